@@ -678,6 +678,9 @@ void CBaseObject::setOpacity(int percent)
     m_opacity = qBound(0, percent, 100);
     QGraphicsItem::setOpacity(m_opacity / 100.0);
     CRenderGeneration::bump();
+    // A faded group draws its members through the view's effect.
+    if (isGroup())
+        CObjectViewEffect::updateFor(this);
 }
 
 void CBaseObject::setOpacityEx(int percent, bool commit)

@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
+#include "CEffectLayerObject.h"
 #include "CObjectViewEffect.h"
 #include "CEffectLayerParams.h"
 #include "CLayerMask.h"
@@ -92,7 +93,9 @@ void adjustClipped(QImage &layer, CVDRootObject *obj, const QTransform &sceneToL
     if (isFill(CEffectLayerParams::typeOf(json))) {
         QImage fill(layer.size(), QImage::Format_ARGB32);
         fill.fill(Qt::transparent);
-        if (!CEffectLayerAdjuster::apply(json, fill))
+        const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
+        const QRectF fillRect = effectLayer ? effectLayer->fillRect() : sceneToLayer.inverted().mapRect(QRectF(fill.rect()));
+        if (!CEffectLayerAdjuster::apply(json, fill, sceneToLayer, fillRect))
             return;
         mixed = layer.copy();
         QPainter p(&mixed);

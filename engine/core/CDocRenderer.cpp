@@ -154,6 +154,60 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     painter->restore();
 }
 
+// The members of group drawn over backdrop as they would be there, the result weighed
+// against backdrop by opacity.
+QImage fadedOver(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer, double opacity,
+                 const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    const QImage below = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result = below.copy();
+    if (result.isNull())
+        return result;
+    {
+        QPainter own(&result);
+        own.setRenderHint(QPainter::SmoothPixmapTransform);
+        const OpacityBase base(group->GetGraphicsItemPtr()->effectiveOpacity());
+        drawList(group->getChildObjects(3), &own, sceneToLayer, only, skip);
+    }
+    const int weight = qRound(std::clamp(opacity, 0.0, 1.0) * 255);
+    for (int y = 0; y < result.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        const QRgb *from = reinterpret_cast<const QRgb *>(below.constScanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            auto mix = [weight](int b, int t) { return b + ((t - b) * weight + (t >= b ? 127 : -127)) / 255; };
+            out[x] = qRgba(mix(qRed(from[x]), qRed(out[x])), mix(qGreen(from[x]), qGreen(out[x])),
+                           mix(qBlue(from[x]), qBlue(out[x])), mix(qAlpha(from[x]), qAlpha(out[x])));
+        }
+    }
+    return result;
+}
+
+// A pass-through group below full opacity on a picture: its members mix with what lies
+// below as they do at full opacity, and the group's opacity fades what they made of it.
+bool drawFadedPassThrough(CVDRootObject *obj, QPainter *painter, const QTransform &base,
+                          const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    QPaintDevice *device = painter->device();
+    if (!CDocRenderer::fadesAsPassThrough(obj) || !device || device->devType() != QInternal::Image)
+        return false;
+    const QRect area = deviceArea(obj, painter, base);
+    const double opacity = relativeOpacity(obj->GetGraphicsItemPtr());
+    if (area.isEmpty() || opacity <= 0.0)
+        return true;
+    const QImage *target = static_cast<const QImage *>(device);
+    const QImage faded = fadedOver(obj, target->copy(area), base * QTransform::fromTranslate(-area.x(), -area.y()),
+                                   opacity, only, skip);
+    if (faded.isNull())
+        return true;
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(1.0);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(area.topLeft(), faded);
+    painter->restore();
+    return true;
+}
+
 // Groups other than pass-through, masked objects and objects with a kernel mode go
 // through a buffer of their own; answers false when obj draws the plain way.
 bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
@@ -162,7 +216,11 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     const Fx::LayerBlend blend = Fx::layerBlendByName(obj->blendName());
     // An adjustment layer weighs its change by its mask itself.
     const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
-    if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked)
+    if (!masked && drawFadedPassThrough(obj, painter, base, only, skip))
+        return true;
+    // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
+    const bool faded = CDocRenderer::fadesAsPassThrough(obj);
+    if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
@@ -324,6 +382,20 @@ QImage CDocRenderer::groupLayer(CVDRootObject *group, const QTransform &sceneToL
     if (g_opacityBase > 0)
         drawList(group->getChildObjects(3), &painter, sceneToLayer, nullptr, nullptr);
     return layer;
+}
+
+bool CDocRenderer::fadesAsPassThrough(CVDRootObject *obj)
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    return item && obj->isGroup() && passesThrough(obj) && item->opacity() < 1.0;
+}
+
+QImage CDocRenderer::fadedGroup(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer,
+                                double opacity)
+{
+    if (!group || !group->GetGraphicsItemPtr() || backdrop.isNull())
+        return QImage();
+    return fadedOver(group, backdrop, sceneToLayer, opacity, nullptr, nullptr);
 }
 
 void CDocRenderer::drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base)

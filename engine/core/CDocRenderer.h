@@ -33,6 +33,13 @@ public:
     // The members of group in a clear picture of size (sceneToLayer maps page pixels onto
     // it), each at its opacity within the group, which the caller applies once.
     static QImage groupLayer(CVDRootObject *group, const QTransform &sceneToLayer, const QSize &size);
+    // Whether obj is a pass-through group below full opacity: its members still mix with
+    // what lies below, and its opacity then fades their result once.
+    static bool fadesAsPassThrough(CVDRootObject *obj);
+    // Such a group's members over backdrop (what lies below, sceneToLayer mapping page
+    // pixels onto it), the result weighed against backdrop by opacity.
+    static QImage fadedGroup(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer,
+                             double opacity);
     // What obj blends with: everything below it up to the nearest group that is not
     // pass-through, or the whole page with its background when there is none.
     static void drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base);

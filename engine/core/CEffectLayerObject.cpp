@@ -1,5 +1,6 @@
 #include "CEffectLayerObject.h"
 
+#include "BoundedRead.h"
 #include "CClipMask.h"
 #include "CDocRenderer.h"
 #include "CLayerMask.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const QString kParamsKey = QStringLiteral("effectlayer_params");
+const QString kFillRectKey = QStringLiteral("fill_rect");
 
 // The whole picture at a page place, in bands where the painter allows.
 void drawWhole(QPainter *painter, const QPoint &at, const QImage &image)
@@ -49,14 +51,27 @@ int CEffectLayerObject::effectType() const
     return CEffectLayerParams::typeOf(effectParamsJson());
 }
 
+QString CEffectLayerObject::fillRectKey() { return kFillRectKey; }
+
 void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo)
 {
     CBaseObject::setOtherParams(params, fromUndo);
-    if (params.contains(kParamsKey))
+    if (params.contains(kParamsKey) || params.contains(kFillRectKey))
         update();
 }
 
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
+
+QRectF CEffectLayerObject::fillRect() const
+{
+    const QRectF page = pageRect();
+    const QVariant value = m_otherParams.value(kFillRectKey);
+    // A rectangle from a file counts only when it is one.
+    if (value.userType() != QMetaType::QRectF)
+        return page;
+    const QRectF rect = value.toRectF().normalized();
+    return BoundedRead::inRange(rect) && !rect.isEmpty() ? rect.intersected(page) : page;
+}
 
 QRectF CEffectLayerObject::boundingRect() const
 {
@@ -94,10 +109,10 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
 }
 
 bool CEffectLayerObject::cacheCurrent(const QList<CVDRootObject *> &below, const QString &json,
-                                      const QRectF &rect) const
+                                      const QRectF &rect, const QRectF &fill) const
 {
     return m_generation == CRenderGeneration::current() && below == m_belowKey && json == m_jsonKey
-           && rect == m_rectKey;
+           && rect == m_rectKey && fill == m_fillKey;
 }
 
 void CEffectLayerObject::refresh()
@@ -105,12 +120,14 @@ void CEffectLayerObject::refresh()
     const QList<CVDRootObject *> below = objectsBelow();
     const QString json = effectParamsJson();
     const QRectF rect = pageRect();
-    if (cacheCurrent(below, json, rect))
+    const QRectF fill = fillRect();
+    if (cacheCurrent(below, json, rect, fill))
         return;
     m_generation = CRenderGeneration::current();
     m_belowKey = below;
     m_jsonKey = json;
     m_rectKey = rect;
+    m_fillKey = fill;
     m_adjusted = QImage();
     m_below = QImage();
     QImage adjusted = renderBelow(below);
@@ -125,7 +142,8 @@ void CEffectLayerObject::refresh()
         adjusted.reinterpretAsFormat(QImage::Format_ARGB32);
     else
         adjusted.convertTo(QImage::Format_ARGB32);
-    if (!CEffectLayerAdjuster::apply(json, adjusted))
+    const QPointF origin = rect.toAlignedRect().topLeft();
+    if (!CEffectLayerAdjuster::apply(json, adjusted, QTransform::fromTranslate(-origin.x(), -origin.y()), fill))
         return;
     // Most kinds keep an opaque picture opaque: then it is premultiplied as it is.
     convertOpaqueAware(adjusted, QImage::Format_ARGB32_Premultiplied);
@@ -192,7 +210,7 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
         return false;
     const QRectF rect = pageRect();
     // A view already painted keeps the adjusted picture: drawing it costs less.
-    if (!m_adjusted.isNull() && cacheCurrent(objectsBelow(), json, rect))
+    if (!m_adjusted.isNull() && cacheCurrent(objectsBelow(), json, rect, fillRect()))
         return false;
     auto *target = static_cast<QImage *>(painter->device());
     const QTransform pageToDevice = sceneTransform().inverted() * painter->worldTransform();

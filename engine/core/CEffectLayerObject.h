@@ -19,6 +19,11 @@ public:
     void setEffectParamsJson(const QString &json);
     // The "effecttype" of the parameters; 0 for empty or unreadable text.
     int effectType() const;
+    // The other parameter that bounds a fill (a QRectF in page pixels); without one a fill
+    // covers the page.
+    static QString fillRectKey();
+    // What a fill covers, in page pixels: its rectangle within the page, or the page.
+    QRectF fillRect() const;
 
     using CBaseObject::setOtherParams;
     // New parameters show at once: the layer covers the page.
@@ -35,7 +40,8 @@ private:
     QList<CVDRootObject *> objectsBelow() const;
     QRectF pageRect() const;
     // Whether the composite below and its adjusted form are those of what lies below now.
-    bool cacheCurrent(const QList<CVDRootObject *> &below, const QString &json, const QRectF &rect) const;
+    bool cacheCurrent(const QList<CVDRootObject *> &below, const QString &json, const QRectF &rect,
+                      const QRectF &fill) const;
     // Rebuilds the composite below and its adjusted form when anything they show changed.
     void refresh();
     // In a page render whose picture holds just the objects below, an opaque composite is
@@ -54,4 +60,5 @@ private:
     QList<CVDRootObject *> m_belowKey;
     QString m_jsonKey;
     QRectF m_rectKey;
+    QRectF m_fillKey;
 };

@@ -37,7 +37,7 @@ bool CObjectViewEffect::composited(CBaseObject *obj)
 bool CObjectViewEffect::needed(CBaseObject *obj)
 {
     CLSLayerStyleAllParams style;
-    return composited(obj) || CStyledLayer::activeStyle(obj, style);
+    return composited(obj) || CDocRenderer::fadesAsPassThrough(obj) || CStyledLayer::activeStyle(obj, style);
 }
 
 void CObjectViewEffect::updateFor(CBaseObject *obj)
@@ -116,6 +116,10 @@ void CObjectViewEffect::draw(QPainter *painter)
     // A clipped object shows through its base; nothing in a switched-off group shows.
     if (CClipMask::baseOf(m_obj) || !m_obj->groupShowContent())
         return;
+    if (CDocRenderer::fadesAsPassThrough(m_obj) && !composited(m_obj)) {
+        drawFadedGroup(painter);
+        return;
+    }
     if (!composited(m_obj)) {
         const QTransform pageToDevice = m_obj->sceneTransform().inverted() * painter->worldTransform();
         if (!CStyledLayer::draw(m_obj, painter, pageToDevice))
@@ -170,5 +174,44 @@ void CObjectViewEffect::draw(QPainter *painter)
                 out[x] = 0;
     }
     painter->drawImage(offset, mixed);
+    painter->restore();
+}
+
+void CObjectViewEffect::drawFadedGroup(QPainter *painter)
+{
+    const QTransform itemToDevice = painter->worldTransform();
+    QRect area = itemToDevice.mapRect(m_obj->boundingRect() | m_obj->childrenBoundingRect()).toAlignedRect();
+    if (QPaintDevice *device = painter->device())
+        area = area.intersected(QRect(0, 0, device->width(), device->height()));
+    if (area.isEmpty())
+        return;
+    const QTransform sceneToLayer =
+        m_obj->sceneTransform().inverted() * itemToDevice * QTransform::fromTranslate(-area.x(), -area.y());
+    // The view's own pixels cannot be read back: the backdrop is drawn again.
+    QImage backdrop(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (backdrop.isNull())
+        return;
+    backdrop.fill(Qt::transparent);
+    {
+        QPainter below(&backdrop);
+        below.setRenderHints(painter->renderHints());
+        CDocRenderer::drawBackdrop(m_obj, &below, sceneToLayer);
+    }
+    QImage faded = CDocRenderer::fadedGroup(m_obj, backdrop, sceneToLayer, painter->opacity());
+    const QImage members = CDocRenderer::groupLayer(m_obj, sceneToLayer, area.size());
+    if (faded.isNull() || members.size() != faded.size())
+        return;
+    // Only where the members cover: elsewhere the view shows the backdrop already.
+    for (int y = 0; y < faded.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(faded.scanLine(y));
+        const QRgb *in = reinterpret_cast<const QRgb *>(members.constScanLine(y));
+        for (int x = 0; x < faded.width(); ++x)
+            if (qAlpha(in[x]) == 0)
+                out[x] = 0;
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(1.0);
+    painter->drawImage(area.topLeft(), faded);
     painter->restore();
 }

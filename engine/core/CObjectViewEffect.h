@@ -8,7 +8,8 @@ class QImage;
 // The one effect an object's item carries in views, doing what renders do: a layer
 // style, a layer mask, a clipping base drawing its clipped objects (a clipped object
 // draws nothing of its own), a group that is not pass-through drawing its members through
-// one buffer with its opacity applied once, and a blend mode mixing with what lies below.
+// one buffer with its opacity applied once, a pass-through group below full opacity fading
+// what its members make of the backdrop, and a blend mode mixing with what lies below.
 class CObjectViewEffect : public QGraphicsEffect
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ private:
     static bool composited(CBaseObject *obj);
     static bool needed(CBaseObject *obj);
     void setMargin(int margin);
+    // A pass-through group below full opacity, as renders draw it.
+    void drawFadedGroup(QPainter *painter);
     // obj's own pixels in device space at offset; opacity: what drawing them still applies.
     QImage ownLayer(QPainter *painter, QPoint &offset, double &opacity);
 

@@ -1,7 +1,9 @@
 #include "CPsdPageBuilder.h"
 
+#include "CBaseObject.h"
 #include "CDocRenderer.h"
 #include "CDocument.h"
+#include "CEffectLayerObject.h"
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
 #include "CPsdLayerTool.h"
@@ -13,6 +15,7 @@
 #include "ImageUtil.h"
 #include "IVdPage.h"
 #include "PsdLayerEntry.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 #include "psd/CPePsdParser.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -79,6 +83,24 @@ bool runOnApplicationThread(const std::function<void()> &work, const CPsdPageBui
         handoff->changed.wait(&handoff->mutex, WaitPollMs);
     }
     return true;
+}
+
+// The mask over its rectangle joined with reach, hiding where it did not lie before.
+void growMask(QImageEx &mask, QRect &rect, const QRect &reach)
+{
+    const QRect whole = rect.united(reach);
+    if (!QImageEx::sizeAllowed(whole.size()))
+        return;
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    QImageEx grown(whole.size(), QImage::Format_Grayscale8);
+    if (grown.isNull() || grey.isNull())
+        return;
+    grown.fill(0);
+    const QPoint at = rect.topLeft() - whole.topLeft();
+    for (int y = 0; y < grey.height(); ++y)
+        std::copy_n(grey.constScanLine(y), grey.width(), grown.scanLine(at.y() + y) + at.x());
+    mask = grown;
+    rect = whole;
 }
 
 } // namespace
@@ -191,7 +213,14 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         page->addObject(object, QPointF(0, 0), false, false);
         CPsdLayerTool::setPsdAdjustLayerInfo(object, record, parser);
         CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-        importLayerMask(object, record, parser);
+        // A fill covers its own rectangle where the file gives one, and its mask bounds it further.
+        const QString json = object->getOtherParams(QStringLiteral("effectlayer_params")).toString();
+        if (record->width() > 0 && record->height() > 0 && !CEffectLayerAdjuster::keepsAlpha(json))
+            object->setOtherParams(CEffectLayerObject::fillRectKey(),
+                                   QRectF(record->left, record->top, record->width(), record->height()));
+        // Fills and adjustments reach over the page: so does what their masks hide.
+        const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(object));
+        importLayerMask(object, record, parser, effectLayer ? effectLayer->fillRect() : page->getPageRect());
         return object;
     }
     if (m_textObjects && record->isTextLayer) {
@@ -255,7 +284,8 @@ void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<Ps
     }
 }
 
-void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser)
+void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
+                                      const QRectF &reach)
 {
     if (!parser->hasPixelMask(record->layerId))
         return;
@@ -273,6 +303,8 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (mask.isNull())
         return;
     const bool inverted = record->maskDefaultColor != 0;
+    if (!inverted && !reach.isEmpty() && !QRectF(rect).contains(reach))
+        growMask(mask, rect, reach.toAlignedRect());
     if (inverted)
         invertImagePixels(mask);
     // The object's mask item is only a view of the attached mask: the flags go in with it.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -43,8 +44,11 @@ public:
     static QImageEx readFlattened(CPePsdParser &parser, const KeepWaiting &keepWaiting = {});
     static QImageEx flattenedPicture(const QString &path, QString *error = nullptr,
                                      const KeepWaiting &keepWaiting = {});
-    // The record's pixel mask (with its density and feather) onto the object.
-    static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser);
+    // The record's pixel mask (with its density and feather) onto the object. Where the file
+    // hides what lies outside the mask's rectangle, the mask grows to cover reach (page
+    // pixels), hiding there: the object's mask shows everything outside its rectangle.
+    static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
+                                const QRectF &reach = QRectF());
 
 private:
     void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,

@@ -706,6 +706,9 @@ void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QStri
             m_layerController->setLayerStyle(m_layerController->getIndexByObjId(idOf(object)), object);
         if (object && object->GetType() == ObjectType::EffectLayer)
             emit notifyEffectLayerParamChanged();
+        // Opacity and style show on the page thumbnails as well; they repaint once a frame.
+        if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+            emit notifyUpdatePageScene(document->getCurrentPageIndex());
         break;
     case StateHistogram:
         updateAttributeHistogram();

@@ -79,6 +79,54 @@ QVariant rowValue(int row, const char *key)
     return E2E::window()->layerController()->getModel()->get(row, QLatin1String(key));
 }
 
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor over(const QColor &top, const QColor &below, double alpha)
+{
+    auto mix = [alpha](int t, int b) { return qRound(t * alpha + b * (1 - alpha)); };
+    return QColor(mix(top.red(), below.red()), mix(top.green(), below.green()), mix(top.blue(), below.blue()));
+}
+
+// Selects the row and shows its attributes in the Properties tab, opacity slider included.
+QQuickItem *opacitySliderOf(int row)
+{
+    if (!E2E::real::click(QStringLiteral("rightTabLayers")))
+        return nullptr;
+    E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row));
+    if (!E2E::real::click(QStringLiteral("objListItem_%1").arg(row)))
+        return nullptr;
+    if (!QTest::qWaitFor([row] { return rowValue(row, "obj_selected").toBool(); }))
+        return nullptr;
+    if (!E2E::real::click(QStringLiteral("rightTabProperties")))
+        return nullptr;
+    // A picture's Properties tab may open on its adjustments.
+    if (E2E::waitForShown(QStringLiteral("propertiesShowAttributes"), 2000))
+        E2E::real::click(QStringLiteral("propertiesShowAttributes"));
+    QQuickItem *slider = E2E::waitForShown(QStringLiteral("attrOpacity"));
+    QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanelAttributeSet"));
+    if (!slider || !panel)
+        return nullptr;
+    // The panel scrolls: the wheel brings the slider into its view.
+    for (int turn = 0; turn < 20 && !E2E::windowRect(panel).contains(E2E::windowRect(slider)); ++turn) {
+        const QRect before = E2E::windowRect(slider);
+        E2E::real::wheel(E2E::windowRect(panel).center(), -1);
+        if (!QTest::qWaitFor([&] { return E2E::windowRect(slider) != before; }, 1000))
+            break;
+    }
+    return E2E::windowRect(panel).contains(E2E::windowRect(slider)) ? slider : nullptr;
+}
+
+// Where a click on the slider sets it to about `fraction` of its range.
+QPoint sliderPoint(QQuickItem *slider, double fraction)
+{
+    const QRect box = E2E::windowRect(slider);
+    return QPoint(box.left() + qRound(box.width() * fraction), box.center().y());
+}
+
 } // namespace
 
 class TestLayers : public QObject
@@ -254,6 +302,67 @@ private slots:
         E2E::shot(QStringLiteral("06-hidden-off-the-thumbnail"));
         QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(row)));
         QTRY_VERIFY(shownColour().saturation() > 100);
+    }
+
+    // The opacity slider of a picture fades it on the page's thumbnail as on the canvas.
+    void opacityChangeReachesThePageThumbnail()
+    {
+        const int row = looseRow();
+        QVERIFY(row >= 0);
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        const QRect box = E2E::windowRect(thumb);
+        const QPoint corner = box.bottomRight() - QPoint(box.width() / 20 + 2, box.height() / 20 + 2);
+        const auto shownColour = [corner] { return E2E::pixelAt(E2E::grabScreen(), corner); };
+        QVERIFY2(shownColour().saturation() > 100, qPrintable(shownColour().name()));
+        CVDRootObject *picture = E2E::window()->getObjectById(rowId(row));
+        QVERIFY(picture);
+        QQuickItem *slider = opacitySliderOf(row);
+        QVERIFY(slider);
+        E2E::shot(QStringLiteral("06-picture-opacity-slider"));
+        E2E::real::click(sliderPoint(slider, 0.05));
+        QTRY_VERIFY2(picture->getOpacityEx() < 20, qPrintable(QString::number(picture->getOpacityEx())));
+        QTRY_VERIFY2(shownColour().saturation() < 40, qPrintable(shownColour().name()));
+        E2E::shot(QStringLiteral("06-faded-on-the-thumbnail"));
+        E2E::real::click(sliderPoint(slider, 1.0) - QPoint(2, 0));
+        QTRY_COMPARE(picture->getOpacityEx(), 100);
+        QTRY_VERIFY2(shownColour().saturation() > 100, qPrintable(shownColour().name()));
+    }
+
+    // A group's opacity fades its members' picture as one: where they overlap the upper one
+    // shows over the page, with nothing of the lower one through it.
+    void groupOpacityFadesItsMembersTogether()
+    {
+        CLayerController *layers = E2E::window()->layerController();
+        int row = -1;
+        for (int i = 0; i < layers->getCount() && row < 0; ++i) {
+            if (rowValue(i, "obj_level").toInt() == 0 && rowValue(i, "obj_type").toInt() == 1)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        CVDRootObject *group = E2E::window()->getObjectById(rowId(row));
+        QVERIFY(group && group->isGroup());
+        const QList<CVDRootObject *> members = group->getChildObjects(3);
+        QCOMPARE(members.size(), 2);
+        const QColor upper = Colours[m_pictures.indexOf(members.last())];
+        const QPoint overlap = E2E::toWindow(Overlap);
+        QTRY_VERIFY(near(E2E::pixelAt(E2E::grabScreen(), overlap), upper, 2));
+        QQuickItem *slider = opacitySliderOf(row);
+        QVERIFY(slider);
+        E2E::real::click(sliderPoint(slider, 0.5));
+        QTRY_VERIFY(group->getOpacityEx() > 20 && group->getOpacityEx() < 80);
+        const QColor page = Qt::white;
+        const QColor expected = over(upper, page, group->getOpacityEx() / 100.0);
+        const auto shown = [overlap] { return E2E::pixelAt(E2E::grabScreen(), overlap); };
+        QTRY_VERIFY2(near(shown(), expected, 4),
+                     qPrintable(QStringLiteral("%1 against %2").arg(shown().name(), expected.name())));
+        // The page itself, not only its view.
+        const QImage render = E2E::window()->GetCurrentPage()->renderAreaToImage(QRectF(Overlap, QSizeF(1, 1)), page);
+        QVERIFY2(near(render.pixelColor(0, 0), expected, 4), qPrintable(render.pixelColor(0, 0).name()));
+        E2E::shot(QStringLiteral("06-group-at-half-opacity"));
+        E2E::real::click(sliderPoint(slider, 1.0) - QPoint(2, 0));
+        QTRY_COMPARE(group->getOpacityEx(), 100);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
     }
 
     // A reorder by dragging a row and an eraser stroke are steps with names of their own.

@@ -851,7 +851,7 @@ private slots:
     }
 
     // What a person sees of a PSD is the file's own composite: a hidden group draws nothing,
-    // fill layers draw as stored, and a file whose stored picture is only a placeholder takes
+    // fill layers draw as stored, each within its own rectangle and mask, and a file whose stored picture is only a placeholder takes
     // the layers' render as its reference picture. Compared at the zoom the application
     // chooses and at 100 %.
     void aPsdShowsItsComposite_data()
@@ -864,6 +864,8 @@ private slots:
         QTest::newRow("gradient fill layer") << QStringLiteral("merged-fill-gradient")
                                              << QStringLiteral("23-psd-fill-gradient");
         QTest::newRow("pattern fill layer") << QStringLiteral("merged-fill-pattern") << QStringLiteral("24-psd-fill-pattern");
+        QTest::newRow("fill layers bounded by their rectangles and masks")
+            << QStringLiteral("fill_adjustments") << QStringLiteral("24-psd-fill-quadrants");
         QTest::newRow("a placeholder flattened picture")
             << QStringLiteral("merged-placeholder") << QStringLiteral("25-psd-placeholder");
     }

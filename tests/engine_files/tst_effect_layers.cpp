@@ -646,6 +646,46 @@ private slots:
         QVERIFY(withinOne(inView, m_page->renderPageImage(true, false)));
     }
 
+    // A pass-through group below full opacity fades its members' picture as one: overlapping
+    // members do not show through each other, a multiply member still darkens what lies
+    // below, and the result sits between the page without the group and with it at full
+    // opacity; the view agrees.
+    void passThroughGroupOpacityFadesTheWhole()
+    {
+        CPageBgProp bg;
+        bg.setFillType(CPageBgProp::FillColor);
+        bg.setFillEnable(true);
+        bg.setColor(Qt::white);
+        m_page->setBackground(&bg, true);
+        addImage(solidImage(20, 60, QColor(255, 255, 0)), QPointF(100, 0));
+        CImageObject *red = addImage(solidImage(40, 40, QColor(255, 0, 0)), QPointF(0, 0));
+        CImageObject *blue = addImage(solidImage(40, 40, QColor(0, 0, 255)), QPointF(20, 0));
+        CImageObject *cyan = addImage(solidImage(40, 20, QColor(0, 255, 255)), QPointF(90, 20));
+        cyan->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        QVERIFY(m_page->groupObjects({red, blue, cyan}));
+        CVDRootObject *group = red->parentObject();
+        QVERIFY(group && group->isGroup());
+        QVERIFY(group->getOtherParams(QStringLiteral("org_blendmode")).toString().isEmpty());
+        QCOMPARE(m_page->renderPageImage(true, false).pixelColor(105, 25), QColor(0, 255, 0));
+        group->setOpacity(50);
+        const QImage render = m_page->renderPageImage(true, false);
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1;
+        };
+        const QColor overlap = render.pixelColor(30, 20);
+        QVERIFY2(near(overlap, QColor(127, 127, 255)), qPrintable(overlap.name()));
+        QVERIFY(near(render.pixelColor(10, 20), QColor(255, 127, 127)));
+        const QColor darkened = render.pixelColor(105, 25);
+        QVERIFY2(near(darkened, QColor(127, 255, 0)), qPrintable(darkened.name()));
+        QVERIFY(near(render.pixelColor(95, 25), QColor(127, 255, 255)));
+        const QImage inView = shownInView(m_page);
+        QVERIFY(!inView.isNull());
+        QVERIFY(withinOne(inView, render));
+        group->setOpacity(100);
+        QCOMPARE(m_page->renderPageImage(true, false).pixelColor(30, 20), QColor(0, 0, 255));
+        QVERIFY(withinOne(shownInView(m_page), m_page->renderPageImage(true, false)));
+    }
+
     // One effect per item: a masked base with a blend mode and a clipped picture above it
     // shows its mask, its clipping and its blend together in the view, as the render does.
     void maskedClippingBaseInTheView()
@@ -744,6 +784,35 @@ private slots:
         QVERIFY(withinOne(shown, expected));
     }
 
+    // A fill covers its rectangle, clipped to the page; anything else in that place, or a
+    // rectangle past the bounds of a page, leaves it covering the page.
+    void fillCoversItsRectangle_data()
+    {
+        QTest::addColumn<QVariant>("rect");
+        QTest::addColumn<QRect>("covered");
+        QTest::newRow("inside the page") << QVariant(QRectF(20, 10, 30, 40)) << QRect(20, 10, 30, 40);
+        QTest::newRow("over the page's edge") << QVariant(QRectF(180, 80, 50, 50)) << QRect(180, 80, 20, 20);
+        QTest::newRow("turned inside out") << QVariant(QRectF(50, 50, -30, -40)) << QRect(20, 10, 30, 40);
+        QTest::newRow("text") << QVariant(QStringLiteral("20,10,30,40")) << QRect(0, 0, 200, 100);
+        QTest::newRow("empty") << QVariant(QRectF(20, 10, 0, 40)) << QRect(0, 0, 200, 100);
+        QTest::newRow("out of range") << QVariant(QRectF(0, 0, 1e300, 1e300)) << QRect(0, 0, 200, 100);
+    }
+    void fillCoversItsRectangle()
+    {
+        QFETCH(QVariant, rect);
+        QFETCH(QRect, covered);
+        addImage(solidImage(200, 100, QColor(10, 20, 30)), QPointF(0, 0));
+        CEffectLayerObject *fill = addLayer(CEffectLayerParams::EL_PureColor);
+        QVERIFY(fill);
+        fill->setOtherParams(CEffectLayerObject::fillRectKey(), rect);
+        const QImage render = m_page->renderPageImage(false, false);
+        const QColor colour = render.pixelColor(covered.center());
+        QVERIFY(colour != QColor(10, 20, 30));
+        for (int y = 0; y < render.height(); y += 5)
+            for (int x = 0; x < render.width(); x += 5)
+                QCOMPARE(render.pixelColor(x, y), covered.contains(x, y) ? colour : QColor(10, 20, 30));
+    }
+
     void savedDocumentRendersAlike()
     {
         QTemporaryDir dir;
@@ -752,13 +821,14 @@ private slots:
         addLayer(CEffectLayerParams::EL_Curve, curveJson());
         CImageObject *top = addImage(solidImage(60, 40, QColor(90, 200, 120)), QPointF(100, 50));
         top->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        addLayer(CEffectLayerParams::EL_PureColor)->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(5, 5, 20, 20));
         const QImage before = m_page->renderPageImage(true, false);
 
         const QString path = dir.filePath(QStringLiteral("effects.pvd"));
         QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
         IDocument *loaded = m_framework->createDocument(1, QString(), true);
         QVERIFY(loaded->loadFile(path, true));
-        QCOMPARE(loaded->getCurrentPage()->getObjects().size(), 3);
+        QCOMPARE(loaded->getCurrentPage()->getObjects().size(), 4);
         QCOMPARE(loaded->getCurrentPage()->renderPageImage(true, false), before);
     }
 };

@@ -487,6 +487,8 @@ private slots:
     void readsOldThumbnail();
     void placeholderFlattensFromLayers_data();
     void placeholderFlattensFromLayers();
+    void layersRenderAsTheirComposite_data();
+    void layersRenderAsTheirComposite();
     void workerGivesUpTheRenderWhenToldTo_data();
     void workerGivesUpTheRenderWhenToldTo();
     void writesVersionResource_data();
@@ -2081,6 +2083,32 @@ void TestPsdFiles::placeholderFlattensFromLayers()
     QImage theirs;
     QVERIFY(theirs.load(testData(QStringLiteral("psd/merged-placeholder.0.png"))));
     const QString difference = PictureCompare::worstDifference(picture, theirs, 1);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestPsdFiles::layersRenderAsTheirComposite_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("fills bounded by their rectangles and masks") << QStringLiteral("fill_adjustments");
+    QTest::newRow("solid fill over the page") << QStringLiteral("merged-fill-solid");
+    QTest::newRow("gradient fill over the page") << QStringLiteral("merged-fill-gradient");
+    QTest::newRow("pattern fill over the page") << QStringLiteral("merged-fill-pattern");
+    QTest::newRow("hidden group") << QStringLiteral("merged-hidden-group");
+}
+
+void TestPsdFiles::layersRenderAsTheirComposite()
+{
+    QFETCH(QString, name);
+    Canvas canvas;
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/%1.psd").arg(name))), qPrintable(parser.errorString()));
+    const QImage layers = CPsdPageBuilder::renderLayers(&parser);
+    for (const QString &file : parser.getTmpPatternFiles())
+        QFile::remove(file);
+    QImage theirs;
+    QVERIFY(theirs.load(testData(QStringLiteral("psd/%1.0.png").arg(name))));
+    // A gradient's steps may round either way.
+    const QString difference = PictureCompare::worstDifference(layers, theirs, 3);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

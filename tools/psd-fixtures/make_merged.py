@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes tests/data/psd/merged-*.psd: documents whose flattened picture follows the rules
-other readers apply (stored over white, an extra channel that is a selection, a placeholder
-marked by the version resource), 32-bit and 1-bit documents, and masks with the parameter
-block. Standard library only, from the published format alone. Beside each one,
+"""Writes tests/data/psd/merged-*.psd and fill_adjustments.psd: documents whose flattened
+picture follows the rules other readers apply (stored over white, an extra channel that is a selection, a placeholder
+marked by the version resource), 32-bit and 1-bit documents, masks with the parameter
+block, and fill layers bounded by their rectangles and masks. Standard library only, from the published format alone. Beside each one,
 <name>.0.png holds ImageMagick's reading of its flattened picture (float documents taken
 from linear light to sRGB, as shown), committed so that CI needs no ImageMagick.
     tools/psd-fixtures/make_merged.py [folder]"""
-import os, shutil, struct, subprocess, sys
+import math, os, shutil, struct, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -220,6 +220,80 @@ def fill_layer(kind):
     planes = [bytes(p[c] for p in pixels) for c in range(3)] + [b'\xff' * (w * h)]
     return head + u16(0) + b''.join(planes)
 
+def fill_quadrants():
+    """Over a pale backdrop: a solid fill bounded by its rectangle (top left), a pattern fill
+    over the page bounded by its mask (bottom left) and, on top, a gradient at 45 degrees
+    bounded by its rectangle and a mask that leaves the rectangle's lowest rows out (top
+    right). The flattened picture is what those bounds give."""
+    import make_rich as rich
+    size, half, masked_rows = 64, 32, 24
+    n = size * size
+    pale = (230, 230, 230)
+    solid = (30, 160, 90)
+    red, blue = (255, 0, 0), (0, 0, 255)
+    angle = math.radians(45)
+    box = (half, 0, size, half)  # left, top, right, bottom of the gradient's rectangle
+
+    def ramp(x, y):
+        left, top, right, bottom = box
+        w, h = right - left, bottom - top
+        cx, cy = (left + right) / 2, (top + bottom) / 2
+        # The gradient runs through the centre along the angle and spans the rectangle's extent.
+        length = w * abs(math.cos(angle)) + h * abs(math.sin(angle))
+        t = ((x + 0.5 - cx) * math.cos(angle) - (y + 0.5 - cy) * math.sin(angle)) / length + 0.5
+        t = min(1.0, max(0.0, t))
+        return tuple(round(a + (b - a) * t) for a, b in zip(red, blue))
+    tile = lambda x, y: (255, 128, 0) if (x + y) % 2 else (0, 128, 255)
+
+    def pixel(x, y):
+        if x >= half and y < masked_rows:
+            return ramp(x, y)
+        if x < half and y < half:
+            return solid
+        if x < half and y >= half:
+            return tile(x % 4, y % 4)
+        return pale
+
+    def fill(name, rect, key, data, colour, mask=b'', mask_plane=None):
+        top, left, bottom, right = rect
+        pixels = [colour(x, y) for y in range(top, bottom) for x in range(left, right)]
+        channels = [(c, [p[c] / 255 for p in pixels]) for c in range(3)] + [(-1, [1.0] * len(pixels))]
+        if mask_plane is not None:
+            channels.append((-2, mask_plane))
+        rec, chans = layer(name, rect, channels, 8, mask)
+        return add_block(rec, block(key.encode('latin-1'), data)), chans
+
+    backdrop = layer('backdrop', (0, 0, size, size), [(c, [pale[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    solid_layer = fill('solid', (0, 0, half, half), 'SoCo', rich.dblock([('Clr ', rich.Rgb(*solid))]), lambda x, y: solid)
+    pattern = rich.dblock([('Ptrn', rich.pattern_ref()), ('Lnkd', rich.Bol(True)), ('Scl ', rich.Unt('#Prc', 100.0)),
+                           ('Angl', rich.Unt('#Ang', 0.0))])
+    # Over the page, the mask's rectangle the bottom-left quarter; outside it the mask hides.
+    pattern_layer = fill('pattern', (0, 0, size, size), 'PtFl', pattern, lambda x, y: tile(x % 4, y % 4),
+                         mask_data((half, 0, size, half), 0, 0), [1.0] * (half * half))
+    stop = lambda colour, at: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
+                                                ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+    opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+    gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
+                                 ('Clrs', rich.Lst([stop(red, 0), stop(blue, 4096)])),
+                                 ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
+    gradient_data = rich.dblock([('Grad', gradient), ('Angl', rich.Unt('#Ang', 45.0)), ('Type', rich.Enm('GrdT', 'Lnr ')),
+                                 ('Rvrs', rich.Bol(False)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
+                                 ('Scl ', rich.Unt('#Prc', 100.0)),
+                                 ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)), ('Vrtc', rich.Unt('#Prc', 0.0))]))])
+    gradient_layer = fill('gradient', (0, half, half, size), 'GdFl', gradient_data, ramp,
+                          mask_data((0, half, masked_rows, size), 0, 0), [1.0] * (half * masked_rows))
+    layers = [backdrop, pattern_layer, solid_layer, gradient_layer]
+    recs = b''.join(r for r, _ in layers)
+    data = b''.join(d for _, d in layers)
+    info = pad(i16(-len(layers)) + recs + data, 2)
+    section = u32(len(info)) + info + u32(0) + rich.block('Patt', rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
+    head = b'8BPS' + u16(1) + b'\0' * 6 + u16(4) + u32(size) + u32(size) + u16(8) + u16(3) + u32(0)
+    res = version_info(True)
+    head += u32(len(res)) + res + u32(len(section)) + section
+    flat = [pixel(x, y) for y in range(size) for x in range(size)]
+    planes = [bytes(p[c] for p in flat) for c in range(3)] + [b'\xff' * n]
+    return head + u16(0) + b''.join(planes)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -235,6 +309,7 @@ def main(folder):
         'merged-fill-solid.psd': fill_layer('solid'),
         'merged-fill-gradient.psd': fill_layer('gradient'),
         'merged-fill-pattern.psd': fill_layer('pattern'),
+        'fill_adjustments.psd': fill_quadrants(),
     }
     for name, data in files.items():
         path = os.path.join(folder, name)

@@ -33,6 +33,7 @@ using EffectLimits::kSliderRange;
 
 constexpr int kMaxBalance = 100;
 constexpr int kMaxDegrees = 360;
+constexpr double kFullScale = 100.0;
 
 bool levels(const QString &json, QImage &image)
 {
@@ -108,35 +109,45 @@ bool hsl(const QString &json, QImage &image)
     return Fx::hslRanges(image, ranges, p.colorize, nullptr);
 }
 
-// The fills replace what lies below inside the page rectangle.
-void fillWith(QImage &image, const QBrush &brush)
+// Where a fill goes: the page's pixels as the picture shows them, and the fill's rectangle.
+struct FillPlace
+{
+    QTransform pageToPicture;
+    QRectF rect;
+};
+
+// The fills replace what lies below: their own pixels inside their rectangle, nothing outside.
+void fillWith(QImage &image, const QBrush &brush, const FillPlace &place)
 {
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.fillRect(image.rect(), brush);
+    painter.setTransform(place.pageToPicture);
+    painter.fillRect(place.rect, brush);
 }
 
-bool gradient(const QString &json, QImage &image)
+bool gradient(const QString &json, QImage &image, const FillPlace &place)
 {
     CELGradiantColorParams p;
     p.fromJson(json);
-    const QRectF r = image.rect();
+    const QRectF &r = place.rect;
     const QPointF c = r.center();
     const double radians = (std::isfinite(p.angle) ? p.angle : 0.0) * M_PI / 180.0;
-    const double half = 0.5 * std::hypot(r.width(), r.height());
-    const QPointF d(std::cos(radians) * half, -std::sin(radians) * half);
-    QLinearGradient g(c - d, c + d);
+    const QPointF direction(std::cos(radians), -std::sin(radians));
+    // Along its angle the gradient spans the rectangle's extent, times its scale.
+    const double extent = r.width() * std::abs(direction.x()) + r.height() * std::abs(direction.y());
+    const double half = 0.5 * extent * (std::isfinite(p.scale) ? p.scale : kFullScale) / kFullScale;
+    QLinearGradient g(c - direction * half, c + direction * half);
     for (const QJsonValue &v : QJsonDocument::fromJson(p.stops.toUtf8()).array()) {
         const QJsonObject stop = v.toObject();
         const QColor color(stop.value(QStringLiteral("color")).toString());
         if (color.isValid())
             g.setColorAt(std::clamp(stop.value(QStringLiteral("position")).toDouble(), 0.0, 1.0), color);
     }
-    fillWith(image, QBrush(g));
+    fillWith(image, QBrush(g), place);
     return true;
 }
 
-bool pattern(const QString &json, QImage &image)
+bool pattern(const QString &json, QImage &image, const FillPlace &place)
 {
     CELPatternParams p;
     p.fromJson(json);
@@ -147,7 +158,7 @@ bool pattern(const QString &json, QImage &image)
     const double scale = std::isfinite(p.scale) && p.scale > 0 ? std::clamp(p.scale, 1.0, 1000.0) / 100.0 : 1.0;
     QBrush brush(tile);
     brush.setTransform(QTransform::fromScale(scale, scale).rotate(std::isfinite(p.angle) ? p.angle : 0.0));
-    fillWith(image, brush);
+    fillWith(image, brush, place);
     return true;
 }
 
@@ -193,6 +204,13 @@ bool CEffectLayerAdjuster::keepsAlpha(const QString &json)
 
 bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
 {
+    return apply(json, below, QTransform(), below.rect());
+}
+
+bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTransform &pageToPicture,
+                                 const QRectF &fillRect)
+{
+    const FillPlace place{pageToPicture, fillRect};
     if (below.format() != QImage::Format_ARGB32)
         return false;
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
@@ -206,13 +224,13 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
     case CEffectLayerParams::EL_PureColor: {
         CELPureColorParams p;
         p.fromJson(json);
-        fillWith(below, p.color);
+        fillWith(below, p.color, place);
         return true;
     }
-    case CEffectLayerParams::EL_GradiantColor: return gradient(json, below);
+    case CEffectLayerParams::EL_GradiantColor: return gradient(json, below, place);
     case CEffectLayerParams::EL_HslAdjust: return hsl(json, below);
     case CEffectLayerParams::EL_Reverse: return Fx::invert(below, nullptr);
-    case CEffectLayerParams::EL_Pattern: return pattern(json, below);
+    case CEffectLayerParams::EL_Pattern: return pattern(json, below, place);
     case CEffectLayerParams::EL_Posterize:
         return Fx::posterize(below, paramsOf<CELPosterizeParams>(json).levels, nullptr);
     case CEffectLayerParams::EL_Threshold:
