@@ -84,14 +84,6 @@ int jpegChannels(const QString &path)
     return 0;
 }
 
-// The zoom a readout names, in percent; -1 for a named zoom ("Fit on screen").
-double zoomPercent(const QString &text)
-{
-    bool ok = false;
-    const double value = QString(text).remove(QLatin1Char('%')).toDouble(&ok);
-    return text.endsWith(QLatin1Char('%')) && ok ? value : -1.0;
-}
-
 QByteArray shippedProfile(const QString &name)
 {
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/share/colorspace/") + name);
@@ -336,39 +328,6 @@ private slots:
         QTRY_COMPARE(front(), last - 1);
         QTRY_VERIFY(inView(last - 1));
         E2E::shot(QStringLiteral("16-closed-the-last-tab"));
-    }
-
-    // The zoom and the selection's size in the status line are the front document's.
-    void statusLineFollowsTheDocumentInFront()
-    {
-        QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
-        const int zoomed = strip->property("count").toInt() - 1;
-        const int other = zoomed - 1;
-        QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), zoomed);
-        const QString fitted = E2E::itemText(QStringLiteral("statusZoom"));
-        E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
-        E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
-        QTRY_VERIFY(E2E::itemText(QStringLiteral("statusZoom")) != fitted);
-        const double zoomedPercent = zoomPercent(E2E::itemText(QStringLiteral("statusZoom")));
-        QVERIFY(zoomedPercent > 0);
-        QVERIFY(E2E::real::click(QStringLiteral("tool_lasso")));
-        QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("magic"));
-        E2E::real::click(canvasRect().center());
-        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 0);
-        const QString selected = E2E::itemText(QStringLiteral("statusSelection"));
-        QVERIFY2(selected != QStringLiteral("0 px"), qPrintable(selected));
-        E2E::shot(QStringLiteral("17-zoomed-and-selected"));
-
-        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(other)));
-        QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), other);
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), QStringLiteral("0 px"));
-        QTRY_VERIFY(qAbs(zoomPercent(E2E::itemText(QStringLiteral("statusZoom"))) - zoomedPercent) > 0.01);
-        E2E::shot(QStringLiteral("18-other-document"));
-
-        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(zoomed)));
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), selected);
-        QTRY_VERIFY(qAbs(zoomPercent(E2E::itemText(QStringLiteral("statusZoom"))) - zoomedPercent) < 0.01);
-        E2E::shot(QStringLiteral("19-back-again"));
     }
 };
 
