@@ -78,6 +78,7 @@ void CFrontendController::showCloudSpaceDialog(bool bShow, int openLabel)
     } else {
         m_cloudSpaceDialog = CVDWebOrrerySystemDlg::create(w, h, QString(), true);
         m_cloudSpaceDialog->setObjectName(QStringLiteral("cloudSpaceDialog"));
+        m_cloudSpaceDialog->setClosesOnEscape(true);
         connect(m_cloudSpaceDialog.data(), &CVDWebOrrerySystemDlg::webLoadFinished, this,
                 &CFrontendController::onCloudSpaceLoadFinished);
         connect(m_cloudSpaceDialog.data(), &CVDWebOrrerySystemDlg::onCloseDlg, this,

@@ -66,8 +66,16 @@ Pane {
         anchors.fill: parent
         spacing: Theme.px(10)
 
+        // The page covers the window: it leaves by Back on the left and keeps the window's
+        // own buttons at the right.
         RowLayout {
             Layout.fillWidth: true
+            ToolButton {
+                objectName: "moreCloseButton"
+                icon.source: "image://icon/go-previous"
+                text: Theme.tr("IDS_BACK", "Back")
+                onClicked: appMainWindow.closeDialog("VdPageMoreMain.qml")
+            }
             Label {
                 objectName: "moreTitle"
                 Layout.fillWidth: true
@@ -76,10 +84,8 @@ Pane {
                 font.pixelSize: Theme.font("font16")
                 font.bold: true
             }
-            ToolButton {
-                objectName: "moreCloseButton"
-                icon.source: "image://icon/window-close"
-                onClicked: appMainWindow.closeDialog("VdPageMoreMain.qml")
+            VdWindowButtons {
+                namePrefix: "moreWindow"
             }
         }
 

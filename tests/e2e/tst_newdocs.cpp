@@ -277,6 +277,58 @@ private slots:
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusDpi")), resolution + QStringLiteral(" dpi"));
         E2E::shot(QStringLiteral("12-preset-document"));
     }
+
+    // More documents than the strip holds: the wheel and the arrows run along it, the
+    // document in front keeps its tab in view, and a close brings the neighbour forward.
+    void tabStripScrollsAndFollowsTheDocumentInFront()
+    {
+        QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
+        QVERIFY(strip);
+        const auto count = [strip] { return strip->property("count").toInt(); };
+        const auto front = [] { return E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(); };
+        const auto inView = [strip](int index) {
+            QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(index));
+            return tab && tab->isVisible() && E2E::windowRect(strip).adjusted(-1, 0, 1, 0).contains(E2E::windowRect(tab));
+        };
+        constexpr int MostDocuments = 30;
+        for (int more = 2; more > 0 && count() < MostDocuments;) {
+            const int before = count();
+            QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+            QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+            QTRY_COMPARE(count(), before + 1);
+            QTRY_COMPARE(front(), before);
+            if (shown(QStringLiteral("headerDocumentsForward")))
+                --more;
+        }
+        const int last = count() - 1;
+        QVERIFY(shown(QStringLiteral("headerDocumentsBack")));
+        // The newest document's tab shows though it lies beyond the strip's first stretch.
+        QTRY_VERIFY(inView(last));
+        QVERIFY(!inView(0));
+        E2E::shot(QStringLiteral("13-newest-tab-shown"));
+
+        const QPoint middle = E2E::windowRect(strip).center();
+        E2E::real::wheel(middle, 20);
+        QTRY_VERIFY(inView(0));
+        QVERIFY(!inView(last));
+        E2E::shot(QStringLiteral("14-wheel-to-the-start"));
+        E2E::real::wheel(middle, -20);
+        QTRY_VERIFY(inView(last));
+
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsBack")));
+        QTRY_VERIFY(!inView(last));
+        for (int i = 0; i < MostDocuments && !inView(last); ++i)
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsForward")));
+        QTRY_VERIFY(inView(last));
+        E2E::shot(QStringLiteral("15-arrows"));
+
+        // Closing the last tab brings its left neighbour forward, in view.
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(last)));
+        QTRY_COMPARE(count(), last);
+        QTRY_COMPARE(front(), last - 1);
+        QTRY_VERIFY(inView(last - 1));
+        E2E::shot(QStringLiteral("16-closed-the-last-tab"));
+    }
 };
 
 int main(int argc, char **argv)

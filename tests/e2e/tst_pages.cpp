@@ -76,8 +76,15 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeMore")));
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
         QCOMPARE(E2E::window()->getPageIndex(), 4);
+        // The page covers the window: the window's buttons stay at its top right, and the
+        // page's own way back is at the left, apart from them.
+        const QRect windowClose = E2E::windowRect(E2E::waitForItem(QStringLiteral("moreWindowClose")));
+        QVERIFY(E2E::item(QStringLiteral("moreWindowMinimize"))->isVisible());
+        QVERIFY2(windowClose.right() > E2E::window()->width() - 60, qPrintable(QString::number(windowClose.right())));
+        const QRect back = E2E::windowRect(E2E::item(QStringLiteral("moreCloseButton")));
+        QVERIFY2(back.right() < E2E::window()->width() / 2, qPrintable(QString::number(back.right())));
         E2E::shot(QStringLiteral("00-batch-tools"));
-        QVERIFY(E2E::click(QStringLiteral("moreCloseButton")));
+        QVERIFY(E2E::real::click(QStringLiteral("moreCloseButton")));
         QTRY_COMPARE(E2E::window()->getPageIndex(), 0);
         QTRY_VERIFY(E2E::item(QStringLiteral("homeNewCanvas"))->isVisible());
     }

@@ -177,7 +177,7 @@ namespace {
 bool signedInHeader()
 {
     QQuickItem *account = E2E::item(QStringLiteral("headerAccount"));
-    return account && account->property("text").toString() == QLatin1String("cloudtester");
+    return account && account->property("text").toString() == QLatin1String("Cloud tester");
 }
 
 } // namespace
@@ -333,7 +333,9 @@ private slots:
         QCOMPARE(m_server.paths.filter(QStringLiteral("/login?token=e2e-cloud-token")).size(), 1);
         QVERIFY(!E2E::logText().contains(QLatin1String("e2e-second-token")));
         E2E::shot(QStringLiteral("05a-cloud-space-new-login"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("webDialogClose")), Qt::LeftButton);
+        // Escape closes it as its close button does.
+        E2E::real::click(E2E::window()->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center())));
+        E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(!controller->overlay()->isVisible());
     }

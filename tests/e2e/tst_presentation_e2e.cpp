@@ -89,6 +89,17 @@ private:
     bool m_ran = false;
 };
 
+// Pixels of the blue that selection frames and handles are drawn in.
+int selectionBluePixels(const QImage &screen)
+{
+    const QColor handleBlue(0, 120, 215);
+    int count = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2)
+            count += sameColour(screen.pixelColor(x, y), handleBlue, 12) ? 1 : 0;
+    return count;
+}
+
 // Every item of the QML field replaced by text, typed as a person types.
 void typeInto(const QString &objectName, const QString &text)
 {
@@ -129,6 +140,14 @@ private slots:
             page->getScene()->addRect(QRectF(QPointF(0, 0), page->getPageSize()), QPen(Qt::NoPen),
                                       QBrush(kPageColours[i]));
         }
+        // A selected picture on the first page: the editing view frames it, the show must not.
+        QImage picture(QSize(300, 300), QImage::Format_ARGB32);
+        picture.fill(QColor(230, 200, 40));
+        IVdPage *first = document->getPage(0);
+        CVDRootObject *object = E2E::window()->framework()->createObjectFromImage(3, picture, 0, true, first);
+        QVERIFY(object && first->addObject(object, QPointF(300, 300), false, false));
+        first->selectObject(object);
+        QTRY_VERIFY(selectionBluePixels(E2E::grabScreen()) > 0);
     }
 
     void presentAndReturn()
@@ -146,6 +165,7 @@ private slots:
             const QPoint middle(first.width() / 2, first.height() / 4);
             seen << (sameColour(first.pixelColor(middle), kPageColours[0], 8) ? "first colour" : "other colour");
             seen << (first.pixelColor(2, middle.y()) == QColor(Qt::black) ? "black" : "not black");
+            seen << (selectionBluePixels(first) == 0 ? "no handles" : "handles");
             E2E::real::key(Qt::Key_Right);
             if (!QTest::qWaitFor([show] { return show->view()->currentPage() == 1; }))
                 seen << "no turn";
@@ -156,7 +176,7 @@ private slots:
         });
         QVERIFY(E2E::real::click(QStringLiteral("presentationStart")));
         QTRY_VERIFY(script.ran());
-        QCOMPARE(seen, (QStringList{"0", "first colour", "black", "1", "second colour"}));
+        QCOMPARE(seen, (QStringList{"0", "first colour", "black", "no handles", "1", "second colour"}));
         QTRY_VERIFY(!shownPresentation());
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         E2E::shot(QStringLiteral("03-back-to-editing"));

@@ -641,7 +641,9 @@ private slots:
         QCOMPARE(pages.last(), QVariantList{3});
         QWidget *panel = window()->m_dialogMap.value("VdBrowseCtrl.qml");
         QVERIFY(panel);
-        QCOMPARE(panel->geometry(), QRect(1200 - int(360 * ratio), 0, int(360 * ratio), 800));
+        // Below the header band, whose window buttons stay in reach.
+        const int top = int(CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("top")).toInt() * ratio);
+        QCOMPARE(panel->geometry(), QRect(1200 - int(360 * ratio), top, int(360 * ratio), 800 - top));
         window()->setBrowserSize(QStringLiteral("min"));
         QCOMPARE(panel->width(), int(52 * ratio));
         // The panel's own scan ends on the first picture of the folder.
