@@ -421,8 +421,11 @@ private slots:
     // it, and a press of its button ends it until the pointer comes back.
     void aToolTipGoesWithThePointerAndThePress()
     {
+        // The button shows while no tool's options take its place.
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         QQuickItem *button = E2E::waitForItem(QStringLiteral("add_material_tool"));
-        QVERIFY(button && button->isVisible());
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
         const QPoint over = E2E::windowRect(button).center();
         const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center();
         E2E::real::moveTo(away);
