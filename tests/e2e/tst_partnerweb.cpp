@@ -180,6 +180,15 @@ bool signedInHeader()
     return account && account->property("text").toString() == QLatin1String("Cloud tester");
 }
 
+// What the login page stores when the service accepts a login: the token and the profile.
+void logIn(const QString &token)
+{
+    const QJsonObject profile{{QStringLiteral("token"), token},
+                              {QStringLiteral("account"), QStringLiteral("cloudtester")},
+                              {QStringLiteral("nickName"), QStringLiteral("Cloud tester")}};
+    CVDAppSetting::GetInstance()->setUserInfo(QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
+}
+
 } // namespace
 
 class TestPartnerWeb : public QObject
@@ -273,9 +282,7 @@ private slots:
     void cloudSpaceTakesThePageAndSendsAPictureBack()
     {
         m_server.bridgePages = true;
-        CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        setting->setUserToken(QStringLiteral("e2e-cloud-token"));
-        setting->setUserLogon(true);
+        logIn(QStringLiteral("e2e-cloud-token"));
         CVDMainWindow *window = E2E::window();
         const QString docName = window->getDocInfo().value(QStringLiteral("docName")).toString();
 
@@ -320,8 +327,7 @@ private slots:
         QVERIFY(old);
         setting->setUserLogon(false);
         QTRY_VERIFY(!old);
-        setting->setUserToken(QStringLiteral("e2e-second-token"));
-        setting->setUserLogon(true);
+        logIn(QStringLiteral("e2e-second-token"));
 
         QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
         QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
