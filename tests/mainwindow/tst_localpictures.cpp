@@ -486,6 +486,29 @@ private slots:
         QVERIFY(!photos()->get(30, "thumb_url").toString().isEmpty());
     }
 
+    // A folder read again keeps its rows until its new list arrives; another folder's scan
+    // empties the list at once.
+    void rereadKeepsTheRowsUntilTheNewList()
+    {
+        QTemporaryDir folder;
+        for (int i = 0; i < 3; ++i)
+            writePicture(folder.filePath(QStringLiteral("p%1.png").arg(i)), 20, 20);
+        window()->notifyFolderChanged(folder.path(), true, QString());
+        QTRY_COMPARE(scanners(), 0);
+        QCOMPARE(photos()->length(), 4);
+        window()->notifyFolderChanged(folder.path(), true, QString());
+        QCOMPARE(photos()->length(), 4);
+        QTRY_COMPARE(scanners(), 0);
+        QCOMPARE(photos()->length(), 4);
+
+        QTemporaryDir other;
+        writePicture(other.filePath(QStringLiteral("q.png")), 20, 20);
+        window()->notifyFolderChanged(other.path(), true, QString());
+        QCOMPARE(photos()->length(), 0);
+        QTRY_COMPARE(scanners(), 0);
+        QCOMPARE(photos()->length(), 2);
+    }
+
     void missingFolderFallsBackOnce()
     {
         QTemporaryDir home;
