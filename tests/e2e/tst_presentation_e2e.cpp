@@ -143,11 +143,14 @@ private slots:
         // A selected picture on the first page: the editing view frames it, the show must not.
         QImage picture(QSize(300, 300), QImage::Format_ARGB32);
         picture.fill(QColor(230, 200, 40));
-        IVdPage *first = document->getPage(0);
-        CVDRootObject *object = E2E::window()->framework()->createObjectFromImage(3, picture, 0, true, first);
-        QVERIFY(object && first->addObject(object, QPointF(300, 300), false, false));
-        first->selectObject(object);
+        const QString path = m_out.filePath(QStringLiteral("picture.png"));
+        QVERIFY(picture.save(path));
+        E2E::window()->gotoPage(0);
+        QTRY_COMPARE(E2E::window()->GetCurrentPage(), document->getPage(0));
+        QVERIFY(E2E::window()->doLoadImage(path));
+        QTRY_COMPARE(document->getPage(0)->getSelectedObjects().size(), 1);
         QTRY_VERIFY(selectionBluePixels(E2E::grabScreen()) > 0);
+        E2E::shot(QStringLiteral("00a-selected-picture"));
     }
 
     void presentAndReturn()
