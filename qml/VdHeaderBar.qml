@@ -135,6 +135,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: overflows ? room - tabsBack.width - tabsForward.width - 2 * leading.spacing : room
             height: Theme.px(34)
+            // The arrows coming or going narrow or widen the strip.
+            onWidthChanged: Qt.callLater(header.showCurrentTab)
 
             ListView {
                 id: documents
@@ -151,6 +153,9 @@ Rectangle {
                     width: caption.implicitWidth + closeButton.width + Theme.px(24)
                     radius: Theme.px(4)
                     color: index === header.currentDocument ? Theme.color("layerselectedBg") : Theme.color("layermainBg")
+                    // The front tab stays whole in view when its name or its place changes.
+                    onWidthChanged: if (index === header.currentDocument) Qt.callLater(header.showCurrentTab)
+                    onXChanged: if (index === header.currentDocument) Qt.callLater(header.showCurrentTab)
                     MouseArea {
                         anchors.fill: parent
                         onClicked: appMainWindow.switchDocument(index)
