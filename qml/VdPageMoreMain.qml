@@ -84,8 +84,18 @@ Pane {
                 font.pixelSize: Theme.font("font16")
                 font.bold: true
             }
-            VdWindowButtons {
-                namePrefix: "moreWindow"
+            // On a piece of the header's dark band, where the theme's light icons read.
+            Rectangle {
+                objectName: "moreWindowBand"
+                color: Theme.color("moreDarkBg")
+                radius: Theme.px(6)
+                implicitWidth: windowButtons.implicitWidth + Theme.px(8)
+                implicitHeight: windowButtons.implicitHeight + Theme.px(4)
+                VdWindowButtons {
+                    id: windowButtons
+                    anchors.centerIn: parent
+                    namePrefix: "moreWindow"
+                }
             }
         }
 
