@@ -2223,5 +2223,9 @@
         <source>IDS_TRANSFER_PAIRING_HINT</source>
         <translation>只有扫描过此二维码的手机才能通过直连发送。每次打开此窗口，二维码都会更换。</translation>
     </message>
+    <message>
+        <source>IDS_CLOUD_SPACE_UNAVAILABLE</source>
+        <translation>云空间暂时无法访问，请关闭后稍后再试。</translation>
+    </message>
 </context>
 </TS>

@@ -3163,5 +3163,9 @@
         <source>IDS_TRANSFER_PAIRING_HINT</source>
         <translation>Only a phone that scanned this code sends over the direct link. The code changes each time this window opens.</translation>
     </message>
+    <message>
+        <source>IDS_CLOUD_SPACE_UNAVAILABLE</source>
+        <translation>The cloud space cannot be reached right now. Close it and try again later.</translation>
+    </message>
 </context>
 </TS>

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -100,6 +101,8 @@ public:
     QByteArray upload;
     // Serve the bridge pages in place of the plain partner page.
     bool bridgePages = false;
+    // Answer the pages' own address with the service's JSON "not found".
+    bool pagesMissing = false;
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -123,7 +126,12 @@ protected:
             QByteArray type = "text/html; charset=utf-8";
             QByteArray body = bridgePages ? QByteArray(BridgePage).replace("SENT", smallPng(QColor(0x43, 0xa0, 0x47)).toBase64())
                                           : PartnerPage;
-            if (path == QLatin1String("/upload")) {
+            QByteArray status = "200 OK";
+            if (pagesMissing && !path.startsWith(QLatin1String("/api/"))) {
+                status = "404 Not Found";
+                body = R"({"code":404,"msg":"not found","data":null})";
+                type = "application/json";
+            } else if (path == QLatin1String("/upload")) {
                 upload = received->mid(headerEnd + 4, length);
                 body.clear();
             } else if (path == QLatin1String("/qwebchannel.js")) {
@@ -139,7 +147,7 @@ protected:
                 body = smallPng(QColor(0xff, 0xc1, 0x07));
                 type = "image/png";
             }
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: "
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
                           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
@@ -344,6 +352,26 @@ private slots:
         E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(!controller->overlay()->isVisible());
+    }
+
+    // A service that answers the cloud space with a JSON error: the dialog says so in words.
+    void cloudSpaceErrorReplyIsToldInWords()
+    {
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+        m_server.pagesMissing = true;
+        const auto restore = qScopeGuard([this] { m_server.pagesMissing = false; });
+        logIn(QStringLiteral("e2e-cloud-token"));
+        QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
+        CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
+        QVERIFY(!controller->cloudSpaceDialog());
+        QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
+        QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
+        CVDWebOrrerySystemDlg *dialog = controller->cloudSpaceDialog();
+        const QPoint centre = E2E::window()->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center()));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05b-cloud-space-unavailable"), centre, QColor(0x2b, 0x2b, 0x2b), 30000));
+        E2E::real::click(centre);
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
     }
 
     void stickerFromTheCatalogueLandsOnTheCanvas()
