@@ -29,6 +29,17 @@ QString presetName(QString kppFile)
     const int dot = kppFile.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? kppFile.mid(dot + 1) : kppFile;
 }
+// A preset's file name read as words ("Pencil-2B" gives "Pencil 2B") where the language
+// file has no name for it.
+QString readableName(const QString &name)
+{
+    QString words = name;
+    words.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char(' '));
+    words = words.simplified();
+    if (!words.isEmpty())
+        words[0] = words.at(0).toUpper();
+    return words;
+}
 } // namespace
 
 void CVDAppSetting::readBrushCatalogue()
@@ -64,7 +75,7 @@ QVariantList CVDAppSetting::get_painter_param(const QString &type, const QString
             const QString &name = families.at(i);
             result << QVariantMap{
                 {QStringLiteral("name"), name},
-                {QStringLiteral("display_name"), translated(QStringLiteral("IDS_Painter_") + name, name)},
+                {QStringLiteral("display_name"), translated(QStringLiteral("IDS_Painter_") + name, readableName(name))},
                 {QStringLiteral("icon_normal"),
                  m_commonSkinPath + QStringLiteral("brush/icon_normal/") + catalogue.normalIcons.at(j)},
                 {QStringLiteral("icon_action"),
@@ -82,7 +93,7 @@ QVariantList CVDAppSetting::get_painter_param(const QString &type, const QString
             const QString name = presetName(kpps.at(i));
             result << QVariantMap{
                 {QStringLiteral("name"), name},
-                {QStringLiteral("display_name"), translated(QStringLiteral("IDS_") + name, name)},
+                {QStringLiteral("display_name"), translated(QStringLiteral("IDS_") + name, readableName(name))},
                 {QStringLiteral("preview_path"),
                  m_commonSkinPath + QStringLiteral("brush/catalog/") + family + QLatin1Char('/') + icons.at(i)},
                 {QStringLiteral("file_path"), folder + kpps.at(i)}};

@@ -1,6 +1,9 @@
 #include "StartUp.h"
 
 #include "CFramework.h"
+#include "CMaterialController.h"
+#include "CPadController.h"
+#include "CPeMaterialManage.h"
 #include "CAITaskScheduler.h"
 #include "CBezierPanel.h"
 #include "CDrawPanel.h"
@@ -173,6 +176,18 @@ void placeMainWindow(CVDMainWindow &window)
     }
 }
 
+// The material worker and the AI scheduler, stopped before the release would stop them.
+void stopWorkers(CVDAppInstance &instance)
+{
+    if (CMaterialController *materials = instance.getMaterialController())
+        if (CPeMaterialManage *manager = materials->manager())
+            manager->stopManage();
+    CPadController *pad = instance.getPadController();
+    if (CAITaskScheduler *scheduler = pad ? pad->aiTaskScheduler() : nullptr)
+        if (scheduler->isActive())
+            scheduler->stopScheduler();
+}
+
 } // namespace
 
 int runApplication(int argc, char **argv)
@@ -283,6 +298,9 @@ int runApplication(int argc, char **argv)
 
     const int exitCode = app.exec();
 
+    // The workers stop with the event loop, so that the release below is quiet and the log
+    // ends with its two closing lines.
+    stopWorkers(*CVDAppInstance::GetInstance());
     setting->removeDocDataPath();
     writeLog(QStringLiteral("CApplication exit"));
     CVDAppInstance::ReleaseInstance();

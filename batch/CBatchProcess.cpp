@@ -172,7 +172,7 @@ bool CBatchProcess::checkBatchParameters(const QVariantMap &parameters)
     };
     const QString destDir = parameters.value(QStringLiteral("destDir")).toString();
     if (destDir.isEmpty())
-        return refuse(batchText("IDS_NOT_SELECT_DEST_DIR", "Not select destination directory yet!"));
+        return refuse(batchText("IDS_NOT_SELECT_DEST_DIR", "Choose a destination folder first."));
     if (!QFileInfo(destDir).isDir())
         return refuse(batchText("IDS_INVALID_DEST_DIR", "Invalid destination directory!"));
 

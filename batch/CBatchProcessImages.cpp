@@ -123,6 +123,8 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
     const int total = images.size();
     progress(0, total);
     const QByteArray writerFormat = format.toLatin1();
+    // The page offers the kinds in capitals; file names take the usual lower-case suffix.
+    const QString suffix = format.toLower();
 
     QStringList baseNames;
     QSet<QString> taken;
@@ -135,8 +137,8 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
             continue;
         const int n = int(baseNames.count(base));
         baseNames.append(base);
-        QString target = n == 0 ? QStringLiteral("%1/%2.%3").arg(destDir, base, format)
-                                : QStringLiteral("%1/%2(%3).%4").arg(destDir, base).arg(n).arg(format);
+        QString target = n == 0 ? QStringLiteral("%1/%2.%3").arg(destDir, base, suffix)
+                                : QStringLiteral("%1/%2(%3).%4").arg(destDir, base).arg(n).arg(suffix);
         qDebug() << "src:" + source + ", dest:" + target;
         // Converting a picture onto itself would replace the source: that item fails.
         if (target == source || QFileInfo(target).canonicalFilePath() == info.canonicalFilePath()) {
@@ -171,7 +173,7 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
             emit notifyShowMessage(batchText("IDS_TRANSFORM_FAILED", "Transform file failed:") + images[index]);
     });
     if (finished)
-        emit notifyShowMessage(batchText("IDS_BATCH_TRANSFORM_SUCCESS", "Transform file success:"));
+        emit notifyShowMessage(batchText("IDS_BATCH_TRANSFORM_SUCCESS", "The pictures were converted."));
 }
 
 namespace {

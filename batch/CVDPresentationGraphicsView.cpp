@@ -1,5 +1,6 @@
 #include "CVDPresentationGraphicsView.h"
 
+#include "CPageInteraction.h"
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -60,6 +61,8 @@ CVDPresentationGraphicsView::CVDPresentationGraphicsView(QWidget *parent)
     , m_clock(monotonicMs)
 {
     setObjectName(QStringLiteral("presentaionGraphicsView"));
+    // The show and its recording are the pages' content, never the editing marks.
+    viewport()->setProperty(CPageInteraction::ContentOnlyViewProperty, true);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("QGraphicsView {background-color: #000000; border-width:0px;}"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDTranslator.h"
 #include "Log.h"
 
 #include <QNetworkAccessManager>
@@ -78,6 +79,7 @@ void CFrontendController::showCloudSpaceDialog(bool bShow, int openLabel)
     } else {
         m_cloudSpaceDialog = CVDWebOrrerySystemDlg::create(w, h, QString(), true);
         m_cloudSpaceDialog->setObjectName(QStringLiteral("cloudSpaceDialog"));
+        m_cloudSpaceDialog->setClosesOnEscape(true);
         connect(m_cloudSpaceDialog.data(), &CVDWebOrrerySystemDlg::webLoadFinished, this,
                 &CFrontendController::onCloudSpaceLoadFinished);
         connect(m_cloudSpaceDialog.data(), &CVDWebOrrerySystemDlg::onCloseDlg, this,
@@ -103,7 +105,12 @@ void CFrontendController::runInCloudSpace(const QString &script)
 void CFrontendController::onCloudSpaceLoadFinished()
 {
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    if (!m_cloudSpaceDialog || !setting->getUserLogon())
+    if (!m_cloudSpaceDialog)
+        return;
+    runInCloudSpace(PartnerWebPages::replaceRawReplyScript(CVDTranslator::GetInstance()->getString(
+        QStringLiteral("IDS_CLOUD_SPACE_UNAVAILABLE"),
+        QStringLiteral("The cloud space cannot be reached right now. Close it and try again later."))));
+    if (!setting->getUserLogon())
         return;
     const QString token = setting->getUserToken();
     if (token.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrl>
 
 namespace {
@@ -75,6 +76,17 @@ void CVDWebOrrerySystemDlg::runJavaScript(const QString &script)
 QUrl CVDWebOrrerySystemDlg::url() const
 {
     return webView() ? webView()->url() : QUrl();
+}
+
+void CVDWebOrrerySystemDlg::setClosesOnEscape(bool closes)
+{
+    // A shortcut: the page's view has the keyboard and keeps the keys it does not use.
+    if (closes && !m_escape) {
+        m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(m_escape, &QShortcut::activated, this, &CVDWebOrrerySystemDlg::onButtonClose);
+    }
+    if (m_escape)
+        m_escape->setEnabled(closes);
 }
 
 void CVDWebOrrerySystemDlg::onButtonClose()

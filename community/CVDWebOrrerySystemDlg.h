@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QShortcut;
+
 // The partner web system's dialog. One process-wide instance exists at a time; it releases
 // itself when the user closes it, so holders keep it through a QPointer.
 class CVDWebOrrerySystemDlg : public WebDialogFrame
@@ -21,6 +23,10 @@ public:
     // Owners make their own dialogs here, through the factory tests may set.
     static CVDWebOrrerySystemDlg *create(int width, int height, const QString &name, bool dragEnabled);
     static void setFactory(Factory factory);
+
+    // Escape closes the dialog as its close button does (the cloud space); the partner pages
+    // keep it for themselves.
+    void setClosesOnEscape(bool closes);
 
     virtual void loadUrl(const QString &url, const QString &ignored);
     virtual void runJavaScript(const QString &script);
@@ -41,4 +47,6 @@ protected:
 
 private:
     void releaseIfInstance();
+
+    QShortcut *m_escape = nullptr;
 };

@@ -58,6 +58,19 @@ QString cloudSpaceLoginScript(const QString &token)
     return QStringLiteral("onLogin(%1)").arg(jsArgument(token));
 }
 
+QString replaceRawReplyScript(const QString &message)
+{
+    return QStringLiteral("(function(m){var t=document.contentType||'';"
+                          "if(t.indexOf('json')<0&&t!=='text/plain')return;"
+                          "var r=document.documentElement;r.innerHTML='';"
+                          "r.style.cssText='height:100%;overflow:hidden;background:#2b2b2b';"
+                          "var b=document.createElement('body');"
+                          "b.style.cssText='margin:0;height:100%;display:flex;align-items:center;"
+                          "justify-content:center;background:#2b2b2b;color:#e6e6e6;font:16px sans-serif';"
+                          "b.textContent=m;r.appendChild(b);})(%1)")
+        .arg(jsArgument(message));
+}
+
 QString showUploadScript(bool show)
 {
     return QStringLiteral("showCloudUploadHere(%1)").arg(show ? 1 : 0);

@@ -21,6 +21,9 @@ QString offLoadScript();
 QString cloudSpaceUrl(const QString &accountCenterUrl, const QString &token);
 QString cloudSpaceLoginScript(const QString &token);
 QString showUploadScript(bool show);
+// A service reply in place of the page (a JSON error such as a 404) gives way to message,
+// written on a dark panel, so that no raw reply is shown.
+QString replaceRawReplyScript(const QString &message);
 // The cloud-print page with our channel code.
 QString cloudPrintUrl(const QString &cloudPrintingUrl);
 

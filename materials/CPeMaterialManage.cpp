@@ -61,6 +61,7 @@ void CPeMaterialManage::wakeWorker()
     if (!isRunning()) {
         // Set before the start, so that a stop that comes before run() is not overwritten.
         running = true;
+        stopped = false;
         start(QThread::InheritPriority);
     } else {
         wakeCondition.wakeOne();
@@ -159,6 +160,10 @@ void CPeMaterialManage::dispatchRequestMessage()
 
 void CPeMaterialManage::stopManage()
 {
+    // Stopped once at quitting: the release that follows has nothing to stop.
+    if (stopped)
+        return;
+    stopped = true;
     writeLog(QStringLiteral("CPeMaterialManage::stopManage() enter"));
     {
         QMutexLocker lock(&runMutex);

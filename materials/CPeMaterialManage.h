@@ -217,6 +217,7 @@ private:
     QMutex runMutex;
     QSemaphore stopSemaphore;
     std::atomic<bool> running{false};
+    bool stopped = false; // by stopManage, until the next start
     QMutex dirtyMutex;
     bool dirty = false;
     QWaitCondition wakeCondition;

@@ -50,7 +50,7 @@ void CPadController::clearCurrentFocusEditingPage()
     w->closePaintBucketToolbarV2IfNeeded();
     w->closeAiMagicPenV2IfNeeded();
 
-    framework->beginUndoGroup(QString());
+    framework->beginUndoGroup(QStringLiteral("IDS_CLEAR_PAGE"));
     QList<CVDRootObject *> unlocked;
     bool anyLocked = false;
     for (CVDRootObject *object : page->getObjects()) {

@@ -12,16 +12,40 @@ Rectangle {
     readonly property bool loggedIn: appInstance ? appInstance.userLogined : false
     property bool unreadMessages: appSetting ? appSetting.getUserMessageNotRead() : false
 
+    // The service's nickname arrives with each login and account information.
+    property string nickname: appSetting ? appSetting.getUserName() : ""
     Connections {
         target: appInstance
         function onUpdateUserMessageStatus(bMsgNotRead) { header.unreadMessages = bMsgNotRead }
+        function onLoginUserNameChanged() { header.nickname = appSetting ? appSetting.getUserName() : "" }
+    }
+    Connections {
+        target: appSetting
+        function onUserLogin() { header.nickname = appSetting.getUserName() }
+        function onAfterUserLogout() { header.nickname = "" }
     }
 
     Connections {
         target: appMainWindow
-        function onCurrentDocumentChanged(index) { header.currentDocument = index }
+        function onCurrentDocumentChanged(index) {
+            header.currentDocument = index
+            // The list is rebuilt before this arrives: show the tab once the rows are back.
+            Qt.callLater(header.showCurrentTab)
+        }
         // Ctrl+O, the command line and a second instance's files arrive here.
         function onMenuFileOpenDocumet(filePath) { appMainWindow.openDocument(filePath) }
+    }
+
+    // The tab strip scrolls by wheel and arrows; the document in front stays in view.
+    readonly property real tabWheelStep: Theme.px(80)
+    readonly property real wheelNotch: 120
+    function scrollTabs(by) {
+        var last = documents.originX + Math.max(0, documents.contentWidth - documents.width)
+        documents.contentX = Math.max(documents.originX, Math.min(documents.contentX + by, last))
+    }
+    function showCurrentTab() {
+        if (header.currentDocument >= 0 && header.currentDocument < documents.count)
+            documents.positionViewAtIndex(header.currentDocument, ListView.Contain)
     }
 
     // The local painting control of the local-model edition.
@@ -84,59 +108,104 @@ Rectangle {
         }
 
         VdIconButton {
+            id: headerOpenButton
             objectName: "headerOpen"
             iconName: "document-open"
             text: Theme.tr("IDS_HEADER_OPEN", "Open…")
             onClicked: appMainWindow.openDocument("")
         }
 
-        ListView {
-            id: documents
-            objectName: "headerDocuments"
+        VdIconButton {
+            id: tabsBack
+            objectName: "headerDocumentsBack"
+            visible: strip.overflows
+            enabled: documents.contentX > documents.originX
+            iconName: "go-previous"
+            onClicked: header.scrollTabs(-documents.width / 2)
+        }
+
+        Item {
+            id: strip
+            // What the row leaves for the tabs; the arrows take their share only when needed.
+            readonly property real room: header.width - leading.x - stripStart - windowButtons.width - fileCommands.width
+                                         - showCommands.width - accountButton.width
+                                         - (localButton.visible ? localButton.width : 0) - Theme.px(292)
+            readonly property real stripStart: headerOpenButton.x + headerOpenButton.width + leading.spacing
+            readonly property bool overflows: documents.contentWidth > room
             anchors.verticalCenter: parent.verticalCenter
-            width: header.width - leading.x - x - windowButtons.width - fileCommands.width - showCommands.width
-                   - accountButton.width - (localButton.visible ? localButton.width : 0) - Theme.px(292)
+            width: overflows ? room - tabsBack.width - tabsForward.width - 2 * leading.spacing : room
             height: Theme.px(34)
-            orientation: ListView.Horizontal
-            spacing: Theme.px(4)
-            clip: true
-            model: documentListModel
-            delegate: Rectangle {
-                id: row
-                objectName: "headerDocument" + index
-                height: documents.height
-                width: caption.implicitWidth + closeButton.width + Theme.px(24)
-                radius: Theme.px(4)
-                color: index === header.currentDocument ? Theme.color("layerselectedBg") : Theme.color("layermainBg")
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: appMainWindow.switchDocument(index)
-                }
-                VdLabel {
-                    id: caption
-                    objectName: "headerDocumentCaption" + index
-                    anchors.left: parent.left
-                    anchors.leftMargin: Theme.px(12)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: model.name + model.modify
-                }
-                VdIconButton {
-                    id: closeButton
-                    objectName: "headerDocumentClose" + index
-                    anchors.right: parent.right
-                    anchors.rightMargin: Theme.px(4)
-                    anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: Theme.px(24)
-                    implicitHeight: Theme.px(24)
-                    iconSize: Theme.px(14)
-                    iconName: "window-close"
-                    // The question and the close remove this row: they run once the click is done.
-                    onClicked: {
-                        var row = index
-                        Qt.callLater(function() { appMainWindow.closeDocumentAsking(row) })
+            // The arrows coming or going narrow or widen the strip.
+            onWidthChanged: Qt.callLater(header.showCurrentTab)
+
+            ListView {
+                id: documents
+                objectName: "headerDocuments"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                spacing: Theme.px(4)
+                clip: true
+                model: documentListModel
+                delegate: Rectangle {
+                    id: row
+                    objectName: "headerDocument" + index
+                    height: documents.height
+                    width: caption.implicitWidth + closeButton.width + Theme.px(24)
+                    radius: Theme.px(4)
+                    color: index === header.currentDocument ? Theme.color("layerselectedBg") : Theme.color("layermainBg")
+                    // The front tab stays whole in view when its name or its place changes.
+                    onWidthChanged: if (index === header.currentDocument) Qt.callLater(header.showCurrentTab)
+                    onXChanged: if (index === header.currentDocument) Qt.callLater(header.showCurrentTab)
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: appMainWindow.switchDocument(index)
+                    }
+                    VdLabel {
+                        id: caption
+                        objectName: "headerDocumentCaption" + index
+                        anchors.left: parent.left
+                        anchors.leftMargin: Theme.px(12)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: model.name + model.modify
+                    }
+                    VdIconButton {
+                        id: closeButton
+                        objectName: "headerDocumentClose" + index
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.px(4)
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: Theme.px(24)
+                        implicitHeight: Theme.px(24)
+                        iconSize: Theme.px(14)
+                        iconName: "window-close"
+                        // The question and the close remove this row: they run once the click is done.
+                        onClicked: {
+                            var row = index
+                            Qt.callLater(function() { appMainWindow.closeDocumentAsking(row) })
+                        }
                     }
                 }
             }
+
+            // A vertical wheel runs along the strip; the tabs keep their clicks.
+            MouseArea {
+                objectName: "headerDocumentsWheel"
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                onWheel: {
+                    var notches = (wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x) / header.wheelNotch
+                    header.scrollTabs(-notches * header.tabWheelStep)
+                }
+            }
+        }
+
+        VdIconButton {
+            id: tabsForward
+            objectName: "headerDocumentsForward"
+            visible: strip.overflows
+            enabled: documents.contentX < documents.originX + documents.contentWidth - documents.width
+            iconName: "go-next"
+            onClicked: header.scrollTabs(documents.width / 2)
         }
     }
 
@@ -266,7 +335,9 @@ Rectangle {
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter
         iconName: "user-identity"
-        text: header.loggedIn ? appInstance.loginUserName : Theme.tr("IDS_LOGIN_CONFIRM", "Log in")
+        // The nickname; the account's id only while the service has not told it.
+        text: !header.loggedIn ? Theme.tr("IDS_LOGIN_CONFIRM", "Log in")
+              : header.nickname !== "" ? header.nickname : appInstance.loginUserName
         onClicked: {
             if (header.loggedIn)
                 accountMenu.open(accountButton)

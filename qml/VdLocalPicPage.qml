@@ -29,7 +29,12 @@ Rectangle {
         return local && local["curdir"] ? local["curdir"] : ""
     }
 
-    function rescan() { appMainWindow.notifyFolderChanged(lastFolder(), true, "all_supported") }
+    // The folder the grid was last filled from.
+    property string scannedFolder: ""
+    function rescan() {
+        page.scannedFolder = lastFolder()
+        appMainWindow.notifyFolderChanged(page.scannedFolder, true, "all_supported")
+    }
 
     function addPicture() {
         var path = appMainWindow.getOpenFileForAddName()
@@ -56,6 +61,8 @@ Rectangle {
     // Completion and the first showing come together: one scan for both.
     Component.onCompleted: if (visible) Qt.callLater(rescan)
     onVisibleChanged: if (visible) Qt.callLater(rescan)
+    // The folder changed elsewhere (a save, another page): the grid follows its label.
+    onCurDirectoryChanged: if (visible && curDirectory !== scannedFolder) Qt.callLater(rescan)
 
     Connections {
         target: appMainWindow

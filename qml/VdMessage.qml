@@ -13,6 +13,14 @@ Item {
     // The host lifts the page by the header band's height.
     readonly property int lift: Theme.px(48)
 
+    // The service's "yyyy-MM-dd hh:mm:ss" as a date of the user's locale; other text as it came.
+    function dateText(stamp) {
+        if (!stamp)
+            return ""
+        var when = Date.fromLocaleString(Qt.locale("C"), String(stamp), "yyyy-MM-dd hh:mm:ss")
+        return isNaN(when.getTime()) ? String(stamp) : when.toLocaleDateString(Qt.locale(), Locale.ShortFormat)
+    }
+
     // The page below takes no clicks while the centre is open.
     MouseArea { anchors.fill: parent }
 
@@ -71,6 +79,14 @@ Item {
                         colorKey: "dialogTitle"
                         wrapMode: Text.Wrap
                         elide: Text.ElideNone
+                    }
+                    VdLabel {
+                        objectName: "messageCentreDate" + index
+                        width: parent.width
+                        text: page.dateText(model.createtime)
+                        textFormat: Text.PlainText
+                        colorKey: "dialogTitle"
+                        sizeKey: "font12"
                     }
                 }
                 MouseArea {

@@ -7,7 +7,8 @@ import "theme"
 Row {
     id: bar
     objectName: "liquefyBar"
-    spacing: Theme.px(6)
+    // Close-set, so that every option fits the top bar at the window's usual size.
+    spacing: Theme.px(4)
 
     property string subtype: "push"
     readonly property var subtypes: [

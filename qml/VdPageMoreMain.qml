@@ -66,8 +66,16 @@ Pane {
         anchors.fill: parent
         spacing: Theme.px(10)
 
+        // The page covers the window: it leaves by Back on the left and keeps the window's
+        // own buttons at the right.
         RowLayout {
             Layout.fillWidth: true
+            ToolButton {
+                objectName: "moreCloseButton"
+                icon.source: "image://icon/go-previous"
+                text: Theme.tr("IDS_BACK", "Back")
+                onClicked: appMainWindow.closeDialog("VdPageMoreMain.qml")
+            }
             Label {
                 objectName: "moreTitle"
                 Layout.fillWidth: true
@@ -76,10 +84,18 @@ Pane {
                 font.pixelSize: Theme.font("font16")
                 font.bold: true
             }
-            ToolButton {
-                objectName: "moreCloseButton"
-                icon.source: "image://icon/window-close"
-                onClicked: appMainWindow.closeDialog("VdPageMoreMain.qml")
+            // On a piece of the header's dark band, where the theme's light icons read.
+            Rectangle {
+                objectName: "moreWindowBand"
+                color: Theme.color("moreDarkBg")
+                radius: Theme.px(6)
+                implicitWidth: windowButtons.implicitWidth + Theme.px(8)
+                implicitHeight: windowButtons.implicitHeight + Theme.px(4)
+                VdWindowButtons {
+                    id: windowButtons
+                    anchors.centerIn: parent
+                    namePrefix: "moreWindow"
+                }
             }
         }
 

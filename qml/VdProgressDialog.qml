@@ -56,13 +56,15 @@ Item {
             from: 0
             to: 1
             value: page.percent / 100
+            // Work that tells no share yet (a picture's decoding) shows that it runs, not a 0 %.
+            indeterminate: page.percent <= 0
         }
 
         VdLabel {
             id: percentLabel
             objectName: "progressPercent"
             anchors { right: parent.right; rightMargin: Theme.px(20); verticalCenter: bar.verticalCenter }
-            text: page.percent + "%"
+            text: page.percent > 0 ? page.percent + "%" : ""
             colorKey: "dialogText"
         }
 

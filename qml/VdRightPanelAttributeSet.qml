@@ -281,9 +281,9 @@ Flickable {
             spacing: Theme.px(6)
             Repeater {
                 model: [
-                    { mode: 0, id: "IDS_BTN_RESTORE_ORIGINAL", text: "restore original" },
-                    { mode: 1, id: "IDS_BTN_ADAPT_TO_CANVAS", text: "adapt to canvas" },
-                    { mode: 2, id: "IDS_BTN_CONVERED_WITH_CANVAS", text: "convered with canvas" }
+                    { mode: 0, id: "IDS_BTN_RESTORE_ORIGINAL", text: "Original size" },
+                    { mode: 1, id: "IDS_BTN_ADAPT_TO_CANVAS", text: "Fit canvas" },
+                    { mode: 2, id: "IDS_BTN_CONVERED_WITH_CANVAS", text: "Cover canvas" }
                 ]
                 delegate: VdTextButton {
                     objectName: "attrSizeMode_" + modelData.mode

@@ -62,7 +62,8 @@ CAITaskScheduler::CAITaskScheduler(QObject *parent)
 
 CAITaskScheduler::~CAITaskScheduler()
 {
-    stopScheduler();
+    if (isRunning())
+        stopScheduler();
     QMutexLocker lock(&m_queueMutex);
     qDeleteAll(m_taskQueue);
     m_taskQueue.clear();

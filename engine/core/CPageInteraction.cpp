@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
+#include <QWidget>
 
 using namespace CObjAction;
 
@@ -106,9 +107,9 @@ public:
         const QRectF page = m_page->getPageRect();
         return page.adjusted(-page.width(), -page.height(), page.width(), page.height());
     }
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget) override
     {
-        if (framework() && !framework()->frameworkFlag())
+        if ((framework() && !framework()->frameworkFlag()) || CPageInteraction::isContentOnly(widget))
             return;
         QPen pen(QColor(0, 120, 215));
         pen.setCosmetic(true);
@@ -211,6 +212,11 @@ CPageInteraction *CPageInteraction::forPage(IVdPage *page)
 }
 
 CPageInteraction *CPageInteraction::existing(IVdPage *page) { return registry().value(page); }
+
+bool CPageInteraction::isContentOnly(const QWidget *viewport)
+{
+    return viewport && viewport->property(ContentOnlyViewProperty).toBool();
+}
 
 void CPageInteraction::repaintOverlay()
 {

@@ -16,6 +16,7 @@ class CSelectionObject;
 class CVDRootObject;
 class IVdPage;
 class QKeyEvent;
+class QWidget;
 
 // Mouse, touch and key handling on one page, by the framework's tool: select, move,
 // resize and rotate handles, rubber band, guide drags and arrow nudges under the select
@@ -42,6 +43,10 @@ public:
     void endOpenPath();
     // Draws the selection frames and handles anew: the selection changed.
     void repaintOverlay();
+    // A view whose viewport carries this property true shows pages as their content alone:
+    // no selection frames, handles or region outlines (a presentation and its recording).
+    static constexpr char ContentOnlyViewProperty[] = "pageContentOnly";
+    static bool isContentOnly(const QWidget *viewport);
 
     // ACT_Def value of the running drag (ACT_NONE when idle).
     int currentAction() const { return m_action; }

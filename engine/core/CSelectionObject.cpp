@@ -1,6 +1,7 @@
 #include "CSelectionObject.h"
 
 #include "CDocRenderer.h"
+#include "CPageInteraction.h"
 #include "CNotifyDispatcher.h"
 #include "CPageBgProp.h"
 #include "CStagedFeature.h"
@@ -537,24 +538,37 @@ bool CSelectionObject::runAction(const QString &action, const QVariantMap &recor
     return true;
 }
 
-void CSelectionObject::regionChanged()
+QVariantMap CSelectionObject::emptyRegionInfo()
 {
-    m_outline = QPainterPath();
+    return {{QStringLiteral("pixels"), 0},
+            {QStringLiteral("percent"), 0},
+            {QStringLiteral("color"), QString()},
+            {QStringLiteral("position"), QString()},
+            {QStringLiteral("size"), QStringLiteral("(0,0)")}};
+}
+
+QVariantMap CSelectionObject::regionInfo()
+{
     const int pixels = selectedPixelCount();
-    if (pixels > 0) {
-        m_outline = Fx::maskOutline(m_mask);
-        m_outline.translate(m_page ? m_page->getPageRect().topLeft() : QPointF());
-    }
     QImage mask;
     QRect rect;
     getObjectSelectionBouding(mask, rect);
     const double total = m_mask.isNull() ? 0.0 : double(m_mask.width()) * m_mask.height();
-    const QVariantMap info{{QStringLiteral("pixels"), pixels},
-                           {QStringLiteral("percent"), total > 0 ? pixels * 100.0 / total : 0.0},
-                           {QStringLiteral("position"), QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y())},
-                           {QStringLiteral("size"), QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height())},
-                           {QStringLiteral("color"), m_lastColor.isValid() ? m_lastColor.name(QColor::HexArgb)
-                                                                           : QString()}};
+    return {{QStringLiteral("pixels"), pixels},
+            {QStringLiteral("percent"), total > 0 ? pixels * 100.0 / total : 0.0},
+            {QStringLiteral("position"), QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y())},
+            {QStringLiteral("size"), QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height())},
+            {QStringLiteral("color"), m_lastColor.isValid() ? m_lastColor.name(QColor::HexArgb) : QString()}};
+}
+
+void CSelectionObject::regionChanged()
+{
+    m_outline = QPainterPath();
+    const QVariantMap info = regionInfo();
+    if (info.value(QStringLiteral("pixels")).toInt() > 0) {
+        m_outline = Fx::maskOutline(m_mask);
+        m_outline.translate(m_page ? m_page->getPageRect().topLeft() : QPointF());
+    }
     update();
     // Effects of a worker thread read the region the objects worked out here.
     if (m_page)
@@ -606,9 +620,9 @@ bool CSelectionObject::fillFirstImage(const QColor &color)
     return false;
 }
 
-void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter)
+    if (!painter || CPageInteraction::isContentOnly(widget))
         return;
     if (isClipFrame()) {
         paintClipFrame(painter);

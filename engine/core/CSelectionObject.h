@@ -28,6 +28,10 @@ public:
     // Replaces the region as the current mode combines it (tests and shape records).
     void combineRegion(const QImage &shapeMask);
     int selectedPixelCount() const;
+    // What "selection_info_changed" reports: pixels, percent, position, size and colour.
+    QVariantMap regionInfo();
+    // The same report for a page without a region.
+    static QVariantMap emptyRegionInfo();
     QString selectionShape() const { return m_shape; }
 
     // The selection pen: a round-ended stroke of this width (page units) adds to the region;

@@ -275,8 +275,11 @@ bool CLocalFolderManage::makeThumbnail(QJsonObject &entry)
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (size.isValid()) {
-            entry.insert(QStringLiteral("w"), size.width());
-            entry.insert(QStringLiteral("h"), size.height());
+            // The size as the picture is shown: an EXIF quarter turn swaps the stored sides.
+            const QSize shown = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+                ? size.transposed() : size;
+            entry.insert(QStringLiteral("w"), shown.width());
+            entry.insert(QStringLiteral("h"), shown.height());
             if (qint64(size.width()) * size.height() > qint64(ThumbSide) * ThumbSide)
                 reader.setScaledSize(fitted(size));
         }

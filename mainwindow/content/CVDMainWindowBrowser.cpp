@@ -32,6 +32,13 @@ constexpr int PuzzleOpenType = 2;
 constexpr int FitZoomPreset = -100;
 constexpr int LoadStarted = 1;
 
+// The browser lies below the header band, whose window buttons stay in reach.
+int headerBandHeight()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    return int(setting->workArea().value(QStringLiteral("top")).toInt() * setting->getObjectWidthRatio());
+}
+
 } // namespace
 
 void CVDMainWindow::forwardImage(int nStep) { stepBrowsedPicture(nStep, true); }
@@ -103,7 +110,8 @@ void CVDMainWindow::browse()
         m_pageIndex = BrowsePageIndex;
         emit mainPageChanged(BrowsePageIndex);
     }
-    showDialog(BrowsePage, pageData, false, width() - w, 0, w, height(), true);
+    const int top = headerBandHeight();
+    showDialog(BrowsePage, pageData, false, width() - w, top, w, height() - top, true);
 }
 
 void CVDMainWindow::setBrowserSize(const QString &rightPanelSize)
@@ -113,9 +121,10 @@ void CVDMainWindow::setBrowserSize(const QString &rightPanelSize)
     QWidget *container = m_dialogMap.value(BrowsePage);
     if (!container)
         return;
-    container->setGeometry(width() - w, 0, w, height());
+    const int top = headerBandHeight();
+    container->setGeometry(width() - w, top, w, height() - top);
     if (QQuickWidget *view = m_quickDialogMap.value(BrowsePage))
-        view->setGeometry(0, 0, w, height());
+        view->setGeometry(0, 0, w, height() - top);
 }
 
 void CVDMainWindow::changeBrowserBgColor(const QString &)

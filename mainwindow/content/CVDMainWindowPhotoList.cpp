@@ -76,7 +76,9 @@ void CVDMainWindow::notifyFolderChanged(const QString &folderFullName, bool bFor
     m_curDirectory = folderFullName;
     setUserOperRecord({{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), folderFullName}}}});
     emit updateFolderInfo();
-    {
+    // A folder read again keeps its rows until the new list replaces them whole, so that the
+    // browser's steps and the grid never meet an emptied list.
+    if (folderFullName != m_lastListedFolder) {
         std::lock_guard<std::mutex> lock(m_photoListMutex);
         m_photoListModel->clear();
     }

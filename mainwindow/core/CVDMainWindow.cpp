@@ -19,6 +19,7 @@
 #include "CImageWorker.h"
 #include "CObjectManager.h"
 #include "CUserRecordManage.h"
+#include "CSelectionObject.h"
 #include "CShapeToolController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -265,11 +266,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
                 &CVDMainWindow::buildStylizePreviewList);
     }
 
-    m_selectionInfo = QVariantMap{{QStringLiteral("pixels"), 0},
-                                  {QStringLiteral("percent"), 0},
-                                  {QStringLiteral("color"), QString()},
-                                  {QStringLiteral("position"), QString()},
-                                  {QStringLiteral("size"), QStringLiteral("(0,0)")}};
+    m_selectionInfo = CSelectionObject::emptyRegionInfo();
 
     if (hasOldRecentProjectsData())
         recentProjectsDataMigration();

@@ -90,6 +90,7 @@ const QStringList ToolBarPages{
     DialogPages::AigcTopRetentionToolBar,
     DialogPages::AigcWindowStatus,
     DialogPages::AigcStartButton,
+    DialogPages::AigcBottomToolBar,
 };
 
 } // namespace
@@ -448,8 +449,21 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         runDialogDestroyedCleanUp(qmlName);
     }
     runDialogClosedCleanUp(qmlName);
-    if (hadKeyboard)
+    if (!hadKeyboard)
+        return;
+    // A community page under the closed one takes the keyboard: Escape goes on leaving them.
+    QQuickWidget *below = nullptr;
+    for (const QString &page : MultiInstancePages) {
+        QQuickWidget *view = m_quickDialogMap.value(page);
+        if (view && view->isVisible() && (!below || page == qmlName))
+            below = view;
+    }
+    if (below) {
+        activateWindow();
+        below->setFocus(Qt::OtherFocusReason);
+    } else {
         takeKeyboard();
+    }
 }
 
 void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
@@ -543,7 +557,9 @@ void CVDMainWindow::showToolBarDialogs()
     }
     // The AI generation button and the window status switch come with them; the top
     // parameter bars follow the AI window's status (showTopAIGCParamToolBarPad).
-    for (const QString &name : {DialogPages::AigcStartButton, DialogPages::AigcWindowStatus}) {
+    // The AI tool bar comes back when it was open as the editing page was left.
+    for (const QString &name : {DialogPages::AigcStartButton, DialogPages::AigcWindowStatus,
+                                DialogPages::AigcBottomToolBar}) {
         if (QWidget *bar = m_dialogMap.value(name)) {
             bar->raise();
             bar->show();

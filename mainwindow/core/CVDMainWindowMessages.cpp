@@ -126,7 +126,7 @@ void CVDMainWindow::showProgressDialog(int type)
     case 0:
     case 2:
     case 4:
-        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "image is loadding"));
+        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…"));
         break;
     case DialogPages::ProgressKindVideo:
         m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_EXPORTING_VIDEO", "video is being exported"));

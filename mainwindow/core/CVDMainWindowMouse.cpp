@@ -8,6 +8,7 @@
 
 #include "CBackFrame.h"
 #include "CVDAppSetting.h"
+#include "CVDTooltip.h"
 #include "FirstFrameGate.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -248,6 +249,9 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (type == QEvent::MouseButtonPress) {
+            // A press anywhere but on the tip itself ends it.
+            if (m_tooltip && m_tooltip->isVisible() && !m_tooltip->frameGeometry().contains(mouse->globalPos()))
+                hideTooltip();
             if (m_resizeRegion != NoRegion) {
                 mousePressEvent(mouse);
                 return true;

@@ -92,6 +92,11 @@ void CVDTooltip::setTexts(const QString &mainText, const QString &additionText, 
     m_additionalLabel->setText(additionText);
     m_imageLabel->setText(imgPath);
     const bool picture = !imgPath.isEmpty();
+    // A plain tip sits over the controls beside its button: clicks go through it. A picture
+    // tip keeps its drag strip.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !picture);
+    if (windowFlags().testFlag(Qt::WindowTransparentForInput) == picture)
+        setWindowFlag(Qt::WindowTransparentForInput, !picture);
     m_imageLabel->setVisible(picture);
     m_additionalLabel->setVisible(picture || !additionText.isEmpty());
     if (picture) {

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <iterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -169,7 +170,21 @@ void ShortcutKeyTable::loadShortcutKeyFile(CObjectListModel *model, const QStrin
     const QJsonObject builtIn = readJsonObject(kBuiltInFile);
     m_version = builtIn.value(QStringLiteral("version")).toString();
     const bool sameVersion = !userList.isEmpty() && userVersion == m_version;
-    const QJsonArray source = sameVersion ? userList : builtIn.value(QStringLiteral("list")).toArray();
+    const QJsonArray builtInList = builtIn.value(QStringLiteral("list")).toArray();
+    QJsonArray source = sameVersion ? userList : builtInList;
+    // A function the built-in table gained since the user's file was written joins it with its key.
+    bool gained = false;
+    if (sameVersion) {
+        QSet<QString> listed;
+        for (const QJsonValue &value : userList)
+            listed.insert(value.toObject().value(QStringLiteral("function")).toString());
+        for (const QJsonValue &value : builtInList) {
+            if (listed.contains(value.toObject().value(QStringLiteral("function")).toString()))
+                continue;
+            source.append(value);
+            gained = true;
+        }
+    }
 
     QVariantList rows;
     for (const QJsonValue &value : source) {
@@ -199,7 +214,7 @@ void ShortcutKeyTable::loadShortcutKeyFile(CObjectListModel *model, const QStrin
     m_keys.remove(kUnboundIndex);
     model->append(rows);
 
-    if (migrated || !sameVersion)
+    if (migrated || gained || !sameVersion)
         saveShortcutKeyFile(userFile, model);
 }
 

@@ -282,6 +282,7 @@ void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clear
     if (exitPainterFirst && m_graphicsView->getPainterObject())
         exitPainter();
     refreshAISchedulerForDocument();
+    refreshInfoLabels();
 }
 
 void CVDMainWindow::updateDocumentList()
@@ -346,7 +347,6 @@ void CVDMainWindow::switchDocument(int index)
     updateUndoHistoryModel();
     upOriginalThumbnail(QString());
     initPageRatioList();
-    refreshInfoLabels();
 }
 
 // ---- Closing documents ----------------------------------------------------------------------
@@ -438,7 +438,8 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
         if (m_painterController)
             m_painterController->onViewRemoved(view);
         if (wasCurrent) {
-            int next = 0;
+            // The neighbour of the closed tab, the one on its left when it was the last.
+            int next = int(m_viewList.size()) - 1;
             if (index < m_viewList.size())
                 next = index;
             else if (portraitEditClosed && m_portraitReturnViewIndex >= 0
@@ -509,6 +510,7 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
         if (bSwitchToHome)
             emit switchToHomePage();
     }
+    refreshInfoLabels();
     updateUndoHistoryModel();
     return true;
 }

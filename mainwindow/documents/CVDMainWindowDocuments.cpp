@@ -3,10 +3,20 @@
 #include "CVDMainWindow.h"
 
 #include "CHttpApi.h"
+#include "CSelectionObject.h"
 #include "CVDTranslator.h"
+#include "IVdPage.h"
 
+// The status line speaks of the document in front: its page's region.
 void CVDMainWindow::refreshInfoLabels()
 {
+    IVdPage *page = GetCurrentPage();
+    auto *selection = page ? dynamic_cast<CSelectionObject *>(page->getSelectionObject()) : nullptr;
+    const QVariantMap info = selection ? selection->regionInfo() : CSelectionObject::emptyRegionInfo();
+    if (info == m_selectionInfo)
+        return;
+    m_selectionInfo = info;
+    emit selectionInfoChanged();
 }
 
 void CVDMainWindow::PdfDocumentCount()

@@ -61,7 +61,7 @@ void CVDMainWindow::doMenuCreateGuide()
     dialog.setGeometry((setting->getScreenWidth() - width) / 2, (setting->getScreenHeight() - height) / 2, width,
                        height);
     dialog.setTitleText(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_OBJLIST_NEWGUIDE"),
-                                                                QStringLiteral("create guide line")));
+                                                                QStringLiteral("New guide")));
     const bool shortcuts = getShortcutEnabled();
     setShortcutEnabled(false);
     const int result = m_guideDialogRunner ? m_guideDialogRunner(&dialog) : dialog.exec();

@@ -143,13 +143,16 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
 {
     const QFileInfo info(strFileName);
     const QString suffix = info.suffix().toLower();
-    const QString name = strBaseName.isEmpty() ? info.completeBaseName() : strBaseName;
-    IVdPage *page = GetCurrentPage();
     const bool forAigc = strObjectType == QLatin1String("imageForAIGC");
+    // A generated picture's file name is an internal one: its layer is named for what made it.
+    QString name = strBaseName;
+    if (name.isEmpty())
+        name = forAigc ? translated("IDS_AI_LAYER_NAME", "AI painting") : info.completeBaseName();
+    IVdPage *page = GetCurrentPage();
     if (!page || !pObj)
         return true;
     if (forAigc && m_framework)
-        m_framework->beginUndoGroup(QStringLiteral("insertImageForAIGC"));
+        m_framework->beginUndoGroup(QStringLiteral("IDS_UNDO_INSERT_PICTURE"));
     if (pObj->getOtherParams(QStringLiteral("object_name")).toString().isEmpty())
         pObj->setOtherParams(QStringLiteral("object_name"), name);
     const QRectF pageRect = page->getPageRect();

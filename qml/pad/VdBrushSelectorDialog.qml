@@ -56,10 +56,12 @@ Item {
                 radius: Theme.px(4)
                 color: index === page.family ? Theme.color("topToolBarDividerColor") : "transparent"
                 VdLabel {
+                    objectName: "brushFamilyName_" + modelData.name
                     anchors.verticalCenter: parent.verticalCenter
                     x: Theme.px(8)
                     text: modelData.display_name
                     sizeKey: "font12"
+                    colorKey: "dialogText"
                 }
                 MouseArea { anchors.fill: parent; onClicked: page.family = index }
             }
@@ -86,12 +88,14 @@ Item {
                     fillMode: Image.PreserveAspectFit
                 }
                 VdLabel {
+                    objectName: "brushPresetName_" + index
                     anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Theme.px(4) }
                     width: parent.width - Theme.px(8)
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData.display_name
                     sizeKey: "font12"
+                    colorKey: "dialogText"
                 }
                 MouseArea { id: presetArea; anchors.fill: parent; hoverEnabled: true; onClicked: page.choose(index) }
             }

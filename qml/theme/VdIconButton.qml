@@ -43,11 +43,16 @@ Rectangle {
         }
     }
 
-    // The tool tip waits for a resting pointer, as the platform's own does.
+    // The tool tip waits for a resting pointer, as the platform's own does; after a press it
+    // waits for the pointer to leave and come back.
     readonly property int tipDelay: 700
+    readonly property bool tipPending: tipTimer.running
+    property bool tipSpent: false
+    property bool tipShown: false
     readonly property bool hasWindow: typeof appMainWindow !== "undefined" && appMainWindow !== null
     function hideTip() {
         tipTimer.stop()
+        tipShown = false
         if (button.hasWindow)
             appMainWindow.hideTooltip()
     }
@@ -55,29 +60,40 @@ Rectangle {
         id: tipTimer
         interval: button.tipDelay
         onTriggered: {
-            if (!button.hasWindow || !mouse.containsMouse || button.tip === "")
+            if (!button.hasWindow || !mouse.containsMouse || button.tip === "" || button.tipSpent || !button.visible)
                 return
             var at = button.mapToGlobal(button.width + Theme.px(4), 0)
             var note = button.shortcut === "" ? ""
                      : Theme.tr("IDS_TIP_SHORTCUT", "Shortcut: %1").arg(button.shortcut)
             appMainWindow.showTooltip(Qt.point(Math.round(at.x), Math.round(at.y)), button.tip, note)
+            button.tipShown = true
         }
     }
+    // A button that goes (a tool's options taking its place) takes its tip along.
+    onVisibleChanged: if (!visible && tipShown) hideTip()
     Component.onDestruction: if (mouse.containsMouse) hideTip()
 
     MouseArea {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onContainsMouseChanged: containsMouse && button.tip !== "" ? tipTimer.restart() : button.hideTip()
+        onContainsMouseChanged: {
+            if (!containsMouse)
+                button.tipSpent = false
+            if (containsMouse && button.tip !== "" && !button.tipSpent)
+                tipTimer.restart()
+            else
+                button.hideTip()
+        }
         // The delay counts from where the pointer came to rest.
         onPositionChanged: {
             if (pressed)
                 button.movedTo(mouse.x, mouse.y)
-            else if (button.tip !== "")
+            else if (button.tip !== "" && !button.tipSpent)
                 tipTimer.restart()
         }
         onPressed: {
+            button.tipSpent = true
             button.hideTip()
             button.pressedAt(mouse.x, mouse.y)
         }

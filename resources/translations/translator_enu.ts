@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>IDS_BATCH_TRANSFORM_SUCCESS</source>
-        <translation>Transform file success:</translation>
+        <translation>The pictures were converted.</translation>
     </message>
     <message>
         <source>IDS_BATCH_VIDEO_SUCCESS</source>
@@ -945,7 +945,7 @@
     </message>
     <message>
         <source>IDS_MSGBOX_INFO_TITLE</source>
-        <translation>info</translation>
+        <translation>Information</translation>
     </message>
     <message>
         <source>IDS_MSGBOX_UPGRADE_INFO</source>
@@ -1017,7 +1017,7 @@
     </message>
     <message>
         <source>IDS_NOT_SELECT_DEST_DIR</source>
-        <translation>Not select destination directory yet!</translation>
+        <translation>Choose a destination folder first.</translation>
     </message>
     <message>
         <source>IDS_NOT_SELECT_PIC</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>IDS_OBJLIST_NEWGUIDE</source>
-        <translation>create guide line</translation>
+        <translation>New guide</translation>
     </message>
     <message>
         <source>IDS_OBJLIST_SAVEASIMAGEFILE</source>
@@ -1145,7 +1145,7 @@
     </message>
     <message>
         <source>IDS_PUZZLE_PIC_LOADDING</source>
-        <translation>image is loadding</translation>
+        <translation>Loading pictures…</translation>
     </message>
     <message>
         <source>IDS_PUZZLE_SAVE_WARNING</source>
@@ -3052,8 +3052,120 @@
         <translation>Erase</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_crop</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_duplicate</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>IDS_UNDO_INSERT_PICTURE</source>
+        <translation>Insert picture</translation>
+    </message>
+    <message>
+        <source>IDS_CLEAR_PAGE</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_RESTORE_ORIGINAL</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_ADAPT_TO_CANVAS</source>
+        <translation>Fit canvas</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CONVERED_WITH_CANVAS</source>
+        <translation>Cover canvas</translation>
+    </message>
+    <message>
+        <source>IDS_AI_LAYER_NAME</source>
+        <translation>AI painting</translation>
+    </message>
+    <message>
+        <source>IDS_SHORTCUTS_REDO</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>IDS_SHORTCUTS_REDO_Z</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>IDS_SHORTCUTS_UNDO</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_recommend</source>
+        <translation>Recommended</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_basic</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_cartoon</source>
+        <translation>Cartoon</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_sketch</source>
+        <translation>Sketch</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_watercolour</source>
+        <translation>Watercolour</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_oil_painting</source>
+        <translation>Oil painting</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_markpen</source>
+        <translation>Marker</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_texture</source>
+        <translation>Texture</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_seal</source>
+        <translation>Stamps</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_propene_dry</source>
+        <translation>Acrylic</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_shape</source>
+        <translation>Shapes</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_effect</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_calligraphy</source>
+        <translation>Calligraphy</translation>
+    </message>
+    <message>
+        <source>IDS_Painter_eraser</source>
+        <translation>Erasers</translation>
+    </message>
+    <message>
         <source>IDS_TRANSFER_PAIRING_HINT</source>
         <translation>Only a phone that scanned this code sends over the direct link. The code changes each time this window opens.</translation>
+    </message>
+    <message>
+        <source>IDS_CLOUD_SPACE_UNAVAILABLE</source>
+        <translation>The cloud space cannot be reached right now. Close it and try again later.</translation>
     </message>
 </context>
 </TS>

@@ -168,10 +168,11 @@ void TestStartUp::runHandOverAndTerminate()
     QCOMPARE(first.exitCode(), 0);
     const QStringList lines = logText().trimmed().split('\n');
     QVERIFY(lines.size() >= 2);
-    // Between the two, the instance's release stops the material worker.
+    // The material worker stops before the closing lines, which end the log together.
     const int exitLine = lines.indexOf(QRegularExpression(".*>>CApplication exit$"));
     const int stopLine = lines.indexOf(QRegularExpression(".*>>CPeMaterialManage::stopManage\\(\\) leave$"));
-    QVERIFY2(exitLine >= 0 && stopLine > exitLine, qPrintable(logText()));
+    QVERIFY2(stopLine >= 0 && exitLine == lines.size() - 2, qPrintable(logText()));
+    QVERIFY2(stopLine < exitLine, qPrintable(logText()));
     QVERIFY(lines.last().endsWith(">>CApplication finish"));
     QVERIFY(!QFileInfo::exists(docData));
 }

@@ -54,7 +54,7 @@ void TestBatchController::refusals_data()
     const QString same = QStringLiteral("Target directory is identical to the source, abort!");
     QTest::newRow("empty list") << true << map(QStringLiteral("BatchRotate"), dest) << "Not select picture yet!";
     QTest::newRow("no destination") << false << map(QStringLiteral("BatchRotate"), QString())
-                                    << "Not select destination directory yet!";
+                                    << "Choose a destination folder first.";
     QTest::newRow("missing destination") << false << map(QStringLiteral("BatchRotate"), dest + QStringLiteral("/none"))
                                          << "Invalid destination directory!";
     QTest::newRow("empty name") << false << map(QStringLiteral("BatchRename"), dest, {{QStringLiteral("serialNum"), QStringLiteral("001")}})

@@ -143,20 +143,20 @@ void TestBatchWorkers::transform()
     host.images = QStringList{src.filePath(QStringLiteral("x.png")), writePicture(other.filePath(QStringLiteral("x.jpg")), 8, 8)};
     QVERIFY(host.run(request(QStringLiteral("BatchTransform"), dest.path(),
                              {{QStringLiteral("fileFormat"), QStringLiteral("JPG")}, {QStringLiteral("quality"), 90}})));
-    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("x(1).JPG"), QStringLiteral("x.JPG")}));
-    QImageReader white(dest.filePath(QStringLiteral("x.JPG")), "jpeg");
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("x(1).jpg"), QStringLiteral("x.jpg")}));
+    QImageReader white(dest.filePath(QStringLiteral("x.jpg")), "jpeg");
     QCOMPARE(QColor(white.read().pixel(8, 8)), QColor(Qt::white));
-    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Transform file success:")});
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message The pictures were converted.")});
 
     // Converting onto itself fails that picture; the rest converts.
     RecordingHost same;
-    same.images = QStringList{writePicture(other.filePath(QStringLiteral("b.JPG")), 4, 4, Qt::red, QImage::Format_RGB32),
+    same.images = QStringList{writePicture(other.filePath(QStringLiteral("b.jpg")), 4, 4, Qt::red, QImage::Format_RGB32),
                    writePicture(other.filePath(QStringLiteral("c.png")), 4, 4)};
     const QByteArray before = digest(same.images[0]);
     QVERIFY(same.run(request(QStringLiteral("BatchTransform"), QString(), {{QStringLiteral("fileFormat"), QStringLiteral("JPG")}})));
     QCOMPARE(same.messages(), (QStringList{QStringLiteral("message Transform file failed:") + same.images[0],
-                                           QStringLiteral("message Transform file success:")}));
-    QVERIFY(QFileInfo::exists(other.filePath(QStringLiteral("c.JPG"))));
+                                           QStringLiteral("message The pictures were converted.")}));
+    QVERIFY(QFileInfo::exists(other.filePath(QStringLiteral("c.jpg"))));
     QCOMPARE(digest(same.images[0]), before);
 }
 

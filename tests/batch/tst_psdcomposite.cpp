@@ -152,7 +152,7 @@ void TestPsdComposite::placeholderReadsAsItsLayers()
         QVERIFY(host.run({{QStringLiteral("cmdType"), QStringLiteral("BatchTransform")},
                           {QStringLiteral("destDir"), dest.path()},
                           {QStringLiteral("fileFormat"), QStringLiteral("PNG")}}));
-        QCOMPARE(host.messages(), QStringList{QStringLiteral("message Transform file success:")});
+        QCOMPARE(host.messages(), QStringList{QStringLiteral("message The pictures were converted.")});
         const QStringList written = QDir(dest.path()).entryList(QDir::Files);
         QCOMPARE(written.size(), 1);
         QVERIFY(read.load(dest.filePath(written.first())));

@@ -15,6 +15,7 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
 #include "FakeCloudService.h"
 #include "FileDialogs.h"
 #include "IDocument.h"
@@ -23,7 +24,9 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
@@ -97,6 +100,27 @@ private slots:
         E2E::shot(QStringLiteral("01-generation-bar"));
     }
 
+    // The bar belongs to the editing page: the home and batch pages go without it, and it
+    // comes back with the editing page.
+    void theBarStaysWithTheEditingPage()
+    {
+        QQuickWidget *bar = E2E::viewOf(E2E::item(QStringLiteral("aigcBottomToolBar")));
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeMore")));
+        QTRY_VERIFY(!bar->isVisible());
+        E2E::shot(QStringLiteral("01a-home-without-the-bar"));
+        QVERIFY(E2E::real::click(QStringLiteral("homeMore")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
+        QVERIFY(!bar->isVisible());
+        E2E::shot(QStringLiteral("01b-batch-without-the-bar"));
+        QVERIFY(E2E::real::click(QStringLiteral("moreCloseButton")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("pageMoreMain")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeContinue")));
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY(scheduler()->isActive());
+    }
+
     void manualGenerateFillsTheHistory()
     {
         chooseMode(QStringLiteral("aigcModeManual"));
@@ -137,6 +161,16 @@ private slots:
         const int before = objectCount();
         QVERIFY(E2E::real::click(QStringLiteral("aigcInsert")));
         QTRY_COMPARE_WITH_TIMEOUT(objectCount(), before + 1, GenWait);
+        // The layer and the history step are named in words, not by the result's file.
+        QStringList names;
+        for (CVDRootObject *object : currentPage()->getObjects())
+            names << object->getOtherParams(QStringLiteral("object_name")).toString();
+        QVERIFY2(names.contains(QStringLiteral("AI painting")), qPrintable(names.join(QLatin1Char(','))));
+        auto *history = qobject_cast<CObjectListModel *>(E2E::window()->quickWidget()->rootContext()->contextProperty(
+            QStringLiteral("historyListModel")).value<QObject *>());
+        QVERIFY(history && history->length() > 0);
+        QCOMPARE(history->get(history->length() - 1, QStringLiteral("action_name")).toString(),
+                 QStringLiteral("Insert picture"));
         E2E::shot(QStringLiteral("04-inserted"));
 
         m_fake.holdNext(ExtrasRoute);

@@ -166,7 +166,7 @@ private slots:
         QSignalSpy progress(window, &CVDMainWindow::updatePageMoreProgressBar);
         BoxCloser boxes;
         QVERIFY(E2E::click(QStringLiteral("moreSaveButton")));
-        QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(QStringLiteral("Transform file success:")),
+        QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(QStringLiteral("The pictures were converted.")),
                                   qPrintable(boxes.texts()), SaveTimeoutMs);
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(1).toInt(), 1);
@@ -174,8 +174,9 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("moreProgress"))->isVisible());
         E2E::shot(QStringLiteral("04-transform-saved"));
 
+        // The kind's usual lower-case suffix, whatever case the page's list shows.
         const QStringList written = QDir(folder).entryList({QStringLiteral("poster.png"), QStringLiteral("poster.PNG")}, QDir::Files);
-        QCOMPARE(written.size(), 1);
+        QCOMPARE(written, QStringList{QStringLiteral("poster.png")});
         const QImage out = QImage(folder + QLatin1Char('/') + written.first()).convertToFormat(QImage::Format_ARGB32);
         // The other program's own reading of the composite's ink, through lcms2.
         QFile raw(fixture + QStringLiteral(".0.cmyk"));

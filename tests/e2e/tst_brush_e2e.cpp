@@ -147,8 +147,37 @@ private slots:
         QVERIFY(qAbs(tips.center().x() - E2E::window()->width() / 2) <= 1);
         E2E::shot(QStringLiteral("01b-cleared-tips"));
         QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("pageTips")), 10000);
+        // The history names the step for the button.
+        auto *history = qobject_cast<CObjectListModel *>(E2E::window()->quickWidget()->rootContext()->contextProperty(
+            QStringLiteral("historyListModel")).value<QObject *>());
+        QVERIFY(history && history->length() > 0);
+        QCOMPARE(history->get(history->length() - 1, QStringLiteral("action_name")).toString(), QStringLiteral("Clear"));
         QVERIFY(E2E::click(QStringLiteral("topUndo")));
         QVERIFY(E2E::waitForPixel(QStringLiteral("01c-clear-undone"), middle, QColor(255, 0, 0)));
+    }
+
+    // The preset pop-up names families and presets in words, dark on its light panel.
+    void presetPopUpIsReadable()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("painterPreset")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("brushSelectorPage")));
+        QQuickItem *family = E2E::waitForItem(QStringLiteral("brushFamilyName_oil_painting"));
+        QVERIFY(family);
+        QCOMPARE(family->property("text").toString(), QStringLiteral("Oil painting"));
+        QVERIFY(E2E::real::click(QStringLiteral("brushFamily_sketch")));
+        QQuickItem *preset = E2E::waitForItem(QStringLiteral("brushPresetName_1"));
+        QVERIFY(preset);
+        QTRY_COMPARE(preset->property("text").toString(), QStringLiteral("Pencil 2B"));
+        const QColor panel = E2E::item(QStringLiteral("brushSelectorPanel"))->property("color").value<QColor>();
+        for (QQuickItem *label : {family, preset}) {
+            const QColor text = label->property("color").value<QColor>();
+            QVERIFY2(qAbs(text.lightness() - panel.lightness()) > 120,
+                     qPrintable(text.name() + QLatin1Char(' ') + panel.name()));
+        }
+        E2E::shot(QStringLiteral("01d-preset-pop-up"));
+        // A click beside the panel closes it.
+        E2E::real::click(E2E::windowRect(E2E::item(QStringLiteral("brushSelectorPage"))).bottomRight() - QPoint(40, 40));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("brushSelectorPage")));
     }
 
     void sizeSliderShowsThePreview()

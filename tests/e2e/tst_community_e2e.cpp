@@ -157,6 +157,8 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), CommunityWait));
         QVERIFY(E2E::waitForItem(QStringLiteral("operGuideNext"), CommunityWait));
         QVERIFY(!E2E::item(QStringLiteral("operGuideHighlight"))->isVisible());
+        // The button counts the step it leads to.
+        QCOMPARE(E2E::itemText(QStringLiteral("operGuideNext")), QStringLiteral("Next (1/2)"));
         E2E::shot(QStringLiteral("04-guide-start"));
 
         QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
@@ -167,6 +169,7 @@ private slots:
         const QRect panel = rectOf(QStringLiteral("operGuidePanel"));
         QVERIFY2(panel.left() > brush.right(), "the panel stands right of the brush");
         QVERIFY(panel.top() < brush.center().y() && panel.bottom() > brush.center().y());
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("operGuideNext")), QStringLiteral("Next (2/2)"));
         E2E::shot(QStringLiteral("05-guide-brush"));
 
         QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
@@ -313,7 +316,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("reportSend")), CommunityWait);
         QVERIFY(E2E::real::click(QStringLiteral("productBack")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
-        QVERIFY(E2E::real::click(QStringLiteral("personalBack")));
+        // Escape leaves "My page" as its Back does.
+        E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!E2E::item(QStringLiteral("personalHomePage")));
     }
 };

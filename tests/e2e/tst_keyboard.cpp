@@ -473,6 +473,15 @@ private slots:
         E2E::shot(QStringLiteral("13-undone-after-guide-dialog"));
     }
 
+    void ctrlYRedoesAndCtrlZUndoesAgain()
+    {
+        E2E::real::key(Qt::Key_Y, Qt::ControlModifier);
+        QTRY_VERIFY(paintedNear(canvasCentre(), 2));
+        E2E::shot(QStringLiteral("13-redone-with-ctrl-y"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!paintedNear(canvasCentre(), 2));
+    }
+
     void ctrlQAsksAndCancelKeepsEverything()
     {
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
@@ -1192,10 +1201,15 @@ bool runPhase(const QString &program, const QString &phase)
     return true;
 }
 
+// The log's last two lines are the shutdown's closing ones: the workers stopped before them.
 bool logEnded()
 {
     QFile log(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));
-    return log.open(QIODevice::ReadOnly) && log.readAll().contains("CApplication finish");
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    return lines.size() >= 2 && lines.at(lines.size() - 2).endsWith(">>CApplication exit")
+        && lines.last().endsWith(">>CApplication finish");
 }
 
 // Runs the starts one after the other; every start must end with exit code 0 and a log
@@ -1217,7 +1231,7 @@ int runPhases(int argc, char **argv)
         if (!runPhase(program, phase))
             return 1;
         if (!logEnded()) {
-            qCritical("keyboard end-to-end: the %s start's log does not end with \"CApplication finish\"",
+            qCritical("keyboard end-to-end: the %s start's log does not end with \"CApplication exit\", \"CApplication finish\"",
                       qPrintable(phase));
             return 1;
         }

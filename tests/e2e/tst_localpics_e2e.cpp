@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -45,6 +46,23 @@ QString textOf(const QString &name)
 {
     QQuickItem *item = E2E::item(name);
     return item ? item->property("text").toString() : QString();
+}
+
+// A JPEG stored at size whose EXIF orientation (6) turns it a quarter for showing.
+bool writeQuarterTurnedJpeg(const QString &path, const QSize &stored)
+{
+    QImage picture(stored, QImage::Format_RGB32);
+    picture.fill(QColor(60, 90, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG"))
+        return false;
+    // APP1: "Exif", a big-endian TIFF header and one IFD entry, Orientation = 6.
+    const QByteArray exif = QByteArray::fromHex("ffe10022" "457869660000" "4d4d002a00000008"
+                                                "0001" "011200030000000100060000" "00000000");
+    bytes.insert(2, exif);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -136,6 +154,14 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeBrowse")));
         QVERIFY(E2E::waitForItem(QStringLiteral("browseCtrl")));
         QCOMPARE(window->getPageIndex(), 3);
+        // The browser's close sits below the header band, whose window buttons stay shown.
+        const QRect header = E2E::windowRect(E2E::waitForItem(QStringLiteral("headerBar")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("browseClose")) && E2E::item(QStringLiteral("browseClose"))->isVisible());
+        const QRect browserClose = E2E::windowRect(E2E::item(QStringLiteral("browseClose")));
+        QVERIFY2(browserClose.top() > header.bottom(),
+                 qPrintable(QStringLiteral("%1 %2").arg(browserClose.top()).arg(header.bottom())));
+        QVERIFY(E2E::viewOf(E2E::item(QStringLiteral("browseCtrl")))->mapTo(E2E::window(), QPoint(0, 0)).y()
+                >= header.bottom());
         // The panel's scan ends on the folder's first picture.
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("p00.png"), ScanMs);
         QVERIFY(E2E::click(QStringLiteral("browseNext")));
@@ -158,7 +184,8 @@ private slots:
         E2E::shot(QStringLiteral("06-edit-from-browser"));
     }
 
-    // Each cell gives the picture's width first, and a layered document its own size.
+    // Each cell gives the picture's width first as it is shown (a JPEG's EXIF quarter turn
+    // counted), and a layered document its own size. The open tab follows a change of folder.
     void cellsShowWidthByHeight()
     {
         const QString folder = m_dir.filePath(QStringLiteral("sizes"));
@@ -172,15 +199,16 @@ private slots:
         QVERIFY(psd.open(QIODevice::WriteOnly));
         psd.write(PsdBytes::withThumbnail(thumb, QSize(1600, 1000)));
         psd.close();
+        QVERIFY(writeQuarterTurnedJpeg(folder + QStringLiteral("/c_turned.jpg"), QSize(400, 300)));
 
         CVDMainWindow *window = E2E::window();
-        window->setCurDirectory(folder);
-        // The grid reads the folder again when the tab shows.
-        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabPictures")));
         QQuickItem *grid = E2E::waitForItem(QStringLiteral("localPicGrid"));
         QVERIFY(grid);
-        QTRY_COMPARE(grid->property("count").toInt(), 3);
+        QTRY_VERIFY(grid->isVisible());
+        window->setCurDirectory(folder);
+        QTRY_COMPARE(textOf(QStringLiteral("localPicFolder")), folder);
+        QTRY_COMPARE(grid->property("count").toInt(), 4);
         auto sizeText = [](int cell) {
             QQuickItem *item = E2E::item(QStringLiteral("localPic_%1").arg(cell));
             QQuickItem *label = item ? E2E::shownIn(item, QStringLiteral("localPicSize")) : nullptr;
@@ -188,6 +216,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(sizeText(1).endsWith(QStringLiteral("  800*600")), ScanMs);
         QTRY_VERIFY_WITH_TIMEOUT(sizeText(2).endsWith(QStringLiteral("  1600*1000")), ScanMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sizeText(3).endsWith(QStringLiteral("  300*400")), ScanMs);
         E2E::shot(QStringLiteral("07-sizes-width-first"));
     }
 };

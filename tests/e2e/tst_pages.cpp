@@ -26,9 +26,13 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Lightness apart, of 255, that tells an icon from its ground at a glance.
+constexpr int MinIconContrast = 80;
 
 // Keys for the QML field that has the focus, delivered to the view that shows it.
 void typeInto(const QString &objectName, const QString &digits)
@@ -76,8 +80,29 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeMore")));
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
         QCOMPARE(E2E::window()->getPageIndex(), 4);
-        E2E::shot(QStringLiteral("00-batch-tools"));
-        QVERIFY(E2E::click(QStringLiteral("moreCloseButton")));
+        // The page covers the window: the window's buttons stay at its top right, and the
+        // page's own way back is at the left, apart from them.
+        const QRect windowClose = E2E::windowRect(E2E::waitForItem(QStringLiteral("moreWindowClose")));
+        QVERIFY(E2E::item(QStringLiteral("moreWindowMinimize"))->isVisible());
+        QVERIFY2(windowClose.right() > E2E::window()->width() - 60, qPrintable(QString::number(windowClose.right())));
+        const QRect back = E2E::windowRect(E2E::item(QStringLiteral("moreCloseButton")));
+        QVERIFY2(back.right() < E2E::window()->width() / 2, qPrintable(QString::number(back.right())));
+        const QImage screen = E2E::shot(QStringLiteral("00-batch-tools"));
+        // Each of the window's buttons stands out from what lies around it.
+        for (const char *name : {"moreWindowMinimize", "moreWindowMaximize", "moreWindowClose"}) {
+            const QRect button = E2E::windowRect(E2E::item(QLatin1String(name)));
+            int darkest = 255;
+            int lightest = 0;
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = button.left(); x <= button.right(); ++x) {
+                    const int lightness = E2E::pixelAt(screen, QPoint(x, y)).lightness();
+                    darkest = std::min(darkest, lightness);
+                    lightest = std::max(lightest, lightness);
+                }
+            QVERIFY2(lightest - darkest > MinIconContrast, qPrintable(QStringLiteral("%1: %2..%3").arg(QLatin1String(name))
+                                                                          .arg(darkest).arg(lightest)));
+        }
+        QVERIFY(E2E::real::click(QStringLiteral("moreCloseButton")));
         QTRY_COMPARE(E2E::window()->getPageIndex(), 0);
         QTRY_VERIFY(E2E::item(QStringLiteral("homeNewCanvas"))->isVisible());
     }

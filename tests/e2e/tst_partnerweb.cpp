@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -100,6 +101,8 @@ public:
     QByteArray upload;
     // Serve the bridge pages in place of the plain partner page.
     bool bridgePages = false;
+    // Answer the pages' own address with the service's JSON "not found".
+    bool pagesMissing = false;
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -123,7 +126,12 @@ protected:
             QByteArray type = "text/html; charset=utf-8";
             QByteArray body = bridgePages ? QByteArray(BridgePage).replace("SENT", smallPng(QColor(0x43, 0xa0, 0x47)).toBase64())
                                           : PartnerPage;
-            if (path == QLatin1String("/upload")) {
+            QByteArray status = "200 OK";
+            if (pagesMissing && !path.startsWith(QLatin1String("/api/"))) {
+                status = "404 Not Found";
+                body = R"({"code":404,"msg":"not found","data":null})";
+                type = "application/json";
+            } else if (path == QLatin1String("/upload")) {
                 upload = received->mid(headerEnd + 4, length);
                 body.clear();
             } else if (path == QLatin1String("/qwebchannel.js")) {
@@ -139,7 +147,7 @@ protected:
                 body = smallPng(QColor(0xff, 0xc1, 0x07));
                 type = "image/png";
             }
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: "
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
                           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
@@ -177,7 +185,16 @@ namespace {
 bool signedInHeader()
 {
     QQuickItem *account = E2E::item(QStringLiteral("headerAccount"));
-    return account && account->property("text").toString() == QLatin1String("cloudtester");
+    return account && account->property("text").toString() == QLatin1String("Cloud tester");
+}
+
+// What the login page stores when the service accepts a login: the token and the profile.
+void logIn(const QString &token)
+{
+    const QJsonObject profile{{QStringLiteral("token"), token},
+                              {QStringLiteral("account"), QStringLiteral("cloudtester")},
+                              {QStringLiteral("nickName"), QStringLiteral("Cloud tester")}};
+    CVDAppSetting::GetInstance()->setUserInfo(QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
 }
 
 class TestPartnerWeb : public QObject
@@ -271,9 +288,7 @@ private slots:
     void cloudSpaceTakesThePageAndSendsAPictureBack()
     {
         m_server.bridgePages = true;
-        CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        setting->setUserToken(QStringLiteral("e2e-cloud-token"));
-        setting->setUserLogon(true);
+        logIn(QStringLiteral("e2e-cloud-token"));
         CVDMainWindow *window = E2E::window();
         const QString docName = window->getDocInfo().value(QStringLiteral("docName")).toString();
 
@@ -318,8 +333,7 @@ private slots:
         QVERIFY(old);
         setting->setUserLogon(false);
         QTRY_VERIFY(!old);
-        setting->setUserToken(QStringLiteral("e2e-second-token"));
-        setting->setUserLogon(true);
+        logIn(QStringLiteral("e2e-second-token"));
 
         QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
         QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
@@ -331,9 +345,31 @@ private slots:
         QCOMPARE(m_server.paths.filter(QStringLiteral("/login?token=e2e-cloud-token")).size(), 1);
         QVERIFY(!E2E::logText().contains(QLatin1String("e2e-second-token")));
         E2E::shot(QStringLiteral("05a-cloud-space-new-login"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("webDialogClose")), Qt::LeftButton);
+        // Escape closes it as its close button does.
+        E2E::real::click(E2E::window()->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center())));
+        E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(!controller->overlay()->isVisible());
+    }
+
+    // A service that answers the cloud space with a JSON error: the dialog says so in words.
+    void cloudSpaceErrorReplyIsToldInWords()
+    {
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+        m_server.pagesMissing = true;
+        const auto restore = qScopeGuard([this] { m_server.pagesMissing = false; });
+        logIn(QStringLiteral("e2e-cloud-token"));
+        QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
+        CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
+        QVERIFY(!controller->cloudSpaceDialog());
+        QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
+        QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
+        CVDWebOrrerySystemDlg *dialog = controller->cloudSpaceDialog();
+        const QPoint centre = E2E::window()->mapFromGlobal(dialog->mapToGlobal(dialog->rect().center()));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("05b-cloud-space-unavailable"), centre, QColor(0x2b, 0x2b, 0x2b), 30000));
+        E2E::real::click(centre);
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
     }
 
     void stickerFromTheCatalogueLandsOnTheCanvas()

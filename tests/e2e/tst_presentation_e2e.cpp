@@ -89,6 +89,17 @@ private:
     bool m_ran = false;
 };
 
+// Pixels of the blue that selection frames and handles are drawn in.
+int selectionBluePixels(const QImage &screen)
+{
+    const QColor handleBlue(0, 120, 215);
+    int count = 0;
+    for (int y = 0; y < screen.height(); y += 2)
+        for (int x = 0; x < screen.width(); x += 2)
+            count += sameColour(screen.pixelColor(x, y), handleBlue, 12) ? 1 : 0;
+    return count;
+}
+
 // Every item of the QML field replaced by text, typed as a person types.
 void presentationTypeInto(const QString &objectName, const QString &text)
 {
@@ -129,6 +140,17 @@ private slots:
             page->getScene()->addRect(QRectF(QPointF(0, 0), page->getPageSize()), QPen(Qt::NoPen),
                                       QBrush(kPageColours[i]));
         }
+        // A selected picture on the first page: the editing view frames it, the show must not.
+        QImage picture(QSize(300, 300), QImage::Format_ARGB32);
+        picture.fill(QColor(230, 200, 40));
+        const QString path = m_out.filePath(QStringLiteral("picture.png"));
+        QVERIFY(picture.save(path));
+        E2E::window()->gotoPage(0);
+        QTRY_COMPARE(E2E::window()->GetCurrentPage(), document->getPage(0));
+        QVERIFY(E2E::window()->doLoadImage(path));
+        QTRY_COMPARE(document->getPage(0)->getSelectedObjects().size(), 1);
+        QTRY_VERIFY(selectionBluePixels(E2E::grabScreen()) > 0);
+        E2E::shot(QStringLiteral("00a-selected-picture"));
     }
 
     void presentAndReturn()
@@ -146,6 +168,7 @@ private slots:
             const QPoint middle(first.width() / 2, first.height() / 4);
             seen << (sameColour(first.pixelColor(middle), kPageColours[0], 8) ? "first colour" : "other colour");
             seen << (first.pixelColor(2, middle.y()) == QColor(Qt::black) ? "black" : "not black");
+            seen << (selectionBluePixels(first) == 0 ? "no handles" : "handles");
             E2E::real::key(Qt::Key_Right);
             if (!QTest::qWaitFor([show] { return show->view()->currentPage() == 1; }))
                 seen << "no turn";
@@ -156,7 +179,7 @@ private slots:
         });
         QVERIFY(E2E::real::click(QStringLiteral("presentationStart")));
         QTRY_VERIFY(script.ran());
-        QCOMPARE(seen, (QStringList{"0", "first colour", "black", "1", "second colour"}));
+        QCOMPARE(seen, (QStringList{"0", "first colour", "black", "no handles", "1", "second colour"}));
         QTRY_VERIFY(!shownPresentation());
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         E2E::shot(QStringLiteral("03-back-to-editing"));

@@ -5,6 +5,7 @@
 #include "E2ERealInput.h"
 
 #include "CBaseObject.h"
+#include "CObjectListModel.h"
 #include "CImageObject.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -14,7 +15,9 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -105,6 +108,11 @@ private slots:
 
         QVERIFY(E2E::click(QStringLiteral("selectionAction_delete")));
         QTRY_VERIFY(!near(shown(QPointF(200, 200)), Red));
+        // The history names the step in words.
+        auto *history = qobject_cast<CObjectListModel *>(E2E::window()->quickWidget()->rootContext()->contextProperty(
+            QStringLiteral("historyListModel")).value<QObject *>());
+        QVERIFY(history && history->length() > 0);
+        QCOMPARE(history->get(history->length() - 1, QStringLiteral("action_name")).toString(), QStringLiteral("Delete"));
         E2E::shot(QStringLiteral("02-deleted"));
         E2E::key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(E2E::waitForPixel(QStringLiteral("03-undone"), E2E::toWindow(QPointF(200, 200)), Red));

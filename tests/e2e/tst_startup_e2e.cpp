@@ -406,14 +406,17 @@ private slots:
         }
         QQuickItem *account = E2E::waitForItem(QStringLiteral("headerAccount"));
         QVERIFY(account);
-        // The account information's reply names the account.
-        QTRY_COMPARE_WITH_TIMEOUT(account->property("text").toString(), QStringLiteral("fake01"), StartupWait);
+        // The account's nickname, not its id.
+        QTRY_COMPARE_WITH_TIMEOUT(account->property("text").toString(), QStringLiteral("Fake User"), StartupWait);
         QVERIFY(E2E::waitForItem(QStringLiteral("headerMessagesUnread"), StartupWait));
         QVERIFY(E2E::click(QStringLiteral("headerMessages")));
         QVERIFY(E2E::waitForItem(QStringLiteral("messageCentreRow1")));
         QCOMPARE(E2E::item(QStringLiteral("messageCentreTitle0"))->property("text").toString(), QStringLiteral("Welcome"));
         QCOMPARE(E2E::item(QStringLiteral("messageCentreTitle1"))->property("text").toString(),
                  QStringLiteral("New brushes"));
+        // Each message says when it came.
+        QCOMPARE(E2E::itemText(QStringLiteral("messageCentreDate0")), QLocale().toString(QDate(2026, 1, 1), QLocale::ShortFormat));
+        QCOMPARE(E2E::itemText(QStringLiteral("messageCentreDate1")), QLocale().toString(QDate(2026, 1, 2), QLocale::ShortFormat));
         E2E::shot(QStringLiteral("account-02-messages-unread"));
         // The unread one, marked read on the service: the marker goes.
         QVERIFY(E2E::click(QStringLiteral("messageCentreRow1")));

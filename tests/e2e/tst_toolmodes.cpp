@@ -1,6 +1,7 @@
 // The left tool bar's deform tool, the top bar's undo and adjust pens in the running application.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CBaseObject.h"
 #include "CLayerController.h"
@@ -339,6 +340,29 @@ private slots:
         QTRY_COMPARE(activeBars(), QStringList());
     }
 
+    // Liquefy's options keep within the top bar, left of the right panel.
+    void liquefyOptionsFitTheBar()
+    {
+        QVERIFY(m_picture);
+        page()->setSelection({m_picture});
+        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("deformType_liquefy")));
+        QVERIFY(E2E::real::click(QStringLiteral("deformType_liquefy")));
+        QQuickItem *area = E2E::waitForItem(QStringLiteral("liquefyBarArea"));
+        QVERIFY(area);
+        QQuickItem *options = E2E::waitForItem(QStringLiteral("liquefyBar"));
+        QVERIFY(options);
+        QTRY_VERIFY(area->width() > 0 && area->property("contentWidth").toDouble() > 0);
+        E2E::shot(QStringLiteral("09b-liquefy-options"));
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("topToolBarOptions")));
+        QVERIFY2(E2E::windowRect(area).right() <= bar.right(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(E2E::windowRect(area).right()).arg(bar.right())));
+        const double needed = area->property("contentWidth").toDouble();
+        QVERIFY2(needed <= area->width(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(area->width())));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("liquefyBarLoader"))->property("active").toBool());
+    }
+
     // The top bar and the status line read one zoom value, however it changes.
     void zoomReadoutsAgree()
     {
@@ -391,6 +415,46 @@ private slots:
         QTRY_VERIFY(agree());
         QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
         QTRY_VERIFY(agree());
+    }
+
+    // A tip never holds the pointer: moving onto it reaches the controls beneath and ends
+    // it, and a press of its button ends it until the pointer comes back.
+    void aToolTipGoesWithThePointerAndThePress()
+    {
+        // The button shows while no tool's options take its place.
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QQuickItem *button = E2E::waitForItem(QStringLiteral("add_material_tool"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        const QPoint over = E2E::windowRect(button).center();
+        const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center();
+        E2E::real::moveTo(away);
+        QTRY_VERIFY(!shownTooltip());
+        E2E::real::moveTo(over - QPoint(2, 2));
+        E2E::real::moveTo(over);
+        QTRY_VERIFY_WITH_TIMEOUT(shownTooltip(), 5000);
+        QCOMPARE(shownTooltip()->mainLabel()->text(), QStringLiteral("Add material"));
+        E2E::shot(QStringLiteral("12-add-material-tip"));
+
+        const QPoint onTip = E2E::window()->mapFromGlobal(shownTooltip()->geometry().center());
+        E2E::real::moveTo(onTip - QPoint(4, 0));
+        E2E::real::moveTo(onTip);
+        QTRY_VERIFY(!shownTooltip() || shownTooltip()->mainLabel()->text() != QLatin1String("Add material"));
+        E2E::real::moveTo(away);
+        QTRY_VERIFY(!shownTooltip());
+
+        // Pressed, the button keeps its tip away while the pointer rests on it.
+        E2E::real::moveTo(over);
+        QTRY_VERIFY_WITH_TIMEOUT(shownTooltip(), 5000);
+        E2E::real::press(over);
+        QTRY_VERIFY(!shownTooltip());
+        E2E::real::release();
+        E2E::real::moveTo(over + QPoint(2, 1));
+        QTRY_VERIFY(!button->property("tipPending").toBool());
+        QVERIFY(!shownTooltip());
+        E2E::shot(QStringLiteral("13-after-the-press"));
+        E2E::real::moveTo(away);
+        E2E::window()->hideMaterialListToolbar();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDWebOrrerySystemDlg.h"
+#include "PartnerWebPages.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -129,8 +130,11 @@ private slots:
 
         emit dialog->webLoadFinished();
         emit dialog->webLoadFinished();
-        QCOMPARE(dialog->scripts, (QStringList{"onLogin(\"t&1\")", "showCloudUploadHere(1)",
-                                               "onLogin(\"t&1\")", "showCloudUploadHere(0)"}));
+        // Each load first puts a raw service reply out of sight.
+        const QString guard = PartnerWebPages::replaceRawReplyScript(
+            QStringLiteral("The cloud space cannot be reached right now. Close it and try again later."));
+        QCOMPARE(dialog->scripts, (QStringList{guard, "onLogin(\"t&1\")", "showCloudUploadHere(1)",
+                                               guard, "onLogin(\"t&1\")", "showCloudUploadHere(0)"}));
 
         // Closing hides; a second showing reloads nothing.
         emit dialog->onCloseDlg();

@@ -484,6 +484,29 @@ private slots:
         QVERIFY(!photos()->get(30, "thumb_url").toString().isEmpty());
     }
 
+    // A folder read again keeps its rows until its new list arrives; another folder's scan
+    // empties the list at once.
+    void rereadKeepsTheRowsUntilTheNewList()
+    {
+        QTemporaryDir folder;
+        for (int i = 0; i < 3; ++i)
+            writePicture(folder.filePath(QStringLiteral("p%1.png").arg(i)), 20, 20);
+        window()->notifyFolderChanged(folder.path(), true, QString());
+        QTRY_COMPARE(scanners(), 0);
+        QCOMPARE(photos()->length(), 4);
+        window()->notifyFolderChanged(folder.path(), true, QString());
+        QCOMPARE(photos()->length(), 4);
+        QTRY_COMPARE(scanners(), 0);
+        QCOMPARE(photos()->length(), 4);
+
+        QTemporaryDir other;
+        writePicture(other.filePath(QStringLiteral("q.png")), 20, 20);
+        window()->notifyFolderChanged(other.path(), true, QString());
+        QCOMPARE(photos()->length(), 0);
+        QTRY_COMPARE(scanners(), 0);
+        QCOMPARE(photos()->length(), 2);
+    }
+
     void missingFolderFallsBackOnce()
     {
         QTemporaryDir home;
@@ -639,7 +662,9 @@ private slots:
         QCOMPARE(pages.last(), QVariantList{3});
         QWidget *panel = window()->m_dialogMap.value("VdBrowseCtrl.qml");
         QVERIFY(panel);
-        QCOMPARE(panel->geometry(), QRect(1200 - int(360 * ratio), 0, int(360 * ratio), 800));
+        // Below the header band, whose window buttons stay in reach.
+        const int top = int(CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("top")).toInt() * ratio);
+        QCOMPARE(panel->geometry(), QRect(1200 - int(360 * ratio), top, int(360 * ratio), 800 - top));
         window()->setBrowserSize(QStringLiteral("min"));
         QCOMPARE(panel->width(), int(52 * ratio));
         // The panel's own scan ends on the first picture of the folder.

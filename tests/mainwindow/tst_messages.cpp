@@ -289,11 +289,11 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("load") << 0 << "image is loadding";
+        QTest::newRow("load") << 0 << "Loading pictures…";
         QTest::newRow("video") << 1 << "video is being exported";
         QTest::newRow("processing") << 3 << "image is processing...";
-        QTest::newRow("psd") << 4 << "image is loadding";
-        QTest::newRow("other keeps") << 9 << "image is loadding";
+        QTest::newRow("psd") << 4 << "Loading pictures…";
+        QTest::newRow("other keeps") << 9 << "Loading pictures…";
     }
 
     void progressKinds()

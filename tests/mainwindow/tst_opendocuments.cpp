@@ -348,7 +348,7 @@ private slots:
         QTest::addColumn<int>("nextBefore");
         QTest::addColumn<int>("nextAfter");
         QTest::newRow("middle: the next one moves up") << 1 << 2 << 1;
-        QTest::newRow("last: the first one") << 2 << 0 << 0;
+        QTest::newRow("last: its left neighbour") << 2 << 1 << 1;
     }
 
     void closingTheCurrentView()

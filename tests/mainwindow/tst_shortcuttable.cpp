@@ -94,6 +94,8 @@ void TestShortcutTable::matchKeyEvent_data()
     QTest::newRow("keypad minus") << int('-') << (Ctrl | Keypad) << 22;
     QTest::newRow("keypad enter keeps keypad bit") << int(Qt::Key_Enter) << (Ctrl | Keypad) << -1;
     QTest::newRow("return") << int(Qt::Key_Return) << Ctrl << 44;
+    QTest::newRow("redo") << int('Y') << Ctrl << 18;
+    QTest::newRow("redo with shift") << int('Z') << (Shift | Ctrl) << 20;
     QTest::newRow("brace") << 123 << (Shift | Ctrl) << 32;
     QTest::newRow("bound twice, lower wins") << int('K') << Ctrl << 4;
     QTest::newRow("unbound") << int('K') << Alt << -1;
@@ -121,8 +123,8 @@ void TestShortcutTable::firstAndSecondStart()
     table.loadShortcutKeyFile(&model, user);
     QJsonObject saved = readJson(user);
     QCOMPARE(saved.value(QStringLiteral("version")).toString(), QStringLiteral("230413"));
-    QCOMPARE(saved.value(QStringLiteral("list")).toArray().size(), 45);
-    QCOMPARE(model.length(), 45);
+    QCOMPARE(saved.value(QStringLiteral("list")).toArray().size(), 46);
+    QCOMPARE(model.length(), 46);
     QCOMPARE(model.get(0).value(QStringLiteral("display_command")).toString(), QStringLiteral("IDS_SHORTCUTS_ZOOM"));
     QCOMPARE(keyOf(saved, QStringLiteral("FUNC_HIDE_GUIDE")), QStringLiteral("Alt+Ctrl+H"));
 
@@ -141,7 +143,7 @@ void TestShortcutTable::olderVersionKeepsUserKeys()
     CObjectListModel model;
     ShortcutKeyTable table;
     table.loadShortcutKeyFile(&model, user);
-    QCOMPARE(model.length(), 45);
+    QCOMPARE(model.length(), 46);
     QCOMPARE(model.get(modelRow(model, QStringLiteral("FUNC_COPY"))).value(QStringLiteral("key")).toString(),
              QStringLiteral("Ctrl+K"));
     QKeyEvent event(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
@@ -160,7 +162,12 @@ void TestShortcutTable::unknownFunctionBindsNothing()
     CObjectListModel model;
     ShortcutKeyTable table;
     table.loadShortcutKeyFile(&model, user);
-    QCOMPARE(model.length(), 2);
+    // The user's two rows, then the built-in functions the file lacks, with their keys.
+    QCOMPARE(model.length(), 47);
+    QCOMPARE(model.get(1).value(QStringLiteral("function")).toString(), QStringLiteral("FUNC_NOT_THERE"));
+    QKeyEvent redo(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(table.matchKeyEvent(&redo), 18);
+    QCOMPARE(keyOf(readJson(user), QStringLiteral("FUNC_REDO")), QStringLiteral("Ctrl+Y"));
     QKeyEvent zero(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(table.matchKeyEvent(&zero), 0);
     QKeyEvent k(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
@@ -189,8 +196,8 @@ void TestShortcutTable::badUserFileStartsFresh()
     CObjectListModel model;
     ShortcutKeyTable table;
     table.loadShortcutKeyFile(&model, user);
-    QCOMPARE(model.length(), 45);
-    QCOMPARE(readJson(user).value(QStringLiteral("list")).toArray().size(), 45);
+    QCOMPARE(model.length(), 46);
+    QCOMPARE(readJson(user).value(QStringLiteral("list")).toArray().size(), 46);
 }
 
 void TestShortcutTable::unwritableFileStaysUnchanged()
@@ -202,7 +209,7 @@ void TestShortcutTable::unwritableFileStaysUnchanged()
     QVERIFY(QDir().mkpath(blocked));
     QTest::ignoreMessage(QtWarningMsg, "Couldn't open save file.");
     table.loadShortcutKeyFile(&model, blocked);
-    QCOMPARE(model.length(), 45);
+    QCOMPARE(model.length(), 46);
     QVERIFY(QFileInfo(blocked).isDir());
 
     if (QFileInfo(QStringLiteral("/root")).isWritable())

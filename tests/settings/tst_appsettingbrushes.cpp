@@ -63,7 +63,8 @@ void TestAppSettingBrushes::familiesForBrushAndEraser()
     QCOMPARE(eraser.size(), 12);
     QVariantMap first = eraser.first().toMap();
     QCOMPARE(first.value("name").toString(), QString("basic"));
-    QCOMPARE(first.value("display_name").toString(), QString("basic"));
+    // Without a language file the family's name reads as words.
+    QCOMPARE(first.value("display_name").toString(), QString("Basic"));
     QCOMPARE(first.value("icon_normal").toString(), common + "brush/icon_normal/image_brush_basic.svg");
     QCOMPARE(first.value("icon_action").toString(), common + "brush/icon_action/image_brush_basic_act.svg");
     QCOMPARE(eraser.last().toMap().value("name").toString(), QString("shape"));
@@ -128,13 +129,16 @@ void TestAppSettingBrushes::presetNames_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("previewFile");
-    QTest::newRow("dotted") << "basic" << 2 << "Basic-3_Flow" << "basic_3_basic_3_flow.png";
-    QTest::newRow("no dots") << "recommend" << 5 << "experimentbrush" << "experimentbrush.png";
-    QTest::newRow("underscores") << "recommend" << 10 << "Shufa_langhao_xi" << "calligraphy_2_shufa_langhao_xi.png";
-    QTest::newRow("borrowed picture") << "recommend" << 0 << "Texture_Large_Splat" << "texture_7_splash.png";
-    QTest::newRow("pencil") << "sketch" << 1 << "Pencil-2B" << "sketch_2_pencil_2b.png";
-    QTest::newRow("cloud") << "texture" << 16 << "texture_big_cloud" << "seal_18_cloud.png";
-    QTest::newRow("effect") << "effect" << 0 << "curvebrush" << "curvebrush.png";
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("dotted") << "basic" << 2 << "Basic-3_Flow" << "basic_3_basic_3_flow.png" << "Basic 3 Flow";
+    QTest::newRow("no dots") << "recommend" << 5 << "experimentbrush" << "experimentbrush.png" << "Experimentbrush";
+    QTest::newRow("underscores") << "recommend" << 10 << "Shufa_langhao_xi" << "calligraphy_2_shufa_langhao_xi.png"
+                                 << "Shufa langhao xi";
+    QTest::newRow("borrowed picture") << "recommend" << 0 << "Texture_Large_Splat" << "texture_7_splash.png"
+                                      << "Texture Large Splat";
+    QTest::newRow("pencil") << "sketch" << 1 << "Pencil-2B" << "sketch_2_pencil_2b.png" << "Pencil 2B";
+    QTest::newRow("cloud") << "texture" << 16 << "texture_big_cloud" << "seal_18_cloud.png" << "Texture big cloud";
+    QTest::newRow("effect") << "effect" << 0 << "curvebrush" << "curvebrush.png" << "Curvebrush";
 }
 
 void TestAppSettingBrushes::presetNames()
@@ -143,9 +147,10 @@ void TestAppSettingBrushes::presetNames()
     QFETCH(int, index);
     QFETCH(QString, name);
     QFETCH(QString, previewFile);
+    QFETCH(QString, shown);
     const QVariantMap entry = m_setting->get_painter_param("item", family, false).value(index).toMap();
     QCOMPARE(entry.value("name").toString(), name);
-    QCOMPARE(entry.value("display_name").toString(), name);
+    QCOMPARE(entry.value("display_name").toString(), shown);
     QVERIFY(entry.value("preview_path").toString().endsWith("/" + family + "/" + previewFile));
 }
 

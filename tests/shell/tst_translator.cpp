@@ -19,6 +19,8 @@ private slots:
     void textsWithoutADefaultAreTranslated();
     void pagesAreTranslated_data();
     void pagesAreTranslated();
+    void builtNamesAreTranslated_data();
+    void builtNamesAreTranslated();
 };
 
 void TestTranslator::beforeInitialisationGivesDefaults()
@@ -215,6 +217,32 @@ void TestTranslator::pagesAreTranslated()
     for (auto m = missing.cbegin(); m != missing.cend(); ++m)
         lines << m.key() + QStringLiteral(" (") + m.value() + QLatin1Char(')');
     QVERIFY2(missing.isEmpty(), qPrintable(lines.join(QStringLiteral(", "))));
+}
+
+// Names the code builds from parts (a selection action's history step, a brush family),
+// which no search of the sources finds whole: both languages name them.
+void TestTranslator::builtNamesAreTranslated_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+void TestTranslator::builtNamesAreTranslated()
+{
+    QFETCH(int, language);
+    CVDTranslator *t = CVDTranslator::GetInstance();
+    t->InitialTranslator(QCoreApplication::instance(), qEnvironmentVariable("INKVANE_RUNTIME_DIR") + "/language/",
+                         language);
+    QStringList missing;
+    for (const char *action : {"delete", "crop", "duplicate", "fill"})
+        if (t->getString(QStringLiteral("IDS_IMAGE_") + QLatin1String(action)).isEmpty())
+            missing << QStringLiteral("IDS_IMAGE_") + QLatin1String(action);
+    for (const char *family : {"recommend", "basic", "cartoon", "sketch", "watercolour", "oil_painting", "markpen",
+                               "texture", "seal", "pixel", "propene_dry", "shape", "effect", "calligraphy", "eraser"})
+        if (t->getString(QStringLiteral("IDS_Painter_") + QLatin1String(family)).isEmpty())
+            missing << QStringLiteral("IDS_Painter_") + QLatin1String(family);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestTranslator)

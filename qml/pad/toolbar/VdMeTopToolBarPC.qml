@@ -413,9 +413,23 @@ Item {
             }
             Loader {
                 objectName: "liquefyBarLoader"
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.fill: parent
+                anchors.rightMargin: Theme.px(8)
                 active: bar.optionsBar === "liquefy"
-                source: "../../VdObjectLiquefy.qml"
+                // The options keep to the bar's room; a narrow window scrolls them sideways.
+                sourceComponent: Flickable {
+                    objectName: "liquefyBarArea"
+                    contentWidth: liquefyOptions.implicitWidth
+                    contentHeight: height
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Loader {
+                        id: liquefyOptions
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: "../../VdObjectLiquefy.qml"
+                    }
+                }
             }
             Loader {
                 objectName: "painterToolBarLoader"
