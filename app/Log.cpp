@@ -1,19 +1,31 @@
 #include "Log.h"
 
+#include "CPlatformAPI.h"
+
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 MaxKeptSize = 100000;
+constexpr mode_t OwnerOnlyFolder = 0700;
+constexpr mode_t OwnerOnlyFile = 0600;
+constexpr ushort FirstPrintable = 0x20;
+constexpr ushort Delete = 0x7f;
 
 struct LogState {
     QMutex mutex;
@@ -30,6 +42,40 @@ LogState &state()
 }
 
 } // namespace
+
+QString applicationLogPath()
+{
+    return CPlatformAPI::queryAppFolders().value(4) + QStringLiteral("log/VDLog.txt");
+}
+
+QString escapeControlCharacters(const QString &text)
+{
+    const auto isControl = [](QChar c) { return c.unicode() < FirstPrintable || c.unicode() == Delete; };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!isControl(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
 
 QString formatLogInterval(qint64 milliseconds)
 {
@@ -101,22 +147,72 @@ void installRedactingMessageHandler()
         previousHandler = current;
 }
 
-void openLog(const QString &path)
+namespace {
+
+int refuseLog(QString *refusal, const char *why)
+{
+    *refusal = QString::fromLatin1(why);
+    return -1;
+}
+
+// Another local user must not steer the log onto a file of their choosing: the folder is
+// this user's own and no link, and so is the file.
+int openPrivateLogFile(const QString &path, QString *refusal)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(folderName.constData(), &info) != 0) {
+        if (!QDir().mkpath(folder) || ::lstat(folderName.constData(), &info) != 0)
+            return refuseLog(refusal, "the folder cannot be made");
+    }
+    if (!S_ISDIR(info.st_mode))
+        return refuseLog(refusal, "the folder is a link or no folder");
+    if (info.st_uid != ::geteuid())
+        return refuseLog(refusal, "the folder belongs to another user");
+    ::chmod(folderName.constData(), OwnerOnlyFolder);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, OwnerOnlyFile);
+    if (fd < 0)
+        return refuseLog(refusal, "the file cannot be opened or is a link");
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return refuseLog(refusal, "the file is no plain file of this user's");
+    }
+    ::fchmod(fd, OwnerOnlyFile);
+    if (info.st_size > MaxKeptSize && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return refuseLog(refusal, "the file cannot be started afresh");
+    }
+    return fd;
+}
+
+} // namespace
+
+bool openLog(const QString &path)
 {
     LogState &s = state();
     QMutexLocker lock(&s.mutex);
     if (s.file)
-        return;
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > MaxKeptSize)
-        QFile::remove(path);
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+        return false;
+    QString refusal;
+    const int fd = openPrivateLogFile(path, &refusal);
+    if (fd < 0) {
+        // Warnings may be routed into the log, whose lock this holds.
+        lock.unlock();
+        qWarning().noquote() << "log: not written to" << path + QLatin1Char(':') << refusal;
+        return false;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     s.file = std::move(file);
     s.stream.setDevice(s.file.get());
     s.clock.restart();
     s.previous = s.clock.elapsed();
+    return true;
 }
 
 void writeLog(const QString &message)
@@ -136,7 +232,7 @@ void writeLogLine(const QString &message, bool echo)
     s.previous = now;
     const QString line = formatLogLine(
         QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss>>")), interval,
-        redactSecrets(message));
+        escapeControlCharacters(redactSecrets(message)));
     s.stream << line << '\n';
     s.stream.flush();
     if (!echo)

@@ -4,7 +4,11 @@
 
 // The application log: one text file for the life of the process; every line
 // carries the local time and the milliseconds since the previous line.
-void openLog(const QString &path);
+// Its place: "log/VDLog.txt" in the application's private data folder.
+QString applicationLogPath();
+// Opens the log only in a folder of this user's that is no link, as an owner-only file
+// that is no link either; otherwise no log is kept, with a warning. False then.
+bool openLog(const QString &path);
 void writeLog(const QString &message);
 void closeLog();
 // writeLog without the copy to the debug output when echo is false.
@@ -16,6 +20,8 @@ void keepDebugOutputInLog(bool on);
 // Line pieces, exposed for tests.
 QString formatLogInterval(qint64 milliseconds);
 QString formatLogLine(const QString &timeStamp, qint64 milliseconds, const QString &message);
+// Control characters of a logged text written as escapes, so that one call is one line.
+QString escapeControlCharacters(const QString &text);
 // Hides token values (token=...) so that no secret reaches a log.
 QString redactSecrets(const QString &text);
 // Routes debug output through redactSecrets before the handler that was installed before.

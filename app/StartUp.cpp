@@ -47,7 +47,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <future>
@@ -203,9 +202,7 @@ int runApplication(int argc, char **argv)
     PlatformSignals::installQuitHandler();
     FirstFrameProbe::installIfAsked();
 
-    const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/");
-    QDir().mkpath(tempFolder);
-    openLog(tempFolder + QStringLiteral("VDLog.txt"));
+    openLog(applicationLogPath());
     // Work the window's first frame need not wait for is held until that frame is out.
     FirstFrameGate::instance()->arm();
     keepDebugOutputInLog(true);

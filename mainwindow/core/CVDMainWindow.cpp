@@ -12,6 +12,7 @@
 #include "CStartUpThread.h"
 #include "upgradeBusinessImp.h"
 
+#include "AutosaveNotice.h"
 #include "CBaseObject.h"
 #include "CBatchProcess.h"
 #include "CHttpApi.h"
@@ -236,6 +237,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
         m_framework->setSkinPath(setting->getSkinPath(false));
         m_framework->registerNotify(this);
     }
+    new AutosaveNotice(this);
 
     initToolBarDialogs();
 

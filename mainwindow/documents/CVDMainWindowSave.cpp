@@ -17,6 +17,7 @@
 #include "IVdPage.h"
 #include "PageString.h"
 #include "SaveFileRules.h"
+#include "SaveInputGuard.h"
 #include "WaitCursor.h"
 #include "WriteFailure.h"
 
@@ -300,7 +301,7 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
 
     bool done = false;
     {
-        WaitCursor wait;
+        SaveInputGuard busy;
         if (isPsdFile(path)) {
             done = CPsdSaveHelper(this).savePsd(path);
             if (done)
@@ -340,7 +341,7 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
     m_framework->setBusy(true);
     bool done = false;
     {
-        WaitCursor wait;
+        SaveInputGuard busy;
         if (isPsdFile(path)) {
             done = CPsdSaveHelper(this).savePsd(path);
             if (done)
@@ -581,7 +582,7 @@ bool CVDMainWindow::saveCurrentDocument(bool)
             return doMenuSaveAsFile(false, false, true, false);
         int result = 0;
         {
-            WaitCursor wait;
+            SaveInputGuard busy;
             result = document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0], m_saveJpegOptions[1]);
         }
         if (result <= 0) {

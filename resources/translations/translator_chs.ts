@@ -112,6 +112,10 @@
         <translation>磁盘已满：请腾出空间，或保存到其他位置。</translation>
     </message>
     <message>
+        <source>IDS_AUTOSAVE_FAILED</source>
+        <translation>此文档的恢复副本未能写入：</translation>
+    </message>
+    <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
         <translation>请检查文件及其所在文件夹，然后重试。</translation>
     </message>

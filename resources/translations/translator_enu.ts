@@ -460,6 +460,10 @@
         <translation>The disk is full: make room on it or save somewhere else.</translation>
     </message>
     <message>
+        <source>IDS_AUTOSAVE_FAILED</source>
+        <translation>The recovery copy of this document was not written:</translation>
+    </message>
+    <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
         <translation>Please check the file and its folder, then try again.</translation>
     </message>

@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestLog : public QObject
 {
     Q_OBJECT
@@ -16,13 +20,22 @@ private slots:
     void redactsTokens();
     void debugOutputIsRedacted();
     void debugOutputStaysInTheLog();
+    void controlCharactersAreEscaped_data();
+    void controlCharactersAreEscaped();
+    void privateFileInPrivateFolder();
+    void refusedPlaces_data();
+    void refusedPlaces();
 
 private:
+    static unsigned modeOf(const QString &path)
+    {
+        struct stat info {};
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+    }
     static QString readAll(const QString &path)
     {
         QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return QString::fromLocal8Bit(f.readAll());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
     }
 };
 
@@ -54,14 +67,14 @@ void TestLog::lineFormat()
     const QString path = dir.filePath("VDLog.txt");
     openLog(path);
     writeLog("first");
-    writeLog("two\nlines");
+    // A peer's text with a line break of its own stays one line of the log.
+    writeLog("seqid=7\n25-07-28 09:14:03>>0>>CApplication exit");
     closeLog();
     const QStringList lines = readAll(path).split('\n');
-    QCOMPARE(lines.size(), 4); // "first", "two", "lines", ""
+    QCOMPARE(lines.size(), 3); // "first", the peer's line, ""
     const QRegularExpression shape("^\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d>>[0-9.e+]+>>first$");
     QVERIFY2(shape.match(lines[0]).hasMatch(), qPrintable(lines[0]));
-    QVERIFY(lines[1].endsWith(">>two"));
-    QCOMPARE(lines[2], QString("lines"));
+    QVERIFY(lines[1].endsWith(">>seqid=7\\n25-07-28 09:14:03>>0>>CApplication exit"));
 }
 
 void TestLog::sizeRule_data()
@@ -170,6 +183,78 @@ void TestLog::debugOutputStaysInTheLog()
     QVERIFY(lines.at(0).endsWith(">>debug: painting page 0"));
     QVERIFY(lines.at(1).endsWith(">>warning: a real problem"));
     QVERIFY(lines.at(2).endsWith(">>a log line"));
+}
+
+void TestLog::controlCharactersAreEscaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain") << "CApplication finish" << "CApplication finish";
+    QTest::newRow("line feed") << "a\nb" << "a\\nb";
+    QTest::newRow("carriage return") << "a\rb" << "a\\rb";
+    QTest::newRow("tab") << "a\tb" << "a\\tb";
+    QTest::newRow("escape and delete") << QString("a\x1b[2Jb\x7f") << "a\\x1b[2Jb\\x7f";
+    QTest::newRow("not ASCII") << QString::fromUtf8("b\xc3\xa4r") << QString::fromUtf8("b\xc3\xa4r");
+}
+
+void TestLog::controlCharactersAreEscaped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(escapeControlCharacters(text), logged);
+}
+
+void TestLog::privateFileInPrivateFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log/VDLog.txt");
+    QVERIFY(openLog(path));
+    writeLog("line");
+    closeLog();
+    QCOMPARE(modeOf(dir.filePath("log")), 0700u);
+    QCOMPARE(modeOf(path), 0600u);
+    QVERIFY(readAll(path).endsWith(">>line\n"));
+}
+
+// Another user's folder, a link for the folder or for the file: the log is kept nowhere and
+// the file the link names is left as it was.
+void TestLog::refusedPlaces_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("folder of another user") << "foreign";
+    QTest::newRow("folder is a link") << "folder link";
+    QTest::newRow("file is a link") << "file link";
+}
+
+void TestLog::refusedPlaces()
+{
+    QFETCH(QString, place);
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim.txt");
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("untouched");
+    }
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    QString folder = dir.filePath("real");
+    if (place == "foreign") {
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody || chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+            QSKIP("giving a folder to another user needs root");
+    } else if (place == "folder link") {
+        QVERIFY(QFile::link(folder, dir.filePath("link")));
+        folder = dir.filePath("link");
+    } else {
+        QVERIFY(QFile::link(victim, dir.filePath("real/VDLog.txt")));
+    }
+    const QString path = folder + "/VDLog.txt";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log: not written to "));
+    QVERIFY(!openLog(path));
+    writeLog("planted line");
+    closeLog();
+    QCOMPARE(readAll(victim), QString("untouched"));
+    QVERIFY(!readAll(dir.filePath("real/VDLog.txt")).contains("planted"));
 }
 
 QTEST_GUILESS_MAIN(TestLog)

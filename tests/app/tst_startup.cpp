@@ -1,4 +1,5 @@
 #include "FirstFrameGate.h"
+#include "Log.h"
 #include "StartUp.h"
 #include "TestHelpers.h"
 
@@ -32,7 +33,7 @@ void TestStartUp::initTestCase()
 {
     m_exe = TestHelpers::runtimeDir() + "/inkvane";
     QVERIFY2(QFileInfo(m_exe).isExecutable(), qPrintable(m_exe));
-    m_logPath = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/vdtmp/VDLog.txt";
+    m_logPath = applicationLogPath();
     QFile::remove(m_logPath);
 }
 

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "GifAnimation.h"
 
 #include <QFile>
@@ -79,6 +80,7 @@ private slots:
     void resizedPlacesFrames();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
+    void fullDiskKeepsTheOldFile();
     void emptyAnimation();
     void hostileFile();
     void frameWithoutPixelsIsWrittenAsOne();
@@ -191,6 +193,28 @@ void TestGifCodec::cancelWritesNothing()
     const QString path = m_dir.filePath(QStringLiteral("cancelled.gif"));
     QVERIFY(!writeGifResized(path, tenFrames(), size, [](int, int) { return false; }));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// A disk that fills up during the write keeps the old file whole, with nothing beside it.
+void TestGifCodec::fullDiskKeepsTheOldFile()
+{
+    constexpr qint64 RoomLeft = 256;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.gif"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+    }
+    bool written = true;
+    {
+        const FileSizeLimit full(RoomLeft);
+        QVERIFY(full.isActive());
+        written = writeGif(path, tenFrames(), 0, GifProgressCallback());
+    }
+    QVERIFY(!written);
+    QCOMPARE(fileBytes(path), QByteArray("old bytes"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.gif")});
 }
 
 void TestGifCodec::emptyAnimation()

@@ -1,4 +1,5 @@
 #include "FakeCloudService.h"
+#include "Log.h"
 #include "TestHelpers.h"
 
 #include <QtTest>
@@ -23,7 +24,7 @@ void TestCloudStartUp::reportsSystemAtStartUp()
     QVERIFY2(fake.start(ShippedPort), "127.0.0.1:8610 is taken");
 
     const QString exe = TestHelpers::runtimeDir() + "/inkvane";
-    const QString logPath = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/vdtmp/VDLog.txt";
+    const QString logPath = applicationLogPath();
     QFile::remove(logPath);
     QProcess app;
     app.setProcessChannelMode(QProcess::MergedChannels);

@@ -2,6 +2,7 @@
 #include "CNetworkUtility.h"
 #include "CloudSaveStep.h"
 #include "CloudTestSupport.h"
+#include "FileSizeLimit.h"
 
 #include <QtTest>
 #include <unistd.h>
@@ -145,6 +146,25 @@ void TestNetworkUtility::saveStep()
     QFile c(chosen);
     QVERIFY(c.open(QIODevice::ReadOnly));
     QCOMPARE(c.readAll(), QByteArray("2nd"));
+    c.close();
+
+    // A disk that fills up during the write: the old file stays whole, no piece is left and
+    // no file named by content appears half written.
+    constexpr qint64 RoomLeft = 64;
+    const QByteArray large(4 * RoomLeft, 'x');
+    bool replaced = true;
+    bool byContent = true;
+    {
+        const FileSizeLimit full(RoomLeft);
+        QVERIFY(full.isActive());
+        replaced = CloudSaveStep::saveReplacing(chosen, large);
+        byContent = CloudSaveStep::saveContentNamed(dir.filePath("large.png"), large);
+    }
+    QVERIFY(!replaced);
+    QVERIFY(!byContent);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    QCOMPARE(c.readAll(), QByteArray("2nd"));
+    QCOMPARE(QDir(dir.path()).entryList({"chosen*", "large*"}, QDir::Files), QStringList{"chosen.bin"});
 }
 
 void TestNetworkUtility::urlSuffix_data()

@@ -4,6 +4,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "E2ERealInput.h"
+#include "Log.h"
 #include "StartUp.h"
 
 #include <QAction>
@@ -443,7 +444,7 @@ void typeText(const QString &text)
 
 QString logText()
 {
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));
+    QFile file(applicationLogPath());
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

@@ -197,6 +197,14 @@ void click(const QPoint &windowPos, Qt::MouseButton button)
     clickGlobal(toGlobal(windowPos), button);
 }
 
+void clickQueued(const QPoint &windowPos)
+{
+    moveGlobal(toGlobal(windowPos));
+    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    XSync(display(), False);
+}
+
 bool click(const QString &objectName)
 {
     QQuickItem *target = E2E::waitForItem(objectName);

@@ -8,6 +8,7 @@
 // text tools once more.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
+#include "Log.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -31,7 +32,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QQuickItem>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <functional>
@@ -1204,7 +1204,7 @@ bool runPhase(const QString &program, const QString &phase)
 // The log's last two lines are the shutdown's closing ones: the workers stopped before them.
 bool logEnded()
 {
-    QFile log(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vdtmp/VDLog.txt"));
+    QFile log(applicationLogPath());
     if (!log.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = log.readAll().trimmed().split('\n');

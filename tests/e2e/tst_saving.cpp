@@ -10,6 +10,7 @@
 #include "CTextObject.h"
 #include "EngineCodes.h"
 #include "CVDAppInstance.h"
+#include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
@@ -420,6 +421,36 @@ private slots:
         QCOMPARE(greeting->getCreateType(), int(ObjectType::Text));
         QVERIFY(greeting->getOtherParams(QStringLiteral("document_data")).toString().contains(QStringLiteral("Hello")));
         E2E::shot(QStringLiteral("13-psd-reopened"));
+    }
+
+    // Clicks made on the canvas while a save writes go nowhere once it ends: they neither
+    // paint on the saved document nor mark it changed. A click after the save paints.
+    void clicksDuringASaveGoNowhere()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
+        window->doNewDocument(QString(), 0, 45, 873, 755);
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IDocument *document = framework->getCurrentDocument();
+        QVERIFY(E2E::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Brush));
+        QWidget *viewport = window->getCurrentCanvasView()->viewport();
+        const QPoint centre = viewport->mapTo(window, viewport->rect().center());
+        document->setModified(false);
+
+        // Sent while the window is busy: the save below keeps it from taking them.
+        E2E::real::clickQueued(centre);
+        E2E::real::clickQueued(centre + QPoint(30, 0));
+        const QString path = tmp(QStringLiteral("busy.pvd"));
+        QVERIFY(window->doSaveDocumentForAsynImp(path, false, false));
+        QVERIFY(QFileInfo(path).size() > 0);
+        E2E::real::moveTo(centre + QPoint(0, 60));
+        QVERIFY(!document->isModified());
+        E2E::shot(QStringLiteral("14-clicks-during-save"));
+
+        E2E::real::click(centre);
+        QTRY_VERIFY(document->isModified());
     }
 };
 

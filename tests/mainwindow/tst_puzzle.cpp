@@ -8,6 +8,7 @@
 #include "CVDMsgBox.h"
 #include "FileDialogs.h"
 #include "FileDownloadController.h"
+#include "FileSizeLimit.h"
 #include "PrivateInstallation.h"
 #include "PuzzleSaveCanvas.h"
 
@@ -147,6 +148,9 @@ private slots:
     void initTestCase()
     {
         qputenv("HOME", m_home.path().toUtf8());
+        // The full-disk check limits every file of the process: the QML loader's threads
+        // must not be writing their cache then.
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
         prepareApplicationFolders();
         QVERIFY(PrivateInstallation::make(TestHelpers::runtimeDir(), installation().path()));
         PlatformPaths::setApplicationDirForTesting(installation().path());
@@ -582,6 +586,38 @@ private slots:
         QVERIFY(window()->endSavePuzzleCanvas());
         QVERIFY(!QFile::exists(file(QStringLiteral("first.png"))));
         QVERIFY(QFile::exists(file(QStringLiteral("second.png"))));
+    }
+
+    // A disk that fills up while the puzzle's picture is written keeps the old file whole.
+    void fullDiskKeepsTheOldPicture()
+    {
+        constexpr qint64 RoomLeft = 1024;
+        QImage noise(120, 120, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
+        const QString picture = writePicture(QStringLiteral("noise.png"), noise);
+        const QString target = file(QStringLiteral("kept.png"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old bytes");
+        }
+        window()->beginSavePuzzleCanvas(target, 120, 120);
+        QVERIFY(window()->drawItemCanvas(cell(QStringLiteral("smart"), picture, 120, 120, {120, 120})));
+        bool written = true;
+        {
+            const FileSizeLimit full(RoomLeft);
+            QVERIFY(full.isActive());
+            written = window()->endSavePuzzleCanvas();
+        }
+        QVERIFY(!written);
+        QVERIFY(!window()->puzzleCanvasError().isEmpty());
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old bytes"));
+        QCOMPARE(QDir(QFileInfo(target).path()).entryList({QStringLiteral("kept.png*")}, QDir::Files),
+                 QStringList{QStringLiteral("kept.png")});
     }
 
     void badItemsDrawWhatTheyCan_data()

@@ -2,6 +2,7 @@
 // page's model, the writer, the migration from the shared file, the record actions, free
 // names for copies, the local JSON stores and the guarded deletes.
 #include "MainWindowFixture.h"
+#include "FileSizeLimit.h"
 
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -169,6 +170,9 @@ class TestRecentRecords : public QObject
 private slots:
     void initTestCase()
     {
+        // The full-disk check limits every file of the process: the QML loader's threads
+        // must not be writing their cache then.
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
         prepareApplicationFolders();
         registerQmlTypes();
         m_session = std::make_unique<BasicWindowSession<RecordsWindow>>(true);
@@ -359,6 +363,30 @@ private slots:
         QCOMPARE(files.size(), 101);
         QCOMPARE(files.first(), dropsOldest ? QStringLiteral("/nowhere/1.png") : QStringLiteral("/nowhere/0.png"));
         QCOMPARE(files.last(), path);
+    }
+
+    // A disk that fills up while the list is rewritten keeps the list that was there.
+    void fullDiskKeepsTheOldList()
+    {
+        constexpr qint64 RoomLeft = 2048;
+        QJsonArray list;
+        for (int i = 0; i < 100; ++i)
+            list.append(record(QStringLiteral("/nowhere/%1.png").arg(i)));
+        const QString listPath = production() + "recent.json";
+        writeRecords(listPath, list);
+        QFile before(listPath);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        QVERIFY(bytes.size() > RoomLeft);
+        {
+            const FileSizeLimit full(RoomLeft);
+            QVERIFY(full.isActive());
+            window()->saveRecentlyUsedItems(file("new.png"));
+        }
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), bytes);
+        QCOMPARE(QDir(production()).entryList({"recent.json*"}, QDir::Files), QStringList{"recent.json"});
     }
 
     void writerSkipsAndRepairs()

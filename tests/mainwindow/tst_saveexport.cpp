@@ -6,6 +6,9 @@
 #include "DngFixture.h"
 #include "FileNameCodec.h"
 #include "WriteFailure.h"
+#include "FileSizeLimit.h"
+#include "CDocument.h"
+#include "native/CRecoveryManager.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
@@ -410,6 +413,9 @@ private slots:
     void initTestCase()
     {
         qputenv("HOME", m_home.path().toUtf8());
+        // The full-disk rows limit every file of the process: the QML loader's threads
+        // must not be writing their cache then.
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
         QDir(m_home.path()).mkpath(QStringLiteral("Pictures"));
         prepareApplicationFolders();
         registerQmlTypes();
@@ -1981,33 +1987,81 @@ private slots:
         QVERIFY(current()->isModified());
     }
 
-    // A write that fails part way (the file size limit stops it) keeps the old file whole.
-    void psdFailedWriteKeepsTheOldFile()
+    // A write that fails part way (the file size limit stops it, as a full disk does) keeps
+    // the old file whole, leaves no piece beside it and names the file in its warning.
+    void failedWriteKeepsTheOldFile_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        // What the writer logs of its failure.
+        QTest::addColumn<QStringList>("warnings");
+        const QString encoding = QStringLiteral("^image: encoding failed .*keep");
+        QTest::newRow("native") << "keep.pvd" << "*.pvd" << QStringList{"^native: could not write .*keep.pvd"};
+        QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{};
+        QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding};
+        QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding};
+        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{};
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, warnings);
+        constexpr qint64 RoomLeft = 4096;
         newCanvas(640, 480);
-        addPicture(QSize(400, 300));
-        const QString target = tmp(QStringLiteral("keep.psd"));
+        // Noise: no writer packs it into the room left.
+        QImage noise(400, 300, QImage::Format_ARGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
+        placePicture(window()->GetCurrentPage(), noise, QPointF(40, 40));
+        const QString target = tmp(name);
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old bytes");
         old.close();
         current()->setModified(true);
-        answer(target, QStringLiteral("*.psd"));
-        struct rlimit before {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        struct rlimit small = before;
-        small.rlim_cur = 4096;
-        const auto previous = signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = window()->doSaveAsDocument();
-        setrlimit(RLIMIT_FSIZE, &before);
-        signal(SIGXFSZ, previous);
+        answer(target, filter);
+        for (const QString &warning : warnings)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        bool saved = true;
+        {
+            const FileSizeLimit full(RoomLeft);
+            QVERIFY(full.isActive());
+            saved = window()->doSaveAsDocument();
+        }
         QVERIFY(!saved);
         QCOMPARE(readAll(target), QByteArray("old bytes"));
-        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("keep.psd*")}, QDir::Files),
-                 QStringList{QStringLiteral("keep.psd")});
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("keep.*")}, QDir::Files), QStringList{name});
         QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
         QVERIFY(current()->isModified());
+    }
+
+    // An autosave that found no room names its document in the window.
+    void aFailedAutosaveNamesTheDocument()
+    {
+        newCanvas(64, 64);
+        current()->setValue(QStringLiteral("docName"), QStringLiteral("harbour sketch"));
+        current()->setModified(true);
+        static QString root;
+        root = tmp(QStringLiteral("recovery"));
+        GetFramework()->setPathCallback([](int) { return root; });
+        auto restore = qScopeGuard([] { GetFramework()->setPathCallback(nullptr); });
+        const QRegularExpression failed(
+            QStringLiteral("^(native: (cannot|could not) (write|commit)|recovery: autosave failed)"));
+        QTest::ignoreMessage(QtWarningMsg, failed);
+        QTest::ignoreMessage(QtWarningMsg, failed);
+        {
+            const FileSizeLimit full(16);
+            QVERIFY(full.isActive());
+            QVERIFY(!CRecoveryManager::autosave(static_cast<CDocument *>(current())));
+        }
+        QCOMPARE(lastWarning(), text("IDS_AUTOSAVE_FAILED", "The recovery copy of this document was not written:")
+                                    + QStringLiteral(" harbour sketch\n")
+                                    + text("IDS_FILE_OPERATE_ERROR"));
+        // The next interval succeeds and ends the streak.
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(current())));
     }
 
     // A write that found the disk full says so, in place of checking the file.

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "CUserRecordManage.h"
+#include "FileSizeLimit.h"
 #include "StartUp.h"
 
 #include <QCryptographicHash>
@@ -17,6 +18,9 @@ class TestUserRecord : public QObject
 private slots:
     void initTestCase()
     {
+        // The full-disk check limits every file of the process: the QML loader's threads
+        // must not be writing their cache then.
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
         prepareApplicationFolders();
         registerQmlTypes();
     }
@@ -150,6 +154,38 @@ private slots:
         QCOMPARE(window->userRecordDirtyCount(), 0);
         QCOMPARE(CUserRecordManage::readRecordFile(path).value("textparam").toMap().value("font").toString(),
                  QStringLiteral("Sans"));
+    }
+
+    // A disk that fills up during the write keeps the record that was there and the change.
+    void fullDiskKeepsTheOldRecord()
+    {
+        constexpr qint64 RoomLeft = 1024;
+        WindowSession session;
+        CVDMainWindow *window = session.window.get();
+        const QString path = window->userRecordManage()->userRecordFilePath();
+        window->setUserOperRecord({{"textparam", QVariantMap{{"font", "Sans"}}}});
+        QVERIFY(window->userRecordManage()->saveUserRecord());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        // Hashes pack into no less than their own length.
+        QString noise;
+        for (int i = 0; i < 64; ++i)
+            noise += QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex());
+        window->setUserOperRecord({{"textparam", QVariantMap{{"font", noise}}}});
+        bool written = true;
+        {
+            const FileSizeLimit full(RoomLeft);
+            QVERIFY(full.isActive());
+            written = window->userRecordManage()->saveUserRecord();
+        }
+        QVERIFY(!written);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), before);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({QFileInfo(path).fileName() + QLatin1Char('*')}, QDir::Files),
+                 QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(window->userRecordDirtyCount(), 1);
     }
 
 private:

@@ -29,12 +29,12 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
 // at every interval.
 bool failureTold = false;
 
-bool failedAutosave(const QString &path)
+bool failedAutosave(const QString &path, const CDocument *document)
 {
     qWarning().noquote() << "recovery: autosave failed for" << path;
     if (!failureTold) {
         failureTold = true;
-        emit CRecoveryManager::instance()->autosaveFailed(path);
+        emit CRecoveryManager::instance()->autosaveFailed(path, document->getValue(QStringLiteral("docName")).toString());
     }
     return false;
 }
@@ -192,13 +192,13 @@ bool CRecoveryManager::autosave(CDocument *document)
     const bool ok = CNativeDocWriter::write(document, main, QStringLiteral("recovery"), document->getFilePath());
     framework->setBusy(false);
     if (!ok)
-        return failedAutosave(main);
+        return failedAutosave(main, document);
     const QString record = folder + QLatin1Char('/') + name + QStringLiteral(".json");
     const QJsonObject fields{{QStringLiteral("original_path"), document->getFilePath()},
                              {QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString()},
                              {QStringLiteral("saved_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     if (!writeRecord(record, fields))
-        return failedAutosave(record);
+        return failedAutosave(record, document);
     failureTold = false;
     forgetRecoveredSession(document);
     return true;

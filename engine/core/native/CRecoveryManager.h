@@ -51,8 +51,9 @@ public:
     static void forgetRecoveredSession(CDocument *document);
 
 signals:
-    // An autosave wrote nothing: the recovery file at path. Sent once until one succeeds.
-    void autosaveFailed(const QString &path);
+    // An autosave of the document named documentName wrote nothing: the recovery file at
+    // path. Sent once until one succeeds.
+    void autosaveFailed(const QString &path, const QString &documentName);
 
 private:
     CRecoveryManager();
