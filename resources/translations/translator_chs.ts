@@ -372,6 +372,10 @@
         <translation>保存成功。</translation>
     </message>
     <message>
+        <source>IDS_WEB_PAGE_UNAVAILABLE</source>
+        <translation>无法显示此网页。</translation>
+    </message>
+    <message>
         <source>IDS_SETUP_MSG_TITLE</source>
         <translation>提示</translation>
     </message>

@@ -1188,6 +1188,10 @@
         <translation>clean</translation>
     </message>
     <message>
+        <source>IDS_WEB_PAGE_UNAVAILABLE</source>
+        <translation>The web page cannot be shown.</translation>
+    </message>
+    <message>
         <source>IDS_SETUP_MSG_TITLE</source>
         <translation>Message</translation>
     </message>
