@@ -582,6 +582,38 @@ private slots:
                  "page 1 on top");
     }
 
+    // The pages come in with the select tool, and the left bar shows that tool: a person's
+    // drag moves the top page and paints nothing.
+    void aPdfOpensWithTheSelectToolShown()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document && document->getValue(QStringLiteral("isPDF")).toBool());
+        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
+        QQuickItem *brush = E2E::item(QStringLiteral("toolBrush"));
+        QVERIFY(select && brush);
+        QTRY_VERIFY(select->property("checked").toBool());
+        QVERIFY(!brush->property("checked").toBool());
+        QCOMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+        E2E::shot(QStringLiteral("07c-pdf-select-shown"));
+
+        const QList<CVDRootObject *> objects = document->getPage(0)->getObjects();
+        QList<QPointF> before;
+        for (CVDRootObject *object : objects)
+            before << object->GetGraphicsItemPtr()->pos();
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        E2E::real::drag(canvas.center(), canvas.center() + QPoint(60, 40));
+        QTRY_VERIFY(document->isModified());
+        QCOMPARE(document->getPage(0)->getObjects(), objects);
+        int moved = 0;
+        for (int i = 0; i < objects.size(); ++i)
+            moved += objects.at(i)->GetGraphicsItemPtr()->pos() != before.at(i) ? 1 : 0;
+        QCOMPARE(moved, 1);
+        E2E::shot(QStringLiteral("07d-pdf-page-moved"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        for (int i = 0; i < objects.size(); ++i)
+            QTRY_COMPARE(objects.at(i)->GetGraphicsItemPtr()->pos(), before.at(i));
+    }
+
     // Closing a changed document that came from a PDF: Yes asks where to save it, as Save As
     // does; nothing is written beside the PDF, and the close needs no confirmation after it.
     void aChangedPdfDocumentIsSavedWhereThePersonSays()
