@@ -116,7 +116,9 @@ WebView *WebDialogFrame::ensureWebView()
             unavailable->setAlignment(Qt::AlignCenter);
             unavailable->setWordWrap(true);
             unavailable->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
-            unavailable->setGeometry(viewGeometry(int(m_width - kShadowMargin * s), int(m_height - kShadowMargin * s), s));
+            const int innerWidth = int(m_width - kShadowMargin * s);
+            const int innerHeight = int(m_height - kShadowMargin * s);
+            unavailable->setGeometry(viewGeometry(innerWidth, innerHeight, s));
             unavailable->show();
             return nullptr;
         }

@@ -65,7 +65,8 @@ QString tabText(int row)
 {
     QAbstractItemModel *list = documentList();
     const QModelIndex index = list->index(row, 0);
-    return index.data(list->roleNames().key("name")).toString() + index.data(list->roleNames().key("modify")).toString();
+    const QHash<int, QByteArray> roles = list->roleNames();
+    return index.data(roles.key("name")).toString() + index.data(roles.key("modify")).toString();
 }
 
 // Types the path into the next file dialog, as a user does, and presses Enter. When the
@@ -1113,7 +1114,8 @@ private slots:
             seen.tab = tabText(tab);
             seen.canvasPath = E2E::window()->getCurrentCanvasView()->getDocument()->getFilePath();
             CLayerController *layers = E2E::window()->layerController();
-            seen.layer = layers->getCount() > 0 ? layers->getModel()->get(0, QStringLiteral("name")).toString() : QString();
+            if (layers->getCount() > 0)
+                seen.layer = layers->getModel()->get(0, QStringLiteral("name")).toString();
             seen.size = E2E::itemText(QStringLiteral("statusSize"));
             const QImage screen = E2E::shot(QStringLiteral("27-quit-question-%1").arg(asked.size()));
             // Beside the box, which covers the middle of the canvas.
@@ -1160,7 +1162,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), before.value(picture.name));
             const QString caption = tabText(count - pictures.size() + i);
-            QVERIFY2(caption.startsWith(picture.name) && caption.endsWith(QLatin1Char('*')) == (i > 0), qPrintable(caption));
+            const bool marked = caption.endsWith(QLatin1Char('*'));
+            QVERIFY2(caption.startsWith(picture.name) && marked == (i > 0), qPrintable(caption));
         }
         E2E::shot(QStringLiteral("28-quit-cancelled"));
     }

@@ -361,8 +361,11 @@ private slots:
         QVERIFY(view);
         view->load(QUrl(QStringLiteral("chrome://kill")));
         QLabel *said = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((said = view->findChild<QLabel *>(QStringLiteral("webViewUnavailable"))) && said->isVisible(),
-                                 20000);
+        const auto saysSo = [&said, view] {
+            said = view->findChild<QLabel *>(QStringLiteral("webViewUnavailable"));
+            return said && said->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saysSo(), 20000);
         QCOMPARE(said->text(), QStringLiteral("The web page cannot be shown."));
         E2E::shot(QStringLiteral("05b-page-cannot-be-shown"));
         E2E::real::click(dialog->findChild<QPushButton *>(QStringLiteral("webDialogClose")));

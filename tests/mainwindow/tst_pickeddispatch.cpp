@@ -138,8 +138,9 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("RAW to add") << "addPicture" << "/p/shot.cr2" << true
                                     << QStringList{"closeDocument(1,1)", "openDocument(/p/shot.cr2,/p/shot.cr2)"};
-        QTest::newRow("unknown scene") << "somethingNew" << Picked << true
-                                       << QStringList{"closeDocument(1,0)", "openDocument(" + Picked + ",somethingNew)"};
+        QTest::newRow("unknown scene")
+            << "somethingNew" << Picked << true
+            << QStringList{"closeDocument(1,0)", "openDocument(" + Picked + ",somethingNew)"};
         QTest::newRow("close refused") << "somethingNew" << Picked << false << QStringList{"closeDocument(1,0)"};
         QTest::newRow("PNG to add") << "addPicture" << Picked << true << QStringList{"doLoadImage(" + Picked + ",image,)"};
     }
