@@ -48,7 +48,7 @@ function(inkvane_register_test name program)
            -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
-           QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1
+           QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
            INKVANE_RUNTIME_DIR=${INKVANE_RUNTIME_DIR} INKVANE_PLUGIN_DIR=${INKVANE_RUNTIME_DIR}/plugins INKVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${program}> "-DARGS=${_arguments}"
            -P ${CMAKE_SOURCE_DIR}/cmake/RunTest.cmake)
@@ -107,7 +107,7 @@ function(inkvane_add_e2e_run name target)
            -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QUICK_BACKEND
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
-           QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
+           QT_QPA_PLATFORM=xcb
            INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} ${R_ENV}
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${target}>
            -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} -DWINDOW_MANAGER=${R_WINDOW_MANAGER}

@@ -4,6 +4,7 @@
 #include "WebView.h"
 
 #include "CVDAppSetting.h"
+#include "CVDTranslator.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -104,8 +105,23 @@ WebView *WebDialogFrame::ensureWebView()
     if (!m_webView) {
         const double s = uiScale();
         m_webView = WebView::create(this);
-        if (!m_webView)
+        if (!m_webView) {
+            // Without the web engine the dialog says so rather than stay empty.
+            if (findChild<QLabel *>(QStringLiteral("webDialogUnavailable")))
+                return nullptr;
+            auto *unavailable = new QLabel(translated(QStringLiteral("IDS_WEB_PAGE_UNAVAILABLE"),
+                                                      QStringLiteral("The web page cannot be shown.")),
+                                           this);
+            unavailable->setObjectName(QStringLiteral("webDialogUnavailable"));
+            unavailable->setAlignment(Qt::AlignCenter);
+            unavailable->setWordWrap(true);
+            unavailable->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
+            const int innerWidth = int(m_width - kShadowMargin * s);
+            const int innerHeight = int(m_height - kShadowMargin * s);
+            unavailable->setGeometry(viewGeometry(innerWidth, innerHeight, s));
+            unavailable->show();
             return nullptr;
+        }
         m_webView->setObjectName(QStringLiteral("webDialogView"));
         m_webView->setGeometry(viewGeometry(int(m_width - kShadowMargin * s), int(m_height - kShadowMargin * s), s));
         m_webView->setBridge(BridgeJS::GetInstance());

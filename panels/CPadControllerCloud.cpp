@@ -300,7 +300,7 @@ void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
     }
     IFramework *framework = GetFramework();
     if (!owner->isRawImageFile(path) && framework && framework->getCurrentDocument())
-        owner->closeDocument(0, false);
+        owner->closeDocument(owner->currentDocumentIndex(), false);
     owner->closeDialog(OpenFilePage, QVariantMap());
     emit owner->menuDialogClosed();
     owner->openDocument(path, true, false, false, 1, QString(), QString());

@@ -20,10 +20,10 @@ bool hasCurrentDocument()
     return framework && framework->getCurrentDocument();
 }
 
-// Opens the file as a document after closing the first one, if any, as the scene asks.
+// Opens the file as a document after closing the one in view, if any, as the scene asks.
 void openAsDocument(CVDMainWindow *window, const QString &path, const QString &appType, bool toHome)
 {
-    if (hasCurrentDocument() && !window->closeDocument(0, toHome))
+    if (hasCurrentDocument() && !window->closeDocument(window->currentDocumentIndex(), toHome))
         return;
     window->openDocument(path, false, true, true, 0, appType, QString());
 }

@@ -9,7 +9,6 @@ Item {
     objectName: "progressDialog"
     readonly property string pageName: "VdProgressDialog.qml"
     readonly property int psdImportKind: 4
-    readonly property int videoExportKind: 1
     property int kind: typeof ProgressDialogType !== "undefined" ? ProgressDialogType : 0
     property string title: appMainWindow.getMessageboxParam().title || ""
     property bool cancelled: false
@@ -79,9 +78,11 @@ Item {
                     return
                 }
                 page.cancelled = true
-                // A cancelled video export leaves the presented document open.
-                if (padController && page.kind !== page.videoExportKind)
-                    padController.closeDocumentAsync(0)
+                // Only the document the load was filling goes; an export or an effect
+                // leaves every document open.
+                var loading = appMainWindow.loadingDocumentIndex()
+                if (padController && loading >= 0)
+                    padController.closeDocumentAsync(loading)
                 appMainWindow.afterProgressDialogClose(page.pageName)
             }
         }

@@ -613,6 +613,12 @@ public:
     // Whether a blank page of this size can be made; the new-image dialog offers no other.
     Q_INVOKABLE bool isCanvasSizeAllowed(int width, int height) const;
     Q_INVOKABLE void switchDocument(int index);
+    // The name a document's tab shows, without the changed mark; empty for no document.
+    QString documentTitle(int index) const;
+    // The view index of the document in view, -1 without one.
+    int currentDocumentIndex() const;
+    // The document a load is filling (it is in view while it loads), -1 without one.
+    Q_INVOKABLE int loadingDocumentIndex() const;
     Q_INVOKABLE virtual bool closeDocument(int index, bool bSwitchToHome = true);
     // Closes the current document after the save question when it has changes (Ctrl+W).
     Q_INVOKABLE void closeCurrentDocument();
@@ -783,8 +789,6 @@ public:
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
     Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);
-    // Saves a modified document before it closes; false keeps it open.
-    bool saveDocumentBeforeClose(IDocument *document);
     // Asks whether a modified document is saved before it closes. Yes saves it (asking for
     // a name when it has none) and answers whether that worked; No answers true and
     // saves nothing; Cancel answers false.

@@ -342,16 +342,21 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
     g_mainWindowClosing = true;
 
     if (m_framework) {
-        IDocument *current = m_framework->getCurrentDocument();
+        CVDGraphicsView *shown = m_graphicsView;
         const QList<CVDGraphicsView *> views = m_viewList;
         for (CVDGraphicsView *view : views) {
-            IDocument *document = view->getDocument();
-            if (!document)
+            // A question's own event loop may have moved the documents.
+            const int index = int(m_viewList.indexOf(view));
+            IDocument *document = index >= 0 ? view->getDocument() : nullptr;
+            if (!document || !document->isModified())
                 continue;
-            m_framework->setCurrentDocument(document);
-            if (document->isModified() && !confirmCloseDocument(document)) {
-                // Everything as it was: the document that was current stays current.
-                m_framework->setCurrentDocument(current);
+            // Asked in view: canvas, tab, panels and status line show the document named.
+            switchDocument(index);
+            if (!confirmCloseDocument(document)) {
+                // Everything as it was: the document that was in view comes back.
+                const int back = int(m_viewList.indexOf(shown));
+                if (back >= 0)
+                    switchDocument(back);
                 g_mainWindowClosing = false;
                 event->ignore();
                 return;

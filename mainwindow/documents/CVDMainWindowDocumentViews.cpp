@@ -298,11 +298,7 @@ void CVDMainWindow::updateDocumentList()
         if (!document)
             continue;
         const QString path = document->getFilePath();
-        QString name = document->getValue(QStringLiteral("docName")).toString();
-        if (name.isEmpty())
-            name = QFileInfo(path).fileName();
-        if (name.isEmpty())
-            name = unnamedText() + QLatin1Char(' ') + QString::number(m_viewList.at(i)->getViewIndex());
+        const QString name = documentTitle(i);
         // Which documents the engine restored comes with the recovery road.
         m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
                                                 {QStringLiteral("name"), name},
@@ -310,6 +306,31 @@ void CVDMainWindow::updateDocumentList()
                                                 {QStringLiteral("modify"), modified.value(i)},
                                                 {QStringLiteral("colorspace"), document->getColorSpace()}});
     }
+}
+
+QString CVDMainWindow::documentTitle(int index) const
+{
+    IDocument *document = index >= 0 && index < m_viewList.size() ? m_viewList.at(index)->getDocument() : nullptr;
+    if (!document)
+        return QString();
+    QString name = document->getValue(QStringLiteral("docName")).toString();
+    if (name.isEmpty())
+        name = QFileInfo(document->getFilePath()).fileName();
+    if (name.isEmpty())
+        name = unnamedText() + QLatin1Char(' ') + QString::number(m_viewList.at(index)->getViewIndex());
+    return name;
+}
+
+int CVDMainWindow::currentDocumentIndex() const
+{
+    const int index = int(m_viewList.indexOf(m_graphicsView));
+    return index >= 0 && m_graphicsView->getDocument() ? index : -1;
+}
+
+int CVDMainWindow::loadingDocumentIndex() const
+{
+    const int index = currentDocumentIndex();
+    return index >= 0 && m_viewList.at(index)->getDocument()->isLoadingImage() ? index : -1;
 }
 
 void CVDMainWindow::switchDocument(int index)
@@ -362,24 +383,9 @@ void CVDMainWindow::closeDocumentAsking(int index)
 {
     if (index < 0 || index >= m_viewList.size())
         return;
-    IDocument *document = m_viewList.at(index)->getDocument();
-    if (!document)
+    if (!m_viewList.at(index)->getDocument())
         return;
-    if (document->isModified()) {
-        // The question is about the document in view.
-        switchDocument(index);
-        if (!askToSaveBeforeClose(document))
-            return;
-        // Saved, or the person chose to drop the changes: the close writes nothing more.
-        document->setModified(false);
-    }
-    // The question's own event loop may have moved the documents.
-    for (int i = 0; i < m_viewList.size(); ++i) {
-        if (m_viewList.at(i)->getDocument() == document) {
-            closeDocument(i, true);
-            break;
-        }
-    }
+    closeDocument(index, true);
     // The close hides the editing bars; the document now in view is edited further.
     if (m_pageIndex == EditPageIndex && m_framework && m_framework->getCurrentDocument())
         showToolBarDialogs();
@@ -403,20 +409,32 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 
     CVDGraphicsView *view = m_viewList.at(index);
     IDocument *doc = view->getDocument();
-    CVDRootObject *painter = m_graphicsView->getPainterObject();
-    const bool paintingHere = painter && painter->GetPage() && painter->GetPage()->getDocument() == doc;
     if (doc && doc->isModified()) {
-        if (m_isVPEditing) {
+        if (!m_isVPEditing) {
+            // In view and asked about, as the tab's close asks: nothing is written unasked.
+            switchDocument(index);
+            if (!askToSaveBeforeClose(doc))
+                return true;
+            // Saved, or the person dropped the changes: the close writes nothing more.
+            doc->setModified(false);
+            // The question's own event loop may have moved the documents.
+            index = -1;
+            for (int i = 0; i < m_viewList.size() && index < 0; ++i)
+                index = m_viewList.at(i)->getDocument() == doc ? i : -1;
+            if (index < 0 || !m_graphicsView)
+                return true;
+            view = m_viewList.at(index);
+        } else {
             const int answer = showMsgBox(translated("IDS_MSGBOX_WARN_TITLE", ""),
                                           translated("IDS_VP_PORTRAIT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNoCancel,
                                           CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false);
             if (answer == CVDMsgBox::ResultCancel)
                 return true;
             updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
-        } else if (!saveDocumentBeforeClose(doc)) {
-            return true;
         }
     }
+    CVDRootObject *painter = m_graphicsView->getPainterObject();
+    const bool paintingHere = painter && painter->GetPage() && painter->GetPage()->getDocument() == doc;
     const bool portraitEditClosed = m_isVPEditing;
     if (portraitEditClosed)
         setIsVPEditing(false);

@@ -59,7 +59,13 @@ void CVDMainWindow::settleImportedDocument(IDocument *document)
 {
     CUndoRedo::GetInstance()->clear();
     emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    // The new document was made with the brush; the imported page is picked, not painted.
+    exitPainter();
     m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (m_curAction != SELECT) {
+        m_curAction = SELECT;
+        emit leftToolBarChanged(SELECT);
+    }
     doAfterToolChanged(ToolCode::Select);
     if (m_graphicsView)
         m_graphicsView->centerScrollBars(false);

@@ -350,7 +350,7 @@ void CVDMainWindow::openDocumentFromList()
     if (!path.isEmpty())
         openDocument(path, false, false, true, 0, QString(), QString());
     else
-        closeDocument(0, true);
+        closeDocument(currentDocumentIndex(), true);
 }
 
 void CVDMainWindow::openResourceDocument(const QString &filePath, const QString &appType)

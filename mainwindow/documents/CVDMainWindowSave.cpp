@@ -644,11 +644,15 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
 {
     if (!document || !m_framework)
         return false;
-    const int answer = showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
-                                  translated("IDS_MSG_SAVE_BEFORE_CLOSE",
-                                      "The picture has changes that are not saved. Save them before closing?"),
-                                  CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")),
-                                  false);
+    int index = int(m_viewList.size()) - 1;
+    while (index >= 0 && m_viewList.at(index)->getDocument() != document)
+        --index;
+    // Named: on quitting, one question follows another.
+    const QString text = translated("IDS_MSG_SAVE_NAMED_BEFORE_CLOSE",
+                             "\"%1\" has changes that are not saved. Save them before closing?")
+                             .arg(documentTitle(index));
+    const int answer = showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNoCancel,
+                                  CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false);
     if (answer == CVDMsgBox::ResultNo)
         return true;
     if (answer != CVDMsgBox::ResultYes)
@@ -659,29 +663,6 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
     const QScopedValueRollback<bool> closing(m_savingToClose, true);
     const bool saved = document->getFilePath().isEmpty() ? saveAsDocumentImpl() : doSaveDocument();
     if (current && current != document)
-        m_framework->setCurrentDocument(current);
-    return saved;
-}
-
-bool CVDMainWindow::saveDocumentBeforeClose(IDocument *document)
-{
-    CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
-    IDocument *current = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    if (!document || !pad || !current)
-        return false;
-    // The writers save whatever is current: the closing document is current for its save.
-    if (document != current)
-        m_framework->setCurrentDocument(document);
-    bool saved = false;
-    QString path = document->getFilePath();
-    if (!path.isEmpty()) {
-        path = pad->templatePathFor(path);
-        document->setFilePath(path);
-        saved = pad->doMenuSaveFileWithFilePath(path, true);
-    } else {
-        saved = pad->doMenuSaveFileWithType(QStringLiteral("pvd"), true);
-    }
-    if (document != current)
         m_framework->setCurrentDocument(current);
     return saved;
 }

@@ -2,14 +2,18 @@
 #include "WebView.h"
 
 #include "BridgeJS.h"
+#include "CVDTranslator.h"
+#include "Log.h"
 #include "WebOrigins.h"
 #include "WebViewDrops.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,7 +22,29 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 namespace {
+
+constexpr char ChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char NoSandbox[] = "--no-sandbox";
+
+// The engine's sandbox refuses to start for root (a container, a live system), and the
+// engine then ends the whole process. There it runs without one, the engine's own way,
+// set before its first page starts it.
+void allowRunningAsRoot()
+{
+    static bool done = false;
+    if (done || ::geteuid() != 0)
+        return;
+    done = true;
+    QByteArray flags = qgetenv(ChromiumFlags);
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains(NoSandbox)
+        || QCoreApplication::arguments().contains(QLatin1String(NoSandbox)))
+        return;
+    qputenv(ChromiumFlags, flags.isEmpty() ? QByteArray(NoSandbox) : flags + ' ' + NoSandbox);
+    writeLog(QStringLiteral("web pages run without the web engine's sandbox: the application runs as root"));
+}
 
 // Keeps the pages on the service's own addresses: what leaves them goes to the browser.
 class GuardedPage : public QWebEnginePage
@@ -101,10 +127,13 @@ public:
         layout->addWidget(m_view);
         connect(m_view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
         connect(m_view, &QWebEngineView::urlChanged, this, &EngineWebView::updateChannel);
+        connect(m_view, &QWebEngineView::renderProcessTerminated, this, &EngineWebView::onPageEnded);
     }
 
     void load(const QUrl &url) override
     {
+        if (m_unavailable)
+            m_unavailable->hide();
         updateChannel(url);
         m_view->load(url);
     }
@@ -124,6 +153,26 @@ public:
     }
 
 private:
+    // A page whose process ended says so in place of a blank or frozen page.
+    void onPageEnded(QWebEnginePage::RenderProcessTerminationStatus status, int code)
+    {
+        if (status == QWebEnginePage::NormalTerminationStatus)
+            return;
+        writeLog(QStringLiteral("web page process ended, status %1, code %2").arg(int(status)).arg(code));
+        if (!m_unavailable) {
+            m_unavailable = new QLabel(this);
+            m_unavailable->setObjectName(QStringLiteral("webViewUnavailable"));
+            m_unavailable->setAlignment(Qt::AlignCenter);
+            m_unavailable->setWordWrap(true);
+            m_unavailable->setAutoFillBackground(true);
+        }
+        m_unavailable->setText(translated(QStringLiteral("IDS_WEB_PAGE_UNAVAILABLE"),
+                                             QStringLiteral("The web page cannot be shown.")));
+        m_unavailable->setGeometry(rect());
+        m_unavailable->show();
+        m_unavailable->raise();
+    }
+
     void updateChannel(const QUrl &url)
     {
         if (!m_channel)
@@ -133,13 +182,22 @@ private:
             m_view->page()->setWebChannel(wanted);
     }
 
+    void resizeEvent(QResizeEvent *event) override
+    {
+        WebView::resizeEvent(event);
+        if (m_unavailable)
+            m_unavailable->setGeometry(rect());
+    }
+
     DropTakingView *m_view;
     QWebChannel *m_channel = nullptr;
+    QLabel *m_unavailable = nullptr;
 };
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT WebView *inkvaneCreateWebView(QWidget *parent)
 {
+    allowRunningAsRoot();
     return new EngineWebView(parent);
 }

@@ -376,6 +376,14 @@
         <translation>保存成功。</translation>
     </message>
     <message>
+        <source>IDS_MSG_SAVE_NAMED_BEFORE_CLOSE</source>
+        <translation>“%1”有未保存的更改，关闭前是否保存？</translation>
+    </message>
+    <message>
+        <source>IDS_WEB_PAGE_UNAVAILABLE</source>
+        <translation>无法显示此网页。</translation>
+    </message>
+    <message>
         <source>IDS_SETUP_MSG_TITLE</source>
         <translation>提示</translation>
     </message>

@@ -984,10 +984,6 @@
         <translation>not select object</translation>
     </message>
     <message>
-        <source>IDS_MSG_SAVE_BEFORE_CLOSE</source>
-        <translation>The picture has changes that are not saved. Save them before closing?</translation>
-    </message>
-    <message>
         <source>IDS_MSG_TEXT_RASTERIZATION_INFO</source>
         <translation>The file contains text layers and may have typographical or font problems. Import after rasterization?</translation>
     </message>
@@ -1190,6 +1186,14 @@
     <message>
         <source>IDS_SELECT_CLEAN_PEN</source>
         <translation>clean</translation>
+    </message>
+    <message>
+        <source>IDS_MSG_SAVE_NAMED_BEFORE_CLOSE</source>
+        <translation>“%1” has changes that are not saved. Save them before closing?</translation>
+    </message>
+    <message>
+        <source>IDS_WEB_PAGE_UNAVAILABLE</source>
+        <translation>The web page cannot be shown.</translation>
     </message>
     <message>
         <source>IDS_SETUP_MSG_TITLE</source>

@@ -7,6 +7,8 @@
 #include "PageMatch.h"
 #include "../support/DngFixture.h"
 
+#include "CLayerController.h"
+#include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
@@ -41,6 +43,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -48,11 +51,22 @@ const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
 const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 const QColor PictureColour(30, 144, 255);
 const QColor StartColour(46, 139, 87);
+// Enough pages that the load is still going when Cancel is pressed.
+constexpr int CancelledPdfPages = 24;
 
 QAbstractItemModel *documentList()
 {
     return qobject_cast<QAbstractItemModel *>(
         E2E::window()->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
+}
+
+// What the tab of that row says, whether or not the strip has scrolled it into sight.
+QString tabText(int row)
+{
+    QAbstractItemModel *list = documentList();
+    const QModelIndex index = list->index(row, 0);
+    const QHash<int, QByteArray> roles = list->roleNames();
+    return index.data(roles.key("name")).toString() + index.data(roles.key("modify")).toString();
 }
 
 // Types the path into the next file dialog, as a user does, and presses Enter. When the
@@ -582,6 +596,38 @@ private slots:
                  "page 1 on top");
     }
 
+    // The pages come in with the select tool, and the left bar shows that tool: a person's
+    // drag moves the top page and paints nothing.
+    void aPdfOpensWithTheSelectToolShown()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document && document->getValue(QStringLiteral("isPDF")).toBool());
+        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
+        QQuickItem *brush = E2E::item(QStringLiteral("toolBrush"));
+        QVERIFY(select && brush);
+        QTRY_VERIFY(select->property("checked").toBool());
+        QVERIFY(!brush->property("checked").toBool());
+        QCOMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+        E2E::shot(QStringLiteral("07c-pdf-select-shown"));
+
+        const QList<CVDRootObject *> objects = document->getPage(0)->getObjects();
+        QList<QPointF> before;
+        for (CVDRootObject *object : objects)
+            before << object->GetGraphicsItemPtr()->pos();
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        E2E::real::drag(canvas.center(), canvas.center() + QPoint(60, 40));
+        QTRY_VERIFY(document->isModified());
+        QCOMPARE(document->getPage(0)->getObjects(), objects);
+        int moved = 0;
+        for (int i = 0; i < objects.size(); ++i)
+            moved += objects.at(i)->GetGraphicsItemPtr()->pos() != before.at(i) ? 1 : 0;
+        QCOMPARE(moved, 1);
+        E2E::shot(QStringLiteral("07d-pdf-page-moved"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        for (int i = 0; i < objects.size(); ++i)
+            QTRY_COMPARE(objects.at(i)->GetGraphicsItemPtr()->pos(), before.at(i));
+    }
+
     // Closing a changed document that came from a PDF: Yes asks where to save it, as Save As
     // does; nothing is written beside the PDF, and the close needs no confirmation after it.
     void aChangedPdfDocumentIsSavedWhereThePersonSays()
@@ -616,6 +662,44 @@ private slots:
         QCOMPARE(yes.shown, 1);
         QVERIFY(!E2E::window()->getDialogVisible(MessagePage));
         E2E::shot(QStringLiteral("07b-pdf-closed-after-save"));
+    }
+
+    // Cancel on a PDF's progress closes the document the load was filling and no other.
+    void aCancelledPdfLoadClosesOnlyItsOwnDocument()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("many-pages.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QSizeF(600, 450), QPageSize::Point));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter(&writer);
+            for (int page = 0; page < CancelledPdfPages; ++page) {
+                if (page > 0)
+                    writer.newPage();
+                painter.fillRect(QRectF(0, 0, 600, 450), page % 2 ? Qt::darkYellow : Qt::darkMagenta);
+            }
+        }
+        const int documents = documentList()->rowCount();
+        QStringList captions;
+        for (int i = 0; i < documents; ++i)
+            captions << E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(i));
+        bool cancelled = false;
+        Poller cancel([&] {
+            if (!E2E::window()->getDialogVisible(ProgressPage) || documentList()->rowCount() != documents + 1)
+                return false;
+            E2E::shot(QStringLiteral("07e-pdf-loading"));
+            cancelled = E2E::real::click(QStringLiteral("progressCancel"));
+            return true;
+        });
+        openFromHome(path);
+        QTRY_VERIFY_WITH_TIMEOUT(cancel.done(), 30000);
+        QVERIFY(cancelled);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        QTRY_COMPARE(documentList()->rowCount(), documents);
+        for (int i = 0; i < documents; ++i)
+            QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(i)), captions.at(i));
+        E2E::shot(QStringLiteral("07f-pdf-load-cancelled"));
     }
 
     void anEpsOpensThroughItsOptions()
@@ -969,6 +1053,121 @@ private slots:
             PageMatch::keepPictures(QStringLiteral("26-psd-placeholder-inserted"), shown, want);
         QVERIFY2(shownOff.isEmpty(), qPrintable(QStringLiteral("canvas ") + shownOff));
         page->getDocument()->setModified(false);
+    }
+
+    // Quitting with three changed documents: each question comes with its document in view
+    // (tab, canvas, layers, status line) and names it, and each answer is that document's:
+    // Yes writes it, No writes nothing, Cancel keeps the application and every document.
+    void quittingAsksAboutEachChangedDocumentInView()
+    {
+        struct Picture {
+            QString name;
+            QColor colour;
+            QSize size;
+        };
+        const QList<Picture> pictures{{QStringLiteral("quit-a"), QColor(200, 40, 40), QSize(161, 121)},
+                                      {QStringLiteral("quit-b"), QColor(40, 160, 60), QSize(171, 131)},
+                                      {QStringLiteral("quit-c"), QColor(50, 70, 210), QSize(181, 141)}};
+        QMap<QString, QByteArray> before;
+        for (const Picture &picture : pictures) {
+            const QString path = m_dir.filePath(picture.name + QStringLiteral(".png"));
+            QVERIFY(writePicture(path, picture.size, picture.colour));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before.insert(picture.name, file.readAll());
+            const int documents = documentList()->rowCount();
+            {
+                DialogTyper typer(path);
+                QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
+                QTRY_VERIFY(typer.seen());
+            }
+            QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+            IDocument *document = E2E::window()->framework()->getCurrentDocument();
+            QTRY_COMPARE(document->getFilePath(), path);
+            // A small move of the one picture: changed, and still a single layer.
+            QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+            QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+            const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+            E2E::real::drag(canvas.center(), canvas.center() + QPoint(12, 8));
+            QTRY_VERIFY(document->isModified());
+        }
+
+        struct Asked {
+            QString text;
+            QString tab;
+            QString canvasPath;
+            QString layer;
+            QString size;
+            QColor centre;
+        };
+        QList<Asked> asked;
+        // Yes on the first asks where to write it, as Save As does.
+        const QString target = m_dir.filePath(QStringLiteral("quit-a.pvd"));
+        std::unique_ptr<DialogTyper> typer;
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        Poller answer([&] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return false;
+            Asked seen;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                seen.text += label->text() + QLatin1Char('\n');
+            const int tab = E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt();
+            seen.tab = tabText(tab);
+            seen.canvasPath = E2E::window()->getCurrentCanvasView()->getDocument()->getFilePath();
+            CLayerController *layers = E2E::window()->layerController();
+            if (layers->getCount() > 0)
+                seen.layer = layers->getModel()->get(0, QStringLiteral("name")).toString();
+            seen.size = E2E::itemText(QStringLiteral("statusSize"));
+            const QImage screen = E2E::shot(QStringLiteral("27-quit-question-%1").arg(asked.size()));
+            // Beside the box, which covers the middle of the canvas.
+            seen.centre = E2E::pixelAt(screen, canvas.center() - QPoint(canvas.width() / 4, 0));
+            asked << seen;
+            const char *button = "secondaryButton";
+            if (seen.text.contains(QLatin1String("quit-a"))) {
+                button = "primaryButton";
+                typer = std::make_unique<DialogTyper>(target);
+            }
+            else if (seen.text.contains(QLatin1String("quit-c")))
+                button = "cancelButton";
+            E2E::real::click(box->findChild<QWidget *>(QLatin1String(button)));
+            return button == QLatin1String("cancelButton");
+        });
+        E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 30000);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(E2E::window()->isVisible());
+
+        // The last three questions are about the three pictures, in their order.
+        QVERIFY(asked.size() >= pictures.size());
+        for (int i = 0; i < pictures.size(); ++i) {
+            const Picture &picture = pictures.at(i);
+            const Asked &seen = asked.at(asked.size() - pictures.size() + i);
+            const QString file = picture.name + QStringLiteral(".png");
+            QVERIFY2(seen.text.contains(file), qPrintable(seen.text));
+            QCOMPARE(seen.tab, file + QLatin1Char('*'));
+            QCOMPARE(seen.canvasPath, m_dir.filePath(file));
+            QCOMPARE(seen.layer, picture.name);
+            QVERIFY2(seen.size.contains(QString::number(picture.size.width())), qPrintable(seen.size));
+            QVERIFY2(PictureCompare::near(seen.centre.rgb(), picture.colour.rgb(), 8), qPrintable(seen.centre.name()));
+        }
+        // Yes wrote the first where the person said and took its mark; the others are as
+        // they were, marked, and nothing else was written.
+        QVERIFY(typer && typer->seen());
+        QVERIFY(QFileInfo(target).size() > 0);
+        const QStringList native = QDir(m_dir.path()).entryList({QStringLiteral("quit-*.pv*")}, QDir::Files);
+        QCOMPARE(native, QStringList{QStringLiteral("quit-a.pvd")});
+        const int count = documentList()->rowCount();
+        for (int i = 0; i < pictures.size(); ++i) {
+            const Picture &picture = pictures.at(i);
+            QFile file(m_dir.filePath(picture.name + QStringLiteral(".png")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before.value(picture.name));
+            const QString caption = tabText(count - pictures.size() + i);
+            const bool marked = caption.endsWith(QLatin1Char('*'));
+            QVERIFY2(caption.startsWith(picture.name) && marked == (i > 0), qPrintable(caption));
+        }
+        E2E::shot(QStringLiteral("28-quit-cancelled"));
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -34,6 +35,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -253,6 +256,10 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(window->getCurrentCanvasView()->isVisible());
         E2E::shot(QStringLiteral("03-back-to-editing"));
+        // Run as root, as these runs are, the pages came up without the engine's sandbox,
+        // said once, and the application lives on.
+        if (::geteuid() == 0)
+            QCOMPARE(E2E::logText().count(QLatin1String("without the web engine's sandbox")), 1);
     }
 
     void cloudSpaceLoggedOffAsksForALoginAndACancelShowsNothing()
@@ -370,6 +377,36 @@ private slots:
         E2E::real::click(centre);
         E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
+    }
+
+    // A page whose process ends says so in its dialog; the application and its documents
+    // live on, and the dialog still closes.
+    void aPageThatCannotBeShownSaysSo()
+    {
+        CVDMainWindow *window = E2E::window();
+        CVDGraphicsView *shown = window->getCurrentCanvasView();
+        QVERIFY(shown && shown->getDocument());
+        QTRY_VERIFY_WITH_TIMEOUT(signedInHeader(), 20000);
+        QVERIFY(E2E::real::click(QStringLiteral("headerCloudSpace")));
+        CFrontendController *controller = CVDAppInstance::GetInstance()->getFrontendController();
+        QTRY_VERIFY(controller->cloudSpaceDialog() && controller->cloudSpaceDialog()->isVisible());
+        CVDWebOrrerySystemDlg *dialog = controller->cloudSpaceDialog();
+        auto *view = dialog->findChild<WebView *>(QStringLiteral("webDialogView"));
+        QVERIFY(view);
+        view->load(QUrl(QStringLiteral("chrome://kill")));
+        QLabel *said = nullptr;
+        const auto saysSo = [&said, view] {
+            said = view->findChild<QLabel *>(QStringLiteral("webViewUnavailable"));
+            return said && said->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saysSo(), 20000);
+        QCOMPARE(said->text(), QStringLiteral("The web page cannot be shown."));
+        E2E::shot(QStringLiteral("05b-page-cannot-be-shown"));
+        E2E::real::click(dialog->findChild<QPushButton *>(QStringLiteral("webDialogClose")));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->getCurrentCanvasView(), shown);
+        QVERIFY(shown->getDocument());
     }
 
     void stickerFromTheCatalogueLandsOnTheCanvas()

@@ -135,10 +135,11 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("RAW to add") << "addPicture" << "/p/shot.cr2" << true
-                                    << QStringList{"closeDocument(0,1)", "openDocument(/p/shot.cr2,/p/shot.cr2)"};
-        QTest::newRow("unknown scene") << "somethingNew" << Picked << true
-                                       << QStringList{"closeDocument(0,0)", "openDocument(" + Picked + ",somethingNew)"};
-        QTest::newRow("close refused") << "somethingNew" << Picked << false << QStringList{"closeDocument(0,0)"};
+                                    << QStringList{"closeDocument(1,1)", "openDocument(/p/shot.cr2,/p/shot.cr2)"};
+        QTest::newRow("unknown scene")
+            << "somethingNew" << Picked << true
+            << QStringList{"closeDocument(1,0)", "openDocument(" + Picked + ",somethingNew)"};
+        QTest::newRow("close refused") << "somethingNew" << Picked << false << QStringList{"closeDocument(1,0)"};
         QTest::newRow("PNG to add") << "addPicture" << Picked << true << QStringList{"doLoadImage(" + Picked + ",image,)"};
     }
 
@@ -149,6 +150,8 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(QStringList, calls);
         window()->setDocInfo({{"docWidth", 200}, {"docHeight", 100}, {"docRatio", 72}, {"docBgColor", "white"}});
+        // The second, in view, is the one closed; the first is never touched.
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
         window()->doNewDocument(QString(), 0, 45, 873, 755);
         QVERIFY(GetFramework()->getCurrentDocument());
         window()->calls.clear();
@@ -156,6 +159,7 @@ private slots:
         PickedFileDispatch::dispatch(window(), scene, QString(), path);
         QCOMPARE(window()->calls, calls);
         window()->closeAnswer = true;
+        window()->CVDMainWindow::closeDocument(1, false);
         window()->CVDMainWindow::closeDocument(0, false);
     }
 

@@ -1073,40 +1073,39 @@ private slots:
         QVERIFY(QFileInfo(tmp(QStringLiteral("photo.pvt"))).size() > 0);
     }
 
-    void closingSavesTheClosingDocumentNotTheCurrentOne()
+    // A changed document closed by index comes into view and gets the close question, named:
+    // Cancel keeps it, No closes it, and nothing is written behind the person's back.
+    void closingAChangedDocumentAsksAboutItInView()
     {
         IDocument *closing = newCanvas();
         addPicture();
         closing->setFilePath(tmp(QStringLiteral("photo.png")));
+        closing->setValue(QStringLiteral("docName"), QStringLiteral("holiday"));
         closing->setModified(true);
         IDocument *other = newCanvas();
         QCOMPARE(current(), other);
-        QVERIFY(window()->saveDocumentBeforeClose(closing));
-        QCOMPARE(current(), other);
-        QVERIFY(QFileInfo::exists(pad()->getProductionPath() + QStringLiteral("photo.pvt")));
-        QVERIFY(!closing->isModified());
-        QVERIFY(other->getFilePath().isEmpty());
+        const int views = window()->m_viewList.size();
+        const int index = views - 2;
+        QCOMPARE(window()->m_viewList.at(index)->getDocument(), closing);
+        const QStringList before = productionFiles(QStringLiteral("pvt")) + productionFiles(QStringLiteral("pvd"));
 
-        // A save that fails keeps the document open.
-        if (geteuid() == 0)
-            return; // root writes into a read-only folder
-        const QString production = pad()->getProductionPath();
-        QVERIFY(QFile::remove(production + QStringLiteral("photo.pvt")));
-        QVERIFY(QFile::setPermissions(production, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        closing->setModified(true);
-        const bool saved = window()->saveDocumentBeforeClose(closing);
-        QFile::setPermissions(production, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(!saved);
-        QCOMPARE(current(), other);
-    }
+        window()->boxes.clear();
+        window()->boxAnswer = CVDMsgBox::ResultCancel;
+        QVERIFY(window()->closeDocument(index, false));
+        QCOMPARE(window()->boxes.size(), 1);
+        QVERIFY2(window()->boxes.first().contains(QLatin1String("holiday")), qPrintable(window()->boxes.first()));
+        QCOMPARE(window()->m_viewList.size(), views);
+        QCOMPARE(window()->getCurrentCanvasView()->getDocument(), closing);
+        QVERIFY(closing->isModified());
 
-    void closingANeverSavedDocumentWritesANativeFile()
-    {
-        IDocument *document = newCanvas();
-        addPicture();
-        document->setModified(true);
-        QVERIFY(window()->saveDocumentBeforeClose(document));
-        QCOMPARE(productionFiles(QStringLiteral("pvd")).size(), 1);
+        window()->boxAnswer = CVDMsgBox::ResultNo;
+        QVERIFY(window()->closeDocument(index, false));
+        window()->boxAnswer = CVDMsgBox::ResultYes;
+        QCOMPARE(window()->boxes.size(), 2);
+        QCOMPARE(window()->m_viewList.size(), views - 1);
+        QCOMPARE(current(), other);
+        QCOMPARE(productionFiles(QStringLiteral("pvt")) + productionFiles(QStringLiteral("pvd")), before);
+        QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("photo.png"))));
     }
 
     // ---- AI pictures: results as layers, their save-as, the snapshot and the upload copy ----

@@ -594,9 +594,11 @@ private slots:
         bool secondCloseAccepted = true;
         int questions = 0;
         IDocument *asked = nullptr;
+        IDocument *inView = nullptr;
         window()->closeAnswer = [&](IDocument *document) {
             ++questions;
             asked = document;
+            inView = window()->getCurrentCanvasView()->getDocument();
             QCloseEvent again;
             QApplication::sendEvent(window(), &again);
             secondCloseAccepted = again.isAccepted();
@@ -605,9 +607,11 @@ private slots:
         QVERIFY(!window()->close());
         QCOMPARE(questions, 1);
         QCOMPARE(asked, first);
+        QCOMPARE(inView, first);
         QVERIFY(!secondCloseAccepted);
         QVERIFY(window()->isVisible());
         QCOMPARE(framework->getCurrentDocument(), second);
+        QCOMPARE(window()->getCurrentCanvasView()->getDocument(), second);
         QVERIFY(!g_mainWindowClosing);
         QCOMPARE(framework->getNotify(), static_cast<IFrameworkNotify *>(window()));
     }
