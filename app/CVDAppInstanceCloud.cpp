@@ -13,7 +13,7 @@
 
 namespace {
 const QString DefaultModelGroup = QStringLiteral("inkvane");
-constexpr int MillisecondsPerSecond = 1000;
+constexpr int MsPerSecond = 1000;
 // The names whose reply goes on to the listeners; the walk stops at the first of them.
 const QStringList RelayedNames{QStringLiteral("ai_model"), QStringLiteral("banner"), QStringLiteral("activitie"),
                                QStringLiteral("aimp4dectimes"), QStringLiteral("aiparam")};
@@ -163,8 +163,8 @@ void CVDAppInstance::onQueryParamByName(int retCode, const QJsonArray &arrParam)
             bool isNumber = false;
             const int seconds = entry.value(QLatin1String("value")).toString().toInt(&isNumber, 10);
             // No interval at all would poll without pause; such a value leaves it as it is.
-            if (isNumber && seconds > 0 && seconds <= std::numeric_limits<int>::max() / MillisecondsPerSecond) {
-                m_messagePollInterval = seconds * MillisecondsPerSecond;
+            if (isNumber && seconds > 0 && seconds <= std::numeric_limits<int>::max() / MsPerSecond) {
+                m_messagePollInterval = seconds * MsPerSecond;
                 m_messagePollTimer.setInterval(m_messagePollInterval);
             }
         } else if (RelayedNames.contains(name)) {

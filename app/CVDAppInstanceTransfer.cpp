@@ -26,7 +26,7 @@ const QString ImageDescription = QStringLiteral("Image file");
 const QString SendEndApi = QStringLiteral("iphoneSendEnd");
 constexpr int MaxRecentTargets = 10;
 constexpr int DelayedAnswerMs = 100;
-constexpr int UploadTimeoutSeconds = 45;
+constexpr int PhoneUploadTimeoutSeconds = 45;
 constexpr int SendOverLink = 1;
 constexpr int SendThroughRelay = 0;
 } // namespace
@@ -312,5 +312,5 @@ void CVDAppInstance::onUploadRequest(const QString &strGUID, const QString &strF
     };
     auto onProgress = [](qint64 received, qint64 total) { qDebug() << "onUploadRequest progress" << received << total; };
     request->postFile(url, {}, strFilePath, strFilename, QFileInfo(strFilePath).fileName(), strMD5,
-                      quint32(QFileInfo(strFilePath).size()), onReply, onProgress, UploadTimeoutSeconds);
+                      quint32(QFileInfo(strFilePath).size()), onReply, onProgress, PhoneUploadTimeoutSeconds);
 }

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal CornerRadius = 8;
+constexpr qreal MenuCornerRadius = 8;
 }
 
 CCustomMenu::CCustomMenu(QWidget *parent)
@@ -19,7 +19,7 @@ void CCustomMenu::paintEvent(QPaintEvent *event)
     {
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        path.addRoundedRect(QRectF(0, 0, width(), height()), CornerRadius, CornerRadius);
+        path.addRoundedRect(QRectF(0, 0, width(), height()), MenuCornerRadius, MenuCornerRadius);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(path, QBrush(Qt::transparent));

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 namespace {
+constexpr int FullOpacityPercent = 100;
 enum TextCode {
     AskFlag = 101,
     StopEditing = 102,
@@ -26,7 +27,6 @@ enum TextCode {
     CancelPreview = 115,
     AskTransform = 119,
 };
-constexpr int FullOpacity = 100;
 constexpr int DefaultScale = 100;
 const QString DefaultColour = QStringLiteral("#0000FF");
 
@@ -198,7 +198,7 @@ void CObjectHelper::updateTextParam(CVDRootObject *object, const QVariantMap &us
     };
     params.insert(QStringLiteral("shape"), 0);
     params.insert(QStringLiteral("text"), QString());
-    params.insert(QStringLiteral("transparent"), FullOpacity);
+    params.insert(QStringLiteral("transparent"), FullOpacityPercent);
     for (const char *key : {"font_letterspacing", "font_rowspacing"})
         savedOr(key, 0);
     for (const char *key : {"font_bold", "font_italic", "font_strikeout", "font_underline", "text_upper"})

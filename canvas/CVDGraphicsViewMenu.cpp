@@ -19,9 +19,9 @@
 #include <QScreen>
 
 namespace {
+constexpr int EveryGuide = -1;
 constexpr int DirectMembers = 3;
 constexpr int DeleteOperation = 30;
-constexpr int AllGuides = -1;
 
 // The menu's colours are fixed by its own look, shared with no QML page.
 const char *const MenuStyleTemplate =
@@ -148,18 +148,18 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
     guideMenu->addAction(translated("IDS_OBJLIST_NEWGUIDE"), guideMenu, [host] { host->doMenuCreateGuide(); });
     QAction *clear = guideMenu->addAction(translated("IDS_OBJLIST_CLEARGUIDE"), guideMenu, [currentGuides] {
         if (GuideManager *g = currentGuides())
-            g->removeGuide(AllGuides, true);
+            g->removeGuide(EveryGuide, true);
     });
     QAction *lockGuides = guideMenu->addAction(
         translated(locked ? "IDS_OBJLIST_UNLOCKINGGUIDES" : "IDS_OBJLIST_LOCKINGGUIDES"), guideMenu,
         [currentGuides, locked] {
             if (GuideManager *g = currentGuides())
-                g->setGuideLocked(AllGuides, !locked);
+                g->setGuideLocked(EveryGuide, !locked);
         });
     QAction *hideGuides = guideMenu->addAction(
         translated(hidden ? "IDS_OBJLIST_SHOWGUIDE" : "IDS_OBJLIST_HIDDENGUIDE"), guideMenu, [currentGuides, hidden] {
             if (GuideManager *g = currentGuides())
-                g->setGuideHidden(AllGuides, !hidden);
+                g->setGuideHidden(EveryGuide, !hidden);
         });
     if (!hasGuides)
         enable({clear, lockGuides, hideGuides}, false);

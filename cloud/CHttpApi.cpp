@@ -1,6 +1,7 @@
 // The web API client's shared machinery: managers, addresses, the JSON reply handling
 // and the synchronous post.
 #include "CHttpApi.h"
+#include "CHttpItem.h"
 
 #include "CVDAppSetting.h"
 #include "CloudEnvelope.h"
@@ -18,7 +19,6 @@
 #include <atomic>
 
 namespace {
-constexpr int MaxRedirects = 10;
 std::atomic<int> postOnlyTimeoutMs{CHttpApi::PostOnlyTimeoutMs};
 } // namespace
 
@@ -54,7 +54,7 @@ QNetworkRequest CHttpApi::buildRequest(const HttpRequestRecord &record) const
     for (auto it = record.rawHeaders.cbegin(); it != record.rawHeaders.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setMaximumRedirectsAllowed(CHttpItem::MaxRedirects);
     return request;
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int MillisecondsPerSecond = 1000;
-constexpr int MaxRedirects = 10;
 
 QByteArray decimal(quint32 value)
 {

@@ -21,6 +21,9 @@ class CHttpItem : public QObject
     Q_OBJECT
 
 public:
+    // Redirects followed at most for one request.
+    static constexpr int MaxRedirects = 10;
+
     using ReplyCallback = std::function<void(QNetworkReply::NetworkError, QByteArray)>;
     using ProgressCallback = std::function<void(qint64, qint64)>;
     using Headers = QMap<QString, QString>;

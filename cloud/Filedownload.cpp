@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr int HttpOk = 200;
+constexpr int HttpStatusOk = 200;
 constexpr int HttpPartial = 206;
 constexpr int RedirectFirst = 300;
 constexpr int RedirectLast = 399;
@@ -145,7 +145,7 @@ bool Filedownload::acceptAnswer()
             m_reply->abort();
             return false;
         }
-    } else if (status == HttpOk) {
+    } else if (status == HttpStatusOk) {
         m_answerStart = 0;
         // The server sends the whole file: start it over.
         if (!m_file->resize(0)) {
@@ -226,7 +226,7 @@ void Filedownload::downloadFinished()
         m_step = Step::Redirect;
         return;
     }
-    if (status != HttpOk && status != HttpPartial) {
+    if (status != HttpStatusOk && status != HttpPartial) {
         fail(QNetworkReply::UnknownContentError, QStringLiteral("unexpected status"));
         return;
     }

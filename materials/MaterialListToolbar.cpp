@@ -21,8 +21,8 @@
 
 namespace {
 MaterialListToolbar *g_toolbar = nullptr;
-constexpr int BarWidth = 36;
-constexpr int BarHeight = 200;
+constexpr int ToolbarWidth = 36;
+constexpr int ToolbarHeight = 200;
 constexpr int ViewStartSide = 50;
 } // namespace
 
@@ -73,7 +73,7 @@ MaterialListToolbar::MaterialListToolbar(QWidget *parent)
     m_view->setAttribute(Qt::WA_AlwaysStackOnTop);
     m_view->setClearColor(Qt::transparent);
     layout->addWidget(m_view);
-    setFixedSize(int(m_scale * BarWidth), int(m_scale * BarHeight));
+    setFixedSize(int(m_scale * ToolbarWidth), int(m_scale * ToolbarHeight));
 }
 
 QRect MaterialListToolbar::getToolbarRect()

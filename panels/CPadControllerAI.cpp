@@ -23,8 +23,8 @@ const QString PreviewListDialog = QStringLiteral("./pad/aigc/VdAIGCPreviewListDi
 // The bottom tool bar's place in design pixels of a 1920-wide desktop.
 constexpr float BarLeft = 355.0f;
 constexpr float BarBottomOffset = 90.0f;
-constexpr float BarWidth = 1002.0f;
-constexpr float BarHeight = 64.0f;
+constexpr float AiBarWidth = 1002.0f;
+constexpr float AiBarHeight = 64.0f;
 constexpr int TokenExpiredCode = 12;
 constexpr int NetworkErrorCode = -1;
 
@@ -78,7 +78,7 @@ void CPadController::showAiDialog()
     const float ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     const int height = main->height();
     main->showDialog(BottomToolBar, QString(), false, int(BarLeft * ratio), int(float(height) - BarBottomOffset * ratio),
-                     int(BarWidth * ratio), int(BarHeight * ratio), true);
+                     int(AiBarWidth * ratio), int(AiBarHeight * ratio), true);
 }
 
 void CPadController::hideAiDialog()

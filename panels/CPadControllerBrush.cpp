@@ -1,5 +1,6 @@
 // The editing page controller's brush side: a preset's advanced settings into the painter.
 #include "CPadController.h"
+#include "WindowNames.h"
 
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
@@ -8,7 +9,6 @@ namespace {
 
 constexpr int kBrushDefaultSize = 75;
 constexpr int kEraserDefaultSize = 20;
-constexpr int kFullOpacity = 100;
 constexpr int kDefaultAutoSpacingPercent = 10;
 
 } // namespace
@@ -36,7 +36,7 @@ void CPadController::loadAdvanceParams(const QVariantMap &advanceParams)
     emit window->brushEraserAdvanceParamsChanged(QStringLiteral("brushSize"), size);
 
     apply(QStringLiteral("opacity"), 1.0);
-    int alpha = kFullOpacity;
+    int alpha = FullOpacity;
     if (map.contains(QStringLiteral("opacity")))
         alpha = int(map.value(QStringLiteral("opacity")).toFloat() * 100);
     if (window->getEraseMode())

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr qint64 LargestAlbumFile = 1073741824;
-constexpr int AlbumNoticeSeconds = 2;
+constexpr int AlbumSavedNoticeSeconds = 2;
 const QString CloudSpaceBusiness = QStringLiteral("CloudSpace");
 const QString OpenFilePage = QStringLiteral("./pad/VdMeOpenFile.qml");
 const QString DataUrlMarker = QStringLiteral("base64,");
@@ -154,7 +154,7 @@ bool CPadController::saveImageToAlbumByPath()
     if (!platform->saveImageToAlbumByPath(path))
         return false;
     platform->showSuccessWithText(translated(QStringLiteral("IDS_ADDED_TO_ALBUM"), QStringLiteral("Added to album")),
-                                  QString(), AlbumNoticeSeconds);
+                                  QString(), AlbumSavedNoticeSeconds);
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 namespace {
-constexpr double kMaxScale = 20.0;
+constexpr double kMaxViewerScale = 20.0;
 constexpr double kMinScaleCap = 0.1;
 constexpr int kTipTimeMs = 1000;
 constexpr int kHeightTolerance = 1;
@@ -181,7 +181,7 @@ void ImageViewer::zoomIn(double factor)
     if (image->isNull())
         return;
     const double oldScale = scaleFactor;
-    const double newScale = qMax(qMin(oldScale + factor, kMaxScale), minScale);
+    const double newScale = qMax(qMin(oldScale + factor, kMaxViewerScale), minScale);
     if (newScale == oldScale)
         return;
     scaleFactor = newScale;

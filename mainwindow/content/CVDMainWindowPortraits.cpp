@@ -47,7 +47,6 @@ enum PortraitCode {
 };
 
 const QString ExportPortraitPage = QStringLiteral("VdExportPortrait.qml");
-constexpr int FitPageZoomIndex = -20;
 constexpr int GifColourDepth = 8;
 constexpr int GifDisposeToBackground = 2;
 // A serialised QImage takes at least its null marker; bounds the count of a list.

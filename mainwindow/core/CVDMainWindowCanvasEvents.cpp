@@ -1,6 +1,7 @@
 // The window's answers to the canvas view's own signals: after a press ends or the view
 // scrolls, the position report of the selected object and the rulers follow.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int FirstScaleType = 1;
 constexpr int LastScaleType = 4;
-constexpr int DefaultScaleValue = 4;
 
 } // namespace
 

@@ -63,7 +63,6 @@ const QStringList PreviewPages{QStringLiteral("VdPageMoreCropPreview.qml"),
                                QStringLiteral("VdPageMoreWaterMarkPreview.qml")};
 const char ContainerStyle[] = "QWidget { background:#00000000;}";
 constexpr int AigcStatusAttached = 1;
-constexpr int AigcStatusClosed = 2;
 constexpr float NarrowRightPanel = 680.0f;
 constexpr float WideRightPanel = 400.0f;
 

@@ -1,6 +1,7 @@
 // Progress of long engine operations and the undo history list that follows the engine's
 // undo stack.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int PhaseStart = 0;
-constexpr int PhaseProgress = 1;
-constexpr int PhaseEnd = 2;
 constexpr int ProgressKindImage = 3;
 
 constexpr int KindPush = 0;

@@ -1,6 +1,7 @@
 // Core family: popup anchors, the darkening overlay, floating buttons, the right panel's
 // tab, the placement of the floating tool bars and the rich tooltip.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString ProgramObjectTab = QStringLiteral("programObject");
 const char MaskStyle[] = "QWidget { background-color: rgba(0,0,0,100);}";
-constexpr int AigcStatusClosed = 2;
 constexpr float MaskRightInset = 100.0f;
 constexpr float BottomBarLeft = 355.0f;
 constexpr float BottomBarMargin = 18.0f;

@@ -2,6 +2,7 @@
 // posts, the new-features guide, the watermark preview, the language switch and the AI
 // service's messages.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 #include "CFrontendController.h"
 #include "CMaterialController.h"
 #include "CVDAppInstance.h"
@@ -23,8 +24,6 @@ namespace {
 const QString NewFeaturesGuidePage = QStringLiteral("VdNewFeaturesGuideDialog.qml");
 const QString WatermarkPreviewPage = QStringLiteral("VdPageMoreWaterMarkPreview.qml");
 constexpr int WatermarkPreviewX = -357;
-constexpr int MessageButtonsOk = 1;
-constexpr int MessageIconError = 1;
 
 } // namespace
 

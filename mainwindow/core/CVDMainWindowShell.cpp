@@ -38,8 +38,6 @@ namespace {
 
 constexpr int MaximiseDelayMs = 100;
 constexpr int FocusLostReason = 0;
-constexpr int LoupeZoomIn = 1;
-constexpr int LoupeZoomOut = 2;
 constexpr int ButtonsYesNo = 4;
 constexpr int IconQuestion = 2;
 constexpr int AnswerYes = 0;

@@ -28,3 +28,37 @@ inline constexpr double InchPerMetre100 = 2.54 / 100.0;
 inline const QString OwnMainFileSuffix = QStringLiteral("lumaroo.main");
 // The key of a tool message's action.
 inline const QString kAction = QStringLiteral("action");
+
+// Values the window's families pass to one another and to the engine: dialog states,
+// zoom list entries, guide kinds, progress, picture sizes and units.
+inline constexpr int AigcStatusClosed = 2;
+inline constexpr int AllGuides = -1;
+inline constexpr int CmykColorSpace = 1;
+inline constexpr int DefaultDpi = 300;
+inline constexpr int DefaultScaleValue = 4;
+inline constexpr int DefaultZoomIndex = 9;
+inline constexpr int FitPageZoomIndex = -20;
+inline constexpr int FullOpacity = 100;
+inline constexpr int GuideHorizontal = 0;
+inline constexpr int GuideVertical = 1;
+inline constexpr int GuideUnitPixel = 1;
+inline constexpr int HistogramAlpha = 60;
+inline constexpr int HistogramBytes = 256 * 4;
+inline constexpr int LoupeZoomIn = 1;
+inline constexpr int LoupeZoomOut = 2;
+inline constexpr int MaskSide = 1000;
+inline constexpr int MattingCode = 106;
+inline constexpr int MaxOpenViews = 20;
+inline constexpr int MessageButtonsOk = 1;
+inline constexpr int MessageIconError = 1;
+inline constexpr int MinDpi = 30;
+inline constexpr int PhaseEnd = 2;
+inline constexpr int PhaseProgress = 1;
+inline constexpr int ProgressDone = 100;
+inline constexpr int ProgressStart = 0;
+inline constexpr int ScaleTypeOwnSize = 1;
+inline constexpr int ScaleValueFull = 4;
+inline constexpr int SettleDelayMs = 500;
+inline constexpr int ThumbnailSide = 256;
+inline constexpr double CentimetresPerInch = 2.54;
+inline constexpr double MillimetresPerInch = 25.4;

@@ -1,4 +1,5 @@
 #include "CAdvanceRawReader.h"
+#include "WindowNames.h"
 
 #include "CVDTranslator.h"
 #include "ImageLimits.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int HistogramFillAlpha = 50;
-constexpr int ProgressStart = 0;
-constexpr int ProgressDone = 100;
 constexpr int RgbBytes = 3;
 constexpr int Rgb16Bytes = 6;
 

@@ -35,9 +35,6 @@ namespace {
 const QString NewImagePage = QStringLiteral("VdNewImage.qml");
 // Marks a document made blank by the new-image dialog (never stored in a file).
 const QString BlankDocumentKey = QStringLiteral("blankNew");
-constexpr int MaxOpenViews = 20;
-constexpr int DefaultZoomIndex = 9;
-constexpr int ThumbnailSide = 256;
 // The portrait object's frame command: an index and a picture in, the thumbnail out.
 constexpr int PortraitFrameCode = 5007;
 constexpr int ThumbnailDelayMs = 300;

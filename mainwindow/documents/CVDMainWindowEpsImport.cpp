@@ -1,6 +1,7 @@
 // Documents family: an EPS file opens through its options dialog (size, resolution, colour
 // model, anti-aliasing), as a new document or as an image object of the current page.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CImageCommandBlock.h"
 #include "CLayerController.h"
@@ -27,13 +28,9 @@
 namespace {
 
 const QString EpsOptionsPage = QStringLiteral("VdOpenEPSOption.qml");
-constexpr int SettleDelayMs = 500;
 constexpr int OptionDpi = 300;
-constexpr int PointsPerInch = 72;
-constexpr int MinDpi = 30;
+constexpr int PostScriptPointsPerInch = 72;
 constexpr int FromTypeUnnamed = 1;
-constexpr int ScaleTypeOwnSize = 1;
-constexpr int ScaleValueFull = 4;
 constexpr double InchPerMetre = 0.0254;
 
 QString openFailedText(const QString &path)
@@ -72,7 +69,7 @@ QString CVDMainWindow::getEpsSize(int option)
     if (points.width() < 0 || points.height() < 0)
         return QString();
     const int side = option == 1 ? points.width() : points.height();
-    return QString::number(side * OptionDpi / PointsPerInch);
+    return QString::number(side * OptionDpi / PostScriptPointsPerInch);
 }
 
 bool CVDMainWindow::showEpsOpenOptions(const QString &path)

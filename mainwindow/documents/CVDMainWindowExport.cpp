@@ -1,6 +1,7 @@
 // Documents family: the page or the selected objects exported as a picture, and the
 // frames of the pictures-to-video export. The document itself is left as it was.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int DefaultDpi = 300;
-constexpr double CentimetresPerInch = 2.54;
 constexpr int MaxFrameWidth = 1920;
 constexpr int MaxFrameHeight = 1080;
 const QSize DefaultFrameSize(800, 600);

@@ -1,6 +1,7 @@
 // Documents family: guide lines of the current document, from the rulers, the canvas
 // menu and the new-guide dialog.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CVDAppSetting.h"
 #include "CVDCreateGuideDlg.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int AllGuides = -1;
 constexpr int DialogWidth = 400;
 constexpr int DialogHeight = 300;
 constexpr int DialogConfirmed = 0;

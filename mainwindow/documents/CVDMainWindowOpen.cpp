@@ -44,7 +44,6 @@
 namespace {
 
 const QString OwnMainFileEnding = QStringLiteral(".lumaroo.main");
-constexpr int MaxOpenViews = 20;
 constexpr int DocumentKind = 1;
 constexpr int SvgDpi = 300;
 constexpr int NameKindUnnamed = 1;

@@ -34,10 +34,8 @@ namespace {
 const char CanvasViewStyle[] = "QGraphicsView { background-color: rgb(47,47,47); border:0px;}";
 constexpr int PageMoreIndex = 4;
 constexpr int RgbSpace = 0;
-constexpr int CmykSpace = 1;
 constexpr int PreviewWidth = 250;
 constexpr int PreviewHeight = 150;
-constexpr int DefaultZoomIndex = 9;
 constexpr int SceneFactor = 3;
 } // namespace
 
@@ -259,7 +257,7 @@ CVDRootObject *CVDMainWindow::getCurrentPageBackgroundObj()
 int CVDMainWindow::getDocColorSpace()
 {
     IDocument *document = getCurrentDocument();
-    return document && document->getColorSpace() == CmykSpace ? CmykSpace : RgbSpace;
+    return document && document->getColorSpace() == CmykColorSpace ? CmykColorSpace : RgbSpace;
 }
 
 void CVDMainWindow::adjustDocColorSpace(int nColorSpace)
@@ -267,11 +265,11 @@ void CVDMainWindow::adjustDocColorSpace(int nColorSpace)
     IDocument *document = getCurrentDocument();
     if (!document)
         return;
-    const int wanted = nColorSpace == CmykSpace ? CmykSpace : RgbSpace;
+    const int wanted = nColorSpace == CmykColorSpace ? CmykColorSpace : RgbSpace;
     if (document->getColorSpace() == wanted)
         return;
     const QByteArray profile = m_colorspaceControl
-        ? m_colorspaceControl->getDefaultProfileData(wanted == CmykSpace ? QStringLiteral("CMYK") : QStringLiteral("RGB"))
+        ? m_colorspaceControl->getDefaultProfileData(wanted == CmykColorSpace ? QStringLiteral("CMYK") : QStringLiteral("RGB"))
         : QByteArray();
     document->setColorSpace(wanted);
     document->setIccProfile(profile);

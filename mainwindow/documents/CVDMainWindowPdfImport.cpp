@@ -35,7 +35,6 @@ namespace {
 constexpr int PdfDpi = 300;
 constexpr int PdfDotsPerMetre = 11811;
 constexpr int ProgressBeforeEnd = 99;
-constexpr int ProgressDone = 100;
 constexpr unsigned long HandshakePollMs = 10;
 constexpr int MaxOpenDocuments = 20;
 

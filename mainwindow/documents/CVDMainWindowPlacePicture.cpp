@@ -25,12 +25,9 @@
 
 namespace {
 
-constexpr int MinDpi = 30;
 constexpr int CascadeStep = 10;
-constexpr int ScaleTypeOwnSize = 1;
 // The size mode that fits a picture into the page, centred, keeping its proportions.
 constexpr int FitPageMode = 1;
-constexpr int ScaleValueFull = 4;
 
 // The largest size of the same proportions inside bounds, when size exceeds them.
 QSizeF fittedInto(const QSizeF &size, const QSizeF &bounds)

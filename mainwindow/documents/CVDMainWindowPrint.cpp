@@ -1,6 +1,7 @@
 // Documents family: printing the document's pages or a puzzle picture on a system printer
 // or into a PDF file, the printer list and the placement of a picture on the paper.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "IDocument.h"
 #include "IFramework.h"
@@ -20,7 +21,6 @@ const QString CVDMainWindow::PdfPrinterName = QStringLiteral("PDF file");
 namespace {
 
 constexpr int DefaultAlignment = 4;
-constexpr int DefaultDpi = 300;
 const QString NormalImage = QStringLiteral("normalImg");
 const QString PuzzleImage = QStringLiteral("puzzleImg");
 const QString AutoFit = QStringLiteral("autoFit");

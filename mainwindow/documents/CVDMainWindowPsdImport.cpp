@@ -1,6 +1,7 @@
 // Documents family: the ends of a layered-file import, and a page built from a chain of layer
 // pictures.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CPageBgProp.h"
 #include "CPsdLayerTool.h"
@@ -22,17 +23,11 @@
 
 namespace {
 
-constexpr int FitPageZoom = -20;
 constexpr int BackgroundLayer = 1;
 constexpr int TextLayer = 2;
 constexpr int AdjustmentLayer = 3;
-constexpr int CmykColorSpace = 1;
-constexpr int GuideVertical = 1;
-constexpr int GuideHorizontal = 0;
-constexpr int GuideUnitPixel = 1;
 // The main page that shows no guides.
 constexpr int GuidelessPage = 3;
-constexpr int FullOpacity = 100;
 constexpr int ColourFill = 1;
 
 bool pageIsOpen(IFramework *framework, IVdPage *page)
@@ -66,7 +61,7 @@ void CVDMainWindow::insertPsdLayerFinish(const QString &strFileName, bool bEnd)
         return;
     document->setModified(false);
     handle_for_afterLoadImage(true, strFileName, false, true, 0);
-    changeViewZoom(FitPageZoom, true);
+    changeViewZoom(FitPageZoomIndex, true);
     if (bEnd) {
         emit notifyImageProcessFinished();
         buildHistoricalData(strFileName);
@@ -217,7 +212,7 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
     if (IDocument *current = m_framework->getCurrentDocument()) {
         current->setModified(false);
         handle_for_afterLoadImage(true, fileName, false, true, 0);
-        changeViewZoom(FitPageZoom, true);
+        changeViewZoom(FitPageZoomIndex, true);
         emit notifyImageProcessFinished();
         buildHistoricalData(fileName);
     }

@@ -13,7 +13,6 @@
 namespace {
 
 const QString RawDialogPage = QStringLiteral("VdRawImageOpen.qml");
-constexpr int SettleDelayMs = 500;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // migration from the shared layout, sample templates), the local JSON stores of QML and
 // the clean-up of temporary files.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CJsonUtil.h"
 #include "CObjectListModel.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int ShownRecordsCount = 8;
-constexpr int ThumbnailSide = 256;
 const QString ExcludedDocumentEnding = QStringLiteral("lumaroo.main");
 
 QString sampleFolder()

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int NormalZoomIndex = ZoomTable::InitialIndex;
-constexpr int FitPageZoomIndex = -20;
 constexpr int FitWidthZoomIndex = -19;
 constexpr int FitHeightZoomIndex = -18;
 constexpr int FallbackPageSide = 300;
@@ -34,8 +33,6 @@ constexpr float MinZoomRate = 0.01f;
 constexpr float MaxZoomRate = 999.0f;
 constexpr float LargestTableRate = ZoomTable::Rates[ZoomTable::MaxIndex];
 constexpr int LoupeOff = 0;
-constexpr int LoupeZoomIn = 1;
-constexpr int LoupeZoomOut = 2;
 const QString LiquefyCursorPrefix = QStringLiteral("liquefy");
 
 bool isPenTool(int code)

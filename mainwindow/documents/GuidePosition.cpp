@@ -1,9 +1,9 @@
 #include "GuidePosition.h"
+#include "WindowNames.h"
 
 namespace GuidePosition {
 
 namespace {
-constexpr double MillimetresPerInch = 25.4;
 constexpr double Hundred = 100.0;
 } // namespace
 

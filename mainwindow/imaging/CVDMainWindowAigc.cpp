@@ -2,6 +2,7 @@
 // an AI picture, the AI text snapshot, the picture of a picture-to-picture request and
 // the relays that open the AI pages.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CJsonUtil.h"
 #include "CPlatformAPI.h"
@@ -29,8 +30,6 @@ constexpr int AiTextSnapshotSide = 800;
 constexpr int PicToPicUploadSide = 768;
 // The largest size a picture-to-picture request may ask for.
 constexpr int PicToPicRequestSide = 4000;
-constexpr int MessageButtonsOk = 1;
-constexpr int MessageIconError = 1;
 
 QString aigcTempFolder()
 {

@@ -2,6 +2,7 @@
 // progress bracket, or through the preview throttle and the worker), the effect-code
 // table and the one-parameter effects.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "EngineCodes.h"
 #include "ImagingCommon.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int EditingProperty = 101;
-constexpr int ProgressStart = 0;
 constexpr int ProgressEnd = 2;
 using Imaging::Confirm;
 const QString Cancel = QStringLiteral("cancel");

@@ -1,6 +1,7 @@
 // Imaging family: the histogram pictures of the properties tab and the levels pages, the
 // levels percentages, and the queries the adjustment dialogs make when they open.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "EngineCodes.h"
 #include "ImagingCommon.h"
@@ -20,10 +21,8 @@
 namespace {
 
 constexpr int Channels = 5;
-constexpr int HistogramBytes = 256 * 4;
 constexpr int DivideValueEntries = 257;
 constexpr int AutoBrightContrastProperty = 216;
-constexpr int HistogramAlpha = 60;
 const QSize AttributeHistogramSize(340, 115);
 const QColor AttributeBackground(0, 0, 0, 128);
 

@@ -1,6 +1,7 @@
 // Imaging family: downloaded masks, frames, replacement pictures and matting results
 // handed to their image as one command block.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "ImagingCommon.h"
 
@@ -27,7 +28,6 @@ namespace {
 constexpr int MaskCode = 5;
 constexpr int FrameCode = 6;
 constexpr int ReplaceCode = 7;
-constexpr int MattingCode = 106;
 // The EPS reader's option protocol: width = option, height = value, then one read.
 constexpr int EpsResolution = 3;
 constexpr int EpsColourModel = 4;

@@ -2,6 +2,7 @@
 // as a temp file (separation, style transfer, cut-out, super resolution, sky), and each
 // result comes back to the object its job was made from.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "ImagingCommon.h"
 
@@ -31,17 +32,14 @@ using Job = CMainController::OnlineJob;
 
 constexpr int SeparateSide = 600;
 constexpr int UploadSide = 1280;
-constexpr int MaskSide = 1000;
 using Imaging::JobEnded;
 using Imaging::layerId;
 constexpr int TransportFailure = -1;
-constexpr int MattingCode = 106;
 constexpr int SuperPointsAction = 0;
 // The sizes the super-resolution service accepts.
 constexpr int SuperPointsMinSide = 32;
 constexpr int SuperPointsMaxWidth = 1920;
 constexpr int SuperPointsMaxHeight = 1080;
-constexpr int DefaultDpi = 300;
 constexpr double CmPerInch = 2.54;
 constexpr uchar SkyGrey = 255;
 constexpr uchar Kept = 255;

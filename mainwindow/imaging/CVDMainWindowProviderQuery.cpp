@@ -1,6 +1,7 @@
 // Imaging family: the image provider's query split and the provider kinds of the effect
 // panels. A kind whose producer is not built yet answers a null picture.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CStampImageSet.h"
 #include "CVDAppSetting.h"
@@ -26,7 +27,6 @@ constexpr int ThumbSide = 200;
 constexpr int PlainThumbSide = 100;
 constexpr qint64 LargePreviewPixels = 4000000;
 constexpr int LargePreviewSide = 2000;
-constexpr int HistogramBytes = 256 * 4;
 constexpr int FocusBlurThumbCode = 103;
 constexpr int FileThumbSide = 256;
 constexpr double DefaultFileThumbSide = 1024;

@@ -1,6 +1,7 @@
 // Masks of image objects: the mask set-up dialog, frames and masks from files, custom
 // masks made from a selection or a mask conversion, and clipping masks.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CMaterialController.h"
 #include "CVDAppInstance.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int MaskSide = 1000;
 constexpr int PreviewSide = 100;
 // Masks of fewer pixels are their own preview.
 constexpr int PreviewCopyPixels = 10001;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kStartEditingCode = 101;
 constexpr int kEndEditingCode = 102;
-constexpr int kFullOpacity = 100;
 constexpr int kArtTextLength = 500;
 constexpr int kArtTextThickness = 80;
 // The AI text takes a sixth of the page's width and a fifth of its height, placed a
@@ -115,7 +114,7 @@ void takeOr(QVariantMap &map, const QVariantMap &record, const char *key, const 
 // What a new text and a new art text take alike from the user's last settings.
 void takeCommonKeys(QVariantMap &map, const QVariantMap &record)
 {
-    takeOr(map, record, "transparent", kFullOpacity);
+    takeOr(map, record, "transparent", FullOpacity);
     takeOr(map, record, "font_letterspacing", 100);
     takeOr(map, record, "font_rowspacing", 0);
     takeOr(map, record, "font_bold", false);

@@ -33,7 +33,6 @@ constexpr qint32 ConfirmRotateCommand = 20;
 constexpr int DefaultPageSide = 300;
 constexpr int PercentMode = 3;
 constexpr int DefaultScaleType = 1;
-constexpr int DefaultScaleValue = 4;
 constexpr int GridColumns = 3;
 
 // Size value codes of the percentage list, "500%" first.

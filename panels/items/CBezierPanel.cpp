@@ -1,4 +1,5 @@
 #include "CBezierPanel.h"
+#include "WindowNames.h"
 
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
@@ -12,10 +13,8 @@
 
 namespace {
 
-constexpr int CmykSpace = 1;
 constexpr int NodeSide = 6;
 constexpr int HitHalfSide = NodeSide; // the hit square is twice the drawn one
-constexpr int HistogramAlpha = 60;
 const QColor NodeColour(QStringLiteral("#0297D7"));
 const QColor DiagonalColour(Qt::darkGray);
 
@@ -48,7 +47,7 @@ QPoint CBezierPanel::toPlot(const QPointF& item) const
 bool CBezierPanel::cmykDocument() const
 {
     CVDMainWindow* window = mainWindow();
-    return window && window->getDocColorSpace() == CmykSpace;
+    return window && window->getDocColorSpace() == CmykColorSpace;
 }
 
 QColor CBezierPanel::channelColour(int channel) const
@@ -78,7 +77,7 @@ void CBezierPanel::fillHistograms()
     int* tables[Curves];
     for (int i = 0; i < Curves; ++i)
         tables[i] = m_histograms[i].data();
-    window->getHistoGramValue(tables, window->getDocColorSpace() == CmykSpace);
+    window->getHistoGramValue(tables, window->getDocColorSpace() == CmykColorSpace);
 }
 
 void CBezierPanel::init()

@@ -26,10 +26,7 @@ namespace {
 const QString PixelUnit = QStringLiteral("px");
 const QStringList UnitCycle{PixelUnit, QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("inch"),
                             QStringLiteral("point")};
-constexpr int DefaultDpi = 300;
 constexpr int MinimumDpi = 30;
-constexpr double MillimetresPerInch = 25.4;
-constexpr double CentimetresPerInch = 2.54;
 constexpr double PointsPerInch = 72.0;
 constexpr int DefaultStrip = 24;
 // Labelled ticks stand at least this far apart on screen; four small ticks between them.

@@ -16,7 +16,7 @@
 namespace {
 
 // Corner radius of the thumbnail in design pixels.
-constexpr double CornerRadius = 7.0;
+constexpr double ThumbnailCornerRadius = 7.0;
 
 } // namespace
 
@@ -51,8 +51,8 @@ void CPageThumbnailView::paint(QPainter *painter)
 
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, image.width(), image.height()), CornerRadius * setting->getObjectWidthRatio(),
-                        CornerRadius * setting->getObjectHeightRatio());
+    clip.addRoundedRect(QRectF(0, 0, image.width(), image.height()), ThumbnailCornerRadius * setting->getObjectWidthRatio(),
+                        ThumbnailCornerRadius * setting->getObjectHeightRatio());
     painter->setClipPath(clip);
     painter->setBackground(Qt::transparent);
     paintTransparencyChecker(painter, QRectF(image.rect()));

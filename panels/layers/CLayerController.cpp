@@ -28,7 +28,7 @@ const char *const LayerStyleKeys[] = {"inner_enable",       "outer_enable",     
                                       "patternoverlay_enable"};
 
 // Direct members of a group.
-constexpr int DirectMembers = 2;
+constexpr int GroupMembersQuery = 2;
 // Members at every depth.
 constexpr int AllMembers = 0;
 
@@ -398,7 +398,7 @@ void CLayerController::getChildObjects(CVDRootObject *group, QList<CVDRootObject
             list.append(group);
         return;
     }
-    const QList<CVDRootObject *> members = group->getChildObjects(DirectMembers);
+    const QList<CVDRootObject *> members = group->getChildObjects(GroupMembersQuery);
     for (CVDRootObject *member : members) {
         if (!member || !member->isVisible())
             continue;

@@ -273,8 +273,6 @@ QImage over(const QImage &composite, const QColor &under)
     return shown;
 }
 
-} // namespace
-
 class TestOpenDocs : public QObject
 {
     Q_OBJECT
@@ -1170,6 +1168,8 @@ private slots:
         E2E::shot(QStringLiteral("28-quit-cancelled"));
     }
 };
+
+} // namespace
 
 int main(int argc, char **argv)
 {

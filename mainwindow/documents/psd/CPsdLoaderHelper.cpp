@@ -1,4 +1,5 @@
 #include "CPsdLoaderHelper.h"
+#include "WindowNames.h"
 
 #include "CDocRenderer.h"
 #include "CObjectHelper.h"
@@ -26,15 +27,8 @@ namespace {
 
 constexpr int PercentPollMs = 100;
 constexpr int ProgressKindPsd = 4;
-constexpr int PhaseProgress = 1;
-constexpr int PhaseEnd = 2;
 constexpr int FullPercent = 100;
 constexpr int AnswerNo = 1;
-constexpr int FitPageZoom = -20;
-constexpr int CmykColorSpace = 1;
-constexpr int GuideUnitPixel = 1;
-constexpr int GuideVertical = 1;
-constexpr int GuideHorizontal = 0;
 const QString CancelResult = QStringLiteral("cancel");
 
 QString timeStamp()
@@ -131,7 +125,7 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
         document->setModified(false);
     m_window->handle_for_afterLoadImage(true, path, false, true, 0);
-    m_window->changeViewZoom(FitPageZoom, true);
+    m_window->changeViewZoom(FitPageZoomIndex, true);
     for (const QString &file : parser.getTmpPatternFiles())
         m_window->insertNewTmpFile(file);
     const int error = parser.errorState.load();

@@ -33,7 +33,7 @@ constexpr int kRgbChannels = 4;
 constexpr int kCmykChannels = 5;
 constexpr int kDepth = 8;
 constexpr int kTextDefaultResolution = 300;
-constexpr int kFullOpacity = 255;
+constexpr int kFullByteOpacity = 255;
 constexpr int kWholePercent = 100;
 // A guide's place is written in 1/32 pixel.
 constexpr int kGuideShift = 5;
@@ -65,7 +65,7 @@ QString CPsdSaveHelper::effectBlendMode(const QString &blendMode) { return PsdBl
 
 quint8 CPsdSaveHelper::opacityByte(int percent)
 {
-    return quint8(qBound(0, percent * kFullOpacity / kWholePercent, kFullOpacity));
+    return quint8(qBound(0, percent * kFullByteOpacity / kWholePercent, kFullByteOpacity));
 }
 
 QString CPsdSaveHelper::layerName(CVDRootObject *obj)
@@ -213,7 +213,7 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
     bool inverted = false;
     if (!record || !objectMaskImage(obj, image, rect, disabled, inverted))
         return;
-    record->maskDefaultColor = inverted ? kFullOpacity : 0;
+    record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
     record->maskDisabled = disabled;
