@@ -156,9 +156,19 @@ private slots:
         window()->deactivatePainter(true, false);
         window()->m_graphicsView->setPainterObject(nullptr);
         page()->clearSelection();
+        closeLastDocument();
+    }
+
+private:
+    // Tidying up between cases: what a case drew is not kept, so closing asks nothing.
+    void closeLastDocument()
+    {
+        if (IDocument *document = window()->m_viewList.last()->getDocument())
+            document->setModified(false);
         window()->closeDocument(window()->m_viewList.size() - 1, false);
     }
 
+private slots:
     void cleanupTestCase()
     {
         window()->m_painterController = m_realPainter;
@@ -182,7 +192,7 @@ private slots:
     {
         QFETCH(QSize, pageSize);
         QFETCH(QSize, imageSize);
-        window()->closeDocument(window()->m_viewList.size() - 1, false);
+        closeLastDocument();
         newCanvas(pageSize.width(), pageSize.height());
         QSignalSpy tools(window(), &CVDMainWindow::currentToolChanged);
         QVERIFY(window()->doSelectBrush(false));

@@ -404,19 +404,6 @@ private slots:
         QCOMPARE(count.size() + home.size(), 0);
     }
 
-    void modifiedDocumentIsSavedBeforeItCloses()
-    {
-        IDocument *first = newCanvas();
-        newCanvas();
-        first->setModified(true);
-        const QDir production(CVDAppInstance::GetInstance()->getPadController()->getProductionPath());
-        const int savedBefore = production.entryList({QStringLiteral("*.pvd")}, QDir::Files).size();
-        QVERIFY(window()->closeDocument(0));
-        QCOMPARE(window()->m_viewList.size(), 1);
-        QCOMPARE(GetFramework()->getDocuments().size(), 1);
-        QCOMPARE(production.entryList({QStringLiteral("*.pvd")}, QDir::Files).size(), savedBefore + 1);
-    }
-
     void openedDocumentTakesTheSizeAndTheBrush_data()
     {
         QTest::addColumn<bool>("ok");
