@@ -24,7 +24,6 @@
 #include <QTouchEvent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 int g_nextViewIndex = 1;
@@ -191,11 +190,7 @@ void CVDGraphicsView::requestPainterUpdate()
 void CVDGraphicsView::saveViewStatus(int mainWindowTool)
 {
     IFramework *framework = GetRunningFramework();
-    // The zoom the view shows, which a refit of the hidden view must not replace.
-    m_savedTransform = transform();
-    m_savedScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const double shownScale = std::hypot(m_savedTransform.m11(), m_savedTransform.m12());
-    m_savedZoom = shownScale > 0.0 ? float(shownScale) : framework ? framework->getViewZoom() : 1.0f;
+    m_savedZoom = framework ? framework->getViewZoom() : 1.0f;
     m_savedMainWindowTool = mainWindowTool;
     m_savedToolType = framework ? framework->getCurrentTool() : ToolCode::Select;
     m_savedSelectionKey = framework ? framework->getStringValue(QStringLiteral("key_selection")) : QString();
@@ -205,11 +200,9 @@ void CVDGraphicsView::saveViewStatus(int mainWindowTool)
 
 void CVDGraphicsView::loadViewStatus()
 {
-    QTransform shown = m_savedTransform;
+    QTransform identity;
     if (m_host)
-        m_host->customViewZoom(m_savedZoom, true, false, &shown, true);
-    horizontalScrollBar()->setValue(m_savedScroll.x());
-    verticalScrollBar()->setValue(m_savedScroll.y());
+        m_host->customViewZoom(m_savedZoom, false, false, &identity, true);
     qDebug().noquote() << "loadViewStatus() m_tool_type=" << m_savedToolType;
     if (m_host)
         m_host->setToolType(m_savedMainWindowTool, m_savedToolType, m_savedSelectionKey);

@@ -145,9 +145,6 @@ private:
     int m_placeholderLoads = 0;
     bool m_skipNextPress = false;
     float m_savedZoom = 1.0f;
-    // How the page was shown when the document was left: it comes back the same.
-    QTransform m_savedTransform;
-    QPoint m_savedScroll;
     int m_savedToolType = ToolCode::Select;
     QString m_savedSelectionKey;
     QCursor m_savedCursor;

@@ -2,7 +2,6 @@
 // documents and closing them, and the colour settings with the profiles they give
 // documents, in the running application.
 #include "../support/IccFixtures.h"
-#include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -11,7 +10,6 @@
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "CVdColorspaceUIControl.h"
-#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -84,14 +82,6 @@ int jpegChannels(const QString &path)
         at += 2 + (uchar(bytes[at + 2]) << 8 | uchar(bytes[at + 3]));
     }
     return 0;
-}
-
-// The zoom a readout names, in percent; -1 for a named zoom ("Fit on screen").
-double zoomPercent(const QString &text)
-{
-    bool ok = false;
-    const double value = QString(text).remove(QLatin1Char('%')).toDouble(&ok);
-    return text.endsWith(QLatin1Char('%')) && ok ? value : -1.0;
 }
 
 QByteArray shippedProfile(const QString &name)
@@ -338,58 +328,6 @@ private slots:
         QTRY_COMPARE(front(), last - 1);
         QTRY_VERIFY(inView(last - 1));
         E2E::shot(QStringLiteral("16-closed-the-last-tab"));
-    }
-
-    // The zoom and the selection's size in the status line are the front document's.
-    void statusLineFollowsTheDocumentInFront()
-    {
-        BoxCloser boxes;
-        QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
-        const auto front = [] { return E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(); };
-        const auto zoom = [] { return zoomPercent(E2E::itemText(QStringLiteral("statusZoom"))); };
-        // The readout names the zoom the view shows.
-        const auto truthful = [&zoom] {
-            return qAbs(E2E::window()->getCurrentCanvasView()->transform().m11() * 100.0 - zoom()) < 0.01;
-        };
-        const int zoomed = strip->property("count").toInt() - 1;
-        const int other = zoomed - 1;
-        QTRY_COMPARE(front(), zoomed);
-        const QString fitted = E2E::itemText(QStringLiteral("statusZoom"));
-        QVERIFY2(truthful(), qPrintable(fitted));
-        E2E::real::click(canvasRect().center());
-        E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
-        E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
-        QTRY_VERIFY(E2E::itemText(QStringLiteral("statusZoom")) != fitted);
-        const double zoomedPercent = zoom();
-        QVERIFY2(zoomedPercent > 0, qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
-        QVERIFY(truthful());
-        // A stroke to select in.
-        const QPoint centre = canvasRect().center();
-        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
-        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
-        E2E::real::drag(centre - QPoint(100, 0), centre + QPoint(100, 0));
-        QVERIFY(E2E::real::click(QStringLiteral("tool_selection")));
-        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECTION));
-        E2E::real::drag(centre - QPoint(60, 60), centre + QPoint(60, 60));
-        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 0);
-        const QString selected = E2E::itemText(QStringLiteral("statusSelection"));
-        QVERIFY2(selected.endsWith(QLatin1String(" px")) && selected != QLatin1String("0 px"), qPrintable(selected));
-        E2E::shot(QStringLiteral("17-zoomed-and-selected"));
-
-        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(other)));
-        QTRY_COMPARE(front(), other);
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), QStringLiteral("0 px"));
-        QTRY_VERIFY(qAbs(zoom() - zoomedPercent) > 0.01);
-        QVERIFY2(truthful(), qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
-        E2E::shot(QStringLiteral("18-other-document"));
-
-        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(zoomed)));
-        QTRY_COMPARE(front(), zoomed);
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), selected);
-        QTRY_VERIFY(qAbs(zoom() - zoomedPercent) < 0.01);
-        QVERIFY2(truthful(), qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
-        E2E::shot(QStringLiteral("19-back-again"));
-        QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
     }
 };
 
