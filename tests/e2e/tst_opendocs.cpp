@@ -52,7 +52,7 @@ const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 const QColor PictureColour(30, 144, 255);
 const QColor StartColour(46, 139, 87);
 // Enough pages that the load is still going when Cancel is pressed.
-constexpr int CancelledPdfPages = 24;
+constexpr int CancelledPdfPages = 96;
 
 QAbstractItemModel *documentList()
 {
