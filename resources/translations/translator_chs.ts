@@ -528,6 +528,10 @@
         <translation>油漆桶</translation>
     </message>
     <message>
+        <source>IDS_TOOL_ADJUST_PEN</source>
+        <translation>修饰笔</translation>
+    </message>
+    <message>
         <source>IDS_TOOL_DEFORM</source>
         <translation>变形</translation>
     </message>

@@ -1288,6 +1288,10 @@
         <translation>Paint bucket</translation>
     </message>
     <message>
+        <source>IDS_TOOL_ADJUST_PEN</source>
+        <translation>Retouch pens</translation>
+    </message>
+    <message>
         <source>IDS_TOOL_DEFORM</source>
         <translation>Transform</translation>
     </message>
