@@ -1192,6 +1192,10 @@
         <translation>蒙版</translation>
     </message>
     <message>
+        <source>IDS_MATERIAL_NO_ACTION</source>
+        <translation>“%1”类素材无法在此使用。</translation>
+    </message>
+    <message>
         <source>IDS_MATERIAL_TEXT</source>
         <translation>文字</translation>
     </message>

@@ -2288,6 +2288,10 @@
         <translation>Masks</translation>
     </message>
     <message>
+        <source>IDS_MATERIAL_NO_ACTION</source>
+        <translation>Materials of the kind &quot;%1&quot; cannot be used here.</translation>
+    </message>
+    <message>
         <source>IDS_MATERIAL_TEXT</source>
         <translation>Texts</translation>
     </message>
