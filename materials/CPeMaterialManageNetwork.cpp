@@ -204,8 +204,9 @@ void CPeMaterialManage::onDownloadImage(int retCode, const QJsonObject &infoObj,
         emit notifyMaterialDownloadFinished(classType, id, QString(), QString(), QString(), false);
         return;
     }
-    const QString itemId = infoObj.value(QLatin1String("id")).toVariant().toString();
-    const QString itemClass = infoObj.value(QLatin1String("classtype")).toString();
+    // The panel waits on the item it asked for, whatever class the reply names.
+    const QString itemId = id.isEmpty() ? infoObj.value(QLatin1String("id")).toVariant().toString() : id;
+    const QString itemClass = classType.isEmpty() ? infoObj.value(QLatin1String("classtype")).toString() : classType;
     updateMaterialItemProperty(itemClass, QStringLiteral("downloadCount"), itemId,
                                infoObj.value(QLatin1String("downloadcount")).toInt());
     emit notifyMaterialDownloadFinished(itemClass, itemId, infoObj.value(QLatin1String("filepath")).toString(),

@@ -32,6 +32,8 @@ Item {
     // Whether the service answered the last request, and what went wrong when it failed.
     property bool answered: false
     property string failure: ""
+    // Why the item chosen last was not used; empty when it was.
+    property string refusal: ""
 
     function previewUrl(file) {
         if (!file)
@@ -62,6 +64,7 @@ Item {
         var suffix = dot >= 0 ? ofile.substring(dot) : ""
         busyItems = marked(busyItems, id, true)
         failedItems = marked(failedItems, id, false)
+        refusal = ""
         var answer = appMainWindow.doClickedMaterialDownload(materialKey, id, folderOf(materialKey) + "/files/" + id + suffix,
                                                              op, String(itemModel.get(index, "sname") || ""))
         if (answer < 0)
@@ -110,6 +113,10 @@ Item {
                 return
             panel.busyItems = panel.marked(panel.busyItems, strId, false)
             panel.failedItems = panel.marked(panel.failedItems, strId, failed)
+        }
+        function onNotifyMaterialRefused(classType, strId, reason) {
+            if (classType === panel.materialKey)
+                panel.refusal = reason
         }
         function onNotifyUIGetLikeList() { panel.likeRevision++ }
         function onNotifyMaterialListReply(materialType, code) {
@@ -420,6 +427,34 @@ Item {
         colorKey: "rightToolBarTitleColor"
         visible: panel.failure !== "" || (panel.answered && grid.count === 0)
         text: panel.failure !== "" ? panel.failure : Theme.tr("IDS_MATERIAL_EMPTY", "Nothing here yet")
+    }
+
+    // Over the grid's foot until the next choice or a click on it.
+    Rectangle {
+        objectName: "materialRefusal_" + panel.materialKey
+        visible: panel.refusal !== ""
+        anchors.left: grid.left
+        anchors.right: grid.right
+        anchors.bottom: grid.bottom
+        anchors.margins: Theme.px(6)
+        height: refusalText.implicitHeight + Theme.px(16)
+        radius: Theme.px(4)
+        color: Theme.color("rightToolBarHeadBgColor")
+        border.color: Theme.color("objListBorderColor")
+        VdLabel {
+            id: refusalText
+            anchors.fill: parent
+            anchors.margins: Theme.px(8)
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            sizeKey: "font12"
+            colorKey: "rightToolBarTitleColor"
+            text: panel.refusal
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: panel.refusal = ""
+        }
     }
 
     // More of this kind in the partner web system's catalogue; what is picked there lands

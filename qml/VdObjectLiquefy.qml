@@ -36,6 +36,11 @@ Row {
             if (key === "liquefy")
                 size.value = value
         }
+        // Liquefy chosen again, maybe on another picture: the bar stays, the picture needs its record.
+        function onNotifyTransformClicked(type) {
+            if (type === "liquefy")
+                bar.send()
+        }
     }
 
     Repeater {

@@ -54,10 +54,16 @@ Item {
             if (page.sized && key === page.chosenKey)
                 size.value = value
         }
+        // A pen chosen elsewhere (the left tool bar's popup) is checked here and gets its record.
         function onNotifyAdjustPenToolTypeClicked(pentype) {
             var model = adjustPenListModel
-            for (var i = 0; i < model.length(); ++i)
-                model.setProperty(i, "btnChecked", model.get(i, "erase_type") === pentype)
+            for (var i = 0; i < model.length(); ++i) {
+                var match = model.get(i, "erase_type") === pentype
+                model.setProperty(i, "btnChecked", match)
+                if (match)
+                    page.chosen = i
+            }
+            page.send()
         }
     }
 

@@ -106,6 +106,10 @@ public:
     {
         emit w.notifyMaterialDownload(classType, id, failed);
     }
+    void notifyMaterialRefused(const QString &classType, const QString &id, const QString &reason) override
+    {
+        emit w.notifyMaterialRefused(classType, id, reason);
+    }
     bool takeDragOpen() override
     {
         const bool open = w.m_dragOpen;

@@ -28,6 +28,8 @@ public:
     virtual void applyMaskToObject(const QString &file) = 0;
     virtual void showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText) = 0;
     virtual void notifyMaterialDownload(const QString &classType, const QString &id, bool failed) = 0;
+    // The item arrived but was not used; reason says why, for the panel.
+    virtual void notifyMaterialRefused(const QString &classType, const QString &id, const QString &reason) = 0;
     // The drag-open flag, cleared by reading it.
     virtual bool takeDragOpen() = 0;
 };

@@ -28,8 +28,14 @@ void MaterialApplier::apply(const QString &classType, const QString &id, const Q
                               WarningIcon, false);
         return;
     }
-    if (!applyFile(classType, file, opType, baseName))
+    if (!applyFile(classType, file, opType, baseName)) {
         qInfo().noquote() << "Material not applied, its class has no action:" << classType;
+        m_host.notifyMaterialDownload(classType, id, true);
+        m_host.notifyMaterialRefused(classType, id,
+                                     translated("IDS_MATERIAL_NO_ACTION", "Materials of the kind \"%1\" cannot be used here.")
+                                         .arg(classType));
+        return;
+    }
     m_host.notifyMaterialDownload(classType, id, false);
 }
 

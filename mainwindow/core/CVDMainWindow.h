@@ -1890,6 +1890,7 @@ signals:
     void notifyListModelCreated(const QString &materialType);
     void notifyItemModelModifyed(const QString &materialType, int index);
     void notifyMaterialDownload(const QString &classType, const QString &strId, bool bRet);
+    void notifyMaterialRefused(const QString &classType, const QString &strId, const QString &reason);
     // A material list request of that type code was answered: code 0, or the failure's code.
     void notifyMaterialListReply(const QString &materialType, int code);
     void notifyCanvasSetting(const QString &opType, const QString &opValue);

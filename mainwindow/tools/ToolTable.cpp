@@ -27,7 +27,7 @@ const QVector<Row> &rows()
         {W::TEXT,          ToolCode::Text,        "TEXT",        Check::None,     "text",      "",                  "draw-text",             "IDS_TOOL_TEXT",          "Text",              "T"},
         {W::ARTTEXT,       ToolCode::Select,      "ARTTEXT",     Check::None,     "",          "",                  "artistictext-tool",     "IDS_TOOL_ART_TEXT",      "Art text",          ""},
         {W::DEFORM,        ToolCode::Select,      "DEFORMTOOL",  Check::Region,   "",          "",                  "node-transform",        "IDS_TOOL_DEFORM",        "Transform",         ""},
-        {W::ADJUSTPEN,     ToolCode::AdjustPen,   "ADJUSTPEN",   Check::Painting, "adjustPen", "",                  "",                      "",                       "",                  ""},
+        {W::ADJUSTPEN,     ToolCode::AdjustPen,   "ADJUSTPEN",   Check::Painting, "adjustPen", "",                  "edit-clone",            "IDS_TOOL_ADJUST_PEN",    "Retouch pens",      ""},
         {W::AIMAGICPEN,    ToolCode::AiMagicPen,  "aiMagicPen",  Check::None,     "",          "",                  "tools-wizard",          "IDS_TOOL_AI_MAGIC_PEN",  "AI magic pen",      "W"},
         {W::LOUPE,         0,                     "LOUPE",       Check::None,     "",          "zoomin",            "zoom-in",               "IDS_TOOL_ZOOM",          "Zoom",              "Z"},
     };

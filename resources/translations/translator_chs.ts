@@ -540,6 +540,10 @@
         <translation>油漆桶</translation>
     </message>
     <message>
+        <source>IDS_TOOL_ADJUST_PEN</source>
+        <translation>修饰笔</translation>
+    </message>
+    <message>
         <source>IDS_TOOL_DEFORM</source>
         <translation>变形</translation>
     </message>
@@ -1198,6 +1202,10 @@
     <message>
         <source>IDS_MATERIAL_MASK</source>
         <translation>蒙版</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_NO_ACTION</source>
+        <translation>“%1”类素材无法在此使用。</translation>
     </message>
     <message>
         <source>IDS_MATERIAL_TEXT</source>

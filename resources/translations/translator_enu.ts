@@ -1296,6 +1296,10 @@
         <translation>Paint bucket</translation>
     </message>
     <message>
+        <source>IDS_TOOL_ADJUST_PEN</source>
+        <translation>Retouch pens</translation>
+    </message>
+    <message>
         <source>IDS_TOOL_DEFORM</source>
         <translation>Transform</translation>
     </message>
@@ -2290,6 +2294,10 @@
     <message>
         <source>IDS_MATERIAL_MASK</source>
         <translation>Masks</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_NO_ACTION</source>
+        <translation>Materials of the kind &quot;%1&quot; cannot be used here.</translation>
     </message>
     <message>
         <source>IDS_MATERIAL_TEXT</source>

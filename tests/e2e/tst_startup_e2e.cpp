@@ -748,6 +748,28 @@ private slots:
         E2E::shot(QStringLiteral("materials-failed"));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
     }
+
+    // A texture tile goes onto the page and stops spinning.
+    void textureTileIsPlacedAndStopsSpinning()
+    {
+        if (!E2E::item(QStringLiteral("rightPanel"))) {
+            QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::waitForItem(QStringLiteral("rightPanel")));
+        }
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabMaterials")));
+        QVERIFY(E2E::real::click(QStringLiteral("materialType_texture")));
+        QQuickItem *panel = E2E::waitForItem(QStringLiteral("materialPanel_texture"), StartupWait);
+        QVERIFY(panel);
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tile = E2E::shownIn(panel, QStringLiteral("materialItem_0"))), StartupWait);
+        const int before = pageObjects().size();
+        E2E::real::click(E2E::windowRect(tile).center());
+        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, StartupWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!tile->findChild<QQuickItem *>(QStringLiteral("materialBusy"))->isVisible(), StartupWait);
+        QVERIFY(!tile->findChild<QQuickItem *>(QStringLiteral("materialRetry"))->isVisible());
+        E2E::shot(QStringLiteral("materials-texture-placed"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+    }
 };
 
 // A second start with the service stopped: the lists come from the cache files that an

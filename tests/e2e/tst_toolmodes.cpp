@@ -4,12 +4,14 @@
 #include "E2ERealInput.h"
 
 #include "CBaseObject.h"
+#include "CImageObject.h"
 #include "CLayerController.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
+#include "CUndoRedo.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
@@ -21,8 +23,10 @@
 #include <QJSValue>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -42,7 +46,28 @@ struct ObjectPeek : CBaseObject {
         constexpr auto handles = &ObjectPeek::m_disabledHandles;
         return CBaseObject::fromRoot(object)->*handles;
     }
+    static CUndoRedo *history(CVDRootObject *object)
+    {
+        return (CBaseObject::fromRoot(object)->*&ObjectPeek::undoStack)();
+    }
 };
+
+QImage pixelsOf(CVDRootObject *object)
+{
+    auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(object));
+    return image ? QImage(image->getImage()).convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+// Upright black and white bands: any bend of the picture shows in its pixels.
+QImage bands(QSize size)
+{
+    constexpr int BandWidth = 12;
+    QImage image(size, QImage::Format_ARGB32);
+    for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(x, y, (x / BandWidth) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return image;
+}
 
 bool toolChecked(const QString &name)
 {
@@ -94,8 +119,31 @@ class TestToolModesE2E : public QObject
     Q_OBJECT
 
     CVDRootObject *m_picture = nullptr;
+    CVDRootObject *m_retouched = nullptr;
 
     IVdPage *page() const { return E2E::window()->GetCurrentPage(); }
+
+    // A picture put on the page by the engine, selected as the main row of the layer panel.
+    CVDRootObject *addPicture(const QImage &image, QPointF at)
+    {
+        CVDRootObject *picture = GetFramework()->createObjectFromImage(3, image, -1, true, page());
+        if (!picture || !page()->addObject(picture, at, true, false))
+            return nullptr;
+        page()->setSelection({picture});
+        CLayerController *layers = E2E::window()->layerController();
+        const QString id = CLayerController::objectId(picture);
+        if (layers->getIndexByObjId(id) < 0) {
+            // Until the window lists new objects itself: a plain row without a preview.
+            layers->fillLayerList({QVariantMap{{"objId", id}, {"name", "picture"}, {"obj_show", true},
+                                               {"obj_visible", true}, {"obj_level", 0}}});
+            layers->updateAllLayers();
+            (E2E::window()->*WindowPeek::objects).insert(id, picture);
+        }
+        const int row = layers->getIndexByObjId(id);
+        layers->setLayerSelected(row, true);
+        layers->setLayerMain(row, true);
+        return picture;
+    }
 
     // Where a scene point of the page shows, in window coordinates.
     QPoint windowPoint(const QPointF &scenePoint) const
@@ -146,23 +194,8 @@ private slots:
     {
         QImage image(320, 200, QImage::Format_ARGB32);
         image.fill(QColor(40, 160, 90));
-        m_picture = GetFramework()->createObjectFromImage(3, image, -1, true, page());
+        m_picture = addPicture(image, QPointF(120, 100));
         QVERIFY(m_picture);
-        QVERIFY(page()->addObject(m_picture, QPointF(120, 100), true, false));
-        page()->setSelection({m_picture});
-        // The layer panel lists the picture as the selected main row.
-        CLayerController *layers = E2E::window()->layerController();
-        const QString id = CLayerController::objectId(m_picture);
-        if (layers->getIndexByObjId(id) < 0) {
-            // Until the window lists new objects itself: a plain row without a preview.
-            layers->fillLayerList({QVariantMap{{"objId", id}, {"name", "picture"}, {"obj_show", true},
-                                               {"obj_visible", true}, {"obj_level", 0}}});
-            layers->updateAllLayers();
-            (E2E::window()->*WindowPeek::objects).insert(id, m_picture);
-        }
-        const int row = layers->getIndexByObjId(id);
-        layers->setLayerSelected(row, true);
-        layers->setLayerMain(row, true);
 
         QVERIFY(E2E::click(QStringLiteral("toolDeform")));
         QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::DEFORM));
@@ -209,6 +242,7 @@ private slots:
         const QList<QStringList> tools {{"toolSelect", "Select", "V"}, {"toolHand", "Hand", "Space"},
                                         {"toolBrush", "Brush", "B"}, {"toolEraser", "Eraser", "E"},
                                         {"toolPen", "Pen", ""}, {"toolBucket", "Paint bucket", "G"},
+                                        {"toolAdjustPen", "Retouch pens", ""},
                                         {"toolSign", "Shapes", ""}, {"tool_selection", "Selection", ""},
                                         {"tool_lasso", "Magic wand", ""}, {"tool_polygon", "Lasso selection", ""},
                                         {"toolVectorShapes", "Vector shapes", ""}, {"toolBezierPen", "Bezier pen", ""},
@@ -455,6 +489,140 @@ private slots:
         E2E::shot(QStringLiteral("13-after-the-press"));
         E2E::real::moveTo(away);
         E2E::window()->hideMaterialListToolbar();
+    }
+
+    // The retouch pens are reached from the left bar's corner arrow; each chosen pen is the
+    // tool, checked in the top bar and armed on the picture. Rows share one picture.
+    void retouchPensFromTheLeftToolBar_data()
+    {
+        QTest::addColumn<QString>("pen");
+        QTest::newRow("erase") << "erase";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("clone") << "clone";
+    }
+
+    void retouchPensFromTheLeftToolBar()
+    {
+        QFETCH(QString, pen);
+        const QImage original = bands(QSize(360, 240));
+        if (!m_retouched) {
+            QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+            m_retouched = addPicture(original, QPointF(200, 140));
+        }
+        CVDRootObject *picture = m_retouched;
+        QVERIFY(picture);
+        page()->setSelection({picture});
+        QVERIFY(E2E::real::click(QStringLiteral("toolAdjustPen_more")));
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = E2E::window()->findChild<QPushButton *>(QStringLiteral("popupTool_") + pen))
+                    && button->isVisible());
+        E2E::shot(QStringLiteral("14-retouch-pens-") + pen);
+        E2E::real::click(button);
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::ADJUSTPEN));
+        QTRY_VERIFY(toolChecked(QStringLiteral("toolAdjustPen")));
+        auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture));
+        QTRY_COMPARE(image->pixelTool(), pen);
+        QQuickItem *row = E2E::waitForItem(QStringLiteral("adjustPen_") + pen);
+        QVERIFY(row);
+        QTRY_VERIFY(row->property("border").value<QObject *>()->property("color").value<QColor>().alpha() > 0);
+
+        const QPointF middle = picture->GetGraphicsItemPtr()->sceneBoundingRect().center();
+        const QPoint from = windowPoint(middle - QPointF(100, 0));
+        const QPoint to = windowPoint(middle + QPointF(100, 0));
+        const QImage before = pixelsOf(picture);
+        if (pen == QLatin1String("erase")) {
+            E2E::real::drag(from, to);
+            QTRY_VERIFY(qAlpha(pixelsOf(picture).pixel(180, 120)) < 255);
+        } else if (pen == QLatin1String("restore")) {
+            QVERIFY(before != original);
+            E2E::real::drag(from, to);
+            QTRY_COMPARE(pixelsOf(picture).pixel(180, 120), original.pixel(180, 120));
+        }
+        E2E::shot(QStringLiteral("15-retouch-") + pen);
+    }
+
+    // Liquefy chosen with the mouse from the deform tool bends the picture under a stroke,
+    // one history step per stroke; restore straightens what push bent.
+    void liquefyBendsThePictureOneStepAStroke_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QPoint>("stroke"); // across the picture's middle, in scene units
+        QTest::addColumn<bool>("opened");   // a picture file opened and clicked, else put on the page
+        QTest::newRow("push") << "push" << QPoint(120, 0) << false;
+        QTest::newRow("bloat") << "bloat" << QPoint(30, 0) << false;
+        QTest::newRow("push on an opened picture") << "push" << QPoint(120, 0) << true;
+    }
+
+    void liquefyBendsThePictureOneStepAStroke()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QPoint, stroke);
+        QFETCH(bool, opened);
+        const QImage original = bands(QSize(360, 240));
+        CVDRootObject *picture = nullptr;
+        if (opened) {
+            QTemporaryDir folder;
+            const QString path = folder.filePath(QStringLiteral("bands.png"));
+            QVERIFY(original.save(path));
+            IVdPage *before = page();
+            E2E::window()->openDocument(path);
+            QTRY_VERIFY_WITH_TIMEOUT(page() && page() != before && !page()->getObjects().isEmpty(), 20000);
+            QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
+            picture = page()->getObjects().first();
+            QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+            QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+            QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+            E2E::real::click(windowPoint(picture->GetGraphicsItemPtr()->sceneBoundingRect().center()));
+            QTRY_COMPARE(E2E::window()->getSelectedObject(), picture);
+        } else {
+            QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+            picture = addPicture(original, QPointF(200, 140));
+        }
+        QVERIFY(picture);
+        const QPointF middle = picture->GetGraphicsItemPtr()->sceneBoundingRect().center();
+
+        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::DEFORM));
+        QVERIFY(E2E::waitForItem(QStringLiteral("deformType_liquefy")));
+        QVERIFY(E2E::real::click(QStringLiteral("deformType_liquefy")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("liquefy_") + kind));
+        if (!opened) // push is where the bar starts
+            QVERIFY(E2E::real::click(QStringLiteral("liquefy_") + kind));
+        QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("subtype")).toString(), kind);
+
+        CUndoRedo *history = ObjectPeek::history(picture);
+        QVERIFY(history);
+        const int steps = history->index();
+        const QPoint from = windowPoint(middle - QPointF(stroke) / 2);
+        E2E::real::drag(from, from + stroke);
+        QTRY_VERIFY(pixelsOf(picture) != original);
+        QTRY_COMPARE(history->index(), steps + 1);
+        E2E::shot(QStringLiteral("12-liquefy-") + kind + (opened ? "-opened" : ""));
+
+        if (kind == QLatin1String("push")) {
+            const QImage pushed = pixelsOf(picture);
+            QVERIFY(E2E::real::click(QStringLiteral("liquefy_restore")));
+            QTRY_COMPARE(E2E::window()->getParamForImageSelect().value(QStringLiteral("subtype")).toString(),
+                         QStringLiteral("restore"));
+            E2E::real::drag(from - QPoint(40, 0), from + stroke + QPoint(40, 0));
+            QTRY_COMPARE(history->index(), steps + 2);
+            const QImage restored = pixelsOf(picture);
+            int nearer = 0, farther = 0;
+            for (int y = 0; y < original.height(); y += 4)
+                for (int x = 0; x < original.width(); x += 4) {
+                    const bool wasBent = pushed.pixel(x, y) != original.pixel(x, y);
+                    if (wasBent && restored.pixel(x, y) == original.pixel(x, y))
+                        ++nearer;
+                    else if (!wasBent && restored.pixel(x, y) != original.pixel(x, y))
+                        ++farther;
+                }
+            QVERIFY2(nearer > farther, qPrintable(QStringLiteral("%1 %2").arg(nearer).arg(farther)));
+            E2E::shot(QStringLiteral("13-liquefy-restored"));
+            E2E::key(Qt::Key_Z, Qt::ControlModifier);
+        }
+        // Undo brings the picture back as it was before the stroke.
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(pixelsOf(picture), original);
     }
 };
 

@@ -80,6 +80,10 @@ public:
     {
         calls << QString("notifyMaterialDownload %1 %2 %3").arg(classType, id, failed ? "true" : "false");
     }
+    void notifyMaterialRefused(const QString &classType, const QString &id, const QString &reason) override
+    {
+        calls << QString("notifyMaterialRefused %1 %2 %3").arg(classType, id, reason);
+    }
     bool takeDragOpen() override
     {
         const bool open = dragOpen;
@@ -177,8 +181,10 @@ private slots:
         QTest::newRow("template") << "online_template" << "" << "/d/t.pnd" << true
                                   << QStringList{"closeDialog VdNewImage.qml", "openDocument /d/t.pnd",
                                                  done.arg("online_template")};
-        QTest::newRow("no action") << "Sound effect" << "" << "/d/s.mp3" << true
-                                   << QStringList{done.arg("Sound effect")};
+        QTest::newRow("no action: the panel is told why")
+            << "Sound effect" << "" << "/d/s.mp3" << true
+            << QStringList{"notifyMaterialDownload Sound effect m1 true",
+                           "notifyMaterialRefused Sound effect m1 Materials of the kind \"Sound effect\" cannot be used here."};
         QTest::newRow("failed sticker: no box") << "sticker" << "" << "" << false
                                                 << QStringList{"notifyMaterialDownload sticker m1 true"};
         QTest::newRow("failed template: a box")

@@ -228,6 +228,7 @@ private slots:
     void reports_data();
     void reports();
     void existingDownloadFinishesAtOnce();
+    void downloadReportsTheItemAskedFor();
     void pictureCatagoryLists_data();
     void pictureCatagoryLists();
     void textCatagoryLists();
@@ -806,6 +807,25 @@ void tst_MaterialManager::reports()
                                  .first().toObject().value("itemlist").toArray().first().toObject();
     QCOMPARE(item.value("likeCount").toInt(), likeCount);
     QVERIFY(!logText().mid(mark).contains(Token));
+}
+
+// The panel waits on the class and item it asked for; a reply naming another class still
+// ends that wait.
+void tst_MaterialManager::downloadReportsTheItemAskedFor()
+{
+    Fixture fx(true);
+    fx.fake.setReply("/files/m1.png", FakeReply::bytes("png", "image/png"));
+    fx.fake.setReply("/api/v2/material/download",
+                     FakeReply::envelope(0, QJsonObject{{"id", "m1"}, {"classtype", "sticker"}, {"downloadcount", 3},
+                                                        {"url", "%BASE%/files/m1.png"}}));
+    QVERIFY(QDir().mkpath(fx.root() + "texture"));
+    QSignalSpy finished(fx.manager.get(), &CPeMaterialManage::notifyMaterialDownloadFinished);
+    fx.manager->downloadMaterialImage("texture", "m1", fx.root() + "texture/m1.png", "add", "Stone");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    const QList<QVariant> args = finished.first();
+    QCOMPARE(args.at(0).toString(), QStringLiteral("texture"));
+    QCOMPARE(args.at(1).toString(), QStringLiteral("m1"));
+    QCOMPARE(args.last().toBool(), true);
 }
 
 void tst_MaterialManager::existingDownloadFinishesAtOnce()

@@ -117,6 +117,19 @@ Item {
         bar.chooseChecked(toolName, action, function() { appMainWindow.doInsertSelection(key, false, type, false) })
     }
 
+    // The retouch pens (clone, erase, restore and the others) enter the pen chosen last,
+    // at first the first of their popup; the popup changes it.
+    property string adjustPenKey: "finger"
+    function chooseAdjustPen(key) {
+        bar.adjustPenKey = key
+        bar.chooseChecked("ADJUSTPEN", CVDMainWindow.ADJUSTPEN,
+                          function() { return appMainWindow.doSelectAdjustPen(key) })
+    }
+    Connections {
+        target: appMainWindow
+        function onNotifyAdjustPenTypeChanged(pentype, toolname, iconurl) { bar.chooseAdjustPen(pentype) }
+    }
+
     function chooseDeform(type) {
         bar.deformType = type
         bar.chooseChecked("DEFORMTOOL", CVDMainWindow.DEFORM,
@@ -138,7 +151,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
             anchors.topMargin: Theme.px(8)
-            spacing: Theme.px(6)
+            spacing: Theme.px(3)
 
             VdIconButton {
                 objectName: "toolSelect"
@@ -188,6 +201,30 @@ Item {
                 iconName: bar.row(CVDMainWindow.BUCKETPEN).icon
                 checked: bar.currentAction === CVDMainWindow.BUCKETPEN
                 onClicked: bar.choose(CVDMainWindow.BUCKETPEN, function() { return appMainWindow.doPaintBucket() }, true)
+            }
+            VdIconButton {
+                objectName: "toolAdjustPen"
+                tip: bar.tipOf(CVDMainWindow.ADJUSTPEN)
+                iconName: bar.row(CVDMainWindow.ADJUSTPEN).icon
+                checked: bar.currentAction === CVDMainWindow.ADJUSTPEN
+                onClicked: bar.chooseAdjustPen(bar.adjustPenKey)
+                // The corner arrow lists the pens.
+                Rectangle {
+                    objectName: "toolAdjustPen_more"
+                    anchors { right: parent.right; bottom: parent.bottom }
+                    width: Theme.px(10)
+                    height: Theme.px(10)
+                    color: "transparent"
+                    Image {
+                        anchors.fill: parent
+                        source: Theme.icon("arrow-down")
+                        sourceSize: Qt.size(width, height)
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: appMainWindow.showMoreSelection("ADJUSTPEN")
+                    }
+                }
             }
             VdIconButton {
                 objectName: "toolSign"
@@ -286,7 +323,7 @@ Item {
                         objectName: "deformType_" + modelData.type
                         iconName: modelData.icon
                         iconSize: Theme.px(18)
-                        implicitHeight: Theme.px(30)
+                        implicitHeight: Theme.px(28)
                         checked: bar.deformType === modelData.type
                         onClicked: bar.chooseDeform(modelData.type)
                     }
