@@ -174,6 +174,21 @@ def add_block(record, data):
     length = struct.unpack('>I', record[at:at + 4])[0]
     return record[:at] + u32(length + len(data)) + record[at + 4:] + data
 
+def red_blue_gradient(red, blue, angle):
+    """A linear gradient fill's descriptor from red to blue at the angle, scale 100 %."""
+    import make_rich as rich
+    stop = lambda colour, at: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
+                                                ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+    opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+    gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
+                                 ('Clrs', rich.Lst([stop(red, 0), stop(blue, 4096)])),
+                                 ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
+    return rich.dblock([('Grad', gradient), ('Angl', rich.Unt('#Ang', angle)), ('Type', rich.Enm('GrdT', 'Lnr ')),
+                        ('Rvrs', rich.Bol(False)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
+                        ('Scl ', rich.Unt('#Prc', 100.0)),
+                        ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)), ('Vrtc', rich.Unt('#Prc', 0.0))]))])
+
+
 def fill_layer(kind):
     """One fill layer over the whole page, as its only layer; the flattened picture is the
     fill as drawn over the page."""
@@ -187,16 +202,7 @@ def fill_layer(kind):
         patterns = b''
     elif kind == 'gradient':
         key = 'GdFl'
-        stop = lambda colour, at: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
-                                                    ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
-        opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
-        gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
-                                     ('Clrs', rich.Lst([stop(red, 0), stop(blue, 4096)])),
-                                     ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
-        data = rich.dblock([('Grad', gradient), ('Angl', rich.Unt('#Ang', 0.0)), ('Type', rich.Enm('GrdT', 'Lnr ')),
-                            ('Rvrs', rich.Bol(False)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
-                            ('Scl ', rich.Unt('#Prc', 100.0)),
-                            ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)), ('Vrtc', rich.Unt('#Prc', 0.0))]))])
+        data = red_blue_gradient(red, blue, 0.0)
         def ramp(x):
             t = (x + 0.5) / w
             return tuple(round(a + (b - a) * t) for a, b in zip(red, blue))
@@ -270,16 +276,7 @@ def fill_quadrants():
     # Over the page, the mask's rectangle the bottom-left quarter; outside it the mask hides.
     pattern_layer = fill('pattern', (0, 0, size, size), 'PtFl', pattern, lambda x, y: tile(x % 4, y % 4),
                          mask_data((half, 0, size, half), 0, 0), [1.0] * (half * half))
-    stop = lambda colour, at: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
-                                                ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
-    opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
-    gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
-                                 ('Clrs', rich.Lst([stop(red, 0), stop(blue, 4096)])),
-                                 ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
-    gradient_data = rich.dblock([('Grad', gradient), ('Angl', rich.Unt('#Ang', 45.0)), ('Type', rich.Enm('GrdT', 'Lnr ')),
-                                 ('Rvrs', rich.Bol(False)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
-                                 ('Scl ', rich.Unt('#Prc', 100.0)),
-                                 ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)), ('Vrtc', rich.Unt('#Prc', 0.0))]))])
+    gradient_data = red_blue_gradient(red, blue, 45.0)
     gradient_layer = fill('gradient', (0, half, half, size), 'GdFl', gradient_data, ramp,
                           mask_data((0, half, masked_rows, size), 0, 0), [1.0] * (half * masked_rows))
     layers = [backdrop, pattern_layer, solid_layer, gradient_layer]
