@@ -14,6 +14,7 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "ImageLayerRule.h"
 #include "PageString.h"
 #include "ViewZoomRules.h"
 
@@ -124,7 +125,8 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
         showHiddenObjectWarning();
         return false;
     }
-    if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection) && object->GetType() != ObjectType::Image) {
+    if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection)
+        && !ImageLayerRule::isImageLayer(object, ImageLayerRule::Use::Select)) {
         const int answer = m_host->showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
                                               translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
                                               MsgBoxQuestionIcon, false);

@@ -14,6 +14,7 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "ImageLayerRule.h"
 #include "Log.h"
 
 #include <QDataStream>
@@ -98,8 +99,7 @@ bool CVDMainWindow::activeVdPainter(bool erase)
 
     CVDRootObject *target = getSelectedLayerObject();
     if (target) {
-        const int type = target->GetType();
-        const bool kind = (type == ObjectType::Image && target->GetSubType() != ObjectSubType::SelectionImage) || type == ObjectType::Group;
+        const bool kind = ImageLayerRule::isImageLayer(target) || target->GetType() == ObjectType::Group;
         const bool lockOk = !target->isLocked() || target->GetSubType() == kLockedPaintableSubtype;
         if (!kind || !lockOk)
             target = nullptr;
@@ -173,10 +173,9 @@ bool CVDMainWindow::createPainterObject(bool requested)
 
     CVDRootObject *target = getSelectedLayerObject();
     if (target) {
-        const int type = target->GetType();
-        const bool image = type == ObjectType::Image && target->GetSubType() != ObjectSubType::SelectionImage && target->isVisible()
-            && target->isShowContent() && !target->isLocked();
-        const bool group = type == ObjectType::Group && !requested;
+        const bool image = ImageLayerRule::isImageLayer(target) && target->isVisible() && target->isShowContent()
+            && !target->isLocked();
+        const bool group = target->GetType() == ObjectType::Group && !requested;
         if (!image && !group)
             target = nullptr;
     }

@@ -4,6 +4,8 @@
 #include "CBaseScribbleObj.h"
 #include "CScribbleStampObj.h"
 #include "CVdScribbleObj.h"
+#include "EngineCodes.h"
+#include "ImageLayerRule.h"
 
 #include <QGraphicsItem>
 #include <QJsonObject>
@@ -43,6 +45,32 @@ private slots:
         QFETCH(int, tool);
         QFETCH(int, type);
         QCOMPARE(fx.callback.getObjectTypeByTool(tool), type);
+    }
+
+    void imageLayerRule_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<bool>("paints");
+        QTest::addColumn<bool>("selects");
+        QTest::newRow("picture") << int(ObjectType::Image) << 0 << true << true;
+        QTest::newRow("selection picture") << int(ObjectType::Image) << int(ObjectSubType::SelectionImage) << false
+                                           << true;
+        QTest::newRow("stroke") << 1030 << 0 << false << false;
+        QTest::newRow("group") << 1010 << 0 << false << false;
+    }
+
+    void imageLayerRule()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subtype);
+        QFETCH(bool, paints);
+        QFETCH(bool, selects);
+        std::unique_ptr<CVDRootObject> object(fx.framework->createObject(type, subtype, false, fx.page));
+        QVERIFY(object);
+        QCOMPARE(ImageLayerRule::isImageLayer(object.get()), paints);
+        QCOMPARE(ImageLayerRule::isImageLayer(object.get(), ImageLayerRule::Use::Select), selects);
+        QVERIFY(!ImageLayerRule::isImageLayer(nullptr, ImageLayerRule::Use::Select));
     }
 
     void unknownTypeGivesNullAndNotifiesNobody()
