@@ -64,10 +64,13 @@ constexpr double kHalfTurnDegrees = 180.0;
 constexpr double kPercentScale = 100.0;
 constexpr double kBoxCentre = 0.5;
 constexpr int kOpaque = 255;
+// Bit 0 of a gradient fill's flags: the stops run from the end to the start.
+constexpr quint16 kGradientReversed = 1;
 
 // The stop text of the gradient editor: [{"position", "color" "#AARRGGBB"}], each colour
-// stop with the opacity the transparency stops give at its place.
-QString stopText(const PSDGradient &g)
+// stop with the opacity the transparency stops give at its place. The editor has no reverse
+// switch, so a reversed gradient is read as its stops mirrored.
+QString stopText(const PSDGradient &g, bool reverse)
 {
     auto opacityAt = [&](double at) {
         const QVector<PSDTransparencyStop> &t = g.transparencyStops;
@@ -85,10 +88,12 @@ QString stopText(const PSDGradient &g)
         return t.last().opacity;
     };
     QJsonArray stops;
-    for (const PSDColorStop &c : g.colorStops) {
+    for (int i = 0; i < g.colorStops.size(); ++i) {
+        const PSDColorStop &c = g.colorStops.at(reverse ? g.colorStops.size() - 1 - i : i);
         QColor colour = c.color.isValid() ? c.color : QColor(Qt::black);
         colour.setAlpha(qBound(0, int(std::lround(opacityAt(c.location) * kOpaque / kPercentScale)), kOpaque));
-        stops << QJsonObject{{QStringLiteral("position"), c.location}, {QStringLiteral("color"), colour.name(QColor::HexArgb)}};
+        const double position = reverse ? 1.0 - c.location : c.location;
+        stops << QJsonObject{{QStringLiteral("position"), position}, {QStringLiteral("color"), colour.name(QColor::HexArgb)}};
     }
     return QString::fromUtf8(QJsonDocument(stops).toJson(QJsonDocument::Compact));
 }
@@ -168,7 +173,7 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
     if (auto *p = kindParams<CELPureColorParams>(params)) {
         p->color = a.fillColor.isValid() ? a.fillColor : QColor(Qt::black);
     } else if (auto *p = kindParams<CELGradiantColorParams>(params)) {
-        p->stops = stopText(a.gradient);
+        p->stops = stopText(a.gradient, a.gradientFlags & kGradientReversed);
         p->style = p->type = a.gradientType;
         p->angle = a.gradientAngle;
         p->scale = a.gradientScale;
@@ -293,14 +298,14 @@ GlowParams glowParams(const psd_layer_effects_glow &e)
     p.size = e.size;
     p.technique = e.technique;
     if (e.fillType == psd_fill_gradient)
-        p.color.stops = stopText(e.gradient);
+        p.color.stops = stopText(e.gradient, false);
     return p;
 }
 
 GradientColorInfo gradientInfo(const psd_layer_effects_gradient_fill &g)
 {
     GradientColorInfo info;
-    info.stops = stopText(g.gradient);
+    info.stops = stopText(g.gradient, g.reverse);
     info.type = g.gradientType;
     const auto points = gradientPoints(g.gradientType, g.gradientAngle, g.gradientScale, g.gradientOffset);
     info.beginPos = points.first;

@@ -325,8 +325,10 @@ void checkKindClass(int kind, const QString &json)
         QCOMPARE(g.type, 1);
         const QJsonArray stops = QJsonDocument::fromJson(g.stops.toUtf8()).array();
         QCOMPARE(stops.size(), 2);
-        QCOMPARE(stops[0].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#ffff0000"));
-        QCOMPARE(stops[1].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#800000ff"));
+        // The sample is reversed: it reads as its stops mirrored, half-opaque blue first.
+        QCOMPARE(stops[0].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#800000ff"));
+        QCOMPARE(stops[0].toObject().value(QStringLiteral("position")).toDouble(), 0.0);
+        QCOMPARE(stops[1].toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#ffff0000"));
         QCOMPARE(stops[1].toObject().value(QStringLiteral("position")).toDouble(), 1.0);
         break;
     }
