@@ -8,6 +8,7 @@
 #include "WriteFailure.h"
 #include "FileSizeLimit.h"
 #include "CDocument.h"
+#include "CEffectLayerObject.h"
 #include "native/CRecoveryManager.h"
 
 #include "CLSLayerStyleAllParams.h"
@@ -34,6 +35,7 @@
 #include "EngineCodes.h"
 #include "effectlayer/CELGradiantColorParams.h"
 #include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CELReverseParams.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdAdjustmentData.h"
@@ -2093,6 +2095,8 @@ private slots:
         psdEffectLayer("levels", levels.toJson());
         psdEffectLayer("invert", CELReverseParams().toJson());
         psdEffectLayer("none", QStringLiteral("{\"effecttype\":1009}"));
+        psdEffectLayer("patch", CELPureColorParams().toJson())
+            ->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(20, 30, 50, 40));
 
         CLSLayerStyleAllParams style;
         ShadowParams shadow;
@@ -2124,6 +2128,11 @@ private slots:
         for (PSDLayerRecord *record : parser.getLayerInfo()->layers)
             byName.insert(record->name, record);
         QVERIFY(!byName.contains(QStringLiteral("none")));
+        // A fill over part of the page keeps its bounds; one over the page has none.
+        const PSDLayerRecord *patch = byName["patch"];
+        QCOMPARE(int(patch->layerKind), int(psd_layer_type_solid_color));
+        QCOMPARE(patch->bounds(), QRect(20, 30, 50, 40));
+        QCOMPARE(byName["levels"]->width(), 0);
         QCOMPARE(int(byName["invert"]->layerKind), int(psd_layer_type_invert));
         PSDLayerRecord *levelsLayer = byName["levels"];
         QCOMPARE(int(levelsLayer->layerKind), int(psd_layer_type_levels));

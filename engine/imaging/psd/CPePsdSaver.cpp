@@ -349,11 +349,23 @@ PSDLayerRecord *CPePsdSaver::addGroupDeliverLayer()
     return r;
 }
 
-PSDLayerRecord *CPePsdSaver::addEffectLayer(const QString &name, psd_layer_type kind)
+PSDLayerRecord *CPePsdSaver::addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds)
 {
     PSDLayerRecord *r = addRecord(name);
-    if (r)
-        r->layerKind = kind;
+    if (!r)
+        return nullptr;
+    r->layerKind = kind;
+    if (!bounds.isEmpty()) {
+        QImage clear(bounds.size(), QImage::Format_ARGB32);
+        if (!clear.isNull()) {
+            clear.fill(Qt::transparent);
+            r->left = bounds.left();
+            r->top = bounds.top();
+            r->right = bounds.left() + bounds.width();
+            r->bottom = bounds.top() + bounds.height();
+            m_layers.back().image = clear;
+        }
+    }
     return r;
 }
 

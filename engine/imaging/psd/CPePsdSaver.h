@@ -41,7 +41,9 @@ public:
     PSDLayerRecord *addGroupLayer(const QString &name);
     // The closing divider of the group opened last.
     PSDLayerRecord *addGroupDeliverLayer();
-    PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind);
+    // A fill that covers only part of the page gives its bounds; the layer then carries
+    // clear pixels there, which readers repaint from the fill.
+    PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds = QRect());
     bool addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect);
     void addPattern(const PE_Pattern &pattern);
     void addCompositeLayer(const QImage &image);

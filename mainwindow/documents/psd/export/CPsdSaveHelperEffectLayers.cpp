@@ -2,8 +2,11 @@
 #include "CPsdSaveHelper.h"
 #include "psd/PsdFormat.h"
 
+#include "CBaseObject.h"
+#include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
 #include "CVDRootObject.h"
+#include "IVdPage.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
 #include "effectlayer/CELColorBalanceParams.h"
@@ -248,7 +251,7 @@ PE_Pattern CPsdSaveHelper::makePattern(const QString &path)
     return pattern;
 }
 
-void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *)
+void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
 {
     const QVariant params = obj->getOtherParams(QStringLiteral("effectlayer_params"));
     if (!params.isValid())
@@ -259,7 +262,12 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *)
     const int kind = effectLayerKind(effect.getEffectType());
     if (kind == kNoLayer)
         return;
-    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind));
+    // A fill bounded to part of the page keeps those bounds in the file.
+    QRect bounds;
+    const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
+    if (effectLayer && page && effectLayer->fillRect() != page->getPageRect())
+        bounds = effectLayer->fillRect().toAlignedRect();
+    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
