@@ -112,6 +112,5 @@ function(inkvane_add_e2e_run name target)
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${target}>
            -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} -DWINDOW_MANAGER=${R_WINDOW_MANAGER}
            "-DXVFB_ARGS=${R_XVFB_ARGS}" -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
-  # xvfb-run -a picks its display number racily: one X server test at a time.
-  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,16 +1,44 @@
 #!/bin/sh
-# Runs an end-to-end executable on the display that xvfb-run started: under openbox, as on
-# a desktop, or with no window manager at all (a kiosk-like session) when the first
-# argument is "none". The window manager is stopped when the run ends.
-windowManager="$1"
-shift
-if [ "$windowManager" = none ]; then
-  exec "$@"
+# e2e-session.sh "<X server arguments>" <openbox|none> <program> [arguments...]
+# Starts an X server of its own, which picks a free display itself and names it once it
+# accepts connections (-displayfd), so parallel runs never race for a display number. The
+# program runs there under openbox, as on a desktop, or with no window manager at all (a
+# kiosk-like session) for "none". Window manager and server stop when the run ends.
+serverArgs="$1"
+windowManager="$2"
+shift 2
+session="$(mktemp -d "${TMPDIR:-/tmp}/e2e-session.XXXXXX")" || exit 1
+mkfifo "$session/display" || exit 1
+serverPid=
+wmPid=
+stop() {
+  [ -n "$wmPid" ] && kill "$wmPid" 2>/dev/null && wait "$wmPid" 2>/dev/null
+  [ -n "$serverPid" ] && kill "$serverPid" 2>/dev/null && wait "$serverPid" 2>/dev/null
+  rm -rf "$session"
+}
+trap 'stop; exit 143' INT TERM
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -nolisten tcp -noreset $serverArgs 3>"$session/display" 2>"$session/server.log" &
+serverPid=$!
+# The read ends with the display number, or empty when the server exits without one.
+read -r displayNumber <"$session/display"
+if [ -z "$displayNumber" ]; then
+  echo "e2e-session: the X server did not start:" >&2
+  cat "$session/server.log" >&2
+  stop
+  exit 1
 fi
-openbox --sm-disable >/dev/null 2>&1 &
-wmPid=$!
-INKVANE_E2E_WINDOW_MANAGER=openbox "$@"
-rc=$?
-kill "$wmPid" 2>/dev/null
-wait "$wmPid" 2>/dev/null
+DISPLAY=":$displayNumber"
+export DISPLAY
+unset XAUTHORITY
+if [ "$windowManager" = none ]; then
+  "$@"
+  rc=$?
+else
+  openbox --sm-disable >/dev/null 2>&1 &
+  wmPid=$!
+  INKVANE_E2E_WINDOW_MANAGER=openbox "$@"
+  rc=$?
+fi
+stop
 exit $rc

@@ -65,5 +65,18 @@ fi
 echo "build steps: $(ninja -C build -t commands | wc -l)"
 echo "ninja log entries: $(grep -vc '^#' build/.ninja_log)"
 echo "ten most expensive steps (s):"
-grep -v '^#' build/.ninja_log | awk '{ printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' | sort -rn | head -10 || true
+# Ninja logs a line per output, and some outputs twice, by relative and absolute path (a
+# later line for the same output supersedes an earlier one); the outputs of one step share
+# its start, end and command hash, so a step is counted once, under its shortest name.
+grep -v '^#' build/.ninja_log | awk -v root="$(pwd)/build/" '
+  { output = index($4, root) == 1 ? substr($4, length(root) + 1) : $4; last[output] = $0 }
+  END {
+    for (output in last) {
+      split(last[output], f, "\t")
+      step = f[1] " " f[2] " " f[5]
+      seconds[step] = (f[2] - f[1]) / 1000
+      if (!(step in name) || length(output) < length(name[step])) name[step] = output
+    }
+    for (step in seconds) printf "%8.1f  %s\n", seconds[step], name[step]
+  }' | sort -rn | head -10 || true
 echo "build tree: $(du -sh build | cut -f1)"

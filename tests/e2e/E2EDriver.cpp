@@ -456,6 +456,17 @@ QImage grabScreen()
     return screen ? screen->grabWindow(0).toImage() : QImage();
 }
 
+namespace {
+void keepShot(const QString &name, const QImage &image)
+{
+    const QString folder = qEnvironmentVariable("INKVANE_E2E_ARTIFACTS");
+    if (!folder.isEmpty() && !image.isNull()) {
+        QDir().mkpath(folder);
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+} // namespace
+
 QImage shot(const QString &name)
 {
     // The views render in their own time: wait until two pictures in a row agree.
@@ -469,11 +480,14 @@ QImage shot(const QString &name)
             break;
         image = next;
     }
-    const QString folder = qEnvironmentVariable("INKVANE_E2E_ARTIFACTS");
-    if (!folder.isEmpty() && !image.isNull()) {
-        QDir().mkpath(folder);
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    keepShot(name, image);
+    return image;
+}
+
+QImage shotNow(const QString &name)
+{
+    const QImage image = grabScreen();
+    keepShot(name, image);
     return image;
 }
 

@@ -75,6 +75,9 @@ QString logText();
 QImage grabScreen();
 // Waits until that picture is still, then saves it as <artifacts>/<name>.png.
 QImage shot(const QString &name);
+// Saves the picture as it is at once, for a moment that never stands still (a load that
+// is under way).
+QImage shotNow(const QString &name);
 // A pixel of the screen's picture, at a position in window coordinates.
 QColor pixelAt(const QImage &screen, const QPoint &windowPos);
 // Waits until the screen shows the colour at the window position (the picture is taken

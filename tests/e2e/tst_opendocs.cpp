@@ -52,7 +52,7 @@ const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 const QColor PictureColour(30, 144, 255);
 const QColor StartColour(46, 139, 87);
 // Enough pages that the load is still going when Cancel is pressed.
-constexpr int CancelledPdfPages = 96;
+constexpr int CancelledPdfPages = 24;
 
 QAbstractItemModel *documentList()
 {
@@ -686,7 +686,7 @@ private slots:
         Poller cancel([&] {
             if (!E2E::window()->getDialogVisible(ProgressPage) || documentList()->rowCount() != documents + 1)
                 return false;
-            E2E::shot(QStringLiteral("07e-pdf-loading"));
+            E2E::shotNow(QStringLiteral("07e-pdf-loading"));
             cancelled = E2E::real::click(QStringLiteral("progressCancel"));
             return true;
         });

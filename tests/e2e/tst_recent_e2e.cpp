@@ -391,10 +391,15 @@ private slots:
             QStringLiteral("Not asked: %1 reads only the pictures you choose, and asks the system for nothing more.").arg(app),
             QStringLiteral("Not asked: %1 uses no camera until you allow it in the system settings.").arg(app),
             QStringLiteral("Not asked: %1 records no sound until you allow it in the system settings.").arg(app)};
+        // The list makes its rows when it is next laid out, which a busy machine may delay.
+        const auto rowAt = [permissions](int row) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(permissions, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+            return item;
+        };
         for (int row = 0; row < states.size(); ++row) {
-            QQuickItem* rowItem = nullptr;
-            QMetaObject::invokeMethod(permissions, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, rowItem), Q_ARG(int, row));
-            QVERIFY(rowItem);
+            QTRY_VERIFY(rowAt(row));
+            QQuickItem* rowItem = rowAt(row);
             QQuickItem* state = E2E::shownIn(rowItem, QStringLiteral("settingPermissionState"));
             QVERIFY2(state, qPrintable(QString::number(row)));
             QCOMPARE(state->property("text").toString(), states.at(row));

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -144,6 +145,16 @@ class TestPuzzle : public QObject
         return QImage(path).convertToFormat(QImage::Format_ARGB32);
     }
 
+    // The cell renderer, the region paths and the shadow are plain functions: building a
+    // window for each of their rows would be most of this test's time.
+    static bool needsWindow()
+    {
+        static const QSet<QByteArray> windowless{"turnsAndMirrorsFollowTheAngleTable", "zoomAnchorsFollowTheirTables",
+                                                 "jointShadowWidensTheLayer", "regionPaths",
+                                                 "arcTokensAddWholeEllipses", "shadowImageIsASoftGreySilhouette"};
+        return !windowless.contains(QTest::currentTestFunction());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -160,8 +171,10 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_session = std::make_unique<BasicWindowSession<PuzzleWindow>>(true);
-        window()->resize(1280, 800);
+        if (needsWindow()) {
+            m_session = std::make_unique<BasicWindowSession<PuzzleWindow>>(true);
+            window()->resize(1280, 800);
+        }
         m_requests.clear();
         FileDialogs::setAnswerer([this](const FileDialogs::Request &request) {
             m_requests << request;

@@ -57,6 +57,7 @@
 #include <QQuickItem>
 #include <QQmlContext>
 #include <QQuickWidget>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -411,6 +412,17 @@ class TestSaving : public QObject
         return CPsdSaveHelper(window()).savePsd(path);
     }
 
+    // The file name rules, the paper placement and the PSD tables are plain functions:
+    // building a window for each of their rows would be much of this test's time.
+    static bool needsWindow()
+    {
+        static const QSet<QByteArray> windowless{
+            "filterExtensionRule", "typedExtensionDecides", "sizeTextRoundsToTheNearestKilobyte",
+            "placementOnThePaper", "psdBlendTables", "psdOpacityAndTurns", "psdGradientGeometry",
+            "psdGradientStopsAndAngles", "psdEffectLayerKinds"};
+        return !windowless.contains(QTest::currentTestFunction());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -426,10 +438,12 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_session = std::make_unique<BasicWindowSession<SavingWindow>>(true);
-        m_callback = std::make_unique<CVdCallback>();
-        GetFramework()->setCallback(m_callback.get());
-        window()->resize(1280, 800);
+        if (needsWindow()) {
+            m_session = std::make_unique<BasicWindowSession<SavingWindow>>(true);
+            m_callback = std::make_unique<CVdCallback>();
+            GetFramework()->setCallback(m_callback.get());
+            window()->resize(1280, 800);
+        }
         m_requests.clear();
         m_answers.clear();
         FileDialogs::setAnswerer([this](const FileDialogs::Request &request) {
