@@ -10,8 +10,8 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "IPanelHost.h"
 #include "CVDTranslator.h"
+#include "IPanelHost.h"
 #include "NetworkUrlConfig.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "IPanelHost.h"
-#include "RawDecoder.h"
 #include "PickedFileDispatch.h"
+#include "RawDecoder.h"
 #include "RecentRecords.h"
 
 #include <QFile>

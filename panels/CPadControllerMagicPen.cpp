@@ -1,10 +1,10 @@
 // The AI magic pen's width, its painted regions and the way back to the painter brush.
 #include "CPadController.h"
 
-#include "IPanelHost.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 namespace {
 

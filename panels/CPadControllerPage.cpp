@@ -5,13 +5,13 @@
 
 #include "CPageBgProp.h"
 #include "CVDAppSetting.h"
-#include "IPanelHost.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
 

@@ -1,11 +1,11 @@
 // The editing page's text inserting: a new text object typed into the input dialog.
 #include "CPadController.h"
 
-#include "IPanelHost.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
 #include "PageString.h"
 

@@ -3,8 +3,8 @@
 #include "CPadController.h"
 
 #include "CVDAppSetting.h"
-#include "IPanelHost.h"
 #include "CVDTranslator.h"
+#include "IPanelHost.h"
 #include "Pict2VideoCommand.h"
 
 #include <QDateTime>

@@ -2,10 +2,10 @@
 
 #include "CObjectListModel.h"
 #include "CVDPresentationWindow.h"
-#include "IPanelHost.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 #include <QTimer>
 

@@ -3,11 +3,11 @@
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "IPanelHost.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 #include <QColor>
 #include <QDataStream>
