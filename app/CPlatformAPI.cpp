@@ -53,13 +53,7 @@ CPlatformAPI::~CPlatformAPI()
 
 QStringList CPlatformAPI::queryAppFolders()
 {
-    const QString exeDir = PlatformPaths::applicationDir();
-    const QString roaming = PlatformPaths::roamingAppDataDir();
-    QString userData = roaming.isEmpty() ? exeDir + QStringLiteral("/AppData/")
-                                         : roaming + QStringLiteral("/inkvane/");
-    userData.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return {exeDir + QLatin1Char('/'), exeDir + QStringLiteral("/skin/"),
-            exeDir + QStringLiteral("/language/"), exeDir + QStringLiteral("/sound/"), userData};
+    return PlatformPaths::appFolders();
 }
 
 QString CPlatformAPI::versionSpecies(const QString &version)

@@ -2,7 +2,6 @@
 
 #include "CPageBgProp.h"
 
-#include "CPlatformAPI.h"
 #include "FirstFrameGate.h"
 #include "PlatformPaths.h"
 #include "PlatformRegistry.h"
@@ -52,7 +51,7 @@ void CVDAppSetting::ReleaseInstance()
 
 CVDAppSetting::CVDAppSetting()
 {
-    const QStringList folders = CPlatformAPI::queryAppFolders();
+    const QStringList folders = PlatformPaths::appFolders();
     m_appPath = folders.value(0);
     m_skinBasePath = folders.value(1);
     m_langPath = folders.value(2);

@@ -1,6 +1,6 @@
 #include "Log.h"
 
-#include "CPlatformAPI.h"
+#include "PlatformPaths.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -45,7 +45,7 @@ LogState &state()
 
 QString applicationLogPath()
 {
-    return CPlatformAPI::queryAppFolders().value(4) + QStringLiteral("log/VDLog.txt");
+    return PlatformPaths::appFolders().value(4) + QStringLiteral("log/VDLog.txt");
 }
 
 QString escapeControlCharacters(const QString &text)

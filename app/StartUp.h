@@ -1,13 +1,22 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// The program's entry point: start-up, event loop and shutdown.
+#include <future>
+
+// The program's entry point: start-up, event loop and shutdown. It and the registration
+// build the main window, so they live beside it (mainwindow/core/ApplicationRun.cpp).
 int runApplication(int argc, char **argv);
 // The application's own QML types.
 void registerQmlTypes();
+
+// Makes the document framework for a screen of that size and resolution.
+void configureFramework(int width, int height, const QSizeF &dpi);
+// The home page's first texts find their fonts on a worker while the window is built.
+std::future<void> prepareFirstPageFonts();
 
 // Folders and setting values the document framework asks the application for.
 QString frameworkPathCallback(int kind);

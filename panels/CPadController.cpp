@@ -1,5 +1,4 @@
 #include "CPadController.h"
-#include "PanelWindow.h"
 
 #include "CAITaskScheduler.h"
 #include "CNetworkUtility.h"
@@ -7,7 +6,7 @@
 #include "CShareAIPaintDlg.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 #include "CVDTranslator.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -104,7 +103,7 @@ void CPadController::handleAccountCanceled()
     setting->setUserLogon(false);
     if (CPlatformAPI *platform = instance->getPlatformAPI())
         platform->updateUserinfo(QString::number(setting->getUserId()), setting->getUserToken(), false);
-    if (auto *window = qobject_cast<CVDMainWindow *>(instance->getMainWindow()))
+    if (IPanelHost *window = m_host)
         window->offLoginOrrerySystem();
 }
 
@@ -156,7 +155,7 @@ QString CPadController::templatePathFor(const QString &path)
 
 bool CPadController::doSaveDocument(bool exitPainter)
 {
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     IDocument *document = GetCurrentDocument();
     if (!window || !document)
         return false;
@@ -192,7 +191,7 @@ void CPadController::doSaveDocumentAsync(bool exitPainter)
 
 bool CPadController::doMenuSaveDocument()
 {
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     if (!window)
         return false;
     QString path = getProductionPath() + FilePrefix + genCurTimeString() + QLatin1Char('.') + DocumentFormat;
@@ -200,7 +199,7 @@ bool CPadController::doMenuSaveDocument()
     if (document && document->isModified()) {
         const QString own = document->getFilePath();
         // An opened picture, RAW or layered file is not overwritten with the document.
-        if (!own.isEmpty() && CVDMainWindow::isSupportedSaveFormat(own) && !window->isSpecialFormatFile(own))
+        if (!own.isEmpty() && window->isSupportedSaveFormat(own) && !window->isSpecialFormatFile(own))
             path = own;
         window->doSaveDocumentForAsynImp(path, true, true);
     }
@@ -209,7 +208,7 @@ bool CPadController::doMenuSaveDocument()
 
 bool CPadController::doMenuSaveFileWithFilePath(const QString &filePath, bool exitPainter)
 {
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     if (!window)
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -223,7 +222,7 @@ bool CPadController::doMenuSaveFileWithType(const QString &formatStr, bool exitP
     if (exported)
         folder = temporaryFolder();
     const QString path = folder + FilePrefix + genCurTimeString() + QLatin1Char('.') + formatStr.toLower();
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     if (!window)
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -238,7 +237,7 @@ bool CPadController::exportImageWithType(const QString &formatStr)
     getProductionPath();
     const QString path = temporaryFolder() + FilePrefix + genCurTimeString() + QLatin1Char('.') + formatStr.toLower();
     Q_UNUSED(path) // the platform's sharing would take it
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     if (!window || !GetCurrentDocument())
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -247,7 +246,7 @@ bool CPadController::exportImageWithType(const QString &formatStr)
 
 bool CPadController::exportCurrentDocument()
 {
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     if (!window || !GetCurrentDocument())
         return false;
     window->clearMaskObjectsForAiMagicPenV2IfNeeded();
@@ -256,16 +255,15 @@ bool CPadController::exportCurrentDocument()
 
 void CPadController::closeDocumentAsync(int index, bool bSwitchToHome, bool bQuitApp)
 {
-    QPointer<CVDMainWindow> window = panelWindow();
     QPointer<CPlatformAPI> platform = CVDAppInstance::GetInstance()->getPlatformAPI();
-    if (!window || !platform)
+    if (!m_host || !platform)
         return;
     platform->showLoadingWithText(translated("IDS_SAVING", "Saving"), QString(), LoadingNoticeDelay);
     QPointer<CPadController> self(this);
-    QTimer::singleShot(DeferredStepMs, this, [self, window, platform, index, bSwitchToHome, bQuitApp] {
-        if (!self || !window || !platform)
+    QTimer::singleShot(DeferredStepMs, this, [self, platform, index, bSwitchToHome, bQuitApp] {
+        if (!self || !self->m_host || !platform)
             return;
-        window->closeDocument(index, bSwitchToHome);
+        self->m_host->closeDocument(index, bSwitchToHome);
         platform->hideLoadingView();
         emit self->notifyCloseDocumentAsyncComplete();
         if (bQuitApp)
@@ -276,7 +274,7 @@ void CPadController::closeDocumentAsync(int index, bool bSwitchToHome, bool bQui
 QString CPadController::getCurrentDocumentFileName()
 {
     IDocument *document = GetCurrentDocument();
-    if (!document || !panelWindow())
+    if (!document || !m_host)
         return QString();
     return QFileInfo(document->getFilePath()).baseName();
 }
@@ -284,7 +282,7 @@ QString CPadController::getCurrentDocumentFileName()
 QString CPadController::getCuttentCanvasSnapShotPath(bool bHighQuality, double maximumValue)
 {
     const QString path = temporaryFolder() + FilePrefix + genCurTimeString() + QStringLiteral(".jpg");
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
     IVdPage *page = window ? window->GetCurrentPage() : nullptr;
     if (!page)
         return QString();
@@ -330,8 +328,9 @@ void CPadController::documentPickerResultSlot(const QString &sceneType, const QS
     const QString scene = sceneType;
     const QString fill = fillType;
     const QString path = filePath;
+    QPointer<CPadController> self(this);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [scene, fill, path] { PickedFileDispatch::dispatch(panelWindow(), scene, fill, path); },
+        [self, scene, fill, path] { PickedFileDispatch::dispatch(self ? self->m_host : nullptr, scene, fill, path); },
         Qt::AutoConnection);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CShareAIPaintDlg;
+class IPanelHost;
 class CAITaskScheduler;
 class CNetworkUtility;
 
@@ -42,6 +43,10 @@ class CPadController : public QObject
 public:
     explicit CPadController(QObject *parent = nullptr);
     ~CPadController() override;
+
+    // The window the page acts on; null while none is open.
+    void setHost(IPanelHost *host) { m_host = host; }
+    IPanelHost *host() const { return m_host; }
 
     QVariantMap safeAreaInsetsMap() const { return m_safeAreaInsetsMap; }
     void setSafeAreaInsetsMap(const QVariantMap &) {}
@@ -240,6 +245,7 @@ signals:
     void notifyOpenCloudSpaceData(const QString &jsonStr);
 
 private:
+    IPanelHost *m_host = nullptr;
     CObjectListModel m_fileRecords;
     std::unique_ptr<CObjectListModel> m_permissionList;
     QString m_currentCompositeOp;

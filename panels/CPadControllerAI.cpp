@@ -1,7 +1,6 @@
 // The editing page's AI generation: the bottom tool bar's dialogs, the task scheduler's
 // requests and replies, the selected style.
 #include "CPadController.h"
-#include "PanelWindow.h"
 
 #include "CLocalModelController.h"
 
@@ -11,8 +10,8 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDTranslator.h"
+#include "IPanelHost.h"
 #include "NetworkUrlConfig.h"
 
 namespace {
@@ -68,7 +67,7 @@ void CPadController::releaseAI()
 
 void CPadController::showAiDialog()
 {
-    CVDMainWindow *main = panelWindow();
+    IPanelHost *main = m_host;
     if (m_aiDialogShown || !main)
         return;
     if (m_aiInkVaneAvailable)
@@ -76,27 +75,27 @@ void CPadController::showAiDialog()
     m_aiDialogShown = true;
     m_aiDialogOpened = true;
     const float ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-    const int height = main->height();
+    const int height = main->getMainWindowSize().height();
     main->showDialog(BottomToolBar, QString(), false, int(BarLeft * ratio), int(float(height) - BarBottomOffset * ratio),
                      int(AiBarWidth * ratio), int(AiBarHeight * ratio), true);
 }
 
 void CPadController::hideAiDialog()
 {
-    if (m_aiDialogShown && panelWindow())
+    if (m_aiDialogShown && m_host)
         m_aiDialogShown = false;
 }
 
 void CPadController::closeAiDialog()
 {
-    CVDMainWindow *main = panelWindow();
+    IPanelHost *main = m_host;
     if (!m_aiDialogOpened || !main)
         return;
     m_aiTaskScheduler->stopScheduler();
     m_aiDialogShown = false;
     m_aiDialogOpened = false;
-    if (main->getAction() == CVDMainWindow::ERASEBRUSH || main->getAction() == CVDMainWindow::NEWGRAFFITI)
-        emit main->leftToolBarChanged(CVDMainWindow::ERASEBRUSH);
+    if (main->getAction() == IPanelHost::EraseBrushAction || main->getAction() == IPanelHost::NewGraffitiAction)
+        main->leftToolBarChanged(IPanelHost::EraseBrushAction);
     for (const QString &dialog : {BottomToolBar, PreviewDialog, PreviewListDialog})
         main->closeDialog(dialog, QVariantMap());
 }

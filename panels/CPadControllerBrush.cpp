@@ -1,9 +1,8 @@
 // The editing page controller's brush side: a preset's advanced settings into the painter.
 #include "CPadController.h"
-#include "WindowNames.h"
+#include "PanelNames.h"
 
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ constexpr int kDefaultAutoSpacingPercent = 10;
 
 void CPadController::loadAdvanceParams(const QVariantMap &advanceParams)
 {
-    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
+    IPanelHost *window = m_host;
     if (!window)
         return;
     const QVariantMap &map = advanceParams;
@@ -33,7 +32,7 @@ void CPadController::loadAdvanceParams(const QVariantMap &advanceParams)
         window->setEraserSize(size);
     else
         window->setPainterBrushSize(size);
-    emit window->brushEraserAdvanceParamsChanged(QStringLiteral("brushSize"), size);
+    window->brushEraserAdvanceParamsChanged(QStringLiteral("brushSize"), size);
 
     apply(QStringLiteral("opacity"), 1.0);
     int alpha = FullOpacity;
@@ -43,7 +42,7 @@ void CPadController::loadAdvanceParams(const QVariantMap &advanceParams)
         window->setEraserOpacity(alpha);
     else
         window->setPainterBrushOpacity(alpha);
-    emit window->brushEraserAdvanceParamsChanged(QStringLiteral("brushAlpha"), alpha);
+    window->brushEraserAdvanceParamsChanged(QStringLiteral("brushAlpha"), alpha);
 
     apply(QStringLiteral("compositeOp"), QStringLiteral("normal"));
     m_currentCompositeOp = map.contains(QStringLiteral("compositeOp"))

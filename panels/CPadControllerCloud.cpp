@@ -2,13 +2,12 @@
 // album, storing a document the cloud-space page hands over, and the platform's own
 // cloud-space and album entries (inert on the desktop).
 #include "CPadController.h"
-#include "PanelWindow.h"
 
 #include "CHttpApi.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 #include "CVDTranslator.h"
 #include "CloudQuery.h"
 #include "FileUtil.h"
@@ -123,7 +122,7 @@ bool CPadController::prepareDataForUploadToCloudSpace(const QString &filePath)
 
 bool CPadController::prepareCanvasSnapshotDataForUploadToCloudSpace()
 {
-    CVDMainWindow *owner = panelWindow();
+    IPanelHost *owner = m_host;
     IVdPage *page = owner ? owner->GetCurrentPage() : nullptr;
     if (!page)
         return false;
@@ -145,7 +144,7 @@ bool CPadController::saveImageToAlbumByPath()
         return false;
     }
     const QString path = timedTempName(QStringLiteral("/"), QStringLiteral(".jpeg"));
-    if (CVDMainWindow *owner = panelWindow()) {
+    if (IPanelHost *owner = m_host) {
         owner->clearMaskObjectsForAiMagicPenV2IfNeeded();
         IFramework *framework = GetFramework();
         if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
@@ -284,7 +283,7 @@ bool CPadController::cloudSpaceFile(const QString &jsonStr, const QString &cache
 
 void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
 {
-    CVDMainWindow *owner = panelWindow();
+    IPanelHost *owner = m_host;
     if (!owner)
         return;
     QString path;
@@ -302,6 +301,6 @@ void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
     if (!owner->isRawImageFile(path) && framework && framework->getCurrentDocument())
         owner->closeDocument(owner->currentDocumentIndex(), false);
     owner->closeDialog(OpenFilePage, QVariantMap());
-    emit owner->menuDialogClosed();
+    owner->menuDialogClosed();
     owner->openDocument(path, true, false, false, 1, QString(), QString());
 }

@@ -1,12 +1,10 @@
 // The editing-page controller's colour services: the eyedropper page and its relays, the
 // page colour selector request and the cute theme flag.
 #include "CPadController.h"
-#include "PanelWindow.h"
 
 #include "CPageBgProp.h"
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
 #include "PageString.h"
 
@@ -42,27 +40,28 @@ QString CPadController::suckerPageData(const QString &opkey, const QPointF &pos)
 
 void CPadController::doColorSucker(const QString &opkey, const QPointF &pos)
 {
-    CVDMainWindow *main = panelWindow();
+    IPanelHost *main = m_host;
     if (!main)
         return;
-    main->showDialog(EyedropperPage, suckerPageData(opkey, pos), false, 0, 0, main->width(), main->height(), true);
+    const QSize size = main->getMainWindowSize();
+    main->showDialog(EyedropperPage, suckerPageData(opkey, pos), false, 0, 0, size.width(), size.height(), true);
 }
 
 void CPadController::syncSuckerColor(const QString &opkey, const QColor &c)
 {
-    if (CVDMainWindow *main = panelWindow())
-        emit main->syncSuckerColor(opkey, c);
+    if (IPanelHost *main = m_host)
+        main->syncSuckerColor(opkey, c);
 }
 
 void CPadController::syncSuckerColorConfirm(const QString &opkey, const QColor &c)
 {
-    if (CVDMainWindow *main = panelWindow())
-        emit main->syncSuckerColorConfirm(opkey, c);
+    if (IPanelHost *main = m_host)
+        main->syncSuckerColorConfirm(opkey, c);
 }
 
 void CPadController::showObjBackgroundColorSelectorDialog()
 {
-    CVDMainWindow *main = panelWindow();
+    IPanelHost *main = m_host;
     IVdPage *page = main ? main->GetCurrentPage() : nullptr;
     if (!page)
         return;

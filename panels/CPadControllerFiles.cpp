@@ -1,12 +1,12 @@
 // The editing page controller's view of the recent projects for the scratch-file page: the
 // same records file as the home page, edited in place of the documents' own folders.
 #include "CPadController.h"
-#include "PanelWindow.h"
 
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 #include "PickedFileDispatch.h"
+#include "RawDecoder.h"
 #include "RecentRecords.h"
 
 #include <QFile>
@@ -45,10 +45,10 @@ void CPadController::readingFileRecords()
         if (RecentRecords::isShown(record.value(FileKey).toString()))
             rows.append(RecentRecords::rowFor(record));
     }
-    CVDMainWindow *owner = panelWindow();
+    IPanelHost *owner = m_host;
     std::unique_lock<std::mutex> lock;
-    if (owner)
-        lock = std::unique_lock<std::mutex>(owner->recentProjectsMutex());
+    if (std::mutex *recentProjects = owner ? owner->recentProjectsMutex() : nullptr)
+        lock = std::unique_lock<std::mutex>(*recentProjects);
     m_fileRecords.clear();
     m_fileRecords.append(rows);
 }
@@ -82,7 +82,7 @@ void CPadController::menuTypeFileRecords(const QString &type, const QString &new
             QFile::remove(file);
             list.removeAt(index);
         } else if (type == QLatin1String("copy")) {
-            CVDMainWindow *owner = panelWindow();
+            IPanelHost *owner = m_host;
             const QString first = RecentRecords::copyTarget(info.absolutePath() + QLatin1Char('/'), info.fileName());
             const QString target = owner ? owner->hasFileExistsAppend(first) : RecentRecords::freeName(first);
             if (!QFile::copy(file, target))
@@ -92,7 +92,7 @@ void CPadController::menuTypeFileRecords(const QString &type, const QString &new
             if (CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI())
                 platform->shareFile(file);
         } else if (type == QLatin1String("reName")) {
-            CVDMainWindow *owner = panelWindow();
+            IPanelHost *owner = m_host;
             if (newName.isEmpty() || !owner)
                 return;
             const QString renamed = owner->recordRenameTarget(file, newName, nullptr);
@@ -115,7 +115,7 @@ void CPadController::menuTypeFileRecords(const QString &type, const QString &new
 
 bool CPadController::isRawFormat(const QString &extName)
 {
-    return CVDMainWindow::cameraRawSuffixes().contains(extName);
+    return rawPictureSuffixes().contains(extName);
 }
 
 bool CPadController::isSpecifiedFormatThumbnail(const QString &filePath)

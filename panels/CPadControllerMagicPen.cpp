@@ -1,11 +1,10 @@
 // The AI magic pen's width, its painted regions and the way back to the painter brush.
 #include "CPadController.h"
 
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 namespace {
 
@@ -13,11 +12,6 @@ namespace {
 const QString WidthKey = QStringLiteral("ai_magic_pen_width");
 constexpr int DefaultWidth = 50;
 constexpr int NoFrameworkWidth = 1;
-
-CVDMainWindow *penWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 } // namespace
 
@@ -42,13 +36,13 @@ void CPadController::setAIMagicPenWidth(int penWidth)
 
 void CPadController::clearMaskObjectsForAIMagicPen()
 {
-    if (CVDMainWindow *w = penWindow())
+    if (IPanelHost *w = m_host)
         w->clearMaskObjectsForAIMagicPen();
 }
 
 void CPadController::exitAiMagicPenAndEnterPainterTool()
 {
-    CVDMainWindow *w = penWindow();
+    IPanelHost *w = m_host;
     IFramework *framework = GetFramework();
     if (!w || !framework)
         return;
@@ -56,8 +50,8 @@ void CPadController::exitAiMagicPenAndEnterPainterTool()
     if (w->isPainterBrushActive())
         return;
     framework->setCurrentTool(ToolCode::Brush, false, nullptr);
-    emit w->notifyChooseLeftFunc(QStringLiteral("graffiti"));
+    w->notifyChooseLeftFunc(QStringLiteral("graffiti"));
     w->notifyCurrentToolChanged(QStringLiteral("painter"));
     w->doSelectBrush(false);
-    w->setAction(CVDMainWindow::NEWGRAFFITI);
+    w->setAction(IPanelHost::NewGraffitiAction);
 }

@@ -1,19 +1,17 @@
 // The editing page controller's page in focus: clearing it, its default layer, its
 // background, its rotation angle, its tips, and the picture handed to the projection.
 #include "CPadController.h"
-#include "WindowNames.h"
-#include "PanelWindow.h"
+#include "PanelNames.h"
 
 #include "CPageBgProp.h"
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
 
@@ -32,17 +30,16 @@ constexpr int TipsDesignHeight = 40;
 constexpr double TipsTopShare = 0.16;
 constexpr int ScreenSizeDigits = 6;
 
-IVdPage *focusPage()
+IVdPage *focusPage(IPanelHost *host)
 {
-    CVDMainWindow *w = panelWindow();
-    return w ? w->GetCurrentPage() : nullptr;
+    return host ? host->GetCurrentPage() : nullptr;
 }
 
 } // namespace
 
 void CPadController::clearCurrentFocusEditingPage()
 {
-    CVDMainWindow *w = panelWindow();
+    IPanelHost *w = m_host;
     IFramework *framework = GetFramework();
     IVdPage *page = w ? w->GetCurrentPage() : nullptr;
     if (!framework || !page)
@@ -67,17 +64,17 @@ void CPadController::clearCurrentFocusEditingPage()
 
     if (!w->isPainterBrushActive()) {
         framework->setCurrentTool(ToolCode::Brush, true);
-        emit w->notifyChooseLeftFunc(QStringLiteral("graffiti"));
+        w->notifyChooseLeftFunc(QStringLiteral("graffiti"));
         w->notifyCurrentToolChanged(QStringLiteral("painter"));
         w->doSelectBrush(false);
-        w->setAction(CVDMainWindow::NEWGRAFFITI);
+        w->setAction(IPanelHost::NewGraffitiAction);
     }
     emit notifyClearCanvasComplete();
 }
 
 void CPadController::initPageDefaultObj(bool bAddToUndo)
 {
-    IVdPage *page = focusPage();
+    IVdPage *page = focusPage(m_host);
     if (!page)
         return;
     const QString name = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_LEFT_OBJECT_LAYER"),
@@ -87,7 +84,7 @@ void CPadController::initPageDefaultObj(bool bAddToUndo)
 
 bool CPadController::isEmptyCurrentFocusEditingPage()
 {
-    IVdPage *page = focusPage();
+    IVdPage *page = focusPage(m_host);
     if (!page)
         return true;
     QList<CVDRootObject *> objects;
@@ -103,7 +100,7 @@ bool CPadController::isEmptyCurrentFocusEditingPage()
 
 bool CPadController::isCurrentFocusEditingPageVisible() const
 {
-    IVdPage *page = GetFramework() ? focusPage() : nullptr;
+    IVdPage *page = GetFramework() ? focusPage(m_host) : nullptr;
     CPageBgProp *background = page ? page->getBackground() : nullptr;
     return background && background->visible() != 0;
 }
@@ -111,7 +108,7 @@ bool CPadController::isCurrentFocusEditingPageVisible() const
 void CPadController::setCurrentFocusEditingPageVisible(bool visible, bool addUndo)
 {
     IFramework *framework = GetFramework();
-    IVdPage *page = framework ? focusPage() : nullptr;
+    IVdPage *page = framework ? focusPage(m_host) : nullptr;
     if (!page)
         return;
     std::unique_ptr<CPageBgProp> fallback;
@@ -133,7 +130,7 @@ void CPadController::setCurrentFocusEditingPageVisible(bool visible, bool addUnd
 
 QString CPadController::getCurrentFocusEditingPageBgColor() const
 {
-    IVdPage *page = GetFramework() ? focusPage() : nullptr;
+    IVdPage *page = GetFramework() ? focusPage(m_host) : nullptr;
     CPageBgProp *background = page ? page->getBackground() : nullptr;
     if (!background)
         return QStringLiteral("transparent");
@@ -142,7 +139,7 @@ QString CPadController::getCurrentFocusEditingPageBgColor() const
 
 bool CPadController::isPresentingCanvasEditingPage() const
 {
-    CVDMainWindow *w = panelWindow();
+    IPanelHost *w = m_host;
     return w && w->getPageIndex() > 0;
 }
 
@@ -169,14 +166,15 @@ float CPadController::getPageRotationAngle() const
 
 void CPadController::showPageTips(const QString &pageData)
 {
-    CVDMainWindow *w = panelWindow();
+    IPanelHost *w = m_host;
     if (!w)
         return;
     const float ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     const int width = int(TipsDesignWidth * ratio);
     const int height = int(TipsDesignHeight * ratio);
-    const int x = int((w->width() - width) * 0.5);
-    const int y = int(w->height() * TipsTopShare);
+    const QSize windowSize = w->getMainWindowSize();
+    const int x = int((windowSize.width() - width) * 0.5);
+    const int y = int(windowSize.height() * TipsTopShare);
     w->showDialog(PageTipsPage, pageData, false, x, y, width, height, true);
 }
 

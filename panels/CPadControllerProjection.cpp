@@ -1,13 +1,13 @@
 // The editing page controller's projection: the AI painting shown full-screen on another
 // display picked from the display list.
 #include "CPadController.h"
-#include "ObjectEditing.h"
+#include "PanelNames.h"
 
 #include "CPeScreenManage.h"
 #include "CShareAIPaintDlg.h"
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 #include "CVDTranslator.h"
 
 namespace {
@@ -19,7 +19,7 @@ const QString ScreenListPage = QStringLiteral("VdScreenlistDialog.qml");
 void CPadController::checkAvailableProjectionScreens()
 {
     CVDAppInstance *instance = CVDAppInstance::GetInstance();
-    auto *window = qobject_cast<CVDMainWindow *>(instance->getMainWindow());
+    IPanelHost *window = m_host;
     CPeScreenManage *screens = instance->getScreenManage();
     if (!window || !screens)
         return;
@@ -31,10 +31,11 @@ void CPadController::checkAvailableProjectionScreens()
                                          QStringLiteral("No available display was detected. Check whether multiple "
                                                         "monitors are connected and the display Settings. Whether "
                                                         "the display mode is extended in the multi-monitor setting")),
-                           ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
+                           MsgBoxButtonsOk, MsgBoxIconWarning, false);
         return;
     }
-    window->doShowDialog(ScreenListPage, QString(), false, 0, 0, window->width(), window->height(), true);
+    const QSize size = window->getMainWindowSize();
+    window->doShowDialog(ScreenListPage, QString(), false, 0, 0, size.width(), size.height(), true);
 }
 
 void CPadController::showSharePaintingDialog(int idxScreen, bool bShowUserName)

@@ -1,28 +1,22 @@
 // The editing page's text inserting: a new text object typed into the input dialog.
 #include "CPadController.h"
 
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
 #include "PageString.h"
 
 #include <QApplication>
 #include <QDataStream>
+#include <QPointer>
 
 namespace {
 
 constexpr int kSetTextCode = 106;
 const QString kInputDialogPage = QStringLiteral("./pad/VdMeTextInputDialog.qml");
-
-CVDMainWindow *textWindow()
-{
-    CVDAppInstance *app = CVDAppInstance::GetInstance();
-    return app ? qobject_cast<CVDMainWindow *>(app->getMainWindow()) : nullptr;
-}
 
 } // namespace
 
@@ -40,7 +34,7 @@ void CPadController::exitTextInsertingMode()
 
 void CPadController::insertTextObject()
 {
-    CVDMainWindow *window = textWindow();
+    IPanelHost *window = m_host;
     if (!window)
         return;
     window->doInsertTextV2();
@@ -68,16 +62,16 @@ void CPadController::insertTextObject()
     PageParams params{{QStringLiteral("objType"), QString::number(object->GetType())}};
     if (!text.isEmpty())
         params.append({QStringLiteral("defaultText"), text});
-    window->showDialog(kInputDialogPage, encodePageString(params), false, 0, 0, window->width(), window->height(),
-                       true);
+    const QSize size = window->getMainWindowSize();
+    window->showDialog(kInputDialogPage, encodePageString(params), false, 0, 0, size.width(), size.height(), true);
 }
 
 void CPadController::inputDialogResultSlot(int nResult, const QString &inputValue, const QString &action)
 {
     QMetaObject::invokeMethod(
         qApp,
-        [nResult, inputValue, action]() {
-            CVDMainWindow *window = textWindow();
+        [self = QPointer<CPadController>(this), nResult, inputValue, action]() {
+            IPanelHost *window = self ? self->m_host : nullptr;
             if (!window)
                 return;
             switch (nResult) {
@@ -91,11 +85,11 @@ void CPadController::inputDialogResultSlot(int nResult, const QString &inputValu
                 window->setArtTextParam({{QStringLiteral("text"), inputValue}, {QStringLiteral("action"), action}},
                                         false);
                 break;
-            case CVDMainWindow::TEXT_FILE_NAME:
-                emit window->userInputFileName(inputValue, nResult);
+            case IPanelHost::TextFileNameAction:
+                window->userInputFileName(inputValue, nResult);
                 break;
-            case CVDMainWindow::TEXT_INPUT_TYPE:
-                emit window->userInputText(inputValue, action, QString(), nResult);
+            case IPanelHost::TextInputTypeAction:
+                window->userInputText(inputValue, action, QString(), nResult);
                 break;
             default:
                 break;

@@ -2,10 +2,9 @@
 // name, the frames and the encoder's argument text. The encoder itself is the platform's.
 #include "CPadController.h"
 
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDTranslator.h"
+#include "IPanelHost.h"
 #include "Pict2VideoCommand.h"
 
 #include <QDateTime>
@@ -27,7 +26,7 @@ QString CPadController::getSavePict2VideoCommand(const QString &globalFolderStri
                                                  double onePictTime, const QString &idMusicFolder,
                                                  const QString &typeOption)
 {
-    CVDMainWindow *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
+    IPanelHost *window = m_host;
     if (!window || window->getTotalImages() == 0 || !window->setAllImageItemLinkPath())
         return QString();
     Pict2VideoCommand::Request request;

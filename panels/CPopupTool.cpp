@@ -1,9 +1,8 @@
 #include "CPopupTool.h"
 
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDTranslator.h"
+#include "IPanelHost.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -66,18 +65,19 @@ CPopupTool *s_instance = nullptr;
 
 } // namespace
 
-CPopupTool *CPopupTool::getInstance(QWidget *parent)
+CPopupTool *CPopupTool::getInstance(QWidget *parent, IPanelHost *host)
 {
     if (!s_instance && parent) {
-        s_instance = new CPopupTool(parent);
+        s_instance = new CPopupTool(parent, host);
         // The popup dies with its parent; the next parent makes a new one.
         QObject::connect(s_instance, &QObject::destroyed, [] { s_instance = nullptr; });
     }
     return s_instance;
 }
 
-CPopupTool::CPopupTool(QWidget *parent)
+CPopupTool::CPopupTool(QWidget *parent, IPanelHost *host)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+    , m_host(host)
 {
     m_ratioX = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     m_ratioY = m_ratioX;
@@ -148,8 +148,7 @@ void CPopupTool::layoutButtons(bool connectButtons)
 void CPopupTool::onSelectRectangle()
 {
     const int index = m_buttons.indexOf(qobject_cast<QPushButton *>(sender()));
-    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-    if (index >= 0 && index < m_items.size() && window && window->adjustLayerWhetherSupportTools(m_toolType)) {
+    if (index >= 0 && index < m_items.size() && m_host && m_host->adjustLayerWhetherSupportTools(m_toolType)) {
         const PopupToolItem &item = m_items.at(index);
         emit selectionShapeChanged(m_toolType, item.name, item.key, item.icon);
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class IPanelHost;
 class QPushButton;
 
 // The column of variant buttons beside a left tool button (selection shapes, lasso and
@@ -22,8 +23,9 @@ public:
         bool enabled = true;
     };
 
-    // The single popup, made on the first call with a parent; null before that.
-    static CPopupTool *getInstance(QWidget *parent);
+    // The single popup, made on the first call with a parent; null before that. host: the
+    // window a chosen shape applies to.
+    static CPopupTool *getInstance(QWidget *parent, IPanelHost *host = nullptr);
 
     void setToolType(const QString &type);
     QString toolType() const { return m_toolType; }
@@ -45,10 +47,11 @@ protected:
     virtual void retranslate() {}
 
 private:
-    explicit CPopupTool(QWidget *parent);
+    CPopupTool(QWidget *parent, IPanelHost *host);
     void rebuildItems();
     void layoutButtons(bool connectButtons);
 
+    IPanelHost *m_host = nullptr;
     QList<QPushButton *> m_buttons;
     QList<PopupToolItem> m_items;
     int m_margin = 0;

@@ -3,9 +3,9 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "Log.h"
 
 #include <QStringList>
@@ -21,7 +21,7 @@ bool hasCurrentDocument()
 }
 
 // Opens the file as a document after closing the one in view, if any, as the scene asks.
-void openAsDocument(CVDMainWindow *window, const QString &path, const QString &appType, bool toHome)
+void openAsDocument(IPanelHost *window, const QString &path, const QString &appType, bool toHome)
 {
     if (hasCurrentDocument() && !window->closeDocument(window->currentDocumentIndex(), toHome))
         return;
@@ -32,7 +32,7 @@ void openAsDocument(CVDMainWindow *window, const QString &path, const QString &a
 
 namespace PickedFileDispatch {
 
-void dispatch(CVDMainWindow *window, const QString &sceneType, const QString &fillType, const QString &filePath)
+void dispatch(IPanelHost *window, const QString &sceneType, const QString &fillType, const QString &filePath)
 {
     if (!window)
         return;
@@ -85,13 +85,13 @@ void dispatch(CVDMainWindow *window, const QString &sceneType, const QString &fi
     } else if (is({"imagePen"})) {
         // The image pen takes no picked file.
     } else if (is({"puzzleFill", "imageToVideo"})) {
-        emit window->notifyOpenFileForAddPic(path, scene);
+        window->notifyOpenFileForAddPic(path, scene);
     } else if (is({"strokeColor", "textureOverlay", "patternOverlay", "textureAdjustlayer", "patternAdjustlayer"})) {
         window->setPsdStyleTexture(scene, path);
     } else if (is({"pict2videoGetMusic"})) {
-        emit window->setPict2VideoGetMusic(path, scene);
+        window->setPict2VideoGetMusic(path, scene);
     } else if (is({"discssTextInput"})) {
-        emit window->settingPageChanged(
+        window->settingPageChanged(
             QStringLiteral("pageName=./pad/community/VdDiscussTextInput.qml&imageFilePath=")
             + QString::fromUtf8(QUrl::toPercentEncoding(path)));
     } else {

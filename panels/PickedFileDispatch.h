@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CVDMainWindow;
+class IPanelHost;
 
 // Sends a file the user picked for a purpose to the window operation its scene names:
 // loaded or opened, used as a fill, texture or style source, or handed to a page.
@@ -12,6 +12,6 @@ namespace PickedFileDispatch {
 constexpr int LocalPictureFill = 3;
 constexpr int OtherPictureFill = 4;
 
-void dispatch(CVDMainWindow *window, const QString &sceneType, const QString &fillType, const QString &filePath);
+void dispatch(IPanelHost *window, const QString &sceneType, const QString &fillType, const QString &filePath);
 
 } // namespace PickedFileDispatch

@@ -33,6 +33,17 @@ QString roamingAppDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QStringList appFolders()
+{
+    const QString exeDir = applicationDir();
+    const QString roaming = roamingAppDataDir();
+    QString userData = roaming.isEmpty() ? exeDir + QStringLiteral("/AppData/")
+                                         : roaming + QStringLiteral("/inkvane/");
+    userData.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return {exeDir + QLatin1Char('/'), exeDir + QStringLiteral("/skin/"),
+            exeDir + QStringLiteral("/language/"), exeDir + QStringLiteral("/sound/"), userData};
+}
+
 QStringList colorProfileDirs()
 {
     return {QStringLiteral("/usr/share/color/icc"), QDir::homePath() + QStringLiteral("/.local/share/icc")};

@@ -13,6 +13,10 @@ void setApplicationDirForTesting(const QString &dir);
 // The user's roaming application-data folder, without a trailing "/"; empty when unknown.
 QString roamingAppDataDir();
 
+// The application's folders, each ending in "/": the program's, its skins, languages and
+// sounds, and the user's data folder.
+QStringList appFolders();
+
 // The folders where the system and the user keep ICC colour profiles, system first.
 QStringList colorProfileDirs();
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString HistoryRoles = QStringLiteral(
+const QString TaskHistoryRoles = QStringLiteral(
     "uuid,displayName,prompt,style,pageThumbnailFilePath,resultThumbnailFilePath,resultImageFilePath,"
     "resultImageFilePathPro,status,seed,taskRequestType,resultImageFilePathFine");
 constexpr int SnapshotLimit = 768;
@@ -52,7 +52,7 @@ int CAITaskScheduler::autoTimerMsPerSecond = 1000;
 CAITaskScheduler::CAITaskScheduler(QObject *parent)
     : QThread(parent), m_historyModel(std::make_unique<CObjectListModel>())
 {
-    m_historyModel->initRoles(HistoryRoles);
+    m_historyModel->initRoles(TaskHistoryRoles);
     m_useLocalService = CVDAppSetting::GetInstance()->isEnableVorezLM();
     m_extrasSender = [](const QVariantMap &request) {
         if (CAIGCController *controller = CVDAppInstance::GetInstance()->getAIGCController())

@@ -6,7 +6,6 @@
 
 #include "CBatchProcess.h"
 #include "CMaterialController.h"
-#include "CVDAppInstance.h"
 #include "CObjectListModel.h"
 #include "CVDAnimatedController.h"
 #include "CVDSoundController.h"

@@ -1,7 +1,6 @@
 #include "CUserRecordManage.h"
 
 #include "BoundedInflate.h"
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "WriteFailure.h"
@@ -18,11 +17,6 @@ namespace {
 
 // A user record is a few kilobytes; anything far larger is not ours.
 constexpr qint64 MaxRecordBytes = 64 * 1024 * 1024;
-
-CVDMainWindow *mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
 
 } // namespace
 
@@ -95,14 +89,14 @@ bool CUserRecordManage::writeRecordFile(const QString &path, const QVariantMap &
 void CUserRecordManage::loadUserRecord()
 {
     const QVariantMap record = readRecordFile(userRecordFilePath(), &m_errorString);
-    if (CVDMainWindow *window = mainWindow())
+    if (CVDMainWindow *window = m_window)
         window->setUserOperRecord(record);
 }
 
 bool CUserRecordManage::saveUserRecord()
 {
     const QString path = userRecordFilePath();
-    CVDMainWindow *window = mainWindow();
+    CVDMainWindow *window = m_window;
     if (!window)
         return false;
     int dirty = 0;

@@ -3,13 +3,16 @@
 #include <QObject>
 #include <QVariantMap>
 
+class CVDMainWindow;
+
 // Owns the file operations of the user record: the user's last choices in the editing
 // page, kept as one compressed JSON object per data folder.
 class CUserRecordManage : public QObject
 {
     Q_OBJECT
 public:
-    CUserRecordManage() = default;
+    // window: whose record is read and written.
+    explicit CUserRecordManage(CVDMainWindow *window) : m_window(window) {}
     ~CUserRecordManage() override;
 
     // "<data folder>user_record/<md5 of that folder text>.ur"; creates the folder.
@@ -30,5 +33,6 @@ public:
     static bool writeRecordFile(const QString &path, const QVariantMap &record);
 
 private:
+    CVDMainWindow *m_window = nullptr;
     QString m_errorString;
 };

@@ -32,6 +32,7 @@
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
 #include "MainWindowBridgeHost.h"
+#include "MainWindowPanelHost.h"
 #include "EngineCodes.h"
 #include "FileDownloadController.h"
 #include "FirstFrameGate.h"
@@ -131,6 +132,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     m_showRuler = setting->getShowRuler() == QLatin1String("y");
     appInstance->setMainWindow(this);
     new MainWindowBridgeHost(this);
+    new MainWindowPanelHost(this);
     m_objectManager = new CObjectManager(this);
     m_objectManager->setParent(this);
 
@@ -425,6 +427,8 @@ CVDMainWindow::~CVDMainWindow()
 
     delete m_userRecordManage;
     m_userRecordManage = nullptr;
+    // The panels among the children that go next find no window any more.
+    delete findChild<MainWindowPanelHost *>(QString(), Qt::FindDirectChildrenOnly);
     CVDAppSetting::ReleaseInstance();
     writeLog(QStringLiteral("CVDMainWindow exit end!"));
 }

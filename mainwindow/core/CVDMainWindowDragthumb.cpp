@@ -13,7 +13,7 @@ void CVDMainWindow::doDragthumb(const QString &source)
 {
     // An existing preview is shown again with its first picture.
     if (!m_dragThumb)
-        m_dragThumb = new CDragthumb(source, this);
+        m_dragThumb = new CDragthumb(requestAnyImage(source), this);
     connect(m_dragThumb, &CDragthumb::closeDrag, this, &CVDMainWindow::closeDragthumb, Qt::UniqueConnection);
     m_dragThumb->show();
 }

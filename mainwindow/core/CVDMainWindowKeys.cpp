@@ -2,6 +2,7 @@
 // states (Space roaming, the loupe, Shift in the page-more dialog), the shortcut table and
 // the single-letter tool keys of the editing page.
 #include "CVDMainWindow.h"
+#include "WindowNames.h"
 
 #include "CLayerController.h"
 #include "CObjectHelper.h"
@@ -24,12 +25,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-constexpr int HomePage = 0;
-constexpr int EditPage = 1;
-constexpr int PuzzlePage = 2;
-constexpr int BrowsePage = 3;
-
 
 // Image objects of this subtype never show the preview guard.
 constexpr int PreviewExemptSubtype = 100;
@@ -256,7 +251,7 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
 
     CVDRootObject *first = firstSelected(page);
     if (first && first->GetType() == ObjectType::Image && first->GetSubType() != PreviewExemptSubtype
-        && first->isPreview() && m_pageIndex == EditPage
+        && first->isPreview() && m_pageIndex == EditPageIndex
         && !((m_focusBlurOpen || m_filterDialogOpen) && key == Qt::Key_Space))
         return;
     if (m_imageClipMode && tool == ToolCode::Selection)
@@ -287,7 +282,7 @@ bool CVDMainWindow::canOpenPhotoFunc(CVDRootObject *first)
 
 bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, bool selectionTool)
 {
-    const bool editing = m_pageIndex == EditPage;
+    const bool editing = m_pageIndex == EditPageIndex;
     const bool online = CVDAppSetting::GetInstance()->isOnlineMode();
     IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     GuideManager *guides = document ? document->getGuideManager() : nullptr;
@@ -316,7 +311,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         }
         break;
     case Browse:
-        if (m_pageIndex == HomePage || m_pageIndex == EditPage)
+        if (m_pageIndex == HomePageIndex || m_pageIndex == EditPageIndex)
             browse();
         break;
     case Copy:
@@ -362,7 +357,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             share();
         break;
     case Quit:
-        if (m_pageIndex == HomePage || m_pageIndex == EditPage)
+        if (m_pageIndex == HomePageIndex || m_pageIndex == EditPageIndex)
             close();
         break;
     case Upload:
@@ -410,7 +405,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             guides->setGuideLocked(-1, !guides->isAllLocked());
         break;
     case Open:
-        if (m_pageIndex == HomePage || editing)
+        if (m_pageIndex == HomePageIndex || editing)
             emit menuFileOpenDocumet(QString());
         break;
     case Print:
@@ -418,7 +413,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             doMenuprintFile();
         break;
     case NewCanvas:
-        if (m_pageIndex == HomePage || editing)
+        if (m_pageIndex == HomePageIndex || editing)
             showFullDialog(QStringLiteral("VdNewImage.qml"), QString());
         break;
     case CreateBlankImage:
@@ -455,28 +450,28 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         }
         break;
     case SharePuzzle:
-        if (online && m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+        if (online && m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
             emit notifyShareImage();
         break;
     case UploadPuzzle:
-        if (online && m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+        if (online && m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
             emit notifyUploadToAlbum();
         break;
     case ZoomInPuzzle:
     case ZoomOutPuzzle: {
         const QString action = function == ZoomInPuzzle ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut");
-        if (m_pageIndex == PuzzlePage)
+        if (m_pageIndex == PuzzlePageIndex)
             emit notifyZoom(action);
-        else if (m_pageIndex == BrowsePage)
+        else if (m_pageIndex == BrowsePageIndex)
             browseShortcutKeyZoom(action);
         break;
     }
     case PrintPuzzle:
-        if (m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+        if (m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
             emit notifyPuzzlePrint();
         break;
     case SavePuzzle:
-        if (m_pageIndex == PuzzlePage && m_puzzleBtnEnabled)
+        if (m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
             emit notifyPuzzleSave();
         break;
     case ColorLevel:
@@ -500,7 +495,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     case LeftBrowse:
     case UpBrowse:
     case DownBrowse:
-        if (m_pageIndex == BrowsePage) {
+        if (m_pageIndex == BrowsePageIndex) {
             if (function == RightBrowse)
                 forwardImage(1);
             else if (function == LeftBrowse)
@@ -523,7 +518,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
 
 bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
 {
-    const bool editing = m_pageIndex == EditPage;
+    const bool editing = m_pageIndex == EditPageIndex;
     const bool noModifier = modifiers == 0;
     const bool controlAlone = modifiers == Qt::ControlModifier;
     IVdPage *page = GetCurrentPage();
@@ -549,7 +544,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         }
         return false;
     case Qt::Key_Escape:
-        if ((m_pageIndex == PuzzlePage || m_pageIndex == BrowsePage) && noModifier)
+        if ((m_pageIndex == PuzzlePageIndex || m_pageIndex == BrowsePageIndex) && noModifier)
             emit notifyBrowseOrPuzzleClose();
         return false;
     case Qt::Key_Space:
@@ -753,7 +748,7 @@ void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
     if (page->getSelectionObject() && tool == ToolCode::Selection)
         refreshSelectionCursor(page, QGuiApplication::queryKeyboardModifiers());
 
-    const bool editing = m_pageIndex == EditPage;
+    const bool editing = m_pageIndex == EditPageIndex;
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -30,6 +30,7 @@
 #include "CVDTranslator.h"
 #include "CVoiceToTextController.h"
 #include "MainViewEngine.h"
+#include "MainWindowPanelHost.h"
 #include "ToolTip.h"
 
 #include <QNetworkConfigurationManager>
@@ -59,8 +60,8 @@ CObjectListModel *listModel(QObject *owner, const QString &roles = QString())
 
 void CVDMainWindow::initListModels()
 {
-    m_layerController = new CLayerController(this);
-    m_layerSelectedController = new CLayerController(this);
+    m_layerController = new CLayerController(MainWindowPanelHost::of(this), this);
+    m_layerSelectedController = new CLayerController(MainWindowPanelHost::of(this), this);
     m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
     m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
     m_adjustPenListModel = listModel(this, QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext"));
@@ -174,7 +175,7 @@ void CVDMainWindow::buildEditPages()
     // The material list bar is a view of its own that starts hidden: not on the first frame.
     m_materialListToolbar = MaterialListToolbar::getInstance(this);
     m_materialListToolbar->hide();
-    if (CPopupTool *popup = CPopupTool::getInstance(this))
+    if (CPopupTool *popup = CPopupTool::getInstance(this, MainWindowPanelHost::of(this)))
         connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const double s = setting->getObjectWidthRatio();

@@ -16,7 +16,7 @@ void CVDMainWindow::initLeftPanelParam()
         m_userRecordDirtyCount = 0;
     }
     delete m_userRecordManage;
-    m_userRecordManage = new CUserRecordManage;
+    m_userRecordManage = new CUserRecordManage(this);
     m_userRecordManage->loadUserRecord();
 
     QString folder = getUserOperRecord()

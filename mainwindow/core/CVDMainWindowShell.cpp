@@ -21,6 +21,7 @@
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "Log.h"
+#include "MainWindowPanelHost.h"
 #include "PlatformScreen.h"
 #include "ResizeRegion.h"
 
@@ -392,6 +393,7 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
     delete m_userRecordManage;
     m_userRecordManage = nullptr;
     CVDAppInstance::GetInstance()->setMainWindow(nullptr);
+    delete findChild<MainWindowPanelHost *>(QString(), Qt::FindDirectChildrenOnly);
     if (m_materialListToolbar)
         m_materialListToolbar->close();
     writeLog(QStringLiteral("CVDMainWindow closeEvent end"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelNames.h"
 #include "ResizeRegion.h"
 
 #include <QString>
@@ -11,13 +12,10 @@ inline constexpr int HomePageIndex = 0;
 inline constexpr int EditPageIndex = 1;
 inline constexpr int PuzzlePageIndex = 2;
 inline constexpr int BrowsePageIndex = 3;
-// The editing page's canvas item.
-inline const QString EditPageName = QStringLiteral("VdImageCombine");
 // The zoom list's entry that fits the page into the view.
 inline constexpr int FitZoomIndex = -100;
 // No edge of the frameless window under the cursor.
 inline constexpr int NoRegion = ResizeRegion::Inside;
-inline constexpr int FullTurn = 360;
 inline constexpr int HalfTurn = 180;
 // What opening a file came to.
 inline constexpr int ResultNothing = 0;
@@ -33,16 +31,12 @@ inline const QString kAction = QStringLiteral("action");
 // zoom list entries, guide kinds, progress, picture sizes and units.
 inline constexpr int AigcStatusClosed = 2;
 inline constexpr int AllGuides = -1;
-inline constexpr int CmykColorSpace = 1;
-inline constexpr int DefaultDpi = 300;
 inline constexpr int DefaultScaleValue = 4;
 inline constexpr int DefaultZoomIndex = 9;
 inline constexpr int FitPageZoomIndex = -20;
-inline constexpr int FullOpacity = 100;
 inline constexpr int GuideHorizontal = 0;
 inline constexpr int GuideVertical = 1;
 inline constexpr int GuideUnitPixel = 1;
-inline constexpr int HistogramAlpha = 60;
 inline constexpr int HistogramBytes = 256 * 4;
 inline constexpr int LoupeZoomIn = 1;
 inline constexpr int LoupeZoomOut = 2;
@@ -60,5 +54,3 @@ inline constexpr int ScaleTypeOwnSize = 1;
 inline constexpr int ScaleValueFull = 4;
 inline constexpr int SettleDelayMs = 500;
 inline constexpr int ThumbnailSide = 256;
-inline constexpr double CentimetresPerInch = 2.54;
-inline constexpr double MillimetresPerInch = 25.4;

@@ -5,6 +5,7 @@
 #include "CObjectListModel.h"
 #include "CVdColorspaceUIControl.h"
 #include "IDocument.h"
+#include "MainWindowPanelHost.h"
 
 #include <QQmlContext>
 
@@ -15,7 +16,7 @@ void CVDMainWindow::initColorspaceControl(QQmlContext *context)
     if (!m_cmykProfileModel)
         m_cmykProfileModel = new CObjectListModel(this);
     if (!m_colorspaceControl)
-        m_colorspaceControl = new CVdColorspaceUIControl(this, m_framework);
+        m_colorspaceControl = new CVdColorspaceUIControl(MainWindowPanelHost::of(this), m_framework);
     context->setContextProperty(QStringLiteral("colorspaceController"), m_colorspaceControl);
     context->setContextProperty(QStringLiteral("rgbProfileModel"), m_rgbProfileModel);
     context->setContextProperty(QStringLiteral("cmykProfileModel"), m_cmykProfileModel);

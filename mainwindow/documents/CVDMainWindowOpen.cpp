@@ -10,6 +10,7 @@
 #include "CPsdLoaderHelper.h"
 #include "CPlatformAPI.h"
 #include "CVDRootObject.h"
+#include "RawDecoder.h"
 #include "CUndoRedo.h"
 #include "COperGuideController.h"
 #include "CVDAppInstance.h"
@@ -126,18 +127,7 @@ int CVDMainWindow::getImgTransformation(const QString &filePath)
 
 const QStringList &CVDMainWindow::cameraRawSuffixes()
 {
-    static const QStringList rawSuffixes{
-        QStringLiteral("3fr"), QStringLiteral("arw"), QStringLiteral("bay"), QStringLiteral("bmq"),
-        QStringLiteral("cine"), QStringLiteral("cr2"), QStringLiteral("crw"), QStringLiteral("cs1"),
-        QStringLiteral("dc2"), QStringLiteral("dcr"), QStringLiteral("dng"), QStringLiteral("erf"),
-        QStringLiteral("fff"), QStringLiteral("hdr"), QStringLiteral("ia"), QStringLiteral("k25"),
-        QStringLiteral("kc2"), QStringLiteral("kdc"), QStringLiteral("mdc"), QStringLiteral("mef"),
-        QStringLiteral("mos"), QStringLiteral("mrw"), QStringLiteral("nef"), QStringLiteral("nrw"),
-        QStringLiteral("orf"), QStringLiteral("pef"), QStringLiteral("pxn"), QStringLiteral("qtk"),
-        QStringLiteral("raf"), QStringLiteral("raw"), QStringLiteral("rdc"), QStringLiteral("rw2"),
-        QStringLiteral("rwl"), QStringLiteral("sr2"), QStringLiteral("srf"), QStringLiteral("srw"),
-        QStringLiteral("sti"), QStringLiteral("x3f")};
-    return rawSuffixes;
+    return rawPictureSuffixes();
 }
 
 bool CVDMainWindow::isRawImageFile(const QString &filePath) const

@@ -5,6 +5,7 @@
 #include "CMultiPageNavigationBar.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "MainWindowPanelHost.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ void CVDMainWindow::placePageBar()
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     if (!m_pageBar) {
         const int yOffset = setting->workArea().value(QStringLiteral("y_offset")).toInt();
-        m_pageBar = new CMultiPageNavigationBar(setting->getObjectWidthRatio(), yOffset, false, this);
+        m_pageBar = new CMultiPageNavigationBar(setting->getObjectWidthRatio(), yOffset, false,
+                                               MainWindowPanelHost::of(this), this);
         m_pageBar->setObjectName(QStringLiteral("pageNavigationBar"));
     }
     m_pageBar->setCurrentObject(getSelectedObject());

@@ -7,7 +7,6 @@
 #include "CObjectListModel.h"
 #include "CPadController.h"
 #include "CPsdSaveHelper.h"
-#include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
@@ -32,8 +31,6 @@ namespace {
 
 const QString JpgOptionsPage = QStringLiteral("VdJPGOptionDlg.qml");
 constexpr int ColorSpaceCmyk = 1;
-constexpr int MsgBoxButtonsOk = 1;
-constexpr int MsgBoxIconWarning = 4;
 
 bool isPsdFile(const QString &path)
 {

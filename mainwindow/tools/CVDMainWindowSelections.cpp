@@ -11,6 +11,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "MainWindowPanelHost.h"
 #include "ObjectEditing.h"
 
 #include <QCursor>
@@ -146,7 +147,7 @@ void CVDMainWindow::showMoreSelection(const QString &tooltype)
 
 void CVDMainWindow::showSelectionPopup(const QString &tooltype, const QPoint &windowPoint)
 {
-    CPopupTool *popup = CPopupTool::getInstance(this);
+    CPopupTool *popup = CPopupTool::getInstance(this, MainWindowPanelHost::of(this));
     if (!popup)
         return;
     popup->setToolType(tooltype);

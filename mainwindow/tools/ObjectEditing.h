@@ -2,6 +2,7 @@
 
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
+#include "PanelNames.h"
 
 #include <QString>
 
@@ -12,8 +13,8 @@ namespace ObjectEditing {
 constexpr int DirectMembers = 3;
 
 // showMsgBox's button set and icon.
-constexpr int MsgBoxOk = 1;
-constexpr int MsgBoxWarning = 4;
+constexpr int MsgBoxOk = MsgBoxButtonsOk;
+constexpr int MsgBoxWarning = MsgBoxIconWarning;
 
 using ::translated;
 

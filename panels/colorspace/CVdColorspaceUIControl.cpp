@@ -4,13 +4,13 @@
 #include "CObjectListModel.h"
 #include "CPnLcmsManager.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "FileDialogs.h"
 #include "FirstFrameGate.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "WriteFailure.h"
 
 #include <QFileInfo>
@@ -52,7 +52,7 @@ QString rowName(const CObjectListModel *model, int index)
 
 } // namespace
 
-CVdColorspaceUIControl::CVdColorspaceUIControl(CVDMainWindow *window, IFramework *framework, const QString &folder)
+CVdColorspaceUIControl::CVdColorspaceUIControl(IPanelHost *window, IFramework *framework, const QString &folder)
     : m_window(window)
     , m_framework(framework)
     , m_folder(folder)
@@ -75,7 +75,7 @@ void CVdColorspaceUIControl::ensureProfiles() const
 {
     if (m_manager)
         return;
-    m_manager = std::make_unique<CVdColorspaceManager>(m_window, m_folder);
+    m_manager = std::make_unique<CVdColorspaceManager>(m_window ? m_window->windowWidget() : nullptr, m_folder);
     const_cast<CVdColorspaceUIControl *>(this)->initModels();
 }
 
@@ -288,7 +288,7 @@ void CVdColorspaceUIControl::showError(const QString &text)
 {
     if (m_window)
         m_window->showMessage(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), text,
-                              QStringLiteral("OK"), QStringLiteral("ERROR"));
+                              QStringLiteral("OK"), QStringLiteral("ERROR"), false);
 }
 
 void CVdColorspaceUIControl::loadProfileFromFile(const QString &mode)
@@ -297,8 +297,8 @@ void CVdColorspaceUIControl::loadProfileFromFile(const QString &mode)
     const QString filter = QStringLiteral("ICC ") + translated(QStringLiteral("IDS_COLORSPACE_DIALOG_FILTER"))
         + QStringLiteral("(*.ICM *.ICC *.icm *.icc)");
     QString selected = filter;
-    const QString path = FileDialogs::getOpenFileName(m_window, translated(QStringLiteral("IDS_COLORSPACE_LOAD"),
-                                                                           QStringLiteral("Load")),
+    QWidget *parent = m_window ? m_window->windowWidget() : nullptr;
+    const QString path = FileDialogs::getOpenFileName(parent, translated(QStringLiteral("IDS_COLORSPACE_LOAD"), QStringLiteral("Load")),
                                                       CVdColorspaceManager::getSystemColorFolder(), filter, &selected);
     if (path.isEmpty())
         return;
@@ -329,8 +329,9 @@ void CVdColorspaceUIControl::saveProfileAs(const QString &mode)
     const QString filter = QStringLiteral("ICC ") + translated(QStringLiteral("IDS_COLORSPACE_DIALOG_FILTER"))
         + QStringLiteral("(*.ICC *.icc)");
     QString selected = filter;
+    QWidget *parent = m_window ? m_window->windowWidget() : nullptr;
     const QString path = FileDialogs::getSaveFileName(
-        m_window, translated(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")), suggested, filter, &selected);
+        parent, translated(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")), suggested, filter, &selected);
     if (path.isEmpty())
         return;
     const QByteArray bytes = getProfileDataByName(space, mode == kRgb ? kRgb : kCmyk);

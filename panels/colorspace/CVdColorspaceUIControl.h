@@ -8,7 +8,7 @@
 #include <memory>
 
 class CObjectListModel;
-class CVDMainWindow;
+class IPanelHost;
 class CVdColorspaceManager;
 class IDocument;
 class IFramework;
@@ -22,7 +22,7 @@ class CVdColorspaceUIControl : public QObject
 public:
     // window may be null (the control then keeps its own models and shows no dialog);
     // folder: the colour-space folder to scan, empty for the application's.
-    CVdColorspaceUIControl(CVDMainWindow *window, IFramework *framework, const QString &folder = QString());
+    CVdColorspaceUIControl(IPanelHost *window, IFramework *framework, const QString &folder = QString());
     ~CVdColorspaceUIControl() override;
 
     Q_INVOKABLE void getColorspaceModel(const QString &mode, const QString &qmlName);
@@ -83,7 +83,7 @@ private:
                       QByteArray &result);
     int &configMode(const QString &mode) { return mode == QLatin1String("RGB") ? m_configModeRgb : m_configModeCmyk; }
 
-    CVDMainWindow *m_window;
+    IPanelHost *m_window;
     IFramework *m_framework;
     QString m_folder;
     mutable std::unique_ptr<CVdColorspaceManager> m_manager;

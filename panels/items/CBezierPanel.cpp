@@ -1,8 +1,8 @@
 #include "CBezierPanel.h"
-#include "WindowNames.h"
+#include "PanelItemHost.h"
+#include "PanelNames.h"
 
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
 #include "ImageUtil.h"
 #include "effectlayer/CELCurveParams.h"
 
@@ -17,12 +17,6 @@ constexpr int NodeSide = 6;
 constexpr int HitHalfSide = NodeSide; // the hit square is twice the drawn one
 const QColor NodeColour(QStringLiteral("#0297D7"));
 const QColor DiagonalColour(Qt::darkGray);
-
-CVDMainWindow* mainWindow()
-{
-    CVDAppInstance* app = CVDAppInstance::GetInstance();
-    return app ? qobject_cast<CVDMainWindow*>(app->getMainWindow()) : nullptr;
-}
 
 } // namespace
 
@@ -46,7 +40,7 @@ QPoint CBezierPanel::toPlot(const QPointF& item) const
 
 bool CBezierPanel::cmykDocument() const
 {
-    CVDMainWindow* window = mainWindow();
+    IPanelHost* window = PanelItemHost::get();
     return window && window->getDocColorSpace() == CmykColorSpace;
 }
 
@@ -71,7 +65,7 @@ void CBezierPanel::resetCurves()
 
 void CBezierPanel::fillHistograms()
 {
-    CVDMainWindow* window = mainWindow();
+    IPanelHost* window = PanelItemHost::get();
     if (!window)
         return;
     int* tables[Curves];
@@ -155,7 +149,7 @@ QByteArray CBezierPanel::lookupTable(int curve) const
 
 void CBezierPanel::doImageCurve(const QString& action, const QString& closeQmlName)
 {
-    CVDMainWindow* window = mainWindow();
+    IPanelHost* window = PanelItemHost::get();
     if (!window)
         return;
     QByteArray tables[Curves];
@@ -279,7 +273,7 @@ void CBezierPanel::mouseReleaseEvent(QMouseEvent*)
 void CBezierPanel::hoverMoveEvent(QHoverEvent* event)
 {
     QQuickPaintedItem::hoverMoveEvent(event);
-    CVDMainWindow* window = mainWindow();
+    IPanelHost* window = PanelItemHost::get();
     const QPointF pos = event->posF();
     QCursor cursor = window
         ? window->getCursor(hitKeyNode(pos) >= 0 ? QStringLiteral("moveshape") : QStringLiteral("addanchor"))

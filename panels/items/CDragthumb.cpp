@@ -15,9 +15,9 @@ constexpr int CatchingAlpha = 1;
 
 } // namespace
 
-CDragthumb::CDragthumb(const QString &source, QWidget *parent)
+CDragthumb::CDragthumb(const QImage &picture, QWidget *parent)
     : QWidget(parent)
-    , m_catcher(new ThumbCatcher(source, this))
+    , m_catcher(new ThumbCatcher(picture, this))
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (!screens.isEmpty())

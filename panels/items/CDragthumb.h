@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class ThumbCatcher;
@@ -11,7 +12,7 @@ class CDragthumb : public QWidget
     Q_OBJECT
 
 public:
-    CDragthumb(const QString &source, QWidget *parent);
+    CDragthumb(const QImage &picture, QWidget *parent);
     ~CDragthumb() override;
 
     ThumbCatcher *catcher() const { return m_catcher; }

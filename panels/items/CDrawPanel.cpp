@@ -1,17 +1,16 @@
 #include "CDrawPanel.h"
-#include "WindowNames.h"
-#include "PanelWindow.h"
+#include "PanelNames.h"
+#include "PanelItemHost.h"
 
 #include "CBaseObject.h"
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -208,7 +207,7 @@ void CDrawPanel::mousePressEvent(QMouseEvent *event)
 
 void CDrawPanel::mouseMoveEvent(QMouseEvent *event)
 {
-    CVDMainWindow *w = panelWindow();
+    IPanelHost *w = PanelItemHost::get();
     CVDGraphicsView *view = w ? w->getCurrentCanvasView() : nullptr;
     if (!m_pressed || !view)
         return;
@@ -233,7 +232,7 @@ void CDrawPanel::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF pos = event->localPos();
     if (m_guideId >= 0 && (pos.x() <= m_rulerWidth || pos.y() <= m_rulerHeight)) {
-        if (CVDMainWindow *w = panelWindow())
+        if (IPanelHost *w = PanelItemHost::get())
             w->doDrawGuideLineEnd(m_guideId);
     }
     m_pressed = false;
@@ -247,7 +246,7 @@ void CDrawPanel::mouseReleaseEvent(QMouseEvent *event)
 
 void CDrawPanel::paint(QPainter *painter)
 {
-    CVDMainWindow *w = panelWindow();
+    IPanelHost *w = PanelItemHost::get();
     if (!w)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
@@ -258,7 +257,7 @@ void CDrawPanel::paint(QPainter *painter)
 
 void CDrawPanel::paintRulers(QPainter *painter)
 {
-    CVDGraphicsView *view = panelWindow()->getCurrentCanvasView();
+    CVDGraphicsView *view = PanelItemHost::get()->getCurrentCanvasView();
     const QRectF top(0, 0, width(), m_rulerHeight);
     const QRectF left(0, 0, m_rulerWidth, height());
     painter->fillRect(top, StripColour);

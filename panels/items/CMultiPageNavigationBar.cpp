@@ -1,15 +1,13 @@
 #include "CMultiPageNavigationBar.h"
-#include "PanelWindow.h"
 
 #include "CBaseObject.h"
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
 #include "ListBuddy.h"
 #include "MultiPageListWidget.h"
@@ -58,8 +56,9 @@ QString skinString(const QString &id)
 
 } // namespace
 
-CMultiPageNavigationBar::CMultiPageNavigationBar(float scale, int yOffset, bool locked, QWidget *parent)
-    : QWidget(parent), m_scale(scale), m_locked(locked), m_yOffset(yOffset), m_buttons(SlotCount, nullptr),
+CMultiPageNavigationBar::CMultiPageNavigationBar(float scale, int yOffset, bool locked, IPanelHost *host,
+                                                 QWidget *parent)
+    : QWidget(parent), m_host(host), m_scale(scale), m_locked(locked), m_yOffset(yOffset), m_buttons(SlotCount, nullptr),
       m_icons(SlotIcons), m_tips(SlotTips)
 {
     m_leftMargin = 12 * m_scale;
@@ -201,7 +200,7 @@ void CMultiPageNavigationBar::layoutPageList(float height)
 
 QRect CMultiPageNavigationBar::canvasRect() const
 {
-    CVDMainWindow *w = panelWindow();
+    IPanelHost *w = m_host;
     CVDGraphicsView *view = w ? w->getCurrentCanvasView() : nullptr;
     return view ? view->geometry() : QRect();
 }
@@ -239,7 +238,7 @@ void CMultiPageNavigationBar::updateListVisibility()
         m_listHeight = qMin(sum, float(cap));
         layoutPageList(m_listHeight);
         layoutButtons(false);
-        CVDMainWindow *w = panelWindow();
+        IPanelHost *w = m_host;
         CVDGraphicsView *view = w ? w->getCurrentCanvasView() : nullptr;
         const int room = view && parentWidget() ? view->mapFrom(parentWidget(), QPoint(m_barLeft, m_barRect.top())).y()
                                                 : m_barRect.top();
@@ -284,7 +283,7 @@ void CMultiPageNavigationBar::selectCurrentPageItem()
 
 void CMultiPageNavigationBar::gotoPageItem(int row)
 {
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->gotoPage(row);
     updatePageLabel();
 }
@@ -295,7 +294,7 @@ void CMultiPageNavigationBar::deletePageItem(int pageNumber)
     if (!document || document->getPageCount() <= 1 || !m_list)
         return;
     delete m_list->takeItem(pageNumber - 1);
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->deletePage(pageNumber - 1);
     updateBarRect();
     rebuildPageList();
@@ -319,7 +318,7 @@ void CMultiPageNavigationBar::rebuildPageList()
 
 void CMultiPageNavigationBar::movePageItems(const QList<QListWidgetItem *> &items, int target)
 {
-    if (CVDMainWindow *w = panelWindow()) {
+    if (IPanelHost *w = m_host) {
         QList<int> rows;
         for (QListWidgetItem *item : items)
             rows << m_list->row(item);
@@ -345,7 +344,7 @@ void CMultiPageNavigationBar::slot_NewPage()
     if (!m_list)
         layoutPageList(0);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->insertPage(-1);
     updateBarRect();
     m_yOffset = CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("y_offset")).toInt();
@@ -377,21 +376,21 @@ void CMultiPageNavigationBar::slot_NewPage()
 
 void CMultiPageNavigationBar::slot_FirstPage()
 {
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->gotoPage(0);
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_PreviousPage()
 {
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->previousPage();
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_NextPage()
 {
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->nextPage();
     afterPageStep();
 }
@@ -401,20 +400,20 @@ void CMultiPageNavigationBar::slot_LastPage()
     IDocument *document = GetCurrentDocument();
     if (!document)
         return;
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->gotoPage(document->getPageCount() - 1);
     afterPageStep();
 }
 
 void CMultiPageNavigationBar::slot_PagePlay()
 {
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->startPresentation();
 }
 
 void CMultiPageNavigationBar::slot_PagePlaySet()
 {
-    if (CVDMainWindow *w = panelWindow())
+    if (IPanelHost *w = m_host)
         w->setupPresentation();
 }
 

@@ -8,6 +8,7 @@
 
 class CBaseObject;
 class CVDRootObject;
+class IPanelHost;
 class MultiPageListWidget;
 class QLabel;
 class QListWidgetItem;
@@ -26,7 +27,8 @@ public:
     static constexpr int LabelSlot = 3;
     static constexpr int PlaySlot = 6;
 
-    CMultiPageNavigationBar(float scale, int yOffset, bool locked, QWidget *parent = nullptr);
+    // host: the window whose pages the bar steps through, null for none.
+    CMultiPageNavigationBar(float scale, int yOffset, bool locked, IPanelHost *host, QWidget *parent = nullptr);
 
     void setCurrentObject(CVDRootObject *object);
     float scale() const { return m_scale; }
@@ -74,6 +76,7 @@ private:
     void keepBottomEdge(float listHeight);
     QRect canvasRect() const;
 
+    IPanelHost *m_host = nullptr;
     float m_scale = 1.0f;
     bool m_locked = false;
     QPointer<CBaseObject> m_currentObject;

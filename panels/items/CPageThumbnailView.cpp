@@ -1,12 +1,12 @@
 #include "CPageThumbnailView.h"
 
-#include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 #include "IVdPage.h"
+#include "PanelItemHost.h"
 #include "ShellImageUtil.h"
 
 #include <QDebug>
@@ -23,8 +23,8 @@ constexpr double ThumbnailCornerRadius = 7.0;
 CPageThumbnailView::CPageThumbnailView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
-    if (auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow()))
-        connect(window, &CVDMainWindow::notifyUpdatePageScene, this, &CPageThumbnailView::onNotifyUpdatePageScene);
+    if (IPanelHost *host = PanelItemHost::get())
+        host->onPageSceneUpdated(this, [this](int page) { onNotifyUpdatePageScene(page); });
 }
 
 void CPageThumbnailView::onNotifyUpdatePageScene(int)

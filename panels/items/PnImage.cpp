@@ -1,7 +1,7 @@
 #include "PnImage.h"
 
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
+#include "IPanelHost.h"
+#include "PanelItemHost.h"
 
 #include <QPainter>
 
@@ -14,8 +14,8 @@ void PnImage::setSource(const QString &source)
 {
     if (source == m_source)
         return;
-    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-    m_image = window ? window->requestAnyImage(source) : QImage();
+    IPanelHost *host = PanelItemHost::get();
+    m_image = host ? host->requestAnyImage(source) : QImage();
     m_source = source;
     update();
 }

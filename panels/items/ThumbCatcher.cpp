@@ -1,8 +1,5 @@
 #include "ThumbCatcher.h"
 
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
-
 #include <QCursor>
 #include <QPainter>
 
@@ -10,18 +7,12 @@ namespace {
 
 constexpr double PictureOpacity = 0.5;
 
-QImage pictureOf(const QString &source)
-{
-    auto *window = qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-    return window ? window->requestAnyImage(source) : QImage();
-}
-
 } // namespace
 
-ThumbCatcher::ThumbCatcher(const QString &source, QWidget *parent)
+ThumbCatcher::ThumbCatcher(const QImage &picture, QWidget *parent)
     : QWidget(parent)
     , m_parentWidget(parent)
-    , m_pixmap(QPixmap::fromImage(pictureOf(source)))
+    , m_pixmap(QPixmap::fromImage(picture))
 {
     setFixedSize(m_pixmap.size());
     setMouseTracking(true);

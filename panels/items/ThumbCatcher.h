@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QTimer>
@@ -15,7 +16,7 @@ public:
     static constexpr int MaxShownSize = 110;
     static constexpr int FollowIntervalMs = 50;
 
-    ThumbCatcher(const QString &source, QWidget *parent);
+    ThumbCatcher(const QImage &picture, QWidget *parent);
     ~ThumbCatcher() override;
 
     QPixmap pixmap() const { return m_pixmap; }

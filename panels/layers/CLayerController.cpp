@@ -1,12 +1,10 @@
 #include "CLayerController.h"
-#include "PanelWindow.h"
 
 #include "CObjectListModel.h"
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
+#include "IPanelHost.h"
 
 #include <QDebug>
 #include <QGraphicsItem>
@@ -51,8 +49,9 @@ QString groupName(int counter)
 
 } // namespace
 
-CLayerController::CLayerController(QObject *parent)
+CLayerController::CLayerController(IPanelHost *host, QObject *parent)
     : QObject(parent)
+    , m_host(host)
     , m_model(new CObjectListModel)
 {
     m_model->initRoles(RoleNames);
@@ -85,7 +84,7 @@ bool CLayerController::rowBool(int index, const QString &key) const
 
 void CLayerController::refreshNormalState(const QString &objId)
 {
-    if (CVDMainWindow *window = panelWindow())
+    if (IPanelHost *window = m_host)
         window->refreshObjectNormalState(objId);
 }
 
@@ -204,7 +203,7 @@ void CLayerController::addLayerItem(int index, CVDRootObject *obj, int level, co
     const QVariantMap params = obj->getOtherParams();
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
     const bool selected = item && item->isSelected();
-    CVDMainWindow *window = panelWindow();
+    IPanelHost *window = m_host;
 
     QVariantMap row{
         {QStringLiteral("objId"), objId},

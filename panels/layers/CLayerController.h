@@ -7,6 +7,7 @@
 
 class CObjectListModel;
 class CVDRootObject;
+class IPanelHost;
 
 // The rows of the layer panel: one row per object of the current page, each group row
 // directly followed by its members (pre-order), top-most object first. The controller
@@ -20,7 +21,8 @@ public:
     // The panel nests six levels, 0 to 5.
     static constexpr int MaxLevel = 5;
 
-    explicit CLayerController(QObject *parent = nullptr);
+    // host: the window the rows act on, null for none.
+    explicit CLayerController(IPanelHost *host = nullptr, QObject *parent = nullptr);
     ~CLayerController() override;
 
     CObjectListModel *getModel() const { return m_model; }
@@ -82,6 +84,7 @@ private:
     bool isRow(int index) const;
     void refreshNormalState(const QString &objId);
 
+    IPanelHost *m_host = nullptr;
     CObjectListModel *m_model = nullptr;
     int m_groupCounter = 1;
 };

@@ -1,13 +1,11 @@
 #include "CMultiPageController.h"
-#include "PanelWindow.h"
 
 #include "CObjectListModel.h"
-#include "CVDAppInstance.h"
-#include "CVDMainWindow.h"
 #include "CVDPresentationWindow.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 #include <QTimer>
 
@@ -35,7 +33,7 @@ void CMultiPageController::movePage(int from, int to)
     if (from == to || from < 0 || from >= count || to < 0 || to >= count)
         return;
     m_pageModel->move(from, to, 1);
-    if (CVDMainWindow *window = panelWindow())
+    if (IPanelHost *window = m_host)
         window->movePage(from, from < to ? to + 1 : to);
 }
 
@@ -43,7 +41,7 @@ void CMultiPageController::deletePage(int index)
 {
     if (m_pageModel->length() == 1 || index < 0 || index >= m_pageModel->length())
         return;
-    if (CVDMainWindow *window = panelWindow())
+    if (IPanelHost *window = m_host)
         window->deletePage(index);
 }
 
@@ -60,7 +58,7 @@ void CMultiPageController::copyPage(int index)
 
 void CMultiPageController::playPage(int index)
 {
-    CVDMainWindow *window = panelWindow();
+    QWidget *window = m_host ? m_host->windowWidget() : nullptr;
     const int last = m_pageModel->length() - 1;
     if (!window || index < 0 || index > last)
         return;

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class CObjectListModel;
+class IPanelHost;
 
 // The page list of the current document for QML: one row {page_no, aspect_ratio} per
 // page, and a copy of the current page's row. The main window fills the rows; page
@@ -16,6 +17,10 @@ public:
 
     explicit CMultiPageController(QObject *parent = nullptr);
     ~CMultiPageController() override;
+
+    // The window the page list acts on; null while none is open.
+    void setHost(IPanelHost *host) { m_host = host; }
+    IPanelHost *host() const { return m_host; }
 
     Q_INVOKABLE CObjectListModel *getMultiPageModel() const { return m_pageModel; }
     Q_INVOKABLE CObjectListModel *getMultiPageSelectedModel() const { return m_selectedModel; }
@@ -32,6 +37,7 @@ public:
     void setPageAspectRatio(int index, double aspectRatio);
 
 private:
+    IPanelHost *m_host = nullptr;
     CObjectListModel *m_pageModel = nullptr;
     CObjectListModel *m_selectedModel = nullptr;
 };

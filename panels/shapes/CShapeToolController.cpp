@@ -3,11 +3,11 @@
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
+#include "IPanelHost.h"
 
 #include <QColor>
 #include <QDataStream>
@@ -107,19 +107,14 @@ CShapeToolController::CShapeToolController(QObject *parent)
 {
 }
 
-CVDMainWindow *CShapeToolController::mainWindow()
-{
-    return qobject_cast<CVDMainWindow *>(CVDAppInstance::GetInstance()->getMainWindow());
-}
-
 bool CShapeToolController::isShapeObject(CVDRootObject *object)
 {
     return object && object->GetType() == ObjectType::SvgObject && object->GetSubType() == ObjectType::Shape;
 }
 
-CVDRootObject *CShapeToolController::selectedShapeObject()
+CVDRootObject *CShapeToolController::selectedShapeObject() const
 {
-    CVDMainWindow *window = mainWindow();
+    IPanelHost *window = m_host;
     CVDRootObject *object = window ? window->getSelectedLayerObject() : nullptr;
     return isShapeObject(object) ? object : nullptr;
 }
@@ -131,7 +126,7 @@ void CShapeToolController::doActivateShapeTool()
         return;
     framework->setCurrentTool(ToolCode::Shape, true, nullptr);
     setCurrShapeType(CVDAppSetting::GetInstance()->getShapeType(), false);
-    if (CVDMainWindow *window = mainWindow())
+    if (IPanelHost *window = m_host)
         window->notifyCurrentToolChanged(QStringLiteral("shape"));
 }
 
@@ -147,7 +142,7 @@ void CShapeToolController::doSelectShapeObject()
                              ->getShapeTypeAttributes(m_shapeType)
                              .value(QStringLiteral("genStandardShape"), false)
                              .toBool();
-    emit mainWindow()->objectSelectionChanged(QStringLiteral("shape"));
+    m_host->objectSelectionChanged(QStringLiteral("shape"));
     emit currShapeTypeChanged();
     emit currShapeIconChanged();
     emit currStrokeColorChanged();
@@ -160,7 +155,7 @@ void CShapeToolController::doSelectShapeObject()
 
 void CShapeToolController::showShapeToolbar()
 {
-    CVDMainWindow *window = mainWindow();
+    IPanelHost *window = m_host;
     QObject *pad = CVDAppInstance::GetInstance()->getPadController();
     if (!window || !pad)
         return;
@@ -194,7 +189,7 @@ int CShapeToolController::getTotalShapeTypeCount() { return shapeTypeTable().siz
 
 void CShapeToolController::showSelector(const QString &page, double relativePosX, double relativePosY)
 {
-    CVDMainWindow *window = mainWindow();
+    IPanelHost *window = m_host;
     if (!window)
         return;
     const QSize size = window->getMainWindowSize();

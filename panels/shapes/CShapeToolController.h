@@ -8,8 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-class CVDMainWindow;
 class CVDRootObject;
+class IPanelHost;
 
 // The shape tool of the editing page: the type a new shape gets, its standard proportions,
 // and the stroke and fill, remembered per type in the settings. While a shape object is
@@ -59,6 +59,10 @@ public:
     static constexpr int kShapeToolMode = 4;
 
     explicit CShapeToolController(QObject *parent = nullptr);
+
+    // The window the tool acts on; null while none is open.
+    void setHost(IPanelHost *host) { m_host = host; }
+    IPanelHost *host() const { return m_host; }
 
     Q_INVOKABLE void doActivateShapeTool();
     Q_INVOKABLE void doSelectShapeObject();
@@ -128,14 +132,14 @@ signals:
     void notifyCurrShapeEnableFillColor();
 
 private:
-    static CVDMainWindow *mainWindow();
     // The selected layer object when it is a shape object, else null.
-    static CVDRootObject *selectedShapeObject();
+    CVDRootObject *selectedShapeObject() const;
     void handOver(int code, int attribute, const QVariant &lastValue, const QVariant &curValue,
                   const QString &action);
     void showSelector(const QString &page, double relativePosX, double relativePosY);
     QVariantMap fillParamsWith(const QString &fillColor) const;
 
+    IPanelHost *m_host = nullptr;
     int m_shapeType = -1;
     QVariantMap m_typeEntry;
     bool m_genStandardShape = false;

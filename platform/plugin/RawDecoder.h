@@ -3,12 +3,30 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <tuple>
 
 // Camera RAW development lives in a plug-in loaded on first use, so that start-up does not
 // load the raw library and its OpenMP runtime. Both sides are built from this tree with one
 // compiler, so the plug-in hands out C++ objects.
+
+// The suffixes (lower case) of the camera RAW pictures the decoder develops.
+inline const QStringList &rawPictureSuffixes()
+{
+    static const QStringList rawSuffixes{
+        QStringLiteral("3fr"), QStringLiteral("arw"), QStringLiteral("bay"), QStringLiteral("bmq"),
+        QStringLiteral("cine"), QStringLiteral("cr2"), QStringLiteral("crw"), QStringLiteral("cs1"),
+        QStringLiteral("dc2"), QStringLiteral("dcr"), QStringLiteral("dng"), QStringLiteral("erf"),
+        QStringLiteral("fff"), QStringLiteral("hdr"), QStringLiteral("ia"), QStringLiteral("k25"),
+        QStringLiteral("kc2"), QStringLiteral("kdc"), QStringLiteral("mdc"), QStringLiteral("mef"),
+        QStringLiteral("mos"), QStringLiteral("mrw"), QStringLiteral("nef"), QStringLiteral("nrw"),
+        QStringLiteral("orf"), QStringLiteral("pef"), QStringLiteral("pxn"), QStringLiteral("qtk"),
+        QStringLiteral("raf"), QStringLiteral("raw"), QStringLiteral("rdc"), QStringLiteral("rw2"),
+        QStringLiteral("rwl"), QStringLiteral("sr2"), QStringLiteral("srf"), QStringLiteral("srw"),
+        QStringLiteral("sti"), QStringLiteral("x3f")};
+    return rawSuffixes;
+}
 
 // The development settings, in the decoder's own units; enumerations keep the decoder's
 // numbering (the RAW dialog sends those numbers).

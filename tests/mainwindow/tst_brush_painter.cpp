@@ -15,6 +15,7 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "MainWindowPanelHost.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -452,6 +453,7 @@ private slots:
         window()->setEraserSize(5);
         m_painter.sent.clear();
         CPadController pad;
+        pad.setHost(MainWindowPanelHost::of(window()));
         QSignalSpy advanced(window(), &CVDMainWindow::brushEraserAdvanceParamsChanged);
         pad.loadAdvanceParams({});
         QStringList keys;
@@ -480,6 +482,7 @@ private slots:
         window()->setPainterBrushSize(75);
         window()->setPainterBrushOpacity(100);
         CPadController pad;
+        pad.setHost(MainWindowPanelHost::of(window()));
         pad.loadAdvanceParams({{"radius", 33}, {"opacity", 0.555}, {"compositeOp", "multiply"}});
         QCOMPARE(window()->eraserSize(), 33);
         QCOMPARE(window()->eraserOpacity(), 55);
@@ -506,6 +509,7 @@ private slots:
         QVERIFY(window()->doSelectBrush(false));
         m_painter.sent.clear();
         CPadController pad;
+        pad.setHost(MainWindowPanelHost::of(window()));
         pad.loadAdvanceParams(params);
         QCOMPARE(m_painter.params.value("useAutoSpacing").toBool(), use);
         QCOMPARE(m_painter.params.value("autoSpacingCoeff").toDouble(), coefficient);

@@ -1,5 +1,6 @@
 #include "../support/IccFixtures.h"
 #include "MainWindowFixture.h"
+#include "MainWindowPanelHost.h"
 
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
@@ -113,7 +114,7 @@ class TestColorspacePolicy : public QObject
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(CVdColorspaceUIControl::settingsPath());
-        auto *control = new CVdColorspaceUIControl(window(), GetFramework(), m_folder.path());
+        auto *control = new CVdColorspaceUIControl(MainWindowPanelHost::of(window()), GetFramework(), m_folder.path());
         delete window()->m_colorspaceControl;
         window()->m_colorspaceControl = control;
         window()->initColorspaceControl(window()->quickWidget()->rootContext());

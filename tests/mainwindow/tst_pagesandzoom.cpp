@@ -9,6 +9,7 @@
 #include "CDrawPanel.h"
 #include "CMultiPageNavigationBar.h"
 #include "ListBuddy.h"
+#include "MainWindowPanelHost.h"
 #include "MultiPageListWidget.h"
 #include "CEngineCallLog.h"
 #include "CMultiPageController.h"
@@ -574,7 +575,7 @@ private slots:
         QCOMPARE(height, 214.0f);
 
         newCanvas(300, 100);
-        CMultiPageNavigationBar bar(2, 24, false, window());
+        CMultiPageNavigationBar bar(2, 24, false, MainWindowPanelHost::of(window()), window());
         float listHeight = 0;
         float rowHeight = 0;
         bar.addPageItem(page()->getScene(), QSizeF(300, 100), 0, listHeight, rowHeight);
@@ -593,7 +594,7 @@ private slots:
                  QStringLiteral("<font color=#2878FF pixelsize = 14>2</ font><font color = #A0A0A0 pixelsize = "
                                 "14>/5< / font>"));
         newCanvas(400, 300);
-        CMultiPageNavigationBar locked(1, 24, true, window());
+        CMultiPageNavigationBar locked(1, 24, true, MainWindowPanelHost::of(window()), window());
         for (int slot : {0, 1, 2})
             QVERIFY(!locked.slotButton(slot)->isEnabled());
         for (int slot : {4, 5, 6, 7, 8})
@@ -619,7 +620,7 @@ private slots:
         newCanvas(400, 300);
         window()->insertPage(-1);
         window()->insertPage(-1);
-        CMultiPageNavigationBar bar(1, 24, false, window());
+        CMultiPageNavigationBar bar(1, 24, false, MainWindowPanelHost::of(window()), window());
         bar.slot_ShowHide();
         MultiPageListWidget *list = bar.pageList();
         QCOMPARE(list->count(), 3);
@@ -636,7 +637,7 @@ private slots:
     {
         newCanvas(400, 300);
         window()->insertPage(-1);
-        CMultiPageNavigationBar bar(1, 24, false, window());
+        CMultiPageNavigationBar bar(1, 24, false, MainWindowPanelHost::of(window()), window());
         bar.slot_ShowHide();
         QCOMPARE(bar.pageList()->count(), 2);
         const auto closeOf = [&](int row) {

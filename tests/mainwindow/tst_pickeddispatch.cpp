@@ -1,6 +1,7 @@
 // Where a file picked for a purpose goes, by its scene, over a window that records what
 // it is asked; and that a pick reported from another thread acts on the GUI thread.
 #include "MainWindowFixture.h"
+#include "MainWindowPanelHost.h"
 
 #include "CPadController.h"
 #include "CVdCallback.h"
@@ -124,7 +125,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, calls);
         QVERIFY(!GetFramework()->getCurrentDocument());
-        PickedFileDispatch::dispatch(window(), scene, fill, path);
+        PickedFileDispatch::dispatch(MainWindowPanelHost::of(window()), scene, fill, path);
         QCOMPARE(window()->calls, calls);
     }
 
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(GetFramework()->getCurrentDocument());
         window()->calls.clear();
         window()->closeAnswer = closes;
-        PickedFileDispatch::dispatch(window(), scene, QString(), path);
+        PickedFileDispatch::dispatch(MainWindowPanelHost::of(window()), scene, QString(), path);
         QCOMPARE(window()->calls, calls);
         window()->closeAnswer = true;
         window()->CVDMainWindow::closeDocument(1, false);

@@ -3,12 +3,17 @@
 // the window's own mouse handling.
 #include "MainWindowFixture.h"
 
+#include "CMultiPageController.h"
+#include "CPadController.h"
+#include "CShapeToolController.h"
 #include "CStartUpThread.h"
 #include "CUserRecordManage.h"
 #include "CVDGraphicsView.h"
 #include "CanvasCursor.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "MainWindowPanelHost.h"
+#include "PanelItemHost.h"
 #include "StartUp.h"
 #include "ZoomTable.h"
 
@@ -614,6 +619,8 @@ private slots:
         QCOMPARE(window()->getCurrentCanvasView()->getDocument(), second);
         QVERIFY(!g_mainWindowClosing);
         QCOMPARE(framework->getNotify(), static_cast<IFrameworkNotify *>(window()));
+        QVERIFY(PanelItemHost::get());
+        QCOMPARE(PanelItemHost::get(), MainWindowPanelHost::of(window()));
     }
 
     void completedCloseSavesTheRecordAndUnregisters()
@@ -625,7 +632,20 @@ private slots:
         // The start-up thread runs from the window's construction; the close ends it.
         QPointer<CStartUpThread> startUp = window()->m_startUpThread;
         QVERIFY(startUp);
+        // The panels act on the window until it has closed, and on nothing after.
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        IPanelHost *host = MainWindowPanelHost::of(window());
+        QVERIFY(host);
+        QCOMPARE(instance->getPadController()->host(), host);
+        QCOMPARE(instance->getShapeToolController()->host(), host);
+        QCOMPARE(instance->getMultiPageController()->host(), host);
+        QCOMPARE(PanelItemHost::get(), host);
         QVERIFY(window()->close());
+        QVERIFY(!MainWindowPanelHost::of(window()));
+        QVERIFY(!instance->getPadController()->host());
+        QVERIFY(!instance->getShapeToolController()->host());
+        QVERIFY(!instance->getMultiPageController()->host());
+        QVERIFY(!PanelItemHost::get());
         QVERIFY(!startUp);
         QVERIFY(!window()->m_startUpThread);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
