@@ -230,7 +230,7 @@ CUndoRedo *CBaseObject::undoStack() const
     return CUndoRedo::GetInstance();
 }
 
-void CBaseObject::notifyState(int code) { CNotifyDispatcher::objectStateChanged(this, code); }
+void CBaseObject::notifyState(ObjectState::Code code) { CNotifyDispatcher::objectStateChanged(this, code); }
 
 bool CBaseObject::isVisible() const { return m_visible; }
 
@@ -267,7 +267,7 @@ void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool no
         CRenderGeneration::bump();
     }
     if (notify)
-        notifyState(101);
+        notifyState(ObjectState::Style);
 }
 
 bool CBaseObject::groupShowContent() const
@@ -345,7 +345,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
         CClipMask::refreshAround(this);
     if (params.contains(QStringLiteral("org_blendmode")))
         CObjectViewEffect::updateFor(this);
-    notifyState(101);
+    notifyState(ObjectState::Style);
 }
 
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
@@ -687,7 +687,7 @@ void CBaseObject::setOpacityEx(int percent, bool commit)
 {
     setOpacity(percent);
     if (commit)
-        notifyState(101);
+        notifyState(ObjectState::Style);
 }
 
 int CBaseObject::getOpacityEx() const { return m_opacity; }

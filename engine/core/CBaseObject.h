@@ -4,6 +4,7 @@
 #include "CObjectData.h"
 #include "CPageBgProp.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -269,7 +270,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     virtual void applyGeometry();
     void setClientRectAndSize(const QRectF &rect);
-    void notifyState(int code);
+    void notifyState(ObjectState::Code code);
     // Writes from's entries over into's; true (the answer of kinds that report attributes).
     static bool mergeAttributes(QVariantMap &into, const QVariantMap &from);
     void syncLayerStyle(const QVariantMap &changed);

@@ -63,8 +63,8 @@ bool CDocument::setCurrentPageIndex(int index)
     if (index < 0 || index >= getPageCount())
         return false;
     m_current = index;
-    CNotifyDispatcher::event(EngineEvent::PageSwitched);
-    CNotifyDispatcher::documentChanged(this, 5001);
+    CNotifyDispatcher::pageSwitched();
+    CNotifyDispatcher::documentChanged(this, DocumentChange::PageShown);
     return true;
 }
 
@@ -130,8 +130,8 @@ void CDocument::attachPage(int index, std::unique_ptr<CVdPage> page)
     page->bindDocument(this);
     m_pages.insert(m_pages.begin() + index, std::move(page));
     m_current = index;
-    CNotifyDispatcher::event(EngineEvent::PageListChanged);
-    CNotifyDispatcher::event(EngineEvent::PageSwitched);
+    CNotifyDispatcher::pageListChanged();
+    CNotifyDispatcher::pageSwitched();
 }
 
 std::unique_ptr<CVdPage> CDocument::detachPage(int index)
@@ -145,8 +145,8 @@ std::unique_ptr<CVdPage> CDocument::detachPage(int index)
         --m_current;
     else if (m_current >= getPageCount())
         m_current = qMax(0, getPageCount() - 1);
-    CNotifyDispatcher::event(EngineEvent::PageListChanged);
-    CNotifyDispatcher::event(EngineEvent::PageSwitched);
+    CNotifyDispatcher::pageListChanged();
+    CNotifyDispatcher::pageSwitched();
     return page;
 }
 
@@ -176,7 +176,7 @@ bool CDocument::movePage(int from, int to)
     for (int i = 0; i < getPageCount(); ++i)
         if (m_pages[size_t(i)].get() == current)
             m_current = i;
-    CNotifyDispatcher::event(EngineEvent::PageListChanged);
+    CNotifyDispatcher::pageListChanged();
     return true;
 }
 
@@ -252,7 +252,7 @@ void CDocument::setModified(bool modified)
     if (modified == m_modified)
         return;
     m_modified = modified;
-    CNotifyDispatcher::event(EngineEvent::FileModified, modified ? 1 : 0);
+    CNotifyDispatcher::fileModifiedChanged(modified);
 }
 
 void CDocument::setIdentity(const QByteArray &identity)
@@ -309,8 +309,8 @@ void CDocument::setDocumentSize(int width, int height)
     m_size = QSize(width, height);
     for (auto &page : m_pages)
         page->setPageSize(QSizeF(m_size));
-    CNotifyDispatcher::event(EngineEvent::DocumentResized);
-    CNotifyDispatcher::documentChanged(this, 5001);
+    CNotifyDispatcher::documentResized();
+    CNotifyDispatcher::documentChanged(this, DocumentChange::PageShown);
 }
 
 void CDocument::setDocumentSize(QSizeF size) { setDocumentSize(qRound(size.width()), qRound(size.height())); }

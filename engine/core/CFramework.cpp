@@ -131,7 +131,7 @@ void CFramework::setCurrentDocument(IDocument *document)
         return;
     m_current = target;
     CUndoRedo::setCurrent(target ? target->undoStack() : nullptr);
-    CNotifyDispatcher::event(EngineEvent::PageSwitched);
+    CNotifyDispatcher::pageSwitched();
 }
 
 IDocument *CFramework::createDocument(int kind, const QString &name, bool makeCurrent)
@@ -170,7 +170,7 @@ void CFramework::closeDocument(IDocument *document)
         }
         closing.reset();
         if (wasCurrent)
-            CNotifyDispatcher::event(EngineEvent::PageSwitched);
+            CNotifyDispatcher::pageSwitched();
         return;
     }
 }
@@ -290,7 +290,7 @@ int CFramework::notifyProgress(int, int b, int phase) { return CNotifyDispatcher
 void CFramework::refreshPreview(CVDRootObject *obj)
 {
     if (CBaseObject *base = CBaseObject::fromRoot(obj))
-        CNotifyDispatcher::objectStateChanged(base, 101);
+        CNotifyDispatcher::objectStateChanged(base, ObjectState::Style);
 }
 
 // Objects

@@ -22,15 +22,6 @@ const char kNotifyIface[] = "IFrameworkNotify";
 
 } // namespace
 
-bool CNotifyDispatcher::event(EngineEvent::Type type, int param, void *data, int code)
-{
-    IFrameworkNotify *notify = target();
-    if (!notify)
-        return false;
-    CEngineCallLog::record(kNotifyIface, "NotifyEvent", type, param, data, code);
-    return notify->NotifyEvent(type, param, data, code);
-}
-
 void CNotifyDispatcher::selectionChanged(QList<CVDRootObject *> objs)
 {
     if (IFrameworkNotify *notify = target()) {
@@ -71,10 +62,10 @@ void CNotifyDispatcher::updateObjectList()
     }
 }
 
-void CNotifyDispatcher::objectStateChanged(CBaseObject *obj, int code, const QString &text)
+void CNotifyDispatcher::objectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &text)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kNotifyIface, "OnObjectStateChanged", static_cast<void *>(obj), code, text);
+        CEngineCallLog::record(kNotifyIface, "OnObjectStateChanged", static_cast<void *>(obj), int(code), text);
         notify->OnObjectStateChanged(obj, code, text);
     }
 }
@@ -85,7 +76,7 @@ int CNotifyDispatcher::progressChanged(int percent, int phase)
     if (!notify)
         return 0;
     CEngineCallLog::record(kNotifyIface, "notifyProgressChanged", percent, phase);
-    return notify->notifyProgressChanged(nullptr, percent, phase);
+    return notify->notifyProgressChanged(percent, phase);
 }
 
 void CNotifyDispatcher::undoRedoChanged(int kind, int index, int count)
@@ -96,10 +87,10 @@ void CNotifyDispatcher::undoRedoChanged(int kind, int index, int count)
     }
 }
 
-void CNotifyDispatcher::documentChanged(void *document, int code, const QString &text)
+void CNotifyDispatcher::documentChanged(IDocument *document, DocumentChange::Code code, const QString &text)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kNotifyIface, "OnDocumentChanged", code);
+        CEngineCallLog::record(kNotifyIface, "OnDocumentChanged", int(code));
         notify->OnDocumentChanged(document, code, text);
     }
 }
@@ -109,5 +100,119 @@ void CNotifyDispatcher::eventNotify(CVDRootObject *obj, const QString &name, con
     if (IFrameworkNotify *notify = target()) {
         CEngineCallLog::record(kNotifyIface, "eventNotify", name);
         notify->eventNotify(obj, name, params);
+    }
+}
+
+void CNotifyDispatcher::undoRedoApplied(UndoStep::Kind step, UndoId::Code code)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onUndoRedoApplied", int(step), int(code));
+        notify->onUndoRedoApplied(step, code);
+    }
+}
+
+void CNotifyDispatcher::pageSwitched()
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onPageSwitched");
+        notify->onPageSwitched();
+    }
+}
+
+void CNotifyDispatcher::pageListChanged()
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onPageListChanged");
+        notify->onPageListChanged();
+    }
+}
+
+void CNotifyDispatcher::documentResized()
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onDocumentResized");
+        notify->onDocumentResized();
+    }
+}
+
+void CNotifyDispatcher::fileModifiedChanged(bool modified)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onFileModifiedChanged", modified);
+        notify->onFileModifiedChanged(modified);
+    }
+}
+
+void CNotifyDispatcher::objectFlagChanged(CVDRootObject *obj, ObjectFlag::Kind flag)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onObjectFlagChanged", static_cast<void *>(obj), int(flag));
+        notify->onObjectFlagChanged(obj, flag);
+    }
+}
+
+bool CNotifyDispatcher::painterLayerRequested()
+{
+    IFrameworkNotify *notify = target();
+    if (!notify)
+        return false;
+    CEngineCallLog::record(kNotifyIface, "onPainterLayerRequested");
+    return notify->onPainterLayerRequested();
+}
+
+void CNotifyDispatcher::bezierCursorChanged(int cursor)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onBezierCursorChanged", cursor);
+        notify->onBezierCursorChanged(cursor);
+    }
+}
+
+void CNotifyDispatcher::imageProgress(int percent)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onImageProgress", percent);
+        notify->onImageProgress(percent);
+    }
+}
+
+void CNotifyDispatcher::focusBlurSizes(int outerWidth, int outerHeight, int innerWidth, int innerHeight, int imageWidth)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onFocusBlurSizes", outerWidth, outerHeight, innerWidth, innerHeight,
+                               imageWidth);
+        notify->onFocusBlurSizes(outerWidth, outerHeight, innerWidth, innerHeight, imageWidth);
+    }
+}
+
+void CNotifyDispatcher::focusBlurOffset(float x, float y)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onFocusBlurOffset", x, y);
+        notify->onFocusBlurOffset(x, y);
+    }
+}
+
+void CNotifyDispatcher::gmicBlurCentreMoved(double x, double y)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onGmicBlurCentreMoved", x, y);
+        notify->onGmicBlurCentreMoved(x, y);
+    }
+}
+
+void CNotifyDispatcher::gmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onGmicCircleMoved", centreX, centreY, radiusX, radiusY);
+        notify->onGmicCircleMoved(centreX, centreY, radiusX, radiusY);
+    }
+}
+
+void CNotifyDispatcher::soundPlayStateChanged(CVDRootObject *sound, bool playing)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onSoundPlayStateChanged", static_cast<void *>(sound), playing);
+        notify->onSoundPlayStateChanged(sound, playing);
     }
 }

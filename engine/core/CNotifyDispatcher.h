@@ -8,22 +8,37 @@
 
 class CBaseObject;
 class CVDRootObject;
+class IDocument;
 
 // Sends the engine's notifications to the registered window (none → nothing is sent)
 // and records each call in the call log.
 class CNotifyDispatcher
 {
 public:
-    // A named type only: the window reads param and data by the type.
-    static bool event(EngineEvent::Type type, int param = 0, void *data = nullptr, int code = 0);
     static void selectionChanged(QList<CVDRootObject *> objs);
     static void objectCreated(CVDRootObject *obj);
     static void objectListRemoved(QList<CVDRootObject *> objs);
     static void objectRemoved(CVDRootObject *obj);
     static void updateObjectList();
-    static void objectStateChanged(CBaseObject *obj, int code, const QString &text = QString());
+    static void objectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &text = QString());
     static int progressChanged(int percent, int phase);
     static void undoRedoChanged(int kind, int index, int count);
-    static void documentChanged(void *document, int code, const QString &text = QString());
+    static void documentChanged(IDocument *document, DocumentChange::Code code, const QString &text = QString());
     static void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params);
+
+    static void undoRedoApplied(UndoStep::Kind step, UndoId::Code code);
+    static void pageSwitched();
+    static void pageListChanged();
+    static void documentResized();
+    static void fileModifiedChanged(bool modified);
+    static void objectFlagChanged(CVDRootObject *obj, ObjectFlag::Kind flag);
+    // False without a window or when it made no layer.
+    static bool painterLayerRequested();
+    static void bezierCursorChanged(int cursor);
+    static void imageProgress(int percent);
+    static void focusBlurSizes(int outerWidth, int outerHeight, int innerWidth, int innerHeight, int imageWidth);
+    static void focusBlurOffset(float x, float y);
+    static void gmicBlurCentreMoved(double x, double y);
+    static void gmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY);
+    static void soundPlayStateChanged(CVDRootObject *sound, bool playing);
 };

@@ -89,8 +89,9 @@ CVDRootObject *CObjectMerger::merge(CVdPage *page, const QList<CVDRootObject *> 
         placements.append({obj, before, CVdPage::Location()});
     }
     placements.append({merged, CVdPage::Location(), CVdPage::Location{anchor.container, qMax(0, index), true}});
-    page->undoStack()->push(new CTreeChangeCmd(page, placements, 1016, QStringLiteral("IDS_LAYERLIST_MERGE"),
-                                               CTreeChangeCmd::AddRemove, sources, {merged}));
+    page->undoStack()->push(new CTreeChangeCmd(page, placements, UndoId::Grouping,
+                                               QStringLiteral("IDS_LAYERLIST_MERGE"), CTreeChangeCmd::AddRemove,
+                                               sources, {merged}));
     if (select)
         page->setSelection({merged});
     return merged;

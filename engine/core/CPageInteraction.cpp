@@ -915,7 +915,7 @@ void CPageInteraction::reportPathCursor(int cursor)
     if (cursor == m_pathCursor)
         return;
     m_pathCursor = cursor;
-    CNotifyDispatcher::event(EngineEvent::BezierCursor, cursor);
+    CNotifyDispatcher::bezierCursorChanged(cursor);
 }
 
 bool CPageInteraction::pressPath(QPointF pos, Qt::KeyboardModifiers modifiers)

@@ -304,7 +304,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     // Without a layer with pixels to paint on (none, or a group), the window is asked for one.
     CVDRootObject *layer = target();
     if (!layer || (!layer->editablePixels() && layer->GetType() != ObjectType::Image))
-        CNotifyDispatcher::event(EngineEvent::PainterLayerRequest);
+        CNotifyDispatcher::painterLayerRequested();
     m_object = target();
     m_objectGuard = dynamic_cast<QObject *>(m_object);
     if (!m_objectGuard) {
@@ -810,7 +810,7 @@ void CPainterEngine::endStroke()
         const QString name = m_erasing ? QStringLiteral("IDS_PAINTER_ERASE") : QStringLiteral("IDS_PAINTER_STROKE");
         document->undoStack()->push(new CTileEditCmd(m_object, pixels->format(), std::move(blocks), name));
         if (CBaseObject *base = CBaseObject::fromRoot(m_object))
-            CNotifyDispatcher::objectStateChanged(base, 1002);
+            CNotifyDispatcher::objectStateChanged(base, ObjectState::Pixels);
     }
     m_tiles.clear();
     m_object = nullptr;

@@ -21,12 +21,12 @@ CUndoRedo *scratchStack()
 const char kUndoIface[] = "CUndoRedo";
 
 // The window keeps the history of the current document only: other stacks change quietly.
-void report(const CUndoRedo *stack, int kind, int index, int count, int param, int code)
+void report(const CUndoRedo *stack, int kind, int index, int count, UndoStep::Kind step, int code)
 {
     if (CUndoRedo::GetInstance() != stack)
         return;
     CNotifyDispatcher::undoRedoChanged(kind, index, count);
-    CNotifyDispatcher::event(EngineEvent::UndoRedo, param, nullptr, code);
+    CNotifyDispatcher::undoRedoApplied(step, static_cast<UndoId::Code>(code));
 }
 
 } // namespace
@@ -57,15 +57,15 @@ void CUndoRedo::setCurrent(CUndoRedo *stack)
 int CUndoRedo::commandCode(const QUndoCommand *cmd)
 {
     if (!cmd)
-        return -1;
-    if (cmd->id() != -1)
+        return UndoId::None;
+    if (cmd->id() != UndoId::None)
         return cmd->id();
     for (int i = 0; i < cmd->childCount(); ++i) {
         const int code = commandCode(cmd->child(i));
-        if (code != -1)
+        if (code != UndoId::None)
             return code;
     }
-    return -1;
+    return UndoId::None;
 }
 
 void CUndoRedo::markModified()
@@ -87,7 +87,7 @@ void CUndoRedo::push(CWbUndoCmd *cmd)
     if (index() > 0 && command(index() - 1) == cmd)
         cmd->setIdxCmd(index() - 1);
     markModified();
-    report(this, 0, index(), count(), 0, code);
+    report(this, 0, index(), count(), UndoStep::Done, code);
 }
 
 void CUndoRedo::undo()
@@ -98,7 +98,7 @@ void CUndoRedo::undo()
     CEngineCallLog::record(kUndoIface, "undo");
     QUndoStack::undo();
     markModified();
-    report(this, 1, index(), count(), 1, code);
+    report(this, 1, index(), count(), UndoStep::Undone, code);
 }
 
 void CUndoRedo::redo()
@@ -109,7 +109,7 @@ void CUndoRedo::redo()
     CEngineCallLog::record(kUndoIface, "redo");
     QUndoStack::redo();
     markModified();
-    report(this, 2, index(), count(), 2, code);
+    report(this, 2, index(), count(), UndoStep::Redone, code);
 }
 
 void CUndoRedo::undoToIndex(int target)
@@ -117,14 +117,14 @@ void CUndoRedo::undoToIndex(int target)
     if (m_groupDepth > 0 || target < 0 || target >= index())
         return;
     CEngineCallLog::record(kUndoIface, "undoToIndex", target);
-    int code = -1;
-    for (int i = index() - 1; i >= target && code == -1; --i)
+    int code = UndoId::None;
+    for (int i = index() - 1; i >= target && code == UndoId::None; --i)
         code = commandCode(command(i));
     m_frozen = true;
     QUndoStack::setIndex(target);
     m_frozen = false;
     markModified();
-    report(this, 5, index(), count(), 1, code);
+    report(this, 5, index(), count(), UndoStep::Undone, code);
 }
 
 void CUndoRedo::redoToIndex(int target)
@@ -133,14 +133,14 @@ void CUndoRedo::redoToIndex(int target)
         return;
     CEngineCallLog::record(kUndoIface, "redoToIndex", target);
     const int steps = target - index();
-    int code = -1;
-    for (int i = index(); i < target && code == -1; ++i)
+    int code = UndoId::None;
+    for (int i = index(); i < target && code == UndoId::None; ++i)
         code = commandCode(command(i));
     m_frozen = true;
     QUndoStack::setIndex(target);
     m_frozen = false;
     markModified();
-    report(this, 6, index(), steps, 2, code);
+    report(this, 6, index(), steps, UndoStep::Redone, code);
 }
 
 void CUndoRedo::clear()
@@ -174,9 +174,9 @@ void CUndoRedo::endUndoGroup()
         const_cast<QUndoCommand *>(command(index() - 1))->setObsolete(true);
         QUndoStack::undo();
     }
-    const int code = index() > 0 ? commandCode(command(index() - 1)) : -1;
+    const int code = index() > 0 ? commandCode(command(index() - 1)) : int(UndoId::None);
     markModified();
-    report(this, 0, index(), count(), 0, code);
+    report(this, 0, index(), count(), UndoStep::Done, code);
 }
 
 void CUndoRedo::retire(CVDRootObject *obj)

@@ -567,7 +567,7 @@ void CVdPage::forgetObject(CVDRootObject *obj)
     pruneSelection();
 }
 
-void CVdPage::runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo,
+void CVdPage::runPlacement(const Placements &placements, UndoId::Code commandId, const QString &nameId, bool withUndo,
                            int notifyMode, const QList<CVDRootObject *> &ownedIfDone,
                            const QList<CVDRootObject *> &ownedIfUndone)
 {
@@ -803,7 +803,7 @@ bool CVdPage::addObject(CVDRootObject *obj, QPointF pos, bool select, bool withU
         return false;
     obj->setPos(pos, false);
     const Placements placements{{obj, Location(), Location{nullptr, int(m_top.size()), true}}};
-    runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
+    runPlacement(placements, UndoId::AddRemove, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {},
                  {obj});
     if (select)
         setSelection({obj});
@@ -830,7 +830,8 @@ bool CVdPage::insertObject(CVDRootObject *container, CVDRootObject *anchor, CVDR
     if (!notify && !withUndo)
         applyPlacements(placements, true);
     else
-        runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove, {}, {obj});
+        runPlacement(placements, UndoId::AddRemove, QStringLiteral("IDS_ITEM_ADD"), withUndo, CTreeChangeCmd::AddRemove,
+                     {}, {obj});
     if (select)
         setSelection({obj});
     return true;
@@ -872,8 +873,8 @@ bool CVdPage::deleteObjects(const QList<CVDRootObject *> &objs, bool withUndo)
             if (*slot && (*slot == obj || isInside(obj, (*slot)->parentObject())))
                 *slot = nullptr;
     }
-    runPlacement(placements, 1004, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove, targets,
-                 {});
+    runPlacement(placements, UndoId::AddRemove, QStringLiteral("IDS_ITEM_DELETE"), withUndo, CTreeChangeCmd::AddRemove,
+                 targets, {});
     return true;
 }
 
@@ -892,7 +893,7 @@ CVDRootObject *CVdPage::createGroup(CVDRootObject *parent, CVDRootObject *before
     if (before && before->parentObject() == parent && list.contains(before))
         index = list.indexOf(before);
     sim.insert(group, parent, index);
-    runPlacement(sim.placements(this), 1004, QString(), false, CTreeChangeCmd::AddRemove, {}, {});
+    runPlacement(sim.placements(this), UndoId::AddRemove, QString(), false, CTreeChangeCmd::AddRemove, {}, {});
     return group;
 }
 
@@ -935,7 +936,7 @@ bool CVdPage::groupObjects(const QList<CVDRootObject *> &objs)
     sim.insert(group, container, index);
     for (int i = 0; i < members.size(); ++i)
         sim.insert(members.at(i), group, i);
-    runPlacement(sim.placements(this), 1016, QStringLiteral("IDS_LAYERLIST_NEW_GROUP"), true,
+    runPlacement(sim.placements(this), UndoId::Grouping, QStringLiteral("IDS_LAYERLIST_NEW_GROUP"), true,
                  CTreeChangeCmd::Structure, {}, {group});
     return true;
 }
@@ -956,8 +957,8 @@ bool CVdPage::ungroupObject(QList<CVDRootObject *> &outMembers, CVDRootObject *g
         sim.remove(members.at(i));
         sim.insert(members.at(i), container, index + i);
     }
-    runPlacement(sim.placements(this), 1016, QStringLiteral("IDS_UNGROUP"), true, CTreeChangeCmd::Structure, {group},
-                 {});
+    runPlacement(sim.placements(this), UndoId::Grouping, QStringLiteral("IDS_UNGROUP"), true, CTreeChangeCmd::Structure,
+                 {group}, {});
     outMembers = members;
     return true;
 }
@@ -992,7 +993,7 @@ bool CVdPage::moveObjects(CVDRootObject *parent, CVDRootObject *anchor, const QL
     }
     // A move without a name of its own is still a named step in the history.
     const QString name = undoNameId.isEmpty() ? QStringLiteral("IDS_IMAGE_ADJUST_ZORDER") : undoNameId;
-    runPlacement(placements, 1017, name, useUndo, CTreeChangeCmd::Structure, {}, {});
+    runPlacement(placements, UndoId::Restacking, name, useUndo, CTreeChangeCmd::Structure, {}, {});
     return true;
 }
 

@@ -195,8 +195,9 @@ private:
     bool isInside(CVDRootObject *obj, CVDRootObject *container) const;
     // Held by this page's top level, asked of the object itself: no page-wide set to keep.
     bool onTopLevel(CVDRootObject *obj) const;
-    void runPlacement(const Placements &placements, int commandId, const QString &nameId, bool withUndo, int notifyMode,
-                      const QList<CVDRootObject *> &ownedIfDone, const QList<CVDRootObject *> &ownedIfUndone);
+    void runPlacement(const Placements &placements, UndoId::Code commandId, const QString &nameId, bool withUndo,
+                      int notifyMode, const QList<CVDRootObject *> &ownedIfDone,
+                      const QList<CVDRootObject *> &ownedIfUndone);
     // kept: distinct objects on the page.
     void applySelection(const QList<CVDRootObject *> &kept);
     void notifySelection();

@@ -7,7 +7,7 @@ CWbUndoCmd::~CWbUndoCmd() = default;
 
 void CWbUndoCmd::undo() { QUndoCommand::undo(); }
 void CWbUndoCmd::redo() { QUndoCommand::redo(); }
-int CWbUndoCmd::id() const { return -1; }
+int CWbUndoCmd::id() const { return UndoId::None; }
 bool CWbUndoCmd::mergeWith(const QUndoCommand *) { return false; }
 
 QString CWbUndoCmd::getActionName(ILocalize *localize) const

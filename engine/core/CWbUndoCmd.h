@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineCodes.h"
+
 #include <QUndoCommand>
 
 class ILocalize;

@@ -77,31 +77,56 @@ enum Id : int {
 };
 } // namespace ToolCode
 
-// Types of CNotifyDispatcher::event, as the window's NotifyEvent reads them: each type
-// fixes what its param and data carry, so a sender never borrows another's number.
-namespace EngineEvent {
-enum Type : int {
-    UndoRedo = 10, // param: the change kind, code: the command's code
-    PageSwitched = 20, // the current page changed
-    DocumentResized = 21,
-    PageListChanged = 22, // a page was inserted, removed or moved
-    ObjectSettings = 100, // data: a QString of settings JSON for the selected object
-    EducationSettings = 101, // data: a QString of settings JSON
-    ImageProgress = 150, // param: percent
-    FocusBlurSizes = 151, // data: five ints
-    FocusBlurOffset = 152, // data: two floats
-    PainterLayerRequest = 200, // the window makes a layer to paint on
-    FileModified = 201, // param: nonzero when modified
-    ObjectFlagChanged = 202, // param: the flag, data: the CVDRootObject
-    BezierCursor = 203, // param: the cursor's index
-    ForwardedKey = 204, // param: 0 press, 1 release; data: the QKeyEvent
-    GmicBlurCentre = 206, // data: two doubles
-    GmicCircle = 207, // data: four doubles
-    NoObjectSelected = 210,
-    ImageProcess = 211, // param: the phase; data: a bool to go on
-    SoundPlayState = 212, // param: 1 playing, 0 stopped; data: the sound's CVDRootObject
+// Codes of IFrameworkNotify::OnObjectStateChanged: what changed on the object.
+namespace ObjectState {
+enum Code : int {
+    Moved = 100,        // its place, size or angle
+    Style = 101,        // opacity, blending or another attribute
+    Pixels = 1002,      // its picture
+    TreeChanged = 2002, // a group's members
 };
-} // namespace EngineEvent
+} // namespace ObjectState
+
+// Codes of IFrameworkNotify::OnDocumentChanged.
+namespace DocumentChange {
+enum Code : int {
+    PageShown = 5001, // a page was made current and shown
+};
+} // namespace DocumentChange
+
+// Which flag IFrameworkNotify::onObjectFlagChanged reports.
+namespace ObjectFlag {
+enum Kind : int {
+    Shown = 0, // visibility, content shown or clip mask
+    Locked = 1019,
+};
+} // namespace ObjectFlag
+
+// What an undo step changed: the id of the engine's undo commands, as
+// IFrameworkNotify::onUndoRedoApplied reports it.
+namespace UndoId {
+enum Code : int {
+    None = -1,        // a command without a code of its own
+    AddRemove = 1004, // objects or pages added or deleted
+    PageBackground = 1011,
+    Grouping = 1016,   // group, ungroup, merge
+    Restacking = 1017, // z-order or group membership
+    Pixels = 1101,     // pixel edits, masks, crops, selection regions
+    Geometry = 1102,   // move, resize, rotate, mirror; an image's overlays
+    Attributes = 1103, // attributes and fills
+    Guides = 1104,
+    Flag = 1105, // visibility, lock, content shown, clip mask
+};
+} // namespace UndoId
+
+// What happened to the undo stack in IFrameworkNotify::onUndoRedoApplied.
+namespace UndoStep {
+enum Kind : int {
+    Done = 0,
+    Undone = 1,
+    Redone = 2,
+};
+} // namespace UndoStep
 
 // Subtypes (CVDRootObject::GetSubType) that mean something outside their object.
 namespace ObjectSubType {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineCodes.h"
+
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -8,6 +10,8 @@
 
 class CBaseObject;
 class CVDRootObject;
+class IDocument;
+class IVdPage;
 class QGraphicsView;
 
 // What the engine tells the window. Every call is made synchronously on the GUI thread
@@ -18,35 +22,49 @@ class IFrameworkNotify
 public:
     virtual ~IFrameworkNotify() = default;
 
-    virtual bool NotifyEvent(int /*type*/, int /*param*/, void * /*data*/, int /*code*/) { return false; }
     virtual void NotifySelectionChanged(QList<CVDRootObject *> & /*objs*/) {}
-    virtual void UpdateObjectMovable(void * /*page*/, CVDRootObject * /*obj*/) {}
-    virtual void SetObjectZOrder(void * /*page*/, CVDRootObject * /*obj*/, int /*where*/) {}
-    virtual void NotifyReserved4() {}
-    virtual void NotifyReserved5() {}
+    virtual void UpdateObjectMovable(IVdPage * /*page*/, CVDRootObject * /*obj*/) {}
+    virtual void SetObjectZOrder(IVdPage * /*page*/, CVDRootObject * /*obj*/, int /*where*/) {}
     virtual QGraphicsView *GetView() { return nullptr; }
     virtual void OnObjectCreated(CVDRootObject * /*obj*/) {}
     virtual void OnObjectListRemoved(QList<CVDRootObject *> & /*objs*/) {}
     virtual void OnObjectRemoved(CVDRootObject * /*obj*/) {}
     virtual QString GetWord(const QString & /*id*/, const QString &def) { return def; }
-    virtual void StartEditObject(void * /*page*/, CVDRootObject * /*obj*/) {}
+    virtual void StartEditObject(IVdPage * /*page*/, CVDRootObject * /*obj*/) {}
     virtual void OnUpdateObjectList() {}
     virtual void eventNotify(CVDRootObject * /*obj*/, const QString & /*name*/, const QVariantMap & /*params*/) {}
     virtual void onPathDrawFinished(CVDRootObject * /*obj*/) {}
-    virtual void onCursorChanged(void * /*page*/, void * /*reserved*/, const QVariantMap & /*cursor*/) {}
-    virtual void NotifyReserved16() {}
-    virtual void OnObjectStateChanged(CBaseObject * /*obj*/, int /*code*/, const QString & /*text*/) {}
-    virtual int notifyProgressChanged(void * /*reserved*/, int /*percent*/, int /*phase*/) { return 0; }
+    virtual void onCursorChanged(IVdPage * /*page*/, const QVariantMap & /*cursor*/) {}
+    virtual void OnObjectStateChanged(CBaseObject * /*obj*/, ObjectState::Code /*code*/, const QString & /*text*/) {}
+    virtual int notifyProgressChanged(int /*percent*/, int /*phase*/) { return 0; }
     virtual void notifyUndoRedoChanged(int /*kind*/, int /*index*/, int /*count*/) {}
-    virtual void NotifyReserved20() {}
-    virtual void SetPageModeOne(void * /*page*/, qintptr /*value*/) {}
-    virtual void SetPageModeTwo(void * /*page*/, qintptr /*value*/) {}
-    virtual void SetPageModeThree(void * /*page*/, qintptr /*value*/) {}
+    virtual void SetPageModeOne(IVdPage * /*page*/, qintptr /*value*/) {}
+    virtual void SetPageModeTwo(IVdPage * /*page*/, qintptr /*value*/) {}
+    virtual void SetPageModeThree(IVdPage * /*page*/, qintptr /*value*/) {}
     virtual void ClearPageModes() {}
-    virtual void OnDocumentChanged(void * /*document*/, int /*code*/, const QString & /*text*/) {}
+    virtual void OnDocumentChanged(IDocument * /*document*/, DocumentChange::Code /*code*/, const QString & /*text*/) {}
     virtual void GetGuidePositionText(int /*axis*/, double * /*pos*/, QString * /*text*/) {}
-    virtual bool AlwaysTrue() { return true; }
-    virtual void NotifyReserved28() {}
-    virtual void onStrokeRecognize(void * /*page*/, CVDRootObject * /*obj*/, int /*flag*/,
+    virtual void onStrokeRecognize(IVdPage * /*page*/, CVDRootObject * /*obj*/, int /*flag*/,
                                    const QVector<QPointF> & /*stroke*/) {}
+
+    // The current document's undo stack did, undid or redid a step with this code.
+    virtual void onUndoRedoApplied(UndoStep::Kind /*step*/, UndoId::Code /*code*/) {}
+    virtual void onPageSwitched() {}
+    // A page was inserted, removed or moved.
+    virtual void onPageListChanged() {}
+    virtual void onDocumentResized() {}
+    virtual void onFileModifiedChanged(bool /*modified*/) {}
+    virtual void onObjectFlagChanged(CVDRootObject * /*obj*/, ObjectFlag::Kind /*flag*/) {}
+    // The painter has no layer with pixels to paint on; true when the window made one.
+    virtual bool onPainterLayerRequested() { return false; }
+    virtual void onBezierCursorChanged(int /*cursor*/) {}
+    virtual void onImageProgress(int /*percent*/) {}
+    // The focus blur region in the picture's pixels, and the picture's width.
+    virtual void onFocusBlurSizes(int /*outerWidth*/, int /*outerHeight*/, int /*innerWidth*/, int /*innerHeight*/,
+                                  int /*imageWidth*/) {}
+    virtual void onFocusBlurOffset(float /*x*/, float /*y*/) {}
+    // The blur guide's handles, in percent of the picture's frame.
+    virtual void onGmicBlurCentreMoved(double /*x*/, double /*y*/) {}
+    virtual void onGmicCircleMoved(double /*centreX*/, double /*centreY*/, double /*radiusX*/, double /*radiusY*/) {}
+    virtual void onSoundPlayStateChanged(CVDRootObject * /*sound*/, bool /*playing*/) {}
 };

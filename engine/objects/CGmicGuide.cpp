@@ -101,12 +101,11 @@ bool CGmicGuide::move(QPointF at, const QRectF &frame)
         const double dx = value(framework, "centerX") - value(framework, "radiusX");
         const double dy = value(framework, "centerY") - value(framework, "radiusY");
         framework->setValue(QStringLiteral("radiusR"), qSqrt(dx * dx + dy * dy));
-        double percent[4] = {value(framework, "centerX") * 100 / w, value(framework, "centerY") * 100 / h,
-                             value(framework, "radiusX") * 100 / w, value(framework, "radiusY") * 100 / h};
-        CNotifyDispatcher::event(EngineEvent::GmicCircle, 0, percent);
+        CNotifyDispatcher::gmicCircleMoved(value(framework, "centerX") * 100 / w, value(framework, "centerY") * 100 / h,
+                                           value(framework, "radiusX") * 100 / w,
+                                           value(framework, "radiusY") * 100 / h);
     } else {
-        double percent[2] = {local.x() * 100 / w, local.y() * 100 / h};
-        CNotifyDispatcher::event(EngineEvent::GmicBlurCentre, 0, percent);
+        CNotifyDispatcher::gmicBlurCentreMoved(local.x() * 100 / w, local.y() * 100 / h);
     }
     return true;
 }

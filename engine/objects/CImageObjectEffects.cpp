@@ -143,7 +143,8 @@ bool CImageObject::computeEffect(const CImageEffect &effect, const QImage &sourc
     // The slow filters report how far they are; the window hears it on its own thread.
     const GmicRunner::ProgressScope progress([](int percent) {
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [percent] { CNotifyDispatcher::event(EngineEvent::ImageProgress, percent); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [percent] { CNotifyDispatcher::imageProgress(percent); }, Qt::QueuedConnection);
     });
     if (!effect.run(argb, stop))
         return false;
@@ -284,7 +285,7 @@ bool CImageObject::commitPixels(const QImage &after, const QString &nameId)
     CRenderGeneration::bump();
     update();
     undoStack()->push(new CPixelEditCmd(this, rect, before.copy(rect), next.copy(rect), nameId));
-    notifyState(1002);
+    notifyState(ObjectState::Pixels);
     return true;
 }
 

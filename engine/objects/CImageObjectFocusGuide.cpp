@@ -99,9 +99,8 @@ void CImageObject::focusGuideShown(const Fx::FocusRegion &region)
     // The dialog learns the region's sizes in pixels: outer, inner, and the picture's width.
     const QPointF outer = region.sanitized().outerHalfAxes(m_image.width());
     const double soft = region.sanitized().softness;
-    int values[5] = {int(2 * outer.x()), int(2 * outer.y()), int(2 * outer.x() * soft), int(2 * outer.y() * soft),
-                     m_image.width()};
-    CNotifyDispatcher::event(EngineEvent::FocusBlurSizes, 0, values);
+    CNotifyDispatcher::focusBlurSizes(int(2 * outer.x()), int(2 * outer.y()), int(2 * outer.x() * soft),
+                                      int(2 * outer.y() * soft), m_image.width());
 }
 
 void CImageObject::focusGuideEnded()
@@ -331,7 +330,6 @@ bool CImageObject::focusMove(QGraphicsSceneMouseEvent *event)
     // Until the next preview rewrites it, the guide follows the handle.
     getDataPtr() = Record::write(r, m_clientRect.size());
     update();
-    float values[2] = {float(r.x), float(r.y)};
-    CNotifyDispatcher::event(EngineEvent::FocusBlurOffset, 0, values);
+    CNotifyDispatcher::focusBlurOffset(float(r.x), float(r.y));
     return true;
 }

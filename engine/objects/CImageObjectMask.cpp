@@ -80,7 +80,7 @@ void CImageObject::confirmMask(const MaskState &next)
     m_maskBeforePreview.reset();
     setMaskState(next);
     undoStack()->push(new CMaskCmd(this, before, next, QStringLiteral("IDS_IMAGE_MASK")));
-    notifyState(1002);
+    notifyState(ObjectState::Pixels);
 }
 
 bool CImageObject::autoSeparate(const QVariantMap &record)
@@ -92,19 +92,19 @@ bool CImageObject::autoSeparate(const QVariantMap &record)
     }
     qInfo("auto_separate: stand-in cut-out (no model)");
     constexpr int kStarted = 0, kMasked = 50, kDone = 100;
-    CNotifyDispatcher::event(EngineEvent::ImageProgress, kStarted);
+    CNotifyDispatcher::imageProgress(kStarted);
     const QImage pixels = committedPixels();
     const QImage grey = Fx::subjectMask(pixels, record.value(QStringLiteral("blur")).toInt());
     if (grey.isNull())
         return false;
-    CNotifyDispatcher::event(EngineEvent::ImageProgress, kMasked);
+    CNotifyDispatcher::imageProgress(kMasked);
     MaskState next;
     next.image = grey;
     next.rect = QRectF(QPointF(0, 0), QSizeF(pixels.size()));
     next.enabled = true;
     next.linked = true;
     confirmMask(next);
-    CNotifyDispatcher::event(EngineEvent::ImageProgress, kDone);
+    CNotifyDispatcher::imageProgress(kDone);
     return true;
 }
 
@@ -120,6 +120,6 @@ bool CImageObject::removeMaskBlock(const QByteArray &)
         return true;
     setMaskState(MaskState());
     undoStack()->push(new CMaskCmd(this, before, MaskState(), QStringLiteral("IDS_IMAGE_ORIGINAL_MASK")));
-    notifyState(1002);
+    notifyState(ObjectState::Pixels);
     return true;
 }

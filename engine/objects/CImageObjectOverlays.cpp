@@ -54,7 +54,7 @@ void CImageObject::pushOverlays(const QImage &frame, const MaskState &mask, cons
     setFrameImage(frame);
     setMaskState(mask);
     undoStack()->push(new CImageOverlayCmd(this, before, {frame, mask}, nameId));
-    notifyState(1002);
+    notifyState(ObjectState::Pixels);
 }
 
 bool CImageObject::applyFrameBlock(const QByteArray &block)

@@ -292,7 +292,7 @@ void CImageObject::pixelToolRelease(QPointF)
     if (beforePart == after)
         return;
     undoStack()->push(new CPixelEditCmd(this, rect, beforePart, after, QStringLiteral("IDS_IMAGE_") + m_tool.kind));
-    notifyState(1002);
+    notifyState(ObjectState::Pixels);
 }
 
 void CImageObject::brushSegment(QPointF from, QPointF to)

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The object-state codes the window follows: its frame moved, its pixels changed.
-constexpr int kStateMoved = 100;
-constexpr int kStatePixels = 1002;
-
 QImage composed(const QImage &base, const QImage &layer, QPainter::CompositionMode mode)
 {
     QImage out = base.copy();
@@ -57,8 +53,8 @@ void CImageObject::replacePixels(const QImage &pixels, QPointF pos, QSizeF size,
     m_rotate = rotate;
     applyGeometry();
     // The Properties panel shows the new frame at once, after a crop and after its undo.
-    notifyState(kStateMoved);
-    notifyState(kStatePixels);
+    notifyState(ObjectState::Moved);
+    notifyState(ObjectState::Pixels);
 }
 
 bool CImageObject::confirmRotation()

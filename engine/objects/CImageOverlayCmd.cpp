@@ -16,7 +16,7 @@ void CImageOverlayCmd::show(const Overlays &overlays)
         return;
     m_obj->setFrameImage(overlays.frame);
     m_obj->setMaskState(overlays.mask);
-    CNotifyDispatcher::objectStateChanged(m_obj, 1002);
+    CNotifyDispatcher::objectStateChanged(m_obj, ObjectState::Pixels);
 }
 
 void CImageOverlayCmd::undo() { show(m_before); }

@@ -24,7 +24,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1102; }
+    int id() const override { return UndoId::Geometry; }
 
 private:
     void show(const Overlays &overlays);

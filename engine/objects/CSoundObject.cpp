@@ -172,7 +172,7 @@ void CSoundObject::setPlaying(bool playing)
     QVariantMap settings = m_otherParams.value(kSettings).toMap();
     settings.insert(QStringLiteral("idPlayState"), playing);
     m_otherParams.insert(kSettings, settings);
-    CNotifyDispatcher::event(EngineEvent::SoundPlayState, playing ? 1 : 0, static_cast<CVDRootObject *>(this));
+    CNotifyDispatcher::soundPlayStateChanged(this, playing);
 }
 
 void CSoundObject::play()

@@ -1644,30 +1644,43 @@ public:
     Q_INVOKABLE QString getTargetFilePath(const QString &strOpenPath);
 
     // ---- IFrameworkNotify: what the engine reports (core, notifications) ------------------
-    bool NotifyEvent(int type, int param, void *data, int code) override;
     void NotifySelectionChanged(QList<CVDRootObject *> &objs) override;
-    void UpdateObjectMovable(void *page, CVDRootObject *obj) override;
-    void SetObjectZOrder(void *page, CVDRootObject *obj, int where) override;
+    void UpdateObjectMovable(IVdPage *page, CVDRootObject *obj) override;
+    void SetObjectZOrder(IVdPage *page, CVDRootObject *obj, int where) override;
     QGraphicsView *GetView() override;
     void OnObjectCreated(CVDRootObject *obj) override;
     void OnObjectListRemoved(QList<CVDRootObject *> &objs) override;
     void OnObjectRemoved(CVDRootObject *obj) override;
     QString GetWord(const QString &id, const QString &def) override;
-    void StartEditObject(void *page, CVDRootObject *obj) override;
+    void StartEditObject(IVdPage *page, CVDRootObject *obj) override;
     void OnUpdateObjectList() override;
     void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override;
     void onPathDrawFinished(CVDRootObject *obj) override;
-    void onCursorChanged(void *page, void *reserved, const QVariantMap &cursor) override;
-    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &text) override;
-    int notifyProgressChanged(void *reserved, int percent, int phase) override;
+    void onCursorChanged(IVdPage *page, const QVariantMap &cursor) override;
+    void OnObjectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &text) override;
+    int notifyProgressChanged(int percent, int phase) override;
     void notifyUndoRedoChanged(int kind, int index, int count) override;
-    void SetPageModeOne(void *page, qintptr value) override;
-    void SetPageModeTwo(void *page, qintptr value) override;
-    void SetPageModeThree(void *page, qintptr value) override;
+    void SetPageModeOne(IVdPage *page, qintptr value) override;
+    void SetPageModeTwo(IVdPage *page, qintptr value) override;
+    void SetPageModeThree(IVdPage *page, qintptr value) override;
     void ClearPageModes() override;
-    void OnDocumentChanged(void *document, int code, const QString &text) override;
+    void OnDocumentChanged(IDocument *document, DocumentChange::Code code, const QString &text) override;
     void GetGuidePositionText(int axis, double *pos, QString *text) override;
-    void onStrokeRecognize(void *page, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke) override;
+    void onStrokeRecognize(IVdPage *page, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke) override;
+    void onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code) override;
+    void onPageSwitched() override;
+    void onPageListChanged() override;
+    void onDocumentResized() override;
+    void onFileModifiedChanged(bool modified) override;
+    void onObjectFlagChanged(CVDRootObject *obj, ObjectFlag::Kind flag) override;
+    bool onPainterLayerRequested() override;
+    void onBezierCursorChanged(int cursor) override;
+    void onImageProgress(int percent) override;
+    void onFocusBlurSizes(int outerWidth, int outerHeight, int innerWidth, int innerHeight, int imageWidth) override;
+    void onFocusBlurOffset(float x, float y) override;
+    void onGmicBlurCentreMoved(double x, double y) override;
+    void onGmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY) override;
+    void onSoundPlayStateChanged(CVDRootObject *sound, bool playing) override;
     // Refreshes the object's layer previews and the page list; "" means the selected object.
     void updatePageScene(const QString &objId);
     // Names a text object's layer after its text once editing ends, unless named by hand.
@@ -2289,9 +2302,8 @@ protected:
     void updateLevelPictures(bool dialog, int index);
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
-    // Steps of the notifications: event 211, the two branches of a selection report (false:
-    // the report stops without its tail), the object events of the polygon and the painter.
-    void notifyImageProcess(int param, bool *goOn);
+    // Steps of the notifications: the two branches of a selection report (false: the report
+    // stops without its tail), the object events of the polygon and the painter.
     void announceEmptySelection();
     bool announceSelectedObject(const QList<CVDRootObject *> &objs, CVDRootObject *selected, int tool,
                                 bool selectionRegion);

@@ -44,7 +44,7 @@ void setDone(CObjectListModel *model, int from, int to, bool done)
 
 } // namespace
 
-int CVDMainWindow::notifyProgressChanged(void *, int percent, int phase)
+int CVDMainWindow::notifyProgressChanged(int percent, int phase)
 {
     switch (phase) {
     case PhaseStart:

@@ -25,10 +25,6 @@
 
 #include <QDataStream>
 #include <QGraphicsItem>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QKeyEvent>
 
 namespace {
 
@@ -37,19 +33,8 @@ namespace {
 // Object types and subtypes of the factory.
 constexpr int SubtypeImageNoPath = 200;
 
-// Special property codes and event codes of the engine.
+// Special property code of the engine.
 constexpr int PropStartEditing = 101;
-constexpr int StateMoved = 100;
-constexpr int StateStyle = 101;
-constexpr int StateHistogram = 1002;
-constexpr int StateTreeChanged = 2002;
-constexpr int DocumentPageShown = 5001;
-constexpr int LockedFlagParam = 1019;
-constexpr int CodePageBackground = 1011;
-constexpr int ImageProcessOpen = 1000;
-constexpr int ImageProcessFinished = 1001;
-constexpr int ImageProcessWait = 1002;
-constexpr int ImageProcessProgressKind = 4;
 
 // Motion path rows and the z step below the owner.
 constexpr int MotionPathDurationMs = 5000;
@@ -84,167 +69,98 @@ QList<CVDRootObject *> siblingsOf(IVdPage *page, CVDRootObject *obj)
 
 } // namespace
 
-bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
+void CVDMainWindow::onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code)
 {
-    switch (type) {
-    case EngineEvent::UndoRedo:
-        emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
-        notifyAISchedulerUndoChanged(param);
-        if (param >= 0 && param <= 2) {
-            if (code == CodePageBackground)
-                emit pageBgUndoredoChanged();
-            updatePageScene(QString());
-            if (code == 1004 || code == 1016 || code == 1017 || code == 1101)
-                updateObjectList(false, true);
-        }
-        break;
-    case EngineEvent::PageSwitched:
-    case EngineEvent::PageListChanged: {
-        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-        // Setting the index again is reported back with the same event.
-        if (document && !m_pageSwitchReporting) {
-            m_pageSwitchReporting = true;
-            setCurrentPageIndex(document->getCurrentPageIndex());
-            m_pageSwitchReporting = false;
-        }
-        updateSceneZoom();
-        break;
-    }
-    case EngineEvent::DocumentResized:
-        if (m_framework && m_framework->getCurrentDocument())
-            UpdateViewMatrix();
-        if (!m_keepZoomWhileSizing)
-            updateSceneZoom();
-        break;
-    case EngineEvent::ObjectSettings: {
-        CVDRootObject *selected = getSelectedObject();
-        const QString *json = static_cast<const QString *>(data);
-        if (!selected || !json)
-            break;
-        const QJsonDocument doc = QJsonDocument::fromJson(json->toUtf8());
-        if (!doc.isObject() || !doc.object().value(QStringLiteral("settings")).isArray())
-            break;
-        const QJsonArray settings = doc.object().value(QStringLiteral("settings")).toArray();
-        for (const QJsonValue &entry : settings) {
-            const QJsonObject setting = entry.toObject();
-            if (!setting.contains(QStringLiteral("id")) || !setting.contains(QStringLiteral("value")))
-                continue;
-            const QString id = setting.value(QStringLiteral("id")).toVariant().toString();
-            const QVariant value = setting.value(QStringLiteral("value")).toVariant();
-            if (selected == m_currentObject) {
-                if (id == QLatin1String("idMotionPlay")) {
-                    if (value.toBool())
-                        m_motionPlayTimer.start();
-                    else
-                        m_motionPlayTimer.stop();
-                }
-                if (selected->GetType() == ObjectType::AnimatedPortrait && id == QLatin1String("idAnimatedType")) {
-                    m_vpAnimatedType = value.toInt();
-                    emit vpAnimatedTypeChanged();
-                }
-            }
-            emit objectValueUpdate(id, value.toString());
-        }
-        break;
-    }
-    case EngineEvent::EducationSettings:
-        if (getSelectedObject() && data) {
-            loadVariantSettingList(*static_cast<const QString *>(data), m_eduObjSettingList);
-            emit eduObjSettingListChanged();
-        }
-        break;
-    case EngineEvent::ImageProgress:
-        emit imageRecChanged(param);
-        break;
-    case EngineEvent::FocusBlurSizes:
-        if (const int *values = static_cast<const int *>(data))
-            emit updateFocusBlurParas(values[0], values[1], values[2], values[3], values[4]);
-        break;
-    case EngineEvent::FocusBlurOffset:
-        if (const float *values = static_cast<const float *>(data))
-            emit updateFocusBlurOffsetXY(values[0], values[1]);
-        break;
-    case EngineEvent::PainterLayerRequest:
-        return createPainterObject(true);
-    case EngineEvent::FileModified:
-        setFileModified(param != 0);
-        break;
-    case EngineEvent::ObjectFlagChanged:
-        if (CVDRootObject *obj = static_cast<CVDRootObject *>(data)) {
-            if (m_layerController) {
-                if (param == LockedFlagParam)
-                    m_layerController->setLayerLocked(m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
-                else
-                    m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
-            }
-        }
-        break;
-    case EngineEvent::BezierCursor:
-        if (param >= 0 && param < BezierCursorCount)
-            setCustomCursor(QString::fromLatin1(BezierCursors[param]), 0);
-        break;
-    case EngineEvent::ForwardedKey:
-        if (QKeyEvent *event = static_cast<QKeyEvent *>(data)) {
-            if (param == 0)
-                keyPressEvent(event);
-            else if (param == 1)
-                keyReleaseEvent(event);
-        }
-        break;
-    case EngineEvent::GmicBlurCentre:
-        if (const double *values = static_cast<const double *>(data))
-            emit gmicBlurUpdate(values[0], values[1]);
-        break;
-    case EngineEvent::GmicCircle:
-        if (const double *values = static_cast<const double *>(data))
-            emit gmicCircleUpdate(values[0], values[1], values[2], values[3]);
-        break;
-    case EngineEvent::NoObjectSelected:
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_MSG_NOT_SELECT_OBJECT", "not select object"),
-                          QStringLiteral("warning"), true);
-        break;
-    case EngineEvent::ImageProcess:
-        notifyImageProcess(param, static_cast<bool *>(data));
-        break;
-    case EngineEvent::SoundPlayState:
-        // The sound panel shows the selected sound's state; others keep theirs in the object.
-        if (data && static_cast<CVDRootObject *>(data) == getSelectedObject())
-            loadSelectedSound(static_cast<CVDRootObject *>(data));
-        break;
-    default:
-        break;
-    }
-    return true;
+    emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
+    notifyAISchedulerUndoChanged(step);
+    if (code == UndoId::PageBackground)
+        emit pageBgUndoredoChanged();
+    updatePageScene(QString());
+    if (code == UndoId::AddRemove || code == UndoId::Grouping || code == UndoId::Restacking || code == UndoId::Pixels)
+        updateObjectList(false, true);
 }
 
-void CVDMainWindow::notifyImageProcess(int param, bool *goOn)
+void CVDMainWindow::onPageSwitched()
 {
-    switch (param) {
-    case ImageProcessOpen:
-        showProgressDialog(ImageProcessProgressKind);
-        m_modalResults.insert(QStringLiteral("modal_result"), QString());
-        m_imageProcessWaiting = true;
-        break;
-    case ImageProcessFinished:
-        emit notifyImageProcessFinished();
-        m_imageProcessWaiting = false;
-        break;
-    case ImageProcessWait:
-        waitModalResult(QStringLiteral("VdProgressDialog.qml"));
-        m_imageProcessWaiting = false;
-        break;
-    default:
-        if (!m_imageProcessWaiting) {
-            if (goOn)
-                *goOn = true;
-            break;
-        }
-        emit notifyImageProcessProgress(param);
-        const QString result = waitProgressDialog();
-        if (goOn)
-            *goOn = result != QLatin1String("cancel");
-        break;
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    // Setting the index again is reported back with the same event.
+    if (document && !m_pageSwitchReporting) {
+        m_pageSwitchReporting = true;
+        setCurrentPageIndex(document->getCurrentPageIndex());
+        m_pageSwitchReporting = false;
     }
+    updateSceneZoom();
+}
+
+void CVDMainWindow::onPageListChanged()
+{
+    onPageSwitched();
+}
+
+void CVDMainWindow::onDocumentResized()
+{
+    if (m_framework && m_framework->getCurrentDocument())
+        UpdateViewMatrix();
+    if (!m_keepZoomWhileSizing)
+        updateSceneZoom();
+}
+
+void CVDMainWindow::onFileModifiedChanged(bool modified)
+{
+    setFileModified(modified);
+}
+
+void CVDMainWindow::onObjectFlagChanged(CVDRootObject *obj, ObjectFlag::Kind flag)
+{
+    if (!obj || !m_layerController)
+        return;
+    if (flag == ObjectFlag::Locked)
+        m_layerController->setLayerLocked(m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
+    else
+        m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
+}
+
+bool CVDMainWindow::onPainterLayerRequested()
+{
+    return createPainterObject(true);
+}
+
+void CVDMainWindow::onBezierCursorChanged(int cursor)
+{
+    if (cursor >= 0 && cursor < BezierCursorCount)
+        setCustomCursor(QString::fromLatin1(BezierCursors[cursor]), 0);
+}
+
+void CVDMainWindow::onImageProgress(int percent)
+{
+    emit imageRecChanged(percent);
+}
+
+void CVDMainWindow::onFocusBlurSizes(int outerWidth, int outerHeight, int innerWidth, int innerHeight, int imageWidth)
+{
+    emit updateFocusBlurParas(outerWidth, outerHeight, innerWidth, innerHeight, imageWidth);
+}
+
+void CVDMainWindow::onFocusBlurOffset(float x, float y)
+{
+    emit updateFocusBlurOffsetXY(x, y);
+}
+
+void CVDMainWindow::onGmicBlurCentreMoved(double x, double y)
+{
+    emit gmicBlurUpdate(x, y);
+}
+
+void CVDMainWindow::onGmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY)
+{
+    emit gmicCircleUpdate(centreX, centreY, radiusX, radiusY);
+}
+
+void CVDMainWindow::onSoundPlayStateChanged(CVDRootObject *sound, bool)
+{
+    // The sound panel shows the selected sound's state; others keep theirs in the object.
+    if (sound && sound == getSelectedObject())
+        loadSelectedSound(sound);
 }
 
 void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
@@ -497,7 +413,7 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
     return true;
 }
 
-void CVDMainWindow::UpdateObjectMovable(void *, CVDRootObject *obj)
+void CVDMainWindow::UpdateObjectMovable(IVdPage *, CVDRootObject *obj)
 {
     if (!obj)
         return;
@@ -507,7 +423,7 @@ void CVDMainWindow::UpdateObjectMovable(void *, CVDRootObject *obj)
     obj->setOtherParams(params, false);
 }
 
-void CVDMainWindow::SetObjectZOrder(void *, CVDRootObject *obj, int where)
+void CVDMainWindow::SetObjectZOrder(IVdPage *, CVDRootObject *obj, int where)
 {
     IVdPage *page = GetCurrentPage();
     if (!page || !obj)
@@ -650,7 +566,7 @@ QString CVDMainWindow::GetWord(const QString &id, const QString &def)
     return CVDTranslator::GetInstance()->getString(id, def);
 }
 
-void CVDMainWindow::StartEditObject(void *, CVDRootObject *obj)
+void CVDMainWindow::StartEditObject(IVdPage *, CVDRootObject *obj)
 {
     if (!obj)
         return;
@@ -688,19 +604,19 @@ void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
     mergeDrawLineForPath(obj, 2);
 }
 
-void CVDMainWindow::onCursorChanged(void *, void *, const QVariantMap &cursor)
+void CVDMainWindow::onCursorChanged(IVdPage *, const QVariantMap &cursor)
 {
     setSelectionCursor(cursor.value(QStringLiteral("cursor_name")).toString());
 }
 
-void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QString &)
+void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &)
 {
     CVDRootObject *object = obj;
     switch (code) {
-    case StateMoved:
+    case ObjectState::Moved:
         notifyPositionChanged(object);
         break;
-    case StateStyle:
+    case ObjectState::Style:
         emit updateOpacity();
         if (m_layerController && object)
             m_layerController->setLayerStyle(m_layerController->getIndexByObjId(idOf(object)), object);
@@ -710,10 +626,10 @@ void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QStri
         if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
             emit notifyUpdatePageScene(document->getCurrentPageIndex());
         break;
-    case StateHistogram:
+    case ObjectState::Pixels:
         updateAttributeHistogram();
         break;
-    case StateTreeChanged:
+    case ObjectState::TreeChanged:
         updateObjectList(true, false);
         break;
     default:
@@ -721,7 +637,7 @@ void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QStri
     }
 }
 
-void CVDMainWindow::SetPageModeOne(void *, qintptr value)
+void CVDMainWindow::SetPageModeOne(IVdPage *, qintptr value)
 {
     if (IVdPage *page = GetCurrentPage()) {
         page->setMode(0, true);
@@ -729,7 +645,7 @@ void CVDMainWindow::SetPageModeOne(void *, qintptr value)
     }
 }
 
-void CVDMainWindow::SetPageModeTwo(void *, qintptr value)
+void CVDMainWindow::SetPageModeTwo(IVdPage *, qintptr value)
 {
     if (IVdPage *page = GetCurrentPage()) {
         page->setMode(1, true);
@@ -737,7 +653,7 @@ void CVDMainWindow::SetPageModeTwo(void *, qintptr value)
     }
 }
 
-void CVDMainWindow::SetPageModeThree(void *, qintptr value)
+void CVDMainWindow::SetPageModeThree(IVdPage *, qintptr value)
 {
     if (IVdPage *page = GetCurrentPage()) {
         page->setMode(2, true);
@@ -754,9 +670,9 @@ void CVDMainWindow::ClearPageModes()
     }
 }
 
-void CVDMainWindow::OnDocumentChanged(void *, int code, const QString &)
+void CVDMainWindow::OnDocumentChanged(IDocument *, DocumentChange::Code code, const QString &)
 {
-    if (code != DocumentPageShown || !m_framework)
+    if (code != DocumentChange::PageShown || !m_framework)
         return;
     IDocument *document = m_framework->getCurrentDocument();
     if (document && document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull())
@@ -769,7 +685,7 @@ void CVDMainWindow::GetGuidePositionText(int axis, double *pos, QString *text)
         panel->getGuidePositionText(axis, pos, text);
 }
 
-void CVDMainWindow::onStrokeRecognize(void *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)
+void CVDMainWindow::onStrokeRecognize(IVdPage *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)
 {
     if (flag != 0 || !obj || !m_painterController || !m_framework)
         return;

@@ -14,10 +14,22 @@
 class RecordingNotify : public IFrameworkNotify
 {
 public:
-    bool NotifyEvent(int type, int param, void *, int code) override
+    static QString step(UndoStep::Kind kind, UndoId::Code code)
     {
-        events.append(QStringLiteral("event %1 %2 %3").arg(type).arg(param).arg(code));
-        return false;
+        return QStringLiteral("step %1 %2").arg(kind).arg(code);
+    }
+    static QString flag(ObjectFlag::Kind kind) { return QStringLiteral("flag %1").arg(kind); }
+    static QString modified(bool on) { return QStringLiteral("modified %1").arg(on); }
+
+    void onUndoRedoApplied(UndoStep::Kind kind, UndoId::Code code) override { events.append(step(kind, code)); }
+    void onPageSwitched() override { events.append(QStringLiteral("page switched")); }
+    void onPageListChanged() override { events.append(QStringLiteral("page list changed")); }
+    void onDocumentResized() override { events.append(QStringLiteral("document resized")); }
+    void onFileModifiedChanged(bool on) override { events.append(modified(on)); }
+    void onObjectFlagChanged(CVDRootObject *, ObjectFlag::Kind kind) override { events.append(flag(kind)); }
+    void OnDocumentChanged(IDocument *, DocumentChange::Code code, const QString &) override
+    {
+        events.append(QStringLiteral("document changed %1").arg(code));
     }
     void notifyUndoRedoChanged(int kind, int index, int count) override
     {

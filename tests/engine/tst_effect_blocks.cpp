@@ -149,27 +149,25 @@ QImage pixelsOf(CVDRootObject *obj)
 class StateNotify : public IFrameworkNotify
 {
 public:
-    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override { states.append({obj, code}); }
-    bool NotifyEvent(int type, int param, void *data, int) override
+    void OnObjectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &) override
     {
-        if (type == 207 && data) {
-            const double *v = static_cast<const double *>(data);
-            circleEvents.append({v[0], v[1], v[2], v[3]});
-            return false;
-        }
-        if (type == 151 && data)
-            focusParas.append(QVector<int>(static_cast<int *>(data), static_cast<int *>(data) + 5));
-        if (type == 150)
-            progress.append(param);
-        if (type == 152 && data)
-            focusMoves.append(QPointF(static_cast<float *>(data)[0], static_cast<float *>(data)[1]));
-        return true;
+        states.append({obj, code});
     }
+    void onGmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY) override
+    {
+        circleEvents.append({centreX, centreY, radiusX, radiusY});
+    }
+    void onFocusBlurSizes(int outerWidth, int outerHeight, int innerWidth, int innerHeight, int imageWidth) override
+    {
+        focusParas.append({outerWidth, outerHeight, innerWidth, innerHeight, imageWidth});
+    }
+    void onImageProgress(int percent) override { progress.append(percent); }
+    void onFocusBlurOffset(float x, float y) override { focusMoves.append(QPointF(x, y)); }
     QList<int> progress;
     QList<QPointF> focusMoves;
     QList<QVector<double>> circleEvents;
     QList<QVector<int>> focusParas;
-    int count(int code) const
+    int count(ObjectState::Code code) const
     {
         int n = 0;
         for (const auto &s : states)
@@ -519,14 +517,14 @@ private slots:
         CUndoRedo *stack = CUndoRedo::GetInstance();
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->text(0), QStringLiteral("IDS_IMAGE_color_scale"));
-        QCOMPARE(m_notify.count(1002), 1);
+        QCOMPARE(m_notify.count(ObjectState::Pixels), 1);
         QCOMPARE(m_notify.states.last().first, static_cast<CBaseObject *>(obj));
 
         stack->undo();
         QCOMPARE(pixelsOf(obj), original);
         stack->redo();
         QCOMPARE(pixelsOf(obj), confirmed);
-        QCOMPARE(m_notify.count(1002), 3);
+        QCOMPARE(m_notify.count(ObjectState::Pixels), 3);
     }
 
     void previewOnWorkerStops()

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(one->getValue(QStringLiteral("docName")).toString(), QStringLiteral("a"));
         QVERIFY(!one->getValue(QStringLiteral("isPDF")).isValid());
         QCOMPARE(one->getIdentity().size(), 16);
-        QVERIFY(notify.events.contains(QStringLiteral("event 20 0 0")));
+        QVERIFY(notify.events.contains(QStringLiteral("page switched")));
         QVERIFY(CUndoRedo::GetInstance() != scratch);
 
         IDocument *two = fw->createDocument(1, QStringLiteral("b"), false);
@@ -147,6 +147,27 @@ private slots:
         fw->closeDocument(two);
         QVERIFY(!fw->getCurrentDocument());
         QCOMPARE(CUndoRedo::GetInstance(), scratch);
+        fw->registerNotify(nullptr);
+    }
+
+    // The window hears of a new page list before the page it shows, and of a new size
+    // before the page is shown again at it.
+    void pageAndSizeReportsInOrder()
+    {
+        IFramework *fw = CreateFramework(0);
+        RecordingNotify notify;
+        fw->registerNotify(&notify);
+        IDocument *doc = fw->createDocument(1, QString(), true);
+        notify.reset();
+        QVERIFY(doc->insertPage(1, doc->createPage(0)));
+        QVERIFY(fw->movePage(1, 0, 0));
+        doc->setDocumentSize(640, 480);
+        QStringList shown;
+        for (const QString &event : qAsConst(notify.events))
+            if (event.startsWith(QLatin1String("page ")) || event.startsWith(QLatin1String("document ")))
+                shown.append(event);
+        QCOMPARE(shown, (QStringList{"page list changed", "page switched", "page list changed", "document resized",
+                                     QStringLiteral("document changed %1").arg(DocumentChange::PageShown)}));
         fw->registerNotify(nullptr);
     }
 
@@ -260,7 +281,7 @@ private slots:
         doc->setModified(true);
         QCOMPARE(doc->getState(), 1);
         doc->setModified(false);
-        QCOMPARE(notify.events, (QStringList{"event 201 1 0", "event 201 0 0"}));
+        QCOMPARE(notify.events, (QStringList{RecordingNotify::modified(true), RecordingNotify::modified(false)}));
         fw->registerNotify(nullptr);
     }
 

@@ -219,8 +219,8 @@ private slots:
                                   list, true, QStringLiteral("IDS_ITEM_MOVEDOWN"), true));
         QCOMPARE(names(page->getAllObjects()), all);
         QCOMPARE(stack->count(), count + 1);
-        QCOMPARE(stack->command(count)->id(), 1017);
-        QCOMPARE(notify.events.last(), QStringLiteral("event 10 0 1017"));
+        QCOMPARE(stack->command(count)->id(), int(UndoId::Restacking));
+        QCOMPARE(notify.events.last(), RecordingNotify::step(UndoStep::Done, UndoId::Restacking));
         QVERIFY(notify.listUpdates >= 1);
         fw->undo();
         QCOMPARE(names(page->getAllObjects()), before);
@@ -244,7 +244,7 @@ private slots:
         CVDRootObject *group = page->getObjects().first();
         QVERIFY(group->isGroup());
         QCOMPARE(names(group->getChildObjects(3)), QStringLiteral("A,B"));
-        QCOMPARE(CUndoRedo::GetInstance()->command(CUndoRedo::GetInstance()->index() - 1)->id(), 1016);
+        QCOMPARE(CUndoRedo::GetInstance()->command(CUndoRedo::GetInstance()->index() - 1)->id(), int(UndoId::Grouping));
         fw->undo();
         QCOMPARE(names(page->getObjects()), QStringLiteral("A,B,C"));
         fw->redo();
@@ -417,7 +417,7 @@ private slots:
         fill.setFillEnable(true);
         fw->applyPageBackground(page, &fill, true);
         QCOMPARE(page->getBackground()->color(), QColor(Qt::red));
-        QCOMPARE(notify.events.last(), QStringLiteral("event 10 0 1011"));
+        QCOMPARE(notify.events.last(), RecordingNotify::step(UndoStep::Done, UndoId::PageBackground));
         fw->undo();
         QCOMPARE(page->getBackground()->color(), QColor(Qt::white));
         QVERIFY(!page->getBackground()->isFillEnable());
@@ -496,10 +496,10 @@ private slots:
         notify.reset();
         fw->undo();
         QVERIFY(a->isVisible());
-        QVERIFY(notify.events.contains(QStringLiteral("event 202 0 0")));
+        QVERIFY(notify.events.contains(RecordingNotify::flag(ObjectFlag::Shown)));
         fw->undo();
         QVERIFY(!a->isLocked());
-        QVERIFY(notify.events.contains(QStringLiteral("event 202 1019 0")));
+        QVERIFY(notify.events.contains(RecordingNotify::flag(ObjectFlag::Locked)));
     }
 
     void resizeBracketIsOneStep()
@@ -515,7 +515,7 @@ private slots:
         a->setSize(QSizeF(200, 160), false, true);
         a->resizeObjDone(nullptr);
         QCOMPARE(CUndoRedo::GetInstance()->count(), count + 1);
-        QCOMPARE(CUndoRedo::GetInstance()->command(count)->id(), 1102);
+        QCOMPARE(CUndoRedo::GetInstance()->command(count)->id(), int(UndoId::Geometry));
         fw->undo();
         QCOMPARE(a->getSize(), QSizeF(100, 100));
         QCOMPARE(a->getPos(), QPointF(0, 0));

@@ -81,7 +81,7 @@ private slots:
 
     void pushRunsRedoExactlyOnce()
     {
-        stack()->push(new CountingCmd(1004, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::AddRemove, &redos, &undos));
         QCOMPARE(redos, 1);
         QCOMPARE(undos, 0);
         QCOMPARE(stack()->count(), 1);
@@ -93,21 +93,21 @@ private slots:
     void reportsOfPushUndoRedoInOrder()
     {
         CEngineCallLog::setEnabled(true);
-        stack()->push(new CountingCmd(1004, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::AddRemove, &redos, &undos));
         fw->undo();
         fw->redo();
         QStringList reports;
         for (const QString &line : CEngineCallLog::lines())
-            if (line.startsWith(QLatin1String("IFrameworkNotify.notifyUndoRedoChanged"))
-                || line.startsWith(QLatin1String("IFrameworkNotify.NotifyEvent(10")))
+            if (line.startsWith(QLatin1String("IFrameworkNotify.notifyUndoRedoChanged")) ||
+                line.startsWith(QLatin1String("IFrameworkNotify.onUndoRedoApplied")))
                 reports.append(line);
         QCOMPARE(reports, (QStringList{
                               "IFrameworkNotify.notifyUndoRedoChanged(0, 1, 1)",
-                              "IFrameworkNotify.NotifyEvent(10, 0, 0x0, 1004)",
+                              "IFrameworkNotify.onUndoRedoApplied(0, 1004)",
                               "IFrameworkNotify.notifyUndoRedoChanged(1, 0, 1)",
-                              "IFrameworkNotify.NotifyEvent(10, 1, 0x0, 1004)",
+                              "IFrameworkNotify.onUndoRedoApplied(1, 1004)",
                               "IFrameworkNotify.notifyUndoRedoChanged(2, 1, 1)",
-                              "IFrameworkNotify.NotifyEvent(10, 2, 0x0, 1004)",
+                              "IFrameworkNotify.onUndoRedoApplied(2, 1004)",
                           }));
         QCOMPARE(redos, 2);
         QCOMPARE(undos, 1);
@@ -124,7 +124,7 @@ private slots:
         otherStack->redo();
         QVERIFY(notify.undoReports.isEmpty());
         for (const QString &event : qAsConst(notify.events))
-            QVERIFY(!event.startsWith(QLatin1String("event 10 ")));
+            QVERIFY(!event.startsWith(QLatin1String("step ")));
         fw->setCurrentDocument(other);
         otherStack->undo();
         QCOMPARE(notify.undoReports.size(), 1);
@@ -132,23 +132,24 @@ private slots:
 
     void undoAndRedoToIndexReportOnceAfterTheFreeze()
     {
-        stack()->push(new CountingCmd(1102, &redos, &undos));
-        stack()->push(new CountingCmd(1017, &redos, &undos));
-        stack()->push(new CountingCmd(-1, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::Geometry, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::Restacking, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::None, &redos, &undos));
         notify.reset();
 
         stack()->undoToIndex(0);
         QCOMPARE(undos, 3);
         QCOMPARE(notify.undoReports, QStringList{"5 0 3"});
         QCOMPARE(notify.frozenAtReport, QList<bool>{false});
-        QCOMPARE(notify.events.last(), QStringLiteral("event 10 1 1017")); // first id other than -1
+        QCOMPARE(notify.events.last(),
+                 RecordingNotify::step(UndoStep::Undone, UndoId::Restacking)); // first with a code
         QVERIFY(!fw->isHistoryFrozen());
 
         notify.reset();
         stack()->redoToIndex(2);
         QCOMPARE(notify.undoReports, QStringList{"6 2 2"});
         QCOMPARE(notify.frozenAtReport, QList<bool>{false});
-        QCOMPARE(notify.events.last(), QStringLiteral("event 10 2 1102"));
+        QCOMPARE(notify.events.last(), RecordingNotify::step(UndoStep::Redone, UndoId::Geometry));
 
         notify.reset();
         stack()->undoToIndex(5); // out of range: nothing
@@ -160,27 +161,27 @@ private slots:
     {
         fw->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
         fw->beginUndoGroup(QStringLiteral("inner")); // nested pairs make one macro
-        stack()->push(new CountingCmd(1016, &redos, &undos));
-        stack()->push(new CountingCmd(1016, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::Grouping, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::Grouping, &redos, &undos));
         fw->endUndoGroup();
         QVERIFY(notify.undoReports.isEmpty());
         fw->endUndoGroup();
         QCOMPARE(notify.undoReports, QStringList{"0 1 1"});
-        QCOMPARE(notify.events.last(), QStringLiteral("event 10 0 1016"));
+        QCOMPARE(notify.events.last(), RecordingNotify::step(UndoStep::Done, UndoId::Grouping));
         QCOMPARE(stack()->count(), 1);
         QCOMPARE(redos, 2);
 
         notify.reset();
         fw->undo();
         QCOMPARE(undos, 2);
-        QCOMPARE(notify.events.last(), QStringLiteral("event 10 1 1016"));
+        QCOMPARE(notify.events.last(), RecordingNotify::step(UndoStep::Undone, UndoId::Grouping));
         fw->endUndoGroup(); // unbalanced end: ignored
         QCOMPARE(notify.undoReports, QStringList{"1 0 1"});
     }
 
     void emptyGroupLeavesNoStep()
     {
-        stack()->push(new CountingCmd(1004, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::AddRemove, &redos, &undos));
         fw->beginUndoGroup(QStringLiteral("imageClip"));
         fw->endUndoGroup();
         QCOMPARE(stack()->count(), 1);
@@ -194,7 +195,7 @@ private slots:
         fw->closeDocument(doc);
         CUndoRedo *scratch = CUndoRedo::GetInstance();
         QVERIFY(scratch);
-        scratch->push(new CountingCmd(1004, &redos, &undos));
+        scratch->push(new CountingCmd(UndoId::AddRemove, &redos, &undos));
         QCOMPARE(redos, 1);
         IDocument *next = fw->createDocument(1, QString(), true);
         QVERIFY(next);
@@ -205,7 +206,7 @@ private slots:
     {
         Translator translator;
         CVDLocalizeManager::GetInstance()->setLocalizeInterface(&translator);
-        stack()->push(new CountingCmd(1004, &redos, &undos));
+        stack()->push(new CountingCmd(UndoId::AddRemove, &redos, &undos));
         QCOMPARE(CVDLocalizeManager::GetInstance()->getUndoActionName(stack()->command(0)),
                  QStringLiteral("Test step"));
         CVDLocalizeManager::GetInstance()->setLocalizeInterface(nullptr);

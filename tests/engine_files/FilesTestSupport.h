@@ -103,11 +103,11 @@ inline QImage patternImage(int w, int h)
     return image;
 }
 
-// Counts the window's painter-layer requests (event 200) the engine raises.
+// Counts the window's painter-layer requests the engine raises.
 struct LayerRequestCounter : IFrameworkNotify {
-    bool NotifyEvent(int type, int, void *, int) override
+    bool onPainterLayerRequested() override
     {
-        asked += type == 200;
+        ++asked;
         return false;
     }
     int asked = 0;

@@ -42,9 +42,9 @@ public:
 class StateNotify : public IFrameworkNotify
 {
 public:
-    void OnObjectStateChanged(CBaseObject *obj, int code, const QString &) override
+    void OnObjectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &) override
     {
-        if (code == 101)
+        if (code == ObjectState::Style)
             paramChanges.append(obj);
     }
     QList<CBaseObject *> paramChanges;

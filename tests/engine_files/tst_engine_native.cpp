@@ -32,13 +32,9 @@ namespace {
 class NativeEventNotify : public IFrameworkNotify
 {
 public:
-    bool NotifyEvent(int type, int param, void *, int) override
-    {
-        events.append(QStringLiteral("%1 %2").arg(type).arg(param));
-        return false;
-    }
+    void onFileModifiedChanged(bool on) override { modified.append(on); }
     void OnObjectCreated(CVDRootObject *) override { ++created; }
-    QStringList events;
+    QList<bool> modified;
     int created = 0;
 };
 
@@ -126,7 +122,7 @@ private slots:
         m_framework->setScreenSize(200, 100);
         m_document = m_framework->createDocument(1, QStringLiteral("Poster"), true);
         m_page = m_document->getCurrentPage();
-        m_notify.events.clear();
+        m_notify.modified.clear();
         m_notify.created = 0;
     }
     void cleanup() { ReleaseFramework(); }
@@ -161,11 +157,11 @@ private slots:
         buildScene();
         const QImage before = m_page->renderPageImage(true, true);
         QVERIFY(m_document->isModified());
-        m_notify.events.clear();
+        m_notify.modified.clear();
         const QString path = m_dir.filePath(QStringLiteral("a.pvd"));
         QCOMPARE(m_document->saveToFile(path, 0, 0, false, false), 1);
         QVERIFY(!m_document->isModified());
-        QVERIFY(m_notify.events.contains(QStringLiteral("201 0")));
+        QVERIFY(m_notify.modified.contains(false));
         QCOMPARE(m_document->getFilePath(), QString());
 
         const QStringList names = entryNames(path);

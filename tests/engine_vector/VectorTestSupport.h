@@ -59,18 +59,13 @@ public:
 class StrokeNotify : public IFrameworkNotify
 {
 public:
-    void onStrokeRecognize(void *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke) override
+    void onStrokeRecognize(IVdPage *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke) override
     {
         recognised.append(obj);
         flags.append(flag);
         strokes.append(stroke);
     }
-    bool NotifyEvent(int type, int param, void *, int) override
-    {
-        if (type == 203)
-            cursors.append(param);
-        return false;
-    }
+    void onBezierCursorChanged(int cursor) override { cursors.append(cursor); }
     QList<int> cursors; // the Bezier pen's cursor reports
     QList<CVDRootObject *> recognised;
     QList<int> flags;

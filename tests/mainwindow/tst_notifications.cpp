@@ -5,6 +5,7 @@
 #include "CEngineCallLog.h"
 #include "CLayerController.h"
 #include "CMathObject.h"
+#include "CNotifyDispatcher.h"
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
@@ -15,7 +16,6 @@
 #include "IVdPage.h"
 
 #include <QBuffer>
-#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWidget>
@@ -70,9 +70,7 @@ public:
     using CVDMainWindow::m_curAction;
     using CVDMainWindow::m_dialogMap;
     using CVDMainWindow::m_historyListModel;
-    using CVDMainWindow::m_imageProcessWaiting;
     using CVDMainWindow::m_maskSetupImage;
-    using CVDMainWindow::m_motionPlayTimer;
     using CVDMainWindow::m_portraitExportFrames;
     using CVDMainWindow::m_shortcutEnabled;
 
@@ -80,7 +78,6 @@ public:
     QList<bool> modified;
     bool painterAnswer = false;
     QList<QList<int>> cuts;
-    QList<QPair<int, int>> keys;
 
     void setCustomCursor(const QString &name, int angle) override
     {
@@ -94,10 +91,6 @@ public:
     {
         cuts << QList<int>{dx, dy, width, height};
     }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override { keys << qMakePair(0, event->key()); }
-    void keyReleaseEvent(QKeyEvent *event) override { keys << qMakePair(1, event->key()); }
 };
 
 QImage filled(const QSize &size, const QColor &colour)
@@ -261,7 +254,7 @@ private slots:
 
     void typedEvents()
     {
-        // 10: the engine's undo answers after a step.
+        // The engine's undo answers after a step.
         CVDRootObject *obj = addObject(3);
         QSignalSpy undoRedo(window(), &CVDMainWindow::undoredoStatusChanged);
         obj->setPos(QPointF(40, 40), true);
@@ -270,13 +263,13 @@ private slots:
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(undoRedo.last(), (QList<QVariant>{false, true}));
 
-        // 201: the document's modified flag.
+        // The document's modified flag.
         framework()->getCurrentDocument()->setModified(false);
         window()->modified.clear();
         framework()->getCurrentDocument()->setModified(true);
         QCOMPARE(window()->modified, QList<bool>{true});
 
-        // 202: the row's locked and shown flags.
+        // The row's locked and shown flags.
         CLayerController *layers = window()->layerController();
         layers->addLayerItem(0, obj, 0, QString(), false, false);
         // The engine reports the flags of an undo and a redo (the first change is the caller's).
@@ -291,71 +284,19 @@ private slots:
         stack->redo();
         QCOMPARE(layers->getModel()->get(0, "obj_show").toBool(), false);
 
-        // 203: the Bezier pen's cursors by number; 9 sets none.
-        for (int param = 0; param <= 9; ++param)
-            QVERIFY(window()->NotifyEvent(203, param, nullptr, 0));
+        // The Bezier pen's cursors by number; 9 and -1 set none.
+        for (int cursor = -1; cursor <= 9; ++cursor)
+            CNotifyDispatcher::bezierCursorChanged(cursor);
         QCOMPARE(window()->cursors,
                  (QStringList{"bezier_pen_create", "bezier_pen_normal", "bezier_pen_drag_1", "bezier_pen_drag_2",
                               "bezier_pen_drag_line", "bezier_pen_add", "bezier_pen_delete", "bezier_pen_arrow",
                               "bezier_pen_close"}));
 
-        // 204: the window's key handlers.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
-        window()->NotifyEvent(204, 0, &press, 0);
-        window()->NotifyEvent(204, 1, &release, 0);
-        QCOMPARE(window()->keys, (QList<QPair<int, int>>{{0, Qt::Key_A}, {1, Qt::Key_A}}));
-
-        // 200: the painter layer's answer.
+        // The painter layer's answer reaches the engine.
         window()->painterAnswer = false;
-        QCOMPARE(window()->NotifyEvent(200, 0, nullptr, 0), false);
+        QCOMPARE(CNotifyDispatcher::painterLayerRequested(), false);
         window()->painterAnswer = true;
-        QCOMPARE(window()->NotifyEvent(200, 0, nullptr, 0), true);
-
-        // 100: a motion-play setting of the selected object.
-        page()->setSelection({obj});
-        QSignalSpy values(window(), &CVDMainWindow::objectValueUpdate);
-        const QString settings = R"({"settings":[{"id":"idMotionPlay","value":true},{"id":"speed","value":3},{"id":"x"}]})";
-        window()->NotifyEvent(100, 0, const_cast<QString *>(&settings), 0);
-        QVERIFY(window()->m_motionPlayTimer.isActive());
-        QCOMPARE(values.size(), 2);
-        QCOMPARE(values.at(1), (QList<QVariant>{"speed", "3"}));
-        const QString broken = QStringLiteral("{\"settings\":");
-        window()->NotifyEvent(100, 0, const_cast<QString *>(&broken), 0);
-        QCOMPARE(values.size(), 2);
-        window()->m_motionPlayTimer.stop();
-    }
-
-    void warningAndImageProcessProgress()
-    {
-        window()->show();
-        window()->NotifyEvent(210, 0, nullptr, 0);
-        QTRY_VERIFY(window()->m_dialogMap.contains(QStringLiteral("VdMessageDialog.qml")));
-        window()->closeDialog(QStringLiteral("VdMessageDialog.qml"));
-
-        // Without an open process a progress value lets the engine go on.
-        bool goOn = false;
-        window()->NotifyEvent(211, 40, &goOn, 0);
-        QVERIFY(goOn);
-
-        window()->NotifyEvent(211, 1000, nullptr, 0);
-        QVERIFY(window()->m_imageProcessWaiting);
-        QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressDialog.qml")));
-        QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
-        goOn = false;
-        window()->NotifyEvent(211, 30, &goOn, 0);
-        QVERIFY(goOn);
-        QTimer::singleShot(0, window(), [this] {
-            window()->closeDialog(QStringLiteral("VdProgressDialog.qml"), {{"modal_result", "cancel"}});
-        });
-        window()->NotifyEvent(211, 60, &goOn, 0);
-        QVERIFY(!goOn);
-        QCOMPARE(progress.size(), 2);
-        QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
-        window()->NotifyEvent(211, 1001, nullptr, 0);
-        QCOMPARE(finished.size(), 1);
-        QVERIFY(!window()->m_imageProcessWaiting);
-        window()->hide();
+        QCOMPARE(CNotifyDispatcher::painterLayerRequested(), true);
     }
 
     void zOrderAndMovable()
@@ -479,25 +420,25 @@ private slots:
         window()->m_asyncImageProcessing = false;
         QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
         for (int percent : {10, 5, 30})
-            window()->notifyProgressChanged(nullptr, percent, 1);
+            window()->notifyProgressChanged(percent, 1);
         QCOMPARE(progress.size(), 2);
         QSignalSpy finished(window(), &CVDMainWindow::notifyImageProcessFinished);
-        window()->notifyProgressChanged(nullptr, 0, 2);
+        window()->notifyProgressChanged(0, 2);
         QCOMPARE(finished.size(), 1);
-        window()->notifyProgressChanged(nullptr, 5, 1);
+        window()->notifyProgressChanged(5, 1);
         QCOMPARE(progress.last().first().toInt(), 5);
 
         window()->show();
         // A start with the progress dialog resets the mark too.
-        window()->notifyProgressChanged(nullptr, 0, 0);
+        window()->notifyProgressChanged(0, 0);
         QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressDialog.qml")));
-        window()->notifyProgressChanged(nullptr, 3, 1);
+        window()->notifyProgressChanged(3, 1);
         QCOMPARE(progress.last().first().toInt(), 3);
         window()->closeDialog(QStringLiteral("VdProgressDialog.qml"));
         window()->m_asyncImageProcessing = true;
-        window()->notifyProgressChanged(nullptr, 0, 0);
+        window()->notifyProgressChanged(0, 0);
         QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
-        window()->notifyProgressChanged(nullptr, 0, 2);
+        window()->notifyProgressChanged(0, 2);
         QVERIFY(!window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
         window()->m_asyncImageProcessing = false;
         window()->hide();

@@ -19,7 +19,7 @@ void CAttrCmd::apply(const QVariantMap &values)
         return;
     if (m_kind == Attributes) {
         m_obj->setAllAttributes(values, false);
-        CNotifyDispatcher::objectStateChanged(m_obj, 101);
+        CNotifyDispatcher::objectStateChanged(m_obj, ObjectState::Style);
     } else {
         m_obj->setOtherParams(values, true);
     }

@@ -18,7 +18,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1103; }
+    int id() const override { return UndoId::Attributes; }
 
 private:
     void apply(const QVariantMap &values);

@@ -14,7 +14,7 @@ void CFillCmd::undo()
     if (!m_obj)
         return;
     m_obj->setFillPropEx(&m_before, QStringLiteral("init"));
-    CNotifyDispatcher::objectStateChanged(m_obj, 101);
+    CNotifyDispatcher::objectStateChanged(m_obj, ObjectState::Style);
 }
 
 void CFillCmd::redo()
@@ -22,5 +22,5 @@ void CFillCmd::redo()
     if (!m_obj)
         return;
     m_obj->setFillPropEx(&m_after, QStringLiteral("init"));
-    CNotifyDispatcher::objectStateChanged(m_obj, 101);
+    CNotifyDispatcher::objectStateChanged(m_obj, ObjectState::Style);
 }

@@ -47,5 +47,5 @@ void CFlagCmd::apply(CBaseObject *obj, bool on, bool report)
         break;
     }
     if (report)
-        CNotifyDispatcher::event(EngineEvent::ObjectFlagChanged, m_flag == Locked ? 1019 : 0, static_cast<CVDRootObject *>(obj), 0);
+        CNotifyDispatcher::objectFlagChanged(obj, m_flag == Locked ? ObjectFlag::Locked : ObjectFlag::Shown);
 }

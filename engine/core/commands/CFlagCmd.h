@@ -17,7 +17,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1105; }
+    int id() const override { return UndoId::Flag; }
 
 private:
     void apply(CBaseObject *obj, bool on, bool report);

@@ -41,5 +41,5 @@ void CGeometryCmd::apply(CBaseObject *obj, const State &state)
     obj->setRotateByCenter(state.rotate);
     obj->setMirror(state.mirror, false);
     obj->setFlip(state.flip, false);
-    CNotifyDispatcher::objectStateChanged(obj, 100);
+    CNotifyDispatcher::objectStateChanged(obj, ObjectState::Moved);
 }

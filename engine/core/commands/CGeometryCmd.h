@@ -25,7 +25,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1102; }
+    int id() const override { return UndoId::Geometry; }
 
     static State stateOf(const CBaseObject *obj);
     static void apply(CBaseObject *obj, const State &state);

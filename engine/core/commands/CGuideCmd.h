@@ -12,7 +12,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1104; }
+    int id() const override { return UndoId::Guides; }
 
 private:
     GuideManager *m_manager;

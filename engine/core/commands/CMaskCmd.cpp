@@ -14,7 +14,7 @@ void CMaskCmd::undo()
     if (!m_obj)
         return;
     m_obj->setMaskState(m_before);
-    CNotifyDispatcher::objectStateChanged(m_obj, 1002);
+    CNotifyDispatcher::objectStateChanged(m_obj, ObjectState::Pixels);
 }
 
 void CMaskCmd::redo()
@@ -26,5 +26,5 @@ void CMaskCmd::redo()
     if (!m_obj)
         return;
     m_obj->setMaskState(m_after);
-    CNotifyDispatcher::objectStateChanged(m_obj, 1002);
+    CNotifyDispatcher::objectStateChanged(m_obj, ObjectState::Pixels);
 }

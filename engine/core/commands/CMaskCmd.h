@@ -15,7 +15,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1101; }
+    int id() const override { return UndoId::Pixels; }
 
 private:
     QPointer<CBaseObject> m_obj;

@@ -14,7 +14,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1011; }
+    int id() const override { return UndoId::PageBackground; }
 
 private:
     QPointer<CVdPage> m_page;

@@ -19,7 +19,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1004; }
+    int id() const override { return UndoId::AddRemove; }
 
 private:
     void insert();

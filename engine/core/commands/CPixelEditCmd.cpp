@@ -52,7 +52,7 @@ void CPixelEditCmd::apply(const QByteArray &packed)
         std::memcpy(pixels->scanLine(m_rect.y() + y) + offset, part.constScanLine(y), size_t(bytes));
     m_obj->pixelsChanged(m_rect);
     if (CBaseObject *base = CBaseObject::fromRoot(m_obj))
-        CNotifyDispatcher::objectStateChanged(base, 1002);
+        CNotifyDispatcher::objectStateChanged(base, ObjectState::Pixels);
 }
 
 void CPixelEditCmd::undo() { apply(m_before); }

@@ -20,7 +20,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1101; }
+    int id() const override { return UndoId::Pixels; }
 
     static QByteArray pack(const QImage &image);
     static QImage unpack(const QByteArray &packed, const QSize &size, QImage::Format format);

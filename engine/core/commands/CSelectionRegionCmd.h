@@ -18,7 +18,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1101; }
+    int id() const override { return UndoId::Pixels; }
 
 private:
     void apply(const QByteArray &packed);

@@ -35,7 +35,7 @@ void CTileEditCmd::apply(bool after)
         return;
     m_obj->pixelsChanged(changed);
     if (CBaseObject *base = CBaseObject::fromRoot(m_obj))
-        CNotifyDispatcher::objectStateChanged(base, 1002);
+        CNotifyDispatcher::objectStateChanged(base, ObjectState::Pixels);
 }
 
 void CTileEditCmd::undo()

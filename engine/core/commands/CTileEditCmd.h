@@ -26,7 +26,7 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1101; }
+    int id() const override { return UndoId::Pixels; }
     int blockCount() const { return m_blocks.size(); }
 
 private:

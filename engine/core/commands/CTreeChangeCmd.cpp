@@ -4,16 +4,11 @@
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 
-CTreeChangeCmd::CTreeChangeCmd(CVdPage *page, const CVdPage::Placements &placements, int id,
+CTreeChangeCmd::CTreeChangeCmd(CVdPage *page, const CVdPage::Placements &placements, UndoId::Code id,
                                const QString &nameId, NotifyMode mode, const QList<CVDRootObject *> &ownedIfDone,
                                const QList<CVDRootObject *> &ownedIfUndone)
-    : m_page(page),
-      m_stack(page ? page->undoStack() : nullptr),
-      m_placements(placements),
-      m_id(id),
-      m_mode(mode),
-      m_ownedIfDone(ownedIfDone),
-      m_ownedIfUndone(ownedIfUndone)
+    : m_page(page), m_stack(page ? page->undoStack() : nullptr), m_placements(placements), m_id(id), m_mode(mode),
+      m_ownedIfDone(ownedIfDone), m_ownedIfUndone(ownedIfUndone)
 {
     setText(nameId);
 }
@@ -93,6 +88,6 @@ void CTreeChangeCmd::apply(CVdPage *page, const CVdPage::Placements &placements,
     }
     for (CVDRootObject *obj : qAsConst(moved))
         if (CBaseObject *base = CBaseObject::fromRoot(obj))
-            CNotifyDispatcher::objectStateChanged(base, 2002);
+            CNotifyDispatcher::objectStateChanged(base, ObjectState::TreeChanged);
     CNotifyDispatcher::updateObjectList();
 }

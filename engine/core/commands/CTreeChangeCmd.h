@@ -15,7 +15,7 @@ class CTreeChangeCmd : public CWbUndoCmd
 public:
     enum NotifyMode { Structure, AddRemove };
 
-    CTreeChangeCmd(CVdPage *page, const CVdPage::Placements &placements, int id, const QString &nameId,
+    CTreeChangeCmd(CVdPage *page, const CVdPage::Placements &placements, UndoId::Code id, const QString &nameId,
                    NotifyMode mode, const QList<CVDRootObject *> &ownedIfDone,
                    const QList<CVDRootObject *> &ownedIfUndone);
     ~CTreeChangeCmd() override;

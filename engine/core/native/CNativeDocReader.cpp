@@ -123,8 +123,8 @@ bool CNativeDocReader::read(CDocument *document, const QString &path, int *statu
         ok = readInto(document, path, result, preview);
     }
     if (ok) {
-        CNotifyDispatcher::documentChanged(document, 5001);
-        CNotifyDispatcher::event(EngineEvent::PageSwitched);
+        CNotifyDispatcher::documentChanged(document, DocumentChange::PageShown);
+        CNotifyDispatcher::pageSwitched();
     }
     return ok;
 }

@@ -57,7 +57,7 @@ void CPsdLoaderHelper::onPercentTimeout()
     if (!m_parser || !m_window)
         return;
     const int percent = m_parser->getReadedPercent();
-    m_window->notifyProgressChanged(nullptr, percent, percent < FullPercent ? PhaseProgress : PhaseEnd);
+    m_window->notifyProgressChanged(percent, percent < FullPercent ? PhaseProgress : PhaseEnd);
 }
 
 QString CPsdLoaderHelper::runReadDialog(bool full)
