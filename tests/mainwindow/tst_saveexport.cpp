@@ -1999,7 +1999,8 @@ private slots:
         QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{};
         QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding};
         QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding};
-        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{};
+        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{encoding};
+        QTest::newRow("tiff") << "keep.tif" << "*.tif *.tiff" << QStringList{};
     }
 
     void failedWriteKeepsTheOldFile()
