@@ -395,7 +395,8 @@ BatchItemResult batchSaveResult(const QImageEx &image, const QString &target, co
                            const BatchItemProgress &state)
 {
     auto file = std::make_shared<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly) || !image.saveToDevice(file.get(), format, quality)) {
+    // Unbuffered, so that a write the disk refuses fails there and then.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !image.saveToDevice(file.get(), format, quality)) {
         file->cancelWriting();
         return batchResult(BatchItemResult::Failed);
     }

@@ -7,7 +7,8 @@
 # (`convert big.psd out.psd` minus its read). Prints the table rows of tools/bench.sh,
 # then peak memory (getrusage's maximum resident size, through time(1)) of a read and of a
 # copy beside ImageMagick's and against the document's decoded pixels, the same for a read
-# of the layers as CMYK with ZIP-compressed channels, then the whole open
+# of the layers as CMYK with ZIP-compressed channels (written by inkvane-psd copy --cmyk
+# --zip), then the whole open
 # as a document through the window (bench_open_psd beside the same two reads), cores and
 # ImageMagick's limits.
 #   bench/psd_read_write.sh <inkvane-psd> [work folder]
@@ -29,17 +30,10 @@ if [ ! -f "$BIG" ]; then
     convert "$WORK/l1.png" $layers -depth 8 -compress RLE "$BIG"
 fi
 
-# The same layers as CMYK with ZIP-compressed channels: read a band of rows at a time too.
-CMYK="$WORK/cmyk-zip-${LAYERS}x$SIZE.psd"
-if [ ! -f "$CMYK" ]; then
-    layers=""
-    for i in $(seq 1 "$LAYERS"); do
-        [ -f "$WORK/l$i.png" ] || convert -seed "$i" -size "$SIZE" plasma:fractal +noise Gaussian -depth 8 "$WORK/l$i.png"
-        layers="$layers ( $WORK/l$i.png -set label layer$i )"
-    done
-    # shellcheck disable=SC2086
-    convert "$WORK/l1.png" $layers -colorspace CMYK -depth 8 -compress Zip "$CMYK"
-fi
+# The same layers as CMYK with ZIP-compressed channels, written by our own writer: read a
+# band of rows at a time too.
+CMYK="$WORK/cmyk-zip-ours-${LAYERS}x$SIZE.psd"
+[ -f "$CMYK" ] || "$ENGINE" copy "$BIG" "$CMYK" --cmyk --zip
 
 now() { date +%s.%N; }
 elapsed() { echo "$2 - $1" | bc; }

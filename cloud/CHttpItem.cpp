@@ -13,6 +13,11 @@
 
 namespace {
 constexpr int MillisecondsPerSecond = 1000;
+constexpr int HttpMovedPermanently = 301;
+constexpr int HttpFound = 302;
+constexpr int HttpSeeOther = 303;
+constexpr int HttpTemporaryRedirect = 307;
+constexpr int HttpPermanentRedirect = 308;
 
 QByteArray decimal(quint32 value)
 {
@@ -195,14 +200,20 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     m_timer.setInterval(m_record.timeoutSeconds * MillisecondsPerSecond);
     m_onReply = std::move(onReply);
     m_onProgress = std::move(onProgress);
+    send(multipart);
+}
 
+void CHttpItem::send(QHttpMultiPart *multipart)
+{
     QNetworkRequest request(QUrl(m_record.url, QUrl::TolerantMode));
     if (!m_record.contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, m_record.contentType);
     for (auto it = m_record.rawHeaders.cbegin(); it != m_record.rawHeaders.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // Checked hops are followed here, one request each: Qt 5's user-verified policy fetches
+    // an allowed hop again for every hop before it.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         m_redirectCheck ? QNetworkRequest::UserVerifiedRedirectPolicy
+                         m_redirectCheck ? QNetworkRequest::ManualRedirectPolicy
                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
@@ -222,7 +233,6 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CHttpItem::onDownloadProgress);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &CHttpItem::onUploadProgress);
-    connect(m_reply, &QNetworkReply::redirected, this, &CHttpItem::onRedirected);
     m_timer.start();
 }
 
@@ -260,21 +270,46 @@ void CHttpItem::onTimeout()
         m_reply->abort();
 }
 
-void CHttpItem::onRedirected(const QUrl &url)
+bool CHttpItem::followRedirect()
 {
-    if (!m_redirectCheck || !m_reply)
-        return;
-    const bool lessSafe = m_reply->url().scheme() == QLatin1String("https") && url.scheme() != QLatin1String("https");
-    if (!lessSafe && m_redirectCheck(url)) {
-        emit m_reply->redirectAllowed();
-        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl location = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const bool keepsMethod = status == HttpTemporaryRedirect || status == HttpPermanentRedirect;
+    const bool redirect = keepsMethod || status == HttpMovedPermanently || status == HttpFound || status == HttpSeeOther;
+    if (!redirect || location.isEmpty())
+        return false;
+    const QUrl from = m_reply->url();
+    const QUrl target = from.resolved(location);
+    const bool lessSafe = from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+    QNetworkReply::NetworkError refusal = QNetworkReply::NoError;
+    if (++m_hops > MaxRedirects)
+        refusal = QNetworkReply::TooManyRedirectsError;
+    else if (lessSafe || !m_redirectCheck(target))
+        refusal = QNetworkReply::InsecureRedirectError;
+    // A sent form is not kept for sending again.
+    else if (keepsMethod && m_record.bodyForm == HttpRequestRecord::BodyForm::Multipart)
+        refusal = QNetworkReply::ProtocolInvalidOperationError;
+    if (refusal != QNetworkReply::NoError) {
+        qDebug() << "CHttpItem: redirect refused";
+        QPointer<CHttpItem> self(this);
+        answer(refusal, QByteArray());
+        if (self) {
+            releaseReply();
+            deleteLater();
+        }
+        return true;
     }
-    qDebug() << "CHttpItem: redirect refused";
-    m_timer.stop();
-    QPointer<CHttpItem> self(this);
-    answer(QNetworkReply::InsecureRedirectError, QByteArray());
-    if (self && m_reply)
-        m_reply->abort();
+    if (!keepsMethod && m_record.method == "POST") {
+        m_record.method = QByteArrayLiteral("GET");
+        m_record.body.clear();
+        m_record.contentType.clear();
+        m_record.bodyForm = HttpRequestRecord::BodyForm::None;
+    }
+    m_record.url = target.toString(QUrl::FullyEncoded);
+    // The hop's own body is dropped with it.
+    releaseReply();
+    send(nullptr);
+    return true;
 }
 
 void CHttpItem::onFinished()
@@ -282,6 +317,8 @@ void CHttpItem::onFinished()
     m_timer.stop();
     QPointer<CHttpItem> self(this);
     if (!m_answered && m_reply) {
+        if (m_redirectCheck && m_reply->error() == QNetworkReply::NoError && followRedirect())
+            return;
         const QByteArray body = m_reply->readAll();
         // A connection closed early can still end "without error"; a body short of its
         // declared length is a failed transfer.

@@ -70,17 +70,20 @@ public slots:
     void onError(QNetworkReply::NetworkError code);
     void onFinished();
     void onTimeout();
-    void onRedirected(const QUrl &url);
 
 private:
     void start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
                ProgressCallback onProgress);
+    void send(QHttpMultiPart *multipart);
+    // Follows or refuses the finished reply's redirect; false when it is none.
+    bool followRedirect();
     void startMultipart(const QString &url, const Headers &rawHeaders, const QString &form, QHttpMultiPart *multipart,
                         ReplyCallback onReply, ProgressCallback onProgress, int timeout);
     void answer(QNetworkReply::NetworkError error, const QByteArray &body);
     void releaseReply();
 
     bool m_answered = false;
+    int m_hops = 0;
     QTimer m_timer;
     QNetworkReply *m_reply = nullptr;
     QNetworkAccessManager *m_manager = nullptr;

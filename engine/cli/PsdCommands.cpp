@@ -4,6 +4,7 @@
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
+#include "psd/PsdChannelCodec.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdTextData.h"
 
@@ -176,12 +177,20 @@ int copy(const QStringList &args)
 {
     if (args.size() < 2)
         return 2;
+    const QStringList options = args.mid(2);
+    for (const QString &option : options)
+        if (option != QLatin1String("--cmyk") && option != QLatin1String("--zip"))
+            return 2;
     CPePsdParser parser;
     if (!read(parser, args.at(0), true))
         return 1;
     const PSDHeader *h = parser.getPsdHeader();
     CPePsdSaver saver;
-    const bool cmyk = h->colorMode == psd_color_mode_cmyk;
+    // An RGB document made CMYK keeps no RGB profile: the writer takes its own CMYK one.
+    const bool toCmyk = options.contains(QLatin1String("--cmyk")) && h->colorMode != psd_color_mode_cmyk;
+    const bool cmyk = h->colorMode == psd_color_mode_cmyk || toCmyk;
+    if (options.contains(QLatin1String("--zip")))
+        saver.setChannelCompression(PsdChannelCodec::Zip);
     // The writer writes 8 and 16 bits; the read pictures hold 8, so other depths go as 8.
     const int depth = h->depth == kDeepDepth ? h->depth : kPlainDepth;
     if (depth != h->depth)
@@ -191,7 +200,8 @@ int copy(const QStringList &args)
         return 1;
     }
     saver.setResolution(parser.getResolution().x());
-    saver.setICCProfile(parser.iccProfile());
+    if (!toCmyk)
+        saver.setICCProfile(parser.iccProfile());
     const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;
     // The writer takes layers from the top down.
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {

@@ -1,7 +1,7 @@
 // The layered-document commands alone, linked against the imaging library only, so that
 // timing them measures the reader and writer rather than the start of a large program:
 //   inkvane-psd info <file> [--composite-only]
-//   inkvane-psd copy <in> <out>
+//   inkvane-psd copy <in> <out> [--cmyk] [--zip]
 #include "FileNameCodec.h"
 #include "PsdCommands.h"
 
@@ -19,6 +19,6 @@ int main(int argc, char **argv)
                                                           : 2;
     if (result == 2)
         QTextStream(stderr) << "usage: inkvane-psd info <file> [--composite-only]\n"
-                               "       inkvane-psd copy <in> <out>\n";
+                               "       inkvane-psd copy <in> <out> [--cmyk] [--zip]\n";
     return result;
 }

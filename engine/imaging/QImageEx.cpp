@@ -1,6 +1,7 @@
 #include "QImageEx.h"
 
 #include "CPnLcmsManager.h"
+#include "CheckedWriteDevice.h"
 #include "CmykCodecs.h"
 #include "ImageLimits.h"
 #include "ImageUtil.h"
@@ -372,12 +373,14 @@ bool QImageEx::save(const QString &path, const char *format, int quality, bool) 
     }
     WriteFailure::reset();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "image: cannot write" << path << file.errorString();
         return false;
     }
-    if (!saveToDevice(&file, format, quality)) {
-        if (file.error() != QFileDevice::NoError)
+    CheckedWriteDevice checked(&file);
+    const bool encoded = encode(&checked, format ? QByteArray(format) : formatFromSuffix(path), quality, path);
+    if (!encoded || checked.failed()) {
+        if (checked.failed() || file.error() != QFileDevice::NoError)
             WriteFailure::note(path, file);
         file.cancelWriting();
         return false;
@@ -387,9 +390,18 @@ bool QImageEx::save(const QString &path, const char *format, int quality, bool) 
 
 bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) const
 {
+    const auto *fileDevice = qobject_cast<const QFileDevice *>(device);
+    const QString name = fileDevice ? fileDevice->fileName() : QString();
+    if (!device)
+        return false;
+    CheckedWriteDevice checked(device);
+    return encode(&checked, format ? QByteArray(format) : formatFromSuffix(name), quality, name) && !checked.failed();
+}
+
+bool QImageEx::encode(QIODevice *device, const QByteArray &format, int quality, const QString &name) const
+{
     if (isNull() || !device)
         return false;
-    const auto *fileDevice = qobject_cast<const QFileDevice *>(device);
     const bool options = textTrue(text(QStringLiteral("JpegOptions")));
     int q = quality;
     if (q < 0 && !text(QStringLiteral("quality")).isEmpty()) {
@@ -398,8 +410,7 @@ bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) 
         if (ok)
             q = qBound(1, given, 100);
     }
-    const QByteArray fmt = format ? QByteArray(format).toLower()
-                                  : formatFromSuffix(fileDevice ? fileDevice->fileName() : QString());
+    const QByteArray fmt = format.toLower();
     const QByteArray writerFormat = fmt == "jpg" ? QByteArray("jpeg") : (fmt == "tif" ? QByteArray("tiff") : fmt);
     if (!report(0))
         return false;
@@ -412,14 +423,14 @@ bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) 
                                     textTrue(text(QStringLiteral("optimize"))))
             : CmykCodecs::writeTiff(device, self, m_icc);
         if (!written) {
-            qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString()) << "CMYK";
+            qWarning() << "image: encoding failed" << name << "CMYK";
             return false;
         }
         return report(100);
     }
     if (writerFormat == "ppm" && PpmCodec::writable(self)) {
         if (!PpmCodec::write(device, self)) {
-            qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString())
+            qWarning() << "image: encoding failed" << name
                        << device->errorString();
             return false;
         }
@@ -434,7 +445,7 @@ bool QImageEx::saveToDevice(QIODevice *device, const char *format, int quality) 
     if (options || !text(QStringLiteral("optimize")).isEmpty())
         writer.setOptimizedWrite(textTrue(text(QStringLiteral("optimize"))));
     if (!writer.write(pixels)) {
-        qWarning() << "image: encoding failed" << (fileDevice ? fileDevice->fileName() : QString())
+        qWarning() << "image: encoding failed" << name
                    << writer.errorString();
         return false;
     }

@@ -64,7 +64,8 @@ public:
     // "progressive", "optimize", "filesizeonly" and "cmyk".
     bool save(const QString &path, const char *format = nullptr, int quality = -1, bool flag = false) const;
     // The encoded picture into an open device, with the same options; the format from the
-    // file device's name when null. The caller commits or discards.
+    // file device's name when null; false when a write or seek of the device fell short. The
+    // caller commits or discards.
     bool saveToDevice(QIODevice *device, const char *format = nullptr, int quality = -1) const;
 
     // Called on the calling thread with 0 first and 100 last; false stops the work.
@@ -89,6 +90,8 @@ public:
 
 private:
     bool report(int percent) const;
+    // The encoding of saveToDevice; name only names the file in warnings.
+    bool encode(QIODevice *device, const QByteArray &format, int quality, const QString &name) const;
     void copyExtras(const QImageEx &other);
 
     IVdColorSpaceFactory *m_factory = nullptr;

@@ -296,11 +296,14 @@ void CVDMainWindow::updateDocumentList()
             continue;
         const QString path = document->getFilePath();
         const QString name = documentTitle(i);
+        // A row of its own keeps its mark; a new one shows whether its document comes changed,
+        // as a recovered copy does.
+        const bool changed = !modified.value(i).isEmpty() || document->isModified();
         // Which documents the engine restored comes with the recovery road.
         m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
                                                 {QStringLiteral("name"), name},
                                                 {QStringLiteral("path"), path.isEmpty() ? name : path},
-                                                {QStringLiteral("modify"), modified.value(i)},
+                                                {QStringLiteral("modify"), changed ? QStringLiteral("*") : QString()},
                                                 {QStringLiteral("colorspace"), document->getColorSpace()}});
     }
 }

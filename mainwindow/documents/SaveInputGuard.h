@@ -2,22 +2,20 @@
 
 #include "WaitCursor.h"
 
-#include <QObject>
+class InputDrain;
 
 // A save writes on the window's thread: while it runs the window shows the wait cursor,
-// and what the person clicked or typed meanwhile is dropped when it ends instead of
-// landing on the canvas afterwards.
-class SaveInputGuard : public QObject
+// and what the person clicked or typed meanwhile is dropped once it is delivered instead
+// of landing on the canvas afterwards. Nothing else queued meanwhile runs any earlier.
+class SaveInputGuard
 {
 public:
     SaveInputGuard();
-    ~SaveInputGuard() override;
+    ~SaveInputGuard();
     SaveInputGuard(const SaveInputGuard &) = delete;
     SaveInputGuard &operator=(const SaveInputGuard &) = delete;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     WaitCursor m_cursor;
+    InputDrain *m_drain;
 };

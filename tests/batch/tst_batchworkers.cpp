@@ -1,4 +1,5 @@
 #include "BatchTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TestHelpers.h"
 #include "PsdBytes.h"
 
@@ -40,6 +41,7 @@ private slots:
     void renameNeverReplacesALaterSource();
     void rotate();
     void transform();
+    void failedOverwriteKeepsTheSource_data();
     void failedOverwriteKeepsTheSource();
     void scale_data();
     void scale();
@@ -160,21 +162,56 @@ void TestBatchWorkers::transform()
     QCOMPARE(digest(same.images[0]), before);
 }
 
+void TestBatchWorkers::failedOverwriteKeepsTheSource_data()
+{
+    QTest::addColumn<QString>("name");
+    // Room left on the disk while the batch writes; 0 for all there is.
+    QTest::addColumn<qint64>("room");
+    // What the writer logs of its failure.
+    QTest::addColumn<QString>("warning");
+    // No writer exists for SVG, so saving over the source fails.
+    QTest::newRow("no writer") << "shape.svg" << qint64(0) << "^image: encoding failed";
+    // The disk fills part way through the write.
+    QTest::newRow("full disk, png") << "noise.png" << qint64(4096) << "^image: encoding failed";
+    QTest::newRow("full disk, tiff") << "noise.tif" << qint64(4096) << QString();
+}
+
 void TestBatchWorkers::failedOverwriteKeepsTheSource()
 {
-    // No writer exists for SVG, so saving over the source fails.
+    QFETCH(QString, name);
+    QFETCH(qint64, room);
+    QFETCH(QString, warning);
     QTemporaryDir src;
-    const QString svg = src.filePath(QStringLiteral("shape.svg"));
-    TestHelpers::writeBytes(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'><rect width='10' height='6' fill='red'/></svg>");
-    const QByteArray before = digest(svg);
+    const QString source = src.filePath(name);
+    if (name.endsWith(QLatin1String(".svg"))) {
+        TestHelpers::writeBytes(source, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'><rect width='10' height='6' fill='red'/></svg>");
+    } else {
+        // Noise: no writer packs it into the room left.
+        QImage noise(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
+        QVERIFY(noise.save(source));
+    }
+    const QByteArray before = digest(source);
     RecordingHost host;
-    host.images = QStringList{svg};
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: encoding failed")));
-    QVERIFY(host.run(request(QStringLiteral("BatchRotate"), QString(),
-                             {{QStringLiteral("angle"), 90}, {QStringLiteral("isOverwrite"), true}})));
-    QCOMPARE(digest(svg), before);
-    QCOMPARE(QDir(src.path()).entryList(QDir::Files), QStringList{QStringLiteral("shape.svg")});
-    QCOMPARE(host.messages(), (QStringList{QStringLiteral("message Rotate file failed:") + svg,
+    host.images = QStringList{source};
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    bool ran = false;
+    {
+        std::unique_ptr<FileSizeLimit> full;
+        if (room > 0) {
+            full = std::make_unique<FileSizeLimit>(room);
+            QVERIFY(full->isActive());
+        }
+        ran = host.run(request(QStringLiteral("BatchRotate"), QString(),
+                               {{QStringLiteral("angle"), 90}, {QStringLiteral("isOverwrite"), true}}));
+    }
+    QVERIFY(ran);
+    QCOMPARE(digest(source), before);
+    QCOMPARE(QDir(src.path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(host.messages(), (QStringList{QStringLiteral("message Rotate file failed:") + source,
                                            QStringLiteral("message Rotate file success:")}));
 }
 

@@ -308,8 +308,6 @@ void TestHttpItem::redirectHopsChecked()
     m_fx->fake.setReply("/item", FakeReply::redirect("/hop"));
     m_fx->fake.setReply("/hop", FakeReply::redirect("/final", 307));
     m_fx->fake.setReply("/final", FakeReply::json(R"({"code":0,"data":"here"})"));
-    const int finalBefore = m_fx->fake.requestsTo("/final").size();
-    const int refusedBefore = m_fx->fake.requestsTo(refusedPath).size();
     QStringList asked;
     const QList<Answer> answers = exchange(
         [&](CHttpItem *i, const QString &url, CHttpItem::ReplyCallback cb) {
@@ -322,10 +320,13 @@ void TestHttpItem::redirectHopsChecked()
         100);
     QCOMPARE(answers.size(), 1);
     QCOMPARE(int(answers.first().error), error);
-    // Hops are checked one by one; a refused one is never asked for.
-    QCOMPARE(asked.last(), refusedPath == QLatin1String("/hop") ? QStringLiteral("/hop") : QStringLiteral("/final"));
-    QCOMPARE(m_fx->fake.requestsTo(refusedPath).size(), refusedBefore);
-    QCOMPARE(m_fx->fake.requestsTo("/final").size() > finalBefore, followed);
+    // Hops are checked one by one, each once; a refused one is never asked for and an
+    // allowed one is fetched once.
+    const QStringList hops{QStringLiteral("/hop"), QStringLiteral("/final")};
+    QCOMPARE(asked, hops.mid(0, refusedPath == QLatin1String("/hop") ? 1 : 2));
+    QCOMPARE(m_fx->fake.requestsTo("/item").size(), 1);
+    QCOMPARE(m_fx->fake.requestsTo("/hop").size(), refusedPath == QLatin1String("/hop") ? 0 : 1);
+    QCOMPARE(m_fx->fake.requestsTo("/final").size(), followed ? 1 : 0);
 }
 
 void TestHttpItem::destroyedParentAbortsWithoutAnswer()

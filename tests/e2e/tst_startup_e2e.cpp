@@ -27,8 +27,13 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "upgradeBusinessImp.h"
+#include "EngineCodes.h"
+#include "native/CRecoveryManager.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QImage>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -51,6 +56,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +73,7 @@ FakeRelayServer *theRelay = nullptr;
 // The account run starts without a saved login and runs only the account* functions;
 // the other run skips them.
 const bool AccountSession = qgetenv("INKVANE_STARTUP_SESSION") == "account";
+const bool RecoverySession = qgetenv("INKVANE_STARTUP_SESSION") == "recovery";
 const QString XyzDigest = QStringLiteral("d16fb36f0911f878998c136191af705e");
 
 QString nextBuild()
@@ -826,6 +834,126 @@ void seedMaterialCache(const QString &dataFolder)
         picture.save(dataFolder + "sticker/" + entry.toObject().value("file").toString(), "PNG");
 }
 
+namespace {
+
+// ---- After a crash ----------------------------------------------------------------------
+// The recovery run is three starts in one home, this program starting itself once for each:
+// an edited document is autosaved and the run killed; the next start shows it again with its
+// unsaved mark, its tab's close asks, and that run is killed too; the third still finds it.
+
+const char *const RecoveryPhaseVariable = "INKVANE_RECOVERY_PHASE";
+const QString EditPhase = QStringLiteral("edit");
+const QString RecoveredPhase = QStringLiteral("recovered");
+const QString AgainPhase = QStringLiteral("again");
+constexpr int PhaseTimeoutMs = 180000;
+
+QAbstractItemModel *openDocuments()
+{
+    return qobject_cast<QAbstractItemModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
+}
+
+// The killed run's way out: no shutdown, no saving, nothing flushed.
+void killThisRun()
+{
+    ::kill(::getpid(), SIGKILL);
+}
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestRecovery(const QString &phase)
+        : m_phase(phase)
+    {
+    }
+
+private slots:
+    void anEditedDocumentIsAutosavedBeforeTheCrash()
+    {
+        if (m_phase != EditPhase)
+            QSKIP("the first start only");
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        IFramework *framework = E2E::window()->framework();
+        QTRY_VERIFY(framework->getCurrentDocument() && E2E::window()->getCurrentCanvasView()->isVisible());
+        IDocument *document = framework->getCurrentDocument();
+        QImage mark(80, 60, QImage::Format_ARGB32);
+        mark.fill(QColor(200, 40, 40));
+        document->getPage(0)->addObject(framework->createObjectFromImage(ObjectType::Image, mark, -1, true),
+                                        QPointF(20, 20), false, false);
+        document->setModified(true);
+        E2E::shot(QStringLiteral("01-edited"));
+        QCOMPARE(CRecoveryManager::instance()->autosaveAll(), 1);
+        const QString folder = CRecoveryManager::workingFolder(document);
+        QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + CRecoveryManager::recoveryName(document)
+                                  + QStringLiteral(".json")));
+        killThisRun();
+    }
+
+    void theRecoveredDocumentIsMarkedAndItsCloseAsks()
+    {
+        if (m_phase == EditPhase)
+            QSKIP("the later starts only");
+        QAbstractItemModel *list = openDocuments();
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 1, StartupWait);
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        QCOMPARE(document->getPage(0)->getObjects().size(), 1);
+        QVERIFY(document->isModified());
+        const QString name = document->getValue(QStringLiteral("docName")).toString();
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), name + QLatin1Char('*'));
+        E2E::shot(m_phase == RecoveredPhase ? QStringLiteral("02-recovered") : QStringLiteral("04-recovered-again"));
+        if (m_phase != RecoveredPhase)
+            return;
+        {
+            // Rejected, as a person closes the question: the document stays.
+            BoxCloser cancel([] { E2E::shot(QStringLiteral("03-close-asks")); });
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose0")));
+            QTRY_COMPARE(cancel.shown, 1);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), name + QLatin1Char('*'));
+        killThisRun();
+    }
+
+private:
+    QString m_phase;
+};
+
+// Runs the starts in turn: the first two must die by the kill, the last end as a run ends.
+int runRecoveryPhases(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const QString &phase : {EditPhase, RecoveredPhase, AgainPhase}) {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(RecoveryPhaseVariable), phase);
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QCoreApplication::applicationFilePath(), QStringList());
+        if (!run.waitForFinished(PhaseTimeoutMs)) {
+            run.kill();
+            run.waitForFinished();
+            qCritical("recovery end-to-end: the %s start did not end", qPrintable(phase));
+            return 1;
+        }
+        const bool killed = run.exitStatus() == QProcess::CrashExit;
+        if (phase == AgainPhase ? (killed || run.exitCode() != 0) : !killed) {
+            qCritical("recovery end-to-end: the %s start ended %s (code %d)", qPrintable(phase),
+                      killed ? "by a signal" : "on its own", run.exitCode());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // The token of an earlier login, as the settings keep it.
@@ -838,6 +966,12 @@ int main(int argc, char **argv)
         QSettings config(dataFolder + QStringLiteral("config.ini"), QSettings::IniFormat);
         config.setValue(QStringLiteral("VDSetting/UserToken"), SavedToken);
         config.setValue(QStringLiteral("VDSetting/AutoLogin"), QStringLiteral("y"));
+    }
+    if (RecoverySession) {
+        const QString phase = qEnvironmentVariable(RecoveryPhaseVariable);
+        if (phase.isEmpty())
+            return runRecoveryPhases(argc, argv);
+        return E2E::run(argc, argv, [phase] { return new TestRecovery(phase); });
     }
     // A guest class brings the services it needs itself.
     if (qEnvironmentVariableIsSet("INKVANE_E2E_CLASS"))

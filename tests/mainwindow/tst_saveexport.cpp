@@ -32,6 +32,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "SaveFileRules.h"
+#include "SaveInputGuard.h"
 #include "EngineCodes.h"
 #include "effectlayer/CELGradiantColorParams.h"
 #include "effectlayer/CELLevelParams.h"
@@ -62,6 +63,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -70,6 +72,22 @@
 namespace {
 
 const QString JpgPage = QStringLiteral("VdJPGOptionDlg.qml");
+
+// Counts the presses that reach the object it watches.
+class SaveClickProbe : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A paragraph's "textalignment" at the end of its line, and at the foot of its column.
 constexpr int LineEndAlignment = 2;
 constexpr int ColumnEndAlignment = 64;
@@ -2015,7 +2033,8 @@ private slots:
         QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{};
         QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding};
         QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding};
-        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{};
+        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{encoding};
+        QTest::newRow("tiff") << "keep.tif" << "*.tif *.tiff" << QStringList{};
     }
 
     void failedWriteKeepsTheOldFile()
@@ -2077,6 +2096,43 @@ private slots:
                                     + text("IDS_FILE_OPERATE_ERROR"));
         // The next interval succeeds and ends the streak.
         QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(current())));
+    }
+
+    // What the person clicked while a save held the window's thread is dropped when it is
+    // delivered; other queued work waits for the event loop, and later clicks land again.
+    void inputDuringASaveGoesNowhere()
+    {
+        newCanvas(200, 150);
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        constexpr qreal DoubleClickAway = 40;
+        QWidget *canvas = window()->getCurrentCanvasView()->viewport();
+        QVERIFY(canvas->isVisible());
+        SaveClickProbe presses;
+        canvas->installEventFilter(&presses);
+        QWindow *handle = window()->windowHandle();
+        const QPointF local = canvas->mapTo(window(), canvas->rect().center());
+        const auto click = [&](QPointF offset) {
+            // Queued in the window system, as a click reaches a busy window.
+            const QPointF at = local + offset;
+            const QPoint global = handle->mapToGlobal(at.toPoint());
+            QWindowSystemInterface::handleMouseEvent(handle, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+            QWindowSystemInterface::handleMouseEvent(handle, at, global, Qt::NoButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonRelease);
+        };
+        bool queuedRan = false;
+        {
+            SaveInputGuard busy;
+            click(QPointF());
+            QMetaObject::invokeMethod(canvas, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+        }
+        QVERIFY(!queuedRan);
+        QTRY_VERIFY(queuedRan && QWindowSystemInterface::windowSystemEventsQueued() == 0);
+        QCOMPARE(presses.count, 0);
+        // Away from the first, so that the two make no double click.
+        click(QPointF(DoubleClickAway, DoubleClickAway));
+        QTRY_COMPARE(presses.count, 1);
     }
 
     // A write that found the disk full says so, in place of checking the file.
