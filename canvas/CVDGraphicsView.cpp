@@ -195,14 +195,17 @@ void CVDGraphicsView::saveViewStatus(int mainWindowTool)
     m_savedToolType = framework ? framework->getCurrentTool() : ToolCode::Select;
     m_savedSelectionKey = framework ? framework->getStringValue(QStringLiteral("key_selection")) : QString();
     m_savedCursor = cursor();
+    m_statusSaved = true;
     qDebug().noquote() << timeStamp() << "saveViewStatus() m_tool_type=" << m_savedToolType;
 }
 
 void CVDGraphicsView::loadViewStatus()
 {
+    m_statusSaved = false;
     QTransform identity;
+    // The page comes back at the zoom it was left at, whatever fit its return went through.
     if (m_host)
-        m_host->customViewZoom(m_savedZoom, false, false, &identity, true);
+        m_host->customViewZoom(m_savedZoom, true, false, &identity, true);
     qDebug().noquote() << "loadViewStatus() m_tool_type=" << m_savedToolType;
     if (m_host)
         m_host->setToolType(m_savedMainWindowTool, m_savedToolType, m_savedSelectionKey);

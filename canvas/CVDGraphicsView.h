@@ -62,6 +62,8 @@ public:
     void restoreCursor() { setCursor(m_savedCursor); }
     void saveViewStatus(int mainWindowTool);
     void loadViewStatus();
+    // Saved and not loaded since: the view is left, or being left.
+    bool hasSavedStatus() const { return m_statusSaved; }
     void updateInfoLabels(CVDRootObject *object, const DocInfoMap &docInfo);
     // Nothing in the window installs labels; a caller that shows the texts does.
     void setInfoLabels(QLabel *positionLabel, QLabel *documentLabel);
@@ -145,6 +147,7 @@ private:
     int m_placeholderLoads = 0;
     bool m_skipNextPress = false;
     float m_savedZoom = 1.0f;
+    bool m_statusSaved = false;
     int m_savedToolType = ToolCode::Select;
     QString m_savedSelectionKey;
     QCursor m_savedCursor;

@@ -110,6 +110,16 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
     QList<CVDRootObject *> objects = page->getSelectedObjects();
     if (tool == ToolCode::Eraser)
         objects = {m_host->getSelectedLayerObject()};
+    IFramework *framework = GetRunningFramework();
+    if (tool == ToolCode::Selection && framework
+        && framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket")) {
+        // Without a chosen picture the bucket fills what lies under the click.
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [](CVDRootObject *o) { return !o || o->GetType() != ObjectType::Image; }),
+                      objects.end());
+        if (objects.isEmpty())
+            return true;
+    }
     if (objects.isEmpty()) {
         showNoImageNotice();
         return false;

@@ -314,21 +314,45 @@ QPainterPath CSelectionObject::dragPath(QPointF from, QPointF to) const
     return path;
 }
 
-QImage CSelectionObject::samplePicture() const
+CVDRootObject *CSelectionObject::selectedImage() const
+{
+    if (!m_page)
+        return nullptr;
+    for (CVDRootObject *obj : m_page->getSelectedObjects())
+        if (obj && obj != this && obj->GetType() == ObjectType::Image && obj->GetGraphicsItemPtr())
+            return obj;
+    return nullptr;
+}
+
+CVDRootObject *CSelectionObject::pictureAt(QPointF pos) const
+{
+    if (!m_page)
+        return nullptr;
+    CVDRootObject *top = nullptr;
+    for (CVDRootObject *obj : m_page->getObjects()) {
+        QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+        if (!item || obj == this || obj->GetType() != ObjectType::Image || obj->GetSubType() == ObjectSubType::SelectionImage
+            || !item->isVisible() || obj->isLocked() || !item->sceneBoundingRect().contains(pos))
+            continue;
+        if (!top || item->zValue() >= top->GetGraphicsItemPtr()->zValue())
+            top = obj;
+    }
+    return top;
+}
+
+QImage CSelectionObject::samplePicture(CVDRootObject *picture) const
 {
     if (!m_page)
         return QImage();
-    for (CVDRootObject *obj : m_page->getSelectedObjects())
-        if (obj && obj != this && obj->GetType() == ObjectType::Image && obj->GetGraphicsItemPtr())
-            return CDocRenderer::renderItems(m_page, QColor(Qt::transparent), false, {obj->GetGraphicsItemPtr()}, {},
-                                             m_page->getPageRect().toAlignedRect())
-                .convertToFormat(QImage::Format_ARGB32);
+    if (picture)
+        return CDocRenderer::renderItems(m_page, QColor(Qt::transparent), false, {picture->GetGraphicsItemPtr()}, {},
+                                         m_page->getPageRect().toAlignedRect())
+            .convertToFormat(QImage::Format_ARGB32);
     return CDocRenderer::renderPage(m_page, true, false).convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage CSelectionObject::floodRegion(QPoint seed, bool contiguous) const
+QImage CSelectionObject::floodRegion(const QImage &picture, QPoint seed, bool contiguous) const
 {
-    const QImage picture = samplePicture();
     QImage mask = emptyMask();
     if (picture.isNull() || mask.isNull() || picture.size() != mask.size() || !picture.rect().contains(seed))
         return QImage();
@@ -367,17 +391,22 @@ bool CSelectionObject::pressAt(QPointF pos)
     const QPoint pixel = (pos - (m_page ? m_page->getPageRect().topLeft() : QPointF())).toPoint();
     if (m_shape == QLatin1String("magic") || m_shape == QLatin1String("color_range")
         || m_shape == QLatin1String("bucket")) {
-        const QImage picture = samplePicture();
+        // They look at the selected picture, else at the page as shown. Without a selected
+        // picture the bucket fills into the picture under the click, else into a new layer.
+        const bool bucket = m_shape == QLatin1String("bucket");
+        CVDRootObject *target = selectedImage();
+        const QImage picture = samplePicture(target);
+        if (bucket && !target)
+            target = pictureAt(pos);
         if (picture.rect().contains(pixel))
             m_lastColor = QColor::fromRgba(picture.pixel(pixel));
-        const QImage region = floodRegion(pixel, m_shape != QLatin1String("color_range"));
+        const QImage region = floodRegion(picture, pixel, m_shape != QLatin1String("color_range"));
         if (region.isNull())
             return false;
-        if (m_shape == QLatin1String("bucket")) {
+        if (bucket) {
             const QImage kept = m_mask;
             m_mask = region;
-            const QColor color = bucketColor();
-            const bool filled = fillFirstImage(color);
+            const bool filled = fillPicture(target, bucketColor());
             m_mask = kept;
             return filled;
         }
@@ -603,21 +632,29 @@ QColor CSelectionObject::bucketColor() const
     return QColor(m_record.value(QStringLiteral("color"), QStringLiteral("red")).toString());
 }
 
-bool CSelectionObject::fillFirstImage(const QColor &color)
+bool CSelectionObject::fillPicture(CVDRootObject *target, const QColor &color)
 {
     if (!m_page)
         return false;
-    for (CVDRootObject *obj : m_page->getSelectedObjects()) {
-        if (!obj || obj == this || obj->GetType() != ObjectType::Image)
-            continue;
-        QByteArray block;
-        QDataStream out(&block, QIODevice::WriteOnly);
-        out << QVariantMap{{QStringLiteral("type"), kSelect},
-                           {QStringLiteral("action"), QStringLiteral("fill")},
-                           {QStringLiteral("color"), color.name(QColor::HexArgb)}};
-        return obj->SetSpecialProperty(203, block, false);
-    }
-    return false;
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out << QVariantMap{{QStringLiteral("type"), kSelect},
+                       {QStringLiteral("action"), QStringLiteral("fill")},
+                       {QStringLiteral("color"), color.name(QColor::HexArgb)}};
+    if (target)
+        return target->SetSpecialProperty(203, block, false);
+    IFramework *framework = GetFramework();
+    QImage blank(m_page->getPageSize().toSize(), QImage::Format_ARGB32);
+    if (!framework || blank.isNull())
+        return false;
+    blank.fill(Qt::transparent);
+    // The new layer and its fill are one step to undo.
+    undoStack()->beginUndoGroup(QStringLiteral("IDS_IMAGE_fill"));
+    CVDRootObject *layer = framework->createObjectFromImage(ObjectType::Image, blank, -1, true, m_page);
+    const bool filled = layer && m_page->addObject(layer, QPointF(0, 0), false, true)
+                        && layer->SetSpecialProperty(203, block, false);
+    undoStack()->endUndoGroup();
+    return filled;
 }
 
 void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)

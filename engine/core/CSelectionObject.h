@@ -75,15 +75,19 @@ private:
     void paintClipFrame(QPainter *painter) const;
     bool runAction(const QString &action, const QVariantMap &record);
     QImage emptyMask() const;
-    // What magic, colour range and bucket look at: the first selected image alone, else the page.
-    QImage samplePicture() const;
-    QImage floodRegion(QPoint seed, bool contiguous) const;
+    CVDRootObject *selectedImage() const;
+    // The topmost visible, unlocked picture at a page point.
+    CVDRootObject *pictureAt(QPointF pos) const;
+    // What magic, colour range and bucket look at: that picture alone, else the page.
+    QImage samplePicture(CVDRootObject *picture) const;
+    QImage floodRegion(const QImage &picture, QPoint seed, bool contiguous) const;
     QImage shapeMask(const QPainterPath &path) const;
     QPainterPath dragPath(QPointF from, QPointF to) const;
     void finishShape(const QImage &shapeMask);
     void regionChanged();
     void ensureOnScene();
-    bool fillFirstImage(const QColor &color);
+    // Fills the region into target, or into a new page-sized layer without one.
+    bool fillPicture(CVDRootObject *target, const QColor &color);
     QColor bucketColor() const;
 
     QImage m_mask; // Grayscale8, page pixels; null: no region

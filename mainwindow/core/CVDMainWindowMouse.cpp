@@ -3,6 +3,7 @@
 // events on the border to these handlers and keeps minimising and restoring whole.
 #include "CVDMainWindow.h"
 #include "WindowNames.h"
+#include "DialogPages.h"
 
 #include "MaterialListToolbar.h"
 
@@ -36,12 +37,26 @@ constexpr int TopEdgeY = 1;
 
 const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
 
-// The left tool bar's buttons with a shape menu, and the menu each opens.
-const std::pair<const char *, const char *> ShapeMenuButtons[] = {{"addSelectionBtn", "SELECTION"},
-                                                                  {"addLassoBtn", "LASSO"},
-                                                                  {"addPolygonBtn", "POLYGON"},
-                                                                  {"adjustPenBtn", "ADJUSTPEN"},
-                                                                  {"deformBtn", "DEFORMTOOL"}};
+// The left tool bar's buttons with a shape menu, and the menu each opens (the one their
+// corner arrow opens).
+const std::pair<const char *, const char *> ShapeMenuButtons[] = {{"tool_selection", "SELECTION"},
+                                                                  {"tool_lasso", "LASSO"},
+                                                                  {"tool_polygon", "POLYGON"},
+                                                                  {"toolAdjustPen", "ADJUSTPEN"},
+                                                                  {"toolDeform", "DEFORMTOOL"}};
+
+// Repeated buttons are items of the bar but not its QObject children.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 float topBand()
 {
@@ -174,18 +189,20 @@ void CVDMainWindow::mouseReleaseEvent(QMouseEvent *event)
         }
         return;
     }
-    if (event->button() != Qt::RightButton || !m_quickWidget || !m_quickWidget->rootObject())
+    if (event->button() != Qt::RightButton)
         return;
     if (event->timestamp() != 0 && event->timestamp() == m_shapeMenuReleaseTime)
         return;
     m_shapeMenuReleaseTime = event->timestamp();
-    QQuickItem *root = m_quickWidget->rootObject();
-    const QPointF scenePoint = m_quickWidget->mapFromGlobal(event->globalPos());
+    // The buttons live in the left tool bar's own view.
+    QQuickWidget *bar = m_quickDialogMap.value(DialogPages::LeftToolBar);
+    QQuickItem *root = bar ? bar->rootObject() : nullptr;
+    if (!root)
+        return;
+    const QPointF scenePoint = bar->mapFromGlobal(event->globalPos());
     for (const auto &button : ShapeMenuButtons) {
-        auto *item = root->findChild<QQuickItem *>(QLatin1String(button.first));
-        if (!item)
-            return;
-        if (item->contains(item->mapFromScene(scenePoint))) {
+        QQuickItem *item = itemNamed(root, QLatin1String(button.first));
+        if (item && item->isVisible() && item->contains(item->mapFromScene(scenePoint))) {
             showMoreSelection(QLatin1String(button.second));
             return;
         }

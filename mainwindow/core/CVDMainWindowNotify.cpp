@@ -83,6 +83,13 @@ void CVDMainWindow::onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code)
 void CVDMainWindow::onPageSwitched()
 {
     IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    // An open makes its document current before the document has a view: the view in
+    // front is still the leaving document's and keeps its page, zoom and tool.
+    if (document && m_graphicsView && m_graphicsView->getDocument() && m_graphicsView->getDocument() != document) {
+        if (!m_graphicsView->hasSavedStatus())
+            m_graphicsView->saveViewStatus(m_curAction);
+        return;
+    }
     // Setting the index again is reported back with the same event.
     if (document && !m_pageSwitchReporting) {
         m_pageSwitchReporting = true;

@@ -443,7 +443,9 @@ int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
 {
     if (m_graphicsView) {
         m_graphicsView->hide();
-        m_graphicsView->saveViewStatus(m_curAction);
+        // An open that made its document current first kept the leaving view's state then.
+        if (!m_graphicsView->hasSavedStatus())
+            m_graphicsView->saveViewStatus(m_curAction);
     }
     // The rows are the leaving document's; a refresh before the new rows come would ask
     // previews of objects that are no longer on the current page.

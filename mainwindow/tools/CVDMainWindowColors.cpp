@@ -3,6 +3,8 @@
 
 #include "CLayerController.h"
 #include "CPageBgProp.h"
+#include "CVDAppSetting.h"
+#include "CVDTranslator.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
@@ -13,11 +15,29 @@
 #include <QMutexLocker>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
 constexpr int kBucketShapeDelayMs = 200;
 constexpr int kFullAlpha = 255;
+const char kBucketConvertQuestion[] = "This tool works on pictures only. Convert the selected object to a picture?";
+const char kBucketNotPicture[] = "The bucket fills pictures only: the selected object was left unfilled.";
+const QString kBucketNotePage = QStringLiteral("./pad/VdPageTips.qml");
+// The note's room at design size, wide enough for a sentence; high on the canvas.
+constexpr int kBucketNoteWidth = 600;
+constexpr int kBucketNoteHeight = 40;
+constexpr double kBucketNoteTop = 0.16;
+
+void showBucketNote(CVDMainWindow *window, const QString &text)
+{
+    const float ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const int width = int(kBucketNoteWidth * ratio);
+    const int height = int(kBucketNoteHeight * ratio);
+    const QString data = QStringLiteral("text=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
+    window->showDialog(kBucketNotePage, data, false, (window->width() - width) / 2, int(window->height() * kBucketNoteTop),
+                       width, height, true);
+}
 
 QVariantMap colorRecord(const QString &color, int alpha)
 {
@@ -56,15 +76,19 @@ QVariant CVDMainWindow::getToolColor(const QString &key)
 
 bool CVDMainWindow::doPaintBucket()
 {
-    if (!checkSelectObject(false)) {
-        resetRecordMode();
-        emit objectSelectionChanged(QStringLiteral("canvasbgfill"));
-        return false;
-    }
-    if (!checkSelectedImageObject(false)) {
+    // The bucket fills the chosen picture, else the picture under the click, and leaves the
+    // person's choice of layer as it was.
+    IVdPage *page = GetCurrentPage();
+    if (!page) {
         resetRecordMode();
         return false;
     }
+    CVDRootObject *layer = mainLayerObject();
+    if (!layer && page->getSelectedObjects().size() == 1)
+        layer = page->getSelectedObjects().first();
+    if (layer && layer->GetType() != ObjectType::Image
+        && !askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", kBucketConvertQuestion, layer))
+        showBucketNote(this, translated("IDS_BUCKET_NOT_PICTURE", kBucketNotPicture));
     setCustomCursor(QStringLiteral("paintbucket"), 0);
     if (m_framework) {
         m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);

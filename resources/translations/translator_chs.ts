@@ -4,6 +4,10 @@
 <context>
     <name>pelloryn</name>
     <message>
+        <source>IDS_BUCKET_NOT_PICTURE</source>
+        <translation>油漆桶只填充图片：所选对象未被填充。</translation>
+    </message>
+    <message>
         <source>IDS_COLORSPACE_DIALOG_TIP12</source>
         <translation>无法在此处写入配置文件。</translation>
     </message>

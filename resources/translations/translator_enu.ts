@@ -4,6 +4,10 @@
 <context>
     <name>pelloryn</name>
     <message>
+        <source>IDS_BUCKET_NOT_PICTURE</source>
+        <translation>The bucket fills pictures only: the selected object was left unfilled.</translation>
+    </message>
+    <message>
         <source>IDS_EDIT_SELECT_TOOLTIP</source>
         <translation>Select</translation>
     </message>

@@ -1118,6 +1118,45 @@ private slots:
         QVERIFY2(answer.seen().size() <= 1, qPrintable(answer.seen().join(QLatin1Char('\n'))));
     }
 
+    // A stroke the person will not have turned into a picture: the bucket stays the tool and
+    // says why the stroke is left unfilled; a click beside it then fills there.
+    void bucketOnAStrokeAnsweredNo()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolPen")));
+        QTRY_COMPARE(tool(), int(ToolCode::Pen));
+        const int count = objectCount();
+        E2E::real::drag(at(180, -60), at(320, 20));
+        QTRY_COMPARE(objectCount(), count + 1);
+        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("No")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
+        QTRY_VERIFY(isShown(QStringLiteral("pageTipsText")));
+        QCOMPARE(E2E::itemText(QStringLiteral("pageTipsText")),
+                 QStringLiteral("The bucket fills pictures only: the selected object was left unfilled."));
+        QVERIFY(isChecked(QStringLiteral("toolBucket")));
+        QCOMPARE(tool(), int(ToolCode::Selection));
+        QVERIFY(E2E::window()->isPaintBucketActive());
+        QCOMPARE(answer.seen().size(), 1);
+        QCOMPARE(objectCount(), count + 1);
+        E2E::shot(QStringLiteral("46b-bucket-refused-on-stroke"));
+
+        // The click fills what lies under it instead of offering the page's colour.
+        const QPoint spot = at(250, -120);
+        QVERIFY(!paintedNear(spot, 2));
+        E2E::real::click(spot);
+        QTRY_VERIFY(paintedNear(spot, 0));
+        QVERIFY(!E2E::item(QStringLiteral("colorSelectorConfirm")));
+        QVERIFY(isChecked(QStringLiteral("toolBucket")));
+        E2E::shot(QStringLiteral("46c-bucket-filled-beside-stroke"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!paintedNear(spot, 2));
+        QCOMPARE(answer.seen().size(), 1);
+        // The stroke is no longer the chosen object in the next case.
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        E2E::real::click(spot);
+        QTRY_VERIFY(firstSelected() && firstSelected()->GetType() == ObjectType::Image);
+    }
+
     // Delete with a selection region clears its pixels, in one undo step; the layer stays.
     void deleteClearsTheSelectedPixels()
     {

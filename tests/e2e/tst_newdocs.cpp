@@ -2,6 +2,7 @@
 // documents and closing them, and the colour settings with the profiles they give
 // documents, in the running application.
 #include "../support/IccFixtures.h"
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -10,6 +11,7 @@
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "CVdColorspaceUIControl.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -84,6 +86,14 @@ int jpegChannels(const QString &path)
     return 0;
 }
 
+// The zoom a readout names, in percent; -1 for a named zoom ("Fit on screen").
+double zoomPercent(const QString &text)
+{
+    bool ok = false;
+    const double value = QString(text).remove(QLatin1Char('%')).toDouble(&ok);
+    return text.endsWith(QLatin1Char('%')) && ok ? value : -1.0;
+}
+
 QByteArray shippedProfile(const QString &name)
 {
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/share/colorspace/") + name);
@@ -154,6 +164,72 @@ private slots:
         QVERIFY2(E2E::waitForPixel(QStringLiteral("03-switched"), canvasRect().center(), Qt::white), "first page");
         QCOMPARE(E2E::window()->getDocInfo().value(QStringLiteral("docWidth")).toInt(), 800);
         E2E::shot(QStringLiteral("03-switched"));
+    }
+
+    // Each document keeps the zoom it was left at; the status line names the zoom and the
+    // selection of the document in front.
+    void statusLineFollowsTheDocumentInFront()
+    {
+        BoxCloser boxes;
+        const auto front = [] { return E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(); };
+        const auto zoom = [] { return zoomPercent(E2E::itemText(QStringLiteral("statusZoom"))); };
+        // The readout names the zoom the view shows.
+        const auto truthful = [&zoom] {
+            return qAbs(E2E::window()->getCurrentCanvasView()->transform().m11() * 100.0 - zoom()) < 0.05;
+        };
+        const auto bringForward = [&front](int index) {
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(index)));
+            QTRY_COMPARE(front(), index);
+        };
+        QTRY_COMPARE(front(), 0);
+        QTRY_VERIFY2(truthful(), qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
+        const double large = zoom();
+
+        bringForward(1);
+        QTRY_VERIFY2(truthful(), qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
+        QVERIFY(qAbs(zoom() - large) > 0.05);
+        E2E::real::click(canvasRect().center());
+        E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
+        QTRY_VERIFY(truthful() && zoom() > 0);
+        const double zoomed = zoom();
+        // A stroke to select in, clear of the page's centre.
+        const QPoint centre = canvasRect().center() + QPoint(0, 40);
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(centre - QPoint(60, 0), centre + QPoint(60, 0));
+        QVERIFY(E2E::real::click(QStringLiteral("tool_selection")));
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECTION));
+        E2E::real::drag(centre - QPoint(30, 20), centre + QPoint(30, 20));
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 0);
+        const QString selected = E2E::itemText(QStringLiteral("statusSelection"));
+        QVERIFY2(selected.endsWith(QLatin1String(" px")) && selected != QLatin1String("0 px"), qPrintable(selected));
+        E2E::shot(QStringLiteral("03b-small-zoomed-and-selected"));
+
+        bringForward(0);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), QStringLiteral("0 px"));
+        QTRY_VERIFY2(qAbs(zoom() - large) < 0.05, qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
+        QVERIFY(truthful());
+        E2E::shot(QStringLiteral("03c-large-again"));
+
+        bringForward(1);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), selected);
+        QTRY_VERIFY2(qAbs(zoom() - zoomed) < 0.05, qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
+        QVERIFY(truthful());
+        E2E::shot(QStringLiteral("03d-small-again"));
+        QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
+        // The stroke was only something to select in: the next cases see the page as it was.
+        E2E::real::key(Qt::Key_D, Qt::ControlModifier);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSelection")), QStringLiteral("0 px"));
+        const auto strokeShown = [&centre] { return E2E::pixelAt(E2E::grabScreen(), centre) != SecondColour; };
+        // The selection's own steps may come first.
+        constexpr int UndoWaitMs = 1000;
+        for (int undo = 0; undo < 3 && strokeShown(); ++undo) {
+            E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+            (void)QTest::qWaitFor([&strokeShown] { return !strokeShown(); }, UndoWaitMs);
+        }
+        QVERIFY(E2E::waitForPixel(QStringLiteral("03e-undone"), centre, SecondColour));
+        E2E::window()->getCurrentDocument()->setModified(false);
+        bringForward(0);
     }
 
     void closingBothReturnsHome()

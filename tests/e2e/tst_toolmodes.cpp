@@ -7,6 +7,7 @@
 #include "CImageObject.h"
 #include "CLayerController.h"
 #include "CVDGraphicsView.h"
+#include "CPopupTool.h"
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
@@ -539,6 +540,37 @@ private slots:
             QTRY_COMPARE(pixelsOf(picture).pixel(180, 120), original.pixel(180, 120));
         }
         E2E::shot(QStringLiteral("15-retouch-") + pen);
+    }
+
+    // A right click on a left-bar button opens the popup of its group, the one its corner
+    // arrow opens.
+    void rightClickOpensTheButtonsPopup_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("toolType");
+        QTest::newRow("selection") << "tool_selection" << "SELECTION";
+        QTest::newRow("lasso") << "tool_lasso" << "LASSO";
+        QTest::newRow("polygon") << "tool_polygon" << "POLYGON";
+        QTest::newRow("retouch pens") << "toolAdjustPen" << "ADJUSTPEN";
+        QTest::newRow("deform") << "toolDeform" << "DEFORMTOOL";
+    }
+
+    void rightClickOpensTheButtonsPopup()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, toolType);
+        QVERIFY(m_retouched);
+        page()->setSelection({m_retouched});
+        QQuickItem *item = E2E::waitForItem(button);
+        QVERIFY(item);
+        E2E::real::click(E2E::windowRect(item).center(), Qt::RightButton);
+        CPopupTool *popup = nullptr;
+        QTRY_VERIFY((popup = E2E::window()->findChild<CPopupTool *>()) && popup->isVisible());
+        QCOMPARE(popup->toolType(), toolType);
+        E2E::shot(QStringLiteral("15b-right-click-") + button);
+        E2E::real::key(Qt::Key_Escape);
+        if (popup->isVisible())
+            popup->hide();
     }
 
     // Liquefy chosen with the mouse from the deform tool bends the picture under a stroke,

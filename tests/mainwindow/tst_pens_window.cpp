@@ -402,12 +402,70 @@ private slots:
         QCOMPARE(selector.size(), 1);
     }
 
-    void bucketWithNothingSelectedOffersThePageFill()
+    // Nothing chosen: the bucket becomes the tool without choosing a layer for the person, and
+    // a click fills the picture under it, or a new layer where there is none.
+    void bucketWithNothingSelectedFillsWhereClicked_data()
     {
+        QTest::addColumn<QPointF>("click");
+        QTest::addColumn<bool>("newLayer");
+        QTest::newRow("on the picture") << QPointF(70, 50) << false;
+        QTest::newRow("beside it") << QPointF(20, 10) << true;
+    }
+    void bucketWithNothingSelectedFillsWhereClicked()
+    {
+        QFETCH(QPointF, click);
+        QFETCH(bool, newLayer);
+        CVDRootObject *image = addObject(3, -1, solidStraight(100, 60, Qt::white));
+        image->setPos(QPointF(50, 20), false);
+        setRows({image});
+        page()->clearSelection();
         QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
-        QVERIFY(!window()->doPaintBucket());
-        QCOMPARE(selection.size(), 1);
-        QCOMPARE(selection.first().first().toString(), QStringLiteral("canvasbgfill"));
+        BoxCloser boxes;
+        QVERIFY(window()->doPaintBucket());
+        QVERIFY(window()->isPaintBucketActive());
+        QCOMPARE(boxes.shown, 0);
+        QVERIFY(page()->getSelectedObjects().isEmpty());
+        QVERIFY(window()->m_layerController->getLayerMain().isEmpty());
+        QVERIFY(!selection.isEmpty());
+        QCOMPARE(selection.last().first().toString(), QStringLiteral("paintbucket"));
+        QTRY_COMPARE(GetFramework()->getToolSettings()->imageSelectParams().value("shape").toString(),
+                     QStringLiteral("bucket"));
+        window()->m_userRecordMap.insert("bucketparam", QVariantMap{{"color", "#00ff00"}});
+        window()->doUpdateSingleAlpha(255);
+        const int objects = page()->getObjects().size();
+        QGraphicsView *view = window()->m_graphicsView;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(page()->getPageRect().topLeft() + click));
+        QCOMPARE(page()->getObjects().size(), objects + (newLayer ? 1 : 0));
+        if (newLayer) {
+            CVDRootObject *layer = page()->getObjects().last();
+            QCOMPARE(layer->GetType(), 3);
+            QCOMPARE(layer->getImage().pixelColor(click.toPoint()), QColor(Qt::green));
+            QCOMPARE(image->getImage().pixelColor(20, 30), QColor(Qt::white));
+            // The new layer and its fill go in one step.
+            window()->undo();
+            QCOMPARE(page()->getObjects().size(), objects);
+        } else {
+            QCOMPARE(image->getImage().pixelColor(20, 30), QColor(Qt::green));
+        }
+        QCOMPARE(boxes.shown, 0);
+    }
+
+    // A stroke the person will not have converted keeps the bucket and says why it is not filled.
+    void bucketOnAStrokeRefusedStaysTheTool()
+    {
+        CVDRootObject *stroke = addObject(ObjectType::Line);
+        selectOnly(stroke);
+        window()->recordCurentMode();
+        window()->setAction(CVDMainWindow::BUCKETPEN);
+        BoxCloser boxes;
+        QVERIFY(window()->doPaintBucket());
+        QCOMPARE(boxes.shown, 1);
+        QCOMPARE(stroke->GetType(), int(ObjectType::Line));
+        QCOMPARE(window()->getAction(), int(CVDMainWindow::BUCKETPEN));
+        QVERIFY(window()->isPaintBucketActive());
+        QVERIFY(window()->getQmlDialogMap().contains(QStringLiteral("./pad/VdPageTips.qml")));
+        window()->closeDialog(QStringLiteral("./pad/VdPageTips.qml"));
     }
 
     void bucketOnAnImage()

@@ -13,11 +13,6 @@ Item {
     Connections {
         target: appMainWindow
         function onLeftToolBarChanged(action) { bar.currentAction = action }
-        // The bucket without a selection offers the page's colour instead.
-        function onObjectSelectionChanged(objectType) {
-            if (objectType === "canvasbgfill" && padController)
-                padController.showObjBackgroundColorSelectorDialog()
-        }
     }
 
     Connections {
