@@ -2012,13 +2012,16 @@ private slots:
         QTest::addColumn<QString>("filter");
         // What the writer logs of its failure.
         QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("cmyk");
         const QString encoding = QStringLiteral("^image: encoding failed .*keep");
-        QTest::newRow("native") << "keep.pvd" << "*.pvd" << QStringList{"^native: could not write .*keep.pvd"};
-        QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{};
-        QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding};
-        QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding};
-        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{encoding};
-        QTest::newRow("tiff") << "keep.tif" << "*.tif *.tiff" << QStringList{};
+        QTest::newRow("native") << "keep.pvd" << "*.pvd" << QStringList{"^native: could not write .*keep.pvd"} << false;
+        QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{} << false;
+        QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding} << false;
+        QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding} << false;
+        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{encoding} << false;
+        QTest::newRow("tiff") << "keep.tif" << "*.tif *.tiff" << QStringList{} << false;
+        // A CMYK document goes through the engine's own CMYK writer.
+        QTest::newRow("tiff, CMYK") << "keep.tiff" << "*.tif *.tiff" << QStringList{encoding} << true;
     }
 
     void failedWriteKeepsTheOldFile()
@@ -2026,6 +2029,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, filter);
         QFETCH(QStringList, warnings);
+        QFETCH(bool, cmyk);
         constexpr qint64 RoomLeft = 4096;
         newCanvas(640, 480);
         // Noise: no writer packs it into the room left.
@@ -2034,6 +2038,8 @@ private slots:
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
         placePicture(window()->GetCurrentPage(), noise, QPointF(40, 40));
+        if (cmyk)
+            current()->setColorSpace(1);
         const QString target = tmp(name);
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
