@@ -2090,6 +2090,7 @@ private slots:
 
     // What the person clicked while a save held the window's thread is dropped when it is
     // delivered; other queued work waits for the event loop, and later clicks land again.
+    // A box the save raises takes the person's clicks meanwhile.
     void inputDuringASaveGoesNowhere()
     {
         newCanvas(200, 150);
@@ -2100,29 +2101,42 @@ private slots:
         QVERIFY(canvas->isVisible());
         SaveClickProbe presses;
         canvas->installEventFilter(&presses);
-        QWindow *handle = window()->windowHandle();
-        const QPointF local = canvas->mapTo(window(), canvas->rect().center());
-        const auto click = [&](QPointF offset) {
-            // Queued in the window system, as a click reaches a busy window.
-            const QPointF at = local + offset;
-            const QPoint global = handle->mapToGlobal(at.toPoint());
-            QWindowSystemInterface::handleMouseEvent(handle, at, global, Qt::LeftButton, Qt::LeftButton,
+        // Queued in the window system, as a click reaches a busy window.
+        const auto click = [](QWidget *widget, QPointF at) {
+            QWindow *handle = widget->window()->windowHandle();
+            const QPointF local = widget->mapTo(widget->window(), at.toPoint());
+            const QPoint global = handle->mapToGlobal(local.toPoint());
+            QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::LeftButton, Qt::LeftButton,
                                                      QEvent::MouseButtonPress);
-            QWindowSystemInterface::handleMouseEvent(handle, at, global, Qt::NoButton, Qt::LeftButton,
+            QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton,
                                                      QEvent::MouseButtonRelease);
         };
+        const QPointF centre = canvas->rect().center();
         bool queuedRan = false;
         {
             SaveInputGuard busy;
-            click(QPointF());
+            click(canvas, centre);
             QMetaObject::invokeMethod(canvas, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
         }
         QVERIFY(!queuedRan);
         QTRY_VERIFY(queuedRan && QWindowSystemInterface::windowSystemEventsQueued() == 0);
         QCOMPARE(presses.count, 0);
         // Away from the first, so that the two make no double click.
-        click(QPointF(DoubleClickAway, DoubleClickAway));
+        click(canvas, centre + QPointF(DoubleClickAway, DoubleClickAway));
         QTRY_COMPARE(presses.count, 1);
+
+        SaveClickProbe answers;
+        {
+            SaveInputGuard busy;
+            QDialog box(window());
+            box.setModal(true);
+            box.resize(200, 100);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.installEventFilter(&answers);
+            click(&box, box.rect().center());
+            QTRY_COMPARE(answers.count, 1);
+        }
     }
 
     // A write that found the disk full says so, in place of checking the file.
