@@ -3,7 +3,7 @@
 //   inkvane-engine render <doc.pvd> <out.png>
 //   inkvane-engine stylepreviews <folder>
 //   inkvane-engine psd-info <file> [--composite-only]
-//   inkvane-engine psd-copy <in> <out>
+//   inkvane-engine psd-copy <in> <out> [--cmyk] [--zip]
 //   inkvane-engine srgbprofile <out.icc>
 //   inkvane-engine cmykjpeg <in.jpg> <out.jpg>   (milliseconds to load and to save on stdout)
 #include "CImageKindsCallback.h"
@@ -39,7 +39,7 @@ int usage()
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
                            "       inkvane-engine stylepreviews <folder>\n"
                            "       inkvane-engine psd-info <file> [--composite-only]\n"
-                           "       inkvane-engine psd-copy <in> <out>\n"
+                           "       inkvane-engine psd-copy <in> <out> [--cmyk] [--zip]\n"
                            "       inkvane-engine srgbprofile <out.icc>\n"
                            "       inkvane-engine cmykjpeg <in.jpg> <out.jpg>\n";
     return 2;

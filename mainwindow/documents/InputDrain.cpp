@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 
 namespace {
 
@@ -57,8 +58,9 @@ bool InputDrain::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
-        // The application's own synthetic events are not the person's.
-        return event->spontaneous();
+        // The application's own synthetic events are not the person's, and a box the save
+        // raised needs the person's answer.
+        return event->spontaneous() && !QGuiApplication::modalWindow();
     default:
         return QObject::eventFilter(watched, event);
     }

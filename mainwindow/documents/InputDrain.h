@@ -5,6 +5,7 @@
 // Drops the person's input (mouse, keys, wheel, touch, tablet) from its creation until
 // release() and then until the event loop has delivered what was queued by then: input
 // made while the window's thread was busy lands nowhere, and nothing else is run early.
+// A modal box shown meanwhile takes its input as usual.
 class InputDrain : public QObject
 {
 public:

@@ -2028,13 +2028,16 @@ private slots:
         QTest::addColumn<QString>("filter");
         // What the writer logs of its failure.
         QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("cmyk");
         const QString encoding = QStringLiteral("^image: encoding failed .*keep");
-        QTest::newRow("native") << "keep.pvd" << "*.pvd" << QStringList{"^native: could not write .*keep.pvd"};
-        QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{};
-        QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding};
-        QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding};
-        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{encoding};
-        QTest::newRow("tiff") << "keep.tif" << "*.tif *.tiff" << QStringList{};
+        QTest::newRow("native") << "keep.pvd" << "*.pvd" << QStringList{"^native: could not write .*keep.pvd"} << false;
+        QTest::newRow("psd") << "keep.psd" << "*.psd" << QStringList{} << false;
+        QTest::newRow("png") << "keep.png" << "*.png" << QStringList{encoding} << false;
+        QTest::newRow("bmp") << "keep.bmp" << "*.bmp" << QStringList{encoding} << false;
+        QTest::newRow("webp") << "keep.webp" << "*.webp" << QStringList{encoding} << false;
+        QTest::newRow("tiff") << "keep.tif" << "*.tif *.tiff" << QStringList{} << false;
+        // A CMYK document goes through the engine's own CMYK writer.
+        QTest::newRow("tiff, CMYK") << "keep.tiff" << "*.tif *.tiff" << QStringList{encoding} << true;
     }
 
     void failedWriteKeepsTheOldFile()
@@ -2042,6 +2045,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, filter);
         QFETCH(QStringList, warnings);
+        QFETCH(bool, cmyk);
         constexpr qint64 RoomLeft = 4096;
         newCanvas(640, 480);
         // Noise: no writer packs it into the room left.
@@ -2050,6 +2054,8 @@ private slots:
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
         placePicture(window()->GetCurrentPage(), noise, QPointF(40, 40));
+        if (cmyk)
+            current()->setColorSpace(1);
         const QString target = tmp(name);
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -2100,6 +2106,7 @@ private slots:
 
     // What the person clicked while a save held the window's thread is dropped when it is
     // delivered; other queued work waits for the event loop, and later clicks land again.
+    // A box the save raises takes the person's clicks meanwhile.
     void inputDuringASaveGoesNowhere()
     {
         newCanvas(200, 150);
@@ -2110,29 +2117,42 @@ private slots:
         QVERIFY(canvas->isVisible());
         SaveClickProbe presses;
         canvas->installEventFilter(&presses);
-        QWindow *handle = window()->windowHandle();
-        const QPointF local = canvas->mapTo(window(), canvas->rect().center());
-        const auto click = [&](QPointF offset) {
-            // Queued in the window system, as a click reaches a busy window.
-            const QPointF at = local + offset;
-            const QPoint global = handle->mapToGlobal(at.toPoint());
-            QWindowSystemInterface::handleMouseEvent(handle, at, global, Qt::LeftButton, Qt::LeftButton,
+        // Queued in the window system, as a click reaches a busy window.
+        const auto click = [](QWidget *widget, QPointF at) {
+            QWindow *handle = widget->window()->windowHandle();
+            const QPointF local = widget->mapTo(widget->window(), at.toPoint());
+            const QPoint global = handle->mapToGlobal(local.toPoint());
+            QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::LeftButton, Qt::LeftButton,
                                                      QEvent::MouseButtonPress);
-            QWindowSystemInterface::handleMouseEvent(handle, at, global, Qt::NoButton, Qt::LeftButton,
+            QWindowSystemInterface::handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton,
                                                      QEvent::MouseButtonRelease);
         };
+        const QPointF centre = canvas->rect().center();
         bool queuedRan = false;
         {
             SaveInputGuard busy;
-            click(QPointF());
+            click(canvas, centre);
             QMetaObject::invokeMethod(canvas, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
         }
         QVERIFY(!queuedRan);
         QTRY_VERIFY(queuedRan && QWindowSystemInterface::windowSystemEventsQueued() == 0);
         QCOMPARE(presses.count, 0);
         // Away from the first, so that the two make no double click.
-        click(QPointF(DoubleClickAway, DoubleClickAway));
+        click(canvas, centre + QPointF(DoubleClickAway, DoubleClickAway));
         QTRY_COMPARE(presses.count, 1);
+
+        SaveClickProbe answers;
+        {
+            SaveInputGuard busy;
+            QDialog box(window());
+            box.setModal(true);
+            box.resize(200, 100);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.installEventFilter(&answers);
+            click(&box, box.rect().center());
+            QTRY_COMPARE(answers.count, 1);
+        }
     }
 
     // A write that found the disk full says so, in place of checking the file.
