@@ -79,10 +79,10 @@ int CNotifyDispatcher::progressChanged(int percent, int phase)
     return notify->notifyProgressChanged(percent, phase);
 }
 
-void CNotifyDispatcher::undoRedoChanged(int kind, int index, int count)
+void CNotifyDispatcher::undoRedoChanged(UndoHistory::Change kind, int index, int count)
 {
     if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kNotifyIface, "notifyUndoRedoChanged", kind, index, count);
+        CEngineCallLog::record(kNotifyIface, "notifyUndoRedoChanged", int(kind), index, count);
         notify->notifyUndoRedoChanged(kind, index, count);
     }
 }

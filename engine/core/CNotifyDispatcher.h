@@ -22,7 +22,7 @@ public:
     static void updateObjectList();
     static void objectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &text = QString());
     static int progressChanged(int percent, int phase);
-    static void undoRedoChanged(int kind, int index, int count);
+    static void undoRedoChanged(UndoHistory::Change kind, int index, int count);
     static void documentChanged(IDocument *document, DocumentChange::Code code, const QString &text = QString());
     static void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params);
 

@@ -21,7 +21,7 @@ CUndoRedo *scratchStack()
 const char kUndoIface[] = "CUndoRedo";
 
 // The window keeps the history of the current document only: other stacks change quietly.
-void report(const CUndoRedo *stack, int kind, int index, int count, UndoStep::Kind step, int code)
+void report(const CUndoRedo *stack, UndoHistory::Change kind, int index, int count, UndoStep::Kind step, int code)
 {
     if (CUndoRedo::GetInstance() != stack)
         return;
@@ -87,7 +87,7 @@ void CUndoRedo::push(CWbUndoCmd *cmd)
     if (index() > 0 && command(index() - 1) == cmd)
         cmd->setIdxCmd(index() - 1);
     markModified();
-    report(this, 0, index(), count(), UndoStep::Done, code);
+    report(this, UndoHistory::Pushed, index(), count(), UndoStep::Done, code);
 }
 
 void CUndoRedo::undo()
@@ -98,7 +98,7 @@ void CUndoRedo::undo()
     CEngineCallLog::record(kUndoIface, "undo");
     QUndoStack::undo();
     markModified();
-    report(this, 1, index(), count(), UndoStep::Undone, code);
+    report(this, UndoHistory::Undone, index(), count(), UndoStep::Undone, code);
 }
 
 void CUndoRedo::redo()
@@ -109,7 +109,7 @@ void CUndoRedo::redo()
     CEngineCallLog::record(kUndoIface, "redo");
     QUndoStack::redo();
     markModified();
-    report(this, 2, index(), count(), UndoStep::Redone, code);
+    report(this, UndoHistory::Redone, index(), count(), UndoStep::Redone, code);
 }
 
 void CUndoRedo::undoToIndex(int target)
@@ -124,7 +124,7 @@ void CUndoRedo::undoToIndex(int target)
     QUndoStack::setIndex(target);
     m_frozen = false;
     markModified();
-    report(this, 5, index(), count(), UndoStep::Undone, code);
+    report(this, UndoHistory::UndoneTo, index(), count(), UndoStep::Undone, code);
 }
 
 void CUndoRedo::redoToIndex(int target)
@@ -140,7 +140,7 @@ void CUndoRedo::redoToIndex(int target)
     QUndoStack::setIndex(target);
     m_frozen = false;
     markModified();
-    report(this, 6, index(), steps, UndoStep::Redone, code);
+    report(this, UndoHistory::RedoneTo, index(), steps, UndoStep::Redone, code);
 }
 
 void CUndoRedo::clear()
@@ -176,7 +176,7 @@ void CUndoRedo::endUndoGroup()
     }
     const int code = index() > 0 ? commandCode(command(index() - 1)) : int(UndoId::None);
     markModified();
-    report(this, 0, index(), count(), UndoStep::Done, code);
+    report(this, UndoHistory::Pushed, index(), count(), UndoStep::Done, code);
 }
 
 void CUndoRedo::retire(CVDRootObject *obj)

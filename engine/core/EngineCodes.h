@@ -128,6 +128,17 @@ enum Kind : int {
 };
 } // namespace UndoStep
 
+// How IFrameworkNotify::notifyUndoRedoChanged says the undo history changed.
+namespace UndoHistory {
+enum Change : int {
+    Pushed = 0,
+    Undone = 1,
+    Redone = 2,
+    UndoneTo = 5, // several steps undone at once
+    RedoneTo = 6, // several steps redone at once; the count says how many
+};
+} // namespace UndoHistory
+
 // Subtypes (CVDRootObject::GetSubType) that mean something outside their object.
 namespace ObjectSubType {
 enum Id : int {

@@ -37,7 +37,7 @@ public:
     virtual void onCursorChanged(IVdPage * /*page*/, const QVariantMap & /*cursor*/) {}
     virtual void OnObjectStateChanged(CBaseObject * /*obj*/, ObjectState::Code /*code*/, const QString & /*text*/) {}
     virtual int notifyProgressChanged(int /*percent*/, int /*phase*/) { return 0; }
-    virtual void notifyUndoRedoChanged(int /*kind*/, int /*index*/, int /*count*/) {}
+    virtual void notifyUndoRedoChanged(UndoHistory::Change /*kind*/, int /*index*/, int /*count*/) {}
     virtual void SetPageModeOne(IVdPage * /*page*/, qintptr /*value*/) {}
     virtual void SetPageModeTwo(IVdPage * /*page*/, qintptr /*value*/) {}
     virtual void SetPageModeThree(IVdPage * /*page*/, qintptr /*value*/) {}

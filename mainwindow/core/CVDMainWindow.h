@@ -1659,7 +1659,7 @@ public:
     void onCursorChanged(IVdPage *page, const QVariantMap &cursor) override;
     void OnObjectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &text) override;
     int notifyProgressChanged(int percent, int phase) override;
-    void notifyUndoRedoChanged(int kind, int index, int count) override;
+    void notifyUndoRedoChanged(UndoHistory::Change kind, int index, int count) override;
     void SetPageModeOne(IVdPage *page, qintptr value) override;
     void SetPageModeTwo(IVdPage *page, qintptr value) override;
     void SetPageModeThree(IVdPage *page, qintptr value) override;

@@ -8,6 +8,7 @@
 #include "CVDLocalizeManager.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int PhaseStart = 0;
 constexpr int ProgressKindImage = 3;
-
-constexpr int KindPush = 0;
-constexpr int KindUndo = 1;
-constexpr int KindRedo = 2;
-constexpr int KindUndoTo = 5;
-constexpr int KindRedoTo = 6;
 
 const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 
@@ -80,7 +75,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
     }
 }
 
-void CVDMainWindow::notifyUndoRedoChanged(int kind, int index, int count)
+void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, int count)
 {
     CUndoRedo *stack = CUndoRedo::GetInstance();
     if (!stack || !m_historyListModel || (m_framework && m_framework->isHistoryFrozen()))
@@ -88,7 +83,7 @@ void CVDMainWindow::notifyUndoRedoChanged(int kind, int index, int count)
     CObjectListModel *model = m_historyListModel;
     const int rows = model->length();
     switch (kind) {
-    case KindPush:
+    case UndoHistory::Pushed:
         if (const QUndoCommand *command = stack->command(index - 1)) {
             CVDTranslator *translator = CVDTranslator::GetInstance();
             QString name = CVDLocalizeManager::GetInstance()->getUndoActionName(command);
@@ -101,18 +96,18 @@ void CVDMainWindow::notifyUndoRedoChanged(int kind, int index, int count)
             model->append(QVariantMap{{KeyIndex, index}, {KeyName, name}, {KeyDone, true}});
         }
         break;
-    case KindUndo:
+    case UndoHistory::Undone:
         setDone(model, index, index, false);
         setFileModified(true);
         break;
-    case KindRedo:
+    case UndoHistory::Redone:
         setDone(model, index - 1, index - 1, true);
         setFileModified(true);
         break;
-    case KindUndoTo:
+    case UndoHistory::UndoneTo:
         setDone(model, index, rows - 1, false);
         break;
-    case KindRedoTo:
+    case UndoHistory::RedoneTo:
         setDone(model, index - count, index - 1, true);
         break;
     default:

@@ -31,7 +31,7 @@ public:
     {
         events.append(QStringLiteral("document changed %1").arg(code));
     }
-    void notifyUndoRedoChanged(int kind, int index, int count) override
+    void notifyUndoRedoChanged(UndoHistory::Change kind, int index, int count) override
     {
         IFramework *framework = GetFramework();
         undoReports.append(QStringLiteral("%1 %2 %3").arg(kind).arg(index).arg(count));

@@ -98,8 +98,8 @@ private slots:
         fw->redo();
         QStringList reports;
         for (const QString &line : CEngineCallLog::lines())
-            if (line.startsWith(QLatin1String("IFrameworkNotify.notifyUndoRedoChanged")) ||
-                line.startsWith(QLatin1String("IFrameworkNotify.onUndoRedoApplied")))
+            if (line.startsWith(QLatin1String("IFrameworkNotify.notifyUndoRedoChanged"))
+                || line.startsWith(QLatin1String("IFrameworkNotify.onUndoRedoApplied")))
                 reports.append(line);
         QCOMPARE(reports, (QStringList{
                               "IFrameworkNotify.notifyUndoRedoChanged(0, 1, 1)",

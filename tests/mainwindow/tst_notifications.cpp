@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(done(), (QList<bool>{true, true}));
         QCOMPARE(obj->getPos(), QPointF(70, 70));
         window()->modified.clear();
-        window()->notifyUndoRedoChanged(2, 0, 0);
+        window()->notifyUndoRedoChanged(UndoHistory::Redone, 0, 0);
         QCOMPARE(done(), (QList<bool>{true, true}));
         QCOMPARE(window()->modified, QList<bool>{true});
 
