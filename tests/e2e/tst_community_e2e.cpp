@@ -243,6 +243,7 @@ private slots:
     void postedCommentHeadsTheList()
     {
         QVERIFY(E2E::real::click(QStringLiteral("discussInput")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("discussInput"))->hasActiveFocus());
         E2E::real::type(QStringLiteral("Lovely colours"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("discussInput")), QStringLiteral("Lovely colours"));
         QVERIFY(E2E::real::click(QStringLiteral("discussPost")));
@@ -269,6 +270,7 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("discussPicture")));
         QVERIFY(E2E::waitForItem(QStringLiteral("discussTextInputText"), CommunityWait));
         QVERIFY(E2E::real::click(QStringLiteral("discussTextInputText")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("discussTextInputText"))->hasActiveFocus());
         E2E::real::type(QStringLiteral("My own harbour"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("discussTextInputText")), QStringLiteral("My own harbour"));
         FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{file}, QString()}; });
@@ -303,6 +305,8 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("reportReason0")));
         QVERIFY(E2E::real::click(QStringLiteral("reportReason3")));
         QVERIFY(E2E::real::click(QStringLiteral("reportDescription")));
+        // Keys typed before the field has taken the focus go elsewhere.
+        QTRY_VERIFY(E2E::item(QStringLiteral("reportDescription"))->hasActiveFocus());
         E2E::real::type(QStringLiteral("Copied from my album"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("reportDescription")), QStringLiteral("Copied from my album"));
         QVERIFY(E2E::real::click(QStringLiteral("reportSend")));
