@@ -9,14 +9,20 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kButtonSide = 48.0;
 constexpr double kIconInset = 8.0;
 constexpr double kIconScale = 0.8;
+// Room around an entry's name, at design size.
+constexpr double kLabelGap = 8.0;
+constexpr double kLabelEnd = 14.0;
 
 const char *const kButtonStyle =
-    "QPushButton {border-width: 0px; border-style:outset; background-color: rgb(%1);}"
+    "QPushButton {border-width: 0px; border-style:outset; background-color: rgb(%1);"
+    " color: rgb(230,230,230); text-align: left; padding-left: %2px;}"
     "QPushButton:pressed {background-color: rgb(121,121,121);}"
     "QPushButton:checked {background-color: rgb(127,127,127);}"
     "QPushButton:hover {background-color: rgb(85,85,85);}";
@@ -24,9 +30,11 @@ const char *const kButtonStyle =
 struct ItemRow {
     const char *type;
     const char *key;
-    const char *icon;
+    const char *icon; // a skin picture, or with a leading "theme:" a name of the icon theme
     const char *name;
 };
+
+const char kThemeIcon[] = "theme:";
 
 const ItemRow kItems[] = {
     {"SELECTION", "rectangle", "/right_icon/shape_rectangle.svg", "IDS_SELECT_SHAPE_RECTANGLE_DISTRICT"},
@@ -43,15 +51,15 @@ const ItemRow kItems[] = {
     {"POLYGON", "lasso", "/right_icon/shape_lasso.svg", "IDS_SELECT_SHAPE_LASSO"},
     {"POLYGON", "polygon", "/right_icon/shape_polygon.svg", "IDS_SELECT_SHAPE_POLYGON"},
     {"POLYGON", "magnetic", "/right_icon/shape_magneticlasso.svg", "IDS_SELECT_SHAPE_MAGNETIC"},
-    {"ADJUSTPEN", "finger", "/right_icon/graffiti_shiatsu.svg", "IDS_SELECT_ACUPRESSSUREPEN"},
-    {"ADJUSTPEN", "clone", "/right_icon/graffiti_clone.svg", "IDS_SELECT_CLONEPEN"},
-    {"ADJUSTPEN", "bright", "/right_icon/graffiti_brighten.svg", "IDS_SELECT_BRIGHTENPEN"},
-    {"ADJUSTPEN", "dark", "/right_icon/graffiti_darken.svg", "IDS_SELECT_DARKENPEN"},
-    {"ADJUSTPEN", "blur_filter", "/right_icon/blur_2x.svg", "IDS_MODEL_EFFECT_BLUR_PEN"},
-    {"ADJUSTPEN", "sharp_filter", "/right_icon/sharpen_2x.svg", "IDS_MODEL_EFFECT_SHARPEN_PEN"},
-    {"ADJUSTPEN", "erase", "/right_icon/graffiti_eraser.svg", "IDS_SELECT_ERASERPEN"},
-    {"ADJUSTPEN", "restore", "/right_icon/graffiti_restore.svg", "IDS_OBJECT_PHOTO_RECOVERY_PEN"},
-    {"ADJUSTPEN", "clean", "/right_icon/graffiti_clean.svg", "IDS_SELECT_CLEAN_PEN"},
+    {"ADJUSTPEN", "finger", "theme:tool-tweak", "IDS_SELECT_ACUPRESSSUREPEN"},
+    {"ADJUSTPEN", "clone", "theme:edit-clone", "IDS_SELECT_CLONEPEN"},
+    {"ADJUSTPEN", "bright", "theme:high-brightness", "IDS_SELECT_BRIGHTENPEN"},
+    {"ADJUSTPEN", "dark", "theme:low-brightness", "IDS_SELECT_DARKENPEN"},
+    {"ADJUSTPEN", "blur_filter", "theme:blurimage", "IDS_MODEL_EFFECT_BLUR_PEN"},
+    {"ADJUSTPEN", "sharp_filter", "theme:sharpenimage", "IDS_MODEL_EFFECT_SHARPEN_PEN"},
+    {"ADJUSTPEN", "erase", "theme:draw-eraser", "IDS_SELECT_ERASERPEN"},
+    {"ADJUSTPEN", "restore", "theme:document-revert", "IDS_OBJECT_PHOTO_RECOVERY_PEN"},
+    {"ADJUSTPEN", "clean", "theme:run-clean", "IDS_SELECT_CLEAN_PEN"},
     {"DEFORMTOOL", "deform", "/left_icon/freedom_variant.svg", "IDS_BTN_FREE_DEFORM"},
     {"DEFORMTOOL", "free_stretch", "/left_icon/image_beveling_free.svg", "IDS_OBJECT_PHOTO_TRANSFORM_OPTION_FREE"},
     {"DEFORMTOOL", "vertical_stretch", "/left_icon/image_beveling_portrait.svg",
@@ -116,10 +124,20 @@ void CPopupTool::rebuildItems()
 
 void CPopupTool::layoutButtons(bool connectButtons)
 {
-    const double width = (2 * m_margin + kButtonSide) * m_ratioX;
+    // Each entry shows its name beside its icon; the column is as wide as the longest name.
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    QStringList labels;
+    int labelWidth = 0;
+    for (const PopupToolItem &item : qAsConst(m_items)) {
+        labels.append(translator->getString(item.name, QString()));
+        labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(labels.last()));
+    }
+    const double side = (2 * m_margin + kButtonSide) * m_ratioX;
+    const double width = side + labelWidth + (kLabelGap + kLabelEnd) * m_ratioX;
     const double height = (2 * m_margin + kButtonSide) * m_ratioY;
     const double spacing = 0.0;
     const QString skin = CVDAppSetting::GetInstance()->getSkinPath(false);
+    const QString themePrefix = QLatin1String(kThemeIcon);
     double y = 0.0;
     for (int i = 0; i < m_items.size(); ++i) {
         const PopupToolItem &item = m_items.at(i);
@@ -131,12 +149,16 @@ void CPopupTool::layoutButtons(bool connectButtons)
         }
         QPushButton *button = m_buttons[i];
         button->setGeometry(int(m_margin), int(m_margin + y), int(width - 2 * m_margin), int(height - 2 * m_margin));
+        const int iconSide = int((height - 2 * m_margin - kIconInset * m_ratioY) * kIconScale);
+        const int inset = (int(height - 2 * m_margin) - iconSide) / 2;
         button->setStyleSheet(QString::fromLatin1(kButtonStyle)
-                                  .arg(item.enabled ? QStringLiteral("51,51,51") : QStringLiteral("160,160,160")));
-        button->setIcon(QIcon(skin + item.icon));
-        button->setIconSize(QSize(int((button->width() - kIconInset * m_ratioX) * kIconScale),
-                                  int((button->height() - kIconInset * m_ratioY) * kIconScale)));
-        button->setToolTip(CVDTranslator::GetInstance()->getString(item.name, QString()));
+                                  .arg(item.enabled ? QStringLiteral("51,51,51") : QStringLiteral("160,160,160"))
+                                  .arg(inset));
+        button->setIcon(item.icon.startsWith(themePrefix) ? QIcon::fromTheme(item.icon.mid(themePrefix.size()))
+                                                          : QIcon(skin + item.icon));
+        button->setIconSize(QSize(iconSide, iconSide));
+        button->setText(QLatin1Char(' ') + labels.at(i));
+        button->setToolTip(labels.at(i));
         button->setEnabled(item.enabled);
         y += spacing + (height - 2 * m_margin);
         if (connectButtons)
@@ -190,6 +212,7 @@ void CPopupTool::changeEvent(QEvent *event)
         close();
         break;
     case QEvent::LanguageChange:
+        layoutButtons(false);
         retranslate();
         break;
     case QEvent::ActivationChange:

@@ -149,10 +149,11 @@ Item {
         model: panel.texts
         delegate: Rectangle {
             objectName: "textMaterialText_" + index
+            readonly property string words: model.content || model.sname || model.id || ""
             width: textView.width
             height: Theme.px(40)
             radius: Theme.px(4)
-            color: Theme.color("rightToolBarHeadBgColor")
+            color: textMouse.containsMouse ? Theme.color("primarySelectedColor") : Theme.color("rightToolBarHeadBgColor")
             border.color: Theme.color("objListBorderColor")
             border.width: 1
             VdLabel {
@@ -160,7 +161,14 @@ Item {
                 anchors.margins: Theme.px(8)
                 sizeKey: "font12"
                 colorKey: "rightToolBarTitleColor"
-                text: model.content || model.sname || model.id || ""
+                text: parent.words
+            }
+            // A click puts the text into the selected text, else onto the page as a new one.
+            MouseArea {
+                id: textMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: appMainWindow.doInsertWritingMaterial(parent.words)
             }
         }
     }

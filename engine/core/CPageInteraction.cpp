@@ -19,8 +19,10 @@
 #include "CNotifyDispatcher.h"
 
 #include <array>
+#include <cmath>
 #include <QDataStream>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -142,7 +144,9 @@ private:
             return;
         const QTransform toScene = item->sceneTransform();
         const QRectF r = obj->getClientRect();
-        const double zoom = framework() ? qMax(0.01f, framework()->getViewZoom()) : 1.0;
+        // The handles keep their size on the screen whatever the view's scale.
+        const QTransform device = painter->worldTransform();
+        const double zoom = qMax(0.01, std::hypot(device.m11(), device.m12()));
         const double h = (framework() ? framework()->getHandleSize() : 16) / zoom / 2.0;
         const double scale = qMax(1e-6, std::sqrt(std::abs(toScene.determinant())));
         painter->setBrush(Qt::white);
@@ -236,7 +240,15 @@ CPageInteraction::CPageInteraction(IVdPage *page, QObject *parent) : QObject(par
 
 double CPageInteraction::handleSize() const
 {
-    const double zoom = framework() ? qMax(0.01f, framework()->getViewZoom()) : 1.0;
+    // The scale the page is shown at, as the handles are drawn; the framework's zoom without a view.
+    double zoom = framework() ? qMax(0.01f, framework()->getViewZoom()) : 1.0;
+    const QList<QGraphicsView *> views = m_page && m_page->getScene() ? m_page->getScene()->views() : QList<QGraphicsView *>();
+    for (QGraphicsView *view : views) {
+        if (view->isVisible() || views.size() == 1) {
+            zoom = qMax(0.01, std::hypot(view->transform().m11(), view->transform().m12()));
+            break;
+        }
+    }
     const int device = framework() ? framework()->getHandleSize() : 16;
     return qMax(1, device) / zoom;
 }

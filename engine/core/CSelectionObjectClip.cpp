@@ -6,6 +6,8 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,12 +26,24 @@ std::array<QPointF, 8> handlePoints(const QRectF &r)
              r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), r.center().y())}};
 }
 
-// Half a handle's side in page units at the view's zoom.
-double handleReach()
+// Half a handle's side in page units at the scale the page is shown at: the handles keep
+// their size on the screen.
+double handleReach(double scale)
 {
     IFramework *fw = GetFramework();
-    const double zoom = fw ? std::max(0.01f, fw->getViewZoom()) : 1.0;
-    return (fw ? fw->getHandleSize() : 16) / zoom / 2.0;
+    return (fw ? fw->getHandleSize() : 16) / std::max(0.01, scale) / 2.0;
+}
+
+// The scale of the view that shows the scene; the framework's zoom without one.
+double shownScale(const QGraphicsScene *scene)
+{
+    const QList<QGraphicsView *> views = scene ? scene->views() : QList<QGraphicsView *>();
+    for (QGraphicsView *view : views) {
+        if (view->isVisible() || views.size() == 1)
+            return std::hypot(view->transform().m11(), view->transform().m12());
+    }
+    IFramework *fw = GetFramework();
+    return fw ? fw->getViewZoom() : 1.0;
 }
 
 } // namespace
@@ -66,7 +80,7 @@ bool CSelectionObject::leaveClipMode()
 
 bool CSelectionObject::clipPress(QPointF pos)
 {
-    const double reach = handleReach();
+    const double reach = handleReach(shownScale(scene()));
     const std::array<QPointF, 8> handles = handlePoints(m_clipRect);
     m_clipHandle = -1;
     for (int i = 0; i < int(handles.size()); ++i)
@@ -135,7 +149,8 @@ void CSelectionObject::paintClipFrame(QPainter *painter) const
     pen.setDashPattern({4, 4});
     painter->setPen(pen);
     painter->drawRect(m_clipRect);
-    const double reach = handleReach();
+    const QTransform shown = painter->worldTransform();
+    const double reach = handleReach(std::hypot(shown.m11(), shown.m12()));
     painter->setPen(QPen(QColor(0, 120, 215), 0));
     painter->setBrush(Qt::white);
     for (const QPointF &at : handlePoints(m_clipRect))

@@ -410,7 +410,10 @@ void CVDMainWindow::doInsertWritingMaterial(const QString &strMaterial)
         m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     CVDRootObject *object = getSelectedObject();
     IVdPage *page = GetCurrentPage();
-    if (object && page && !m_writingMaterialFlag) {
+    // Only a text takes the words; any other selection gets a new text beside it.
+    const bool textSelected =
+        object && (object->GetType() == ObjectType::Text || object->GetType() == ObjectType::ArtText);
+    if (textSelected && page && !m_writingMaterialFlag) {
         page->clearSelection();
         QVariantMap map = object->getAllAttributes();
         map.insert(QStringLiteral("text"), strMaterial);

@@ -16,6 +16,42 @@
         <translation>评价未能完成，请重试。</translation>
     </message>
     <message>
+        <source>IDS_MODEL_EFFECT_BLUR_PEN</source>
+        <translation>模糊笔</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_SHARPEN_PEN</source>
+        <translation>锐化笔</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_RECOVERY_PEN</source>
+        <translation>恢复笔</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ACUPRESSSUREPEN</source>
+        <translation>涂抹笔</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_BRIGHTENPEN</source>
+        <translation>加亮笔</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_CLEAN_PEN</source>
+        <translation>清除笔</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_CLONEPEN</source>
+        <translation>仿制笔</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_DARKENPEN</source>
+        <translation>加深笔</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ERASERPEN</source>
+        <translation>橡皮擦笔</translation>
+    </message>
+    <message>
         <source>IDS_WORK_COMMENT_GENERATE_SAME_STYLE_FAILED</source>
         <translation>同款图片生成失败，请重试。</translation>
     </message>

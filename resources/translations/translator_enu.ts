@@ -36,6 +36,34 @@
         <translation>The evaluation could not be completed. Please try again.</translation>
     </message>
     <message>
+        <source>IDS_MODEL_EFFECT_BLUR_PEN</source>
+        <translation>Blur pen</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_SHARPEN_PEN</source>
+        <translation>Sharpen pen</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_RECOVERY_PEN</source>
+        <translation>Restore pen</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ACUPRESSSUREPEN</source>
+        <translation>Smudge pen</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_BRIGHTENPEN</source>
+        <translation>Brighten pen</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_DARKENPEN</source>
+        <translation>Darken pen</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ERASERPEN</source>
+        <translation>Eraser pen</translation>
+    </message>
+    <message>
         <source>IDS_WORK_COMMENT_GENERATE_SAME_STYLE_FAILED</source>
         <translation>Pictures in the same style could not be made. Please try again.</translation>
     </message>
@@ -1189,7 +1217,7 @@
     </message>
     <message>
         <source>IDS_SELECT_CLEAN_PEN</source>
-        <translation>clean</translation>
+        <translation>Clean pen</translation>
     </message>
     <message>
         <source>IDS_MSG_SAVE_NAMED_BEFORE_CLOSE</source>

@@ -22,6 +22,7 @@
 #include "FileDialogs.h"
 #include "CObjectListModel.h"
 #include "PlatformSysInfo.h"
+#include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -528,6 +529,20 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("textMaterialText_0"), StartupWait));
         QCOMPARE(contextModel("textMaterialItemModel")->get(0, "id").toString(), QString("m9-8-0"));
         E2E::shot(QStringLiteral("materials-texts"));
+        // A click on a text puts it on the page.
+        const QString words = E2E::item(QStringLiteral("textMaterialText_0"))->property("words").toString();
+        QVERIFY(words.contains(QLatin1String("m9-8-0")));
+        const auto artTexts = [&words] {
+            const QList<CVDRootObject *> objects = pageObjects();
+            return std::count_if(objects.begin(), objects.end(), [&words](CVDRootObject *object) {
+                return object->GetType() == ObjectType::ArtText
+                       && object->getAllAttributes().value(QStringLiteral("text")).toString() == words;
+            });
+        };
+        const auto before = artTexts();
+        QVERIFY(E2E::real::click(QStringLiteral("textMaterialText_0")));
+        QTRY_COMPARE_WITH_TIMEOUT(artTexts(), before + 1, StartupWait);
+        E2E::shot(QStringLiteral("materials-text-inserted"));
         QVERIFY(E2E::click(QStringLiteral("rightTabLayers")));
     }
 

@@ -569,8 +569,36 @@ private slots:
         QCOMPARE(popup->toolType(), toolType);
         E2E::shot(QStringLiteral("15b-right-click-") + button);
         E2E::real::key(Qt::Key_Escape);
-        if (popup->isVisible())
-            popup->hide();
+        QTRY_VERIFY(!popup->isVisible());
+    }
+
+    // The retouch pens' popup names each pen and shows each with its own icon.
+    void retouchPenPopupNamesItsPens()
+    {
+        QVERIFY(m_retouched);
+        page()->setSelection({m_retouched});
+        QVERIFY(E2E::real::click(QStringLiteral("toolAdjustPen_more")));
+        CPopupTool *popup = nullptr;
+        QTRY_VERIFY((popup = E2E::window()->findChild<CPopupTool *>()) && popup->isVisible());
+        QCOMPARE(popup->toolType(), QStringLiteral("ADJUSTPEN"));
+        QStringList names;
+        QList<QImage> icons;
+        const QList<QPushButton *> buttons = popup->buttons();
+        for (QPushButton *button : buttons) {
+            const QString name = button->text().trimmed();
+            QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(button->objectName() + QLatin1Char(' ') + name));
+            // The name is whole on the button.
+            QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() < button->width());
+            const QImage icon = button->icon().pixmap(button->iconSize()).toImage();
+            QVERIFY2(!icon.isNull() && !icons.contains(icon), qPrintable(button->objectName()));
+            names << name;
+            icons << icon;
+        }
+        QVERIFY(names.contains(QStringLiteral("Clone pen")));
+        QVERIFY(names.contains(QStringLiteral("Smudge pen")));
+        E2E::shot(QStringLiteral("15c-retouch-pen-names"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
     }
 
     // Liquefy chosen with the mouse from the deform tool bends the picture under a stroke,

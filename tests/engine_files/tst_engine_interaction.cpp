@@ -11,6 +11,7 @@
 #include "IVdPage.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QtTest>
@@ -117,6 +118,19 @@ private slots:
         QCOMPARE(m_obj->getPos(), QPointF(10, 10));
         m_framework->undo();
         QCOMPARE(m_obj->getRotate(), 0.0);
+    }
+
+    // The handles keep their size on the screen: at 8 times, one that reached 8 page pixels
+    // reaches one, whatever zoom the framework last heard of.
+    void handlesKeepTheirScreenSizeAtTheViewsScale()
+    {
+        m_page->setSelection({m_obj});
+        QGraphicsView view(m_page->getScene());
+        view.setTransform(QTransform::fromScale(8, 8));
+        view.show();
+        m_framework->setViewZoom(1.0f, false, false);
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(60.5, 60.5)), int(CObjAction::ACT_RESIZE_BOTTOMRIGHT));
+        QCOMPARE(m_ui->handleAt(m_obj, QPointF(66, 66)), int(CObjAction::ACT_NONE));
     }
 
     void disabledHandlesAreNotGrabbed()

@@ -316,14 +316,23 @@ private slots:
         QCOMPARE(attributes.value("textalignment").toInt(), 4);
     }
 
-    void writingMaterialGoesIntoTheSelection()
+    // A selected text takes the words; a selected picture keeps none, so a new art text does.
+    void writingMaterialGoesIntoASelectedText()
     {
-        // The picture kind keeps no text of its own; what matters is that no text is made.
+        CVDRootObject *text = addText("keep");
+        window()->doInsertWritingMaterial(QStringLiteral("x"));
+        QCOMPARE(text->getAllAttributes().value("text").toString(), QString("x"));
+        QVERIFY(objectsOfType(10211).isEmpty());
+    }
+
+    void writingMaterialBesideAPictureBecomesArtText()
+    {
         CVDRootObject *image = addImage();
         window()->doInsertWritingMaterial(QStringLiteral("x"));
         QVERIFY(page()->getObjects().contains(image));
-        QVERIFY(objectsOfType(7).isEmpty());
-        QVERIFY(objectsOfType(10211).isEmpty());
+        const QList<CVDRootObject *> arts = objectsOfType(10211);
+        QCOMPARE(arts.size(), 1);
+        QCOMPARE(arts.first()->getAllAttributes().value("text").toString(), QString("x"));
     }
 
     void aiWritingMaterialBecomesArtText()
