@@ -267,7 +267,7 @@ public:
     CUserRecordManage *userRecordManage() const { return m_userRecordManage; }
 
     // Property accessors of the QML interface.
-    Q_INVOKABLE QString getCurrentFolder() const { return m_curDirectory; }
+    QString getCurrentFolder() const { return m_curDirectory; }
     void setCurDirectory(const QString &folder);
     QVariantMap getColorInfo() const { return m_toolColorParams; }
     void setColorInfo(const QVariantMap &info);
@@ -469,17 +469,17 @@ public:
     Q_INVOKABLE void miniWindow();
     Q_INVOKABLE void normalWindow();
     Q_INVOKABLE void quitWindow();
-    Q_INVOKABLE bool checkQmlDialogExists(const QString &qmlName);
-    Q_INVOKABLE void raiseDialog(const QString &qmlName);
+    bool checkQmlDialogExists(const QString &qmlName);
+    void raiseDialog(const QString &qmlName);
     Q_INVOKABLE void showToolBarDialogs();
 
     // ---- Dialog host: waits, queries and moves (core) -------------------------------------
     Q_INVOKABLE QString waitModalResult(const QString &qmlName);
-    Q_INVOKABLE QString waitProgressDialog();
+    QString waitProgressDialog();
     Q_INVOKABLE bool getDialogVisible(const QString &qmlName);
     Q_INVOKABLE bool isCurDialogVisible(const QString &qmlName);
     Q_INVOKABLE bool isCurDialogTopLevel(const QString &qmlName);
-    Q_INVOKABLE bool isAnyDialogVisible();
+    bool isAnyDialogVisible();
     Q_INVOKABLE QPoint getDialogPosToMainWindow(const QString &qmlName);
     Q_INVOKABLE QRectF getDilaogGeomeryToMainWindow(const QString &qmlName);
     Q_INVOKABLE void showExistedDialog(const QString &qmlName);
@@ -488,7 +488,7 @@ public:
     Q_INVOKABLE void stackUnderDialog(const QString &qmlName, const QString &targetQmlName);
     Q_INVOKABLE void resizeExistedDialog(const QString &qmlName, int width, int height);
     Q_INVOKABLE void moveDialog(const QString &qmlName, int x_offset, int y_offset);
-    Q_INVOKABLE void closeCachedDialog();
+    void closeCachedDialog();
 
     // ---- Dialog placement, popups and floating tool bars (core) ---------------------------
     Q_INVOKABLE void setPopupStylePoint(double fX, double fY, double fHeight);
@@ -496,11 +496,11 @@ public:
     Q_INVOKABLE double calRealPopupY(double fHeight);
     Q_INVOKABLE double calRealPopupH(double fY);
     Q_INVOKABLE void setRightPanelCurTabId(const QString &tabId);
-    Q_INVOKABLE void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
-    Q_INVOKABLE void closeInkVaneMask();
+    void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
+    void closeInkVaneMask();
     Q_INVOKABLE void showFloatingButton(const QString &qmlName, const QString &strParamData, bool modalDialog, int x,
                                         int y, int width, int height);
-    Q_INVOKABLE void closeFloatingButton(const QString &qmlName);
+    void closeFloatingButton(const QString &qmlName);
     Q_INVOKABLE void updateLeftToolbarHeight(int nHeight);
     Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
@@ -510,17 +510,17 @@ public:
                                        bool clear_callback = true);
     Q_INVOKABLE void messageboxDoModal(const QString &result);
     Q_INVOKABLE QVariantMap getMessageboxParam() const { return m_messageBoxParam; }
-    Q_INVOKABLE void showMessageFileReadError(const QString &filePath);
+    void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
     Q_INVOKABLE void showMessageInfo();
-    Q_INVOKABLE void showProgressDialog(int type);
+    void showProgressDialog(int type);
     Q_INVOKABLE void afterProgressDialogClose(const QString &qmlName);
 
     // ---- Rich tooltips of the tool buttons (core) ------------------------------------------
     Q_INVOKABLE void showTooltip(const QPoint &pos, const QString &mainText, const QString &additionText = QString(),
                                  const QString &imgPath = QString());
     Q_INVOKABLE void hideTooltip();
-    Q_INVOKABLE void changeTopToolbarWidth();
+    void changeTopToolbarWidth();
     CVDGraphicsView *getCurrentCanvasView() const { return m_graphicsView; }
     // The image providers of the main view, given to every hosted page's engine too.
     void addDialogImageProviders(QQmlEngine *engine);
@@ -537,7 +537,7 @@ public:
     Q_INVOKABLE QRect getMainWindowRect() const { return geometry(); }
     Q_INVOKABLE QSize getMainWindowSize() const { return size(); }
     // The window without its floating dialogs (tool bars and progress stay), cached.
-    Q_INVOKABLE QImage getMainWindowShot();
+    QImage getMainWindowShot();
     Q_INVOKABLE void clearMainWindowShot() { m_mainWindowShot = QImage(); }
     Q_INVOKABLE void forceRefreshUI();
     Q_INVOKABLE QRectF initInputRect(double fX, double fY, double fWidth, double fHeight, int nValue);
@@ -547,9 +547,9 @@ public:
     void setOnlineQuery(std::function<bool()> query) { m_onlineQuery = std::move(query); }
     Q_INVOKABLE QVariantList getZoomModel();
     void getZoomRange(float &min, float &max) const;
-    Q_INVOKABLE float getViewScaleValue() const;
-    Q_INVOKABLE void zoomStep(bool zoomIn);
-    Q_INVOKABLE void updateSceneZoom();
+    float getViewScaleValue() const;
+    void zoomStep(bool zoomIn);
+    void updateSceneZoom();
     Q_INVOKABLE QPoint getCurrentFocusSceneLeftTopPoint() const;
     Q_INVOKABLE QMatrix4x4 getCurrentFocusSceneMatrix4x4() const;
     CDrawPanel *getDrawPanel();
@@ -576,29 +576,29 @@ public:
     Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
     Q_INVOKABLE void showWeChatLogin();
     // The WeChat page's result, handed over by its bridge.
-    Q_INVOKABLE void onWeChatLoginResult(const QString &userInfo);
-    Q_INVOKABLE void showWeChatBindDlg();
-    Q_INVOKABLE void upWeChatUserInfo(const QString &userInfo);
+    void onWeChatLoginResult(const QString &userInfo);
+    void showWeChatBindDlg();
+    void upWeChatUserInfo(const QString &userInfo);
     Q_INVOKABLE void upWeChatUserdataToInfo(const QString &userInfo);
     Q_INVOKABLE void showMyInfo();
     Q_INVOKABLE QString doStoreSdkToken() const { return QString(); }
     Q_INVOKABLE void showOrrerySystem(const QString &strClassType);
-    Q_INVOKABLE void loadOrrerySystem();
+    void loadOrrerySystem();
     Q_INVOKABLE void execOrrerySystem();
     Q_INVOKABLE bool isOrreryDialog() const { return m_orreryOpened; }
-    Q_INVOKABLE void onLoginOrrerySystem();
+    void onLoginOrrerySystem();
     Q_INVOKABLE virtual void offLoginOrrerySystem();
-    Q_INVOKABLE void onDownloadPrompt(const QString &inputType);
-    Q_INVOKABLE void offDownloadPrompt(const QString &inputType);
-    Q_INVOKABLE QString getInputType() const { return m_inputType; }
+    void onDownloadPrompt(const QString &inputType);
+    void offDownloadPrompt(const QString &inputType);
+    QString getInputType() const { return m_inputType; }
     Q_INVOKABLE void doHomeOrrerySystem(bool bState);
 
     // ---- Editing page: documents, pages and the canvas view (documents) -------------------
     Q_INVOKABLE void setPageIndex(int index);
     Q_INVOKABLE void setCurrentPage(const QString &pageName);
-    Q_INVOKABLE void newPage();
+    void newPage();
     Q_INVOKABLE void triggerCurrentPageSize();
-    Q_INVOKABLE void triggerCurrentPageSizeEx();
+    void triggerCurrentPageSizeEx();
     void setCurrentPageIndex(int index);
     void updateSceneSize(int width, int height, bool keepZoom);
     // Hides the current view, gives the document a view; its place in the view list.
@@ -609,7 +609,7 @@ public:
     // Open documents: the new-image dialog, switching, closing, and the steps every new or
     // opened document passes through.
     Q_INVOKABLE void doMenuNewDocument(const QString &inputTypt = QString());
-    Q_INVOKABLE void closeNewImage();
+    void closeNewImage();
     // Whether a blank page of this size can be made; the new-image dialog offers no other.
     Q_INVOKABLE bool isCanvasSizeAllowed(int width, int height) const;
     Q_INVOKABLE void switchDocument(int index);
@@ -628,14 +628,14 @@ public:
     static bool isUntouchedBlankDocument(IDocument *document);
     Q_INVOKABLE void clearCurImage();
     void afterDocumentOpened(const QString &path, bool ok);
-    Q_INVOKABLE void createOriginalThumbnail();
+    void createOriginalThumbnail();
     Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
     void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
     void deactivatePainter(bool announce, bool commit);
     void exitPainter();
     void UpdateViewMatrix();
     bool checkOpenDocumentCount();
-    Q_INVOKABLE QString getOpenDocumentNameSeal();
+    QString getOpenDocumentNameSeal();
     Q_INVOKABLE void changeViewZoom(int idx, bool bFromToolbar = false);
     Q_INVOKABLE void zoomIn();
     Q_INVOKABLE void zoomNormal();
@@ -658,10 +658,10 @@ public:
     // ---- Pages, canvas size, zoom, work area and guides (documents) -----------------------
     Q_INVOKABLE void insertPage(int nIndex);
     Q_INVOKABLE void gotoPage(int nIndex);
-    Q_INVOKABLE void nextPage();
-    Q_INVOKABLE void previousPage();
+    void nextPage();
+    void previousPage();
     Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
-    Q_INVOKABLE int getCurrentPageIndex();
+    int getCurrentPageIndex();
     Q_INVOKABLE int getPageIndex() const { return m_pageIndex; }
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
     Q_INVOKABLE int getDocColorSpace();
@@ -693,14 +693,14 @@ public:
     Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
     Q_INVOKABLE void canvasCropImageScaleCancel();
     Q_INVOKABLE QVariantMap getCanvasPara();
-    Q_INVOKABLE QSizeF getCanvasSize();
+    QSizeF getCanvasSize();
     // The canvas cutter's start size for the crop scaling.
     void setCropScaleBase(int width, int height);
     // New page size, then every object but groups moved by (dx, dy); the page, or null.
     IVdPage *moveCanvasObjects(int dx, int dy, int width, int height);
-    Q_INVOKABLE void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
+    void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
                                     const QTransform &transformValue = QTransform(), bool updateHandler = true);
-    Q_INVOKABLE void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
+    void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
                                       const QPointF &curPoint = QPointF());
     Q_INVOKABLE void doAdjustViewScale();
     // The standard apply of a rate: the engine is told, the view's scale replaced.
@@ -722,9 +722,9 @@ public:
     CMultiPageNavigationBar *pageBar() const;
     void placePageBar();
     GuideManager *currentGuideManager();
-    Q_INVOKABLE int doDrawGuideLine(int direction, int position, int unit);
+    int doDrawGuideLine(int direction, int position, int unit);
     void doDrawGuideLineMove(int id, QMouseEvent *event);
-    Q_INVOKABLE void doDrawGuideLineEnd(int id);
+    void doDrawGuideLineEnd(int id);
     Q_INVOKABLE void doMenuCreateGuide() override;
     Q_INVOKABLE void doMenuRemoveGuides();
     Q_INVOKABLE void doMenuLockGuides();
@@ -763,9 +763,9 @@ public:
     bool saveDocumentImpl();
     bool saveAsDocumentImpl();
     // True only when the file was written.
-    Q_INVOKABLE bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
+    bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
                                       bool saveTitle = true);
-    Q_INVOKABLE bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
+    bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
                                               bool exitPainter = true);
     bool executeSaveDocument(const QString &path, bool exitPainter);
     void afterSaveDocument(const QString &path, bool written, bool saveRecently);
@@ -783,12 +783,12 @@ public:
                                    bool bFileSizeOnly);
     Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
     Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
-    Q_INVOKABLE bool setAllImageItemLinkPath();
+    bool setAllImageItemLinkPath();
     // Virtual for the notifications' tests.
-    Q_INVOKABLE virtual void setFileModified(bool modified);
+    virtual void setFileModified(bool modified);
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
-    Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);
+    void saveRecentlyUsedItems(const QString &path);
     // Asks whether a modified document is saved before it closes. Yes saves it (asking for
     // a name when it has none) and answers whether that worked; No answers true and
     // saves nothing; Cancel answers false.
@@ -816,7 +816,7 @@ public:
     virtual int runPrintDialog(class QPrinter *printer, int lastPage);
     // The page over its page rectangle on transparent white; null without a page.
     static QImageEx renderPageForOutput(IVdPage *page);
-    Q_INVOKABLE QString createCloudPrintFile();
+    QString createCloudPrintFile();
     Q_INVOKABLE void showCloudPrintingDialog();
     Q_INVOKABLE QString createPngFile(const QString &strPath, const QSize &qsize = QSize(1366, 1024));
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
@@ -830,7 +830,7 @@ public:
     // False, with nothing sent, when the file cannot be shared or no user is signed in.
     Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
     Q_INVOKABLE void checkShareDir();
-    Q_INVOKABLE virtual void addFileTransfer(const QString &name, const QVariantMap &map);
+    virtual void addFileTransfer(const QString &name, const QVariantMap &map);
     void continueInkVane();
     // Pauses the AI task scheduler while a tool works on the canvas (continueInkVane resumes).
     void stopInkVane();
@@ -843,13 +843,13 @@ public:
     Q_INVOKABLE void recordCurentMode();
     Q_INVOKABLE void resetRecordMode();
     Q_INVOKABLE void doSelect();
-    Q_INVOKABLE void doSelectObject();
+    void doSelectObject();
     Q_INVOKABLE void doRoam();
     Q_INVOKABLE bool doSelectBrush(bool erase);
     Q_INVOKABLE void doInsertTextV2();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
-    Q_INVOKABLE void doSelectAdjustCanvas();
+    void doSelectAdjustCanvas();
     Q_INVOKABLE void doSelectAdjustImage();
     Q_INVOKABLE void doSelectAnimation();
     Q_INVOKABLE void doSelectEdu();
@@ -858,9 +858,9 @@ public:
     Q_INVOKABLE void doSelectSticker();
     Q_INVOKABLE void doSelectPicture();
     Q_INVOKABLE void doSelectClickNull();
-    Q_INVOKABLE void doSelectAiMagicPen();
-    Q_INVOKABLE void exitLoupeMode() { m_loupeMode = 0; }
-    Q_INVOKABLE void notifyCurrentToolChanged(const QString &toolName);
+    void doSelectAiMagicPen();
+    void exitLoupeMode() { m_loupeMode = 0; }
+    void notifyCurrentToolChanged(const QString &toolName);
     void notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff = true);
     Q_INVOKABLE void notifyChangedToPainterTool() { emit changedToPainterTool(); }
     Q_INVOKABLE void notifyChangedToPaintBucketTool() { emit changedToPaintBucketTool(); }
@@ -879,7 +879,7 @@ public:
     Q_INVOKABLE void setShapeParam(const QVariantMap &params);
     Q_INVOKABLE void selectBezierPen();
     Q_INVOKABLE void quitBezierPenIfNeeded();
-    Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
+    void setElementAttribute(const QVariantMap &elementParams, int type);
     Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);
     Q_INVOKABLE void setElementStroke(const QVariantMap &elementParams);
     void setShapeDefaultPenWidth(int width);
@@ -892,7 +892,7 @@ public:
     Q_INVOKABLE void doColorSucker(const QString &opkey);
 
     // ---- Canvas cursors and the pen-size preview (tools) ----------------------------------
-    Q_INVOKABLE void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
+    void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
     QCursor getCursor(const QString &name);
     // Builds the cursor of a name and rotation into the cache (key name, "_r" when rotated).
     void buildCursor(const QString &name, int angle);
@@ -906,11 +906,11 @@ public:
     bool hasCachedCursor(const QString &key) const { return m_cursorMap.contains(key); }
 
     // ---- Tool preconditions on the selection (tools) --------------------------------------
-    Q_INVOKABLE bool adjustLayerWhetherSupportTools(const QString &toolName);
-    Q_INVOKABLE bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
+    bool adjustLayerWhetherSupportTools(const QString &toolName);
+    bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
     bool checkSelectObject(bool warn);
     bool checkSelectedImageObject(bool warn);
-    Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
+    void closePaintBucketToolbarV2IfNeeded();
     // With nothing chosen, a tool that needs a layer takes the single candidate (the object
     // shown selected on the canvas, else the layer the brush made and paints on) as a click
     // on its layer row would.
@@ -936,7 +936,7 @@ public:
     Q_INVOKABLE bool isEnableLayerStyle();
     Q_INVOKABLE QVariantMap getLayerEffectsParameters();
     Q_INVOKABLE QString getTextureOpType() const { return m_textureOpType; }
-    Q_INVOKABLE bool getFilterState() const { return m_focusBlurOpen || m_filterDialogOpen; }
+    bool getFilterState() const { return m_focusBlurOpen || m_filterDialogOpen; }
     Q_INVOKABLE bool getGradientInit() const { return m_gradientInit; }
     Q_INVOKABLE bool getGradientRecord() const { return m_gradientRecord; }
     Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
@@ -948,11 +948,11 @@ public:
     Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));
     Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
     Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
-    Q_INVOKABLE void saveOrgLayerEffectsParams();
-    Q_INVOKABLE void resetImageObjectState();
+    void saveOrgLayerEffectsParams();
+    void resetImageObjectState();
     Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
     Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
-    Q_INVOKABLE virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
+    virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
     Q_INVOKABLE void psdLayerStyleModeChecked(const QString &mode, bool on);
     Q_INVOKABLE void checkLayerStyleInit();
     // The layer-style preview 300 ms after a change, applied to the object it was made for.
@@ -965,7 +965,7 @@ public:
     // The save-as dialog of an AI picture: the chosen path with its suffix enforced, or "".
     QString getAigcSaveFileName(const QString &defaultName);
     // Live generation: slides the top parameter bar in or out.
-    Q_INVOKABLE void showTopAIGCParamToolBarPad(bool shown);
+    void showTopAIGCParamToolBarPad(bool shown);
 
 private:
     // Live generation's scheduler: a placed AI result and the undo history feed auto mode;
@@ -989,14 +989,14 @@ public:
     void setSelectionCursor(const QString &strCursorName);
     bool getStretchMode();
     void releaseFileSystemModel();
-    Q_INVOKABLE int updateTopToolbarWidth();
+    int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false) override;
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
     // Documents family.
     CVDGraphicsView *createGraphicsView(IDocument *document);
     // Posts a JSON record to a full URL and waits for the reply (bounded).
-    Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
+    void httpPostOnly(const QString &strUrl, const QString &jsonData);
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
     Q_INVOKABLE bool hasOldRecentProjectsData();
     Q_INVOKABLE void recentProjectsDataMigration();
@@ -1008,7 +1008,7 @@ public:
     void replaceRecordItem(QJsonArray &list, const QString &source, const QString &target, const QString &size,
                            const QString &fileName);
     Q_INVOKABLE bool checkUpdateFileRecords(const QString &fileName);
-    Q_INVOKABLE QString hasFileExistsAppend(const QString &path);
+    QString hasFileExistsAppend(const QString &path);
     bool deleteDirectoryFiles(const QString &dir);
     Q_INVOKABLE void deleteFile(const QString &strFileName);
     Q_INVOKABLE void deleteImageFile(const QString &strFileName, int nIndex);
@@ -1026,7 +1026,7 @@ public:
     Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
     Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
     Q_INVOKABLE void doCreateGroupObject(int curIndex);
-    Q_INVOKABLE void doGroupObject();
+    void doGroupObject();
     Q_INVOKABLE void doUngroupObject();
     Q_INVOKABLE bool canMergeSelectObjects() override;
     Q_INVOKABLE bool canSetToBeClipMask();
@@ -1066,10 +1066,10 @@ public:
     Q_INVOKABLE void copyAndPaste();
     Q_INVOKABLE void paste();
     Q_INVOKABLE void cut();
-    Q_INVOKABLE void deleteObj();
+    void deleteObj();
     Q_INVOKABLE void doDeleteObj();
-    Q_INVOKABLE void deleteLayer() override;
-    Q_INVOKABLE void copyToClipboard(const QString &cpContent);
+    void deleteLayer() override;
+    void copyToClipboard(const QString &cpContent);
     void copySelectionRegion(bool asNewObject);
     bool copySelectionPixels();
     bool hasSelectionRegion();
@@ -1077,7 +1077,7 @@ public:
     Q_INVOKABLE void rotate(int degree);
     Q_INVOKABLE void setRotate(int degree);
     Q_INVOKABLE void setRotateRelative(int degree);
-    Q_INVOKABLE void doMergeRotationAttribute();
+    void doMergeRotationAttribute();
     Q_INVOKABLE void mirror();
     Q_INVOKABLE void flip();
     Q_INVOKABLE void rotateImage(int nRotate);
@@ -1148,16 +1148,16 @@ public:
     Q_INVOKABLE void showCropPreview(double x, double y, double w, double h, const QString &cropAlignType);
     Q_INVOKABLE QString getCurFolderOfPictures() const;
     // Keyboard family: shortcut editing for QML and the shortcut files.
-    Q_INVOKABLE bool getShortcutEnabled();
+    bool getShortcutEnabled();
     Q_INVOKABLE void setShortcutEnabled(bool state);
     Q_INVOKABLE QString updateShortcutDisplay(int key, int modifiers);
     Q_INVOKABLE int judgmentRepetition(const QString &keytext);
     Q_INVOKABLE void recordShortCutKey(int textnum, const QString &keytext);
     Q_INVOKABLE QString readShortCutKeysData(int num);
-    Q_INVOKABLE void changeShortCutKeysData(int textnum, const QString &keytext);
+    void changeShortCutKeysData(int textnum, const QString &keytext);
     Q_INVOKABLE void recordShortCutKeyChange();
     Q_INVOKABLE void deleteShortCutKeyChange();
-    Q_INVOKABLE void saveShortCutKeysData();
+    void saveShortCutKeysData();
     // Keyboard family: every key that reaches the window, from Qt, from QML pages that
     // forward keys and from the engine, goes through these two handlers.
     void keyPressEvent(QKeyEvent *event) override;
@@ -1166,8 +1166,8 @@ public:
     Q_INVOKABLE void keyReleaseEvent(int key, int modifiers, bool isAutoRepeat);
     // Keyboard family: the window's small services (adjust-pen cache, feedback, guides).
     Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
-    Q_INVOKABLE void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
-    Q_INVOKABLE virtual void notifyAddPicForFeedbackSuggestion(const QString &filePath);
+    void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
+    virtual void notifyAddPicForFeedbackSuggestion(const QString &filePath);
     Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
     Q_INVOKABLE bool reportTencentAds(const QVariantMap &params);
     Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel);
@@ -1216,7 +1216,7 @@ public:
     // Brush family: the painter engine as brush and eraser.
     void load_painter_resource_impl();
     Q_INVOKABLE bool isPainterResouceLoaded();
-    Q_INVOKABLE bool isPainterBrushActive();
+    bool isPainterBrushActive();
     Q_INVOKABLE QVariantMap getParamForPainter();
     Q_INVOKABLE void setParamForPainter(const QVariantMap &params);
     // The painter-run adjust pens: "bright", "dark", "blur_filter", "sharp_filter", "finger".
@@ -1238,11 +1238,11 @@ public:
     void applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop);
 
     // ---- Pens: pen record, pen tools, art pen, motion paths, stroke merging (pens) --------
-    Q_INVOKABLE QVariantMap getPenParameter();
+    QVariantMap getPenParameter();
     Q_INVOKABLE void setPenParameter(const QVariantMap &params);
     Q_INVOKABLE void doSelectGraffiti();
-    Q_INVOKABLE void doSelectSmartPen();
-    Q_INVOKABLE bool isUsePainterForAdjustPen(const QString &penType);
+    void doSelectSmartPen();
+    bool isUsePainterForAdjustPen(const QString &penType);
     void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
     void applyPenKind(int penKind, bool selectTool);
     void selectPenTool(int toolCode);
@@ -1257,7 +1257,7 @@ public:
     // ---- Pens: tool colours, paint bucket, colour picking (pens) --------------------------
     QVariant getToolColor(const QString &key);
     Q_INVOKABLE bool doPaintBucket();
-    Q_INVOKABLE bool isPaintBucketActive();
+    bool isPaintBucketActive();
     Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
     Q_INVOKABLE void notifyFillColorChanged() { emit fillColorChanged(); }
     Q_INVOKABLE QColor getColorByPosition(int nX, int nY);
@@ -1300,7 +1300,7 @@ public:
     // Shapes and Bezier paths turned into selections and custom masks; frames and masks.
     // Points along a shape's outline on the page, spaced by length; empty for other kinds.
     static QVariantList shapeOutlinePoints(CVDRootObject *obj);
-    Q_INVOKABLE void createSelectionByShapeOrBezierpen();
+    void createSelectionByShapeOrBezierpen();
     Q_INVOKABLE void createCustomMaskByShapeOrBezierpen();
     Q_INVOKABLE void closeSelection();
     Q_INVOKABLE void applyFrameToObject(const QString &strFileName);
@@ -1308,7 +1308,7 @@ public:
     Q_INVOKABLE void doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStartX, int iStartY, double dAngle,
                                          bool imgMirror, int iExpandValue, bool imgNegative,
                                          const QString &strAction);
-    Q_INVOKABLE void deleteCustomMaskFile(const QString &fileName, int itemIndex);
+    void deleteCustomMaskFile(const QString &fileName, int itemIndex);
     Q_INVOKABLE void doDeleteCustomMaskFile(const QString &fileName, int itemIndex);
     void doImageFrameOrMaskReset(const QString &kind, CVDRootObject *obj);
     // Masks and clipping masks.
@@ -1319,7 +1319,7 @@ public:
     Q_INVOKABLE void rebuildMaskObject();
     Q_INVOKABLE bool setObjToClipMask();
     Q_INVOKABLE bool unsetObjToClipMask();
-    Q_INVOKABLE QString getCustomMaskObjectPath();
+    QString getCustomMaskObjectPath();
     void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
     Q_INVOKABLE void emptyMaskObject();
     // Saves the selected object as the custom-mask source "test.png"; false without one.
@@ -1339,7 +1339,7 @@ public:
     Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
     Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
     Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
-    Q_INVOKABLE bool isCutting() override;
+    bool isCutting() override;
     Q_INVOKABLE void setCutCanvasOriginalSize();
     // The cutting bar (size, ratios, Cut and Cancel) under the top tool bar.
     Q_INVOKABLE void showCanvasCuttingBar();
@@ -1360,7 +1360,7 @@ public:
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
-    Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
+    void doMenuproConvertToImage(bool bAutoSelect = false);
     Q_INVOKABLE void adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver = nullptr, const QJSValue &on_finished = QJSValue());
     // Documents family.
     Q_INVOKABLE virtual void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
@@ -1372,13 +1372,13 @@ public:
     std::mutex &recentProjectsMutex() { return m_recentProjectsMutex; }
     // The camera RAW suffixes, lower-case, without the dot.
     static const QStringList &cameraRawSuffixes();
-    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
-    Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
+    void doMenuSaveAsImageFile(bool bObject = true) override;
+    void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
     Q_INVOKABLE virtual bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
     // Documents family: opening files by their kind, the background picture load, pictures
     // placed on the page, and the file and folder dialogs that QML asks for.
     Q_INVOKABLE void openExternalDocumentImpl(const QString &filePath, bool bClear = false);
-    Q_INVOKABLE void openResourceDocument(const QString &filePath, const QString &appType);
+    void openResourceDocument(const QString &filePath, const QString &appType);
     Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
     int openDocumentByType(const QString &path, bool bClear, bool bUpdateFolder, int fromType, const QString &strBaseName);
     void openDocumentFromList();
@@ -1401,12 +1401,12 @@ public:
     bool doLoadPdfFile(const QString &path, bool asObject, const QString &objectType);
     bool pdfImportCancelled() const;
     Q_INVOKABLE QString getEpsSize(int option);
-    Q_INVOKABLE bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
+    bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
                                     int antiAliasing);
     bool showEpsOpenOptions(const QString &path);
     bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
                      int antiAliasing);
-    Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
+    bool doOpenRawImageOption(const QString &filePath);
     CAdvanceRawReader *rawReader() const { return m_rawReader; }
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();
@@ -1415,7 +1415,7 @@ public:
     Q_INVOKABLE qlonglong getLocalFileSize(const QString &filePath);
     Q_INVOKABLE QSize getImageSize(const QString &filePath);
     Q_INVOKABLE int getImgTransformation(const QString &filePath);
-    Q_INVOKABLE void buildHistoricalData(const QString &fileName);
+    void buildHistoricalData(const QString &fileName);
     Q_INVOKABLE bool isRawImageFile(const QString &filePath) const;
     bool doInsertImageObject(CVDRootObject *pObj, bool isObject, const QString &strObjectType, int nDpi,
                              const QString &strFileName, const QString &strBaseName);
@@ -1423,7 +1423,7 @@ public:
     Q_INVOKABLE QString getFileNameOrDirForQml(const QString &type, const QString &saveDir = QString());
     QString getOpenDocumentName();
     Q_INVOKABLE QString getOpenFileForAddName();
-    Q_INVOKABLE QString getOpenFileName();
+    QString getOpenFileName();
     Q_INVOKABLE QString getNoFeatureFile();
     Q_INVOKABLE QString getExistingDirectory(const QString &path);
     Q_INVOKABLE void getPageMoreType(const QString &type);
@@ -1435,7 +1435,7 @@ public:
     Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
     Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
     Q_INVOKABLE QString stylize_preview_path();
-    Q_INVOKABLE virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
+    virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
     void prepareOnlineStylize(const QVariantMap &params);
     Q_INVOKABLE void doImageGmicFilter(const QString &gmicCommand, const QString &action = QStringLiteral("confirm"), const QString &filter = QString());
     Q_INVOKABLE void doGmicEffect(const QVariantMap &parameters);
@@ -1455,24 +1455,24 @@ public:
     Q_INVOKABLE void doImageEdgesharpen(double radius, const QString &action = QString());
     Q_INVOKABLE void doImageColorBalance(int cyan_midtones, int magenta_midtones, int yellow_midtones, int cyan_shadows, int magenta_shadows, int yellow_shadows, int cyan_highlights, int magenta_highlights, int yellow_highlights, bool preserve_luminosity, const QString &action = QStringLiteral("confirm"), const QString &closeQmlName = QString());
     Q_INVOKABLE void closeAiMagicPen(const QString &opType = QString(), bool needClearMaskObjects = true);
-    Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
+    void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
     Q_INVOKABLE void initAiMagicPen(const QString &opType, int dialogPosX, int dialogPosY);
     Q_INVOKABLE void doAiMagicPenEffect(const QVariantMap &params);
     Q_INVOKABLE void changeAiMagicPenCursor();
     // The tablet tool bar's pen: opened and closed without the desktop dialog's overlay.
     Q_INVOKABLE void initAiMagicPenV2();
-    Q_INVOKABLE void closeAiMagicPenV2();
-    Q_INVOKABLE void closeAiMagicPenV2IfNeeded();
-    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
+    void closeAiMagicPenV2();
+    void closeAiMagicPenV2IfNeeded();
+    void clearMaskObjectsForAiMagicPenV2IfNeeded();
     Q_INVOKABLE bool hasExistMaskObjectsForAiMagicPen();
-    Q_INVOKABLE bool isAiMagicPenActive();
+    bool isAiMagicPenActive();
     Q_INVOKABLE void updateObjBeforeDoAiMagicPenEffect();
     Q_INVOKABLE void notifyChangedToAiMagicPenTool();
     Q_INVOKABLE void notifyLeaveFromAiMagicPenTool();
     // The pen target and its painted mask written as "_o.jpg" and "_m.jpg" files.
-    Q_INVOKABLE QVariantMap getMaskImageBySvgPath();
-    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
-    Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
+    QVariantMap getMaskImageBySvgPath();
+    void doActivateImageEditing(bool bActive = true);
+    void clickAdjustLayer(bool newBlankCanvas = false);
     Q_INVOKABLE void createEffectLayer(const QVariantMap &jsonParams);
     Q_INVOKABLE void setEffectLayerParam(const QString &jsonParams, const QString &action);
     void returnToSelectTool();
@@ -1483,8 +1483,8 @@ public:
     Q_INVOKABLE void doOnlineImageProcess(int nType, const QVariantMap &params);
     Q_INVOKABLE void doSpecialEffectsCommonlyUsedTools(int nType, const QVariantMap &params);
     Q_INVOKABLE void dolineSuperPointsWindow();
-    Q_INVOKABLE void doOnlineCotoutErrMsg(int errCode);
-    Q_INVOKABLE void doOnlineSuperPointsErrMsg(int errCode);
+    void doOnlineCotoutErrMsg(int errCode);
+    void doOnlineSuperPointsErrMsg(int errCode);
     void prepareOnlineSeparate(const QVariantMap &params);
     void prepareOnlineCutout();
     void prepareOnlineSuperPoints(const QVariantMap &params);
@@ -1519,7 +1519,7 @@ public:
     void doImageCurve(const QByteArray channels[5], const QString &action, const QString &closeQmlName);
     Q_INVOKABLE QColor colorFromCMYK(double c, double m, double y, double k) const;
     Q_INVOKABLE void setTextureOpType(const QString &opType) { m_textureOpType = opType; }
-    Q_INVOKABLE void setMousePress(bool buttonState);
+    void setMousePress(bool buttonState);
     Q_INVOKABLE void setGradientInit(bool gradientInit) { m_gradientInit = gradientInit; }
     Q_INVOKABLE void setGradientRecord(bool gradientRecord) { m_gradientRecord = gradientRecord; }
     Q_INVOKABLE void doColorLevel(const QVariantMap &params);
@@ -1561,8 +1561,6 @@ public:
     Q_INVOKABLE void editPopImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle);
     Q_INVOKABLE void openBrowserFile();
     Q_INVOKABLE void openPhotoAlbum(const QString &sceneType);
-    Q_INVOKABLE int getBrowseIndex() const { return m_browseIndex; }
-    Q_INVOKABLE QString getEditTitle() const { return m_editTitle; }
     // Content family: the local photo list and its folder scanners.
     Q_INVOKABLE QString getCurrentDir() const { return m_curDirectory; }
     Q_INVOKABLE void setCurListPosition(double dPos);
@@ -1593,7 +1591,7 @@ public:
     Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex);
     Q_INVOKABLE void addToUserRecendUsed(const QString &recentUsed);
     Q_INVOKABLE void showMaterialList(const QString &materialType);
-    Q_INVOKABLE void hideMaterialListToolbar();
+    void hideMaterialListToolbar();
     Q_INVOKABLE void setSearchInputText(const QString &strText);
     Q_INVOKABLE void deleteLocalJsonFile(const QString &fileType);
     MaterialListModels *materialModels() const { return m_materialModels; }
@@ -1613,7 +1611,7 @@ public:
     Q_INVOKABLE void doClickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
     Q_INVOKABLE void clickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
     Q_INVOKABLE void clickedMaterialDownload(const QString &materialType, const QString &mId);
-    Q_INVOKABLE void reportDownload(const QString &mId);
+    void reportDownload(const QString &mId);
     Q_INVOKABLE void onClickUrl(const QString &imageType, const QString &imageUrl);
     Q_INVOKABLE void downloadPuzlleJsonFile(const QString &strJson, const QString &jsonType);
     Q_INVOKABLE QStringList getDownloadEntryList();
@@ -1630,7 +1628,7 @@ public:
     Q_INVOKABLE QString readLocalPuzzleJsonFile(const QString &fileType, const QString &fileName);
     Q_INVOKABLE void puzzleImgSaved(const QString &filePath);
     Q_INVOKABLE void setPuzzleBtnEnabled(bool bEnabled) { m_puzzleBtnEnabled = bEnabled; }
-    Q_INVOKABLE QString doPageMoreImageGetfileOne();
+    QString doPageMoreImageGetfileOne();
     Q_INVOKABLE void beginSavePuzzleCanvas(const QString &fileName, int width, int height);
     // False when no canvas is open (none begun, or ended by a missing template picture).
     Q_INVOKABLE bool drawItemCanvas(const QVariantMap &param);
@@ -1689,13 +1687,13 @@ public:
     void setShadowParam(CVDRootObject *object, const QVariantMap &params);
     Q_INVOKABLE void doInsertText2();
     Q_INVOKABLE void doInsertText();
-    Q_INVOKABLE void doInsertWritingMaterial(const QString &strMaterial);
+    void doInsertWritingMaterial(const QString &strMaterial);
     Q_INVOKABLE void emptyWritingMaterial();
     Q_INVOKABLE void doTextEndEdit();
     Q_INVOKABLE void setTextObjectEndEdit();
     Q_INVOKABLE bool isTextObjectMainSelected();
     Q_INVOKABLE void doInsertArtText(const QString &strInputText = QString());
-    Q_INVOKABLE void doInsertAIText(const QString &strText);
+    void doInsertAIText(const QString &strText);
     Q_INVOKABLE void doArtTextSwitch();
     // Steps shared by both art-text insertions; the AI text has its own size and place.
     // Answers the new art text, null without a page or an object.
@@ -1724,7 +1722,7 @@ public:
     Q_INVOKABLE void createBlankImage(const QString &strObjName, int imageWidth, int imageHeight,
                                       const QColor &inputBgColor, bool bAddToUndo = true, bool selectObject = false,
                                       bool useEmptyImage = false);
-    Q_INVOKABLE void createArtPenImages(const QString &path, const QString &strBaseName = QString());
+    void createArtPenImages(const QString &path, const QString &strBaseName = QString());
     Q_INVOKABLE void doInsertEduObject(const QString &strSubject, int nIndex);
     Q_INVOKABLE void doExchangeEduObjValue(const QString &strEduObjId, const QString &strEduObjValue);
     Q_INVOKABLE void doInsertPen();
@@ -1741,7 +1739,7 @@ public:
     Q_INVOKABLE bool setImgInsertPos(int x, int y);
     // Forgets the pending insert position: the next object takes the usual one.
     void clearImgInsertPos();
-    Q_INVOKABLE void setDropImageName(const QString &DropImageName);
+    void setDropImageName(const QString &DropImageName);
     Q_INVOKABLE QString getDropImageName() const { return m_dropImageName; }
     Q_INVOKABLE void setObjFromType(const QString &path, const QString &type);
     void setAddFile(bool on);

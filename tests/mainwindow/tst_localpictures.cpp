@@ -96,6 +96,7 @@ class PhotoWindow : public InspectableWindow
 {
 public:
     using CVDMainWindow::m_browseIndex;
+    using CVDMainWindow::m_editTitle;
     using CVDMainWindow::m_framework;
     using CVDMainWindow::m_onlineBrowseList;
     using CVDMainWindow::m_pageMoreOpen;
@@ -679,7 +680,7 @@ private slots:
         const QString picture = writePicture(folder.filePath("edit.png"), 30, 20);
         window()->editImageFile(picture, false, QStringLiteral("title"));
         QCOMPARE(window()->opened.last(), picture + ",0,0");
-        QCOMPARE(window()->getEditTitle(), QStringLiteral("title"));
+        QCOMPARE(window()->m_editTitle, QStringLiteral("title"));
         IDocument *document = window()->m_framework->getCurrentDocument();
         QVERIFY(document);
         QVERIFY(document->isLoadingImage());
@@ -687,7 +688,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "CVDMainWindow::openDocument failed!");
         const int dialogs = window()->m_dialogMap.size();
         window()->editPopImageFile(folder.filePath("gone.nef"), false, QStringLiteral("other"));
-        QCOMPARE(window()->getEditTitle(), QStringLiteral("other"));
+        QCOMPARE(window()->m_editTitle, QStringLiteral("other"));
         QCOMPARE(window()->m_dialogMap.size(), dialogs);
     }
 

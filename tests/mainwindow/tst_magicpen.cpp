@@ -452,9 +452,9 @@ private slots:
         };
         QSignalSpy changed(window, &CVDMainWindow::changedToAiMagicPenTool);
         QSignalSpy left(window, &CVDMainWindow::leaveFromAiMagicPenTool);
-        QVERIFY(!ask("isAiMagicPenActive"));
+        QVERIFY(!window->isAiMagicPenActive());
         QVERIFY(call("initAiMagicPenV2"));
-        QVERIFY(ask("isAiMagicPenActive"));
+        QVERIFY(window->isAiMagicPenActive());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("active"));
         QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(call("notifyLeaveFromAiMagicPenTool"));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(left.count(), 1);
-        QVERIFY(call("clearMaskObjectsForAiMagicPenV2IfNeeded"));
+        window->clearMaskObjectsForAiMagicPenV2IfNeeded();
         QCOMPARE(regionCount(s.page()), 0);
         QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
         // Strokes left behind by another tool are not the pen's.
@@ -486,8 +486,8 @@ private slots:
         GetFramework()->setCurrentTool(int(ToolCode::Select), true, nullptr);
         QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
         QVERIFY(call("initAiMagicPenV2"));
-        QVERIFY(call("closeAiMagicPenV2IfNeeded"));
-        QVERIFY(call("closeAiMagicPenV2"));
+        window->closeAiMagicPenV2IfNeeded();
+        window->closeAiMagicPenV2();
         QCOMPARE(left.count(), 2);
         QCOMPARE(regionCount(s.page()), 0);
         QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("deactive"));
