@@ -1,6 +1,7 @@
 // What the engine reports through IFrameworkNotify: selections, objects created and
 // removed, typed events, page modes and the page scene refresh.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CDrawPanel.h"
 
@@ -88,7 +89,7 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
 {
     switch (type) {
     case EngineEvent::UndoRedo:
-        emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
+        emit undoredoStatusChanged(d->m_framework && d->m_framework->canUndo(), d->m_framework && d->m_framework->canRedo());
         notifyAISchedulerUndoChanged(param);
         if (param >= 0 && param <= 2) {
             if (code == CodePageBackground)
@@ -100,20 +101,20 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
         break;
     case EngineEvent::PageSwitched:
     case EngineEvent::PageListChanged: {
-        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
         // Setting the index again is reported back with the same event.
-        if (document && !m_pageSwitchReporting) {
-            m_pageSwitchReporting = true;
+        if (document && !d->m_pageSwitchReporting) {
+            d->m_pageSwitchReporting = true;
             setCurrentPageIndex(document->getCurrentPageIndex());
-            m_pageSwitchReporting = false;
+            d->m_pageSwitchReporting = false;
         }
         updateSceneZoom();
         break;
     }
     case EngineEvent::DocumentResized:
-        if (m_framework && m_framework->getCurrentDocument())
+        if (d->m_framework && d->m_framework->getCurrentDocument())
             UpdateViewMatrix();
-        if (!m_keepZoomWhileSizing)
+        if (!d->m_keepZoomWhileSizing)
             updateSceneZoom();
         break;
     case EngineEvent::ObjectSettings: {
@@ -131,15 +132,15 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
                 continue;
             const QString id = setting.value(QStringLiteral("id")).toVariant().toString();
             const QVariant value = setting.value(QStringLiteral("value")).toVariant();
-            if (selected == m_currentObject) {
+            if (selected == d->m_currentObject) {
                 if (id == QLatin1String("idMotionPlay")) {
                     if (value.toBool())
-                        m_motionPlayTimer.start();
+                        d->m_motionPlayTimer.start();
                     else
-                        m_motionPlayTimer.stop();
+                        d->m_motionPlayTimer.stop();
                 }
                 if (selected->GetType() == ObjectType::AnimatedPortrait && id == QLatin1String("idAnimatedType")) {
-                    m_vpAnimatedType = value.toInt();
+                    d->m_vpAnimatedType = value.toInt();
                     emit vpAnimatedTypeChanged();
                 }
             }
@@ -149,7 +150,7 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
     }
     case EngineEvent::EducationSettings:
         if (getSelectedObject() && data) {
-            loadVariantSettingList(*static_cast<const QString *>(data), m_eduObjSettingList);
+            loadVariantSettingList(*static_cast<const QString *>(data), d->m_eduObjSettingList);
             emit eduObjSettingListChanged();
         }
         break;
@@ -171,11 +172,11 @@ bool CVDMainWindow::NotifyEvent(int type, int param, void *data, int code)
         break;
     case EngineEvent::ObjectFlagChanged:
         if (CVDRootObject *obj = static_cast<CVDRootObject *>(data)) {
-            if (m_layerController) {
+            if (d->m_layerController) {
                 if (param == LockedFlagParam)
-                    m_layerController->setLayerLocked(m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
+                    d->m_layerController->setLayerLocked(d->m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
                 else
-                    m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
+                    d->m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
             }
         }
         break;
@@ -222,19 +223,19 @@ void CVDMainWindow::notifyImageProcess(int param, bool *goOn)
     switch (param) {
     case ImageProcessOpen:
         showProgressDialog(ImageProcessProgressKind);
-        m_modalResults.insert(QStringLiteral("modal_result"), QString());
-        m_imageProcessWaiting = true;
+        d->m_modalResults.insert(QStringLiteral("modal_result"), QString());
+        d->m_imageProcessWaiting = true;
         break;
     case ImageProcessFinished:
         emit notifyImageProcessFinished();
-        m_imageProcessWaiting = false;
+        d->m_imageProcessWaiting = false;
         break;
     case ImageProcessWait:
         waitModalResult(QStringLiteral("VdProgressDialog.qml"));
-        m_imageProcessWaiting = false;
+        d->m_imageProcessWaiting = false;
         break;
     default:
-        if (!m_imageProcessWaiting) {
+        if (!d->m_imageProcessWaiting) {
             if (goOn)
                 *goOn = true;
             break;
@@ -251,60 +252,60 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
 {
     dropTextSnapshot();
     IVdPage *page = GetCurrentPage();
-    if (m_focusBlurOpen || !m_framework || !page)
+    if (d->m_focusBlurOpen || !d->m_framework || !page)
         return;
     const QList<CVDRootObject *> pageSelection = page->getSelectedObjects();
-    if (pageSelection.size() == 1 && m_layerSelectionSync)
-        m_mainObjId = idOf(pageSelection.first());
+    if (pageSelection.size() == 1 && d->m_layerSelectionSync)
+        d->m_mainObjId = idOf(pageSelection.first());
 
-    const int tool = m_framework->getCurrentTool();
+    const int tool = d->m_framework->getCurrentTool();
     CVDRootObject *selected = getSelectedObject();
-    m_isSignOrBezierpen = false;
+    d->m_isSignOrBezierpen = false;
     if ((tool == ToolCode::Sign || tool == ToolCode::BezierPen) && selected && selected->GetType() == ObjectType::MathObject) {
         if (selected->GetSubType() == ObjectType::BezierPen) {
             if (tool == ToolCode::BezierPen)
-                m_isSignOrBezierpen = true;
+                d->m_isSignOrBezierpen = true;
         } else if (tool == ToolCode::BezierPen) {
             setCustomCursor(QStringLiteral("bezier_pen_create"), 0);
         } else {
-            m_isSignOrBezierpen = true;
+            d->m_isSignOrBezierpen = true;
         }
     }
 
     emit toolOrObjectChanged();
-    m_currentObject = objs.isEmpty() ? nullptr : objs.first();
+    d->m_currentObject = objs.isEmpty() ? nullptr : objs.first();
     // The rulers shade the selected object's extent.
     if (CDrawPanel *panel = getDrawPanel())
-        panel->setCurrentObject(m_currentObject);
-    if (m_currentObject) {
-        int scaleType = m_currentObject->getScaleType();
+        panel->setCurrentObject(d->m_currentObject);
+    if (d->m_currentObject) {
+        int scaleType = d->m_currentObject->getScaleType();
         if (scaleType < ScaleTypeFirst || scaleType > ScaleTypeLast)
             scaleType = ScaleTypeFirst;
-        int scaleValue = m_currentObject->getScaleValue();
+        int scaleValue = d->m_currentObject->getScaleValue();
         if (scaleValue < 0)
             scaleValue = ScaleValueNegative;
         emit notifyUpdateScaleType(scaleType, scaleValue);
         emit objectNormalStateChanged();
     }
-    if (m_currentObject && m_currentObject->GetSubType() != ObjectType::BezierPen && m_curAction == BEZIER_PEN
+    if (d->m_currentObject && d->m_currentObject->GetSubType() != ObjectType::BezierPen && d->m_curAction == BEZIER_PEN
         && tool == ToolCode::BezierPen)
         return;
 
     const bool selectionRegion = hasSelectionRegion();
     if (page->isBusy()) {
-        m_selectionSuppressed = true;
+        d->m_selectionSuppressed = true;
         return;
     }
-    if (m_selectionSuppressed && objs.isEmpty()) {
-        m_selectionSuppressed = false;
+    if (d->m_selectionSuppressed && objs.isEmpty()) {
+        d->m_selectionSuppressed = false;
         return;
     }
-    m_selectionSuppressed = false;
-    m_selectObjCount = objs.size();
-    emit selectionCountChanged(m_selectObjCount);
+    d->m_selectionSuppressed = false;
+    d->m_selectObjCount = objs.size();
+    emit selectionCountChanged(d->m_selectObjCount);
 
     if (objs.isEmpty()) {
-        if (m_switchingTool)
+        if (d->m_switchingTool)
             return;
         announceEmptySelection();
     } else if (!announceSelectedObject(objs, selected, tool, selectionRegion)) {
@@ -318,7 +319,7 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
 
 void CVDMainWindow::announceCurrentSelection()
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     QList<CVDRootObject *> selection = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
     if (selection.isEmpty())
         emit objectSelectionChanged(QString());
@@ -329,10 +330,10 @@ void CVDMainWindow::announceCurrentSelection()
 void CVDMainWindow::announceEmptySelection()
 {
     const auto clearLayerSelection = [this] {
-        if (m_layerController)
-            m_layerController->setLayerSelectByObjId(QString());
+        if (d->m_layerController)
+            d->m_layerController->setLayerSelectByObjId(QString());
     };
-    switch (m_curAction) {
+    switch (d->m_curAction) {
     case GRAFFITI:
         doSelectGraffiti();
         return;
@@ -343,19 +344,19 @@ void CVDMainWindow::announceEmptySelection()
     case ADJUSTPEN:
         return;
     case SELECTION:
-        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+        d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
         emit objectSelectionChanged(QStringLiteral("selection"));
         return;
     default:
         break;
     }
-    const int tool = m_framework->getCurrentTool();
-    if (m_curAction == NEWGRAFFITI || tool == ToolCode::Brush || tool == ToolCode::Eraser) {
+    const int tool = d->m_framework->getCurrentTool();
+    if (d->m_curAction == NEWGRAFFITI || tool == ToolCode::Brush || tool == ToolCode::Eraser) {
         clearLayerSelection();
         emit objectSelectionChanged(QStringLiteral("clicknull"));
         return;
     }
-    switch (m_curAction) {
+    switch (d->m_curAction) {
     case BEZIER_PEN:
         return;
     case AIMAGICPEN:
@@ -370,7 +371,7 @@ void CVDMainWindow::announceEmptySelection()
     default:
         break;
     }
-    if (m_loupeMode != 0 || m_curAction == ERASEBRUSH)
+    if (d->m_loupeMode != 0 || d->m_curAction == ERASEBRUSH)
         return;
     setCustomCursor(QStringLiteral("select"), 0);
     clearLayerSelection();
@@ -382,22 +383,22 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
                                            bool selectionRegion)
 {
     CVDRootObject *first = objs.first();
-    m_objectMap.insert(idOf(first), first);
+    d->m_objectMap.insert(idOf(first), first);
     if (first->GetType() == ObjectType::Group && !first->isLocked()) {
         if (objs.size() == 1)
             updateGroupRightAdjust();
         else
             emit notifyUpdateAdjustOrder(false, false, false, false);
     }
-    if (m_layerSelectionSync) {
+    if (d->m_layerSelectionSync) {
         if (first->GetType() == ObjectType::Text || first->GetType() == ObjectType::ArtText) {
-            m_aiMagicPenObject = nullptr;
+            d->m_aiMagicPenObject = nullptr;
             closeAiMagicPenV2IfNeeded();
         }
         setObjLayerListCurrent(first);
-        if (m_layerController) {
+        if (d->m_layerController) {
             for (int i = 1; i < objs.size(); ++i)
-                m_layerController->setLayerSelected(m_layerController->getIndexByObjId(idOf(objs.at(i))), true);
+                d->m_layerController->setLayerSelected(d->m_layerController->getIndexByObjId(idOf(objs.at(i))), true);
         }
     }
     if (!first->isShowContent()) {
@@ -406,7 +407,7 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
     }
     const auto announce = [this](const char *key) { emit objectSelectionChanged(QString::fromLatin1(key)); };
     const auto closeIfHosted = [this](const QString &qmlName) {
-        if (!m_dialogMap.contains(qmlName))
+        if (!d->m_dialogMap.contains(qmlName))
             return false;
         closeDialog(qmlName);
         return true;
@@ -418,16 +419,16 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         if (!closeIfHosted(QStringLiteral("VdFolderBrowser.qml")))
             closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
         if (first->GetSubType() == ObjectSubType::SelectionImage || selectionRegion) {
-            m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+            d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
             announce("selection");
             emit notifyObjectSelected(true);
-        } else if (m_curAction == NEWGRAFFITI) {
-        } else if (m_curAction == SHAPE) {
+        } else if (d->m_curAction == NEWGRAFFITI) {
+        } else if (d->m_curAction == SHAPE) {
             doSelectObject();
             setAction(SELECT);
             notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
             announce("image");
-        } else if (m_curAction == TEXT || m_curAction == MOVE || m_curAction == BEZIER_PEN || tool == ToolCode::Selection) {
+        } else if (d->m_curAction == TEXT || d->m_curAction == MOVE || d->m_curAction == BEZIER_PEN || tool == ToolCode::Selection) {
         } else {
             announce("image");
         }
@@ -453,7 +454,7 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         break;
     case ObjectType::StampStroke:
         if (selected && selected->GetType() == ObjectType::StampStroke) {
-            m_phantomAttribute = selected->getAllAttributes();
+            d->m_phantomAttribute = selected->getAllAttributes();
             emit updatePhantomAttribute();
         }
         announce("phantom");
@@ -462,13 +463,13 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         if (first->GetSubType() == ObjectType::Region) {
             announce("region_by_magic_pen");
         } else if (first->GetSubType() == ObjectType::Shape) {
-            m_aiMagicPenObject = nullptr;
-            if (m_curAction != AIMAGICPEN)
+            d->m_aiMagicPenObject = nullptr;
+            if (d->m_curAction != AIMAGICPEN)
                 closeAiMagicPenV2IfNeeded();
-            IShapeToolController *shapeTool = m_framework->getShapeToolController();
+            IShapeToolController *shapeTool = d->m_framework->getShapeToolController();
             if (!shapeTool)
                 break;
-            if (m_curAction == AIMAGICPEN) {
+            if (d->m_curAction == AIMAGICPEN) {
                 closeAiMagicPenV2();
                 setAction(SELECT);
                 doSelectObject();
@@ -549,42 +550,42 @@ void CVDMainWindow::SetObjectZOrder(void *, CVDRootObject *obj, int where)
             page->moveObjects(obj->parentObject(), anchor, {obj}, true, nameId, true);
     }
     updateObjectList(false, false);
-    if (m_layerController)
-        m_layerController->setLayerSelected(m_layerController->getIndexByObjId(idOf(obj)), true);
+    if (d->m_layerController)
+        d->m_layerController->setLayerSelected(d->m_layerController->getIndexByObjId(idOf(obj)), true);
 }
 
 QGraphicsView *CVDMainWindow::GetView()
 {
-    return m_graphicsView;
+    return d->m_graphicsView;
 }
 
 void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
 {
     if (!obj)
         return;
-    if (m_drawingMotionPath && m_motionPathOwner) {
+    if (d->m_drawingMotionPath && d->m_motionPathOwner) {
         if (obj->motionCanBePath()) {
-            if (m_motionItemModel)
-                m_motionItemModel->append(QVariantMap{{QStringLiteral("used"), true},
+            if (d->m_motionItemModel)
+                d->m_motionItemModel->append(QVariantMap{{QStringLiteral("used"), true},
                                                       {QStringLiteral("guid"), obj->getObjectGUID()},
                                                       {QStringLiteral("duration"), MotionPathDurationMs}});
-            obj->setZorder(m_motionPathOwner->getZorder() - MotionPathZStep, -1, false);
+            obj->setZorder(d->m_motionPathOwner->getZorder() - MotionPathZStep, -1, false);
             obj->setShowContent(true, false, false, true);
             if (IVdPage *page = obj->GetPage())
-                page->setActiveObject(m_motionPathOwner);
-            if (QGraphicsItem *item = m_motionPathOwner->GetGraphicsItemPtr())
+                page->setActiveObject(d->m_motionPathOwner);
+            if (QGraphicsItem *item = d->m_motionPathOwner->GetGraphicsItemPtr())
                 item->setSelected(true);
-            if (m_framework)
-                m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+            if (d->m_framework)
+                d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
             doAfterToolChanged(ToolCode::Select);
         }
     }
-    m_drawingMotionPath = false;
-    m_motionPathOwner = nullptr;
-    if (m_pageIndex == 3)
+    d->m_drawingMotionPath = false;
+    d->m_motionPathOwner = nullptr;
+    if (d->m_pageIndex == 3)
         return;
     // The drawing panel gets the current object here once it exists.
-    addObjectToLayerList(m_layerController, obj, 0, QString(), true);
+    addObjectToLayerList(d->m_layerController, obj, 0, QString(), true);
     // One refresh for a batch of new objects, not one per object.
     auto *refresh = findChild<QTimer *>(QLatin1String(ObjectListRefreshTimer), Qt::FindDirectChildrenOnly);
     if (!refresh) {
@@ -597,7 +598,7 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
     if (!refresh->isActive())
         refresh->start();
 
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     if (tool == ToolCode::BezierPen && obj->GetType() == ObjectType::MathObject) {
         setCustomCursor(QStringLiteral("bezier_pen_normal"), 0);
         obj->doSelected(true, false);
@@ -629,20 +630,20 @@ void CVDMainWindow::OnObjectRemoved(CVDRootObject *obj)
 {
     // Raw pointers go whatever the page shows.
     forgetObject(obj);
-    if (m_pageIndex == 3 || !obj)
+    if (d->m_pageIndex == 3 || !obj)
         return;
-    if (m_layerController)
-        m_layerController->removeLayerItem(idOf(obj));
+    if (d->m_layerController)
+        d->m_layerController->removeLayerItem(idOf(obj));
 }
 
 void CVDMainWindow::OnObjectListRemoved(QList<CVDRootObject *> &objs)
 {
     for (CVDRootObject *obj : qAsConst(objs))
         forgetObject(obj);
-    if (m_pageIndex == 3)
+    if (d->m_pageIndex == 3)
         return;
-    if (m_layerController)
-        m_layerController->removeLayer(objs);
+    if (d->m_layerController)
+        d->m_layerController->removeLayer(objs);
 }
 
 QString CVDMainWindow::GetWord(const QString &id, const QString &def)
@@ -661,7 +662,7 @@ void CVDMainWindow::StartEditObject(void *, CVDRootObject *obj)
 
 void CVDMainWindow::OnUpdateObjectList()
 {
-    if (m_objectListAutoRefresh)
+    if (d->m_objectListAutoRefresh)
         updateObjectList(false, true);
 }
 
@@ -676,11 +677,11 @@ void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
             QByteArray bytes;
             QDataStream stream(&bytes, QIODevice::WriteOnly);
             fill->save(stream);
-            m_shapeAttribute.insert(QStringLiteral("fill_data"), bytes);
+            d->m_shapeAttribute.insert(QStringLiteral("fill_data"), bytes);
         }
-        obj->setAllAttributes(m_shapeAttribute, false);
+        obj->setAllAttributes(d->m_shapeAttribute, false);
     }
-    if (m_drawingMotionPath) {
+    if (d->m_drawingMotionPath) {
         if (obj->GetType() == ObjectType::BrushStroke)
             obj->setOtherParams(QStringLiteral("drawLineForPath"), QStringLiteral("true"));
         return;
@@ -702,12 +703,12 @@ void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, int code, const QStri
         break;
     case StateStyle:
         emit updateOpacity();
-        if (m_layerController && object)
-            m_layerController->setLayerStyle(m_layerController->getIndexByObjId(idOf(object)), object);
+        if (d->m_layerController && object)
+            d->m_layerController->setLayerStyle(d->m_layerController->getIndexByObjId(idOf(object)), object);
         if (object && object->GetType() == ObjectType::EffectLayer)
             emit notifyEffectLayerParamChanged();
         // Opacity and style show on the page thumbnails as well; they repaint once a frame.
-        if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+        if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
             emit notifyUpdatePageScene(document->getCurrentPageIndex());
         break;
     case StateHistogram:
@@ -756,9 +757,9 @@ void CVDMainWindow::ClearPageModes()
 
 void CVDMainWindow::OnDocumentChanged(void *, int code, const QString &)
 {
-    if (code != DocumentPageShown || !m_framework)
+    if (code != DocumentPageShown || !d->m_framework)
         return;
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     if (document && document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull())
         createOriginalThumbnail();
 }
@@ -771,13 +772,13 @@ void CVDMainWindow::GetGuidePositionText(int axis, double *pos, QString *text)
 
 void CVDMainWindow::onStrokeRecognize(void *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)
 {
-    if (flag != 0 || !obj || !m_painterController || !m_framework)
+    if (flag != 0 || !obj || !d->m_painterController || !d->m_framework)
         return;
     int kind = 0;
     QVector<QPointF> shape;
     double score = 0;
-    if (m_framework->recognizeObject(obj->GetPage(), kind, shape, score, stroke))
-        m_painterController->recognisedShape(QVariant::fromValue<void *>(obj->getDocument()), true, kind, shape,
+    if (d->m_framework->recognizeObject(obj->GetPage(), kind, shape, score, stroke))
+        d->m_painterController->recognisedShape(QVariant::fromValue<void *>(obj->getDocument()), true, kind, shape,
                                              score, 0);
 }
 
@@ -792,9 +793,9 @@ void CVDMainWindow::updatePageScene(const QString &objId)
             emit updateOpacity();
         id = selected ? idOf(selected) : QStringLiteral("0");
     }
-    if (m_layerController)
-        m_layerController->updateLayerImages(id);
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (d->m_layerController)
+        d->m_layerController->updateLayerImages(id);
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
     CMultiPageController *pages = multiPageController();

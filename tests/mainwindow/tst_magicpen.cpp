@@ -8,6 +8,7 @@
 #include "CPadController.h"
 #include "CRegionObject.h"
 #include "CVDAppInstance.h"
+#include "CVDMainWindow_p.h"
 #include "EngineCodes.h"
 #include "FakeCloudEndpointRoutes.h"
 #include "FakeCloudService.h"
@@ -34,7 +35,7 @@ constexpr int Elimination = 9;
 class PenWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_aiMagicPenRequestObjectId;
+    using CVDMainWindow::d;
     QStringList boxes;
     void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
     {
@@ -286,7 +287,7 @@ private slots:
         QTemporaryDir dir;
         const QString result = dir.filePath("r.png");
         QVERIFY(solidPicture(QSize(40, 30), Qt::red).save(result));
-        w->m_aiMagicPenRequestObjectId = QString::number(quintptr(image));
+        w->d->m_aiMagicPenRequestObjectId = QString::number(quintptr(image));
         if (deleted) {
             s.page()->deleteObject(image, false);
             s.page()->selectObject(other);

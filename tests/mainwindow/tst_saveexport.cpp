@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "BoxCloser.h"
+#include "CVDMainWindow_p.h"
 #include "DngFixture.h"
 #include "FileNameCodec.h"
 #include "WriteFailure.h"
@@ -75,7 +76,7 @@ constexpr int ColumnEndAlignment = 64;
 class SavingWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_batchImageItems;
+    using CVDMainWindow::d;
     using CVDMainWindow::showFileWarning;
     QStringList messages;
     QStringList boxes;
@@ -967,13 +968,13 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             const QString path = tmp(QStringLiteral("p%1.png").arg(i));
             QVERIFY(picture.save(path));
-            window()->m_batchImageItems << path;
+            window()->d->m_batchImageItems << path;
         }
         QVERIFY(window()->setAllImageItemLinkPath());
         const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pict2Video/");
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"0.jpg", "1.jpg"}));
         QCOMPARE(QImage(folder + QStringLiteral("1.jpg")).size(), QSize(1920, 1080));
-        window()->m_batchImageItems << tmp(QStringLiteral("missing.png"));
+        window()->d->m_batchImageItems << tmp(QStringLiteral("missing.png"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: refused")));
         QVERIFY(!window()->setAllImageItemLinkPath());
     }
@@ -1084,9 +1085,9 @@ private slots:
         closing->setModified(true);
         IDocument *other = newCanvas();
         QCOMPARE(current(), other);
-        const int views = window()->m_viewList.size();
+        const int views = window()->d->m_viewList.size();
         const int index = views - 2;
-        QCOMPARE(window()->m_viewList.at(index)->getDocument(), closing);
+        QCOMPARE(window()->d->m_viewList.at(index)->getDocument(), closing);
         const QStringList before = productionFiles(QStringLiteral("pvt")) + productionFiles(QStringLiteral("pvd"));
 
         window()->boxes.clear();
@@ -1094,7 +1095,7 @@ private slots:
         QVERIFY(window()->closeDocument(index, false));
         QCOMPARE(window()->boxes.size(), 1);
         QVERIFY2(window()->boxes.first().contains(QLatin1String("holiday")), qPrintable(window()->boxes.first()));
-        QCOMPARE(window()->m_viewList.size(), views);
+        QCOMPARE(window()->d->m_viewList.size(), views);
         QCOMPARE(window()->getCurrentCanvasView()->getDocument(), closing);
         QVERIFY(closing->isModified());
 
@@ -1102,7 +1103,7 @@ private slots:
         QVERIFY(window()->closeDocument(index, false));
         window()->boxAnswer = CVDMsgBox::ResultYes;
         QCOMPARE(window()->boxes.size(), 2);
-        QCOMPARE(window()->m_viewList.size(), views - 1);
+        QCOMPARE(window()->d->m_viewList.size(), views - 1);
         QCOMPARE(current(), other);
         QCOMPARE(productionFiles(QStringLiteral("pvt")) + productionFiles(QStringLiteral("pvd")), before);
         QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("photo.png"))));
@@ -1513,7 +1514,7 @@ private slots:
         pad()->setCuteTheme(cute);
         QSignalSpy shared(window(), &CVDMainWindow::notifyShareImgSaved);
         window()->share();
-        QVERIFY(window()->m_dialogMap.contains(pageName));
+        QVERIFY(window()->d->m_dialogMap.contains(pageName));
         // Rendered once: by the cute page's opener, or by the normal page itself.
         QCOMPARE(shared.size(), 1);
         QQuickWidget *view = window()->getQuickDialogMap().value(pageName);
@@ -2246,7 +2247,7 @@ private slots:
         QVERIFY(original);
 
         window()->messageAnswer = CVDMsgBox::ResultNo;
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openDocument(path, false, true, true, 0, QString());
         IDocument *opened = current();
         QVERIFY(opened && opened != saved);
