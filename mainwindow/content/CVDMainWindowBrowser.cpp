@@ -1,6 +1,7 @@
 // Content family: the picture browser docked at the window's right, its local and online
 // lists, the edit flows and two file pickers.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CVDGraphicsView.h"
@@ -49,53 +50,53 @@ void CVDMainWindow::stepBrowsedPicture(int nStep, bool forward)
 {
     QString picture;
     int count = 0;
-    if (m_browseSource == LocalSource) {
-        if (!m_photoListModel)
+    if (d->m_browseSource == LocalSource) {
+        if (!d->m_photoListModel)
             return;
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        count = m_photoListModel->length();
-        m_browseIndex = forward ? PictureBrowseSteps::localForward(m_browseIndex, count, nStep)
-                                : PictureBrowseSteps::localBack(m_browseIndex, count, nStep);
-        if (count > 0 && m_browseIndex >= 0 && m_browseIndex < count)
-            picture = m_photoListModel->get(m_browseIndex, QStringLiteral("image_url")).toString();
+        std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+        count = d->m_photoListModel->length();
+        d->m_browseIndex = forward ? PictureBrowseSteps::localForward(d->m_browseIndex, count, nStep)
+                                : PictureBrowseSteps::localBack(d->m_browseIndex, count, nStep);
+        if (count > 0 && d->m_browseIndex >= 0 && d->m_browseIndex < count)
+            picture = d->m_photoListModel->get(d->m_browseIndex, QStringLiteral("image_url")).toString();
     } else {
         if (!CVDAppSetting::GetInstance()->getUserLogon())
             return;
-        count = m_onlineBrowseList.size();
-        m_browseIndex = forward ? PictureBrowseSteps::onlineForward(m_browseIndex, count, nStep)
-                                : PictureBrowseSteps::onlineBack(m_browseIndex, count, nStep);
+        count = d->m_onlineBrowseList.size();
+        d->m_browseIndex = forward ? PictureBrowseSteps::onlineForward(d->m_browseIndex, count, nStep)
+                                : PictureBrowseSteps::onlineBack(d->m_browseIndex, count, nStep);
         if (count > 0)
-            picture = m_onlineBrowseList.value(QString::number(m_browseIndex)).toString();
+            picture = d->m_onlineBrowseList.value(QString::number(d->m_browseIndex)).toString();
     }
     if (picture.isEmpty())
         return;
     emit setCurBrowserImageFileName(picture);
-    emit browseImageOrder(m_browseSource, m_browseIndex, count);
-    if (m_browseSource != LocalSource)
-        emit browseOnlineImageItem(picture, m_browseIndex);
+    emit browseImageOrder(d->m_browseSource, d->m_browseIndex, count);
+    if (d->m_browseSource != LocalSource)
+        emit browseOnlineImageItem(picture, d->m_browseIndex);
 }
 
 void CVDMainWindow::doBrowseImage(const QString &, int index)
 {
     // No picture viewer window is attached; the browser panel shows the picture itself.
-    m_browseIndex = index;
+    d->m_browseIndex = index;
 }
 
 void CVDMainWindow::setOnlineBrowseList(const QString &jsonList)
 {
-    if (!CVDAppSetting::GetInstance()->getUserLogon() || m_browseSource != QLatin1String("online"))
+    if (!CVDAppSetting::GetInstance()->getUserLogon() || d->m_browseSource != QLatin1String("online"))
         return;
-    m_onlineBrowseList.clear();
-    m_browseIndex = -1;
+    d->m_onlineBrowseList.clear();
+    d->m_browseIndex = -1;
     const QJsonArray list = QJsonDocument::fromJson(jsonList.toUtf8()).array();
     for (int i = 0; i < list.size(); ++i) {
         const QJsonValue url = list.at(i).toObject().value(QStringLiteral("photoUrl"));
         if (url.isString())
-            m_onlineBrowseList.insert(QString::number(i), url.toString());
+            d->m_onlineBrowseList.insert(QString::number(i), url.toString());
     }
-    if (m_onlineBrowseList.isEmpty())
+    if (d->m_onlineBrowseList.isEmpty())
         return;
-    m_browseIndex = -1;
+    d->m_browseIndex = -1;
     forwardImage(1);
 }
 
@@ -103,11 +104,11 @@ void CVDMainWindow::browse()
 {
     emit minVdRightPanel();
     const int w = int(BrowserWidth * CVDAppSetting::GetInstance()->getObjectWidthRatio());
-    const QString pageData = QStringLiteral("oldPageIndex=%1").arg(m_pageIndex);
-    m_oldPageIndex = m_pageIndex;
+    const QString pageData = QStringLiteral("oldPageIndex=%1").arg(d->m_pageIndex);
+    d->m_oldPageIndex = d->m_pageIndex;
     hideMaterialListToolbar();
-    if (m_pageIndex != BrowsePageIndex) {
-        m_pageIndex = BrowsePageIndex;
+    if (d->m_pageIndex != BrowsePageIndex) {
+        d->m_pageIndex = BrowsePageIndex;
         emit mainPageChanged(BrowsePageIndex);
     }
     const int top = headerBandHeight();
@@ -118,12 +119,12 @@ void CVDMainWindow::setBrowserSize(const QString &rightPanelSize)
 {
     const int base = rightPanelSize == QLatin1String("max") ? BrowserWidth : BrowserMinWidth;
     const int w = int(CVDAppSetting::GetInstance()->getObjectWidthRatio() * base);
-    QWidget *container = m_dialogMap.value(BrowsePage);
+    QWidget *container = d->m_dialogMap.value(BrowsePage);
     if (!container)
         return;
     const int top = headerBandHeight();
     container->setGeometry(width() - w, top, w, height() - top);
-    if (QQuickWidget *view = m_quickDialogMap.value(BrowsePage))
+    if (QQuickWidget *view = d->m_quickDialogMap.value(BrowsePage))
         view->setGeometry(0, 0, w, height() - top);
 }
 
@@ -143,16 +144,16 @@ void CVDMainWindow::browserBtnPressed(int btnIndex)
 void CVDMainWindow::editImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle)
 {
     setCurrentPage(QStringLiteral("VdImageCombine"));
-    m_editTitle = strTitle;
+    d->m_editTitle = strTitle;
     openDocument(strFileName, isPuzzle, false, false, isPuzzle ? PuzzleOpenType : 0, QString(), QString());
-    if (m_framework)
-        if (IDocument *document = m_framework->getCurrentDocument())
+    if (d->m_framework)
+        if (IDocument *document = d->m_framework->getCurrentDocument())
             document->setLoadingImage(true);
 }
 
 void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle)
 {
-    m_editTitle = strTitle;
+    d->m_editTitle = strTitle;
     if (!QFileInfo::exists(strFileName)) {
         qDebug() << "CVDMainWindow::openDocument failed!";
         return;
@@ -160,7 +161,7 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
     const bool eps = QFileInfo(strFileName).suffix().compare(QLatin1String("eps"), Qt::CaseInsensitive) == 0;
     const QString optionPage = eps ? QStringLiteral("VdOpenEPSOption.qml") : QStringLiteral("VdRawImageOpen.qml");
     if (eps)
-        m_epsName = strFileName;
+        d->m_epsName = strFileName;
     const QString pageData = eps ? QString() : QStringLiteral("file=") + strFileName;
     // Without its option page there is nothing to wait for.
     if (!showDialog(optionPage, pageData, true, 0, 0, width(), height(), true))
@@ -168,8 +169,8 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
     if (waitModalResult(optionPage) != QLatin1String("confirm"))
         return;
     setPageIndex(EditPageIndex);
-    for (int i = 0; i < m_viewList.size(); ++i) {
-        IDocument *document = m_viewList.at(i)->getDocument();
+    for (int i = 0; i < d->m_viewList.size(); ++i) {
+        IDocument *document = d->m_viewList.at(i)->getDocument();
         if (document && document->getFilePath() == strFileName) {
             switchDocument(i);
             closeDialog(BrowsePage);
@@ -182,8 +183,8 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         closeDialog(BrowsePage);
         return;
     }
-    const std::function<void(bool)> chained = m_loadFinishedCallback;
-    m_loadFinishedCallback = [this, strFileName, isPuzzle, chained](bool ok) {
+    const std::function<void(bool)> chained = d->m_loadFinishedCallback;
+    d->m_loadFinishedCallback = [this, strFileName, isPuzzle, chained](bool ok) {
         if (ok)
             handle_for_afterLoadImage(ok, strFileName, isPuzzle, false, isPuzzle ? PuzzleOpenType : 0);
         if (chained)

@@ -1,6 +1,7 @@
 // Content browsers family (materials, photos, puzzle, portraits): the names the content
 // models publish and the batch page's picture grid.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "MaterialListToolbar.h"
 
@@ -30,33 +31,33 @@ constexpr int MaxUserMessages = 10;
 
 void CVDMainWindow::initContentModels(QQmlContext *context)
 {
-    context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
+    context->setContextProperty(QStringLiteral("photoListModel"), d->m_photoListModel);
     initMaterialListModel();
-    if (!m_soundController) {
-        m_soundController = new CVDSoundController(this);
-        m_soundMaterial = new CVDSoundMaterial(this);
-        m_animatedController = new CVDAnimatedController(this);
+    if (!d->m_soundController) {
+        d->m_soundController = new CVDSoundController(this);
+        d->m_soundMaterial = new CVDSoundMaterial(this);
+        d->m_animatedController = new CVDAnimatedController(this);
     }
-    context->setContextProperty(QStringLiteral("soundController"), m_soundController);
-    context->setContextProperty(QStringLiteral("soundMaterial"), m_soundMaterial);
+    context->setContextProperty(QStringLiteral("soundController"), d->m_soundController);
+    context->setContextProperty(QStringLiteral("soundMaterial"), d->m_soundMaterial);
 }
 
 void CVDMainWindow::releaseMaterialModels()
 {
     // The models are children of the model set, which the window owns.
-    m_materialListModels.clear();
-    m_materialItemModels.clear();
+    d->m_materialListModels.clear();
+    d->m_materialItemModels.clear();
 }
 
 void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &topLeft)
 {
-    if (m_materialListToolbar)
-        m_materialListToolbar->move(topLeft);
+    if (d->m_materialListToolbar)
+        d->m_materialListToolbar->move(topLeft);
 }
 
 void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &messageArr)
 {
-    CObjectListModel *model = m_userMessageModel;
+    CObjectListModel *model = d->m_userMessageModel;
     if (!model)
         return;
     const QString uidKey = QStringLiteral("uid");
@@ -101,16 +102,16 @@ void CVDMainWindow::batchProcessClickImage(const QString &strFileName, bool bAdd
     if (strFileName.isEmpty())
         return;
     // The count follows the list, so a repeated click never counts a picture twice.
-    m_batchImageItems.removeAll(strFileName);
+    d->m_batchImageItems.removeAll(strFileName);
     if (bAdd)
-        m_batchImageItems.append(strFileName);
-    m_batchSelectCount = m_batchImageItems.size();
+        d->m_batchImageItems.append(strFileName);
+    d->m_batchSelectCount = d->m_batchImageItems.size();
     if (bAdd)
-        m_batchCurIndex = m_batchSelectCount - 1;
-    else if (m_batchCurIndex >= m_batchSelectCount)
-        m_batchCurIndex = m_batchSelectCount - 1;
-    emit notifySelectedImages(m_batchSelectCount);
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+        d->m_batchCurIndex = d->m_batchSelectCount - 1;
+    else if (d->m_batchCurIndex >= d->m_batchSelectCount)
+        d->m_batchCurIndex = d->m_batchSelectCount - 1;
+    emit notifySelectedImages(d->m_batchSelectCount);
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
 }
 
 void CVDMainWindow::batchProgress(float curValue, int total)
@@ -125,11 +126,11 @@ void CVDMainWindow::setBatchPreviewImage(BatchPreviewTarget target, const QImage
     const QString page = panel ? QStringLiteral("VdPageMoreMain.qml")
                          : crop ? QStringLiteral("VdPageMoreCropPreview.qml")
                                 : QStringLiteral("VdPageMoreWaterMarkPreview.qml");
-    WatermarkImageProvider *provider = panel ? m_watermarkImageProvider
-                                       : crop ? m_cropPreviewImageProvider
-                                              : m_watermarkPreviewImageProvider;
+    WatermarkImageProvider *provider = panel ? d->m_watermarkImageProvider
+                                       : crop ? d->m_cropPreviewImageProvider
+                                              : d->m_watermarkPreviewImageProvider;
     // A provider belongs to its page's engine and goes when the page is closed.
-    if (provider && m_dialogMap.contains(page))
+    if (provider && d->m_dialogMap.contains(page))
         provider->setImage(image);
 }
 
@@ -150,14 +151,14 @@ const QSize BigPictureBox(960, 680);
 void CVDMainWindow::batchProcessDecPicIndex(int curIndex)
 {
     qDebug() << "CVDMainWindow::batchProcessDecPicIndex()";
-    if (!m_photoListModel)
+    if (!d->m_photoListModel)
         return;
     const QString sortId = QStringLiteral("sortId");
-    for (int row = 0; row < m_photoListModel->length(); ++row) {
-        const int number = m_photoListModel->get(row, sortId).toInt();
+    for (int row = 0; row < d->m_photoListModel->length(); ++row) {
+        const int number = d->m_photoListModel->get(row, sortId).toInt();
         if (number > curIndex) {
-            std::lock_guard<std::mutex> lock(m_photoListMutex);
-            m_photoListModel->setProperty(row, sortId, number - 1);
+            std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+            d->m_photoListModel->setProperty(row, sortId, number - 1);
         }
     }
 }
@@ -165,17 +166,17 @@ void CVDMainWindow::batchProcessDecPicIndex(int curIndex)
 void CVDMainWindow::batchProcessImageClear()
 {
     qDebug() << "CVDMainWindow::batchProcessImageClear()";
-    m_batchImageItems.clear();
-    m_batchSelectCount = 0;
+    d->m_batchImageItems.clear();
+    d->m_batchSelectCount = 0;
     emit notifySelectedImages(0);
-    m_batchCurIndex = -1;
+    d->m_batchCurIndex = -1;
     emit notifySelectedImageIndex(-1, 0);
-    for (int row = 0; m_photoListModel && row < m_photoListModel->length(); ++row) {
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        m_photoListModel->setProperty(row, QStringLiteral("selected_flag"), false);
-        m_photoListModel->setProperty(row, QStringLiteral("sortId"), 0);
+    for (int row = 0; d->m_photoListModel && row < d->m_photoListModel->length(); ++row) {
+        std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+        d->m_photoListModel->setProperty(row, QStringLiteral("selected_flag"), false);
+        d->m_photoListModel->setProperty(row, QStringLiteral("sortId"), 0);
     }
-    if (m_pageMoreOpen)
+    if (d->m_pageMoreOpen)
         setBatchPreviewImage(BatchPreviewTarget::Panel, QImage());
     emit callQmlRefeshImg();
 }
@@ -183,29 +184,29 @@ void CVDMainWindow::batchProcessImageClear()
 void CVDMainWindow::batchProcessSelectAll()
 {
     qDebug() << "CVDMainWindow::batchProcessSelectAll()";
-    m_batchImageItems.clear();
-    for (int row = 0; m_photoListModel && row < m_photoListModel->length(); ++row) {
-        const QString path = m_photoListModel->get(row, QStringLiteral("image_url")).toString();
+    d->m_batchImageItems.clear();
+    for (int row = 0; d->m_photoListModel && row < d->m_photoListModel->length(); ++row) {
+        const QString path = d->m_photoListModel->get(row, QStringLiteral("image_url")).toString();
         // The add-picture cell of a scan still running has no picture.
         if (path.isEmpty())
             continue;
-        m_batchImageItems.append(path);
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        m_photoListModel->setProperty(row, QStringLiteral("selected_flag"), true);
-        m_photoListModel->setProperty(row, QStringLiteral("sortId"), m_batchImageItems.size());
+        d->m_batchImageItems.append(path);
+        std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+        d->m_photoListModel->setProperty(row, QStringLiteral("selected_flag"), true);
+        d->m_photoListModel->setProperty(row, QStringLiteral("sortId"), d->m_batchImageItems.size());
     }
-    m_batchSelectCount = m_batchImageItems.size();
-    m_batchCurIndex = m_batchSelectCount - 1;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
-    emit notifySelectedImages(m_batchSelectCount);
+    d->m_batchSelectCount = d->m_batchImageItems.size();
+    d->m_batchCurIndex = d->m_batchSelectCount - 1;
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
+    emit notifySelectedImages(d->m_batchSelectCount);
     emit notifyUpdatePreview();
 }
 
 void CVDMainWindow::batchProcessChangeFilter(const QString &fileFormat)
 {
     batchProcessImageClear();
-    m_batchFilter = fileFormat;
-    notifyFolderChanged(m_curDirectory, true, fileFormat);
+    d->m_batchFilter = fileFormat;
+    notifyFolderChanged(d->m_curDirectory, true, fileFormat);
 }
 
 void CVDMainWindow::batchProcessPrepareImage(const QString &strFileName)
@@ -228,34 +229,34 @@ void CVDMainWindow::batchProcessPrepareImage(const QString &strFileName)
         image = readImageBounded(reader, strFileName);
     }
     // The provider belongs to the page's engine and goes when the page is closed.
-    if (m_showBigPicProvider && m_dialogMap.contains(BigPicturePage))
-        m_showBigPicProvider->setImage(image);
+    if (d->m_showBigPicProvider && d->m_dialogMap.contains(BigPicturePage))
+        d->m_showBigPicProvider->setImage(image);
     emit callQmlRefeshImg();
 }
 
 void CVDMainWindow::batchProcessWatermarkNextImage(const QString &type)
 {
-    if (m_batchCurIndex >= m_batchSelectCount - 1)
+    if (d->m_batchCurIndex >= d->m_batchSelectCount - 1)
         return;
-    ++m_batchCurIndex;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    ++d->m_batchCurIndex;
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     if (type.isEmpty())
         return;
-    if (m_watermarkImageProvider && m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
-        setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, m_watermarkImageProvider->image());
+    if (d->m_watermarkImageProvider && d->m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
+        setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, d->m_watermarkImageProvider->image());
     emit callQmlRefeshImg();
 }
 
 void CVDMainWindow::batchProcessWatermarkPrevImage(const QString &type)
 {
-    if (m_batchCurIndex < 1)
+    if (d->m_batchCurIndex < 1)
         return;
-    --m_batchCurIndex;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    --d->m_batchCurIndex;
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     if (type.isEmpty())
         return;
-    if (m_watermarkImageProvider && m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
-        setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, m_watermarkImageProvider->image());
+    if (d->m_watermarkImageProvider && d->m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
+        setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, d->m_watermarkImageProvider->image());
     emit callQmlRefeshImg();
 }
 
@@ -272,10 +273,10 @@ void CVDMainWindow::batchProcessWatermarkPrevImage()
 void CVDMainWindow::batchProcessCropNextImage()
 {
     qDebug() << "CVDMainWindow::batchProcessCropNextImage()";
-    if (m_batchCurIndex >= m_batchSelectCount - 1)
+    if (d->m_batchCurIndex >= d->m_batchSelectCount - 1)
         return;
-    ++m_batchCurIndex;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    ++d->m_batchCurIndex;
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
                   {QStringLiteral("previewImageType"), CropPreviewKind}});
 }
@@ -283,10 +284,10 @@ void CVDMainWindow::batchProcessCropNextImage()
 void CVDMainWindow::batchProcessCropPrevImage()
 {
     qDebug() << "CVDMainWindow::batchProcessCropPrevImage()";
-    if (m_batchCurIndex < 1)
+    if (d->m_batchCurIndex < 1)
         return;
-    --m_batchCurIndex;
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    --d->m_batchCurIndex;
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
                   {QStringLiteral("previewImageType"), CropPreviewKind}});
 }
@@ -294,14 +295,14 @@ void CVDMainWindow::batchProcessCropPrevImage()
 void CVDMainWindow::showCropPreview(double x, double y, double w, double h, const QString &cropAlignType)
 {
     qDebug() << "CVDMainWindow::showCropPreview()";
-    if (m_batchImageItems.isEmpty()) {
+    if (d->m_batchImageItems.isEmpty()) {
         showInformationBox(
             CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!")));
         return;
     }
     const int left = int(CropPreviewX * CVDAppSetting::GetInstance()->getObjectWidthRatio());
     showDialog(CropPreviewPage, QString(), false, left, 0, width(), height());
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     emit notifyCropPreviewParas(x, y, w, h, cropAlignType);
     CBatchProcess::GetInstance()->batchProcessCropInitPreview();
 }

@@ -1,6 +1,7 @@
 // Content family: objects from files (sounds, stickers) and the special kinds (speech
 // bubbles, fire, candles), the drop position, and selecting what an add-file insertion made.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
@@ -39,11 +40,11 @@ void CVDMainWindow::showInsertReadError(const QString &path)
 
 void CVDMainWindow::doInsertSoundFile(const QString &strFilePath, const QString &strBaseName)
 {
-    if (strFilePath.isEmpty() || !m_framework)
+    if (strFilePath.isEmpty() || !d->m_framework)
         return;
     const QString path = PlatformPaths::toLocalPath(strFilePath);
     setAppSaveDir(path);
-    std::unique_ptr<CVDRootObject> object(m_framework->createObject(ObjectType::Sound, -1, false, nullptr));
+    std::unique_ptr<CVDRootObject> object(d->m_framework->createObject(ObjectType::Sound, -1, false, nullptr));
     if (!object)
         return;
     if (!object->loadFromFile(path)) {
@@ -79,7 +80,7 @@ void CVDMainWindow::doInsertSticker()
     platform->GetAlbumImage(0, [this](const QString &path) {
         IVdPage *page = GetCurrentPage();
         std::unique_ptr<CVDRootObject> object(
-            m_framework ? m_framework->createObjectFromFile(ObjectType::Image, path, -1, true, nullptr) : nullptr);
+            d->m_framework ? d->m_framework->createObjectFromFile(ObjectType::Image, path, -1, true, nullptr) : nullptr);
         if (!object) {
             showInsertReadError(path);
             return;
@@ -94,23 +95,23 @@ void CVDMainWindow::doInsertSticker()
 
 void CVDMainWindow::insertBubble()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     QByteArray bytes;
     QDataStream(&bytes, QIODevice::WriteOnly) << qint32(ObjectSubType::SpeechBubble);
     QDataStream value(bytes);
-    m_framework->setDefaultSpecialProperty(ObjectType::ChemistryObject, BubbleKindProperty, value, false);
+    d->m_framework->setDefaultSpecialProperty(ObjectType::ChemistryObject, BubbleKindProperty, value, false);
     std::unique_ptr<CVDRootObject> object(
-        m_framework->createObject(ObjectType::ChemistryObject, ObjectSubType::SpeechBubble, true, nullptr));
+        d->m_framework->createObject(ObjectType::ChemistryObject, ObjectSubType::SpeechBubble, true, nullptr));
     IVdPage *page = GetCurrentPage();
     if (!object || !page)
         return;
     QPointF position;
-    if (m_graphicsView) {
-        const QPointF c = QRectF(m_graphicsView->rect().adjusted(20, 20, -40, -40)).center();
+    if (d->m_graphicsView) {
+        const QPointF c = QRectF(d->m_graphicsView->rect().adjusted(20, 20, -40, -40)).center();
         const int r = QRandomGenerator::global()->bounded(BubbleSpread);
         const QSizeF size = object->getSize();
-        position = m_graphicsView->mapToScene(QPoint(int(c.x() + BubbleStep * r - BubbleOffset - size.width() / 2),
+        position = d->m_graphicsView->mapToScene(QPoint(int(c.x() + BubbleStep * r - BubbleOffset - size.width() / 2),
                                                      int(c.y() + BubbleStep * r - BubbleOffset - size.height() / 2)));
     }
     if (page->addObject(object.get(), position, true, true))
@@ -119,13 +120,13 @@ void CVDMainWindow::insertBubble()
 
 void CVDMainWindow::insertFire(bool isCandle)
 {
-    if (m_framework) {
+    if (d->m_framework) {
         std::unique_ptr<CVDRootObject> object(
-            m_framework->createObject(isCandle ? ObjectType::Candle : ObjectType::Fire, -1, true, nullptr));
+            d->m_framework->createObject(isCandle ? ObjectType::Candle : ObjectType::Fire, -1, true, nullptr));
         IVdPage *page = GetCurrentPage();
         if (object && page && page->addObject(object.get(), getObjInsertPos(), true, true))
             object.release()->setVisible(true, false);
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     }
 }
 
@@ -134,11 +135,11 @@ void CVDMainWindow::replaceObjectImage(const QString &strFileName)
     if (CVDRootObject *object = getSelectedObject()) {
         const QString objId = QString::number(reinterpret_cast<quintptr>(object));
         QString file = strFileName;
-        if (m_runCache.value(QStringLiteral("bMask")).toBool()) {
+        if (d->m_runCache.value(QStringLiteral("bMask")).toBool()) {
             const QFileInfo info(strFileName);
             file = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png");
-            m_runCache.insert(QStringLiteral("MaskFile"), QString());
-            m_runCache.insert(QStringLiteral("bMask"), false);
+            d->m_runCache.insert(QStringLiteral("MaskFile"), QString());
+            d->m_runCache.insert(QStringLiteral("bMask"), false);
         }
         OnDownloadResult(file, objId, QStringLiteral("replaceImg"), QString());
     }
@@ -147,22 +148,22 @@ void CVDMainWindow::replaceObjectImage(const QString &strFileName)
 
 bool CVDMainWindow::setImgInsertPos(int x, int y)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return false;
-    m_imgInsertPos = m_graphicsView->mapToScene(QPoint(x, y));
+    d->m_imgInsertPos = d->m_graphicsView->mapToScene(QPoint(x, y));
     return true;
 }
 
-void CVDMainWindow::clearImgInsertPos() { m_imgInsertPos = QPointF(0, 0); }
+void CVDMainWindow::clearImgInsertPos() { d->m_imgInsertPos = QPointF(0, 0); }
 
 void CVDMainWindow::setDropImageName(const QString &DropImageName)
 {
-    m_dropImageName = DropImageName.mid(DropImageName.lastIndexOf(QLatin1Char('/')) + 1);
+    d->m_dropImageName = DropImageName.mid(DropImageName.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 void CVDMainWindow::setAddFile(bool on)
 {
-    m_runCache.insert(QStringLiteral("bAddFile"), on);
+    d->m_runCache.insert(QStringLiteral("bAddFile"), on);
 }
 
 void CVDMainWindow::selectInsertedObject(CVDRootObject *object, bool)
@@ -170,7 +171,7 @@ void CVDMainWindow::selectInsertedObject(CVDRootObject *object, bool)
     IVdPage *page = GetCurrentPage();
     if (!object || !page)
         return;
-    if (m_runCache.value(QStringLiteral("bAddFile")).toBool()) {
+    if (d->m_runCache.value(QStringLiteral("bAddFile")).toBool()) {
         page->selectObject(object);
         if (QGraphicsItem *item = object->GetGraphicsItemPtr())
             item->setSelected(true);

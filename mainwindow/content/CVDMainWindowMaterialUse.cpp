@@ -1,6 +1,7 @@
 // Content browsers family: what the material panels' clicks do (downloads applied to the
 // page, likes and reports), the server's function switches and the download folder lists.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CFuncParamManage.h"
 #include "CHttpApi.h"
@@ -71,8 +72,8 @@ public:
     }
     QVariantMap userRecordEntry(const QString &key) override
     {
-        QMutexLocker lock(&w.m_userRecordMutex);
-        return w.m_userRecordMap.value(key).toMap();
+        QMutexLocker lock(&w.d->m_userRecordMutex);
+        return w.d->m_userRecordMap.value(key).toMap();
     }
     void selectArtPenImage(const QString &file, double scale, int opacity) override
     {
@@ -112,8 +113,8 @@ public:
     }
     bool takeDragOpen() override
     {
-        const bool open = w.m_dragOpen;
-        w.m_dragOpen = false;
+        const bool open = w.d->m_dragOpen;
+        w.d->m_dragOpen = false;
         return open;
     }
 
@@ -133,7 +134,7 @@ int CVDMainWindow::doClickedMaterialDownload(const QString &materialType, const 
                                              const QString &strFilePath, const QString &strOpType,
                                              const QString &strBaseName)
 {
-    if (m_progressDialogShowing)
+    if (d->m_progressDialogShowing)
         return -1;
     CMaterialController *controller = materials();
     if (!controller)
@@ -175,9 +176,9 @@ void CVDMainWindow::clickedMaterialDownload(const QString &, const QString &mId)
 
 void CVDMainWindow::reportDownload(const QString &mId)
 {
-    if (!m_httpApi)
-        m_httpApi = new CHttpApi;
-    m_httpApi->reportDownload(mId);
+    if (!d->m_httpApi)
+        d->m_httpApi = new CHttpApi;
+    d->m_httpApi->reportDownload(mId);
 }
 
 void CVDMainWindow::onClickUrl(const QString &imageType, const QString &imageUrl)
@@ -204,8 +205,8 @@ void CVDMainWindow::onClickUrl(const QString &imageType, const QString &imageUrl
         qInfo().noquote() << "Picture download refused, the address names no file:" << imageType;
         return;
     }
-    if (m_downloadController)
-        m_downloadController->addTask(path, imageUrl, params);
+    if (d->m_downloadController)
+        d->m_downloadController->addTask(path, imageUrl, params);
 }
 
 void CVDMainWindow::downloadPuzlleJsonFile(const QString &, const QString &)
@@ -241,27 +242,27 @@ void CVDMainWindow::offerUpgrade(const QString &installer)
 void CVDMainWindow::initLikeList()
 {
     CVDAppSetting::GetInstance()->clearLike();
-    if (!m_httpApi)
-        m_httpApi = new CHttpApi;
-    connect(m_httpApi, &CHttpApi::notifyGetLikeList, this, &CVDMainWindow::notifyGetLikeList, Qt::UniqueConnection);
-    m_httpApi->getLikeList();
+    if (!d->m_httpApi)
+        d->m_httpApi = new CHttpApi;
+    connect(d->m_httpApi, &CHttpApi::notifyGetLikeList, this, &CVDMainWindow::notifyGetLikeList, Qt::UniqueConnection);
+    d->m_httpApi->getLikeList();
 }
 
 void CVDMainWindow::notifyGetLikeList()
 {
     emit notifyUIGetLikeList();
-    disconnect(m_httpApi, &CHttpApi::notifyGetLikeList, this, &CVDMainWindow::notifyGetLikeList);
+    disconnect(d->m_httpApi, &CHttpApi::notifyGetLikeList, this, &CVDMainWindow::notifyGetLikeList);
 }
 
 void CVDMainWindow::notifyLikePostEnd(const QString &mId, int status)
 {
     emit httpLikePostEnd(mId, status);
-    disconnect(m_httpApi, &CHttpApi::notifyLikePostEnd, this, &CVDMainWindow::notifyLikePostEnd);
+    disconnect(d->m_httpApi, &CHttpApi::notifyLikePostEnd, this, &CVDMainWindow::notifyLikePostEnd);
 }
 
 bool CVDMainWindow::getFuncEnableByName(const QString &strFuncName)
 {
-    const CVDFuncConfigModel *config = m_funcParamManage ? m_funcParamManage->getFuncConfigByName(strFuncName)
+    const CVDFuncConfigModel *config = d->m_funcParamManage ? d->m_funcParamManage->getFuncConfigByName(strFuncName)
                                                          : nullptr;
     return config && config->isEnable();
 }

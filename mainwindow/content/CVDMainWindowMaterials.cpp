@@ -1,5 +1,6 @@
 // Content browsers family: the material list models and the material panels' requests.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "MaterialKeys.h"
 
 #include "MaterialListToolbar.h"
@@ -31,72 +32,72 @@ CMaterialController *materialController()
 
 void CVDMainWindow::initListModel()
 {
-    if (!m_materialModels) {
-        m_materialModels = new MaterialListModels(this);
-        m_materialModels->setSwitchLookup([this](const QString &name) {
-            const CVDFuncConfigModel *config = m_funcParamManage ? m_funcParamManage->getFuncConfigByName(name)
+    if (!d->m_materialModels) {
+        d->m_materialModels = new MaterialListModels(this);
+        d->m_materialModels->setSwitchLookup([this](const QString &name) {
+            const CVDFuncConfigModel *config = d->m_funcParamManage ? d->m_funcParamManage->getFuncConfigByName(name)
                                                                  : nullptr;
             return config && config->isEnable();
         });
-        connect(m_materialModels, &MaterialListModels::notifyListModelCreated, this,
+        connect(d->m_materialModels, &MaterialListModels::notifyListModelCreated, this,
                 &CVDMainWindow::notifyListModelCreated);
-        connect(m_materialModels, &MaterialListModels::notifyItemModelModifyed, this,
+        connect(d->m_materialModels, &MaterialListModels::notifyItemModelModifyed, this,
                 &CVDMainWindow::notifyItemModelModifyed);
-        connect(m_materialModels, &MaterialListModels::notifyItemModelChanged, this,
+        connect(d->m_materialModels, &MaterialListModels::notifyItemModelChanged, this,
                 &CVDMainWindow::notifyItemModelChanged);
     }
-    if (!m_audioListModel) {
-        m_audioListModel = new CObjectListModel(this);
-        m_audioListModel->initRoles(QStringLiteral(
+    if (!d->m_audioListModel) {
+        d->m_audioListModel = new CObjectListModel(this);
+        d->m_audioListModel->initRoles(QStringLiteral(
             "id,sname,content,file,ofile,url,label,jsonPath,likeCount,downloadCount,flag,subList,playstate,idx"));
     }
-    if (m_quickWidget)
-        m_quickWidget->rootContext()->setContextProperty(QStringLiteral("audioListModel"), m_audioListModel);
+    if (d->m_quickWidget)
+        d->m_quickWidget->rootContext()->setContextProperty(QStringLiteral("audioListModel"), d->m_audioListModel);
 }
 
 void CVDMainWindow::initMaterialListModel()
 {
     initListModel();
-    const auto created = m_materialModels->createPictureModels();
-    if (m_quickWidget) {
+    const auto created = d->m_materialModels->createPictureModels();
+    if (d->m_quickWidget) {
         for (const auto &model : created)
-            m_quickWidget->rootContext()->setContextProperty(model.first, model.second);
+            d->m_quickWidget->rootContext()->setContextProperty(model.first, model.second);
     }
-    m_materialListModels = m_materialModels->listModelMap();
-    m_materialItemModels = m_materialModels->itemModelMap();
+    d->m_materialListModels = d->m_materialModels->listModelMap();
+    d->m_materialItemModels = d->m_materialModels->itemModelMap();
 }
 
 void CVDMainWindow::initTextMaterialListModel()
 {
     initListModel();
-    const auto created = m_materialModels->createTextModels();
-    if (m_quickWidget) {
+    const auto created = d->m_materialModels->createTextModels();
+    if (d->m_quickWidget) {
         for (const auto &model : created)
-            m_quickWidget->rootContext()->setContextProperty(model.first, model.second);
+            d->m_quickWidget->rootContext()->setContextProperty(model.first, model.second);
     }
-    m_materialListModels = m_materialModels->listModelMap();
-    m_materialItemModels = m_materialModels->itemModelMap();
+    d->m_materialListModels = d->m_materialModels->listModelMap();
+    d->m_materialItemModels = d->m_materialModels->itemModelMap();
 }
 
 void CVDMainWindow::refreshAiTextClasses()
 {
-    if (m_materialModels)
-        m_materialModels->refreshAiTextClasses();
+    if (d->m_materialModels)
+        d->m_materialModels->refreshAiTextClasses();
 }
 
 void CVDMainWindow::onNotifyUpdateMaterialModel(const QString &materialType, const QString &modelType,
                                                 const QString &updateType, int index, const QJsonArray &listArr)
 {
-    if (m_materialModels)
-        m_materialModels->applyUpdate(materialType, modelType, updateType, index, listArr);
+    if (d->m_materialModels)
+        d->m_materialModels->applyUpdate(materialType, modelType, updateType, index, listArr);
 }
 
 void CVDMainWindow::onNotifyUpdateMaterialModelProperty(const QString &materialType, const QString &mId,
                                                         const QString &propertyName, const QString &,
                                                         int nValue)
 {
-    if (m_materialModels)
-        m_materialModels->applyProperty(materialType, mId, propertyName, nValue);
+    if (d->m_materialModels)
+        d->m_materialModels->applyProperty(materialType, mId, propertyName, nValue);
 }
 
 void CVDMainWindow::doSwitchMaterial(const QString &materialType)
@@ -180,8 +181,8 @@ void CVDMainWindow::showMaterialList(const QString &materialType)
     if (materialType == QLatin1String("picture")) {
         QString function;
         {
-            QMutexLocker lock(&m_userRecordMutex);
-            function = m_userRecordMap.value(QStringLiteral("addpicture")).toMap().value(QStringLiteral("funname"))
+            QMutexLocker lock(&d->m_userRecordMutex);
+            function = d->m_userRecordMap.value(QStringLiteral("addpicture")).toMap().value(QStringLiteral("funname"))
                            .toString();
         }
         if (function == QLatin1String("online image") && controller)
@@ -189,22 +190,22 @@ void CVDMainWindow::showMaterialList(const QString &materialType)
     } else if (Switched.contains(materialType) && controller) {
         controller->switchManage(materialType);
     }
-    m_materialListType = materialType;
+    d->m_materialListType = materialType;
     emit updateMaterialList(materialType);
 }
 
 void CVDMainWindow::hideMaterialListToolbar()
 {
-    if (m_materialListToolbar)
-        m_materialListToolbar->hide();
-    m_materialListToolbarShown = false;
+    if (d->m_materialListToolbar)
+        d->m_materialListToolbar->hide();
+    d->m_materialListToolbarShown = false;
 }
 
 void CVDMainWindow::setSearchInputText(const QString &strText)
 {
-    if (strText == m_searchInputText)
+    if (strText == d->m_searchInputText)
         return;
-    m_searchInputText = strText;
+    d->m_searchInputText = strText;
     emit searchInputTextChanged();
 }
 

@@ -1,5 +1,6 @@
 // Content family: the local photo list of the current folder, filled by folder scanners.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CLocalFolderManage.h"
@@ -54,7 +55,7 @@ QString CVDMainWindow::formatFileSize(quint64 bytes)
 
 void CVDMainWindow::notifyFolderChanged(const QString &folderFullName, bool bForceRefresh, const QString &fileFormat)
 {
-    if (!m_photoListModel)
+    if (!d->m_photoListModel)
         return;
     if (!QFileInfo(folderFullName).isDir()) {
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -63,37 +64,37 @@ void CVDMainWindow::notifyFolderChanged(const QString &folderFullName, bool bFor
             return;
         }
         // Neither folder exists: the list offers only its add-picture cell.
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        m_photoListModel->clear();
-        m_photoListModel->append(placeholderRow());
+        std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+        d->m_photoListModel->clear();
+        d->m_photoListModel->append(placeholderRow());
         return;
     }
-    if (fileFormat == AudioFormat || (fileFormat.isEmpty() && m_batchFilter == AudioFormat))
+    if (fileFormat == AudioFormat || (fileFormat.isEmpty() && d->m_batchFilter == AudioFormat))
         return;
-    if (folderFullName == m_curDirectory && !bForceRefresh)
+    if (folderFullName == d->m_curDirectory && !bForceRefresh)
         return;
 
-    m_curDirectory = folderFullName;
+    d->m_curDirectory = folderFullName;
     setUserOperRecord({{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), folderFullName}}}});
     emit updateFolderInfo();
     // A folder read again keeps its rows until the new list replaces them whole, so that the
     // browser's steps and the grid never meet an emptied list.
-    if (folderFullName != m_lastListedFolder) {
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        m_photoListModel->clear();
+    if (folderFullName != d->m_lastListedFolder) {
+        std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+        d->m_photoListModel->clear();
     }
 
     CLocalFolderManage *replaced = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_threadMapMutex);
-        CLocalFolderManage *running = m_threadMap.value(folderFullName);
-        if (running && !m_pageMoreOpen) {
+        std::lock_guard<std::mutex> lock(d->m_threadMapMutex);
+        CLocalFolderManage *running = d->m_threadMap.value(folderFullName);
+        if (running && !d->m_pageMoreOpen) {
             // The running scan resends its whole list with its next notice.
             running->setRefreshAll();
             return;
         }
         if (running) {
-            m_threadMap.remove(folderFullName);
+            d->m_threadMap.remove(folderFullName);
             replaced = running;
         }
     }
@@ -102,14 +103,14 @@ void CVDMainWindow::notifyFolderChanged(const QString &folderFullName, bool bFor
         delete replaced;
     }
 
-    const QString filter = !fileFormat.isEmpty() ? fileFormat : m_batchFilter;
+    const QString filter = !fileFormat.isEmpty() ? fileFormat : d->m_batchFilter;
     auto *scanner = new CLocalFolderManage(folderFullName, filter);
     CLocalFolderManage::ScanContext context;
-    context.batchPageShown = m_pageMoreOpen;
-    context.puzzlePageShown = m_puzzleDialogOpen;
-    context.batchType = m_pageMoreType;
-    context.recursive = m_traverseSubdirs;
-    context.dropImageName = m_dropImageName;
+    context.batchPageShown = d->m_pageMoreOpen;
+    context.puzzlePageShown = d->m_puzzleDialogOpen;
+    context.batchType = d->m_pageMoreType;
+    context.recursive = d->m_traverseSubdirs;
+    context.dropImageName = d->m_dropImageName;
     context.dataPath = CVDAppSetting::GetInstance()->getAppDataPath(false);
     scanner->setContext(context);
     connect(scanner, &CLocalFolderManage::notifyUpgradePhotoListModel, this,
@@ -117,8 +118,8 @@ void CVDMainWindow::notifyFolderChanged(const QString &folderFullName, bool bFor
     connect(scanner, &CLocalFolderManage::notifyFolderThreadEnd, this, &CVDMainWindow::notifyFolderThreadEnd);
     connect(scanner, &CLocalFolderManage::notifyDorpImageIndex, this, &CVDMainWindow::notifyDorpImageIndex);
     {
-        std::lock_guard<std::mutex> lock(m_threadMapMutex);
-        m_threadMap.insert(folderFullName, scanner);
+        std::lock_guard<std::mutex> lock(d->m_threadMapMutex);
+        d->m_threadMap.insert(folderFullName, scanner);
     }
     scanner->start(QThread::InheritPriority);
 }
@@ -126,24 +127,24 @@ void CVDMainWindow::notifyFolderChanged(const QString &folderFullName, bool bFor
 void CVDMainWindow::notifyUpgradePhotoListModel(const QString &strFolder, const QJsonArray &listArr, int index,
                                                 int checkedCnt)
 {
-    if (strFolder != m_curDirectory || !m_photoListModel)
+    if (strFolder != d->m_curDirectory || !d->m_photoListModel)
         return;
     const int count = listArr.size();
     if (!QFileInfo(strFolder).isDir()) {
         {
-            std::lock_guard<std::mutex> lock(m_photoListMutex);
-            m_photoListModel->clear();
-            m_photoListModel->append(placeholderRow());
+            std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+            d->m_photoListModel->clear();
+            d->m_photoListModel->append(placeholderRow());
         }
         emit updateProgressValue(0, 0);
         return;
     }
 
     bool whole = index == -1;
-    if (m_lastListedFolder != m_curDirectory) {
-        m_lastListedFolder = m_curDirectory;
-        m_browseIndex = -1;
-        emit browseImageOrder(m_browseSource, -1, 0);
+    if (d->m_lastListedFolder != d->m_curDirectory) {
+        d->m_lastListedFolder = d->m_curDirectory;
+        d->m_browseIndex = -1;
+        emit browseImageOrder(d->m_browseSource, -1, 0);
         whole = true;
     }
 
@@ -151,7 +152,7 @@ void CVDMainWindow::notifyUpgradePhotoListModel(const QString &strFolder, const 
     QVariantMap row = placeholderRow();
     row.insert(QStringLiteral("selected_flag"), false);
     const auto fillRow = [this, &row](const QJsonObject &entry, int position) {
-        row.insert(QStringLiteral("sortId"), m_pageMoreOpen ? 0 : position);
+        row.insert(QStringLiteral("sortId"), d->m_pageMoreOpen ? 0 : position);
         if (entry.value(QStringLiteral("filename")).isString())
             row.insert(QStringLiteral("name"), entry.value(QStringLiteral("filename")).toString());
         if (entry.value(QStringLiteral("imgfile")).isString())
@@ -171,25 +172,25 @@ void CVDMainWindow::notifyUpgradePhotoListModel(const QString &strFolder, const 
 
     if (whole) {
         {
-            std::lock_guard<std::mutex> lock(m_photoListMutex);
-            m_photoListModel->clear();
-            m_photoListModel->append(placeholderRow());
+            std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+            d->m_photoListModel->clear();
+            d->m_photoListModel->append(placeholderRow());
         }
         emit updateProgressValue(0, count);
         for (int i = 0; i < count; ++i) {
             fillRow(listArr.at(i).toObject(), i);
             {
-                std::lock_guard<std::mutex> lock(m_photoListMutex);
-                m_photoListModel->append(row);
+                std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+                d->m_photoListModel->append(row);
             }
             emit updateProgressValue(0, count + 1);
         }
     } else if (index >= 0 && index < count) {
         fillRow(listArr.at(index).toObject(), index);
         {
-            std::lock_guard<std::mutex> lock(m_photoListMutex);
-            if (index + 1 < m_photoListModel->length())
-                m_photoListModel->modifyItem(index + 1, row);
+            std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+            if (index + 1 < d->m_photoListModel->length())
+                d->m_photoListModel->modifyItem(index + 1, row);
         }
         emit updateProgressValue(checkedCnt + 1, count + 1);
     }
@@ -198,11 +199,11 @@ void CVDMainWindow::notifyUpgradePhotoListModel(const QString &strFolder, const 
 
 void CVDMainWindow::notifyFolderThreadEnd(const QString &strFolder)
 {
-    if ((m_pageMoreOpen || m_shareImageOpen) && m_photoListModel) {
+    if ((d->m_pageMoreOpen || d->m_shareImageOpen) && d->m_photoListModel) {
         {
-            std::lock_guard<std::mutex> lock(m_photoListMutex);
-            if (m_photoListModel->length() > 0)
-                m_photoListModel->remove(0, 1);
+            std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+            if (d->m_photoListModel->length() > 0)
+                d->m_photoListModel->remove(0, 1);
         }
         batchProcessImageClear();
         emit notifyResetImageIndex();
@@ -211,14 +212,14 @@ void CVDMainWindow::notifyFolderThreadEnd(const QString &strFolder)
     auto *from = qobject_cast<CLocalFolderManage *>(sender());
     CLocalFolderManage *ended = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_threadMapMutex);
-        if (!from || m_threadMap.value(strFolder) == from)
-            ended = m_threadMap.take(strFolder);
+        std::lock_guard<std::mutex> lock(d->m_threadMapMutex);
+        if (!from || d->m_threadMap.value(strFolder) == from)
+            ended = d->m_threadMap.take(strFolder);
     }
     delete ended;
-    if (m_pageIndex == BrowsePageIndex && m_browseOpen) {
+    if (d->m_pageIndex == BrowsePageIndex && d->m_browseOpen) {
         forwardImage(1);
-        m_browseOpen = false;
+        d->m_browseOpen = false;
     }
 }
 
@@ -226,8 +227,8 @@ void CVDMainWindow::setCurListPosition(double dPos)
 {
     CLocalFolderManage *scanner = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_threadMapMutex);
-        scanner = m_threadMap.value(m_curDirectory);
+        std::lock_guard<std::mutex> lock(d->m_threadMapMutex);
+        scanner = d->m_threadMap.value(d->m_curDirectory);
     }
     if (scanner)
         scanner->setListPosition(dPos);
@@ -236,12 +237,12 @@ void CVDMainWindow::setCurListPosition(double dPos)
 QString CVDMainWindow::getCurFolderOfPictures() const
 {
     // Row 0 is the add-picture cell outside the batch page; its path is empty.
-    for (int row = 0; m_photoListModel && row < m_photoListModel->length(); ++row) {
-        const QString path = m_photoListModel->get(row, QStringLiteral("image_url")).toString();
+    for (int row = 0; d->m_photoListModel && row < d->m_photoListModel->length(); ++row) {
+        const QString path = d->m_photoListModel->get(row, QStringLiteral("image_url")).toString();
         if (!path.isEmpty())
             return QFileInfo(path).absolutePath();
     }
-    return m_appSaveDir;
+    return d->m_appSaveDir;
 }
 
 void CVDMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
@@ -254,12 +255,12 @@ void CVDMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 
 void CVDMainWindow::stopFolderThreads()
 {
-    std::lock_guard<std::mutex> lock(m_threadMapMutex);
-    for (auto it = m_threadMap.begin(); it != m_threadMap.end(); ++it) {
+    std::lock_guard<std::mutex> lock(d->m_threadMapMutex);
+    for (auto it = d->m_threadMap.begin(); it != d->m_threadMap.end(); ++it) {
         qDebug() << "try to stop thread: " + it.key();
         it.value()->exitThread();
         delete it.value();
         qDebug() << "thread " + it.key() + "stoped.";
     }
-    m_threadMap.clear();
+    d->m_threadMap.clear();
 }

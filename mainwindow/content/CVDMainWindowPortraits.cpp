@@ -2,6 +2,7 @@
 // object, a frame opened as a document of its own, the picture-to-portrait conversion and
 // the GIF export; the motion items' small helpers.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CDrawPanel.h"
@@ -142,12 +143,12 @@ bool CVDMainWindow::takePortraitAnswer(const QByteArray &answer, bool withNewPor
     if (stream.status() != QDataStream::Ok || !readPortraitList(stream, entries))
         return false;
     if (withNewPortrait)
-        m_vpEditedPortrait = newIndex;
+        d->m_vpEditedPortrait = newIndex;
     if (image)
         *image = picture;
-    m_animatedPortraitList.clear();
+    d->m_animatedPortraitList.clear();
     for (int i = 0; i < entries.size(); ++i)
-        m_animatedPortraitList.append(QVariantMap{{QStringLiteral("name"), entries.at(i).first},
+        d->m_animatedPortraitList.append(QVariantMap{{QStringLiteral("name"), entries.at(i).first},
                                                   {QStringLiteral("thumbnailurl"), thumbnailUrl(i)},
                                                   {QStringLiteral("thumbnail"), entries.at(i).second}});
     emit animatedPortraitListChanged();
@@ -164,20 +165,20 @@ void CVDMainWindow::loadSelectedPortrait(CVDRootObject *portrait)
     const QJsonArray settings = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("settings")).toArray();
     for (const QJsonValue &setting : settings) {
         if (setting.toObject().value(QStringLiteral("id")).toString() == QLatin1String("idAnimatedType")
-            && setting.toObject().value(QStringLiteral("value")).toVariant().toInt() != m_vpAnimatedType) {
-            m_vpAnimatedType = setting.toObject().value(QStringLiteral("value")).toVariant().toInt();
+            && setting.toObject().value(QStringLiteral("value")).toVariant().toInt() != d->m_vpAnimatedType) {
+            d->m_vpAnimatedType = setting.toObject().value(QStringLiteral("value")).toVariant().toInt();
             emit vpAnimatedTypeChanged();
         }
     }
-    if (animatedPortraitIndex() < 0 || animatedPortraitIndex() >= m_animatedPortraitList.size())
+    if (animatedPortraitIndex() < 0 || animatedPortraitIndex() >= d->m_animatedPortraitList.size())
         setAnimatedPortraitIndex(0);
 }
 
 void CVDMainWindow::loadSelectedSound(CVDRootObject *sound)
 {
     QString json;
-    if (sound && m_soundController && sound->GetSettingJson(json))
-        m_soundController->loadSettings(json);
+    if (sound && d->m_soundController && sound->GetSettingJson(json))
+        d->m_soundController->loadSettings(json);
 }
 
 void CVDMainWindow::startPortraitEditing(const QImage &image)
@@ -189,15 +190,15 @@ void CVDMainWindow::startPortraitEditing(const QImage &image)
 void CVDMainWindow::newAnimatedPortrait()
 {
     CVDRootObject *portrait = selectedPortrait();
-    if (!portrait || !m_framework || !m_framework->getCurrentDocument())
+    if (!portrait || !d->m_framework || !d->m_framework->getCurrentDocument())
         return;
     const int index = animatedPortraitIndex();
     QImage image;
     if (!takePortraitAnswer(query(portrait, AddAfter, block([index](QDataStream &s) { s << qint32(index); })), true,
                             &image))
         return;
-    m_portraitReturnViewIndex = int(m_viewList.indexOf(m_graphicsView));
-    m_animatedPortraitObject = portrait;
+    d->m_portraitReturnViewIndex = int(d->m_viewList.indexOf(d->m_graphicsView));
+    d->m_animatedPortraitObject = portrait;
     startPortraitEditing(image);
 }
 
@@ -235,12 +236,12 @@ void CVDMainWindow::delAnimatedPortrait(int nIndex)
         != CVDMsgBox::ResultYes)
         return;
     set(portrait, Delete, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
-    if (nIndex >= 0 && nIndex < m_animatedPortraitList.size())
-        m_animatedPortraitList.removeAt(nIndex);
-    for (int i = 0; i < m_animatedPortraitList.size(); ++i) {
-        QVariantMap entry = m_animatedPortraitList.at(i).toMap();
+    if (nIndex >= 0 && nIndex < d->m_animatedPortraitList.size())
+        d->m_animatedPortraitList.removeAt(nIndex);
+    for (int i = 0; i < d->m_animatedPortraitList.size(); ++i) {
+        QVariantMap entry = d->m_animatedPortraitList.at(i).toMap();
         entry.insert(QStringLiteral("thumbnailurl"), thumbnailUrl(i));
-        m_animatedPortraitList[i] = entry;
+        d->m_animatedPortraitList[i] = entry;
     }
     emit animatedPortraitListChanged();
 }
@@ -262,25 +263,25 @@ void CVDMainWindow::moveAnimatedPortrait(int nFromIndex, int nToIndex)
 void CVDMainWindow::editAnimatedPortrait(int nIndex)
 {
     CVDRootObject *portrait = selectedPortrait();
-    if (!portrait || !m_framework || !m_framework->getCurrentDocument())
+    if (!portrait || !d->m_framework || !d->m_framework->getCurrentDocument())
         return;
     const QImage image = queryFrame(portrait, nIndex);
     if (image.isNull())
         return;
-    m_portraitReturnViewIndex = int(m_viewList.indexOf(m_graphicsView));
-    m_vpEditedPortrait = nIndex;
-    m_animatedPortraitObject = portrait;
+    d->m_portraitReturnViewIndex = int(d->m_viewList.indexOf(d->m_graphicsView));
+    d->m_vpEditedPortrait = nIndex;
+    d->m_animatedPortraitObject = portrait;
     startPortraitEditing(image);
 }
 
 void CVDMainWindow::editNameAnimatedPortrait(int nIndex, const QString &strText)
 {
     CVDRootObject *portrait = selectedPortrait();
-    if (!portrait || nIndex < 0 || nIndex >= m_animatedPortraitList.size())
+    if (!portrait || nIndex < 0 || nIndex >= d->m_animatedPortraitList.size())
         return;
-    QVariantMap entry = m_animatedPortraitList.at(nIndex).toMap();
+    QVariantMap entry = d->m_animatedPortraitList.at(nIndex).toMap();
     entry.insert(QStringLiteral("name"), strText);
-    m_animatedPortraitList[nIndex] = entry;
+    d->m_animatedPortraitList[nIndex] = entry;
     set(portrait, Rename, block([nIndex, strText](QDataStream &s) { s << qint32(nIndex) << strText; }));
 }
 
@@ -293,37 +294,37 @@ void CVDMainWindow::gotoAnimatedPortrait(int nIndex)
 int CVDMainWindow::previewNext(int nIndex)
 {
     const int next = nIndex + 1;
-    return next >= 0 && next < m_portraitExportFrames.size() ? next : 0;
+    return next >= 0 && next < d->m_portraitExportFrames.size() ? next : 0;
 }
 
 void CVDMainWindow::openPortraitDocument(const QImage &image)
 {
-    if (!m_graphicsView || !m_framework || image.isNull())
+    if (!d->m_graphicsView || !d->m_framework || image.isNull())
         return;
     const QImageEx picture(image);
-    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, &picture, -1, true, nullptr);
+    CVDRootObject *object = d->m_framework->createObjectFromImage(ObjectType::Image, &picture, -1, true, nullptr);
     if (!object)
         return;
     handle_for_afterLoadTool();
     const int dpi = int(image.dotsPerMeterX() * InchPerMetre100 + 0.5);
     doInsertImageObject(object, false, QStringLiteral("image"), dpi, QString(), QString());
     handle_for_afterLoadImage(true, QString(), false, false, 1);
-    if (IDocument *document = m_framework->getCurrentDocument())
+    if (IDocument *document = d->m_framework->getCurrentDocument())
         document->setLoadingImage(false);
-    const QSize viewport = m_graphicsView->viewport()->size();
-    const int zoomMode = m_zoomIndex;
+    const QSize viewport = d->m_graphicsView->viewport()->size();
+    const int zoomMode = d->m_zoomIndex;
     const bool tooSmall = viewport.width() < image.width() || viewport.height() < image.height();
-    changeViewZoom(tooSmall ? FitZoomIndex : m_viewZoomIndex);
-    m_zoomIndex = zoomMode;
+    changeViewZoom(tooSmall ? FitZoomIndex : d->m_viewZoomIndex);
+    d->m_zoomIndex = zoomMode;
     updateObjectList(true, true);
     updateUndoHistoryModel();
 }
 
 void CVDMainWindow::savePortraitAndExit(int nDocIndex)
 {
-    if (nDocIndex < 0 || nDocIndex >= m_viewList.size())
+    if (nDocIndex < 0 || nDocIndex >= d->m_viewList.size())
         return;
-    IDocument *document = m_viewList.at(nDocIndex)->getDocument();
+    IDocument *document = d->m_viewList.at(nDocIndex)->getDocument();
     if (!document || document->getState() != 1)
         return;
     if (showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_VP_CURRENT_EDITSAVE", ""),
@@ -341,14 +342,14 @@ void CVDMainWindow::setVpAnimatedType(int type)
         convertPictureToPortrait(object, type);
         return;
     }
-    if (object->GetType() != ObjectType::AnimatedPortrait || m_vpAnimatedType == type)
+    if (object->GetType() != ObjectType::AnimatedPortrait || d->m_vpAnimatedType == type)
         return;
-    m_vpAnimatedType = type;
+    d->m_vpAnimatedType = type;
     emit vpAnimatedTypeChanged();
     set(object, AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
     QString json;
     object->GetSettingJson(json);
-    loadVariantSettingList(json, m_dynamicSettingList);
+    loadVariantSettingList(json, d->m_dynamicSettingList);
     emit dynamicSettingListChanged();
     emit objectSelectionChanged(QStringLiteral("dynamicui"));
 }
@@ -356,7 +357,7 @@ void CVDMainWindow::setVpAnimatedType(int type)
 void CVDMainWindow::convertPictureToPortrait(CVDRootObject *picture, int type)
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_framework)
+    if (!page || !d->m_framework)
         return;
     if (showMsgBox(translated("IDS_VP_WARM_TIPS", ""), translated("IDS_VP_CONVERT_PROMPT", ""),
                    CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
@@ -364,11 +365,11 @@ void CVDMainWindow::convertPictureToPortrait(CVDRootObject *picture, int type)
         return;
     const QString name = picture->getOtherParams(QStringLiteral("object_name")).toString();
     const QImage original = picture->getImageByName(QStringLiteral("original"));
-    m_framework->beginUndoGroup(QStringLiteral("IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED"));
-    CVDRootObject *portrait = m_framework->createObject(ObjectType::AnimatedPortrait, -1, true, nullptr);
+    d->m_framework->beginUndoGroup(QStringLiteral("IDS_VP_UNDOREDO_NAME_CONVERT_TO_ANNIMATED"));
+    CVDRootObject *portrait = d->m_framework->createObject(ObjectType::AnimatedPortrait, -1, true, nullptr);
     if (portrait) {
         portrait->setOtherParams(QStringLiteral("object_name"), name);
-        m_vpAnimatedType = type;
+        d->m_vpAnimatedType = type;
         emit vpAnimatedTypeChanged();
         portrait->loadFromImage(&original);
         portrait->setSize(picture->getSize(), false, true);
@@ -377,44 +378,44 @@ void CVDMainWindow::convertPictureToPortrait(CVDRootObject *picture, int type)
         page->activateNewObject(portrait);
         page->deleteObject(picture, true);
     }
-    m_framework->endUndoGroup();
+    d->m_framework->endUndoGroup();
 }
 
 void CVDMainWindow::setIsVPEditing(bool editing)
 {
-    if (m_isVPEditing == editing)
+    if (d->m_isVPEditing == editing)
         return;
-    m_isVPEditing = editing;
+    d->m_isVPEditing = editing;
     emit isVPEditingChanged();
     if (!editing)
-        m_animatedPortraitObject = nullptr;
+        d->m_animatedPortraitObject = nullptr;
     else
-        m_animatedPortraitEdit = animatedPortraitIndex();
+        d->m_animatedPortraitEdit = animatedPortraitIndex();
 }
 
 void CVDMainWindow::setAnimatedPortraitIndex(int index)
 {
-    if (m_animatedPortraitIndex[0] == index)
+    if (d->m_animatedPortraitIndex[0] == index)
         return;
-    m_animatedPortraitIndex[0] = index;
+    d->m_animatedPortraitIndex[0] = index;
     emit animatedPortraitIndexChanged();
 }
 
 void CVDMainWindow::setExtendVPPanel(bool extend)
 {
-    if (m_extendVPPanel == extend)
+    if (d->m_extendVPPanel == extend)
         return;
     CVDAppSetting::GetInstance()->setVPPanelExtend(extend);
-    m_extendVPPanel = extend;
+    d->m_extendVPPanel = extend;
     emit extendVPPanelChanged();
-    m_vpPanelResizePending = true;
+    d->m_vpPanelResizePending = true;
 }
 
 void CVDMainWindow::checkResizeWorkAreaForVPPanel()
 {
-    if (m_vpPanelResizePending && m_zoomIndex == FitPageZoomIndex)
+    if (d->m_vpPanelResizePending && d->m_zoomIndex == FitPageZoomIndex)
         changeViewZoom(FitPageZoomIndex, false);
-    m_vpPanelResizePending = false;
+    d->m_vpPanelResizePending = false;
 }
 
 void CVDMainWindow::exportAnimatedPortrait()
@@ -428,18 +429,18 @@ void CVDMainWindow::exportAnimatedPortrait()
     QList<QPair<QString, QImage>> entries;
     if (!readPortraitList(stream, entries))
         return;
-    m_portraitExportFrames.clear();
+    d->m_portraitExportFrames.clear();
     for (const auto &entry : entries)
-        m_portraitExportFrames.append(entry.second);
-    if (m_portraitExportFrames.isEmpty())
+        d->m_portraitExportFrames.append(entry.second);
+    if (d->m_portraitExportFrames.isEmpty())
         return;
-    const QImage &first = m_portraitExportFrames.first();
+    const QImage &first = d->m_portraitExportFrames.first();
     const int interval = queryInt(portrait, Interval, -1);
-    m_portraitExportInfo = {
+    d->m_portraitExportInfo = {
         {QStringLiteral("resolution"), QStringLiteral("%1*%2").arg(first.width()).arg(first.height())},
         {QStringLiteral("interval"), interval},
         {QStringLiteral("duration"),
-         QTime(0, 0, 0).addMSecs(interval * m_animatedPortraitList.size()).toString(QStringLiteral("hh:mm:ss"))}};
+         QTime(0, 0, 0).addMSecs(interval * d->m_animatedPortraitList.size()).toString(QStringLiteral("hh:mm:ss"))}};
     showDialog(ExportPortraitPage, QString(), true, 0, 0, width(), height(), true);
 }
 
@@ -461,8 +462,8 @@ void CVDMainWindow::portraiExport(const QVariantMap &parameters)
 
     GifAnimation animation;
     QSize canvas(0, 0);
-    const int delay = m_portraitExportInfo.value(QStringLiteral("interval")).toInt();
-    for (int i = 0; i < m_animatedPortraitList.size(); ++i) {
+    const int delay = d->m_portraitExportInfo.value(QStringLiteral("interval")).toInt();
+    for (int i = 0; i < d->m_animatedPortraitList.size(); ++i) {
         const QImage image = queryFrame(portrait, i);
         if (image.isNull())
             continue;
@@ -495,14 +496,14 @@ void CVDMainWindow::portraiExport(const QVariantMap &parameters)
 
 void CVDMainWindow::useMotionItem(int nIndex, bool bUsed)
 {
-    if (m_motionItemModel)
-        m_motionItemModel->setProperty(nIndex, QStringLiteral("used"), bUsed);
+    if (d->m_motionItemModel)
+        d->m_motionItemModel->setProperty(nIndex, QStringLiteral("used"), bUsed);
 }
 
 void CVDMainWindow::moveMotionItem(int from, int to, int count)
 {
-    if (m_motionItemModel)
-        m_motionItemModel->move(from, to, count);
+    if (d->m_motionItemModel)
+        d->m_motionItemModel->move(from, to, count);
 }
 
 void CVDMainWindow::motionTimerTimeout()

@@ -1,6 +1,7 @@
 // Content family: the puzzle page's native services (opening it, scaling large pictures,
 // the save canvas, printing the saved collage and two folder pickers).
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CObjectListModel.h"
@@ -56,7 +57,7 @@ QString text(const char *id, const char *fallback)
 
 void CVDMainWindow::doPuzzle(const QString &strIndex)
 {
-    if (CObjectListModel *model = m_materialItemModels.value(CreativeKind)) {
+    if (CObjectListModel *model = d->m_materialItemModels.value(CreativeKind)) {
         QDir().mkpath(templateFolder());
         if (CVDAppSetting::GetInstance()->isOnlineMode()) {
             for (int row = 0; row < model->length(); ++row) {
@@ -71,10 +72,10 @@ void CVDMainWindow::doPuzzle(const QString &strIndex)
         }
     }
     hideMaterialListToolbar();
-    m_materialListToolbarShown = false;
-    if (m_pageIndex != PuzzlePageIndex) {
-        m_oldPageIndex = m_pageIndex;
-        m_pageIndex = PuzzlePageIndex;
+    d->m_materialListToolbarShown = false;
+    if (d->m_pageIndex != PuzzlePageIndex) {
+        d->m_oldPageIndex = d->m_pageIndex;
+        d->m_pageIndex = PuzzlePageIndex;
         emit mainPageChanged(PuzzlePageIndex);
     }
     showDialog(PuzzlePage, strIndex, false, 0, 0, width(), height(), false);
@@ -84,23 +85,23 @@ bool CVDMainWindow::scaleBigImageForPuzzle(const QString &sourceId, const QStrin
 {
     auto *job = new CSimpleImageProcessThread(this);
     {
-        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
-        m_simpleProcessJobs.insert(sourceId, job);
+        std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+        d->m_simpleProcessJobs.insert(sourceId, job);
     }
     // The entry goes with its job, unless a newer job for the id took its place.
     connect(job, &QThread::finished, this, [this, job, sourceId] {
-        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
-        const auto entry = m_simpleProcessJobs.constFind(sourceId);
-        if (entry != m_simpleProcessJobs.constEnd() && (entry->isNull() || entry->data() == job))
-            m_simpleProcessJobs.remove(sourceId);
+        std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+        const auto entry = d->m_simpleProcessJobs.constFind(sourceId);
+        if (entry != d->m_simpleProcessJobs.constEnd() && (entry->isNull() || entry->data() == job))
+            d->m_simpleProcessJobs.remove(sourceId);
     });
     connect(job, &QThread::finished, job, &QObject::deleteLater);
     if (job->startProcess(sourceId, PlatformPaths::toLocalPath(filePath)))
         return true;
     {
-        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
-        if (m_simpleProcessJobs.value(sourceId) == job)
-            m_simpleProcessJobs.remove(sourceId);
+        std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+        if (d->m_simpleProcessJobs.value(sourceId) == job)
+            d->m_simpleProcessJobs.remove(sourceId);
     }
     job->deleteLater();
     return false;
@@ -110,8 +111,8 @@ void CVDMainWindow::cancelLoadImage(const QString &sourceId)
 {
     QPointer<CSimpleImageProcessThread> job;
     {
-        std::lock_guard<std::mutex> lock(m_tmpFileMutex);
-        job = m_simpleProcessJobs.value(sourceId);
+        std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+        job = d->m_simpleProcessJobs.value(sourceId);
     }
     if (job)
         job->cancelProcess();
@@ -147,21 +148,21 @@ void CVDMainWindow::puzzleImgSaved(const QString &filePath)
 QString CVDMainWindow::doPageMoreImageGetfileOne()
 {
     qDebug() << "CVDMainWindow::doPageMoreImageGetfileOne()";
-    return m_batchImageItems.isEmpty() ? QString() : m_batchImageItems.constLast();
+    return d->m_batchImageItems.isEmpty() ? QString() : d->m_batchImageItems.constLast();
 }
 
 void CVDMainWindow::beginSavePuzzleCanvas(const QString &fileName, int width, int height)
 {
-    m_puzzleCanvasError.clear();
-    m_puzzleCanvas = std::make_unique<PuzzleSaveCanvas>(PlatformPaths::toLocalPath(fileName), width, height);
+    d->m_puzzleCanvasError.clear();
+    d->m_puzzleCanvas = std::make_unique<PuzzleSaveCanvas>(PlatformPaths::toLocalPath(fileName), width, height);
 }
 
 bool CVDMainWindow::drawItemCanvas(const QVariantMap &param)
 {
-    if (!m_puzzleCanvas)
+    if (!d->m_puzzleCanvas)
         return false;
     if (param.value(QStringLiteral("puzzleType")).toString() != QLatin1String("creative")) {
-        m_puzzleCanvas->drawItem(param);
+        d->m_puzzleCanvas->drawItem(param);
         return true;
     }
     QVariantMap item = param;
@@ -182,22 +183,22 @@ bool CVDMainWindow::drawItemCanvas(const QVariantMap &param)
             showMsgBox(text("IDS_MSGBOX_INFO_TITLE", "info"), message + QLatin1Char('!'), CVDMsgBox::ButtonsOk,
                        CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
             endSavePuzzleCanvas();
-            m_puzzleCanvasError = message;
+            d->m_puzzleCanvasError = message;
         }
     }
-    if (!m_puzzleCanvas)
+    if (!d->m_puzzleCanvas)
         return false;
-    m_puzzleCanvas->drawItem(item);
+    d->m_puzzleCanvas->drawItem(item);
     return true;
 }
 
 bool CVDMainWindow::endSavePuzzleCanvas()
 {
-    if (!m_puzzleCanvas)
+    if (!d->m_puzzleCanvas)
         return false;
-    const std::unique_ptr<PuzzleSaveCanvas> canvas = std::move(m_puzzleCanvas);
+    const std::unique_ptr<PuzzleSaveCanvas> canvas = std::move(d->m_puzzleCanvas);
     const bool written = canvas->save();
-    m_puzzleCanvasError = written ? QString() : canvas->errorString();
+    d->m_puzzleCanvasError = written ? QString() : canvas->errorString();
     return written;
 }
 

@@ -1,4 +1,5 @@
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CAIGCController.h"
 #include "CAITaskScheduler.h"
@@ -101,52 +102,53 @@ const char MainFrameStyle[] = "QFrame#%1 { background:#000000; border-width: 1px
 CVDMainWindow::CVDMainWindow(QWidget *parent)
     : QWidget(parent)
     , QQuickImageProvider(QQmlImageProviderBase::Image)
+    , d(std::make_unique<State>())
 {
     // The hand-over arrives over the local server (onHandoverMessage); keep the message
     // values only.
-    m_userInfoMsgId = 0;
+    d->m_userInfoMsgId = 0;
     g_mainWindow = this;
-    m_viewZoomIndex = m_zoomIndex;
-    m_curAction = SELECT;
-    m_cursorName = QStringLiteral("init");
+    d->m_viewZoomIndex = d->m_zoomIndex;
+    d->m_curAction = SELECT;
+    d->m_cursorName = QStringLiteral("init");
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 
-    m_mainFrame = new QFrame;
-    m_mainFrame->setObjectName(QStringLiteral("mainframe"));
-    m_mainFrame->setStyleSheet(QString::fromLatin1(MainFrameStyle).arg(QStringLiteral("mainframe")));
-    m_mainFrame->setContentsMargins(0, 0, 0, 0);
+    d->m_mainFrame = new QFrame;
+    d->m_mainFrame->setObjectName(QStringLiteral("mainframe"));
+    d->m_mainFrame->setStyleSheet(QString::fromLatin1(MainFrameStyle).arg(QStringLiteral("mainframe")));
+    d->m_mainFrame->setContentsMargins(0, 0, 0, 0);
 
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->setSpacing(0);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(m_mainFrame);
+    windowLayout->addWidget(d->m_mainFrame);
 
     CVDTranslator *translator = CVDTranslator::GetInstance();
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     CVDLocalizeManager::GetInstance()->setLocalizeInterface(translator);
 
-    m_isEnglishSystem = setting->isEnglish();
-    m_showRuler = setting->getShowRuler() == QLatin1String("y");
+    d->m_isEnglishSystem = setting->isEnglish();
+    d->m_showRuler = setting->getShowRuler() == QLatin1String("y");
     appInstance->setMainWindow(this);
     new MainWindowBridgeHost(this);
     new MainWindowPanelHost(this);
-    m_objectManager = new CObjectManager(this);
-    m_objectManager->setParent(this);
+    d->m_objectManager = new CObjectManager(this);
+    d->m_objectManager->setParent(this);
 
-    m_framework = GetFramework();
+    d->m_framework = GetFramework();
     setting->setUndoLimit(1000);
-    if (m_framework) {
-        m_framework->registerAppSetting(setting);
-        m_framework->registerShapeToolController(appInstance->getShapeToolController());
-        m_framework->setUndoLimit(1000);
-        m_framework->setOption(FrameworkOption::StartSwitch1, 0);
-        m_framework->setOption(FrameworkOption::StartSwitch2, true);
-        m_framework->setOption(FrameworkOption::StartSwitch3, true);
-        m_framework->setOption(FrameworkOption::StartSwitch4, true);
-        m_framework->setOption(FrameworkOption::StartSwitch5, 0);
+    if (d->m_framework) {
+        d->m_framework->registerAppSetting(setting);
+        d->m_framework->registerShapeToolController(appInstance->getShapeToolController());
+        d->m_framework->setUndoLimit(1000);
+        d->m_framework->setOption(FrameworkOption::StartSwitch1, 0);
+        d->m_framework->setOption(FrameworkOption::StartSwitch2, true);
+        d->m_framework->setOption(FrameworkOption::StartSwitch3, true);
+        d->m_framework->setOption(FrameworkOption::StartSwitch4, true);
+        d->m_framework->setOption(FrameworkOption::StartSwitch5, 0);
     }
 
     initLeftPanelParam();
@@ -157,40 +159,40 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     // parameter loads and the system report below go out after the first frame.
     upgradeBusinessImp::GetInstance();
     connect(setting, &CVDAppSetting::showLoginDialog, this, &CVDMainWindow::onShowLoginDialog);
-    m_startUpThread = new CStartUpThread;
-    m_startUpThread->setMainWindow(this);
-    m_startUpThread->start(QThread::InheritPriority);
+    d->m_startUpThread = new CStartUpThread;
+    d->m_startUpThread->setMainWindow(this);
+    d->m_startUpThread->start(QThread::InheritPriority);
     FirstFrameGate *gate = FirstFrameGate::instance();
-    m_funcParamManage = CFuncParamManage::GetInstance();
-    connect(m_funcParamManage, &CFuncParamManage::loadSysFuncParamFinished, this,
+    d->m_funcParamManage = CFuncParamManage::GetInstance();
+    connect(d->m_funcParamManage, &CFuncParamManage::loadSysFuncParamFinished, this,
             &CVDMainWindow::onLoadSysFuncParamFinished);
-    gate->whenOpen(this, [this] { m_funcParamManage->loadSysFuncParam(); });
+    gate->whenOpen(this, [this] { d->m_funcParamManage->loadSysFuncParam(); });
 
-    m_graphicsView = createGraphicsView(nullptr);
+    d->m_graphicsView = createGraphicsView(nullptr);
 
     auto *viewLayout = new QVBoxLayout;
     viewLayout->setSpacing(0);
     viewLayout->setContentsMargins(0, 0, 0, 0);
 
-    if (!m_httpApi) {
-        m_httpApi = new CHttpApi;
-        connect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
+    if (!d->m_httpApi) {
+        d->m_httpApi = new CHttpApi;
+        connect(d->m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
     }
-    gate->whenOpen(this, [this] { m_httpApi->reportSysInfo(); });
+    gate->whenOpen(this, [this] { d->m_httpApi->reportSysInfo(); });
 
     setCursor(Qt::PointingHandCursor);
 
     // The process-wide download service goes with the window.
-    m_downloadController = std::shared_ptr<FileDownloadController>(FileDownloadController::instance());
+    d->m_downloadController = std::shared_ptr<FileDownloadController>(FileDownloadController::instance());
 
-    m_qmlToolTip = new ToolTip(this);
+    d->m_qmlToolTip = new ToolTip(this);
     // The hover tip's window is built when it is first shown.
     new KeyboardFocusKeeper(this);
     // Ctrl+W: the editing page's close of the current document.
     connect(this, &CVDMainWindow::notifyCloseCurProject, this, &CVDMainWindow::closeCurrentDocument,
             Qt::QueuedConnection);
     initQmlView();
-    connect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
+    connect(d->m_downloadController.get(), &FileDownloadController::downloadTest, this,
             &CVDMainWindow::OnDownloadResult);
     initTextMaterialListModel();
     if (CMaterialController *materials = appInstance->getMaterialController()) {
@@ -216,34 +218,34 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
             emit notifyShareImgSaved(copy);
         });
     }
-    m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
-    m_quickWidget->engine()->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
-    m_attributeHistogramProvider = new WatermarkImageProvider;
-    m_quickWidget->engine()->addImageProvider(QStringLiteral("AttributeHistogram"), m_attributeHistogramProvider);
-    m_colorLevelImageProvider = new WatermarkImageProvider;
-    m_quickWidget->engine()->addImageProvider(QStringLiteral("ColorLevelImage"), m_colorLevelImageProvider);
-    m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
+    d->m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    d->m_quickWidget->engine()->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
+    d->m_quickWidget->engine()->addImageProvider(QStringLiteral("icon"), new IconImageProvider);
+    d->m_attributeHistogramProvider = new WatermarkImageProvider;
+    d->m_quickWidget->engine()->addImageProvider(QStringLiteral("AttributeHistogram"), d->m_attributeHistogramProvider);
+    d->m_colorLevelImageProvider = new WatermarkImageProvider;
+    d->m_quickWidget->engine()->addImageProvider(QStringLiteral("ColorLevelImage"), d->m_colorLevelImageProvider);
+    d->m_quickWidget->setAttribute(Qt::WA_AcceptTouchEvents);
     // Its scene is opaque and covers it wholly: the frame and the window need not paint
     // beneath it first.
-    m_quickWidget->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_quickWidget->setSource(MainViewEngine::mainViewUrl());
-    for (const QQmlError &error : m_quickWidget->errors()) {
+    d->m_quickWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    d->m_quickWidget->setSource(MainViewEngine::mainViewUrl());
+    for (const QQmlError &error : d->m_quickWidget->errors()) {
         qDebug() << error.description();
         QMessageBox::warning(nullptr, QStringLiteral("error"), error.description(), QMessageBox::Ok);
     }
-    viewLayout->addWidget(m_quickWidget);
-    m_mainFrame->setLayout(viewLayout);
+    viewLayout->addWidget(d->m_quickWidget);
+    d->m_mainFrame->setLayout(viewLayout);
 
-    if (m_framework) {
-        m_framework->setSkinPath(setting->getSkinPath(false));
-        m_framework->registerNotify(this);
+    if (d->m_framework) {
+        d->m_framework->setSkinPath(setting->getSkinPath(false));
+        d->m_framework->registerNotify(this);
     }
     new AutosaveNotice(this);
 
     initToolBarDialogs();
 
-    m_docDefaultMap = QVariantMap{{QStringLiteral("docWidth"), 1280},
+    d->m_docDefaultMap = QVariantMap{{QStringLiteral("docWidth"), 1280},
                                   {QStringLiteral("docHeight"), 720},
                                   {QStringLiteral("docRatio"), 300},
                                   {QStringLiteral("docBgColor"), QStringLiteral("white")},
@@ -258,19 +260,19 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     setMinimumSize(setting->getScreenWidth() * 4 / 5 + int(330 * ratio),
                    int(10 * ratio) + setting->getScreenHeight() * 3 / 4);
 
-    m_mousePressed = false;
-    m_resizeRegion = 8;
+    d->m_mousePressed = false;
+    d->m_resizeRegion = 8;
     writeLog(QStringLiteral("Main Thread:") + QString::number(quintptr(QThread::currentThreadId())));
 
     connect(this, &CVDMainWindow::notifyAigcStatus, this,
             qOverload<const QString &>(&CVDMainWindow::showTopAIGCParamToolBarPad));
     if (CVDPackageDownloadController *packages = appInstance->getPackageDownloadController()) {
-        packages->setDownloadController(m_downloadController.get());
+        packages->setDownloadController(d->m_downloadController.get());
         connect(packages, &CVDPackageDownloadController::stylizeInstalled, this,
                 &CVDMainWindow::buildStylizePreviewList);
     }
 
-    m_selectionInfo = CSelectionObject::emptyRegionInfo();
+    d->m_selectionInfo = CSelectionObject::emptyRegionInfo();
 
     if (hasOldRecentProjectsData())
         recentProjectsDataMigration();
@@ -285,7 +287,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertPsdLayerCanceled, this, &CVDMainWindow::insertPsdLayerCanceled,
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyinsertPsdFile, this, &CVDMainWindow::insertPsdFile, Qt::QueuedConnection);
-    m_materialListToolbarShown = false;
+    d->m_materialListToolbarShown = false;
     // Asks the server for the list when no copy is kept.
     gate->whenOpen(this, [this] { selectMaterialList(QStringLiteral("new_create"), 0); });
     connect(this, &CVDMainWindow::notifyInsertPdfImage, this, &CVDMainWindow::insertPdfImage, Qt::QueuedConnection);
@@ -304,19 +306,19 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertEpsImage, this, &CVDMainWindow::insertEpsImage, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
             Qt::QueuedConnection);
-    m_rawReader = new CAdvanceRawReader(this);
-    connect(m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CVDMainWindow::showInformationBox);
+    d->m_rawReader = new CAdvanceRawReader(this);
+    connect(d->m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CVDMainWindow::showInformationBox);
     connect(setting, &CVDAppSetting::desktopSizeChanged, this, &CVDMainWindow::slotScreenSizeChanged);
 
     writeLog(QStringLiteral("load_painter_resource path=") + setting->getPainterPath());
-    m_painterController = create_vdcontroller_ex(setting->getPainterPath(), setting->getPath());
-    if (m_painterController) {
-        m_painterController->setOption(1, true);
+    d->m_painterController = create_vdcontroller_ex(setting->getPainterPath(), setting->getPath());
+    if (d->m_painterController) {
+        d->m_painterController->setOption(1, true);
         load_painter_resource_impl();
     }
 
-    m_imageWorker = new CImageWorker;
-    connect(m_imageWorker, &CImageWorker::notifyImageProcessing, this, &CVDMainWindow::stopProgressBar);
+    d->m_imageWorker = new CImageWorker;
+    connect(d->m_imageWorker, &CImageWorker::notifyImageProcessing, this, &CVDMainWindow::stopProgressBar);
 
     connect(appInstance, &CVDAppInstance::updateUserMessage, this, &CVDMainWindow::onUpdateUserMessageModel);
     connect(appInstance, &CVDAppInstance::replyRetouchSkin, this, &CVDMainWindow::onReplyRetouchSkin);
@@ -346,15 +348,15 @@ CVDMainWindow::~CVDMainWindow()
     releaseQmlViews();
     releaseFileSystemModel();
     // Its destructor writes the colour settings.
-    delete m_colorspaceControl;
-    m_colorspaceControl = nullptr;
-    delete m_colorSpaceFactory;
-    m_colorSpaceFactory = nullptr;
+    delete d->m_colorspaceControl;
+    d->m_colorspaceControl = nullptr;
+    delete d->m_colorSpaceFactory;
+    d->m_colorSpaceFactory = nullptr;
     CVDWebOrrerySystemDlg::releaseInstance();
-    delete m_weChatLogin.data();
+    delete d->m_weChatLogin.data();
     writeLog(QStringLiteral("CVDMainWindow exit begin!"));
-    delete m_startUpThread; // stops it first
-    m_startUpThread = nullptr;
+    delete d->m_startUpThread; // stops it first
+    d->m_startUpThread = nullptr;
     // A batch run reports to this window until it has ended.
     if (CBatchProcess::GetInstance()->host() == this) {
         CBatchProcess::GetInstance()->stopThread();
@@ -366,67 +368,67 @@ CVDMainWindow::~CVDMainWindow()
         if (framework->getNotify() == static_cast<IFrameworkNotify *>(this))
             framework->registerNotify(nullptr);
     }
-    if (m_painterController)
-        m_painterController->shutdown();
+    if (d->m_painterController)
+        d->m_painterController->shutdown();
 
     // The worker may still run a preview: stop it before it goes.
-    if (m_imageWorker) {
-        m_imageWorker->stop();
-        delete m_imageWorker;
-        m_imageWorker = nullptr;
+    if (d->m_imageWorker) {
+        d->m_imageWorker->stop();
+        delete d->m_imageWorker;
+        d->m_imageWorker = nullptr;
     }
-    if (m_delayTimer) {
-        m_delayTimer->stop();
-        delete m_delayTimer;
-        m_delayTimer = nullptr;
+    if (d->m_delayTimer) {
+        d->m_delayTimer->stop();
+        delete d->m_delayTimer;
+        d->m_delayTimer = nullptr;
     }
-    delete m_colorPicker;
-    m_colorPicker = nullptr;
-    delete m_tooltip.data();
-    if (m_browseCtrl) {
-        m_browseCtrl->disconnect(this);
-        m_browseCtrl->close();
-        delete m_browseCtrl;
-        m_browseCtrl = nullptr;
+    delete d->m_colorPicker;
+    d->m_colorPicker = nullptr;
+    delete d->m_tooltip.data();
+    if (d->m_browseCtrl) {
+        d->m_browseCtrl->disconnect(this);
+        d->m_browseCtrl->close();
+        delete d->m_browseCtrl;
+        d->m_browseCtrl = nullptr;
     }
-    if (m_folderTree) {
-        m_folderTree->disconnect(this);
-        delete m_folderTree;
-        m_folderTree = nullptr;
+    if (d->m_folderTree) {
+        d->m_folderTree->disconnect(this);
+        delete d->m_folderTree;
+        d->m_folderTree = nullptr;
     }
 
-    if (m_downloadController)
-        disconnect(m_downloadController.get(), &FileDownloadController::downloadTest, this,
+    if (d->m_downloadController)
+        disconnect(d->m_downloadController.get(), &FileDownloadController::downloadTest, this,
                    &CVDMainWindow::OnDownloadResult);
     disconnect(this, &CVDMainWindow::notifyAigcStatus, this,
             qOverload<const QString &>(&CVDMainWindow::showTopAIGCParamToolBarPad));
 
     releaseMaterialModels();
-    if (m_httpApi) {
-        disconnect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
-        delete m_httpApi;
-        m_httpApi = nullptr;
+    if (d->m_httpApi) {
+        disconnect(d->m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
+        delete d->m_httpApi;
+        d->m_httpApi = nullptr;
     }
     stopFolderThreads();
 
-    delete m_pageBgProp;
-    m_pageBgProp = nullptr;
+    delete d->m_pageBgProp;
+    d->m_pageBgProp = nullptr;
 
-    if (m_painterLoadStarted) {
-        m_painterLoadDone.acquire();
+    if (d->m_painterLoadStarted) {
+        d->m_painterLoadDone.acquire();
         if (IFramework *framework = GetFramework())
             framework->setPainterEngine(nullptr);
-        m_painterController->release();
-        m_painterController = nullptr;
-        m_pdfLoader = nullptr;
+        d->m_painterController->release();
+        d->m_painterController = nullptr;
+        d->m_pdfLoader = nullptr;
     }
 
-    if (m_downloadController)
-        m_downloadController->stopAllTasks();
+    if (d->m_downloadController)
+        d->m_downloadController->stopAllTasks();
     writeLog(QStringLiteral("fileDownloadController_->stop();"));
 
-    delete m_userRecordManage;
-    m_userRecordManage = nullptr;
+    delete d->m_userRecordManage;
+    d->m_userRecordManage = nullptr;
     // The panels among the children that go next find no window any more.
     delete findChild<MainWindowPanelHost *>(QString(), Qt::FindDirectChildrenOnly);
     CVDAppSetting::ReleaseInstance();
@@ -436,23 +438,23 @@ CVDMainWindow::~CVDMainWindow()
 void CVDMainWindow::releaseQmlViews()
 {
     // Older instances of multi-instance pages first: the map holds only the newest.
-    for (const QVector<QWidget *> &stack : qAsConst(m_dialogStackMap)) {
+    for (const QVector<QWidget *> &stack : qAsConst(d->m_dialogStackMap)) {
         for (QWidget *container : stack) {
-            if (m_dialogMap.key(container).isEmpty())
+            if (d->m_dialogMap.key(container).isEmpty())
                 delete container;
         }
     }
-    m_dialogStackMap.clear();
-    qDeleteAll(m_dialogMap);
-    m_dialogMap.clear();
-    m_quickDialogMap.clear();
-    delete m_quickWidget;
-    m_quickWidget = nullptr;
+    d->m_dialogStackMap.clear();
+    qDeleteAll(d->m_dialogMap);
+    d->m_dialogMap.clear();
+    d->m_quickDialogMap.clear();
+    delete d->m_quickWidget;
+    d->m_quickWidget = nullptr;
 }
 
 CVDRootObject *CVDMainWindow::getObjectById(const QString &objId)
 {
-    CVDRootObject *object = m_objectMap.value(objId, nullptr);
+    CVDRootObject *object = d->m_objectMap.value(objId, nullptr);
     if (!object)
         return nullptr;
     IVdPage *page = GetCurrentPage();
@@ -463,9 +465,9 @@ CVDRootObject *CVDMainWindow::getObjectById(const QString &objId)
 
 IVdPage *CVDMainWindow::GetCurrentPage()
 {
-    if (!m_framework || !m_graphicsView)
+    if (!d->m_framework || !d->m_graphicsView)
         return nullptr;
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     if (!document)
         return nullptr;
     IVdPage *page = document->getCurrentPage();
@@ -476,7 +478,7 @@ IVdPage *CVDMainWindow::GetCurrentPage()
 
 void CVDMainWindow::MoveMaterialListToolbar(int offset_x, int offset_y)
 {
-    moveMaterialListToolbarTo(m_toolbarPressRect.topLeft() + QPoint(offset_x, offset_y));
+    moveMaterialListToolbarTo(d->m_toolbarPressRect.topLeft() + QPoint(offset_x, offset_y));
 }
 
 void CVDMainWindow::onHandoverMessage(int wParam, int)
@@ -516,17 +518,17 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
         emit menuFileOpenDocumet(path);
     }
     // Documents an earlier run left unsaved are offered once, also to a start without files.
-    if (!m_framework || !m_recoveryPending)
+    if (!d->m_framework || !d->m_recoveryPending)
         return;
-    m_recoveryPending = false;
+    d->m_recoveryPending = false;
     QMap<QString, QString> unsaved;
-    if (!m_framework->getUnsavedDocuments(unsaved))
+    if (!d->m_framework->getUnsavedDocuments(unsaved))
         return;
     for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
         if (!QFileInfo::exists(it.key()))
             continue;
         if (!it.value().isEmpty())
-            m_unsavedInfoPath = QFileInfo(it.value()).baseName();
+            d->m_unsavedInfoPath = QFileInfo(it.value()).baseName();
         buildEditPages();
         emit menuFileOpenDocumet(it.key());
     }
@@ -546,24 +548,24 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
 {
     if (!obj)
         return;
-    if (m_aiMagicPenObject && static_cast<CVDRootObject *>(m_aiMagicPenObject.data()) == obj)
-        m_aiMagicPenObject.clear();
-    for (CVDRootObject **member : {&m_adjustLayer, &m_lastSelectedItem, &m_motionPathOwner,
-                                   &m_currentObject, &m_animatedPortraitObject}) {
+    if (d->m_aiMagicPenObject && static_cast<CVDRootObject *>(d->m_aiMagicPenObject.data()) == obj)
+        d->m_aiMagicPenObject.clear();
+    for (CVDRootObject **member : {&d->m_adjustLayer, &d->m_lastSelectedItem, &d->m_motionPathOwner,
+                                   &d->m_currentObject, &d->m_animatedPortraitObject}) {
         if (*member == obj)
             *member = nullptr;
     }
-    if (m_savedLayerJsonObj == QString::number(reinterpret_cast<quintptr>(obj)))
+    if (d->m_savedLayerJsonObj == QString::number(reinterpret_cast<quintptr>(obj)))
         forgetSavedLayerJson();
-    if (m_otherParamsObjId == QString::number(reinterpret_cast<quintptr>(obj))) {
-        m_otherParams.clear();
-        m_otherParamsObjId.clear();
+    if (d->m_otherParamsObjId == QString::number(reinterpret_cast<quintptr>(obj))) {
+        d->m_otherParams.clear();
+        d->m_otherParamsObjId.clear();
     }
-    if (m_imageWorker)
-        m_imageWorker->releaseTarget(obj);
-    for (auto it = m_objectMap.begin(); it != m_objectMap.end();) {
+    if (d->m_imageWorker)
+        d->m_imageWorker->releaseTarget(obj);
+    for (auto it = d->m_objectMap.begin(); it != d->m_objectMap.end();) {
         if (it.value() == obj)
-            it = m_objectMap.erase(it);
+            it = d->m_objectMap.erase(it);
         else
             ++it;
     }

@@ -5,82 +5,48 @@
 #include "IFrameworkNotify.h"
 #include "IPresentationHost.h"
 #include "IVdPage.h" // its pointer's metatype: pages cross queued connections of the window's signals
-#include "LayerStyleSession.h"
-#include "PuzzleSaveCanvas.h"
 #include "QImageEx.h" // likewise for image pointers
-#include "ShortcutKeyTable.h"
 
 #include <QColor>
 #include <QCursor>
 #include <QDate>
-#include <QHash>
 #include <QImage>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QMatrix4x4>
-#include <QMutex>
-#include <QNetworkConfigurationManager>
 #include <QPointF>
-#include <QPointer>
 #include <QQuickImageProvider>
 #include <QRect>
 #include <QRectF>
-#include <QSemaphore>
-#include <QSet>
 #include <QSize>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 #include <QVector>
 #include <QWidget>
 
-#include <array>
-#include <atomic>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 
-class AlbumInfoManager;
 class CAdvanceRawReader;
-class CBackFrame;
 class CBaseObject;
-class CDragthumb;
 class CDrawPanel;
 class CMultiPageNavigationBar;
-class CFuncParamManage;
 class CHttpApi;
-class CImageWorker;
 class CLayerController;
-class CLocalFolderManage;
 class CMultiPageController;
 class CObjectListModel;
-class CObjectManager;
 class CPageBgProp;
-class CStartUpThread;
 class CUserRecordManage;
 class CVDCreateGuideDlg;
 class CVDGraphicsView;
-class CVDHomeOrrerySystem;
-class CVDPresentationWindow;
-class CVDTooltip;
-class CVDWebDlg;
-class CVDWebOrrerySystemDlg;
 class CVdColorspaceUIControl;
-class DisplayFileSystemModel;
-class FileDownloadController;
-class FileUpdateRequestController;
 class GuideManager;
 class IDocument;
 class IFramework;
-class IVdColorSpaceFactory;
-class IVdControllerApi;
-class MaterialListToolbar;
 class MaterialListModels;
-class QFrame;
 class QGraphicsScene;
 class QGraphicsView;
 class QImageEx;
@@ -90,8 +56,6 @@ class QQuickWidget;
 class QScreen;
 class QThread;
 class QWindow;
-class ToolTip;
-class WatermarkImageProvider;
 
 class CVDMainWindow;
 extern CVDMainWindow *g_mainWindow;
@@ -218,12 +182,12 @@ public:
 
     // ---- Core: object, construction, QML host -------------------------------------------
     IVdPage *GetCurrentPage() override;
-    IFramework *framework() const { return m_framework; }
-    QQuickWidget *quickWidget() const { return m_quickWidget; }
+    IFramework *framework() const;
+    QQuickWidget *quickWidget() const;
     Q_INVOKABLE void MoveMaterialListToolbar(int offset_x = 0, int offset_y = 0);
-    Q_INVOKABLE bool isEnglishSystem() const { return m_isEnglishSystem; }
+    Q_INVOKABLE bool isEnglishSystem() const;
     // True when the interface language was not English at construction or the last change.
-    Q_INVOKABLE bool isStandardVer() const { return !m_isEnglishSystem; }
+    Q_INVOKABLE bool isStandardVer() const;
     void initLeftPanelParam();
     void initQmlView();
     // The window's controllers and list models, before the QML context publishes them.
@@ -232,8 +196,8 @@ public:
     // Builds the editing page and the tool bar dialogs: in the turn after the home page's
     // first frame, or at once when something shows them before.
     void buildEditPages();
-    CLayerController *layerController() const { return m_layerController; }
-    CLayerController *layerSelectedController() const { return m_layerSelectedController; }
+    CLayerController *layerController() const;
+    CLayerController *layerSelectedController() const;
     CMultiPageController *multiPageController() const;
     // The picture behind an image-provider URL or a file path; null until the providers
     // serve pictures. Virtual, like getObjectById, so that tests can stand in.
@@ -243,8 +207,8 @@ public:
     Q_INVOKABLE void exitDragthumb();
 
     // Shell duties that start-up relies on.
-    bool isStartUpComplete() const { return m_startUpComplete; }
-    void setStartUpComplete(bool complete) { m_startUpComplete = complete; }
+    bool isStartUpComplete() const;
+    void setStartUpComplete(bool complete);
     void processArguments(const QStringList &paths);
     void processSharedMemoryFiles();
     void openArgumentFiles(const QStringList &paths);
@@ -253,7 +217,7 @@ public:
     void adjustToolBarDialogPos();
 
     // Document info and handles.
-    QVariantMap getDocInfo() const { return m_docDefaultMap; }
+    QVariantMap getDocInfo() const;
     void setDocInfo(const QVariantMap &info);
     void restoreObjectHandles(CVDRootObject *object);
 
@@ -264,31 +228,31 @@ public:
     // Takes the record for writing; the count is cleared by commitUserRecordSaved only.
     QVariantMap userRecordForSave(int *dirtyCount);
     void commitUserRecordSaved(int savedCount);
-    CUserRecordManage *userRecordManage() const { return m_userRecordManage; }
+    CUserRecordManage *userRecordManage() const;
 
     // Property accessors of the QML interface.
-    Q_INVOKABLE QString getCurrentFolder() const { return m_curDirectory; }
+    QString getCurrentFolder() const;
     void setCurDirectory(const QString &folder);
-    QVariantMap getColorInfo() const { return m_toolColorParams; }
+    QVariantMap getColorInfo() const;
     void setColorInfo(const QVariantMap &info);
-    QVariantMap getRunCache() const { return m_runCache; }
+    QVariantMap getRunCache() const;
     void setRunCache(const QVariantMap &cache);
-    QVariantMap getObjInfo() const { return m_objInfo; }
+    QVariantMap getObjInfo() const;
     void setObjInfo(const QVariantMap &info);
-    QVariantMap getShapeAttribute() const { return m_shapeAttribute; }
+    QVariantMap getShapeAttribute() const;
     void setShapeAttribute(const QVariantMap &attrs);
-    QVariantMap getTextAttribute() const { return m_textAttribute; }
+    QVariantMap getTextAttribute() const;
     void setTextAttribute(const QVariantMap &attrs);
-    QVariantMap getArtTextAttribute() const { return m_arttextAttribute; }
+    QVariantMap getArtTextAttribute() const;
     void setArtTextAttribute(const QVariantMap &attrs);
-    QVariantMap getPhantomAttribute() const { return m_phantomAttribute; }
+    QVariantMap getPhantomAttribute() const;
     void setPhantomAttribute(const QVariantMap &attrs);
-    QVariantMap getPenAttribute() const { return m_penAttribute; }
+    QVariantMap getPenAttribute() const;
     void setPenAttribute(const QVariantMap &attrs);
-    QVariantMap getShadowAttribute() const { return m_shadowAttribute; }
+    QVariantMap getShadowAttribute() const;
     void setShadowAttribute(const QVariantMap &attrs);
-    QString getSaveDirectory() const { return m_appSaveDir; }
-    void setSaveDirectory(const QString &folder) { m_appSaveDir = folder; } // no signal: see setColorInfo
+    QString getSaveDirectory() const;
+    void setSaveDirectory(const QString &folder); // no signal: see setColorInfo
     bool isEduVersion() const { return false; }
     bool isEnableEnglishObj() const { return false; }
     bool isEnableMathFormulaObj() const { return false; }
@@ -297,50 +261,50 @@ public:
     bool isEnableSound() const { return false; }
     // QML shows the video-export entry only when this is true; the export follows its feature.
     bool supportVideoExport() const { return true; }
-    bool isBeMaximized() const { return m_isMaximized; }
-    QVariantList eduObjValue() const { return m_eduObjValue; }
-    QVariantList eduObjSettingList() const { return m_eduObjSettingList; }
-    QVariantList dynamicSettingList() const { return m_dynamicSettingList; }
-    QVariantList motionSettingList() const { return m_motionSettingList; }
-    QVariantList iconModelList() const { return m_iconModelList; }
-    QVariantList adjustPenModelList() const { return m_adjustPenModelList; }
-    QVariantMap getSelectionInfo() const { return m_selectionInfo; }
-    int playRangeFrom() const { return m_playRangeFrom; }
+    bool isBeMaximized() const;
+    QVariantList eduObjValue() const;
+    QVariantList eduObjSettingList() const;
+    QVariantList dynamicSettingList() const;
+    QVariantList motionSettingList() const;
+    QVariantList iconModelList() const;
+    QVariantList adjustPenModelList() const;
+    QVariantMap getSelectionInfo() const;
+    int playRangeFrom() const;
     void setPlayRangeFrom(int value);
-    int playRangeTo() const { return m_playRangeTo; }
+    int playRangeTo() const;
     void setPlayRangeTo(int value);
-    int playRangeMax() const { return m_playRangeMax; }
-    bool getEraseMode() const { return m_eraseMode; }
-    int getSelectedItemCount() const { return m_selectObjCount; }
+    int playRangeMax() const;
+    bool getEraseMode() const;
+    int getSelectedItemCount() const;
     bool selectObjCanDelete();
-    bool isSignOrBezierpen() const { return m_isSignOrBezierpen; }
-    bool isVPEditing() const { return m_isVPEditing; }
+    bool isSignOrBezierpen() const;
+    bool isVPEditing() const;
     void setIsVPEditing(bool editing);
-    Q_INVOKABLE int vpAnimatedType() const { return m_vpAnimatedType; }
+    Q_INVOKABLE int vpAnimatedType() const;
     void setVpAnimatedType(int type);
-    QVariantList animatedPortraitList() const { return m_animatedPortraitList; }
-    int animatedPortraitIndex() const { return m_animatedPortraitIndex[0]; }
+    QVariantList animatedPortraitList() const;
+    int animatedPortraitIndex() const;
     void setAnimatedPortraitIndex(int index);
     bool hideVPPanel() const { return false; }
-    bool extendVPPanel() const { return m_extendVPPanel; }
+    bool extendVPPanel() const;
     void setExtendVPPanel(bool extend);
-    int floatSliderValue() const { return m_floatSliderValue; }
+    int floatSliderValue() const;
     Q_INVOKABLE void setFloatSliderValue(int value);
-    QString colorSelectorValue() const { return m_colorSelectorValue; }
+    QString colorSelectorValue() const;
     void setColorSelectorValue(const QString &value);
-    QString colorSelectorValueForTextObject() const { return m_colorSelectorValueForTextObject; }
+    QString colorSelectorValueForTextObject() const;
     void setColorSelectorValueForTextObject(const QString &value);
-    bool exportVideoDlgShowing() const { return m_exportVideoDialogShowing; }
-    int painterBrushSize() const { return m_painterBrushSize; }
+    bool exportVideoDlgShowing() const;
+    int painterBrushSize() const;
     void setPainterBrushSize(int size);
-    int painterBrushOpacity() const { return m_painterBrushOpacity; }
+    int painterBrushOpacity() const;
     void setPainterBrushOpacity(int opacity);
-    int eraserSize() const { return m_eraserSize; }
+    int eraserSize() const;
     void setEraserSize(int size);
-    int eraserOpacity() const { return m_eraserOpacity; }
+    int eraserOpacity() const;
     void setEraserOpacity(int opacity);
     bool objectNormalState();
-    bool updateFansList() const { return m_updateFansList; }
+    bool updateFansList() const;
     void setUpdateFansList(bool update);
 
     // ---- Relay methods: one QML page tells the others ------------------------------------
@@ -380,40 +344,40 @@ public:
     Q_INVOKABLE void updateSelectedImages(int totalSelected);
 
     // ---- Accessors and small state -------------------------------------------------------
-    Q_INVOKABLE QString searchInputText() const { return m_searchInputText; }
-    Q_INVOKABLE bool getBoolAiText() const { return m_writingMaterialFlag; }
-    Q_INVOKABLE void setBoolAiText(bool bState) { m_writingMaterialFlag = bState; }
-    Q_INVOKABLE bool isImageClipMode() const { return m_imageClipMode; }
-    Q_INVOKABLE bool getSpacePressed() const { return m_spaceRoaming; }
-    Q_INVOKABLE bool getSpaceMoveState() const { return m_spaceMoveState; }
-    Q_INVOKABLE void setSpaceMoveState(bool state) { m_spaceMoveState = state; }
-    Q_INVOKABLE bool isShowPageMoreBigPreview() const { return m_previewDialogOpen; }
-    Q_INVOKABLE bool getNewDocument() const { return m_newDocumentFlag; }
-    Q_INVOKABLE void setNewDocument(bool bNewDoc) { m_newDocumentFlag = bNewDoc; }
-    Q_INVOKABLE bool isCutterVisible() const { return m_cutterVisible[0]; }
-    Q_INVOKABLE bool isShiftEntered() const { return m_keyFlags; }
-    Q_INVOKABLE bool getTabAddObject() const { return m_tabAddObject; }
-    Q_INVOKABLE void setTabAddObject(bool bShow) { m_tabAddObject = bShow; }
-    Q_INVOKABLE bool getConfirmOperation() const { return m_confirmOperation; }
-    Q_INVOKABLE void setConfirmOperation(bool bOperation) { m_confirmOperation = bOperation; }
-    Q_INVOKABLE void setDelEnabled(bool enabled) { m_delEnabled = enabled; }
-    Q_INVOKABLE void setbDragOpen(bool bOpen) { m_dragOpen = bOpen; }
-    Q_INVOKABLE void setBrowseOpen(bool browseOpen) { m_browseOpen = browseOpen; }
-    Q_INVOKABLE void setTraverseDirAndSubdir(bool checked) { m_traverseSubdirs = checked; }
-    Q_INVOKABLE bool getOrreryHomeVisible() const { return m_orreryHomeShown; }
-    Q_INVOKABLE void setOrreryHomeVisible(bool bState) { m_orreryHomeShown = bState; }
-    Q_INVOKABLE QString getUnsavedInfoPath() const { return m_unsavedInfoPath; }
-    Q_INVOKABLE QMap<QString, QWidget *> getQmlDialogMap() const { return m_dialogMap; }
-    Q_INVOKABLE QMap<QString, QQuickWidget *> getQuickDialogMap() const { return m_quickDialogMap; }
+    Q_INVOKABLE QString searchInputText() const;
+    Q_INVOKABLE bool getBoolAiText() const;
+    Q_INVOKABLE void setBoolAiText(bool bState);
+    Q_INVOKABLE bool isImageClipMode() const;
+    Q_INVOKABLE bool getSpacePressed() const;
+    Q_INVOKABLE bool getSpaceMoveState() const;
+    Q_INVOKABLE void setSpaceMoveState(bool state);
+    Q_INVOKABLE bool isShowPageMoreBigPreview() const;
+    Q_INVOKABLE bool getNewDocument() const;
+    Q_INVOKABLE void setNewDocument(bool bNewDoc);
+    Q_INVOKABLE bool isCutterVisible() const;
+    Q_INVOKABLE bool isShiftEntered() const;
+    Q_INVOKABLE bool getTabAddObject() const;
+    Q_INVOKABLE void setTabAddObject(bool bShow);
+    Q_INVOKABLE bool getConfirmOperation() const;
+    Q_INVOKABLE void setConfirmOperation(bool bOperation);
+    Q_INVOKABLE void setDelEnabled(bool enabled);
+    Q_INVOKABLE void setbDragOpen(bool bOpen);
+    Q_INVOKABLE void setBrowseOpen(bool browseOpen);
+    Q_INVOKABLE void setTraverseDirAndSubdir(bool checked);
+    Q_INVOKABLE bool getOrreryHomeVisible() const;
+    Q_INVOKABLE void setOrreryHomeVisible(bool bState);
+    Q_INVOKABLE QString getUnsavedInfoPath() const;
+    Q_INVOKABLE QMap<QString, QWidget *> getQmlDialogMap() const;
+    Q_INVOKABLE QMap<QString, QQuickWidget *> getQuickDialogMap() const;
     Q_INVOKABLE void saveZoomKey();
     Q_INVOKABLE void restoreZoomKey();
     Q_INVOKABLE bool getNewWorkStatus() const;
-    Q_INVOKABLE bool batchProcessImageListIsEmpty() const { return m_batchImageItems.isEmpty(); }
+    Q_INVOKABLE bool batchProcessImageListIsEmpty() const;
     Q_INVOKABLE bool batchProcessIsFirstImage(const QString &image_url) const;
-    Q_INVOKABLE int getTotalImages() const { return m_batchImageItems.size(); }
-    Q_INVOKABLE void clearTotalImages() { m_batchImageItems.clear(); }
+    Q_INVOKABLE int getTotalImages() const;
+    Q_INVOKABLE void clearTotalImages();
     Q_INVOKABLE QString getImageItemPath(int index) const;
-    Q_INVOKABLE QString getSelectedImages() const { return QString::number(m_batchSelectCount); }
+    Q_INVOKABLE QString getSelectedImages() const;
     Q_INVOKABLE void showOnePic();
     Q_INVOKABLE void batchProcessForceThreadEnd();
     Q_INVOKABLE bool batchProcess(const QVariantMap &parameters);
@@ -469,17 +433,17 @@ public:
     Q_INVOKABLE void miniWindow();
     Q_INVOKABLE void normalWindow();
     Q_INVOKABLE void quitWindow();
-    Q_INVOKABLE bool checkQmlDialogExists(const QString &qmlName);
-    Q_INVOKABLE void raiseDialog(const QString &qmlName);
+    bool checkQmlDialogExists(const QString &qmlName);
+    void raiseDialog(const QString &qmlName);
     Q_INVOKABLE void showToolBarDialogs();
 
     // ---- Dialog host: waits, queries and moves (core) -------------------------------------
     Q_INVOKABLE QString waitModalResult(const QString &qmlName);
-    Q_INVOKABLE QString waitProgressDialog();
+    QString waitProgressDialog();
     Q_INVOKABLE bool getDialogVisible(const QString &qmlName);
     Q_INVOKABLE bool isCurDialogVisible(const QString &qmlName);
     Q_INVOKABLE bool isCurDialogTopLevel(const QString &qmlName);
-    Q_INVOKABLE bool isAnyDialogVisible();
+    bool isAnyDialogVisible();
     Q_INVOKABLE QPoint getDialogPosToMainWindow(const QString &qmlName);
     Q_INVOKABLE QRectF getDilaogGeomeryToMainWindow(const QString &qmlName);
     Q_INVOKABLE void showExistedDialog(const QString &qmlName);
@@ -488,7 +452,7 @@ public:
     Q_INVOKABLE void stackUnderDialog(const QString &qmlName, const QString &targetQmlName);
     Q_INVOKABLE void resizeExistedDialog(const QString &qmlName, int width, int height);
     Q_INVOKABLE void moveDialog(const QString &qmlName, int x_offset, int y_offset);
-    Q_INVOKABLE void closeCachedDialog();
+    void closeCachedDialog();
 
     // ---- Dialog placement, popups and floating tool bars (core) ---------------------------
     Q_INVOKABLE void setPopupStylePoint(double fX, double fY, double fHeight);
@@ -496,11 +460,11 @@ public:
     Q_INVOKABLE double calRealPopupY(double fHeight);
     Q_INVOKABLE double calRealPopupH(double fY);
     Q_INVOKABLE void setRightPanelCurTabId(const QString &tabId);
-    Q_INVOKABLE void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
-    Q_INVOKABLE void closeInkVaneMask();
+    void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
+    void closeInkVaneMask();
     Q_INVOKABLE void showFloatingButton(const QString &qmlName, const QString &strParamData, bool modalDialog, int x,
                                         int y, int width, int height);
-    Q_INVOKABLE void closeFloatingButton(const QString &qmlName);
+    void closeFloatingButton(const QString &qmlName);
     Q_INVOKABLE void updateLeftToolbarHeight(int nHeight);
     Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
@@ -509,19 +473,19 @@ public:
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
     Q_INVOKABLE void messageboxDoModal(const QString &result);
-    Q_INVOKABLE QVariantMap getMessageboxParam() const { return m_messageBoxParam; }
-    Q_INVOKABLE void showMessageFileReadError(const QString &filePath);
+    Q_INVOKABLE QVariantMap getMessageboxParam() const;
+    void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
     Q_INVOKABLE void showMessageInfo();
-    Q_INVOKABLE void showProgressDialog(int type);
+    void showProgressDialog(int type);
     Q_INVOKABLE void afterProgressDialogClose(const QString &qmlName);
 
     // ---- Rich tooltips of the tool buttons (core) ------------------------------------------
     Q_INVOKABLE void showTooltip(const QPoint &pos, const QString &mainText, const QString &additionText = QString(),
                                  const QString &imgPath = QString());
     Q_INVOKABLE void hideTooltip();
-    Q_INVOKABLE void changeTopToolbarWidth();
-    CVDGraphicsView *getCurrentCanvasView() const { return m_graphicsView; }
+    void changeTopToolbarWidth();
+    CVDGraphicsView *getCurrentCanvasView() const;
     // The image providers of the main view, given to every hosted page's engine too.
     void addDialogImageProviders(QQmlEngine *engine);
 
@@ -537,19 +501,19 @@ public:
     Q_INVOKABLE QRect getMainWindowRect() const { return geometry(); }
     Q_INVOKABLE QSize getMainWindowSize() const { return size(); }
     // The window without its floating dialogs (tool bars and progress stay), cached.
-    Q_INVOKABLE QImage getMainWindowShot();
-    Q_INVOKABLE void clearMainWindowShot() { m_mainWindowShot = QImage(); }
+    QImage getMainWindowShot();
+    Q_INVOKABLE void clearMainWindowShot();
     Q_INVOKABLE void forceRefreshUI();
     Q_INVOKABLE QRectF initInputRect(double fX, double fY, double fWidth, double fHeight, int nValue);
-    Q_INVOKABLE bool posInInputRect(double fX, double fY) const { return m_inputRect.contains(QPointF(fX, fY)); }
+    Q_INVOKABLE bool posInInputRect(double fX, double fY) const;
     Q_INVOKABLE bool panelSwitchMinMax();
     // The online state that a resize on the home page reads; replaceable for tests.
-    void setOnlineQuery(std::function<bool()> query) { m_onlineQuery = std::move(query); }
+    void setOnlineQuery(std::function<bool()> query);
     Q_INVOKABLE QVariantList getZoomModel();
     void getZoomRange(float &min, float &max) const;
-    Q_INVOKABLE float getViewScaleValue() const;
-    Q_INVOKABLE void zoomStep(bool zoomIn);
-    Q_INVOKABLE void updateSceneZoom();
+    float getViewScaleValue() const;
+    void zoomStep(bool zoomIn);
+    void updateSceneZoom();
     Q_INVOKABLE QPoint getCurrentFocusSceneLeftTopPoint() const;
     Q_INVOKABLE QMatrix4x4 getCurrentFocusSceneMatrix4x4() const;
     CDrawPanel *getDrawPanel();
@@ -569,36 +533,36 @@ public:
     // The main view listens from here on: a login page asked for before is shown now.
     Q_INVOKABLE void mainViewReady();
     // A login page asked for (loginPageRequested) that the main view has not shown yet.
-    bool isLoginPagePending() const { return m_loginPagePending; }
+    bool isLoginPagePending() const;
     Q_INVOKABLE QVariantMap getUserNamePassword();
     // Whether "Remember me" can keep the password here (a secret store answers).
     Q_INVOKABLE bool passwordsKeptOnThisDesktop() const;
     Q_INVOKABLE void saveUserPassword(const QString &userName, const QString &userPwd);
     Q_INVOKABLE void showWeChatLogin();
     // The WeChat page's result, handed over by its bridge.
-    Q_INVOKABLE void onWeChatLoginResult(const QString &userInfo);
-    Q_INVOKABLE void showWeChatBindDlg();
-    Q_INVOKABLE void upWeChatUserInfo(const QString &userInfo);
+    void onWeChatLoginResult(const QString &userInfo);
+    void showWeChatBindDlg();
+    void upWeChatUserInfo(const QString &userInfo);
     Q_INVOKABLE void upWeChatUserdataToInfo(const QString &userInfo);
     Q_INVOKABLE void showMyInfo();
     Q_INVOKABLE QString doStoreSdkToken() const { return QString(); }
     Q_INVOKABLE void showOrrerySystem(const QString &strClassType);
-    Q_INVOKABLE void loadOrrerySystem();
+    void loadOrrerySystem();
     Q_INVOKABLE void execOrrerySystem();
-    Q_INVOKABLE bool isOrreryDialog() const { return m_orreryOpened; }
-    Q_INVOKABLE void onLoginOrrerySystem();
+    Q_INVOKABLE bool isOrreryDialog() const;
+    void onLoginOrrerySystem();
     Q_INVOKABLE virtual void offLoginOrrerySystem();
-    Q_INVOKABLE void onDownloadPrompt(const QString &inputType);
-    Q_INVOKABLE void offDownloadPrompt(const QString &inputType);
-    Q_INVOKABLE QString getInputType() const { return m_inputType; }
+    void onDownloadPrompt(const QString &inputType);
+    void offDownloadPrompt(const QString &inputType);
+    QString getInputType() const;
     Q_INVOKABLE void doHomeOrrerySystem(bool bState);
 
     // ---- Editing page: documents, pages and the canvas view (documents) -------------------
     Q_INVOKABLE void setPageIndex(int index);
     Q_INVOKABLE void setCurrentPage(const QString &pageName);
-    Q_INVOKABLE void newPage();
+    void newPage();
     Q_INVOKABLE void triggerCurrentPageSize();
-    Q_INVOKABLE void triggerCurrentPageSizeEx();
+    void triggerCurrentPageSizeEx();
     void setCurrentPageIndex(int index);
     void updateSceneSize(int width, int height, bool keepZoom);
     // Hides the current view, gives the document a view; its place in the view list.
@@ -609,7 +573,7 @@ public:
     // Open documents: the new-image dialog, switching, closing, and the steps every new or
     // opened document passes through.
     Q_INVOKABLE void doMenuNewDocument(const QString &inputTypt = QString());
-    Q_INVOKABLE void closeNewImage();
+    void closeNewImage();
     // Whether a blank page of this size can be made; the new-image dialog offers no other.
     Q_INVOKABLE bool isCanvasSizeAllowed(int width, int height) const;
     Q_INVOKABLE void switchDocument(int index);
@@ -628,14 +592,14 @@ public:
     static bool isUntouchedBlankDocument(IDocument *document);
     Q_INVOKABLE void clearCurImage();
     void afterDocumentOpened(const QString &path, bool ok);
-    Q_INVOKABLE void createOriginalThumbnail();
+    void createOriginalThumbnail();
     Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
     void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
     void deactivatePainter(bool announce, bool commit);
     void exitPainter();
     void UpdateViewMatrix();
     bool checkOpenDocumentCount();
-    Q_INVOKABLE QString getOpenDocumentNameSeal();
+    QString getOpenDocumentNameSeal();
     Q_INVOKABLE void changeViewZoom(int idx, bool bFromToolbar = false);
     Q_INVOKABLE void zoomIn();
     Q_INVOKABLE void zoomNormal();
@@ -646,9 +610,9 @@ public:
     void updateCurrentZoomRate(const QString &strRate, float fRate);
 
     // ---- Colour management: the profile lists and the colour-space controller (documents) --
-    CObjectListModel *rgbProfileModel() const { return m_rgbProfileModel; }
-    CObjectListModel *cmykProfileModel() const { return m_cmykProfileModel; }
-    CVdColorspaceUIControl *colorspaceControl() const { return m_colorspaceControl; }
+    CObjectListModel *rgbProfileModel() const;
+    CObjectListModel *cmykProfileModel() const;
+    CVdColorspaceUIControl *colorspaceControl() const;
     void initColorspaceControl(class QQmlContext *context);
     // The open policy's profile goes into the document; false when a dialog was cancelled.
     bool applyOpenedDocumentProfile(IDocument *document, const QString &path);
@@ -658,11 +622,11 @@ public:
     // ---- Pages, canvas size, zoom, work area and guides (documents) -----------------------
     Q_INVOKABLE void insertPage(int nIndex);
     Q_INVOKABLE void gotoPage(int nIndex);
-    Q_INVOKABLE void nextPage();
-    Q_INVOKABLE void previousPage();
+    void nextPage();
+    void previousPage();
     Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
-    Q_INVOKABLE int getCurrentPageIndex();
-    Q_INVOKABLE int getPageIndex() const { return m_pageIndex; }
+    int getCurrentPageIndex();
+    Q_INVOKABLE int getPageIndex() const;
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
     Q_INVOKABLE int getDocColorSpace();
     Q_INVOKABLE void adjustDocColorSpace(int nColorSpace);
@@ -693,14 +657,14 @@ public:
     Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
     Q_INVOKABLE void canvasCropImageScaleCancel();
     Q_INVOKABLE QVariantMap getCanvasPara();
-    Q_INVOKABLE QSizeF getCanvasSize();
+    QSizeF getCanvasSize();
     // The canvas cutter's start size for the crop scaling.
     void setCropScaleBase(int width, int height);
     // New page size, then every object but groups moved by (dx, dy); the page, or null.
     IVdPage *moveCanvasObjects(int dx, int dy, int width, int height);
-    Q_INVOKABLE void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
+    void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
                                     const QTransform &transformValue = QTransform(), bool updateHandler = true);
-    Q_INVOKABLE void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
+    void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
                                       const QPointF &curPoint = QPointF());
     Q_INVOKABLE void doAdjustViewScale();
     // The standard apply of a rate: the engine is told, the view's scale replaced.
@@ -722,9 +686,9 @@ public:
     CMultiPageNavigationBar *pageBar() const;
     void placePageBar();
     GuideManager *currentGuideManager();
-    Q_INVOKABLE int doDrawGuideLine(int direction, int position, int unit);
+    int doDrawGuideLine(int direction, int position, int unit);
     void doDrawGuideLineMove(int id, QMouseEvent *event);
-    Q_INVOKABLE void doDrawGuideLineEnd(int id);
+    void doDrawGuideLineEnd(int id);
     Q_INVOKABLE void doMenuCreateGuide() override;
     Q_INVOKABLE void doMenuRemoveGuides();
     Q_INVOKABLE void doMenuLockGuides();
@@ -732,9 +696,9 @@ public:
     Q_INVOKABLE void doMenuHideGuides();
     Q_INVOKABLE void doMenuShowGuides();
     // The guide dialog run by doMenuCreateGuide; tests answer it through its setters.
-    void setGuideDialogRunner(std::function<int(CVDCreateGuideDlg *)> runner) { m_guideDialogRunner = std::move(runner); }
+    void setGuideDialogRunner(std::function<int(CVDCreateGuideDlg *)> runner);
     // Canvas view host: the loupe state and the zoom around a point.
-    int getZoomToolMode() override { return m_loupeMode; }
+    int getZoomToolMode() override;
     void customViewZoom(float fRate, bool bChangeView, bool bFromWheel, QTransform *transformValue,
                         bool updateHandler) override;
     void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, QPointF *curPoint) override;
@@ -763,9 +727,9 @@ public:
     bool saveDocumentImpl();
     bool saveAsDocumentImpl();
     // True only when the file was written.
-    Q_INVOKABLE bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
+    bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
                                       bool saveTitle = true);
-    Q_INVOKABLE bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
+    bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
                                               bool exitPainter = true);
     bool executeSaveDocument(const QString &path, bool exitPainter);
     void afterSaveDocument(const QString &path, bool written, bool saveRecently);
@@ -783,12 +747,12 @@ public:
                                    bool bFileSizeOnly);
     Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
     Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
-    Q_INVOKABLE bool setAllImageItemLinkPath();
+    bool setAllImageItemLinkPath();
     // Virtual for the notifications' tests.
-    Q_INVOKABLE virtual void setFileModified(bool modified);
+    virtual void setFileModified(bool modified);
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
-    Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);
+    void saveRecentlyUsedItems(const QString &path);
     // Asks whether a modified document is saved before it closes. Yes saves it (asking for
     // a name when it has none) and answers whether that worked; No answers true and
     // saves nothing; Cancel answers false.
@@ -816,7 +780,7 @@ public:
     virtual int runPrintDialog(class QPrinter *printer, int lastPage);
     // The page over its page rectangle on transparent white; null without a page.
     static QImageEx renderPageForOutput(IVdPage *page);
-    Q_INVOKABLE QString createCloudPrintFile();
+    QString createCloudPrintFile();
     Q_INVOKABLE void showCloudPrintingDialog();
     Q_INVOKABLE QString createPngFile(const QString &strPath, const QSize &qsize = QSize(1366, 1024));
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
@@ -830,26 +794,26 @@ public:
     // False, with nothing sent, when the file cannot be shared or no user is signed in.
     Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
     Q_INVOKABLE void checkShareDir();
-    Q_INVOKABLE virtual void addFileTransfer(const QString &name, const QVariantMap &map);
+    virtual void addFileTransfer(const QString &name, const QVariantMap &map);
     void continueInkVane();
     // Pauses the AI task scheduler while a tool works on the canvas (continueInkVane resumes).
     void stopInkVane();
 
     // ---- Editing page: tool-mode machine (tools) ------------------------------------------
     Q_INVOKABLE void setAction(int act);
-    Q_INVOKABLE int getAction() const { return m_curAction; }
+    Q_INVOKABLE int getAction() const;
     // The tool table's row of an action (icon, tip, shortcut, options bar); empty without one.
     Q_INVOKABLE QVariantMap toolRow(int action) const;
     Q_INVOKABLE void recordCurentMode();
     Q_INVOKABLE void resetRecordMode();
     Q_INVOKABLE void doSelect();
-    Q_INVOKABLE void doSelectObject();
+    void doSelectObject();
     Q_INVOKABLE void doRoam();
     Q_INVOKABLE bool doSelectBrush(bool erase);
     Q_INVOKABLE void doInsertTextV2();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
-    Q_INVOKABLE void doSelectAdjustCanvas();
+    void doSelectAdjustCanvas();
     Q_INVOKABLE void doSelectAdjustImage();
     Q_INVOKABLE void doSelectAnimation();
     Q_INVOKABLE void doSelectEdu();
@@ -858,9 +822,9 @@ public:
     Q_INVOKABLE void doSelectSticker();
     Q_INVOKABLE void doSelectPicture();
     Q_INVOKABLE void doSelectClickNull();
-    Q_INVOKABLE void doSelectAiMagicPen();
-    Q_INVOKABLE void exitLoupeMode() { m_loupeMode = 0; }
-    Q_INVOKABLE void notifyCurrentToolChanged(const QString &toolName);
+    void doSelectAiMagicPen();
+    void exitLoupeMode();
+    void notifyCurrentToolChanged(const QString &toolName);
     void notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff = true);
     Q_INVOKABLE void notifyChangedToPainterTool() { emit changedToPainterTool(); }
     Q_INVOKABLE void notifyChangedToPaintBucketTool() { emit changedToPaintBucketTool(); }
@@ -871,7 +835,7 @@ public:
     Q_INVOKABLE void upLeftToolAdjustPenBotton(const QString &pentype, const QString &penname, const QString &penicon);
     Q_INVOKABLE void upLeftToolSelectBotton(const QString &shapetype, const QString &shapekey,
                                             const QString &shapename, const QString &shapeicon);
-    QString subToolName() const { return m_subToolName; }
+    QString subToolName() const;
 
     // ---- Shapes family: sign tool, Bezier pen, element fill and stroke (tools) -------------
     Q_INVOKABLE void doSelectSign();
@@ -879,7 +843,7 @@ public:
     Q_INVOKABLE void setShapeParam(const QVariantMap &params);
     Q_INVOKABLE void selectBezierPen();
     Q_INVOKABLE void quitBezierPenIfNeeded();
-    Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
+    void setElementAttribute(const QVariantMap &elementParams, int type);
     Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);
     Q_INVOKABLE void setElementStroke(const QVariantMap &elementParams);
     void setShapeDefaultPenWidth(int width);
@@ -892,7 +856,7 @@ public:
     Q_INVOKABLE void doColorSucker(const QString &opkey);
 
     // ---- Canvas cursors and the pen-size preview (tools) ----------------------------------
-    Q_INVOKABLE void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
+    void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
     QCursor getCursor(const QString &name);
     // Builds the cursor of a name and rotation into the cache (key name, "_r" when rotated).
     void buildCursor(const QString &name, int angle);
@@ -902,15 +866,15 @@ public:
     Q_INVOKABLE void doHidePenSize();
     // Where the pen-size preview of that pen size goes, in window coordinates.
     QRect penSizePreviewRect(int penSize) const;
-    QString currentCursorName() const { return m_cursorName; }
-    bool hasCachedCursor(const QString &key) const { return m_cursorMap.contains(key); }
+    QString currentCursorName() const;
+    bool hasCachedCursor(const QString &key) const;
 
     // ---- Tool preconditions on the selection (tools) --------------------------------------
-    Q_INVOKABLE bool adjustLayerWhetherSupportTools(const QString &toolName);
-    Q_INVOKABLE bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
+    bool adjustLayerWhetherSupportTools(const QString &toolName);
+    bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
     bool checkSelectObject(bool warn);
     bool checkSelectedImageObject(bool warn);
-    Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
+    void closePaintBucketToolbarV2IfNeeded();
     // With nothing chosen, a tool that needs a layer takes the single candidate (the object
     // shown selected on the canvas, else the layer the brush made and paints on) as a click
     // on its layer row would.
@@ -929,16 +893,16 @@ public:
     virtual void handle_for_afterLoadImage(bool ok, const QString &path, bool bClear, bool bUpdateFolder, int fromType);
 
     // ---- Selection queries and undo and redo (tools) --------------------------------------
-    Q_INVOKABLE int getSelectObjectCount() const { return m_selectObjCount; }
+    Q_INVOKABLE int getSelectObjectCount() const;
     Q_INVOKABLE bool isImageObjectMainSelected();
     Q_INVOKABLE int isImageObjectSelected();
     Q_INVOKABLE bool isSvgType(CVDRootObject *pObj = nullptr);
     Q_INVOKABLE bool isEnableLayerStyle();
     Q_INVOKABLE QVariantMap getLayerEffectsParameters();
-    Q_INVOKABLE QString getTextureOpType() const { return m_textureOpType; }
-    Q_INVOKABLE bool getFilterState() const { return m_focusBlurOpen || m_filterDialogOpen; }
-    Q_INVOKABLE bool getGradientInit() const { return m_gradientInit; }
-    Q_INVOKABLE bool getGradientRecord() const { return m_gradientRecord; }
+    Q_INVOKABLE QString getTextureOpType() const;
+    bool getFilterState() const;
+    Q_INVOKABLE bool getGradientInit() const;
+    Q_INVOKABLE bool getGradientRecord() const;
     Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
     // The main layer row's object, null when that row is not selected.
     CVDRootObject *mainLayerObject();
@@ -948,11 +912,11 @@ public:
     Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));
     Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
     Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
-    Q_INVOKABLE void saveOrgLayerEffectsParams();
-    Q_INVOKABLE void resetImageObjectState();
+    void saveOrgLayerEffectsParams();
+    void resetImageObjectState();
     Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
     Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
-    Q_INVOKABLE virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
+    virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
     Q_INVOKABLE void psdLayerStyleModeChecked(const QString &mode, bool on);
     Q_INVOKABLE void checkLayerStyleInit();
     // The layer-style preview 300 ms after a change, applied to the object it was made for.
@@ -965,7 +929,7 @@ public:
     // The save-as dialog of an AI picture: the chosen path with its suffix enforced, or "".
     QString getAigcSaveFileName(const QString &defaultName);
     // Live generation: slides the top parameter bar in or out.
-    Q_INVOKABLE void showTopAIGCParamToolBarPad(bool shown);
+    void showTopAIGCParamToolBarPad(bool shown);
 
 private:
     // Live generation's scheduler: a placed AI result and the undo history feed auto mode;
@@ -989,14 +953,14 @@ public:
     void setSelectionCursor(const QString &strCursorName);
     bool getStretchMode();
     void releaseFileSystemModel();
-    Q_INVOKABLE int updateTopToolbarWidth();
+    int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false) override;
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
     // Documents family.
     CVDGraphicsView *createGraphicsView(IDocument *document);
     // Posts a JSON record to a full URL and waits for the reply (bounded).
-    Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
+    void httpPostOnly(const QString &strUrl, const QString &jsonData);
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
     Q_INVOKABLE bool hasOldRecentProjectsData();
     Q_INVOKABLE void recentProjectsDataMigration();
@@ -1008,7 +972,7 @@ public:
     void replaceRecordItem(QJsonArray &list, const QString &source, const QString &target, const QString &size,
                            const QString &fileName);
     Q_INVOKABLE bool checkUpdateFileRecords(const QString &fileName);
-    Q_INVOKABLE QString hasFileExistsAppend(const QString &path);
+    QString hasFileExistsAppend(const QString &path);
     bool deleteDirectoryFiles(const QString &dir);
     Q_INVOKABLE void deleteFile(const QString &strFileName);
     Q_INVOKABLE void deleteImageFile(const QString &strFileName, int nIndex);
@@ -1026,7 +990,7 @@ public:
     Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
     Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
     Q_INVOKABLE void doCreateGroupObject(int curIndex);
-    Q_INVOKABLE void doGroupObject();
+    void doGroupObject();
     Q_INVOKABLE void doUngroupObject();
     Q_INVOKABLE bool canMergeSelectObjects() override;
     Q_INVOKABLE bool canSetToBeClipMask();
@@ -1066,10 +1030,10 @@ public:
     Q_INVOKABLE void copyAndPaste();
     Q_INVOKABLE void paste();
     Q_INVOKABLE void cut();
-    Q_INVOKABLE void deleteObj();
+    void deleteObj();
     Q_INVOKABLE void doDeleteObj();
-    Q_INVOKABLE void deleteLayer() override;
-    Q_INVOKABLE void copyToClipboard(const QString &cpContent);
+    void deleteLayer() override;
+    void copyToClipboard(const QString &cpContent);
     void copySelectionRegion(bool asNewObject);
     bool copySelectionPixels();
     bool hasSelectionRegion();
@@ -1077,7 +1041,7 @@ public:
     Q_INVOKABLE void rotate(int degree);
     Q_INVOKABLE void setRotate(int degree);
     Q_INVOKABLE void setRotateRelative(int degree);
-    Q_INVOKABLE void doMergeRotationAttribute();
+    void doMergeRotationAttribute();
     Q_INVOKABLE void mirror();
     Q_INVOKABLE void flip();
     Q_INVOKABLE void rotateImage(int nRotate);
@@ -1133,10 +1097,10 @@ public:
     void rotateCanvasByCommand(bool mirror, bool flip, int angle) override;
     // Content family: what the batch controller reads and calls.
     void batchProgress(float curValue, int total) override;
-    QStringList batchImageList() const override { return m_batchImageItems; }
-    int batchCurrentIndex() const override { return m_batchCurIndex; }
-    bool isCropPreviewOpen() const override { return m_cropPreviewOpen; }
-    bool isLargePreviewOpen() const override { return m_previewDialogOpen; }
+    QStringList batchImageList() const override;
+    int batchCurrentIndex() const override;
+    bool isCropPreviewOpen() const override;
+    bool isLargePreviewOpen() const override;
     void setBatchPreviewImage(BatchPreviewTarget target, const QImage &image) override;
     void refreshBatchPreview() override;
     bool clearFocusPage() override;
@@ -1148,16 +1112,16 @@ public:
     Q_INVOKABLE void showCropPreview(double x, double y, double w, double h, const QString &cropAlignType);
     Q_INVOKABLE QString getCurFolderOfPictures() const;
     // Keyboard family: shortcut editing for QML and the shortcut files.
-    Q_INVOKABLE bool getShortcutEnabled();
+    bool getShortcutEnabled();
     Q_INVOKABLE void setShortcutEnabled(bool state);
     Q_INVOKABLE QString updateShortcutDisplay(int key, int modifiers);
     Q_INVOKABLE int judgmentRepetition(const QString &keytext);
     Q_INVOKABLE void recordShortCutKey(int textnum, const QString &keytext);
     Q_INVOKABLE QString readShortCutKeysData(int num);
-    Q_INVOKABLE void changeShortCutKeysData(int textnum, const QString &keytext);
+    void changeShortCutKeysData(int textnum, const QString &keytext);
     Q_INVOKABLE void recordShortCutKeyChange();
     Q_INVOKABLE void deleteShortCutKeyChange();
-    Q_INVOKABLE void saveShortCutKeysData();
+    void saveShortCutKeysData();
     // Keyboard family: every key that reaches the window, from Qt, from QML pages that
     // forward keys and from the engine, goes through these two handlers.
     void keyPressEvent(QKeyEvent *event) override;
@@ -1166,8 +1130,8 @@ public:
     Q_INVOKABLE void keyReleaseEvent(int key, int modifiers, bool isAutoRepeat);
     // Keyboard family: the window's small services (adjust-pen cache, feedback, guides).
     Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
-    Q_INVOKABLE void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
-    Q_INVOKABLE virtual void notifyAddPicForFeedbackSuggestion(const QString &filePath);
+    void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
+    virtual void notifyAddPicForFeedbackSuggestion(const QString &filePath);
     Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
     Q_INVOKABLE bool reportTencentAds(const QVariantMap &params);
     Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel);
@@ -1201,12 +1165,12 @@ public:
     Q_INVOKABLE void savePortraitAndExit(int nDocIndex);
     Q_INVOKABLE void checkResizeWorkAreaForVPPanel();
     Q_INVOKABLE void exportAnimatedPortrait();
-    Q_INVOKABLE QVariantMap getExportPortraitInfo() const { return m_portraitExportInfo; }
+    Q_INVOKABLE QVariantMap getExportPortraitInfo() const;
     Q_INVOKABLE void portraiExport(const QVariantMap &parameters);
     Q_INVOKABLE void useMotionItem(int nIndex, bool bUsed);
     Q_INVOKABLE void moveMotionItem(int from, int to, int count);
     Q_INVOKABLE void soundCutting();
-    class CVDSoundController *soundController() const { return m_soundController; }
+    class CVDSoundController *soundController() const;
     // Documents family: the canvas view's labels show no object and the document info.
     void refreshInfoLabels();
     void stopFolderThreads();
@@ -1216,7 +1180,7 @@ public:
     // Brush family: the painter engine as brush and eraser.
     void load_painter_resource_impl();
     Q_INVOKABLE bool isPainterResouceLoaded();
-    Q_INVOKABLE bool isPainterBrushActive();
+    bool isPainterBrushActive();
     Q_INVOKABLE QVariantMap getParamForPainter();
     Q_INVOKABLE void setParamForPainter(const QVariantMap &params);
     // The painter-run adjust pens: "bright", "dark", "blur_filter", "sharp_filter", "finger".
@@ -1225,7 +1189,6 @@ public:
     Q_INVOKABLE void setParamForPhantomSelect(const QVariantMap &params);
     // Documents family: shows the page on the canvas view when it shows none yet.
     void attachPageToView(IVdPage *page);
-
 
     // ---- Fills of pages and objects (fills) ----------------------------------------------
     Q_INVOKABLE virtual void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
@@ -1238,11 +1201,11 @@ public:
     void applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop);
 
     // ---- Pens: pen record, pen tools, art pen, motion paths, stroke merging (pens) --------
-    Q_INVOKABLE QVariantMap getPenParameter();
+    QVariantMap getPenParameter();
     Q_INVOKABLE void setPenParameter(const QVariantMap &params);
     Q_INVOKABLE void doSelectGraffiti();
-    Q_INVOKABLE void doSelectSmartPen();
-    Q_INVOKABLE bool isUsePainterForAdjustPen(const QString &penType);
+    void doSelectSmartPen();
+    bool isUsePainterForAdjustPen(const QString &penType);
     void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
     void applyPenKind(int penKind, bool selectTool);
     void selectPenTool(int toolCode);
@@ -1257,14 +1220,14 @@ public:
     // ---- Pens: tool colours, paint bucket, colour picking (pens) --------------------------
     QVariant getToolColor(const QString &key);
     Q_INVOKABLE bool doPaintBucket();
-    Q_INVOKABLE bool isPaintBucketActive();
+    bool isPaintBucketActive();
     Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
     Q_INVOKABLE void notifyFillColorChanged() { emit fillColorChanged(); }
     Q_INVOKABLE QColor getColorByPosition(int nX, int nY);
     Q_INVOKABLE QColor getImageColorByPixel(int x, int y);
     Q_INVOKABLE void getColorCmykValue(const QColor &rgb, double nRatioC, const QString &QmlType);
     Q_INVOKABLE void getColorHsvValue(const QColor &rgb, const QString &QmlType);
-    Q_INVOKABLE void setExportGIFImage(const QImage &result) { m_exportGifImage = result.copy(); }
+    Q_INVOKABLE void setExportGIFImage(const QImage &result);
 
     // ---- Pens: the image-select record routing (pens) -------------------------------------
     Q_INVOKABLE virtual bool setParamForImageSelect(const QVariantMap &params);
@@ -1300,7 +1263,7 @@ public:
     // Shapes and Bezier paths turned into selections and custom masks; frames and masks.
     // Points along a shape's outline on the page, spaced by length; empty for other kinds.
     static QVariantList shapeOutlinePoints(CVDRootObject *obj);
-    Q_INVOKABLE void createSelectionByShapeOrBezierpen();
+    void createSelectionByShapeOrBezierpen();
     Q_INVOKABLE void createCustomMaskByShapeOrBezierpen();
     Q_INVOKABLE void closeSelection();
     Q_INVOKABLE void applyFrameToObject(const QString &strFileName);
@@ -1308,7 +1271,7 @@ public:
     Q_INVOKABLE void doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStartX, int iStartY, double dAngle,
                                          bool imgMirror, int iExpandValue, bool imgNegative,
                                          const QString &strAction);
-    Q_INVOKABLE void deleteCustomMaskFile(const QString &fileName, int itemIndex);
+    void deleteCustomMaskFile(const QString &fileName, int itemIndex);
     Q_INVOKABLE void doDeleteCustomMaskFile(const QString &fileName, int itemIndex);
     void doImageFrameOrMaskReset(const QString &kind, CVDRootObject *obj);
     // Masks and clipping masks.
@@ -1319,7 +1282,7 @@ public:
     Q_INVOKABLE void rebuildMaskObject();
     Q_INVOKABLE bool setObjToClipMask();
     Q_INVOKABLE bool unsetObjToClipMask();
-    Q_INVOKABLE QString getCustomMaskObjectPath();
+    QString getCustomMaskObjectPath();
     void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
     Q_INVOKABLE void emptyMaskObject();
     // Saves the selected object as the custom-mask source "test.png"; false without one.
@@ -1339,7 +1302,7 @@ public:
     Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
     Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
     Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
-    Q_INVOKABLE bool isCutting() override;
+    bool isCutting() override;
     Q_INVOKABLE void setCutCanvasOriginalSize();
     // The cutting bar (size, ratios, Cut and Cancel) under the top tool bar.
     Q_INVOKABLE void showCanvasCuttingBar();
@@ -1360,7 +1323,7 @@ public:
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
-    Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
+    void doMenuproConvertToImage(bool bAutoSelect = false);
     Q_INVOKABLE void adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver = nullptr, const QJSValue &on_finished = QJSValue());
     // Documents family.
     Q_INVOKABLE virtual void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true, bool bUpdateFolder = true, int fromType = 0, const QString &strAppType = QString(), const QString &strBaseName = QString());
@@ -1369,16 +1332,16 @@ public:
     // none); "" after telling the user why the name cannot be used. fileName gets the name.
     QString recordRenameTarget(const QString &file, const QString &newName, QString *fileName);
     // Held while a list of records is filled, so that two lists are never filled at once.
-    std::mutex &recentProjectsMutex() { return m_recentProjectsMutex; }
+    std::mutex &recentProjectsMutex();
     // The camera RAW suffixes, lower-case, without the dot.
     static const QStringList &cameraRawSuffixes();
-    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
-    Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
+    void doMenuSaveAsImageFile(bool bObject = true) override;
+    void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
     Q_INVOKABLE virtual bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
     // Documents family: opening files by their kind, the background picture load, pictures
     // placed on the page, and the file and folder dialogs that QML asks for.
     Q_INVOKABLE void openExternalDocumentImpl(const QString &filePath, bool bClear = false);
-    Q_INVOKABLE void openResourceDocument(const QString &filePath, const QString &appType);
+    void openResourceDocument(const QString &filePath, const QString &appType);
     Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
     int openDocumentByType(const QString &path, bool bClear, bool bUpdateFolder, int fromType, const QString &strBaseName);
     void openDocumentFromList();
@@ -1401,13 +1364,13 @@ public:
     bool doLoadPdfFile(const QString &path, bool asObject, const QString &objectType);
     bool pdfImportCancelled() const;
     Q_INVOKABLE QString getEpsSize(int option);
-    Q_INVOKABLE bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
+    bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
                                     int antiAliasing);
     bool showEpsOpenOptions(const QString &path);
     bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
                      int antiAliasing);
-    Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
-    CAdvanceRawReader *rawReader() const { return m_rawReader; }
+    bool doOpenRawImageOption(const QString &filePath);
+    CAdvanceRawReader *rawReader() const;
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();
     Q_INVOKABLE bool checkFileExists(const QString &fullFileName);
@@ -1415,7 +1378,7 @@ public:
     Q_INVOKABLE qlonglong getLocalFileSize(const QString &filePath);
     Q_INVOKABLE QSize getImageSize(const QString &filePath);
     Q_INVOKABLE int getImgTransformation(const QString &filePath);
-    Q_INVOKABLE void buildHistoricalData(const QString &fileName);
+    void buildHistoricalData(const QString &fileName);
     Q_INVOKABLE bool isRawImageFile(const QString &filePath) const;
     bool doInsertImageObject(CVDRootObject *pObj, bool isObject, const QString &strObjectType, int nDpi,
                              const QString &strFileName, const QString &strBaseName);
@@ -1423,7 +1386,7 @@ public:
     Q_INVOKABLE QString getFileNameOrDirForQml(const QString &type, const QString &saveDir = QString());
     QString getOpenDocumentName();
     Q_INVOKABLE QString getOpenFileForAddName();
-    Q_INVOKABLE QString getOpenFileName();
+    QString getOpenFileName();
     Q_INVOKABLE QString getNoFeatureFile();
     Q_INVOKABLE QString getExistingDirectory(const QString &path);
     Q_INVOKABLE void getPageMoreType(const QString &type);
@@ -1435,7 +1398,7 @@ public:
     Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
     Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
     Q_INVOKABLE QString stylize_preview_path();
-    Q_INVOKABLE virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
+    virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
     void prepareOnlineStylize(const QVariantMap &params);
     Q_INVOKABLE void doImageGmicFilter(const QString &gmicCommand, const QString &action = QStringLiteral("confirm"), const QString &filter = QString());
     Q_INVOKABLE void doGmicEffect(const QVariantMap &parameters);
@@ -1455,24 +1418,24 @@ public:
     Q_INVOKABLE void doImageEdgesharpen(double radius, const QString &action = QString());
     Q_INVOKABLE void doImageColorBalance(int cyan_midtones, int magenta_midtones, int yellow_midtones, int cyan_shadows, int magenta_shadows, int yellow_shadows, int cyan_highlights, int magenta_highlights, int yellow_highlights, bool preserve_luminosity, const QString &action = QStringLiteral("confirm"), const QString &closeQmlName = QString());
     Q_INVOKABLE void closeAiMagicPen(const QString &opType = QString(), bool needClearMaskObjects = true);
-    Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
+    void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
     Q_INVOKABLE void initAiMagicPen(const QString &opType, int dialogPosX, int dialogPosY);
     Q_INVOKABLE void doAiMagicPenEffect(const QVariantMap &params);
     Q_INVOKABLE void changeAiMagicPenCursor();
     // The tablet tool bar's pen: opened and closed without the desktop dialog's overlay.
     Q_INVOKABLE void initAiMagicPenV2();
-    Q_INVOKABLE void closeAiMagicPenV2();
-    Q_INVOKABLE void closeAiMagicPenV2IfNeeded();
-    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
+    void closeAiMagicPenV2();
+    void closeAiMagicPenV2IfNeeded();
+    void clearMaskObjectsForAiMagicPenV2IfNeeded();
     Q_INVOKABLE bool hasExistMaskObjectsForAiMagicPen();
-    Q_INVOKABLE bool isAiMagicPenActive();
+    bool isAiMagicPenActive();
     Q_INVOKABLE void updateObjBeforeDoAiMagicPenEffect();
     Q_INVOKABLE void notifyChangedToAiMagicPenTool();
     Q_INVOKABLE void notifyLeaveFromAiMagicPenTool();
     // The pen target and its painted mask written as "_o.jpg" and "_m.jpg" files.
-    Q_INVOKABLE QVariantMap getMaskImageBySvgPath();
-    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
-    Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
+    QVariantMap getMaskImageBySvgPath();
+    void doActivateImageEditing(bool bActive = true);
+    void clickAdjustLayer(bool newBlankCanvas = false);
     Q_INVOKABLE void createEffectLayer(const QVariantMap &jsonParams);
     Q_INVOKABLE void setEffectLayerParam(const QString &jsonParams, const QString &action);
     void returnToSelectTool();
@@ -1483,8 +1446,8 @@ public:
     Q_INVOKABLE void doOnlineImageProcess(int nType, const QVariantMap &params);
     Q_INVOKABLE void doSpecialEffectsCommonlyUsedTools(int nType, const QVariantMap &params);
     Q_INVOKABLE void dolineSuperPointsWindow();
-    Q_INVOKABLE void doOnlineCotoutErrMsg(int errCode);
-    Q_INVOKABLE void doOnlineSuperPointsErrMsg(int errCode);
+    void doOnlineCotoutErrMsg(int errCode);
+    void doOnlineSuperPointsErrMsg(int errCode);
     void prepareOnlineSeparate(const QVariantMap &params);
     void prepareOnlineCutout();
     void prepareOnlineSuperPoints(const QVariantMap &params);
@@ -1518,10 +1481,10 @@ public:
     virtual QImage rasteriseEps(const QString &path, int dpi, int colourModel, int antialias);
     void doImageCurve(const QByteArray channels[5], const QString &action, const QString &closeQmlName);
     Q_INVOKABLE QColor colorFromCMYK(double c, double m, double y, double k) const;
-    Q_INVOKABLE void setTextureOpType(const QString &opType) { m_textureOpType = opType; }
-    Q_INVOKABLE void setMousePress(bool buttonState);
-    Q_INVOKABLE void setGradientInit(bool gradientInit) { m_gradientInit = gradientInit; }
-    Q_INVOKABLE void setGradientRecord(bool gradientRecord) { m_gradientRecord = gradientRecord; }
+    Q_INVOKABLE void setTextureOpType(const QString &opType);
+    void setMousePress(bool buttonState);
+    Q_INVOKABLE void setGradientInit(bool gradientInit);
+    Q_INVOKABLE void setGradientRecord(bool gradientRecord);
     Q_INVOKABLE void doColorLevel(const QVariantMap &params);
     Q_INVOKABLE void doAutoColorLevel();
     Q_INVOKABLE void doColorBinary(const QVariantMap &params);
@@ -1554,17 +1517,15 @@ public:
     // One step of the browser through the local or the online list.
     void stepBrowsedPicture(int nStep, bool forward);
     Q_INVOKABLE void setBrowserSize(const QString &rightPanelSize);
-    Q_INVOKABLE void setBrowseSource(const QString &strSource) { m_browseSource = strSource; }
+    Q_INVOKABLE void setBrowseSource(const QString &strSource);
     Q_INVOKABLE void setOnlineBrowseList(const QString &jsonList);
     Q_INVOKABLE void changeBrowserBgColor(const QString &bgColor);
     Q_INVOKABLE void editImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle);
     Q_INVOKABLE void editPopImageFile(const QString &strFileName, bool isPuzzle, const QString &strTitle);
     Q_INVOKABLE void openBrowserFile();
     Q_INVOKABLE void openPhotoAlbum(const QString &sceneType);
-    Q_INVOKABLE int getBrowseIndex() const { return m_browseIndex; }
-    Q_INVOKABLE QString getEditTitle() const { return m_editTitle; }
     // Content family: the local photo list and its folder scanners.
-    Q_INVOKABLE QString getCurrentDir() const { return m_curDirectory; }
+    Q_INVOKABLE QString getCurrentDir() const;
     Q_INVOKABLE void setCurListPosition(double dPos);
     static QString formatFileSize(quint64 bytes);
     // Content family: the batch page's picture grid.
@@ -1593,10 +1554,10 @@ public:
     Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex);
     Q_INVOKABLE void addToUserRecendUsed(const QString &recentUsed);
     Q_INVOKABLE void showMaterialList(const QString &materialType);
-    Q_INVOKABLE void hideMaterialListToolbar();
+    void hideMaterialListToolbar();
     Q_INVOKABLE void setSearchInputText(const QString &strText);
     Q_INVOKABLE void deleteLocalJsonFile(const QString &fileType);
-    MaterialListModels *materialModels() const { return m_materialModels; }
+    MaterialListModels *materialModels() const;
     void onNotifyUpdateMaterialModel(const QString &materialType, const QString &modelType,
                                      const QString &updateType, int index, const QJsonArray &listArr);
     void onNotifyUpdateMaterialModelProperty(const QString &materialType, const QString &mId,
@@ -1613,7 +1574,7 @@ public:
     Q_INVOKABLE void doClickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
     Q_INVOKABLE void clickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
     Q_INVOKABLE void clickedMaterialDownload(const QString &materialType, const QString &mId);
-    Q_INVOKABLE void reportDownload(const QString &mId);
+    void reportDownload(const QString &mId);
     Q_INVOKABLE void onClickUrl(const QString &imageType, const QString &imageUrl);
     Q_INVOKABLE void downloadPuzlleJsonFile(const QString &strJson, const QString &jsonType);
     Q_INVOKABLE QStringList getDownloadEntryList();
@@ -1629,14 +1590,14 @@ public:
     Q_INVOKABLE QImage loadImageForPuzzle(const QString &filePath);
     Q_INVOKABLE QString readLocalPuzzleJsonFile(const QString &fileType, const QString &fileName);
     Q_INVOKABLE void puzzleImgSaved(const QString &filePath);
-    Q_INVOKABLE void setPuzzleBtnEnabled(bool bEnabled) { m_puzzleBtnEnabled = bEnabled; }
-    Q_INVOKABLE QString doPageMoreImageGetfileOne();
+    Q_INVOKABLE void setPuzzleBtnEnabled(bool bEnabled);
+    QString doPageMoreImageGetfileOne();
     Q_INVOKABLE void beginSavePuzzleCanvas(const QString &fileName, int width, int height);
     // False when no canvas is open (none begun, or ended by a missing template picture).
     Q_INVOKABLE bool drawItemCanvas(const QVariantMap &param);
     // Whether the file was written; puzzleCanvasError() then says why not.
     Q_INVOKABLE bool endSavePuzzleCanvas();
-    Q_INVOKABLE QString puzzleCanvasError() const { return m_puzzleCanvasError; }
+    Q_INVOKABLE QString puzzleCanvasError() const;
     // A dark silhouette of the picture, softened, in place.
     static void getShadowImage(QImage &image);
     Q_INVOKABLE void printPuzzleImage(const QString &strFilePath);
@@ -1697,18 +1658,18 @@ public:
     Q_INVOKABLE QStringList getFontFamilies();
     Q_INVOKABLE int getFontFamilyIndex(const QString &fontFamily);
     Q_INVOKABLE QStringList getFontStyles(const QString &family);
-    Q_INVOKABLE bool getEditState() const { return m_editState; }
+    Q_INVOKABLE bool getEditState() const;
     void syncShadowAttribute(CVDRootObject *object);
     void setShadowParam(CVDRootObject *object, const QVariantMap &params);
     Q_INVOKABLE void doInsertText2();
     Q_INVOKABLE void doInsertText();
-    Q_INVOKABLE void doInsertWritingMaterial(const QString &strMaterial);
+    void doInsertWritingMaterial(const QString &strMaterial);
     Q_INVOKABLE void emptyWritingMaterial();
     Q_INVOKABLE void doTextEndEdit();
     Q_INVOKABLE void setTextObjectEndEdit();
     Q_INVOKABLE bool isTextObjectMainSelected();
     Q_INVOKABLE void doInsertArtText(const QString &strInputText = QString());
-    Q_INVOKABLE void doInsertAIText(const QString &strText);
+    void doInsertAIText(const QString &strText);
     Q_INVOKABLE void doArtTextSwitch();
     // Steps shared by both art-text insertions; the AI text has its own size and place.
     // Answers the new art text, null without a page or an object.
@@ -1737,7 +1698,7 @@ public:
     Q_INVOKABLE void createBlankImage(const QString &strObjName, int imageWidth, int imageHeight,
                                       const QColor &inputBgColor, bool bAddToUndo = true, bool selectObject = false,
                                       bool useEmptyImage = false);
-    Q_INVOKABLE void createArtPenImages(const QString &path, const QString &strBaseName = QString());
+    void createArtPenImages(const QString &path, const QString &strBaseName = QString());
     Q_INVOKABLE void doInsertEduObject(const QString &strSubject, int nIndex);
     Q_INVOKABLE void doExchangeEduObjValue(const QString &strEduObjId, const QString &strEduObjValue);
     Q_INVOKABLE void doInsertPen();
@@ -1754,8 +1715,8 @@ public:
     Q_INVOKABLE bool setImgInsertPos(int x, int y);
     // Forgets the pending insert position: the next object takes the usual one.
     void clearImgInsertPos();
-    Q_INVOKABLE void setDropImageName(const QString &DropImageName);
-    Q_INVOKABLE QString getDropImageName() const { return m_dropImageName; }
+    void setDropImageName(const QString &DropImageName);
+    Q_INVOKABLE QString getDropImageName() const;
     Q_INVOKABLE void setObjFromType(const QString &path, const QString &type);
     void setAddFile(bool on);
     void selectInsertedObject(CVDRootObject *object, bool select);
@@ -1885,20 +1846,15 @@ signals:
     void browseImageOrder(const QString &browseSource, int nIndex, int imgCnt);
     void browseOnlineImageItem(const QString &photoUrl, int nIndex);
     void updateViewPageSize(int nWidth, int nHeight);
-    void editImageFromBrowse();
     void notifyDorpIndex(int dorpImageIndex);
     void notifyBrowseOrPuzzleClose();
     void notifyMorePageSelectImage(int selectImageIndex, int selectImages);
-    void nofityLocalAlbumInfo(const QString &albumName, const QString &albumPath, const QString &coverPath, int mediaCount);
-    void nofityLocalAlbumInfoFinished(int authorizationStatus);
-    void nofityLocalAlbumInfoUpdated(int authorizationStatus);
     void notifySelectedImages(int selectedImages);
     void notifySelectedImageIndex(int selectedImageIndex, int selectedImages);
     void notifyUpdatePreview();
     void updatePageMoreProgressBar(float curValue, int total);
     void notifyPreviewImage();
     void notifyResetImageIndex();
-    void photoChanged();
     void imageRecChanged(int progress);
     void notifyListModelCreated(const QString &materialType);
     void notifyItemModelModifyed(const QString &materialType, int index);
@@ -1935,7 +1891,6 @@ signals:
     void notifyPuzzlePrint();
     void notitfySaveContent(const QString &strFilePath);
     void refreshIconCache();
-    void notifyCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName);
     void notifyTextLayerOption();
     void notifyInsertPsdLayerFinish(const QString &strFileName, bool bEnd);
     void notifyInsertPsdLayerCanceled();
@@ -1943,7 +1898,6 @@ signals:
     void notifyCreatePdfDoc();
     void notifyInsertPdfImage(IVdPage *pPage, QImageEx *image, const QString &docName, bool isObject);
     void notifyPdfDocumentCount();
-    void notifyInsertPdfImageCanceled();
     void notifyInsertEpsImage(QImageEx *image, const QString &width, const QString &height, const QString &resolution, int model);
     void notifyInsertEpsObject(const QString &strFileName, bool isObject, const QString &strObjectType, QImageEx *pImage);
     void notifyProgressTitleChanged();
@@ -1954,20 +1908,12 @@ signals:
     void notifySelectTool();
     void notifySelectionOperateChanged();
     void painterResouceLoadFinish();
-    void notifyPainterResouceLoadFinish();
-    void notifyPainterToolActiveAndBrushSizeSetupCompleted();
-    void notifyPainterToolActiveAndBrushOpacitySetupCompleted();
-    void notifyEraserToolActiveAndBrushSizeSetupCompleted();
-    void notifyEraserToolActiveAndBrushOpacitySetupCompleted();
-    void notifyAiMagicPenToolActiveAndPenWidthSetupCompleted();
-    void notifyPaintBucketToolActiveAndOpacitySetupCompleted(int opacity);
     void notifyChooseLeftFunc(const QString &funcName);
     void leftToolBarChanged(int action);
     void brushAlphaOrSizeChanged(const QString &action, int curValue, bool saveData);
     void saveBrushAlphaOrSizeChanged(const QString &action, int curValue);
     void paintBucketOpacityChangedByPaintBucketToolbar(int curValue);
     void brushEraserAdvanceParamsChanged(const QString &action, int curValue);
-    void notifyBrushTypeChange();
     void currentToolChanged(const QString &toolName);
     void changedToPainterTool();
     void changedToPaintBucketTool();
@@ -1985,9 +1931,7 @@ signals:
     void notifySelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
     void notifySelectionClicked(const QString &shapekey);
     void notifyLassoChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
-    void notifyLassoClicked(const QString &shapekey);
     void notifyPolygonChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
-    void notifyPolygonClicked(const QString &shapekey);
     void notifyQuickApplication(const QString &appIndex);
     void notifySelectToolTypeClicked(const QString &shapetype, const QString &shapekey);
     void notifyLeftToolSelectClicked(const QString &shapetype, const QString &shapekey, const QString &shapename, const QString &shapeicon);
@@ -2001,40 +1945,23 @@ signals:
     void toolTypeChanged(const QString &toolType);
     void syncSuckerColor(const QString &opkey, const QColor &c);
     void syncSuckerColorConfirm(const QString &opkey, const QColor &c);
-    void notifyColorSelectionLoadFinish();
-    void notifyGradientInit(bool reset);
     void notifyUpHsvValue(double h, double s, double v, const QString &QmlType);
     void notifyUpCmykValue(double c, double m, double y, double k, double nRatioC, const QString &QmlType);
-    void notifyPainterCololrUp();
-    void updateSignColorInfo(const QVariantMap &colorValue);
-    void updateCustomColor(const QString &customId, const QVariantMap &colorValue);
-    void confirmUpdatePainterBrushColor();
-    void confirmUpdatePaintBucketColor();
-    void updateTextColor(const QString &action);
-    void updatePuzzleFillColor();
     void fillColorChanged();
     void colorSelectionChanged(const QString &strCallerID, const QString &strAction, const QVariantMap &params);
     void selectionCountChanged(int count);
     void setCustomMaskUpdates();
     void updateOpacity();
     void notifyCloseNewImage();
-    void notifyToSelectedObjectButton();
-    void notifySelectAddNewImageButton();
     void notifyObjectSelectionChanged();
-    void updateStrokeParas(double strokeWidth, const QString &strokeColor, int strokeIndex);
     void notifyAttributeChanged(const QString &type, int value);
     void notifyMoveBtnIsUsed(bool flag);
-    void notifyAddObjectFinish(const QString &objectType);
     void notifyUpdateAdjustOrder(bool top, bool up, bool down, bool bottom);
     void objectSelectionChanged(const QString &objectType);
     void objectPositionChanged(int angle, int x, int y, int width, int height);
-    void objectInfoBarChanged(const QString &objInfo);
-    void imageInfoBarChanged(const QString &imgInfo);
     void objectSwitched(bool bShadow);
     void notifyObjectSelected(bool bSelected);
     void objectValueUpdate(const QString &strID, const QString &strValue);
-    void objectArrayValueUpdate(const QString &strID, const QJsonArray &array);
-    void notifyFontFamilyChanged(const QString &action, int index);
     void notifyPsdStyleColorChanged(const QString &opKey, const QString &color, int alpha, const QString &action);
     void notifyPsdStyleGradientColorChanged(const QString &opKey, const QVariantMap &params);
     void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
@@ -2044,16 +1971,12 @@ signals:
     void gmicBlurUpdate(double offset_x, double offset_y);
     void gmicCircleUpdate(double center_x, double center_y, double radius_x, double radius_y);
     void notifyClickAdjustLayer(int type);
-    void notifyAdjustLayerDoCurve();
     void notifyEffectLayerParamChanged();
-    void setMoreWaterMarkColor(const QVariantMap &params);
     void updataMoreCropBigPreviewParam(const QVariantMap &parameters);
     void notifyShowBinarization();
-    void notifyShowBinarizationDlg();
     void notifyShowOnlineCutout(const QString &strFunName);
     void notifyShowOnlineSuperPoints();
     void callQmlRefeshImg();
-    void callQmlRefeshCropPreviewImg();
     void notifyCropPreviewParas(double x, double y, double w, double h, const QString &type);
     void notifyCropPreset(const QJsonObject &params);
     void notifyWatermarkPreset(const QJsonObject &para);
@@ -2067,7 +1990,6 @@ signals:
     void notifyClickCanvas();
     void notifyHistoryShowThumbnail(const QString &docName);
     void notifySwitchDocUpHistorySelect(int switchIndex);
-    void notifyUndoRedoUpHistorySelect(int unreIndex);
     void notifyUpdatePageScene(int pageno);
     void notifySwitchDocUpPageSelect();
     void windowResized(const QSize &size);
@@ -2079,14 +2001,11 @@ signals:
     void pageBarShownChanged();
     void pageBgUndoredoChanged();
     void minVdRightPanel();
-    void notifyClearCurrentPageFinished();
     void switchEditPage();
     void switchToHomePage();
     void notifyZoom(const QString &zoomType);
     void dialogClosed();
-    void notifyClickRightTabButton();
     void notifyTabAddObjectShowHide();
-    void updateHeaderBarDelEnabled(bool enabled);
     void updateLayerListVisiable(bool bVisible);
     void userSelectedCancelOrConfirm(bool bConfirm, const QString &type);
     void userInputFileName(const QString &text, int type = 0);
@@ -2095,23 +2014,13 @@ signals:
     void meSwitchState(bool bState);
     void updateSubTopToolBarWidth(int barWidth);
     void menuDialogClosed();
-    void layerDialogClosed();
-    void photoImageBottomSheetClosed();
-    void canvasDialogClosed();
-    void fontSizeDialogClosed();
-    void fontFamilyDialogClosed();
-    void topToolBarSliderDialogClosed();
-    void extendedToolboxClosed();
     void notifyToolBarWidgetHidden();
     void notifyToolBarWidgetShow();
     void settingPageChanged(const QString &pageData);
     void backEventPressed();
     void sliderClose();
-    void notifyRightPanelTypeChanged();
-    void notifyBackPressed();
     void httpPostEnd(const QString &apiType, const QString &strReply);
     void httpLikePostEnd(const QString &mId, int status);
-    void notifyLoginShowOrrerySystem(const QString &inputType);
     // The main view shows the login page.
     void loginPageRequested();
     void motionPanelToast(const QString &strContent);
@@ -2120,9 +2029,7 @@ signals:
     void notifyLanguageChanged();
     void notifyParamData(const QString &paramData);
     void notifyTransmitStateChanged(int transmitState);
-    void notifyUserHeadImageUpdated(const QString &headImgUrl);
     void notifyUIGetLikeList();
-    void notifyUpNetWorkStatus(bool isOnline);
     void notifyOpenLoginWelfareDlg();
     void notifyConfirmLoginAgreement();
     void deletePublishProduct(const QString &productID);
@@ -2135,14 +2042,12 @@ signals:
     void updateKeepFeature(bool open);
     void notifyAlbumDel();
     void notifyCreateAlbum();
-    void notifyClickedAIImageBtn();
     void notifyAIOpTypeChanged(const QString &type);
     void notifyAIGCStateChanged(bool state);
     void notifySmartBeautyWindowSelecetApp(const QString &pageData);
     void notifyShowSmartBeauty();
     void notifyToSmartBeautyPage();
     void updateSpeechStatus(bool isCancel);
-    void notifyClickPicMakePicBtn();
     void notifyClickAiPaintingBtn(const QString &strAiType);
     void notifyToAigcPage(const QString &strAiType);
     void aigcContextChanged();
@@ -2202,6 +2107,11 @@ signals:
     void exportVideoDlgShowingChanged();
 
 protected:
+    // The window's state lives in CVDMainWindow_p.h, so that a change to it recompiles
+    // the window's own sources only.
+    struct State;
+    std::unique_ptr<State> d;
+
     // Content: the portrait panel's roads to the selected portrait object.
     CVDRootObject *selectedPortrait();
     bool takePortraitAnswer(const QByteArray &answer, bool withNewPortrait, QImage *image);
@@ -2268,7 +2178,7 @@ protected:
     // Dialog host steps of showDialog and closeDialog, by page name.
     void publishDialogContext(const QString &qmlName, class QQmlContext *context);
     void publishPageModels(const QString &qmlName, class QQmlContext *context);
-    using DialogOpenFlag = bool CVDMainWindow::*;
+    using DialogOpenFlag = bool State::*;
     static DialogOpenFlag dialogOpenFlag(const QString &qmlName);
     void applyDialogOpenState(const QString &qmlName);
     // The engine's filter state and, for the selection tools, their filter UI.
@@ -2294,10 +2204,6 @@ protected:
     void writeExportImage(QImageEx image, const QString &path, int dotsPerMetre);
     // Presentation family: ends the video export after the current frame.
     void cancelPresentationVideoExport();
-    // The canvas view's object information label, which shows the processing percentage.
-    QPointer<class QLabel> m_objectInfoLabel;
-    // Results of each awaited close by name, so that nested waits read their own.
-    QMap<QString, QVariantMap> m_awaitedResults;
     // Imaging family: the levels pictures of the levels dialog (true) or the levels layer page.
     void updateLevelPictures(bool dialog, int index);
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
@@ -2322,336 +2228,9 @@ protected:
                         const ToolCheckVoice &voice, const char *lockedId, const char *lockedText);
     bool padToolCheck(const QString &toolName);
 
-    // Shell, material tool bar and partner web system.
-    MaterialListToolbar *m_materialListToolbar = nullptr;
-    QRect m_toolbarPressRect;
-    bool m_materialListToolbarShown = false;
-    QString m_materialListType;
-    bool m_writingMaterialFlag = false;
-    bool m_gradientInit = true;
-    bool m_gradientRecord = false;
-    bool m_imageClipMode = false;
-    // The picture being clipped; gone if it is deleted meanwhile.
-    QPointer<CBaseObject> m_objectBeforeAiMagicPen;
-    QPointer<CBaseObject> m_aiMagicPenObject;
-    // The layer-list id of the picture a magic-pen request was made for.
-    QString m_aiMagicPenRequestObjectId;
-    // Selections (selmask): the last doInsertSelection key, the popup's type.
-    QString m_selectionShapeKey;
-    CDragthumb *m_dragThumb = nullptr;
-    bool m_cutterVisible[2] = {false, false};
-    QString m_openAppType;
-    // Made when the online state is first asked: making it loads the network plug-ins.
-    mutable QNetworkConfigurationManager *m_networkConfigManager = nullptr;
-    bool m_orreryHomeShown = false;
-    QPointer<CVDWebDlg> m_weChatLogin;
-    bool m_mainViewReady = false;
-    bool m_loginPagePending = false;
-    // The pending login page waits for the home page's first frame, at most FirstFrameWaitMs.
-    bool m_loginAfterFirstFrame = false;
     static constexpr int FirstFrameWaitMs = 1000;
     void showPendingLoginPage();
-    // The partner dialog releases itself when the user closes it.
-    QPointer<CVDWebOrrerySystemDlg> m_orreryDialog;
-    bool m_orreryOpened = false;
-    CVDHomeOrrerySystem *m_orreryHome = nullptr;
-    QPointer<CVDWebOrrerySystemDlg> m_cloudPrintDialog;
-    QMap<QString, QWidget *> m_floatingButtons;
 
-    // Folder browsing, temporary files and named threads.
-    std::mutex m_photoListMutex;
-    std::mutex m_threadMapMutex;
-    QMap<QString, CLocalFolderManage *> m_threadMap;
-    QString m_lastListedFolder;
-    QString m_editTitle;
-    std::mutex m_tmpFileMutex;
-    // Recent family: guards the filling of the recent-projects models.
-    std::mutex m_recentProjectsMutex;
-    QVariantMap m_loadingImages;
-    QStringList m_tmpFiles;
-    CHttpApi *m_httpApi = nullptr;
-    QString m_rightPanelCurTabId;
-    bool m_folderThreadEnded = false;
-    int m_puzzleState = 0;
-    bool m_puzzleBtnEnabled = false;
-    int m_pageIndex = 0;
-    bool m_browseDialogOpen = false;
-    bool m_puzzleDialogOpen = false;
-    int m_browseIndex = -1;
-    QString m_browseSource = QStringLiteral("local");
-    QVariantMap m_onlineBrowseList;
-    QWidget *m_folderTree = nullptr;
-    QWidget *m_browseCtrl = nullptr;
-    QPointer<CVDTooltip> m_tooltip; // the tooltip deletes itself when closed
-    QImage m_customMaskImage;
-    bool m_insertPdfFirst = true;
-    QImage m_mainWindowShot;
-    QObject *m_puzzleDownload = nullptr;
-    QString m_textureOpType;
-    int m_zoomKeyState = 0;
-    int m_loupeMode = 0;
-    QString m_saveFilePath;
-    bool m_saveAsFlag = false;
-    int m_saveQuality = 100;
-    bool m_saveJpegOptions[2] = {false, false};
-    // Whether the JPEG options dialog's confirm wrote the file.
-    bool m_jpegDialogWritten = false;
-    // Set while a closing document is saved: the close itself shows the save went through.
-    bool m_savingToClose = false;
-    bool m_keyFlags = false;
-    bool m_imageProcessWaiting = false;
-    bool m_isSignOrBezierpen = false;
-    WatermarkImageProvider *m_watermarkImageProvider = nullptr;
-    WatermarkImageProvider *m_showBigPicProvider = nullptr;
-    WatermarkImageProvider *m_dialogColorLevelProvider = nullptr;
-    WatermarkImageProvider *m_attributeHistogramProvider = nullptr;
-    WatermarkImageProvider *m_colorLevelImageProvider = nullptr;
-    // Colour level and scale images; QImage until the extended image class is built.
-    std::array<QImage, 5> m_colorLevelImages;
-    bool m_colorLevelOpen = false;
-    // The levels pictures drawn for the levels adjustment layer page are current.
-    bool m_colorScaleReady = false;
-    bool m_pageMoreOpen = false;
-    bool m_shareImageOpen = false;
-    bool m_focusBlurOpen = false;
-    bool m_filterDialogOpen = false;
-    bool m_shortcutEnabled = true;
-    QStringList m_batchImageItems;
-    int m_batchSelectCount = 0;
-    QString m_batchFilter = QStringLiteral("all_supported");
-    WatermarkImageProvider *m_cropPreviewImageProvider = nullptr;
-    WatermarkImageProvider *m_watermarkPreviewImageProvider = nullptr;
-    int m_batchCurIndex = -1;
-    bool m_cropPreviewOpen = false;
-    std::array<std::array<int, 256>, 5> m_histograms{};
-
-    // Flags, property values and the frameless shell.
-    bool m_documentLoading = false;
-    bool m_isEnglishSystem = false;
-    bool m_isMaximized = true;
-    bool m_asyncImageProcessing = false;
-    int m_painterBrushSize = 75;
-    int m_painterBrushOpacity = 100;
-    int m_eraserSize = 20;
-    int m_eraserOpacity = 100;
-    bool m_updateFansList = false;
-    QString m_pageMoreType;
-    bool m_rawImageOption = false;
-    QString m_openImagePath;
-    bool m_epsFlags[2] = {false, false};
-    QString m_epsName;
-    bool m_editState = false;
-    QString m_dropImageName;
-    int m_cropScale[2] = {0, 0};
-    int m_oldPageIndex = 0;
-    std::function<int(CVDCreateGuideDlg *)> m_guideDialogRunner;
-    uint m_userInfoMsgId = 0;
-    int m_resizeBorder = 5;
-    bool m_mousePressed = false;
-    QPoint m_pressPos;
-    QRect m_pressGeometry;
-    int m_resizeRegion = 8;
-    bool m_cutCanvasFlag = true;
-    QFrame *m_mainFrame = nullptr;
-    QList<CVDGraphicsView *> m_viewList;
-    CVDGraphicsView *m_graphicsView = nullptr;
-
-    // Dialog host, QML view and core library.
-    QMap<QString, QWidget *> m_dialogMap;
-    QMap<QString, QVector<QWidget *>> m_dialogStackMap;
-    QMap<QString, bool> m_keptDialogMap;
-    QMap<QString, bool> m_awaitedDialogMap;
-    // Hosted pages shown as modal and not closed since.
-    QSet<QString> m_modalPages;
-    QVariantMap m_modalResults;
-    QMap<QString, QQuickWidget *> m_quickDialogMap;
-    QQuickWidget *m_quickWidget = nullptr;
-    IFramework *m_framework = nullptr;
-    bool m_textLayerOption = false;
-    bool m_fileModified = false;
-    QWidget *m_colorPicker = nullptr;
-    CUserRecordManage *m_userRecordManage = nullptr;
-    QString m_curDirectory;
-    QString m_appSaveDir;
-    QString m_colorSelectorValue;
-    QString m_colorSelectorValueForTextObject;
-    bool m_exportVideoDialogShowing = false;
-    bool m_progressDialogShowing = false;
-    QTimer m_motionPlayTimer;
-    bool m_isVPEditing = false;
-    int m_vpAnimatedType = -1;
-    QVariantList m_animatedPortraitList;
-    int m_animatedPortraitIndex[2] = {-1, -1};
-    QList<QImage> m_portraitExportFrames;
-    QImage m_exportGifImage;
-    short m_extendVPPanelFlags = 0;
-    int m_floatSliderValue = 0;
-    QRectF m_inputRect;
-    QString m_searchInputText;
-    int m_viewZoomIndex = 9;
-    int m_viewZoomFlags[2] = {0, 0};
-    QImage m_providerImage;
-    QVariantMap m_docDefaultMap;
-    QVariantMap m_toolColorParams;
-    QVariantMap m_runCache;
-    // Imaging family: uploaded temp file of an online job -> the layer-list ids of the
-    // objects waiting for its result, oldest first.
-    QHash<QString, QStringList> m_onlineJobs;
-    double m_popupX = 0;
-    double m_popupY = 0;
-    double m_popupH = 0;
-    std::shared_ptr<FileDownloadController> m_downloadController;
-    std::shared_ptr<FileUpdateRequestController> m_updateRequestController;
-
-    // Lists and models, children of the window (initListModels); those of features not
-    // built yet stay null and are published as null.
-    CLayerController *m_layerController = nullptr;
-    CLayerController *m_layerSelectedController = nullptr;
-    CObjectListModel *m_documentListModel = nullptr;
-    CObjectListModel *m_shortcutsModel = nullptr;
-    CObjectListModel *m_historyListModel = nullptr;
-    CObjectListModel *m_photoListModel = nullptr;
-    CObjectListModel *m_audioListModel = nullptr;
-    CObjectListModel *m_adjustPenListModel = nullptr;
-    CObjectListModel *m_userMessageModel = nullptr;
-    QMap<QString, CObjectListModel *> m_textMaterialListModels;
-    QMap<QString, CObjectListModel *> m_textMaterialItemModels;
-    QMap<QString, CObjectListModel *> m_materialListModels;
-    QMap<QString, CObjectListModel *> m_materialItemModels;
-    MaterialListModels *m_materialModels = nullptr;
-    ShortcutKeyTable m_shortcutRecords;
-    std::deque<int> m_shortcutChanges;
-    std::deque<QByteArray> m_shortcutDeletes;
-    CObjectListModel *m_recentFileRecordsModel = nullptr;
-    CObjectListModel *m_fileRecordsModel = nullptr;
-    CObjectListModel *m_motionItemModel = nullptr;
-    CObjectListModel *m_transferFileListModel = nullptr;
-    CObjectListModel *m_transferFileItemModel = nullptr;
-    ToolTip *m_qmlToolTip = nullptr;
-    AlbumInfoManager *m_localAlbumInfoManager = nullptr;
-    bool m_pasteFlag = false;
-    int m_pasteOffset = 0;
-
-    // Objects, tool records and cursors.
-    QMap<QString, CVDRootObject *> m_objectMap;
-    QVariantMap m_penAttribute;
-    QVariantMap m_shapeAttribute;
-    QVariantMap m_textAttribute;
-    QVariantMap m_arttextAttribute;
-    QVariantMap m_phantomAttribute;
-    QVariantMap m_userRecordMap;
-    QMutex m_userRecordMutex;
-    int m_userRecordDirtyCount = 0;
-    QVariantMap m_shadowAttribute;
-    bool m_showRuler = false;
-    QString m_cursorName = QStringLiteral("init");
-    int m_cursorAngle = 0;
-    int m_penCursorSize = 0;
-    QCursor m_penCursor{Qt::ArrowCursor};
-    QMap<QString, QCursor> m_cursorMap;
-    bool m_restoreCentered = true;
-    QString m_currentPageName;
-    int m_unnamedObjectIndex = 1;
-    bool m_objectListAutoRefresh = true;
-    int m_blankObjectIndex = 1;
-    std::array<int, 9> m_effectLayerIndex{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
-    CVDRootObject *m_adjustLayer = nullptr;
-    // An adjustment layer's parameters before the first preview of an editing pass, and
-    // whose they are (null: none taken).
-    QString m_savedLayerJson;
-    QString m_savedLayerJsonObj;
-    QVariantMap m_otherParams;
-    // The object whose parameters m_otherParams holds (its id).
-    QString m_otherParamsObjId;
-    QVariantMap m_textParams;
-    // Text family: the "startview" snapshot kept for "cancel", and whose it is.
-    QVariantMap m_textCancelParams;
-    QString m_textParamsObjId;
-    QWidget *m_maskObject = nullptr;
-    int m_penKind = 0;
-    int m_penCursorWidth = 0;
-    bool m_delEnabled = true;
-    QPointF m_imgInsertPos;
-    bool m_materialDownloaded = false;
-    CVdColorspaceUIControl *m_colorspaceControl = nullptr;
-    CObjectListModel *m_rgbProfileModel = nullptr;
-    CObjectListModel *m_cmykProfileModel = nullptr;
-    DisplayFileSystemModel *m_fileSystemModel = nullptr;
-    // Found by its object name in the main view; the QML tree owns it.
-    QPointer<CDrawPanel> m_drawPanel;
-    QPointer<CMultiPageNavigationBar> m_pageBar;
-    QString m_orreryClassType;
-    QString m_inputType;
-    std::function<void(const QString &)> m_messageBoxReply;
-    QVariantMap m_messageBoxParam;
-    CVDRootObject *m_lastSelectedItem = nullptr;
-    int m_selectObjCount = 0;
-    bool m_selectionSuppressed = false;
-    // A page switch the window makes itself is reported back by the engine.
-    bool m_pageSwitchReporting = false;
-    // The window resizes the scene itself and keeps the zoom.
-    bool m_keepZoomWhileSizing = false;
-    int m_curAction = SELECT;
-    int m_recordedAction = SELECT;
-    QString m_keyText;
-    bool m_spaceRoaming = false;
-    QVariant m_painterParam;
-    QVariant m_cacheParam;
-    bool m_penSizePreview = false;
-    bool m_mousePressFlag = false;
-    bool m_messageShowing = false;
-    bool m_previewDialogOpen = false;
-    QRect m_normalGeometry;
-    QRect m_geometryBeforeMinimize;
-    // The page's fill before the first preview of a page fill; owned.
-    CPageBgProp *m_pageBgProp = nullptr;
-    QTimer *m_delayTimer = nullptr;
-    bool m_colorPickerOpen = false;
-    int m_zoomIndexMax = 18;
-    int m_zoomIndex = 9;
-    QVariantList m_zoomModel;
-    QImage m_maskSetupImage;
-    QPointF m_lastScenePos;
-    QVariantMap m_newDocumentParams;
-    QVariantMap m_cutterParams;
-    QVariantMap m_selectionInfo;
-    int m_newDocumentState = 1;
-    std::map<QString, int> m_effectTypes;
-    QVariantMap m_toolParams;
-    QVariantMap m_lastImageSelectParams;
-    QVariantList m_eduObjValue;
-    QVariantList m_eduObjSettingList;
-    QVariantList m_dynamicSettingList;
-    QVariantList m_motionSettingList;
-    QVariantList m_iconModelList;
-    QVariantList m_adjustPenModelList;
-    std::array<int, 256> m_binaryColorHistogram{};
-
-    // Presentation, painter engine, loading and workers.
-    // Made on first use, kept for later shows; a child of the window.
-    CVDPresentationWindow *m_presentation = nullptr;
-    int m_playRangeFrom = 1;
-    int m_playRangeTo = -1;
-    int m_playRangeMax = 1;
-    bool m_drawingMotionPath = false;
-    CVDRootObject *m_motionPathOwner = nullptr;
-    QVariantMap m_imageProcessResults[2];
-    IVdControllerApi *m_painterController = nullptr;
-    QObject *m_pdfLoader = nullptr;
-    QSemaphore m_painterLoadDone{0};
-    bool m_painterLoadStarted = false;
-    std::atomic<int> m_loadHandshake{0};
-    // PDF, EPS and RAW opening: the cancel and the outcome, apart from the hand-shake.
-    std::atomic<bool> m_importCancelled{false};
-    std::atomic<bool> m_importCompleted{false};
-    struct PendingEps {
-        bool pending = false;
-        bool asObject = false;
-        QString objectType;
-        QString path;
-    };
-    PendingEps m_pendingEps;
-    int m_epsFromType = 0;
     bool waitForPdfHandshake();
     // Steps the PDF and EPS imports share: the loading thread under the progress dialog
     // (a cancel closes the dialog at once; the thread ends at its next step), the picture
@@ -2665,92 +2244,4 @@ protected:
     int loadRawDocument(const QString &path, const QString &objectType, const QString &baseName);
     // The reader that EPS pictures are read with; tests point it at a stand-in.
     virtual QImage readEpsPicture(const QString &path, const QSize &size, int dpi, int model, int antiAliasing);
-    CVDRootObject *m_currentObject = nullptr;
-    bool m_painter_resouce_loaded = false;
-    bool m_switchingTool = false;
-    bool m_eraseMode = false;
-    std::function<void(bool)> m_loadFinishedCallback;
-    std::function<void(bool)> m_afterOpenCallback;
-    bool m_afterOpenPending = false;
-    QString m_editImagePath;
-    int m_afterLoadState = 1;
-    bool m_epsInserted = false;
-    CImageWorker *m_imageWorker = nullptr;
-    CAdvanceRawReader *m_rawReader = nullptr;
-    CFuncParamManage *m_funcParamManage = nullptr;
-    CObjectManager *m_objectManager = nullptr;
-    int m_progressDialogType = 0;
-    CBackFrame *m_backFrame = nullptr;
-    std::function<bool()> m_onlineQuery;
-    // The right release that last opened a shape menu: the filter and the widget both
-    // pass the same release on.
-    ulong m_shapeMenuReleaseTime = 0;
-    bool m_layerSelectionSync = true;
-    bool m_layerListRebuilding = false;
-    bool m_insertingImage = false;
-    QString m_mainObjId;
-    bool m_insertPageFlag = true;
-    QVariantMap m_painterParamRecord;
-    QVariantMap m_painterBrushTables[3];
-    QString m_painterBrushTableKey;
-    int m_painterState = 0;
-    int m_animatedPortraitEdit = -1;
-    CVDRootObject *m_animatedPortraitObject = nullptr;
-    bool m_extendVPPanel = false;
-    // The portrait panel's state besides the properties.
-    int m_vpEditedPortrait = -1;
-    bool m_vpPanelResizePending = false;
-    QVariantMap m_portraitExportInfo;
-    // Published on the export dialog and the main view; owned by the window.
-    class CVDAnimatedController *m_animatedController = nullptr;
-    class CVDSoundController *m_soundController = nullptr;
-    class CVDSoundMaterial *m_soundMaterial = nullptr;
-    // Puzzle family: the open save canvas and the scaling jobs by source id (guarded by
-    // m_tmpFileMutex).
-    std::unique_ptr<PuzzleSaveCanvas> m_puzzleCanvas;
-    QString m_puzzleCanvasError;
-    QMap<QString, QPointer<class CSimpleImageProcessThread>> m_simpleProcessJobs;
-    QString m_savedCursorName;
-    int m_savedCursorRotated = 0;
-    int m_viewMarginTop = 0;
-    int m_viewMarginLeft = 0;
-    int m_viewMarginExtra = 0;
-    bool m_editPagesBuilt = false;
-    bool m_editPagesQueued = false;
-    QString m_unsavedInfoPath;
-    CStartUpThread *m_startUpThread = nullptr;
-    bool m_aiMagicPenMaskFlag = false;
-    // Tool-mode machine, tool cursors and the deferred layer-style step.
-    QString m_subToolName;
-    bool m_restoreAiMagicPenTool = false;
-    LayerStyleSession m_layerStyle;
-
-    // Opening files: the picture of the running background load (owned until placed),
-    // the colour factory handed to every loaded picture, and the open-road state.
-    QImageEx *m_loadedImage = nullptr;
-    // QImageEx::LoadDamage of the last background load, written by its task.
-    std::atomic<int> m_lastLoadDamage{0};
-    IVdColorSpaceFactory *m_colorSpaceFactory = nullptr;
-    std::atomic<int> m_lastLoadPercent{-1};
-    bool m_recoveryPending = true;
-    int m_insertCascadeCount = 0;
-    QString m_namedBase;
-    int m_namedCounter = 1;
-
-    // Small state of the QML interface that only QML reads and writes.
-    QVariantMap m_objInfo;
-    bool m_spaceMoveState = false;
-    bool m_newDocumentFlag = false;
-    bool m_tabAddObject = true;
-    bool m_confirmOperation = true;
-    bool m_dragOpen = false;
-    bool m_browseOpen = false;
-    bool m_traverseSubdirs = false;
-    bool m_startUpComplete = false;
-
-    // Document names handed out by doNewDocument; the counter is shared with the open road.
-    QMap<QString, int> m_usedDocumentNames;
-    int m_unnamedCounter = 1;
-    // The view that was current when a portrait edit began; closing the edit returns to it.
-    int m_portraitReturnViewIndex = -1;
 };

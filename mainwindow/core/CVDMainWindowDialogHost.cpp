@@ -1,5 +1,6 @@
 // Core family: the dialog host's waits, queries and moves.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "DialogPages.h"
 #include "Log.h"
@@ -49,31 +50,31 @@ int clampInto(int pos, int size, int limit)
 
 QString CVDMainWindow::waitModalResult(const QString &qmlName)
 {
-    m_awaitedDialogMap.insert(qmlName, true);
-    m_awaitedResults.remove(qmlName);
+    d->m_awaitedDialogMap.insert(qmlName, true);
+    d->m_awaitedResults.remove(qmlName);
     // Any awaited close wakes every wait; each goes on until its own dialog has closed.
     QEventLoop loop;
     connect(this, &CVDMainWindow::dialogClosed, &loop, [this, &loop, qmlName] {
-        if (!m_awaitedDialogMap.contains(qmlName))
+        if (!d->m_awaitedDialogMap.contains(qmlName))
             loop.quit();
     });
     loop.exec();
-    return m_awaitedResults.take(qmlName).value(QStringLiteral("modal_result")).toString();
+    return d->m_awaitedResults.take(qmlName).value(QStringLiteral("modal_result")).toString();
 }
 
 QString CVDMainWindow::waitProgressDialog()
 {
-    m_awaitedDialogMap.insert(DialogPages::ProgressDialog, true);
+    d->m_awaitedDialogMap.insert(DialogPages::ProgressDialog, true);
     QEventLoop loop;
     QTimer::singleShot(ProgressPollMs, &loop, &QEventLoop::quit);
     loop.exec();
-    m_awaitedResults.remove(DialogPages::ProgressDialog);
-    return m_modalResults.value(QStringLiteral("modal_result")).toString();
+    d->m_awaitedResults.remove(DialogPages::ProgressDialog);
+    return d->m_modalResults.value(QStringLiteral("modal_result")).toString();
 }
 
 bool CVDMainWindow::getDialogVisible(const QString &qmlName)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     return container && container->isVisible();
 }
 
@@ -84,13 +85,13 @@ bool CVDMainWindow::isCurDialogVisible(const QString &qmlName)
 
 bool CVDMainWindow::isCurDialogTopLevel(const QString &qmlName)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     return container && !children().isEmpty() && children().last() == container;
 }
 
 bool CVDMainWindow::isAnyDialogVisible()
 {
-    for (auto it = m_dialogMap.cbegin(); it != m_dialogMap.cend(); ++it) {
+    for (auto it = d->m_dialogMap.cbegin(); it != d->m_dialogMap.cend(); ++it) {
         if (!NotBlockingPages.contains(it.key()) && it.value()->isVisible())
             return true;
     }
@@ -99,31 +100,31 @@ bool CVDMainWindow::isAnyDialogVisible()
 
 QPoint CVDMainWindow::getDialogPosToMainWindow(const QString &qmlName)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     return container ? container->pos() : QPoint(0, 0);
 }
 
 QRectF CVDMainWindow::getDilaogGeomeryToMainWindow(const QString &qmlName)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     return container ? QRectF(container->geometry()) : QRectF(0, 0, 0, 0);
 }
 
 void CVDMainWindow::showExistedDialog(const QString &qmlName)
 {
-    if (QWidget *container = m_dialogMap.value(qmlName))
+    if (QWidget *container = d->m_dialogMap.value(qmlName))
         container->show();
 }
 
 void CVDMainWindow::hideExistedDialog(const QString &qmlName)
 {
-    if (QWidget *container = m_dialogMap.value(qmlName))
+    if (QWidget *container = d->m_dialogMap.value(qmlName))
         container->hide();
 }
 
 bool CVDMainWindow::setDialogVisible(const QString &qmlName, bool bVisible)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     if (!container)
         return false;
     container->setVisible(bVisible);
@@ -132,19 +133,19 @@ bool CVDMainWindow::setDialogVisible(const QString &qmlName, bool bVisible)
 
 void CVDMainWindow::stackUnderDialog(const QString &qmlName, const QString &targetQmlName)
 {
-    QWidget *target = m_dialogMap.value(targetQmlName);
+    QWidget *target = d->m_dialogMap.value(targetQmlName);
     if (!target)
         return;
-    if (QWidget *container = m_dialogMap.value(qmlName))
+    if (QWidget *container = d->m_dialogMap.value(qmlName))
         container->stackUnder(target);
-    if (QWidget *button = m_floatingButtons.value(qmlName))
+    if (QWidget *button = d->m_floatingButtons.value(qmlName))
         button->stackUnder(target);
 }
 
 void CVDMainWindow::resizeExistedDialog(const QString &qmlName, int width, int height)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
-    QQuickWidget *view = m_quickDialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
+    QQuickWidget *view = d->m_quickDialogMap.value(qmlName);
     if (!container || !view)
         return;
     container->resize(width, height);
@@ -153,7 +154,7 @@ void CVDMainWindow::resizeExistedDialog(const QString &qmlName, int width, int h
 
 void CVDMainWindow::moveDialog(const QString &qmlName, int x_offset, int y_offset)
 {
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     if (!container)
         return;
     QRect geometry = container->geometry().translated(x_offset, y_offset);
@@ -166,13 +167,13 @@ void CVDMainWindow::moveDialog(const QString &qmlName, int x_offset, int y_offse
 void CVDMainWindow::closeCachedDialog()
 {
     writeLog(QStringLiteral("closeCachedDialog begin"));
-    for (QWidget *container : qAsConst(m_dialogMap)) {
+    for (QWidget *container : qAsConst(d->m_dialogMap)) {
         container->close();
         container->setParent(nullptr);
         container->deleteLater();
     }
     // Older instances of multi-instance pages are not in the map.
-    for (const QVector<QWidget *> &stack : qAsConst(m_dialogStackMap)) {
+    for (const QVector<QWidget *> &stack : qAsConst(d->m_dialogStackMap)) {
         for (QWidget *container : stack) {
             if (container->parent()) {
                 container->close();
@@ -181,18 +182,18 @@ void CVDMainWindow::closeCachedDialog()
             }
         }
     }
-    m_dialogMap.clear();
-    m_quickDialogMap.clear();
-    m_dialogStackMap.clear();
-    m_modalPages.clear();
+    d->m_dialogMap.clear();
+    d->m_quickDialogMap.clear();
+    d->m_dialogStackMap.clear();
+    d->m_modalPages.clear();
     writeLog(QStringLiteral("closeCachedDialog end"));
 }
 
 void CVDMainWindow::closeColorPicker()
 {
-    if (m_colorPicker) {
-        delete m_colorPicker;
-        m_colorPicker = nullptr;
+    if (d->m_colorPicker) {
+        delete d->m_colorPicker;
+        d->m_colorPicker = nullptr;
     }
-    m_colorPickerOpen = false;
+    d->m_colorPickerOpen = false;
 }

@@ -1,6 +1,7 @@
 // Core family: the QML dialog host (each page in a Qt Quick view of its own over the
 // main view, kept by its QML name) and the tool bar dialogs that float over the canvas.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 #include "CLocalModelController.h"
 
@@ -99,21 +100,21 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
 {
     const QString pageString = QStringLiteral("pageName=") + qmlName + QLatin1Char('&') + pageData;
     // The colour and gradient pickers exclude each other.
-    if (qmlName == ColorPickerPage && m_dialogMap.contains(GradientPickerPage))
+    if (qmlName == ColorPickerPage && d->m_dialogMap.contains(GradientPickerPage))
         closeDialog(GradientPickerPage);
-    else if (qmlName == GradientPickerPage && m_dialogMap.contains(ColorPickerPage))
+    else if (qmlName == GradientPickerPage && d->m_dialogMap.contains(ColorPickerPage))
         closeDialog(ColorPickerPage);
 
     const bool multiInstance = MultiInstancePages.contains(qmlName);
-    QWidget *container = m_dialogMap.value(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
     if (!container || multiInstance) {
         container = new QWidget(this);
         container->setStyleSheet(QString::fromLatin1(ContainerStyle));
         if (multiInstance)
-            m_dialogStackMap[qmlName].append(container);
-        m_dialogMap.insert(qmlName, container);
+            d->m_dialogStackMap[qmlName].append(container);
+        d->m_dialogMap.insert(qmlName, container);
         auto *view = new QQuickWidget(container);
-        m_quickDialogMap.insert(qmlName, view);
+        d->m_quickDialogMap.insert(qmlName, view);
 
         publishDialogContext(qmlName, view->rootContext());
         applyDialogOpenState(qmlName);
@@ -155,16 +156,16 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
     } else {
         emit settingPageChanged(pageString);
     }
-    if (m_keptDialogMap.contains(qmlName)) {
+    if (d->m_keptDialogMap.contains(qmlName)) {
         container->raise();
         if (!modal)
             container->setGeometry(x, y, width, height);
     }
     container->show();
     if (modal && !ToolBarPages.contains(qmlName)) {
-        m_modalPages.insert(qmlName);
+        d->m_modalPages.insert(qmlName);
         // Shown now, the page can take the keyboard: Enter and Escape are its own.
-        if (QQuickWidget *view = m_quickDialogMap.value(qmlName))
+        if (QQuickWidget *view = d->m_quickDialogMap.value(qmlName))
             view->setFocus(Qt::OtherFocusReason);
     }
     runDialogShownFollowUps(qmlName, pageData);
@@ -174,15 +175,15 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
 void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)
 {
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
-    if (!m_fileSystemModel) {
-        m_fileSystemModel = new DisplayFileSystemModel;
-        m_fileSystemModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-        m_fileSystemModel->setNameFilterDisables(false);
-        m_fileSystemModel->setResolveSymlinks(true);
-        m_fileSystemModel->setRootPath(QDir::rootPath());
+    if (!d->m_fileSystemModel) {
+        d->m_fileSystemModel = new DisplayFileSystemModel;
+        d->m_fileSystemModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        d->m_fileSystemModel->setNameFilterDisables(false);
+        d->m_fileSystemModel->setResolveSymlinks(true);
+        d->m_fileSystemModel->setRootPath(QDir::rootPath());
     }
-    if (m_qmlToolTip)
-        m_qmlToolTip->setToolTipFont(CVDAppSetting::GetInstance()->getFontFamily());
+    if (d->m_qmlToolTip)
+        d->m_qmlToolTip->setToolTipFont(CVDAppSetting::GetInstance()->getFontFamily());
     CAIGCController *aigc = appInstance->getAIGCController();
     CAITaskScheduler *aiScheduler =
         appInstance->getPadController() ? appInstance->getPadController()->aiTaskScheduler() : nullptr;
@@ -192,7 +193,7 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("appInstance"), appInstance},
         {QStringLiteral("transferListModel"), appInstance->transferListModel()},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
-        {QStringLiteral("funcParamController"), m_funcParamManage},
+        {QStringLiteral("funcParamController"), d->m_funcParamManage},
         {QStringLiteral("platformAPI"), static_cast<QObject *>(appInstance->getPlatformAPI())},
         {QStringLiteral("packageDownload"), static_cast<QObject *>(appInstance->getPackageDownloadController())},
         {QStringLiteral("AIGCController"), aigc},
@@ -204,8 +205,8 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("evaluateController"), appInstance->getEvaluateController()},
         {QStringLiteral("evaluateHistoryListModel"),
          appInstance->getEvaluateController() ? appInstance->getEvaluateController()->getEvaluateHistoryList() : nullptr},
-        {QStringLiteral("objectListModel"), m_layerController->getModel()},
-        {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
+        {QStringLiteral("objectListModel"), d->m_layerController->getModel()},
+        {QStringLiteral("layerSelectedModel"), d->m_layerSelectedController->getModel()},
         {QStringLiteral("padController"), appInstance->getPadController()},
         {QStringLiteral("padAITaskScheduler"), aiScheduler},
         {QStringLiteral("padAITaskSchedulerSetting"), aiScheduler ? aiScheduler->setting() : nullptr},
@@ -216,27 +217,27 @@ void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         {QStringLiteral("localModelController"), appInstance->getLocalModelController()},
         {QStringLiteral("communityController"), appInstance->getCommunityController()},
         {QStringLiteral("operGuideController"), appInstance->getOperGuideController()},
-        {QStringLiteral("fileSystemModel"), m_fileSystemModel},
+        {QStringLiteral("fileSystemModel"), d->m_fileSystemModel},
         {QStringLiteral("appMainWindow"), static_cast<QObject *>(this)},
-        {QStringLiteral("mtoolTip"), m_qmlToolTip},
-        {QStringLiteral("soundController"), m_soundController},
-        {QStringLiteral("soundMaterial"), m_soundMaterial},
-        {QStringLiteral("animatedController"), m_animatedController},
+        {QStringLiteral("mtoolTip"), d->m_qmlToolTip},
+        {QStringLiteral("soundController"), d->m_soundController},
+        {QStringLiteral("soundMaterial"), d->m_soundMaterial},
+        {QStringLiteral("animatedController"), d->m_animatedController},
     };
     for (const auto &property : properties)
         context->setContextProperty(property.first, QVariant::fromValue(property.second));
     context->setContextProperty(QStringLiteral("rootPathIndex"),
-                                QVariant::fromValue(m_fileSystemModel->index(m_fileSystemModel->rootPath())));
+                                QVariant::fromValue(d->m_fileSystemModel->index(d->m_fileSystemModel->rootPath())));
     publishPageModels(qmlName, context);
-    if (m_colorspaceControl)
+    if (d->m_colorspaceControl)
         initColorspaceControl(context);
     if (qmlName == DialogPages::ProgressDialog)
-        context->setContextProperty(QStringLiteral("ProgressDialogType"), m_progressDialogType);
+        context->setContextProperty(QStringLiteral("ProgressDialogType"), d->m_progressDialogType);
     if (qmlName == DialogPages::MessageCentre) {
-        if (m_userMessageModel)
-            m_userMessageModel->initRoles(QStringLiteral(
+        if (d->m_userMessageModel)
+            d->m_userMessageModel->initRoles(QStringLiteral(
                 "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event"));
-        context->setContextProperty(QStringLiteral("userMessageModel"), m_userMessageModel);
+        context->setContextProperty(QStringLiteral("userMessageModel"), d->m_userMessageModel);
     }
 }
 
@@ -244,15 +245,15 @@ CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlNa
 {
     // Raised when the page is created, lowered when it is destroyed.
     static const QMap<QString, DialogOpenFlag> flags{
-        {QStringLiteral("VdBrowseCtrl.qml"), &CVDMainWindow::m_browseDialogOpen},
-        {QStringLiteral("PuzzleMain.qml"), &CVDMainWindow::m_puzzleDialogOpen},
-        {QStringLiteral("VdPageMoreMain.qml"), &CVDMainWindow::m_pageMoreOpen},
-        {FocusBlurPage, &CVDMainWindow::m_focusBlurOpen},
-        {FilterPages.at(0), &CVDMainWindow::m_filterDialogOpen},
-        {FilterPages.at(1), &CVDMainWindow::m_filterDialogOpen},
-        {QStringLiteral("VdShareImage.qml"), &CVDMainWindow::m_shareImageOpen},
-        {QStringLiteral("VdColorLevelSetting.qml"), &CVDMainWindow::m_colorLevelOpen},
-        {QStringLiteral("VdPageMoreCropPreview.qml"), &CVDMainWindow::m_cropPreviewOpen},
+        {QStringLiteral("VdBrowseCtrl.qml"), &CVDMainWindow::State::m_browseDialogOpen},
+        {QStringLiteral("PuzzleMain.qml"), &CVDMainWindow::State::m_puzzleDialogOpen},
+        {QStringLiteral("VdPageMoreMain.qml"), &CVDMainWindow::State::m_pageMoreOpen},
+        {FocusBlurPage, &CVDMainWindow::State::m_focusBlurOpen},
+        {FilterPages.at(0), &CVDMainWindow::State::m_filterDialogOpen},
+        {FilterPages.at(1), &CVDMainWindow::State::m_filterDialogOpen},
+        {QStringLiteral("VdShareImage.qml"), &CVDMainWindow::State::m_shareImageOpen},
+        {QStringLiteral("VdColorLevelSetting.qml"), &CVDMainWindow::State::m_colorLevelOpen},
+        {QStringLiteral("VdPageMoreCropPreview.qml"), &CVDMainWindow::State::m_cropPreviewOpen},
     };
     return flags.value(qmlName, nullptr);
 }
@@ -260,7 +261,7 @@ CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlNa
 void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *context)
 {
     if (qmlName.contains(QLatin1String("VdMeRecordsDetail.qml")) || qmlName.contains(QLatin1String("VdMeFileManage.qml")))
-        context->setContextProperty(QStringLiteral("fileRecordsModel"), m_fileRecordsModel);
+        context->setContextProperty(QStringLiteral("fileRecordsModel"), d->m_fileRecordsModel);
     static const QStringList PhotoPages{
         QStringLiteral("VdBrowseCtrl.qml"),          QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml"),
         QStringLiteral("PuzzleMain.qml"),            QStringLiteral("VdPsdLayerStyleTextureBox.qml"),
@@ -268,9 +269,9 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
         QStringLiteral("VdShareImage.qml"),
     };
     if (PhotoPages.contains(qmlName))
-        context->setContextProperty(QStringLiteral("photoListModel"), m_photoListModel);
+        context->setContextProperty(QStringLiteral("photoListModel"), d->m_photoListModel);
     if (qmlName == QLatin1String("VdSetup.qml"))
-        context->setContextProperty(QStringLiteral("shortcutsModel"), m_shortcutsModel);
+        context->setContextProperty(QStringLiteral("shortcutsModel"), d->m_shortcutsModel);
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
     if (pad && (qmlName == QLatin1String("VdSetup.qml") || qmlName.contains(QLatin1String("VdSettingHomePage.qml")))) {
         context->setContextProperty(QStringLiteral("scratchFilesModel"), pad->getScratchFilesModel());
@@ -283,10 +284,10 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
                                     screens ? screens->getScreenListModel() : nullptr);
     }
     if (qmlName == QLatin1String("VdRawImageOpen.qml"))
-        context->setContextProperty(QStringLiteral("rawReader"), static_cast<QObject *>(m_rawReader));
+        context->setContextProperty(QStringLiteral("rawReader"), static_cast<QObject *>(d->m_rawReader));
     // The top tool bars show the adjust pens.
     if (qmlName.contains(QLatin1String("VdMeTopToolBar")))
-        context->setContextProperty(QStringLiteral("adjustPenListModel"), m_adjustPenListModel);
+        context->setContextProperty(QStringLiteral("adjustPenListModel"), d->m_adjustPenListModel);
 
     // Material models by kind, published as <prefix>ListModel and <prefix>ItemModel.
     static const QList<QPair<QString, QString>> Prefixes{
@@ -310,8 +311,8 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
     for (const auto &prefix : Prefixes) {
         if (!kinds.contains(prefix.first))
             continue;
-        context->setContextProperty(prefix.second + QStringLiteral("ListModel"), m_materialListModels.value(prefix.first));
-        context->setContextProperty(prefix.second + QStringLiteral("ItemModel"), m_materialItemModels.value(prefix.first));
+        context->setContextProperty(prefix.second + QStringLiteral("ListModel"), d->m_materialListModels.value(prefix.first));
+        context->setContextProperty(prefix.second + QStringLiteral("ItemModel"), d->m_materialItemModels.value(prefix.first));
     }
 }
 
@@ -319,23 +320,23 @@ void CVDMainWindow::applyDialogOpenState(const QString &qmlName)
 {
     // The colour level and crop preview flags rise with their images (their providers).
     const DialogOpenFlag flag = dialogOpenFlag(qmlName);
-    if (flag && flag != &CVDMainWindow::m_colorLevelOpen && flag != &CVDMainWindow::m_cropPreviewOpen)
-        this->*flag = true;
+    if (flag && flag != &CVDMainWindow::State::m_colorLevelOpen && flag != &CVDMainWindow::State::m_cropPreviewOpen)
+        d.get()->*flag = true;
     if (qmlName == QLatin1String("VdBrowseCtrl.qml"))
-        m_browseIndex = -1;
+        d->m_browseIndex = -1;
     else if (FilterPages.contains(qmlName))
         setFilterUiState(QStringLiteral("show"), QStringLiteral("show"));
     else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage)
-        m_shortcutEnabled = false;
+        d->m_shortcutEnabled = false;
 }
 
 void CVDMainWindow::setFilterUiState(const QString &filterState, const QString &selectionUi)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
-    m_framework->setStringValue(QStringLiteral("gmic_filter_state"), filterState);
-    if (m_curAction >= SELECTION && m_curAction <= POLYGON)
-        m_framework->setStringValue(QStringLiteral("showFilterUI"), selectionUi);
+    d->m_framework->setStringValue(QStringLiteral("gmic_filter_state"), filterState);
+    if (d->m_curAction >= SELECTION && d->m_curAction <= POLYGON)
+        d->m_framework->setStringValue(QStringLiteral("showFilterUI"), selectionUi);
 }
 
 void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine)
@@ -343,24 +344,24 @@ void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngin
     struct Entry {
         const char *page;
         const char *provider;
-        WatermarkImageProvider *CVDMainWindow::*member;
+        WatermarkImageProvider *CVDMainWindow::State::*member;
     };
     static const Entry entries[] = {
-        {"VdPageMoreMain.qml", "WatermarkImage", &CVDMainWindow::m_watermarkImageProvider},
-        {"VdPageMoreCropPreview.qml", "CropPreviewImage", &CVDMainWindow::m_cropPreviewImageProvider},
-        {"VdPageMoreWaterMarkPreview.qml", "WatermarkPreviewImage", &CVDMainWindow::m_watermarkPreviewImageProvider},
-        {"VdPageMoreShowOnePic.qml", "ShowBigPic", &CVDMainWindow::m_showBigPicProvider},
-        {"VdColorLevelSetting.qml", "ColorLevelImage", &CVDMainWindow::m_dialogColorLevelProvider},
+        {"VdPageMoreMain.qml", "WatermarkImage", &CVDMainWindow::State::m_watermarkImageProvider},
+        {"VdPageMoreCropPreview.qml", "CropPreviewImage", &CVDMainWindow::State::m_cropPreviewImageProvider},
+        {"VdPageMoreWaterMarkPreview.qml", "WatermarkPreviewImage", &CVDMainWindow::State::m_watermarkPreviewImageProvider},
+        {"VdPageMoreShowOnePic.qml", "ShowBigPic", &CVDMainWindow::State::m_showBigPicProvider},
+        {"VdColorLevelSetting.qml", "ColorLevelImage", &CVDMainWindow::State::m_dialogColorLevelProvider},
     };
     for (const Entry &entry : entries) {
         if (qmlName != QLatin1String(entry.page))
             continue;
         auto *provider = new WatermarkImageProvider;
-        this->*entry.member = provider; // the engine owns it
+        d.get()->*entry.member = provider; // the engine owns it
         engine->addImageProvider(QLatin1String(entry.provider), provider);
-        if (entry.member == &CVDMainWindow::m_cropPreviewImageProvider)
-            m_cropPreviewOpen = true;
-        if (entry.member == &CVDMainWindow::m_dialogColorLevelProvider)
+        if (entry.member == &CVDMainWindow::State::m_cropPreviewImageProvider)
+            d->m_cropPreviewOpen = true;
+        if (entry.member == &CVDMainWindow::State::m_dialogColorLevelProvider)
             updateColorLevelImage(0);
     }
 }
@@ -373,13 +374,13 @@ void CVDMainWindow::runDialogShownFollowUps(const QString &qmlName, const QStrin
         emit selectTemplateFile();
     } else if (qmlName == QLatin1String("VdBinarizationSetting.qml")
                || qmlName == QLatin1String("VdObjectSettingOnlineSuperPoints.qml")) {
-        m_openAppType.clear();
+        d->m_openAppType.clear();
     } else if (qmlName == SmartBeautyPage) {
         emit notifySmartBeautyWindowSelecetApp(pageData);
     } else if (PreviewPages.contains(qmlName)) {
-        m_previewDialogOpen = true;
+        d->m_previewDialogOpen = true;
     } else if (qmlName == ExportVideoPage) {
-        m_exportVideoDialogShowing = true;
+        d->m_exportVideoDialogShowing = true;
         emit exportVideoDlgShowingChanged();
     } else if (qmlName == DialogPages::PhoneTransfer) {
         CVDAppInstance::GetInstance()->setPhoneDialogOpen(true);
@@ -398,51 +399,51 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
     if (batchPage)
         CBatchProcess::GetInstance()->stopRunning();
     // Leaving a full-window page shows the page it was opened from, with its bars.
-    if ((batchPage || qmlName == QLatin1String("PuzzleMain.qml")) && m_dialogMap.contains(qmlName)) {
-        setPageIndex(m_oldPageIndex);
-        if (m_oldPageIndex == EditPageIndex)
+    if ((batchPage || qmlName == QLatin1String("PuzzleMain.qml")) && d->m_dialogMap.contains(qmlName)) {
+        setPageIndex(d->m_oldPageIndex);
+        if (d->m_oldPageIndex == EditPageIndex)
             showToolBarDialogs();
     }
-    if (m_awaitedDialogMap.remove(qmlName) > 0) {
-        m_modalResults = results;
-        m_awaitedResults.insert(qmlName, results);
+    if (d->m_awaitedDialogMap.remove(qmlName) > 0) {
+        d->m_modalResults = results;
+        d->m_awaitedResults.insert(qmlName, results);
         emit dialogClosed();
     }
     if (qmlName.isEmpty()) {
-        const QStringList names = m_dialogMap.keys();
+        const QStringList names = d->m_dialogMap.keys();
         for (const QString &name : names) {
             if (!LongLivedPages.contains(name))
                 closeDialog(name);
         }
         return;
     }
-    QWidget *container = m_dialogMap.value(qmlName);
-    m_modalPages.remove(qmlName);
+    QWidget *container = d->m_dialogMap.value(qmlName);
+    d->m_modalPages.remove(qmlName);
     // A page that had the keyboard hands it back to the window, not to whatever is next.
     const bool hadKeyboard = container && container->isAncestorOf(focusWidget());
-    if (container && m_keptDialogMap.contains(qmlName)) {
+    if (container && d->m_keptDialogMap.contains(qmlName)) {
         container->hide();
         if (qmlName == DialogPages::ProgressDialog)
-            m_progressDialogShowing = false;
+            d->m_progressDialogShowing = false;
         if (hadKeyboard)
             takeKeyboard();
         return;
     }
     if (container) {
-        m_dialogMap.remove(qmlName);
-        m_quickDialogMap.remove(qmlName);
+        d->m_dialogMap.remove(qmlName);
+        d->m_quickDialogMap.remove(qmlName);
         container->close();
         container->setParent(nullptr);
         container->deleteLater();
-        auto stack = m_dialogStackMap.find(qmlName);
-        if (stack != m_dialogStackMap.end()) {
+        auto stack = d->m_dialogStackMap.find(qmlName);
+        if (stack != d->m_dialogStackMap.end()) {
             stack->removeAll(container);
             if (stack->isEmpty()) {
-                m_dialogStackMap.erase(stack);
+                d->m_dialogStackMap.erase(stack);
             } else {
                 QWidget *previous = stack->last();
-                m_dialogMap.insert(qmlName, previous);
-                m_quickDialogMap.insert(qmlName, previous->findChild<QQuickWidget *>(QString(), Qt::FindDirectChildrenOnly));
+                d->m_dialogMap.insert(qmlName, previous);
+                d->m_quickDialogMap.insert(qmlName, previous->findChild<QQuickWidget *>(QString(), Qt::FindDirectChildrenOnly));
             }
         }
         runDialogDestroyedCleanUp(qmlName);
@@ -453,7 +454,7 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
     // A community page under the closed one takes the keyboard: Escape goes on leaving them.
     QQuickWidget *below = nullptr;
     for (const QString &page : MultiInstancePages) {
-        QQuickWidget *view = m_quickDialogMap.value(page);
+        QQuickWidget *view = d->m_quickDialogMap.value(page);
         if (view && view->isVisible() && (!below || page == qmlName))
             below = view;
     }
@@ -468,14 +469,14 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
 void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
 {
     if (const DialogOpenFlag flag = dialogOpenFlag(qmlName))
-        this->*flag = false;
+        d.get()->*flag = false;
     if (qmlName == QLatin1String("VdColorLevelSetting.qml"))
-        m_dialogColorLevelProvider = nullptr; // its engine owned it
+        d->m_dialogColorLevelProvider = nullptr; // its engine owned it
     if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
         batchProcessForceThreadEnd();
         closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
         closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
-        notifyFolderChanged(m_curDirectory, true, QStringLiteral("all_supported"));
+        notifyFolderChanged(d->m_curDirectory, true, QStringLiteral("all_supported"));
     } else if (FilterPages.contains(qmlName)) {
         setFilterUiState(QStringLiteral("close"), QStringLiteral("hide"));
     } else if (qmlName == FocusBlurPage) {
@@ -488,32 +489,32 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
         CVDAppInstance::GetInstance()->setPhoneDialogOpen(false);
     }
     if (qmlName != DialogPages::ProgressBar)
-        m_shortcutEnabled = true;
+        d->m_shortcutEnabled = true;
 }
 
 void CVDMainWindow::runDialogClosedCleanUp(const QString &qmlName)
 {
     if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
-        if (m_pageIndex == 1 && m_graphicsView && m_graphicsView->isHidden())
-            m_graphicsView->show();
+        if (d->m_pageIndex == 1 && d->m_graphicsView && d->m_graphicsView->isHidden())
+            d->m_graphicsView->show();
     } else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage) {
-        m_shortcutEnabled = true;
+        d->m_shortcutEnabled = true;
     } else if (PreviewPages.contains(qmlName)) {
-        m_previewDialogOpen = false;
+        d->m_previewDialogOpen = false;
     } else if (qmlName == ExportVideoPage) {
-        m_exportVideoDialogShowing = false;
+        d->m_exportVideoDialogShowing = false;
         emit exportVideoDlgShowingChanged();
     }
 }
 
 bool CVDMainWindow::checkQmlDialogExists(const QString &qmlName)
 {
-    return !qmlName.isEmpty() && m_dialogMap.contains(qmlName);
+    return !qmlName.isEmpty() && d->m_dialogMap.contains(qmlName);
 }
 
 void CVDMainWindow::raiseDialog(const QString &qmlName)
 {
-    if (QWidget *container = m_dialogMap.value(qmlName))
+    if (QWidget *container = d->m_dialogMap.value(qmlName))
         container->raise();
 }
 
@@ -533,8 +534,8 @@ int CVDMainWindow::updateTopToolbarWidth()
 
 void CVDMainWindow::changeTopToolbarWidth()
 {
-    QWidget *container = m_dialogMap.value(DialogPages::TopToolBar);
-    QQuickWidget *view = m_quickDialogMap.value(DialogPages::TopToolBar);
+    QWidget *container = d->m_dialogMap.value(DialogPages::TopToolBar);
+    QQuickWidget *view = d->m_quickDialogMap.value(DialogPages::TopToolBar);
     if (!container || !view)
         return;
     const QSize size(updateTopToolbarWidth(), container->height());
@@ -545,11 +546,11 @@ void CVDMainWindow::changeTopToolbarWidth()
 void CVDMainWindow::showToolBarDialogs()
 {
     buildEditPages();
-    if (QWidget *left = m_dialogMap.value(DialogPages::LeftToolBar)) {
+    if (QWidget *left = d->m_dialogMap.value(DialogPages::LeftToolBar)) {
         left->raise();
         left->show();
     }
-    if (QWidget *top = m_dialogMap.value(DialogPages::TopToolBar)) {
+    if (QWidget *top = d->m_dialogMap.value(DialogPages::TopToolBar)) {
         changeTopToolbarWidth();
         top->raise();
         top->show();
@@ -559,7 +560,7 @@ void CVDMainWindow::showToolBarDialogs()
     // The AI tool bar comes back when it was open as the editing page was left.
     for (const QString &name : {DialogPages::AigcStartButton, DialogPages::AigcWindowStatus,
                                 DialogPages::AigcBottomToolBar}) {
-        if (QWidget *bar = m_dialogMap.value(name)) {
+        if (QWidget *bar = d->m_dialogMap.value(name)) {
             bar->raise();
             bar->show();
         }
@@ -570,7 +571,7 @@ void CVDMainWindow::showToolBarDialogs()
 void CVDMainWindow::hideToolBarDialogs()
 {
     for (const QString &name : ToolBarPages) {
-        if (QWidget *container = m_dialogMap.value(name))
+        if (QWidget *container = d->m_dialogMap.value(name))
             container->hide();
     }
     emit notifyToolBarWidgetHidden();

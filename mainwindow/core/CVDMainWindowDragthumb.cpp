@@ -1,5 +1,6 @@
 // Pictures for native code and the drag preview.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CDragthumb.h"
 #include "CVDAppInstance.h"
@@ -12,21 +13,21 @@ CMultiPageController *CVDMainWindow::multiPageController() const
 void CVDMainWindow::doDragthumb(const QString &source)
 {
     // An existing preview is shown again with its first picture.
-    if (!m_dragThumb)
-        m_dragThumb = new CDragthumb(requestAnyImage(source), this);
-    connect(m_dragThumb, &CDragthumb::closeDrag, this, &CVDMainWindow::closeDragthumb, Qt::UniqueConnection);
-    m_dragThumb->show();
+    if (!d->m_dragThumb)
+        d->m_dragThumb = new CDragthumb(requestAnyImage(source), this);
+    connect(d->m_dragThumb, &CDragthumb::closeDrag, this, &CVDMainWindow::closeDragthumb, Qt::UniqueConnection);
+    d->m_dragThumb->show();
 }
 
 void CVDMainWindow::closeDragthumb()
 {
-    if (!m_dragThumb)
+    if (!d->m_dragThumb)
         return;
-    disconnect(m_dragThumb, &CDragthumb::closeDrag, this, &CVDMainWindow::closeDragthumb);
-    m_dragThumb->close();
+    disconnect(d->m_dragThumb, &CDragthumb::closeDrag, this, &CVDMainWindow::closeDragthumb);
+    d->m_dragThumb->close();
     // The click that ends the preview is still being delivered to it.
-    m_dragThumb->deleteLater();
-    m_dragThumb = nullptr;
+    d->m_dragThumb->deleteLater();
+    d->m_dragThumb = nullptr;
 }
 
 void CVDMainWindow::exitDragthumb()

@@ -1,6 +1,7 @@
 // Progress of long engine operations and the undo history list that follows the engine's
 // undo stack.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CObjectListModel.h"
@@ -43,7 +44,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
 {
     switch (phase) {
     case PhaseStart:
-        if (!m_asyncImageProcessing) {
+        if (!d->m_asyncImageProcessing) {
             g_progressMark = 0;
             showProgressDialog(ProgressKindImage);
             QCoreApplication::processEvents();
@@ -60,12 +61,12 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
             g_progressMark = percent;
             emit notifyImageProcessProgress(percent);
         }
-        return m_loadHandshake;
+        return d->m_loadHandshake;
     case PhaseEnd:
         qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
                            << "notifyProgressChanged end";
         g_progressMark = 0;
-        if (!m_asyncImageProcessing)
+        if (!d->m_asyncImageProcessing)
             emit notifyImageProcessFinished();
         else
             closeDialog(ProgressBarPage, QVariantMap());
@@ -78,9 +79,9 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
 void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, int count)
 {
     CUndoRedo *stack = CUndoRedo::GetInstance();
-    if (!stack || !m_historyListModel || (m_framework && m_framework->isHistoryFrozen()))
+    if (!stack || !d->m_historyListModel || (d->m_framework && d->m_framework->isHistoryFrozen()))
         return;
-    CObjectListModel *model = m_historyListModel;
+    CObjectListModel *model = d->m_historyListModel;
     const int rows = model->length();
     switch (kind) {
     case UndoHistory::Pushed:
@@ -119,9 +120,9 @@ void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, i
 
 void CVDMainWindow::updateUndoHistoryModel()
 {
-    if (!m_historyListModel)
+    if (!d->m_historyListModel)
         return;
-    m_historyListModel->clear();
+    d->m_historyListModel->clear();
     CUndoRedo *stack = CUndoRedo::GetInstance();
     if (!stack)
         return;
@@ -132,7 +133,7 @@ void CVDMainWindow::updateUndoHistoryModel()
                                     {KeyName, CVDLocalizeManager::GetInstance()->getUndoActionName(command)},
                                     {KeyDone, i < stack->index()}});
     }
-    m_historyListModel->append(rows);
+    d->m_historyListModel->append(rows);
     emit notifySwitchDocUpHistorySelect(stack->index());
 }
 

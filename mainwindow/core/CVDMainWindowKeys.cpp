@@ -2,6 +2,7 @@
 // states (Space roaming, the loupe, Shift in the page-more dialog), the shortcut table and
 // the single-letter tool keys of the editing page.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CLayerController.h"
@@ -175,21 +176,21 @@ bool CVDMainWindow::stepPixelToolSize(bool up)
     // The pixel pens and liquefy work on the picture being edited; their record is the
     // one the bar sent last, so a step sends it whole and the pen stays armed.
     QString sizeKey;
-    const QString pen = pixelToolOf(m_lastImageSelectParams, &sizeKey);
+    const QString pen = pixelToolOf(d->m_lastImageSelectParams, &sizeKey);
     IVdPage *page = GetCurrentPage();
     CVDRootObject *image = getSelectedObject();
     if (pen.isEmpty() || !page || !image || page->getEditingObject() != image
-        || !m_lastImageSelectParams.contains(sizeKey))
+        || !d->m_lastImageSelectParams.contains(sizeKey))
         return false;
-    const int size = m_lastImageSelectParams.value(sizeKey).toInt();
+    const int size = d->m_lastImageSelectParams.value(sizeKey).toInt();
     const int stepped = up ? qMin(size + 1, isSmallAdjustPen(pen) ? AdjustPenSmallMax : PixelToolSizeMax)
                            : qMax(size - 1, 1);
-    QVariantMap record = m_lastImageSelectParams;
+    QVariantMap record = d->m_lastImageSelectParams;
     record.insert(sizeKey, stepped);
-    m_penSizePreview = true;
+    d->m_penSizePreview = true;
     setParamForImageSelect(record);
     emit notifyAttributeChanged(pen, stepped);
-    m_penSizePreview = false;
+    d->m_penSizePreview = false;
     return true;
 }
 
@@ -201,7 +202,7 @@ void CVDMainWindow::keyReleaseEvent(int key, int modifiers, bool isAutoRepeat)
 
 void CVDMainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_painterController && m_painterController->keyEvent(event))
+    if (d->m_painterController && d->m_painterController->keyEvent(event))
         return;
     if (event->modifiers() & Qt::KeypadModifier)
         qDebug() << "KeypadModifier (little keyboard):" << int(event->modifiers() & Qt::KeypadModifier);
@@ -209,11 +210,11 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
     int modifiers = int(QGuiApplication::queryKeyboardModifiers());
     if (modifiers == 0)
         modifiers = int(event->modifiers());
-    const int function = m_shortcutRecords.matchKeyEvent(event);
+    const int function = d->m_shortcutRecords.matchKeyEvent(event);
     const int key = event->key();
 
-    if (key == Qt::Key_Shift && m_pageMoreOpen)
-        m_keyFlags = true;
+    if (key == Qt::Key_Shift && d->m_pageMoreOpen)
+        d->m_keyFlags = true;
     if (key == Qt::Key_Back) {
         qDebug() << "-----Key_Back-----" << key;
         emit backEventPressed();
@@ -224,7 +225,7 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
 
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = GetCurrentPage();
     if (document && page && page->isCanvasCutting()) {
         static const QList<int> cuttingKeys{'+', Qt::Key_Space, 'R', '=', '-', Qt::Key_Return, Qt::Key_Enter,
@@ -244,17 +245,17 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         }
     }
 
-    const int tool = m_framework ? m_framework->getCurrentTool() : ToolCode::Select;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : ToolCode::Select;
     const bool selectionTool = page && page->getSelectionObject() && tool == ToolCode::Selection;
     if (selectionTool && (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
         refreshSelectionCursor(page, Qt::KeyboardModifiers(modifiers));
 
     CVDRootObject *first = firstSelected(page);
     if (first && first->GetType() == ObjectType::Image && first->GetSubType() != PreviewExemptSubtype
-        && first->isPreview() && m_pageIndex == EditPageIndex
-        && !((m_focusBlurOpen || m_filterDialogOpen) && key == Qt::Key_Space))
+        && first->isPreview() && d->m_pageIndex == EditPageIndex
+        && !((d->m_focusBlurOpen || d->m_filterDialogOpen) && key == Qt::Key_Space))
         return;
-    if (m_imageClipMode && tool == ToolCode::Selection)
+    if (d->m_imageClipMode && tool == ToolCode::Selection)
         return;
     if (isCurDialogVisible(CutoutAnimationPage))
         return;
@@ -269,7 +270,7 @@ void CVDMainWindow::refreshSelectionCursor(IVdPage *page, Qt::KeyboardModifiers 
 {
     CVDRootObject *selection = page->getSelectionObject();
     if (selection)
-        setSelectionCursor(selection->getCurrentCursor(itemPoint(selection, m_lastScenePos), modifiers));
+        setSelectionCursor(selection->getCurrentCursor(itemPoint(selection, d->m_lastScenePos), modifiers));
 }
 
 // The checks a photo function of the first selected object needs (colour levels, balance,
@@ -282,9 +283,9 @@ bool CVDMainWindow::canOpenPhotoFunc(CVDRootObject *first)
 
 bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, bool selectionTool)
 {
-    const bool editing = m_pageIndex == EditPageIndex;
+    const bool editing = d->m_pageIndex == EditPageIndex;
     const bool online = CVDAppSetting::GetInstance()->isOnlineMode();
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     GuideManager *guides = document ? document->getGuideManager() : nullptr;
     IVdPage *page = GetCurrentPage();
     CVDRootObject *first = firstSelected(page);
@@ -311,7 +312,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         }
         break;
     case Browse:
-        if (m_pageIndex == HomePageIndex || m_pageIndex == EditPageIndex)
+        if (d->m_pageIndex == HomePageIndex || d->m_pageIndex == EditPageIndex)
             browse();
         break;
     case Copy:
@@ -320,8 +321,8 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case DeselectAll:
         if (editing && page) {
-            if (selectionTool || !first || m_curAction == SELECT) {
-                if (!m_mousePressFlag)
+            if (selectionTool || !first || d->m_curAction == SELECT) {
+                if (!d->m_mousePressFlag)
                     setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
                                             {QStringLiteral("action"), QStringLiteral("cancel")}});
             } else {
@@ -340,8 +341,8 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         if (editing) {
             if (CVDRootObject *object = getSelectedObject()) {
                 const bool shown = object->isShowContent();
-                if (m_layerController)
-                    m_layerController->setLayerShow(CLayerController::objectId(object), !shown);
+                if (d->m_layerController)
+                    d->m_layerController->setLayerShow(CLayerController::objectId(object), !shown);
                 object->setShowContent(!shown, false, true, true);
                 if (QGraphicsItem *item = object->GetGraphicsItemPtr())
                     item->update();
@@ -357,7 +358,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             share();
         break;
     case Quit:
-        if (m_pageIndex == HomePageIndex || m_pageIndex == EditPageIndex)
+        if (d->m_pageIndex == HomePageIndex || d->m_pageIndex == EditPageIndex)
             close();
         break;
     case Upload:
@@ -388,8 +389,8 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     case Undo:
         if (editing) {
             clearMaskObjectsForAiMagicPenV2IfNeeded();
-            if (m_framework) {
-                m_framework->undo();
+            if (d->m_framework) {
+                d->m_framework->undo();
                 setFileModified(true);
             }
         }
@@ -405,7 +406,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             guides->setGuideLocked(-1, !guides->isAllLocked());
         break;
     case Open:
-        if (m_pageIndex == HomePageIndex || editing)
+        if (d->m_pageIndex == HomePageIndex || editing)
             emit menuFileOpenDocumet(QString());
         break;
     case Print:
@@ -413,17 +414,17 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             doMenuprintFile();
         break;
     case NewCanvas:
-        if (m_pageIndex == HomePageIndex || editing)
+        if (d->m_pageIndex == HomePageIndex || editing)
             showFullDialog(QStringLiteral("VdNewImage.qml"), QString());
         break;
     case CreateBlankImage:
         if (editing && page) {
-            m_switchingTool = true;
+            d->m_switchingTool = true;
             const QString name = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"),
                                                                          QStringLiteral("Blank image"));
             if (page->createBlankImage(name, QColor(Qt::transparent), true, true, true))
                 updateObjectList(true, false);
-            m_switchingTool = false;
+            d->m_switchingTool = false;
         }
         break;
     case Save:
@@ -442,7 +443,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     case LayerBottom:
     case LayerUp:
     case LayerTop:
-        if (m_framework && page) {
+        if (d->m_framework && page) {
             static const int where[] = {2, 3, 1, 0};
             if (first)
                 SetObjectZOrder(page, first, where[function - LayerDown]);
@@ -450,28 +451,28 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         }
         break;
     case SharePuzzle:
-        if (online && m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
+        if (online && d->m_pageIndex == PuzzlePageIndex && d->m_puzzleBtnEnabled)
             emit notifyShareImage();
         break;
     case UploadPuzzle:
-        if (online && m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
+        if (online && d->m_pageIndex == PuzzlePageIndex && d->m_puzzleBtnEnabled)
             emit notifyUploadToAlbum();
         break;
     case ZoomInPuzzle:
     case ZoomOutPuzzle: {
         const QString action = function == ZoomInPuzzle ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut");
-        if (m_pageIndex == PuzzlePageIndex)
+        if (d->m_pageIndex == PuzzlePageIndex)
             emit notifyZoom(action);
-        else if (m_pageIndex == BrowsePageIndex)
+        else if (d->m_pageIndex == BrowsePageIndex)
             browseShortcutKeyZoom(action);
         break;
     }
     case PrintPuzzle:
-        if (m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
+        if (d->m_pageIndex == PuzzlePageIndex && d->m_puzzleBtnEnabled)
             emit notifyPuzzlePrint();
         break;
     case SavePuzzle:
-        if (m_pageIndex == PuzzlePageIndex && m_puzzleBtnEnabled)
+        if (d->m_pageIndex == PuzzlePageIndex && d->m_puzzleBtnEnabled)
             emit notifyPuzzleSave();
         break;
     case ColorLevel:
@@ -481,7 +482,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     case Delete:
         if (editing && deleteSelectedPixels())
             break;
-        if (editing && first && (m_delEnabled || !first->isLocked())) {
+        if (editing && first && (d->m_delEnabled || !first->isLocked())) {
             if (first->GetType() == ObjectType::EducationObject)
                 deleteObj();
             deleteLayer();
@@ -495,7 +496,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     case LeftBrowse:
     case UpBrowse:
     case DownBrowse:
-        if (m_pageIndex == BrowsePageIndex) {
+        if (d->m_pageIndex == BrowsePageIndex) {
             if (function == RightBrowse)
                 forwardImage(1);
             else if (function == LeftBrowse)
@@ -518,7 +519,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
 
 bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
 {
-    const bool editing = m_pageIndex == EditPageIndex;
+    const bool editing = d->m_pageIndex == EditPageIndex;
     const bool noModifier = modifiers == 0;
     const bool controlAlone = modifiers == Qt::ControlModifier;
     IVdPage *page = GetCurrentPage();
@@ -530,13 +531,13 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         return false;
     case Qt::Key_Alt:
         if (editing) {
-            if (m_loupeMode == 1) {
-                m_loupeMode = 2;
+            if (d->m_loupeMode == 1) {
+                d->m_loupeMode = 2;
                 setCustomCursor(QStringLiteral("zoomout"), 0);
             } else {
                 qDebug() << "event press.autoRepeat:" << event->isAutoRepeat();
                 const QVariantMap params = getParamForImageSelect();
-                if (!event->isAutoRepeat() && m_curAction == ADJUSTPEN
+                if (!event->isAutoRepeat() && d->m_curAction == ADJUSTPEN
                     && params.value(QStringLiteral("type")).toString() == QLatin1String("graffito")
                     && params.value(QStringLiteral("pen_type")).toString() == QLatin1String("clone"))
                     setCustomCursor(QStringLiteral("clone_selection"), 0);
@@ -544,7 +545,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         }
         return false;
     case Qt::Key_Escape:
-        if ((m_pageIndex == PuzzlePageIndex || m_pageIndex == BrowsePageIndex) && noModifier)
+        if ((d->m_pageIndex == PuzzlePageIndex || d->m_pageIndex == BrowsePageIndex) && noModifier)
             emit notifyBrowseOrPuzzleClose();
         return false;
     case Qt::Key_Space:
@@ -582,7 +583,7 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         return false;
     case Qt::Key_V:
         if (editing && noModifier) {
-            m_loupeMode = 0;
+            d->m_loupeMode = 0;
             setAction(SELECT);
             notifyCurrentToolChangedImpl(QStringLiteral("select_tool"), true);
             doSelect();
@@ -597,15 +598,15 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         }
         return false;
     case Qt::Key_Z:
-        if (editing && noModifier && !isAiMagicPenActive() && m_loupeMode == 0) {
+        if (editing && noModifier && !isAiMagicPenActive() && d->m_loupeMode == 0) {
             setAction(LOUPE);
-            m_loupeMode = 1;
+            d->m_loupeMode = 1;
             setCustomCursor(QStringLiteral("zoomin"), 0);
         }
         return false;
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:
-        if (editing && noModifier && !m_mousePressFlag)
+        if (editing && noModifier && !d->m_mousePressFlag)
             stepPenSize(event->key() == Qt::Key_BracketRight);
         return false;
     default:
@@ -615,32 +616,32 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
 
 void CVDMainWindow::startSpaceRoaming(bool noModifier)
 {
-    if (m_graphicsView)
-        m_graphicsView->backupCursor();
+    if (d->m_graphicsView)
+        d->m_graphicsView->backupCursor();
     if (!noModifier)
         return;
-    m_recordedAction = m_curAction;
-    if (m_recordedAction == ADJUSTPEN)
+    d->m_recordedAction = d->m_curAction;
+    if (d->m_recordedAction == ADJUSTPEN)
         doActivateImageEditing(false);
-    else if (m_recordedAction == MOVE)
+    else if (d->m_recordedAction == MOVE)
         emit notifyMoveBtnIsUsed(true);
-    else if (m_recordedAction == LOUPE && m_loupeMode != 0)
-        m_zoomKeyState = m_loupeMode;
-    m_spaceRoaming = true;
-    if (!m_mousePressFlag)
+    else if (d->m_recordedAction == LOUPE && d->m_loupeMode != 0)
+        d->m_zoomKeyState = d->m_loupeMode;
+    d->m_spaceRoaming = true;
+    if (!d->m_mousePressFlag)
         setCustomCursor(QStringLiteral("move"), 0);
-    if (m_framework)
-        m_framework->setRoamMode(true);
+    if (d->m_framework)
+        d->m_framework->setRoamMode(true);
 }
 
 void CVDMainWindow::startCanvasCutting(IVdPage *page)
 {
-    if (m_loupeMode != 0)
-        m_loupeMode = 0;
+    if (d->m_loupeMode != 0)
+        d->m_loupeMode = 0;
     closeAiMagicPenV2IfNeeded();
     emit notifyCutCanvas();
-    m_cutCanvasFlag = false;
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    d->m_cutCanvasFlag = false;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (page && document) {
         const QSizeF size = page->getPageSize();
         document->setValue(QStringLiteral("zoom_CanvasPageWidth"), double(size.width()));
@@ -648,7 +649,7 @@ void CVDMainWindow::startCanvasCutting(IVdPage *page)
     }
     doSetCutterVisable(true);
     showCanvasCuttingBar();
-    m_shortcutEnabled = false;
+    d->m_shortcutEnabled = false;
 }
 
 void CVDMainWindow::chooseToolByKey(int action)
@@ -684,7 +685,7 @@ void CVDMainWindow::chooseToolByKey(int action)
 
 bool CVDMainWindow::deleteSelectedPixels()
 {
-    if (!m_framework || m_framework->getCurrentTool() != ToolCode::Selection || isPaintBucketActive()
+    if (!d->m_framework || d->m_framework->getCurrentTool() != ToolCode::Selection || isPaintBucketActive()
         || !hasSelectionRegion())
         return false;
     CVDRootObject *layer = pictureLayerForTool();
@@ -697,10 +698,10 @@ bool CVDMainWindow::deleteSelectedPixels()
 
 void CVDMainWindow::stepPenSize(bool up)
 {
-    if (m_curAction == ERASEBRUSH || m_curAction == NEWGRAFFITI) {
+    if (d->m_curAction == ERASEBRUSH || d->m_curAction == NEWGRAFFITI) {
         // From the size the bar shows: the engine's radius may still be another preset's.
-        const bool eraser = m_curAction == ERASEBRUSH;
-        const int radius = stepBrushRadius(eraser ? m_eraserSize : m_painterBrushSize, up);
+        const bool eraser = d->m_curAction == ERASEBRUSH;
+        const int radius = stepBrushRadius(eraser ? d->m_eraserSize : d->m_painterBrushSize, up);
         if (eraser)
             setEraserSize(radius);
         else
@@ -708,47 +709,47 @@ void CVDMainWindow::stepPenSize(bool up)
         setParamForPainter(QStringLiteral("radius"), radius);
         emit brushEraserAdvanceParamsChanged(QStringLiteral("brushSize"), radius);
         emit notifyAttributeChanged(QStringLiteral("brush"), radius);
-    } else if (m_curAction == GRAFFITI) {
-        const int radius = stepBrushRadius(m_painterParam.toInt(), up);
-        m_painterParam = radius;
-        setParamForPainter(QStringLiteral("radius"), m_painterParam);
+    } else if (d->m_curAction == GRAFFITI) {
+        const int radius = stepBrushRadius(d->m_painterParam.toInt(), up);
+        d->m_painterParam = radius;
+        setParamForPainter(QStringLiteral("radius"), d->m_painterParam);
         emit notifyAttributeChanged(QStringLiteral("brush"), radius);
     } else if (stepPixelToolSize(up)) {
         return;
-    } else if (m_curAction == ADJUSTPEN) {
-        int width = m_cacheParam.toInt();
+    } else if (d->m_curAction == ADJUSTPEN) {
+        int width = d->m_cacheParam.toInt();
         if (!up) {
             width = qMax(width - 1, 1);
         } else {
             ++width;
-            if (isSmallAdjustPen(m_keyText))
+            if (isSmallAdjustPen(d->m_keyText))
                 width = qMin(width, AdjustPenSmallMax);
-            else if (isUsePainterForAdjustPen(m_keyText))
+            else if (isUsePainterForAdjustPen(d->m_keyText))
                 width = qMin(width, BrushRadiusMax);
         }
-        m_cacheParam = width;
-        m_penSizePreview = true;
-        updateCacheParam(m_keyText, QStringLiteral("pen_width"), m_cacheParam);
-        emit notifyAttributeChanged(m_keyText, width);
-        m_penSizePreview = false;
+        d->m_cacheParam = width;
+        d->m_penSizePreview = true;
+        updateCacheParam(d->m_keyText, QStringLiteral("pen_width"), d->m_cacheParam);
+        emit notifyAttributeChanged(d->m_keyText, width);
+        d->m_penSizePreview = false;
     }
 }
 
 void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    if (m_painterController && m_painterController->keyEvent(event))
+    if (d->m_painterController && d->m_painterController->keyEvent(event))
         return;
     const int key = event->key();
-    if (key == Qt::Key_Shift && m_pageMoreOpen)
-        m_keyFlags = false;
+    if (key == Qt::Key_Shift && d->m_pageMoreOpen)
+        d->m_keyFlags = false;
     IVdPage *page = GetCurrentPage();
     if (!page)
         return;
-    const int tool = m_framework ? m_framework->getCurrentTool() : ToolCode::Select;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : ToolCode::Select;
     if (page->getSelectionObject() && tool == ToolCode::Selection)
         refreshSelectionCursor(page, QGuiApplication::queryKeyboardModifiers());
 
-    const bool editing = m_pageIndex == EditPageIndex;
+    const bool editing = d->m_pageIndex == EditPageIndex;
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -768,13 +769,13 @@ void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
             qDebug() << "event release.autoRepeat:" << event->isAutoRepeat();
             if (event->isAutoRepeat())
                 break;
-            if (m_loupeMode == 2) {
-                m_loupeMode = 1;
+            if (d->m_loupeMode == 2) {
+                d->m_loupeMode = 1;
                 setCustomCursor(QStringLiteral("zoomin"), 0);
                 break;
             }
             const QVariantMap params = getParamForImageSelect();
-            if (m_curAction == ADJUSTPEN && params.contains(QStringLiteral("type"))
+            if (d->m_curAction == ADJUSTPEN && params.contains(QStringLiteral("type"))
                 && params.contains(QStringLiteral("pen_type")) && params.contains(QStringLiteral("pen_width"))
                 && params.value(QStringLiteral("type")).toString() == QLatin1String("graffito")
                 && params.value(QStringLiteral("pen_type")).toString() == QLatin1String("clone"))
@@ -788,42 +789,42 @@ void CVDMainWindow::keyReleaseEvent(QKeyEvent *event)
 
 void CVDMainWindow::endSpaceRoaming(bool autoRepeat)
 {
-    const int toolInEffect = m_framework ? m_framework->getCurrentTool(1) : ToolCode::Select;
-    if (autoRepeat && m_spaceRoaming) {
-        m_loupeMode = 0;
+    const int toolInEffect = d->m_framework ? d->m_framework->getCurrentTool(1) : ToolCode::Select;
+    if (autoRepeat && d->m_spaceRoaming) {
+        d->m_loupeMode = 0;
     } else {
-        m_spaceRoaming = false;
-        if (m_framework)
-            m_framework->setRoamMode(false);
+        d->m_spaceRoaming = false;
+        if (d->m_framework)
+            d->m_framework->setRoamMode(false);
     }
     if (autoRepeat || toolInEffect != ToolCode::Hand)
         return;
-    if (m_recordedAction != m_curAction) {
+    if (d->m_recordedAction != d->m_curAction) {
         CObjectHelper::instance()->stopTextEditing(nullptr);
-        m_curAction = m_recordedAction;
-        emit leftToolBarChanged(m_curAction);
+        d->m_curAction = d->m_recordedAction;
+        emit leftToolBarChanged(d->m_curAction);
     }
     reselectRecordedTool();
-    if (m_recordedAction == MOVE && m_graphicsView)
-        m_graphicsView->restoreCursor();
+    if (d->m_recordedAction == MOVE && d->m_graphicsView)
+        d->m_graphicsView->restoreCursor();
 }
 
 void CVDMainWindow::reselectRecordedTool()
 {
-    switch (m_recordedAction) {
+    switch (d->m_recordedAction) {
     case SELECT:
     case TEXT:
     case ARTTEXT:
         doSelect();
         break;
     case SELECTION:
-        doInsertSelection(m_keyText, false, QStringLiteral("SELECTION"), false);
+        doInsertSelection(d->m_keyText, false, QStringLiteral("SELECTION"), false);
         break;
     case LASSO:
-        doInsertSelection(m_keyText, false, QStringLiteral("LASSO"), false);
+        doInsertSelection(d->m_keyText, false, QStringLiteral("LASSO"), false);
         break;
     case POLYGON:
-        doInsertSelection(m_keyText, false, QStringLiteral("POLYGON"), false);
+        doInsertSelection(d->m_keyText, false, QStringLiteral("POLYGON"), false);
         break;
     case BUCKETPEN:
         doPaintBucket();
@@ -838,21 +839,21 @@ void CVDMainWindow::reselectRecordedTool()
         doSelectSign();
         break;
     case MOVE:
-        if (!m_mousePressFlag)
+        if (!d->m_mousePressFlag)
             setCustomCursor(QStringLiteral("move"), 0);
-        if (m_framework && m_framework->getCurrentTool() != ToolCode::Hand)
-            m_framework->setCurrentTool(ToolCode::Hand, true);
+        if (d->m_framework && d->m_framework->getCurrentTool() != ToolCode::Hand)
+            d->m_framework->setCurrentTool(ToolCode::Hand, true);
         emit notifyMoveBtnIsUsed(false);
         emit notifyChooseLeftFunc(QStringLiteral("move"));
         break;
     case ADJUSTPEN:
         doActivateImageEditing(true);
-        if (m_framework)
-            m_framework->setCurrentTool(ToolCode::Select, true);
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(ToolCode::Select, true);
         setParamForImageSelect(QVariantMap());
         break;
     case DEFORM:
-        doSelectDeformTool(m_keyText, false);
+        doSelectDeformTool(d->m_keyText, false);
         break;
     case ERASEBRUSH:
         doSelectBrush(true);
@@ -862,23 +863,23 @@ void CVDMainWindow::reselectRecordedTool()
         break;
     case BEZIER_PEN:
         selectBezierPen();
-        if (m_framework)
-            m_framework->setStringValue(QStringLiteral("BezierPen"), QString());
+        if (d->m_framework)
+            d->m_framework->setStringValue(QStringLiteral("BezierPen"), QString());
         break;
     case LOUPE:
-        m_loupeMode = m_zoomKeyState;
-        if (m_loupeMode == 1)
+        d->m_loupeMode = d->m_zoomKeyState;
+        if (d->m_loupeMode == 1)
             setCustomCursor(QStringLiteral("zoomin"), 0);
-        else if (m_loupeMode == 2)
+        else if (d->m_loupeMode == 2)
             setCustomCursor(QStringLiteral("zoomout"), 0);
         break;
     case AIMAGICPEN:
-        if (m_framework) {
-            m_framework->setCurrentTool(ToolCode::AiMagicPen, false);
-            m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
+        if (d->m_framework) {
+            d->m_framework->setCurrentTool(ToolCode::AiMagicPen, false);
+            d->m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
         }
-        if (m_graphicsView)
-            m_graphicsView->setCursor(QCursor(createCircleCursorPixmap(AiMagicPenCursorSize)));
+        if (d->m_graphicsView)
+            d->m_graphicsView->setCursor(QCursor(createCircleCursorPixmap(AiMagicPenCursorSize)));
         break;
     default:
         break;

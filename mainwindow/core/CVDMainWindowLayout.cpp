@@ -1,6 +1,7 @@
 // Core family: the work area that the canvas view takes, the dialogs that follow a
 // resize, the window grab and the small geometry queries of QML.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "COperGuideController.h"
@@ -48,7 +49,7 @@ QRect CVDMainWindow::getEditViewRect(int x, int y, int w, int h)
 {
     int dx = 0;
     int dy = 0;
-    if (m_showRuler) {
+    if (d->m_showRuler) {
         dx = workAreaValue("x_offset");
         dy = workAreaValue("y_offset");
     }
@@ -77,14 +78,14 @@ QVariantMap CVDMainWindow::getGraphicsViewPara()
 void CVDMainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    setCurrentPage(m_currentPageName);
-    emit documentCountChanged(int(m_viewList.size()));
-    if (m_materialListToolbar)
-        QTimer::singleShot(ToolbarRecordDelayMs, m_materialListToolbar,
-                           [bar = m_materialListToolbar] { bar->getToolbarRect(); });
+    setCurrentPage(d->m_currentPageName);
+    emit documentCountChanged(int(d->m_viewList.size()));
+    if (d->m_materialListToolbar)
+        QTimer::singleShot(ToolbarRecordDelayMs, d->m_materialListToolbar,
+                           [bar = d->m_materialListToolbar] { bar->getToolbarRect(); });
     // No partner view exists before the first frame, and asking the online state loads
     // the network plug-ins.
-    if (m_pageIndex == HomePageIndex && FirstFrameGate::instance()->isOpen()
+    if (d->m_pageIndex == HomePageIndex && FirstFrameGate::instance()->isOpen()
         && CVDAppSetting::GetInstance()->isOnlineMode() && isNetworkOnline())
         upHomeOrrerySystem();
     placeFollowingDialogs(event->size());
@@ -99,12 +100,12 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
     const int desktopWidth = CVDAppSetting::GetInstance()->getScreenWidth();
     const int winW = windowSize.width();
     const int winH = windowSize.height();
-    const QMap<QString, QWidget *> dialogs = m_dialogMap;
+    const QMap<QString, QWidget *> dialogs = d->m_dialogMap;
     for (auto it = dialogs.cbegin(); it != dialogs.cend(); ++it) {
         const QString &name = it.key();
         QWidget *dialog = it.value();
         const QRect g = dialog->geometry();
-        QQuickWidget *view = m_quickDialogMap.value(name);
+        QQuickWidget *view = d->m_quickDialogMap.value(name);
         if (name == DialogPages::MagicPenToolBar) {
             dialog->setGeometry(int(355 * s), winH - int(18 * s) - g.height(), g.width(), g.height());
         } else if (name == AigcImagePreviewPage) {
@@ -130,7 +131,7 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
             dialog->move(winW - g.width(), g.y());
         } else if (name == DialogPages::AigcStartButton) {
             dialog->move(g.x(), int(winH - g.height() - 26 * s));
-            if (QWidget *bottomBar = m_dialogMap.value(DialogPages::AigcBottomToolBar))
+            if (QWidget *bottomBar = d->m_dialogMap.value(DialogPages::AigcBottomToolBar))
                 bottomBar->move(bottomBar->x(), int(winH - bottomBar->height() - 26 * s));
         }
     }
@@ -138,23 +139,23 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
 
 QImage CVDMainWindow::getMainWindowShot()
 {
-    if (!m_mainWindowShot.isNull())
-        return m_mainWindowShot;
+    if (!d->m_mainWindowShot.isNull())
+        return d->m_mainWindowShot;
     QStringList hidden;
-    const QMap<QString, QWidget *> dialogs = m_dialogMap;
+    const QMap<QString, QWidget *> dialogs = d->m_dialogMap;
     for (auto it = dialogs.cbegin(); it != dialogs.cend(); ++it) {
         if (!ShotKeepsPages.contains(it.key()) && it.value()->isVisible()) {
             hidden << it.key();
             it.value()->hide();
         }
     }
-    m_mainWindowShot = grab(rect()).toImage();
+    d->m_mainWindowShot = grab(rect()).toImage();
     for (const QString &name : qAsConst(hidden)) {
-        QWidget *dialog = m_dialogMap.value(name);
+        QWidget *dialog = d->m_dialogMap.value(name);
         if (dialog && dialog->isHidden())
             dialog->show();
     }
-    return m_mainWindowShot;
+    return d->m_mainWindowShot;
 }
 
 void CVDMainWindow::forceRefreshUI()
@@ -164,15 +165,15 @@ void CVDMainWindow::forceRefreshUI()
 
 QRectF CVDMainWindow::initInputRect(double fX, double fY, double fWidth, double fHeight, int nValue)
 {
-    m_floatSliderValue = nValue;
-    m_inputRect = QRectF(fX, fY, fWidth, fHeight);
-    return m_inputRect;
+    d->m_floatSliderValue = nValue;
+    d->m_inputRect = QRectF(fX, fY, fWidth, fHeight);
+    return d->m_inputRect;
 }
 
 bool CVDMainWindow::panelSwitchMinMax()
 {
-    m_extendVPPanel = m_rightPanelCurTabId == QLatin1String("programObject");
-    return m_extendVPPanel;
+    d->m_extendVPPanel = d->m_rightPanelCurTabId == QLatin1String("programObject");
+    return d->m_extendVPPanel;
 }
 
 void CVDMainWindow::miniWindow()

@@ -1,6 +1,7 @@
 // The login's pieces that touch the window: an expired token, the login pages, the
 // remembered login, the WeChat QR login and the personal page.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CEvaluateController.h"
 #include "CPadController.h"
@@ -65,49 +66,49 @@ void CVDMainWindow::doSolveTokenExpired()
 
 QString CVDMainWindow::getLoginQmlName() const
 {
-    return m_isEnglishSystem ? QStringLiteral("VdLoginDlgPC.qml") : QStringLiteral("VdLoginDlgNew.qml");
+    return d->m_isEnglishSystem ? QStringLiteral("VdLoginDlgPC.qml") : QStringLiteral("VdLoginDlgNew.qml");
 }
 
 void CVDMainWindow::isLoginDialog()
 {
-    if (m_puzzleDialogOpen)
+    if (d->m_puzzleDialogOpen)
         return;
     closeDialog(getLoginQmlName(), QVariantMap());
-    if (m_weChatLogin && m_weChatLogin->isVisible())
-        m_weChatLogin->close();
+    if (d->m_weChatLogin && d->m_weChatLogin->isVisible())
+        d->m_weChatLogin->close();
 }
 
 void CVDMainWindow::onShowLoginDialog()
 {
-    m_loginPagePending = true;
+    d->m_loginPagePending = true;
     // The start-up check may ask before the main view has loaded: the request waits for it.
-    if (m_mainViewReady)
+    if (d->m_mainViewReady)
         showPendingLoginPage();
 }
 
 void CVDMainWindow::mainViewReady()
 {
-    if (m_mainViewReady)
+    if (d->m_mainViewReady)
         return;
-    m_mainViewReady = true;
+    d->m_mainViewReady = true;
     // Shown once the view's creation has finished, not from inside it.
-    if (m_loginPagePending)
+    if (d->m_loginPagePending)
         QMetaObject::invokeMethod(this, &CVDMainWindow::showPendingLoginPage, Qt::QueuedConnection);
 }
 
 void CVDMainWindow::showPendingLoginPage()
 {
-    if (!m_loginPagePending)
+    if (!d->m_loginPagePending)
         return;
     // On a shown window the home page's first frame goes out first (eventFilter calls again),
     // but the page never waits longer than FirstFrameWaitMs for it.
-    if (isVisible() && !m_editPagesQueued && !m_loginAfterFirstFrame) {
-        m_loginAfterFirstFrame = true;
+    if (isVisible() && !d->m_editPagesQueued && !d->m_loginAfterFirstFrame) {
+        d->m_loginAfterFirstFrame = true;
         QTimer::singleShot(FirstFrameWaitMs, this, &CVDMainWindow::showPendingLoginPage);
         return;
     }
-    m_loginAfterFirstFrame = false;
-    m_loginPagePending = false;
+    d->m_loginAfterFirstFrame = false;
+    d->m_loginPagePending = false;
     emit loginPageRequested();
 }
 
@@ -146,31 +147,31 @@ void CVDMainWindow::showWeChatLogin()
     const double scale = setting->getObjectWidthRatio();
     const int width = int(kWeChatDialogWidth * scale);
     const int height = int(kWeChatDialogHeight * scale);
-    if (m_weChatLogin)
-        m_weChatLogin->deleteLater();
-    m_weChatLogin = CVDWebDlg::create(width, height, QStringLiteral("weChatLogin"), false);
-    m_weChatLogin->setTitle(translated(QStringLiteral("IDS_LOGIN_BY_WECHAT_TITLE"), QStringLiteral("WeChat login")));
-    m_weChatLogin->setParentGeometry(x(), y(), this->width(), this->height());
-    connect(setting, &CVDAppSetting::afterUserLogin, m_weChatLogin.data(), &CVDWebDlg::onButtonClose);
-    m_weChatLogin->loadUrl(
+    if (d->m_weChatLogin)
+        d->m_weChatLogin->deleteLater();
+    d->m_weChatLogin = CVDWebDlg::create(width, height, QStringLiteral("weChatLogin"), false);
+    d->m_weChatLogin->setTitle(translated(QStringLiteral("IDS_LOGIN_BY_WECHAT_TITLE"), QStringLiteral("WeChat login")));
+    d->m_weChatLogin->setParentGeometry(x(), y(), this->width(), this->height());
+    connect(setting, &CVDAppSetting::afterUserLogin, d->m_weChatLogin.data(), &CVDWebDlg::onButtonClose);
+    d->m_weChatLogin->loadUrl(
         PartnerWebPages::weChatLoginUrl(setting->getWeChatLoginHost(), setting->getWeChatAppId(),
                                         setting->getBackEndUrl()),
         QStringLiteral("document.documentElement.style.overflowY = 'hidden';"));
-    m_weChatLogin->setGeometry(x() + (this->width() - width) / 2, y() + (this->height() - height) / 2, width, height);
-    m_weChatLogin->exec();
+    d->m_weChatLogin->setGeometry(x() + (this->width() - width) / 2, y() + (this->height() - height) / 2, width, height);
+    d->m_weChatLogin->exec();
 }
 
 void CVDMainWindow::onWeChatLoginResult(const QString &userInfo)
 {
-    if (!m_weChatLogin || userInfo.size() <= kMinUserInfoLength)
+    if (!d->m_weChatLogin || userInfo.size() <= kMinUserInfoLength)
         return;
     // Only the redirect target on our back end may hand a login over.
-    if (!sameOrigin(m_weChatLogin->url(), QUrl(CVDAppSetting::GetInstance()->getBackEndUrl()))) {
+    if (!sameOrigin(d->m_weChatLogin->url(), QUrl(CVDAppSetting::GetInstance()->getBackEndUrl()))) {
         writeLog(QStringLiteral("WeChat login result ignored: the page is not on the back end"));
         return;
     }
     if (CVDAppSetting::GetInstance()->checkUserRecord(userInfo)) {
-        m_weChatLogin->close();
+        d->m_weChatLogin->close();
         showWeChatBindDlg();
         return;
     }

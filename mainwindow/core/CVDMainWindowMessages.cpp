@@ -1,6 +1,7 @@
 // Core family: the widget message box, the QML message dialog, the progress dialog and the
 // ready-made messages on top of them.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPlatformAPI.h"
@@ -31,36 +32,36 @@ constexpr int ProgressEnded = 100;
 int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
                                const QString &strIcon, bool bScrollText)
 {
-    m_shortcutEnabled = false;
-    m_messageShowing = true;
+    d->m_shortcutEnabled = false;
+    d->m_messageShowing = true;
     const int answer = CVDMsgBox::runCentred(strTitle, strText, CVDMsgBox::buttonsByName(strType),
                                              CVDMsgBox::iconByName(strIcon), bScrollText);
-    m_shortcutEnabled = true;
-    m_messageShowing = false;
+    d->m_shortcutEnabled = true;
+    d->m_messageShowing = false;
     return answer;
 }
 
 int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
 {
-    m_shortcutEnabled = false;
+    d->m_shortcutEnabled = false;
     const int answer = CVDMsgBox::showCentred(title, text, buttons, icon, scrollText);
-    m_shortcutEnabled = true;
+    d->m_shortcutEnabled = true;
     return answer;
 }
 
 void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type,
                                       bool clear_callback)
 {
-    m_messageBoxParam.insert(QStringLiteral("type"), type);
-    m_messageBoxParam.insert(QStringLiteral("title"), title);
-    m_messageBoxParam.insert(QStringLiteral("text"), text);
+    d->m_messageBoxParam.insert(QStringLiteral("type"), type);
+    d->m_messageBoxParam.insert(QStringLiteral("title"), title);
+    d->m_messageBoxParam.insert(QStringLiteral("text"), text);
     if (type == QLatin1String("yes_no")) {
-        m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_YES", "Yes"));
-        m_messageBoxReply = [this](const QString &answer) { answerSaveBeforeOpen(answer); };
+        d->m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_YES", "Yes"));
+        d->m_messageBoxReply = [this](const QString &answer) { answerSaveBeforeOpen(answer); };
     } else {
-        m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_CONFIRM", "confirm"));
+        d->m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_CONFIRM", "confirm"));
         if (clear_callback)
-            m_messageBoxReply = [](const QString &) {};
+            d->m_messageBoxReply = [](const QString &) {};
     }
     const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     const int w = int(scale * MessageDialogWidth);
@@ -70,8 +71,8 @@ void CVDMainWindow::showMessageDialog(const QString &title, const QString &text,
 
 void CVDMainWindow::messageboxDoModal(const QString &result)
 {
-    if (m_messageBoxReply)
-        m_messageBoxReply(result);
+    if (d->m_messageBoxReply)
+        d->m_messageBoxReply(result);
 }
 
 void CVDMainWindow::showInformationBox(const QString &info)
@@ -120,36 +121,36 @@ void CVDMainWindow::showMessageInfo()
 void CVDMainWindow::showProgressDialog(int type)
 {
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    m_progressDialogType = type;
-    m_messageBoxParam.insert(QStringLiteral("kind"), type);
+    d->m_progressDialogType = type;
+    d->m_messageBoxParam.insert(QStringLiteral("kind"), type);
     switch (type) {
     case 0:
     case 2:
     case 4:
-        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…"));
+        d->m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…"));
         break;
     case DialogPages::ProgressKindVideo:
-        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_EXPORTING_VIDEO", "video is being exported"));
+        d->m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_EXPORTING_VIDEO", "video is being exported"));
         break;
     case 3:
-        m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_IMAGE_PROCESSING", "image is processing..."));
+        d->m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_IMAGE_PROCESSING", "image is processing..."));
         break;
     default:
         break;
     }
     showDialog(DialogPages::ProgressDialog, QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(), true);
-    m_progressDialogShowing = true;
-    m_keptDialogMap.insert(DialogPages::ProgressDialog, true);
+    d->m_progressDialogShowing = true;
+    d->m_keptDialogMap.insert(DialogPages::ProgressDialog, true);
     emit notifyProgressTitleChanged();
 }
 
 void CVDMainWindow::afterProgressDialogClose(const QString &)
 {
-    switch (m_progressDialogType) {
+    switch (d->m_progressDialogType) {
     case 0:
     case 2:
-        m_importCancelled = true;
-        m_loadHandshake = 0;
+        d->m_importCancelled = true;
+        d->m_loadHandshake = 0;
         break;
     case DialogPages::ProgressKindVideo:
         closeDialog(DialogPages::ProgressDialog);
@@ -174,7 +175,7 @@ void CVDMainWindow::slotImageProcessProgress(int percent)
     if (percent == lastPercent)
         return;
     lastPercent = percent;
-    QLabel *label = m_graphicsView ? m_objectInfoLabel.data() : nullptr;
+    QLabel *label = d->m_graphicsView ? d->m_objectInfoLabel.data() : nullptr;
     if (!label)
         return;
     label->setStyleSheet(percent == ProgressEnded

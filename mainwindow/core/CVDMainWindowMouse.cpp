@@ -2,6 +2,7 @@
 // band and resizes by its edges; its event filter sends the Qt Quick content's mouse
 // events on the border to these handlers and keeps minimising and restoring whole.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 #include "DialogPages.h"
 
@@ -85,7 +86,7 @@ bool isTopLevelWindow(QObject *watched)
 
 bool CVDMainWindow::isCurrentPageBusy()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = document ? document->getCurrentPage() : nullptr;
     return page && page->isBusy();
 }
@@ -96,14 +97,14 @@ void CVDMainWindow::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const int band = m_pageIndex == HomePageIndex || m_pageIndex == EditPageIndex ? int(PressBandDesign * widthRatio())
+    const int band = d->m_pageIndex == HomePageIndex || d->m_pageIndex == EditPageIndex ? int(PressBandDesign * widthRatio())
                                                                                   : int(topBand());
-    if (m_resizeRegion != NoRegion || mapFromGlobal(event->globalPos()).y() < band) {
-        m_mousePressed = true;
-        m_pressPos = event->globalPos();
-        m_pressGeometry = geometry();
-        if (m_materialListToolbar)
-            m_toolbarPressRect = m_materialListToolbar->getToolbarRect();
+    if (d->m_resizeRegion != NoRegion || mapFromGlobal(event->globalPos()).y() < band) {
+        d->m_mousePressed = true;
+        d->m_pressPos = event->globalPos();
+        d->m_pressGeometry = geometry();
+        if (d->m_materialListToolbar)
+            d->m_toolbarPressRect = d->m_materialListToolbar->getToolbarRect();
         return;
     }
     QWidget::mousePressEvent(event);
@@ -115,27 +116,27 @@ void CVDMainWindow::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    if (!m_mousePressed) {
+    if (!d->m_mousePressed) {
         updateResizeRegion(event->globalPos());
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const QPoint delta = event->globalPos() - m_pressPos;
-    if (m_resizeRegion == NoRegion) {
-        if (m_isMaximized && delta.y() > RestoreDragThreshold && !isAnyDialogVisible()) {
-            m_restoreCentered = false;
+    const QPoint delta = event->globalPos() - d->m_pressPos;
+    if (d->m_resizeRegion == NoRegion) {
+        if (d->m_isMaximized && delta.y() > RestoreDragThreshold && !isAnyDialogVisible()) {
+            d->m_restoreCentered = false;
             normalWindow();
         }
-        if (!m_isMaximized) {
+        if (!d->m_isMaximized) {
             if (event->globalPos().y() <= TopEdgeY) {
-                if (!m_backFrame)
-                    m_backFrame = new CBackFrame(this);
-                m_backFrame->showFullDesktop();
-            } else if (m_backFrame) {
-                m_backFrame->hide();
+                if (!d->m_backFrame)
+                    d->m_backFrame = new CBackFrame(this);
+                d->m_backFrame->showFullDesktop();
+            } else if (d->m_backFrame) {
+                d->m_backFrame->hide();
             }
             if (mapFromGlobal(event->globalPos()).y() < topBand() && !isAnyDialogVisible()) {
-                move(m_pressGeometry.topLeft() + delta);
+                move(d->m_pressGeometry.topLeft() + delta);
                 event->accept();
             }
         }
@@ -145,7 +146,7 @@ void CVDMainWindow::mouseMoveEvent(QMouseEvent *event)
         int dw = 0;
         int dh = 0;
         const auto edge = [&](int region) { calcResizeDelta(&dx, &dy, &dw, &dh, region, delta.x(), delta.y()); };
-        switch (m_resizeRegion) {
+        switch (d->m_resizeRegion) {
         case TopLeft:
             edge(Top);
             edge(Left);
@@ -163,10 +164,10 @@ void CVDMainWindow::mouseMoveEvent(QMouseEvent *event)
             edge(Right);
             break;
         default:
-            edge(m_resizeRegion);
+            edge(d->m_resizeRegion);
             break;
         }
-        setGeometry(m_pressGeometry.adjusted(dx, dy, dw, dh));
+        setGeometry(d->m_pressGeometry.adjusted(dx, dy, dw, dh));
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -174,14 +175,14 @@ void CVDMainWindow::mouseMoveEvent(QMouseEvent *event)
 void CVDMainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_mousePressed = false;
-        if (!m_isMaximized && m_resizeRegion == NoRegion && event->screenPos().y() < 1.0) {
-            if (m_backFrame)
-                m_backFrame->hide();
-            m_restoreCentered = true;
+        d->m_mousePressed = false;
+        if (!d->m_isMaximized && d->m_resizeRegion == NoRegion && event->screenPos().y() < 1.0) {
+            if (d->m_backFrame)
+                d->m_backFrame->hide();
+            d->m_restoreCentered = true;
             normalWindow();
         }
-        if (m_resizeRegion != NoRegion) {
+        if (d->m_resizeRegion != NoRegion) {
             releaseMouse();
             setCursor(Qt::ArrowCursor);
             if (QApplication::overrideCursor())
@@ -191,11 +192,11 @@ void CVDMainWindow::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::RightButton)
         return;
-    if (event->timestamp() != 0 && event->timestamp() == m_shapeMenuReleaseTime)
+    if (event->timestamp() != 0 && event->timestamp() == d->m_shapeMenuReleaseTime)
         return;
-    m_shapeMenuReleaseTime = event->timestamp();
+    d->m_shapeMenuReleaseTime = event->timestamp();
     // The buttons live in the left tool bar's own view.
-    QQuickWidget *bar = m_quickDialogMap.value(DialogPages::LeftToolBar);
+    QQuickWidget *bar = d->m_quickDialogMap.value(DialogPages::LeftToolBar);
     QQuickItem *root = bar ? bar->rootObject() : nullptr;
     if (!root)
         return;
@@ -212,8 +213,8 @@ void CVDMainWindow::mouseReleaseEvent(QMouseEvent *event)
 void CVDMainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        const int band = m_pageIndex == HomePageIndex ? int(HomeDoubleClickBandDesign * widthRatio()) : int(topBand());
-        if (m_resizeRegion != NoRegion || mapFromGlobal(event->globalPos()).y() < band) {
+        const int band = d->m_pageIndex == HomePageIndex ? int(HomeDoubleClickBandDesign * widthRatio()) : int(topBand());
+        if (d->m_resizeRegion != NoRegion || mapFromGlobal(event->globalPos()).y() < band) {
             if (!isAnyDialogVisible())
                 normalWindow();
             return;
@@ -227,19 +228,19 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     // The home page's first frame goes out with this paint; the editing pages follow it,
     // after what the frame itself set off in this turn.
-    if (type == QEvent::Paint && !m_editPagesQueued && watched == m_quickWidget) {
-        m_editPagesQueued = true;
+    if (type == QEvent::Paint && !d->m_editPagesQueued && watched == d->m_quickWidget) {
+        d->m_editPagesQueued = true;
         QMetaObject::invokeMethod(
             this, [] { QTimer::singleShot(0, FirstFrameGate::instance(), &FirstFrameGate::open); },
             Qt::QueuedConnection);
-        if (m_loginAfterFirstFrame)
+        if (d->m_loginAfterFirstFrame)
             QMetaObject::invokeMethod(
                 this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::showPendingLoginPage); },
                 Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             this, [this] { QTimer::singleShot(0, this, &CVDMainWindow::buildEditPages); }, Qt::QueuedConnection);
     }
-    if ((m_focusBlurOpen || m_filterDialogOpen)
+    if ((d->m_focusBlurOpen || d->m_filterDialogOpen)
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QRect g = geometry();
@@ -255,27 +256,27 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
     if (isMouse(type)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (type == QEvent::MouseMove) {
-            if (!m_mousePressed && !m_isMaximized) {
+            if (!d->m_mousePressed && !d->m_isMaximized) {
                 if (!isCurrentPageBusy() && watched->isWindowType() && !isAnyDialogVisible()) {
                     updateResizeRegion(mouse->globalPos());
-                    if (m_resizeRegion != NoRegion)
+                    if (d->m_resizeRegion != NoRegion)
                         return true;
                 }
-            } else if (m_mousePressed && !m_isMaximized && m_resizeRegion != NoRegion) {
+            } else if (d->m_mousePressed && !d->m_isMaximized && d->m_resizeRegion != NoRegion) {
                 mouseMoveEvent(mouse);
                 return true;
             }
         } else if (type == QEvent::MouseButtonPress) {
             // A press anywhere but on the tip itself ends it.
-            if (m_tooltip && m_tooltip->isVisible() && !m_tooltip->frameGeometry().contains(mouse->globalPos()))
+            if (d->m_tooltip && d->m_tooltip->isVisible() && !d->m_tooltip->frameGeometry().contains(mouse->globalPos()))
                 hideTooltip();
-            if (m_resizeRegion != NoRegion) {
+            if (d->m_resizeRegion != NoRegion) {
                 mousePressEvent(mouse);
                 return true;
             }
         } else {
             if (isTopLevelWindow(watched)) {
-                if (QWidget *slider = m_dialogMap.value(SliderPage)) {
+                if (QWidget *slider = d->m_dialogMap.value(SliderPage)) {
                     const QRect g = slider->geometry();
                     const QPoint p = mouse->globalPos();
                     const float r = widthRatio();
@@ -290,7 +291,7 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
                         emit sliderClose();
                 }
             }
-            if (m_resizeRegion != NoRegion) {
+            if (d->m_resizeRegion != NoRegion) {
                 mouseReleaseEvent(mouse);
                 return true;
             }
@@ -298,8 +299,8 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
                 mouseReleaseEvent(mouse);
         }
     } else if (type == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_pageIndex == PuzzlePageIndex
-            && m_messageShowing)
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && d->m_pageIndex == PuzzlePageIndex
+            && d->m_messageShowing)
             return true;
     } else if (type == QEvent::WindowDeactivate && watched == this) {
         windowSwitch();
@@ -308,10 +309,10 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
         const bool minimised = windowState() & Qt::WindowMinimized;
         const bool wasMinimised = old & Qt::WindowMinimized;
         if (minimised && !wasMinimised) {
-            m_geometryBeforeMinimize = geometry();
+            d->m_geometryBeforeMinimize = geometry();
             showMinimized();
         } else if (wasMinimised && !minimised) {
-            if (m_isMaximized) {
+            if (d->m_isMaximized) {
                 const PlatformScreen::WorkArea area = PlatformScreen::workArea();
                 if (area.height() > PlatformScreen::screenHeight()) {
                     setGeometry(0, 0, area.width(), area.height() - 2);
@@ -320,7 +321,7 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
                     showMaximized();
                 }
             } else {
-                setGeometry(m_geometryBeforeMinimize);
+                setGeometry(d->m_geometryBeforeMinimize);
                 show();
             }
         }

@@ -1,6 +1,7 @@
 // What the engine reports through IFrameworkNotify: selections, objects created and
 // removed, typed events, page modes and the page scene refresh.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CDrawPanel.h"
 
@@ -71,7 +72,7 @@ QList<CVDRootObject *> siblingsOf(IVdPage *page, CVDRootObject *obj)
 
 void CVDMainWindow::onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code)
 {
-    emit undoredoStatusChanged(m_framework && m_framework->canUndo(), m_framework && m_framework->canRedo());
+    emit undoredoStatusChanged(d->m_framework && d->m_framework->canUndo(), d->m_framework && d->m_framework->canRedo());
     notifyAISchedulerUndoChanged(step);
     if (code == UndoId::PageBackground)
         emit pageBgUndoredoChanged();
@@ -82,19 +83,19 @@ void CVDMainWindow::onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code)
 
 void CVDMainWindow::onPageSwitched()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     // An open makes its document current before the document has a view: the view in
     // front is still the leaving document's and keeps its page, zoom and tool.
-    if (document && m_graphicsView && m_graphicsView->getDocument() && m_graphicsView->getDocument() != document) {
-        if (!m_graphicsView->hasSavedStatus())
-            m_graphicsView->saveViewStatus(m_curAction);
+    if (document && d->m_graphicsView && d->m_graphicsView->getDocument() && d->m_graphicsView->getDocument() != document) {
+        if (!d->m_graphicsView->hasSavedStatus())
+            d->m_graphicsView->saveViewStatus(d->m_curAction);
         return;
     }
     // Setting the index again is reported back with the same event.
-    if (document && !m_pageSwitchReporting) {
-        m_pageSwitchReporting = true;
+    if (document && !d->m_pageSwitchReporting) {
+        d->m_pageSwitchReporting = true;
         setCurrentPageIndex(document->getCurrentPageIndex());
-        m_pageSwitchReporting = false;
+        d->m_pageSwitchReporting = false;
     }
     updateSceneZoom();
 }
@@ -106,9 +107,9 @@ void CVDMainWindow::onPageListChanged()
 
 void CVDMainWindow::onDocumentResized()
 {
-    if (m_framework && m_framework->getCurrentDocument())
+    if (d->m_framework && d->m_framework->getCurrentDocument())
         UpdateViewMatrix();
-    if (!m_keepZoomWhileSizing)
+    if (!d->m_keepZoomWhileSizing)
         updateSceneZoom();
 }
 
@@ -119,12 +120,12 @@ void CVDMainWindow::onFileModifiedChanged(bool modified)
 
 void CVDMainWindow::onObjectFlagChanged(CVDRootObject *obj, ObjectFlag::Kind flag)
 {
-    if (!obj || !m_layerController)
+    if (!obj || !d->m_layerController)
         return;
     if (flag == ObjectFlag::Locked)
-        m_layerController->setLayerLocked(m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
+        d->m_layerController->setLayerLocked(d->m_layerController->getIndexByObjId(idOf(obj)), obj->isLocked());
     else
-        m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
+        d->m_layerController->setLayerShow(idOf(obj), obj->isShowContent());
 }
 
 bool CVDMainWindow::onPainterLayerRequested()
@@ -174,60 +175,60 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
 {
     dropTextSnapshot();
     IVdPage *page = GetCurrentPage();
-    if (m_focusBlurOpen || !m_framework || !page)
+    if (d->m_focusBlurOpen || !d->m_framework || !page)
         return;
     const QList<CVDRootObject *> pageSelection = page->getSelectedObjects();
-    if (pageSelection.size() == 1 && m_layerSelectionSync)
-        m_mainObjId = idOf(pageSelection.first());
+    if (pageSelection.size() == 1 && d->m_layerSelectionSync)
+        d->m_mainObjId = idOf(pageSelection.first());
 
-    const int tool = m_framework->getCurrentTool();
+    const int tool = d->m_framework->getCurrentTool();
     CVDRootObject *selected = getSelectedObject();
-    m_isSignOrBezierpen = false;
+    d->m_isSignOrBezierpen = false;
     if ((tool == ToolCode::Sign || tool == ToolCode::BezierPen) && selected && selected->GetType() == ObjectType::MathObject) {
         if (selected->GetSubType() == ObjectType::BezierPen) {
             if (tool == ToolCode::BezierPen)
-                m_isSignOrBezierpen = true;
+                d->m_isSignOrBezierpen = true;
         } else if (tool == ToolCode::BezierPen) {
             setCustomCursor(QStringLiteral("bezier_pen_create"), 0);
         } else {
-            m_isSignOrBezierpen = true;
+            d->m_isSignOrBezierpen = true;
         }
     }
 
     emit toolOrObjectChanged();
-    m_currentObject = objs.isEmpty() ? nullptr : objs.first();
+    d->m_currentObject = objs.isEmpty() ? nullptr : objs.first();
     // The rulers shade the selected object's extent.
     if (CDrawPanel *panel = getDrawPanel())
-        panel->setCurrentObject(m_currentObject);
-    if (m_currentObject) {
-        int scaleType = m_currentObject->getScaleType();
+        panel->setCurrentObject(d->m_currentObject);
+    if (d->m_currentObject) {
+        int scaleType = d->m_currentObject->getScaleType();
         if (scaleType < ScaleTypeFirst || scaleType > ScaleTypeLast)
             scaleType = ScaleTypeFirst;
-        int scaleValue = m_currentObject->getScaleValue();
+        int scaleValue = d->m_currentObject->getScaleValue();
         if (scaleValue < 0)
             scaleValue = ScaleValueNegative;
         emit notifyUpdateScaleType(scaleType, scaleValue);
         emit objectNormalStateChanged();
     }
-    if (m_currentObject && m_currentObject->GetSubType() != ObjectType::BezierPen && m_curAction == BEZIER_PEN
+    if (d->m_currentObject && d->m_currentObject->GetSubType() != ObjectType::BezierPen && d->m_curAction == BEZIER_PEN
         && tool == ToolCode::BezierPen)
         return;
 
     const bool selectionRegion = hasSelectionRegion();
     if (page->isBusy()) {
-        m_selectionSuppressed = true;
+        d->m_selectionSuppressed = true;
         return;
     }
-    if (m_selectionSuppressed && objs.isEmpty()) {
-        m_selectionSuppressed = false;
+    if (d->m_selectionSuppressed && objs.isEmpty()) {
+        d->m_selectionSuppressed = false;
         return;
     }
-    m_selectionSuppressed = false;
-    m_selectObjCount = objs.size();
-    emit selectionCountChanged(m_selectObjCount);
+    d->m_selectionSuppressed = false;
+    d->m_selectObjCount = objs.size();
+    emit selectionCountChanged(d->m_selectObjCount);
 
     if (objs.isEmpty()) {
-        if (m_switchingTool)
+        if (d->m_switchingTool)
             return;
         announceEmptySelection();
     } else if (!announceSelectedObject(objs, selected, tool, selectionRegion)) {
@@ -241,7 +242,7 @@ void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)
 
 void CVDMainWindow::announceCurrentSelection()
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     QList<CVDRootObject *> selection = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
     if (selection.isEmpty())
         emit objectSelectionChanged(QString());
@@ -252,10 +253,10 @@ void CVDMainWindow::announceCurrentSelection()
 void CVDMainWindow::announceEmptySelection()
 {
     const auto clearLayerSelection = [this] {
-        if (m_layerController)
-            m_layerController->setLayerSelectByObjId(QString());
+        if (d->m_layerController)
+            d->m_layerController->setLayerSelectByObjId(QString());
     };
-    switch (m_curAction) {
+    switch (d->m_curAction) {
     case GRAFFITI:
         doSelectGraffiti();
         return;
@@ -266,19 +267,19 @@ void CVDMainWindow::announceEmptySelection()
     case ADJUSTPEN:
         return;
     case SELECTION:
-        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+        d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
         emit objectSelectionChanged(QStringLiteral("selection"));
         return;
     default:
         break;
     }
-    const int tool = m_framework->getCurrentTool();
-    if (m_curAction == NEWGRAFFITI || tool == ToolCode::Brush || tool == ToolCode::Eraser) {
+    const int tool = d->m_framework->getCurrentTool();
+    if (d->m_curAction == NEWGRAFFITI || tool == ToolCode::Brush || tool == ToolCode::Eraser) {
         clearLayerSelection();
         emit objectSelectionChanged(QStringLiteral("clicknull"));
         return;
     }
-    switch (m_curAction) {
+    switch (d->m_curAction) {
     case BEZIER_PEN:
         return;
     case AIMAGICPEN:
@@ -293,7 +294,7 @@ void CVDMainWindow::announceEmptySelection()
     default:
         break;
     }
-    if (m_loupeMode != 0 || m_curAction == ERASEBRUSH)
+    if (d->m_loupeMode != 0 || d->m_curAction == ERASEBRUSH)
         return;
     setCustomCursor(QStringLiteral("select"), 0);
     clearLayerSelection();
@@ -305,22 +306,22 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
                                            bool selectionRegion)
 {
     CVDRootObject *first = objs.first();
-    m_objectMap.insert(idOf(first), first);
+    d->m_objectMap.insert(idOf(first), first);
     if (first->GetType() == ObjectType::Group && !first->isLocked()) {
         if (objs.size() == 1)
             updateGroupRightAdjust();
         else
             emit notifyUpdateAdjustOrder(false, false, false, false);
     }
-    if (m_layerSelectionSync) {
+    if (d->m_layerSelectionSync) {
         if (first->GetType() == ObjectType::Text || first->GetType() == ObjectType::ArtText) {
-            m_aiMagicPenObject = nullptr;
+            d->m_aiMagicPenObject = nullptr;
             closeAiMagicPenV2IfNeeded();
         }
         setObjLayerListCurrent(first);
-        if (m_layerController) {
+        if (d->m_layerController) {
             for (int i = 1; i < objs.size(); ++i)
-                m_layerController->setLayerSelected(m_layerController->getIndexByObjId(idOf(objs.at(i))), true);
+                d->m_layerController->setLayerSelected(d->m_layerController->getIndexByObjId(idOf(objs.at(i))), true);
         }
     }
     if (!first->isShowContent()) {
@@ -329,7 +330,7 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
     }
     const auto announce = [this](const char *key) { emit objectSelectionChanged(QString::fromLatin1(key)); };
     const auto closeIfHosted = [this](const QString &qmlName) {
-        if (!m_dialogMap.contains(qmlName))
+        if (!d->m_dialogMap.contains(qmlName))
             return false;
         closeDialog(qmlName);
         return true;
@@ -341,16 +342,16 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         if (!closeIfHosted(QStringLiteral("VdFolderBrowser.qml")))
             closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
         if (first->GetSubType() == ObjectSubType::SelectionImage || selectionRegion) {
-            m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+            d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
             announce("selection");
             emit notifyObjectSelected(true);
-        } else if (m_curAction == NEWGRAFFITI) {
-        } else if (m_curAction == SHAPE) {
+        } else if (d->m_curAction == NEWGRAFFITI) {
+        } else if (d->m_curAction == SHAPE) {
             doSelectObject();
             setAction(SELECT);
             notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
             announce("image");
-        } else if (m_curAction == TEXT || m_curAction == MOVE || m_curAction == BEZIER_PEN || tool == ToolCode::Selection) {
+        } else if (d->m_curAction == TEXT || d->m_curAction == MOVE || d->m_curAction == BEZIER_PEN || tool == ToolCode::Selection) {
         } else {
             announce("image");
         }
@@ -376,7 +377,7 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         break;
     case ObjectType::StampStroke:
         if (selected && selected->GetType() == ObjectType::StampStroke) {
-            m_phantomAttribute = selected->getAllAttributes();
+            d->m_phantomAttribute = selected->getAllAttributes();
             emit updatePhantomAttribute();
         }
         announce("phantom");
@@ -385,13 +386,13 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         if (first->GetSubType() == ObjectType::Region) {
             announce("region_by_magic_pen");
         } else if (first->GetSubType() == ObjectType::Shape) {
-            m_aiMagicPenObject = nullptr;
-            if (m_curAction != AIMAGICPEN)
+            d->m_aiMagicPenObject = nullptr;
+            if (d->m_curAction != AIMAGICPEN)
                 closeAiMagicPenV2IfNeeded();
-            IShapeToolController *shapeTool = m_framework->getShapeToolController();
+            IShapeToolController *shapeTool = d->m_framework->getShapeToolController();
             if (!shapeTool)
                 break;
-            if (m_curAction == AIMAGICPEN) {
+            if (d->m_curAction == AIMAGICPEN) {
                 closeAiMagicPenV2();
                 setAction(SELECT);
                 doSelectObject();
@@ -472,42 +473,42 @@ void CVDMainWindow::SetObjectZOrder(IVdPage *, CVDRootObject *obj, int where)
             page->moveObjects(obj->parentObject(), anchor, {obj}, true, nameId, true);
     }
     updateObjectList(false, false);
-    if (m_layerController)
-        m_layerController->setLayerSelected(m_layerController->getIndexByObjId(idOf(obj)), true);
+    if (d->m_layerController)
+        d->m_layerController->setLayerSelected(d->m_layerController->getIndexByObjId(idOf(obj)), true);
 }
 
 QGraphicsView *CVDMainWindow::GetView()
 {
-    return m_graphicsView;
+    return d->m_graphicsView;
 }
 
 void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
 {
     if (!obj)
         return;
-    if (m_drawingMotionPath && m_motionPathOwner) {
+    if (d->m_drawingMotionPath && d->m_motionPathOwner) {
         if (obj->motionCanBePath()) {
-            if (m_motionItemModel)
-                m_motionItemModel->append(QVariantMap{{QStringLiteral("used"), true},
+            if (d->m_motionItemModel)
+                d->m_motionItemModel->append(QVariantMap{{QStringLiteral("used"), true},
                                                       {QStringLiteral("guid"), obj->getObjectGUID()},
                                                       {QStringLiteral("duration"), MotionPathDurationMs}});
-            obj->setZorder(m_motionPathOwner->getZorder() - MotionPathZStep, -1, false);
+            obj->setZorder(d->m_motionPathOwner->getZorder() - MotionPathZStep, -1, false);
             obj->setShowContent(true, false, false, true);
             if (IVdPage *page = obj->GetPage())
-                page->setActiveObject(m_motionPathOwner);
-            if (QGraphicsItem *item = m_motionPathOwner->GetGraphicsItemPtr())
+                page->setActiveObject(d->m_motionPathOwner);
+            if (QGraphicsItem *item = d->m_motionPathOwner->GetGraphicsItemPtr())
                 item->setSelected(true);
-            if (m_framework)
-                m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+            if (d->m_framework)
+                d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
             doAfterToolChanged(ToolCode::Select);
         }
     }
-    m_drawingMotionPath = false;
-    m_motionPathOwner = nullptr;
-    if (m_pageIndex == 3)
+    d->m_drawingMotionPath = false;
+    d->m_motionPathOwner = nullptr;
+    if (d->m_pageIndex == 3)
         return;
     // The drawing panel gets the current object here once it exists.
-    addObjectToLayerList(m_layerController, obj, 0, QString(), true);
+    addObjectToLayerList(d->m_layerController, obj, 0, QString(), true);
     // One refresh for a batch of new objects, not one per object.
     auto *refresh = findChild<QTimer *>(QLatin1String(ObjectListRefreshTimer), Qt::FindDirectChildrenOnly);
     if (!refresh) {
@@ -520,7 +521,7 @@ void CVDMainWindow::OnObjectCreated(CVDRootObject *obj)
     if (!refresh->isActive())
         refresh->start();
 
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     if (tool == ToolCode::BezierPen && obj->GetType() == ObjectType::MathObject) {
         setCustomCursor(QStringLiteral("bezier_pen_normal"), 0);
         obj->doSelected(true, false);
@@ -552,20 +553,20 @@ void CVDMainWindow::OnObjectRemoved(CVDRootObject *obj)
 {
     // Raw pointers go whatever the page shows.
     forgetObject(obj);
-    if (m_pageIndex == 3 || !obj)
+    if (d->m_pageIndex == 3 || !obj)
         return;
-    if (m_layerController)
-        m_layerController->removeLayerItem(idOf(obj));
+    if (d->m_layerController)
+        d->m_layerController->removeLayerItem(idOf(obj));
 }
 
 void CVDMainWindow::OnObjectListRemoved(QList<CVDRootObject *> &objs)
 {
     for (CVDRootObject *obj : qAsConst(objs))
         forgetObject(obj);
-    if (m_pageIndex == 3)
+    if (d->m_pageIndex == 3)
         return;
-    if (m_layerController)
-        m_layerController->removeLayer(objs);
+    if (d->m_layerController)
+        d->m_layerController->removeLayer(objs);
 }
 
 QString CVDMainWindow::GetWord(const QString &id, const QString &def)
@@ -584,7 +585,7 @@ void CVDMainWindow::StartEditObject(IVdPage *, CVDRootObject *obj)
 
 void CVDMainWindow::OnUpdateObjectList()
 {
-    if (m_objectListAutoRefresh)
+    if (d->m_objectListAutoRefresh)
         updateObjectList(false, true);
 }
 
@@ -599,11 +600,11 @@ void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
             QByteArray bytes;
             QDataStream stream(&bytes, QIODevice::WriteOnly);
             fill->save(stream);
-            m_shapeAttribute.insert(QStringLiteral("fill_data"), bytes);
+            d->m_shapeAttribute.insert(QStringLiteral("fill_data"), bytes);
         }
-        obj->setAllAttributes(m_shapeAttribute, false);
+        obj->setAllAttributes(d->m_shapeAttribute, false);
     }
-    if (m_drawingMotionPath) {
+    if (d->m_drawingMotionPath) {
         if (obj->GetType() == ObjectType::BrushStroke)
             obj->setOtherParams(QStringLiteral("drawLineForPath"), QStringLiteral("true"));
         return;
@@ -625,12 +626,12 @@ void CVDMainWindow::OnObjectStateChanged(CBaseObject *obj, ObjectState::Code cod
         break;
     case ObjectState::Style:
         emit updateOpacity();
-        if (m_layerController && object)
-            m_layerController->setLayerStyle(m_layerController->getIndexByObjId(idOf(object)), object);
+        if (d->m_layerController && object)
+            d->m_layerController->setLayerStyle(d->m_layerController->getIndexByObjId(idOf(object)), object);
         if (object && object->GetType() == ObjectType::EffectLayer)
             emit notifyEffectLayerParamChanged();
         // Opacity and style show on the page thumbnails as well; they repaint once a frame.
-        if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+        if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
             emit notifyUpdatePageScene(document->getCurrentPageIndex());
         break;
     case ObjectState::Pixels:
@@ -679,9 +680,9 @@ void CVDMainWindow::ClearPageModes()
 
 void CVDMainWindow::OnDocumentChanged(IDocument *, DocumentChange::Code code, const QString &)
 {
-    if (code != DocumentChange::PageShown || !m_framework)
+    if (code != DocumentChange::PageShown || !d->m_framework)
         return;
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     if (document && document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull())
         createOriginalThumbnail();
 }
@@ -694,13 +695,13 @@ void CVDMainWindow::GetGuidePositionText(int axis, double *pos, QString *text)
 
 void CVDMainWindow::onStrokeRecognize(IVdPage *, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)
 {
-    if (flag != 0 || !obj || !m_painterController || !m_framework)
+    if (flag != 0 || !obj || !d->m_painterController || !d->m_framework)
         return;
     int kind = 0;
     QVector<QPointF> shape;
     double score = 0;
-    if (m_framework->recognizeObject(obj->GetPage(), kind, shape, score, stroke))
-        m_painterController->recognisedShape(QVariant::fromValue<void *>(obj->getDocument()), true, kind, shape,
+    if (d->m_framework->recognizeObject(obj->GetPage(), kind, shape, score, stroke))
+        d->m_painterController->recognisedShape(QVariant::fromValue<void *>(obj->getDocument()), true, kind, shape,
                                              score, 0);
 }
 
@@ -715,9 +716,9 @@ void CVDMainWindow::updatePageScene(const QString &objId)
             emit updateOpacity();
         id = selected ? idOf(selected) : QStringLiteral("0");
     }
-    if (m_layerController)
-        m_layerController->updateLayerImages(id);
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    if (d->m_layerController)
+        d->m_layerController->updateLayerImages(id);
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
     CMultiPageController *pages = multiPageController();

@@ -1,6 +1,7 @@
 // Named events of the engine and its objects (text editing, polygons, locks, cropping,
 // the painter) and the text layer's name that follows its text.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CLayerController.h"
 #include "CVDGraphicsView.h"
@@ -40,14 +41,14 @@ void copyInto(QVariantMap &target, const QVariantMap &params)
 
 void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
     if (name == QLatin1String("generate_polygon")) {
         generatePolygon(params);
     } else if (name == QLatin1String("confirm_rotate") || name == QLatin1String("position_changed")) {
         notifyPositionChanged(obj);
     } else if (name == QLatin1String("ItemSelectedHasChanged")) {
-        m_lastSelectedItem = obj;
+        d->m_lastSelectedItem = obj;
     } else if (name == QLatin1String("mergerSelectedObjects")) {
         mergerSelectedObjects();
     } else if (name == QLatin1String("text_operation")) {
@@ -56,32 +57,32 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
             return;
         const int sub = params.value(key).toInt();
         if (sub == SubtextSelection) {
-            copyInto(m_textAttribute, params);
+            copyInto(d->m_textAttribute, params);
             emit updateTextAttribute();
         } else if (sub == SubtextEditing) {
             const bool editing = params.value(QStringLiteral("editflag")).toBool();
             updateTextLayerName(obj, editing);
-            m_shortcutEnabled = !editing;
-            if (!editing && m_framework && m_framework->getCurrentTool() == ToolCode::Select) {
+            d->m_shortcutEnabled = !editing;
+            if (!editing && d->m_framework && d->m_framework->getCurrentTool() == ToolCode::Select) {
                 setAction(SELECT);
                 notifyCurrentToolChangedImpl(QStringLiteral("select_tool"));
                 doSelect();
             }
         }
     } else if (name == QLatin1String("text_selection")) {
-        copyInto(m_textAttribute, params);
+        copyInto(d->m_textAttribute, params);
         emit updateTextAttribute();
     } else if (name == QLatin1String("text_editfinish")) {
         updatePageScene(CLayerController::objectId(obj));
     } else if (name == QLatin1String("text_hover")) {
         if (params.value(QStringLiteral("hover")).toString() == QLatin1String("enter")) {
-            m_savedCursorName = m_cursorName;
-            m_savedCursorRotated = m_cursorAngle;
+            d->m_savedCursorName = d->m_cursorName;
+            d->m_savedCursorRotated = d->m_cursorAngle;
             setCustomCursor(params.value(QStringLiteral("horizontal")).toBool() ? QStringLiteral("text-horizontal-in")
                                                                                 : QStringLiteral("text-vertical-in"),
                             0);
         } else {
-            setCustomCursor(m_savedCursorName, m_savedCursorRotated);
+            setCustomCursor(d->m_savedCursorName, d->m_savedCursorRotated);
         }
     } else if (name == QLatin1String("lockSelectedObjects")) {
         IVdPage *page = GetCurrentPage();
@@ -90,9 +91,9 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
         for (CVDRootObject *selected : page->getSelectedObjects()) {
             if (selected->GetType() == ObjectType::EducationObject || selected->GetType() == ObjectType::Unlockable)
                 continue;
-            if (m_layerController)
-                m_layerController->setLayerLocked(
-                    m_layerController->getIndexByObjId(CLayerController::objectId(selected)), true);
+            if (d->m_layerController)
+                d->m_layerController->setLayerLocked(
+                    d->m_layerController->getIndexByObjId(CLayerController::objectId(selected)), true);
             selected->setLocked(true, false, false);
             selected->setEditable(false);
             if (QGraphicsItem *item = selected->GetGraphicsItemPtr())
@@ -100,14 +101,14 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
         }
     } else if (name == QLatin1String("selectionToImage")) {
         OnObjectCreated(obj);
-        sortLayerRowsByZorder(m_layerController);
+        sortLayerRowsByZorder(d->m_layerController);
     } else if (name == QLatin1String("imageToSelection")) {
         OnObjectRemoved(obj);
-        sortLayerRowsByZorder(m_layerController);
+        sortLayerRowsByZorder(d->m_layerController);
     } else if (name == QLatin1String("scribble_preview")) {
         updatePageScene(params.value(QStringLiteral("objId")).toString());
     } else if (name == QLatin1String("selection_info_changed")) {
-        copyInto(m_selectionInfo, params);
+        copyInto(d->m_selectionInfo, params);
         emit selectionInfoChanged();
     } else if (name == QLatin1String("exit_painter")) {
     } else if (name == QLatin1String("cloneBrush_Press_AltKey")) {
@@ -135,7 +136,7 @@ void CVDMainWindow::eventNotify(CVDRootObject *obj, const QString &name, const Q
 void CVDMainWindow::generatePolygon(const QVariantMap &params)
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_framework)
+    if (!page || !d->m_framework)
         return;
     const int count = qMax(0, params.value(QStringLiteral("pointcount")).toInt());
     QPolygon polygon;
@@ -145,7 +146,7 @@ void CVDMainWindow::generatePolygon(const QVariantMap &params)
     const QPointF topLeft = bounds.topLeft();
     const QSizeF size = bounds.size();
 
-    CVDRootObject *obj = m_framework->createObject(ObjectType::MathObject, -1, true, page);
+    CVDRootObject *obj = d->m_framework->createObject(ObjectType::MathObject, -1, true, page);
     if (!obj)
         return;
     obj->setMyPenColor(QColor(Qt::red), false);
@@ -165,20 +166,20 @@ void CVDMainWindow::generatePolygon(const QVariantMap &params)
 
 void CVDMainWindow::startPainterOn(CVDRootObject *obj)
 {
-    if (!obj || m_graphicsView->getPainterObject() || !m_framework)
+    if (!obj || d->m_graphicsView->getPainterObject() || !d->m_framework)
         return;
-    m_framework->setCurrentTool(m_eraseMode ? ToolCode::Eraser : ToolCode::Brush, false, nullptr);
-    m_framework->setStringValue(QStringLiteral("painter_status"), QStringLiteral("on"));
+    d->m_framework->setCurrentTool(d->m_eraseMode ? ToolCode::Eraser : ToolCode::Brush, false, nullptr);
+    d->m_framework->setStringValue(QStringLiteral("painter_status"), QStringLiteral("on"));
     if (obj != getSelectedObject()) {
         if (IVdPage *page = GetCurrentPage())
             page->setActiveObject(obj);
     }
-    m_graphicsView->setPainterObject(obj);
+    d->m_graphicsView->setPainterObject(obj);
     QByteArray empty;
     QDataStream stream(&empty, QIODevice::ReadOnly);
     obj->SetSpecialProperty(PropStartPainter, stream, false);
     emit painterSelectedChanged(1);
-    m_painterState = 1;
+    d->m_painterState = 1;
 }
 
 void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
@@ -192,6 +193,6 @@ void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
     QString name = attributes.value(QStringLiteral("text")).toString();
     if (name.isEmpty())
         name = obj->getOtherParams(QStringLiteral("object_name")).toString();
-    if (m_layerController)
-        m_layerController->setLayerName(CLayerController::objectId(obj), name);
+    if (d->m_layerController)
+        d->m_layerController->setLayerName(CLayerController::objectId(obj), name);
 }

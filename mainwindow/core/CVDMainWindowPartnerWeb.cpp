@@ -1,6 +1,7 @@
 // The partner's web catalogue: its dialog, the page's login state and download prompt,
 // and the docked home view (which nothing creates yet).
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CVDAppSetting.h"
 #include "CVDHomeOrrerySystem.h"
@@ -32,30 +33,30 @@ QString userTokenIfLoggedOn()
 
 void CVDMainWindow::runOrreryScript(const QString &script, bool onDialog, bool onHome)
 {
-    if (onDialog && m_orreryDialog)
-        m_orreryDialog->runJavaScript(script);
-    if (onHome && m_orreryHome)
-        m_orreryHome->runJavaScript(script);
+    if (onDialog && d->m_orreryDialog)
+        d->m_orreryDialog->runJavaScript(script);
+    if (onHome && d->m_orreryHome)
+        d->m_orreryHome->runJavaScript(script);
 }
 
 void CVDMainWindow::showOrrerySystem(const QString &strClassType)
 {
-    const bool classChanged = m_orreryClassType != strClassType;
+    const bool classChanged = d->m_orreryClassType != strClassType;
     if (classChanged)
-        m_orreryClassType = strClassType;
-    if (!m_orreryDialog) {
+        d->m_orreryClassType = strClassType;
+    if (!d->m_orreryDialog) {
         loadOrrerySystem();
         return;
     }
     if (CVDAppSetting::GetInstance()->getUserLogon())
         runOrreryScript(PartnerWebPages::onLoginScript(CVDAppSetting::GetInstance()->getUserToken()), true, false);
-    m_inputType = InputResources;
+    d->m_inputType = InputResources;
     if (classChanged)
         runOrreryScript(PartnerWebPages::letGoScript(strClassType), true, false);
     // The dialog may release itself while it runs.
-    QPointer<CVDWebOrrerySystemDlg> dialog = m_orreryDialog;
+    QPointer<CVDWebOrrerySystemDlg> dialog = d->m_orreryDialog;
     dialog->exec();
-    m_inputType = InputHome;
+    d->m_inputType = InputHome;
 }
 
 void CVDMainWindow::loadOrrerySystem()
@@ -64,31 +65,31 @@ void CVDMainWindow::loadOrrerySystem()
     const double scale = setting->getObjectWidthRatio();
     const int width = int(kOrreryDialogWidth * scale);
     const int height = int(kOrreryDialogHeight * scale);
-    m_orreryDialog = CVDWebOrrerySystemDlg::getInstance(width, height, QStringLiteral("weOrreryLogin"), true);
-    m_orreryOpened = true;
+    d->m_orreryDialog = CVDWebOrrerySystemDlg::getInstance(width, height, QStringLiteral("weOrreryLogin"), true);
+    d->m_orreryOpened = true;
     // A closed dialog is released: the next opening asks for a new one.
-    connect(m_orreryDialog.data(), &CVDWebOrrerySystemDlg::onCloseDlg, this, [this] { m_orreryDialog.clear(); },
+    connect(d->m_orreryDialog.data(), &CVDWebOrrerySystemDlg::onCloseDlg, this, [this] { d->m_orreryDialog.clear(); },
             Qt::UniqueConnection);
-    m_orreryDialog->setTitle(
+    d->m_orreryDialog->setTitle(
         CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_DIALOG_ORRERY_SYSTEM"), QStringLiteral("Orrery System")));
-    m_orreryDialog->setParentGeometry(x(), y(), this->width(), this->height());
-    m_orreryDialog->loadUrl(
-        PartnerWebPages::orreryPageUrl(setting->getOrreryUrl(), userTokenIfLoggedOn(), m_orreryClassType), QString());
-    m_orreryDialog->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
-    m_inputType = InputResources;
-    QPointer<CVDWebOrrerySystemDlg> dialog = m_orreryDialog;
+    d->m_orreryDialog->setParentGeometry(x(), y(), this->width(), this->height());
+    d->m_orreryDialog->loadUrl(
+        PartnerWebPages::orreryPageUrl(setting->getOrreryUrl(), userTokenIfLoggedOn(), d->m_orreryClassType), QString());
+    d->m_orreryDialog->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    d->m_inputType = InputResources;
+    QPointer<CVDWebOrrerySystemDlg> dialog = d->m_orreryDialog;
     dialog->exec();
-    m_inputType = InputHome;
+    d->m_inputType = InputHome;
 }
 
 void CVDMainWindow::execOrrerySystem()
 {
-    if (!m_orreryDialog)
+    if (!d->m_orreryDialog)
         return;
-    m_inputType = InputResources;
-    QPointer<CVDWebOrrerySystemDlg> dialog = m_orreryDialog;
+    d->m_inputType = InputResources;
+    QPointer<CVDWebOrrerySystemDlg> dialog = d->m_orreryDialog;
     dialog->exec();
-    m_inputType = InputHome;
+    d->m_inputType = InputHome;
 }
 
 void CVDMainWindow::onLoginOrrerySystem()
@@ -119,25 +120,25 @@ void CVDMainWindow::offDownloadPrompt(const QString &inputType)
 
 void CVDMainWindow::upHomeOrrerySystem()
 {
-    if (!m_orreryHome)
+    if (!d->m_orreryHome)
         return;
     const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-    const QRect frame = m_mainFrame ? m_mainFrame->geometry() : rect();
+    const QRect frame = d->m_mainFrame ? d->m_mainFrame->geometry() : rect();
     const int width = int(frame.width() - kHomeViewRightMargin * scale);
     const int height = int(frame.height() - kHomeViewBottomMargin * scale);
-    m_orreryHome->resizeView(width, height);
-    m_orreryHome->resize(width, height);
-    m_orreryHome->show();
-    m_inputType = InputHome;
+    d->m_orreryHome->resizeView(width, height);
+    d->m_orreryHome->resize(width, height);
+    d->m_orreryHome->show();
+    d->m_inputType = InputHome;
     onLoginOrrerySystem();
 }
 
 void CVDMainWindow::doHomeOrrerySystem(bool bState)
 {
-    m_orreryHomeShown = bState;
-    if (!bState && m_orreryHome) {
-        m_orreryHome->close();
-        delete m_orreryHome;
-        m_orreryHome = nullptr;
+    d->m_orreryHomeShown = bState;
+    if (!bState && d->m_orreryHome) {
+        d->m_orreryHome->close();
+        delete d->m_orreryHome;
+        d->m_orreryHome = nullptr;
     }
 }

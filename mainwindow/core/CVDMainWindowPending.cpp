@@ -2,6 +2,7 @@
 // features of other families) are not built yet: each does nothing and reports nothing
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
@@ -15,8 +16,8 @@
 
 void CVDMainWindow::releaseFileSystemModel()
 {
-    delete m_fileSystemModel;
-    m_fileSystemModel = nullptr;
+    delete d->m_fileSystemModel;
+    d->m_fileSystemModel = nullptr;
 }
 
 // The stretch mode (tools family) comes with its issue.

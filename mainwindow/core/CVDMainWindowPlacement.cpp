@@ -1,6 +1,7 @@
 // Core family: popup anchors, the darkening overlay, floating buttons, the right panel's
 // tab, the placement of the floating tool bars and the rich tooltip.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPlatformAPI.h"
@@ -32,14 +33,14 @@ constexpr float BottomBarMargin = 18.0f;
 
 void CVDMainWindow::setPopupStylePoint(double fX, double fY, double fHeight)
 {
-    m_popupX = fX - x();
-    m_popupY = fY - y();
-    m_popupH = fHeight;
+    d->m_popupX = fX - x();
+    d->m_popupY = fY - y();
+    d->m_popupH = fHeight;
 }
 
 double CVDMainWindow::calRealPopupX(double fWidth)
 {
-    double left = m_popupX - fWidth * 0.5;
+    double left = d->m_popupX - fWidth * 0.5;
     if (left + fWidth > width())
         left = width() - fWidth;
     return left < 0 ? 0 : left;
@@ -47,63 +48,63 @@ double CVDMainWindow::calRealPopupX(double fWidth)
 
 double CVDMainWindow::calRealPopupY(double fHeight)
 {
-    if (m_popupY - fHeight < 0)
-        return m_popupY + m_popupH;
-    return m_popupY - fHeight;
+    if (d->m_popupY - fHeight < 0)
+        return d->m_popupY + d->m_popupH;
+    return d->m_popupY - fHeight;
 }
 
 double CVDMainWindow::calRealPopupH(double fY)
 {
-    return m_popupY - fY;
+    return d->m_popupY - fY;
 }
 
 void CVDMainWindow::setRightPanelCurTabId(const QString &tabId)
 {
-    m_extendVPPanel = tabId != m_rightPanelCurTabId
-                      && (tabId == ProgramObjectTab || m_rightPanelCurTabId == ProgramObjectTab);
-    m_rightPanelCurTabId = tabId;
+    d->m_extendVPPanel = tabId != d->m_rightPanelCurTabId
+                      && (tabId == ProgramObjectTab || d->m_rightPanelCurTabId == ProgramObjectTab);
+    d->m_rightPanelCurTabId = tabId;
 }
 
 void CVDMainWindow::showInkVaneMask(int toolPosX, int)
 {
-    if (m_maskObject)
+    if (d->m_maskObject)
         return;
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    const QRect frame = m_mainFrame ? m_mainFrame->geometry() : rect();
-    const QRect view = m_graphicsView ? m_graphicsView->geometry() : QRect();
+    const QRect frame = d->m_mainFrame ? d->m_mainFrame->geometry() : rect();
+    const QRect view = d->m_graphicsView ? d->m_graphicsView->geometry() : QRect();
     int right = view.right();
     if (setting->getRightAIGCWindowStatus() == AigcStatusClosed)
         right -= int(float(setting->getObjectWidthRatio()) * MaskRightInset);
-    const QRect workArea(QPoint(m_viewMarginLeft, m_viewMarginTop + 1), QPoint(right, view.bottom()));
-    const QRect toolStrip(QPoint(toolPosX, 0), QPoint(right, m_viewMarginTop));
+    const QRect workArea(QPoint(d->m_viewMarginLeft, d->m_viewMarginTop + 1), QPoint(right, view.bottom()));
+    const QRect toolStrip(QPoint(toolPosX, 0), QPoint(right, d->m_viewMarginTop));
     const QRegion mask = QRegion(frame).xored(QRegion(workArea)).xored(QRegion(toolStrip));
 
-    m_maskObject = new QWidget(this);
-    m_maskObject->setObjectName(QStringLiteral("inkVaneMask"));
-    m_maskObject->setStyleSheet(QString::fromLatin1(MaskStyle));
-    m_maskObject->setGeometry(0, 0, width(), height());
-    m_maskObject->raise();
-    m_maskObject->show();
-    m_maskObject->setMask(mask);
+    d->m_maskObject = new QWidget(this);
+    d->m_maskObject->setObjectName(QStringLiteral("inkVaneMask"));
+    d->m_maskObject->setStyleSheet(QString::fromLatin1(MaskStyle));
+    d->m_maskObject->setGeometry(0, 0, width(), height());
+    d->m_maskObject->raise();
+    d->m_maskObject->show();
+    d->m_maskObject->setMask(mask);
 }
 
 void CVDMainWindow::closeInkVaneMask()
 {
-    delete m_maskObject;
-    m_maskObject = nullptr;
+    delete d->m_maskObject;
+    d->m_maskObject = nullptr;
 }
 
 void CVDMainWindow::showFloatingButton(const QString &qmlName, const QString &strParamData, bool, int x, int y,
                                        int width, int height)
 {
     const QString paramString = QStringLiteral("qmlName=") + qmlName + QLatin1Char('&') + strParamData;
-    if (QWidget *container = m_floatingButtons.value(qmlName)) {
+    if (QWidget *container = d->m_floatingButtons.value(qmlName)) {
         emit notifyParamData(paramString);
         container->show();
         return;
     }
     auto *container = new QWidget(this);
-    m_floatingButtons.insert(qmlName, container);
+    d->m_floatingButtons.insert(qmlName, container);
     auto *view = new QQuickWidget(container);
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
     QQmlContext *context = view->rootContext();
@@ -128,12 +129,12 @@ void CVDMainWindow::showFloatingButton(const QString &qmlName, const QString &st
 void CVDMainWindow::closeFloatingButton(const QString &qmlName)
 {
     if (qmlName.isEmpty()) {
-        const QStringList names = m_floatingButtons.keys();
+        const QStringList names = d->m_floatingButtons.keys();
         for (const QString &name : names)
             closeFloatingButton(name);
         return;
     }
-    QWidget *container = m_floatingButtons.take(qmlName);
+    QWidget *container = d->m_floatingButtons.take(qmlName);
     if (!container)
         return;
     container->close();
@@ -142,7 +143,7 @@ void CVDMainWindow::closeFloatingButton(const QString &qmlName)
 
 void CVDMainWindow::updateLeftToolbarHeight(int nHeight)
 {
-    if (QWidget *left = m_dialogMap.value(DialogPages::LeftToolBar))
+    if (QWidget *left = d->m_dialogMap.value(DialogPages::LeftToolBar))
         left->resize(left->width(), nHeight);
 }
 
@@ -153,14 +154,14 @@ void CVDMainWindow::adjustToolBarDialogPos()
         return;
     const float scale = float(setting->getObjectWidthRatio());
     for (const QString &name : {DialogPages::AigcBottomToolBar, DialogPages::MagicPenToolBar}) {
-        if (QWidget *bar = m_dialogMap.value(name))
+        if (QWidget *bar = d->m_dialogMap.value(name))
             bar->move(int(scale * BottomBarLeft), height() - int(scale * BottomBarMargin) - bar->height());
     }
 }
 
 void CVDMainWindow::showFolderTree(int, int, int, int, const QString &)
 {
-    const QString startFolder = m_curDirectory;
+    const QString startFolder = d->m_curDirectory;
     QFileDialog dialog(nullptr, CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_EDIT_BROWSE"),
                                                                         QStringLiteral("Browse")),
                        startFolder, QString());
@@ -178,9 +179,9 @@ void CVDMainWindow::showFolderTree(int, int, int, int, const QString &)
         const QUrl url = urls.isEmpty() ? QUrl() : urls.first();
         chosen = url.isLocalFile() || url.isEmpty() ? url.toLocalFile() : url.toString();
     }
-    if (!chosen.isEmpty() && chosen != m_curDirectory)
+    if (!chosen.isEmpty() && chosen != d->m_curDirectory)
         notifyFolderChanged(chosen, true, QString());
-    else if (chosen.isEmpty() && startFolder != m_curDirectory)
+    else if (chosen.isEmpty() && startFolder != d->m_curDirectory)
         notifyFolderChanged(startFolder, true, QString());
     // The material list tool bar hides here for the edit mode once it exists.
 }
@@ -189,22 +190,22 @@ void CVDMainWindow::showTooltip(const QPoint &pos, const QString &mainText, cons
                                 const QString &imgPath)
 {
     // The tooltip deletes itself when closed: make it again.
-    if (!m_tooltip)
-        m_tooltip = new CVDTooltip(CVDAppSetting::GetInstance()->getObjectWidthRatio());
-    m_tooltip->setTexts(mainText, additionText, imgPath);
-    m_tooltip->show();
+    if (!d->m_tooltip)
+        d->m_tooltip = new CVDTooltip(CVDAppSetting::GetInstance()->getObjectWidthRatio());
+    d->m_tooltip->setTexts(mainText, additionText, imgPath);
+    d->m_tooltip->show();
     // Kept on the screen: the tips of buttons at its edge would show only in part.
     QPoint at = pos;
     if (const QScreen *screen = QGuiApplication::screenAt(pos)) {
         const QRect area = screen->availableGeometry();
-        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - m_tooltip->width())));
-        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - m_tooltip->height())));
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - d->m_tooltip->width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - d->m_tooltip->height())));
     }
-    m_tooltip->move(at);
+    d->m_tooltip->move(at);
 }
 
 void CVDMainWindow::hideTooltip()
 {
-    if (m_tooltip)
-        m_tooltip->hide();
+    if (d->m_tooltip)
+        d->m_tooltip->hide();
 }

@@ -1,6 +1,7 @@
 // The "image://CodeImg/" provider: in-memory pictures by id (layer previews, masks,
 // portraits, a window snapshot), and the same ids, thumbnails and files for native code.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CAdvanceRawReader.h"
 
@@ -68,13 +69,13 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
     // taken under its own lock, and nothing else of the window is touched.
     if (id.startsWith(QLatin1String("rawreadpreview")) || id.startsWith(QLatin1String("rawreadhistogram"))) {
         QImage picture;
-        if (!m_rawReader)
+        if (!d->m_rawReader)
             return picture;
         if (id.startsWith(QLatin1String("rawreadpreview"))) {
-            m_rawReader->getImage(picture);
+            d->m_rawReader->getImage(picture);
         } else {
             const QVariantMap query = parseImageProviderQuery(id);
-            m_rawReader->getHistogramImage(
+            d->m_rawReader->getHistogramImage(
                 picture, {{QStringLiteral("width"), query.value(QStringLiteral("width"), RawHistogramWidth)},
                           {QStringLiteral("height"), query.value(QStringLiteral("height"), RawHistogramHeight)}});
         }
@@ -121,28 +122,28 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
             selected->getPreviewImage(cappedSize(selected->getSize(), MaskPreviewCap), false, MaskPreviewFlags);
         if (preview.isNull())
             return preview;
-        m_maskSetupImage = alphaToGray8Image(preview);
-        return m_maskSetupImage;
+        d->m_maskSetupImage = alphaToGray8Image(preview);
+        return d->m_maskSetupImage;
     }
     if (id.startsWith(QLatin1String("maskcustom")))
         return processMaskCustomImage(id);
     if (id.startsWith(QLatin1String("preview")))
         return processPreviewImage();
     if (id.startsWith(QLatin1String("videoexport"))) {
-        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-        IVdPage *page = document ? document->getPage(m_playRangeFrom - 1) : nullptr;
+        IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+        IVdPage *page = document ? document->getPage(d->m_playRangeFrom - 1) : nullptr;
         return page ? page->renderPageImage(true, false) : QImage();
     }
     if (id.startsWith(QLatin1String("portraitexport"))) {
         static const QRegularExpression indexPattern(QStringLiteral("index=(-?\\d+)"));
         const QRegularExpressionMatch match = indexPattern.match(id);
         const int index = match.hasMatch() ? match.captured(1).toInt() : -1;
-        if (index >= 0 && index < m_portraitExportFrames.size())
-            return m_portraitExportFrames.at(index);
+        if (index >= 0 && index < d->m_portraitExportFrames.size())
+            return d->m_portraitExportFrames.at(index);
     } else if (id.startsWith(QLatin1String("SmartBeauty"))) {
         QString url = PlatformPaths::toLocalPath(parseImageProviderQuery(id).value(QStringLiteral("url")).toString());
         if (url.isEmpty()) {
-            IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+            IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
             url = document ? PlatformPaths::toLocalPath(
                                  document->getValue(QStringLiteral("BeautyOriginalFile")).toString())
                            : QString();
@@ -152,34 +153,34 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         const QFileInfo file(url);
         if (!file.exists())
             return QImage();
-        if (m_runCache.value(QStringLiteral("bMask")).toBool())
+        if (d->m_runCache.value(QStringLiteral("bMask")).toBool())
             return readImageFile(file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".png"));
         return readImageFile(url);
     } else if (id.startsWith(QLatin1String("animatedportrait"))) {
         const QVariant portraitId = parseImageProviderQuery(id).value(QStringLiteral("portraitId"));
         const int index = portraitId.toString().toInt();
-        if (index < 0 || index >= m_animatedPortraitList.size())
+        if (index < 0 || index >= d->m_animatedPortraitList.size())
             return QImage();
-        return m_animatedPortraitList.at(index).toMap().value(QStringLiteral("thumbnail")).value<QImage>();
+        return d->m_animatedPortraitList.at(index).toMap().value(QStringLiteral("thumbnail")).value<QImage>();
     } else if (id.startsWith(QLatin1String("cavnasShot"))) {
         return getMainWindowShot();
     }
 
     CVDRootObject *selected = getSelectedObject();
     if (!selected || selected->GetType() != ObjectType::Image)
-        return m_providerImage;
+        return d->m_providerImage;
     if (id.startsWith(QLatin1String("original")))
         return selectedImageRender(selected, CodePlainPicture, 0);
     if (id == QLatin1String("grey"))
         return selectedImageRender(selected, CodeThumbnailBlock, EffectGrey);
     if (id == QLatin1String("thumb"))
         return selectedImageRender(selected, CodeThumbnailBlock, EffectThumb);
-    return m_providerImage;
+    return d->m_providerImage;
 }
 
 QPixmap CVDMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
 {
-    return QPixmap::fromImage(m_providerImage);
+    return QPixmap::fromImage(d->m_providerImage);
 }
 
 QImage CVDMainWindow::requestAnyImage(const QString &source)
@@ -187,7 +188,7 @@ QImage CVDMainWindow::requestAnyImage(const QString &source)
     if (source.startsWith(CodeImgScheme))
         return requestImage(source.mid(CodeImgScheme.size()), nullptr, QSize());
     if (source.startsWith(OriginalThumbnailScheme)) {
-        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
         return document ? document->getValue(QStringLiteral("OriginalThumbnail")).value<QImage>() : QImage();
     }
     return readImageFile(PlatformPaths::toLocalPath(source));

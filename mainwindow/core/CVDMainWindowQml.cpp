@@ -1,6 +1,7 @@
 // The QML host: the main view's context, the tool bar dialogs and the window's QML
 // interface (property accessors, relays and small state).
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "CLocalModelController.h"
 
 #include "MaterialListToolbar.h"
@@ -60,31 +61,31 @@ CObjectListModel *listModel(QObject *owner, const QString &roles = QString())
 
 void CVDMainWindow::initListModels()
 {
-    m_layerController = new CLayerController(MainWindowPanelHost::of(this), this);
-    m_layerSelectedController = new CLayerController(MainWindowPanelHost::of(this), this);
-    m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
-    m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
-    m_adjustPenListModel = listModel(this, QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext"));
-    m_shortcutsModel = listModel(this, QStringLiteral("function,key,display_command"));
-    m_photoListModel = listModel(
+    d->m_layerController = new CLayerController(MainWindowPanelHost::of(this), this);
+    d->m_layerSelectedController = new CLayerController(MainWindowPanelHost::of(this), this);
+    d->m_documentListModel = listModel(this, QStringLiteral("restore,name,path,modify,colorspace"));
+    d->m_historyListModel = listModel(this, QStringLiteral("action_index,action_name,action_done"));
+    d->m_adjustPenListModel = listModel(this, QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext"));
+    d->m_shortcutsModel = listModel(this, QStringLiteral("function,key,display_command"));
+    d->m_photoListModel = listModel(
         this, QStringLiteral("sortId,name,thumb_url,image_url,image_storage_size,image_pixel_size,selected_flag"));
-    m_userMessageModel = listModel(this);
-    m_recentFileRecordsModel = listModel(this, FileRecordRoles);
-    m_fileRecordsModel = listModel(this, FileRecordRoles);
-    m_transferFileListModel = listModel(this, QStringLiteral("list_name,list"));
-    m_transferFileItemModel = listModel(this, QStringLiteral("user_name,user_pic,pic_path,transfer_state"));
-    m_localAlbumInfoManager = new AlbumInfoManager(this);
-    m_localAlbumInfoManager->initRoles(QStringLiteral("albumName,albumPath,coverPath,mediaCount"));
-    m_localAlbumInfoManager->setAuthorizationStatus(AlbumInfoManager::Authorized);
+    d->m_userMessageModel = listModel(this);
+    d->m_recentFileRecordsModel = listModel(this, FileRecordRoles);
+    d->m_fileRecordsModel = listModel(this, FileRecordRoles);
+    d->m_transferFileListModel = listModel(this, QStringLiteral("list_name,list"));
+    d->m_transferFileItemModel = listModel(this, QStringLiteral("user_name,user_pic,pic_path,transfer_state"));
+    d->m_localAlbumInfoManager = new AlbumInfoManager(this);
+    d->m_localAlbumInfoManager->initRoles(QStringLiteral("albumName,albumPath,coverPath,mediaCount"));
+    d->m_localAlbumInfoManager->setAuthorizationStatus(AlbumInfoManager::Authorized);
 }
 
 void CVDMainWindow::initQmlView()
 {
     // The engine, made at start-up, may have compiled the main view already.
     QQmlEngine *engine = MainViewEngine::take();
-    m_quickWidget = new QQuickWidget(engine, nullptr);
-    engine->setParent(m_quickWidget);
-    QQmlContext *context = m_quickWidget->rootContext();
+    d->m_quickWidget = new QQuickWidget(engine, nullptr);
+    engine->setParent(d->m_quickWidget);
+    QQmlContext *context = d->m_quickWidget->rootContext();
     CVDAppInstance *appInstance = CVDAppInstance::GetInstance();
     initListModels();
     CMultiPageController *pages = appInstance->getMultiPageController();
@@ -98,11 +99,11 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("transferListModel"), appInstance->transferListModel()},
         {QStringLiteral("appSetting"), CVDAppSetting::GetInstance()},
         {QStringLiteral("localCache"), CLocalCacheManage::GetInstance()},
-        {QStringLiteral("funcParamController"), m_funcParamManage},
+        {QStringLiteral("funcParamController"), d->m_funcParamManage},
         {QStringLiteral("platformAPI"), appInstance->getPlatformAPI()},
         {QStringLiteral("packageDownload"), appInstance->getPackageDownloadController()},
         {QStringLiteral("appMainWindow"), this},
-        {QStringLiteral("layerController"), m_layerController},
+        {QStringLiteral("layerController"), d->m_layerController},
         {QStringLiteral("padController"), appInstance->getPadController()},
         {QStringLiteral("padAITaskScheduler"), aiScheduler},
         {QStringLiteral("padAITaskSchedulerSetting"), aiScheduler ? aiScheduler->setting() : nullptr},
@@ -118,16 +119,16 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("shapeToolController"), appInstance->getShapeToolController()},
         {QStringLiteral("voiceToTextController"), appInstance->getVoiceToTextController()},
         {QStringLiteral("localModelController"), appInstance->getLocalModelController()},
-        {QStringLiteral("objectListModel"), m_layerController->getModel()},
-        {QStringLiteral("layerSelectedModel"), m_layerSelectedController->getModel()},
+        {QStringLiteral("objectListModel"), d->m_layerController->getModel()},
+        {QStringLiteral("layerSelectedModel"), d->m_layerSelectedController->getModel()},
         {QStringLiteral("multiPageController"), pages},
         {QStringLiteral("multiPageModel"), pages ? pages->getMultiPageModel() : nullptr},
         {QStringLiteral("multiPageSelectedModel"), pages ? pages->getMultiPageSelectedModel() : nullptr},
-        {QStringLiteral("documentListModel"), m_documentListModel},
-        {QStringLiteral("fileRecordsModel"), m_fileRecordsModel},
+        {QStringLiteral("documentListModel"), d->m_documentListModel},
+        {QStringLiteral("fileRecordsModel"), d->m_fileRecordsModel},
         {QStringLiteral("scratchFilesModel"),
          appInstance->getPadController() ? appInstance->getPadController()->getScratchFilesModel() : nullptr},
-        {QStringLiteral("mtoolTip"), m_qmlToolTip},
+        {QStringLiteral("mtoolTip"), d->m_qmlToolTip},
     };
     for (const auto &property : properties)
         context->setContextProperty(property.first, objectValue(property.second));
@@ -136,8 +137,8 @@ void CVDMainWindow::initQmlView()
 
     CAIGCController *aigc = appInstance->getAIGCController();
     const QList<QPair<QString, QObject *>> later{
-        {QStringLiteral("historyListModel"), m_historyListModel},
-        {QStringLiteral("adjustPenListModel"), m_adjustPenListModel},
+        {QStringLiteral("historyListModel"), d->m_historyListModel},
+        {QStringLiteral("adjustPenListModel"), d->m_adjustPenListModel},
         {QStringLiteral("AIGCController"), aigc},
         {QStringLiteral("AIGCBaseInfo"), aigc ? aigc->getAIGCRandom() : nullptr},
         {QStringLiteral("AIGCStyleModel"), aigc ? aigc->getAIGCStyleModel() : nullptr},
@@ -145,9 +146,9 @@ void CVDMainWindow::initQmlView()
         {QStringLiteral("AIGCStyleModelFlux"), aigc ? aigc->getAIGCStyleModelFlux() : nullptr},
         {QStringLiteral("AIGCStyleModelImgVideo"), aigc ? aigc->getAIGCStyleModelImgVideo() : nullptr},
         {QStringLiteral("AIGCImageToVideoRecords"), aigc ? aigc->getAIGCImageToVideoRecords() : nullptr},
-        {QStringLiteral("localAlbumInfoManager"), m_localAlbumInfoManager},
-        {QStringLiteral("transferFileListModel"), m_transferFileListModel},
-        {QStringLiteral("transferFileItemModel"), m_transferFileItemModel},
+        {QStringLiteral("localAlbumInfoManager"), d->m_localAlbumInfoManager},
+        {QStringLiteral("transferFileListModel"), d->m_transferFileListModel},
+        {QStringLiteral("transferFileItemModel"), d->m_transferFileItemModel},
     };
     for (const auto &property : later)
         context->setContextProperty(property.first, objectValue(property.second));
@@ -161,20 +162,20 @@ void CVDMainWindow::initToolBarDialogs()
     const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     const int statusBarHeight = 0;
     const int topHeight = statusBarHeight + int(50 * s);
-    m_viewMarginTop = int(13 * s + 54 * s + topHeight);
-    m_viewMarginLeft = int(13 * s + 16 * s + 64 * s);
-    m_viewMarginExtra = int(88 * s);
+    d->m_viewMarginTop = int(13 * s + 54 * s + topHeight);
+    d->m_viewMarginLeft = int(13 * s + 16 * s + 64 * s);
+    d->m_viewMarginExtra = int(88 * s);
 }
 
 void CVDMainWindow::buildEditPages()
 {
-    if (m_editPagesBuilt)
+    if (d->m_editPagesBuilt)
         return;
-    m_editPagesBuilt = true;
+    d->m_editPagesBuilt = true;
     initCursors();
     // The material list bar is a view of its own that starts hidden: not on the first frame.
-    m_materialListToolbar = MaterialListToolbar::getInstance(this);
-    m_materialListToolbar->hide();
+    d->m_materialListToolbar = MaterialListToolbar::getInstance(this);
+    d->m_materialListToolbar->hide();
     if (CPopupTool *popup = CPopupTool::getInstance(this, MainWindowPanelHost::of(this)))
         connect(popup, &CPopupTool::selectionShapeChanged, this, &CVDMainWindow::onDoSelectionShapeChanged);
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -208,7 +209,7 @@ void CVDMainWindow::buildEditPages()
     showDialog(QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"), QString(), false, px(16), H - px(64) - px(26),
                px(64), px(64), true);
     hideToolBarDialogs();
-    if (QQuickItem *root = m_quickWidget ? m_quickWidget->rootObject() : nullptr)
+    if (QQuickItem *root = d->m_quickWidget ? d->m_quickWidget->rootObject() : nullptr)
         root->setProperty("editPageWanted", true);
 }
 
@@ -220,9 +221,9 @@ void CVDMainWindow::buildEditPages()
 // colorInfo is the exception: every colour well follows a changed record.
 void CVDMainWindow::setColorInfo(const QVariantMap &info)
 {
-    if (info.isEmpty() || m_toolColorParams.value(info.firstKey()) == info.first())
+    if (info.isEmpty() || d->m_toolColorParams.value(info.firstKey()) == info.first())
         return;
-    m_toolColorParams.insert(info.firstKey(), info.first());
+    d->m_toolColorParams.insert(info.firstKey(), info.first());
     emit updateColorInfo();
 }
 
@@ -234,63 +235,63 @@ void mergeInto(QVariantMap &target, const QVariantMap &values)
 }
 } // namespace
 
-void CVDMainWindow::setRunCache(const QVariantMap &cache) { mergeInto(m_runCache, cache); }
-void CVDMainWindow::setObjInfo(const QVariantMap &info) { mergeInto(m_objInfo, info); }
-void CVDMainWindow::setShapeAttribute(const QVariantMap &attrs) { mergeInto(m_shapeAttribute, attrs); }
-void CVDMainWindow::setPenAttribute(const QVariantMap &attrs) { mergeInto(m_penAttribute, attrs); }
+void CVDMainWindow::setRunCache(const QVariantMap &cache) { mergeInto(d->m_runCache, cache); }
+void CVDMainWindow::setObjInfo(const QVariantMap &info) { mergeInto(d->m_objInfo, info); }
+void CVDMainWindow::setShapeAttribute(const QVariantMap &attrs) { mergeInto(d->m_shapeAttribute, attrs); }
+void CVDMainWindow::setPenAttribute(const QVariantMap &attrs) { mergeInto(d->m_penAttribute, attrs); }
 
 void CVDMainWindow::setPlayRangeFrom(int value)
 {
-    if (m_playRangeFrom == value)
+    if (d->m_playRangeFrom == value)
         return;
-    m_playRangeFrom = value;
+    d->m_playRangeFrom = value;
     emit playRangeFromChanged();
-    if (m_playRangeFrom > m_playRangeTo) {
-        m_playRangeTo = m_playRangeFrom;
+    if (d->m_playRangeFrom > d->m_playRangeTo) {
+        d->m_playRangeTo = d->m_playRangeFrom;
         emit playRangeToChanged();
     }
 }
 
 void CVDMainWindow::setPlayRangeTo(int value)
 {
-    if (m_playRangeTo == value)
+    if (d->m_playRangeTo == value)
         return;
-    m_playRangeTo = value;
+    d->m_playRangeTo = value;
     emit playRangeToChanged();
-    if (m_playRangeFrom > m_playRangeTo) {
-        m_playRangeFrom = m_playRangeTo;
+    if (d->m_playRangeFrom > d->m_playRangeTo) {
+        d->m_playRangeFrom = d->m_playRangeTo;
         emit playRangeFromChanged();
     }
 }
 
 void CVDMainWindow::setFloatSliderValue(int value)
 {
-    if (m_floatSliderValue == value)
+    if (d->m_floatSliderValue == value)
         return;
-    m_floatSliderValue = value;
+    d->m_floatSliderValue = value;
     emit floatSliderValueChanged();
 }
 
 void CVDMainWindow::setColorSelectorValue(const QString &value)
 {
-    if (m_colorSelectorValue == value)
+    if (d->m_colorSelectorValue == value)
         return;
-    m_colorSelectorValue = value;
+    d->m_colorSelectorValue = value;
     emit colorSelectorValueChanged(value);
 }
 
 void CVDMainWindow::setColorSelectorValueForTextObject(const QString &value)
 {
-    if (m_colorSelectorValueForTextObject == value)
+    if (d->m_colorSelectorValueForTextObject == value)
         return;
-    m_colorSelectorValueForTextObject = value;
+    d->m_colorSelectorValueForTextObject = value;
     emit colorSelectorValueForTextObjectChanged(value);
 }
 
 void CVDMainWindow::setUpdateFansList(bool update)
 {
     // Every follow or unfollow is announced: the community pages copy it each time.
-    m_updateFansList = update;
+    d->m_updateFansList = update;
     emit updateFansListChanged(update);
 }
 
@@ -361,10 +362,10 @@ void CVDMainWindow::changeAigcVariationValue(const QString &value) { emit notify
 void CVDMainWindow::notifyOpacityUpdated() { emit updateOpacity(); }
 void CVDMainWindow::updataMoreCropParams(const QVariantMap &params) { emit updataMoreCropBigPreviewParam(params); }
 void CVDMainWindow::batchProcessCallUpdateImage() { emit notifyUpdatePreview(); }
-void CVDMainWindow::getMorePageSelectImage() { emit notifyMorePageSelectImage(m_batchCurIndex, m_batchSelectCount); }
+void CVDMainWindow::getMorePageSelectImage() { emit notifyMorePageSelectImage(d->m_batchCurIndex, d->m_batchSelectCount); }
 void CVDMainWindow::updateSelectedImages(int totalSelected)
 {
-    m_batchSelectCount = totalSelected;
+    d->m_batchSelectCount = totalSelected;
     emit notifySelectedImages(totalSelected);
 }
 
@@ -372,13 +373,13 @@ void CVDMainWindow::updateSelectedImages(int totalSelected)
 
 void CVDMainWindow::saveZoomKey()
 {
-    if (m_loupeMode != 0)
-        m_zoomKeyState = m_loupeMode;
+    if (d->m_loupeMode != 0)
+        d->m_zoomKeyState = d->m_loupeMode;
 }
 
 void CVDMainWindow::restoreZoomKey()
 {
-    m_loupeMode = m_zoomKeyState;
+    d->m_loupeMode = d->m_zoomKeyState;
 }
 
 bool CVDMainWindow::getNewWorkStatus() const
@@ -388,27 +389,27 @@ bool CVDMainWindow::getNewWorkStatus() const
 
 bool CVDMainWindow::isNetworkOnline() const
 {
-    if (m_onlineQuery)
-        return m_onlineQuery();
-    if (!m_networkConfigManager) {
+    if (d->m_onlineQuery)
+        return d->m_onlineQuery();
+    if (!d->m_networkConfigManager) {
         auto *self = const_cast<CVDMainWindow *>(this);
-        m_networkConfigManager = new QNetworkConfigurationManager(self);
-        connect(m_networkConfigManager, &QNetworkConfigurationManager::onlineStateChanged, self,
+        d->m_networkConfigManager = new QNetworkConfigurationManager(self);
+        connect(d->m_networkConfigManager, &QNetworkConfigurationManager::onlineStateChanged, self,
                 &CVDMainWindow::upOrreryNetWork);
     }
-    return m_networkConfigManager->isOnline();
+    return d->m_networkConfigManager->isOnline();
 }
 
 bool CVDMainWindow::batchProcessIsFirstImage(const QString &image_url) const
 {
-    return !m_batchImageItems.isEmpty() && m_batchImageItems.first() == image_url;
+    return !d->m_batchImageItems.isEmpty() && d->m_batchImageItems.first() == image_url;
 }
 
 QString CVDMainWindow::getImageItemPath(int index) const
 {
-    if (index < 0 || index >= m_batchImageItems.size())
+    if (index < 0 || index >= d->m_batchImageItems.size())
         return QString();
-    const QString path = m_batchImageItems.at(index);
+    const QString path = d->m_batchImageItems.at(index);
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash);
 }

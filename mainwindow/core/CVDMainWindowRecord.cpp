@@ -1,5 +1,6 @@
 // The user record, the document info property and handle restore.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CUserRecordManage.h"
 #include "CVDRootObject.h"
@@ -12,12 +13,12 @@
 void CVDMainWindow::initLeftPanelParam()
 {
     {
-        QMutexLocker lock(&m_userRecordMutex);
-        m_userRecordDirtyCount = 0;
+        QMutexLocker lock(&d->m_userRecordMutex);
+        d->m_userRecordDirtyCount = 0;
     }
-    delete m_userRecordManage;
-    m_userRecordManage = new CUserRecordManage(this);
-    m_userRecordManage->loadUserRecord();
+    delete d->m_userRecordManage;
+    d->m_userRecordManage = new CUserRecordManage(this);
+    d->m_userRecordManage->loadUserRecord();
 
     QString folder = getUserOperRecord()
                          .value(QStringLiteral("localpic"))
@@ -39,54 +40,54 @@ void CVDMainWindow::initLeftPanelParam()
 
 QVariantMap CVDMainWindow::getUserOperRecord()
 {
-    QMutexLocker lock(&m_userRecordMutex);
-    return m_userRecordMap;
+    QMutexLocker lock(&d->m_userRecordMutex);
+    return d->m_userRecordMap;
 }
 
 void CVDMainWindow::setUserOperRecord(const QVariantMap &record)
 {
     if (record.isEmpty())
         return;
-    QMutexLocker lock(&m_userRecordMutex);
-    ++m_userRecordDirtyCount;
+    QMutexLocker lock(&d->m_userRecordMutex);
+    ++d->m_userRecordDirtyCount;
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
-        QVariantMap merged = m_userRecordMap.value(it.key()).toMap();
+        QVariantMap merged = d->m_userRecordMap.value(it.key()).toMap();
         const QVariantMap changes = it.value().toMap();
         for (auto change = changes.cbegin(); change != changes.cend(); ++change)
             merged.insert(change.key(), change.value());
-        m_userRecordMap.insert(it.key(), merged);
+        d->m_userRecordMap.insert(it.key(), merged);
     }
 }
 
 int CVDMainWindow::userRecordDirtyCount()
 {
-    QMutexLocker lock(&m_userRecordMutex);
-    return m_userRecordDirtyCount;
+    QMutexLocker lock(&d->m_userRecordMutex);
+    return d->m_userRecordDirtyCount;
 }
 
 QVariantMap CVDMainWindow::userRecordForSave(int *dirtyCount)
 {
-    QMutexLocker lock(&m_userRecordMutex);
+    QMutexLocker lock(&d->m_userRecordMutex);
     if (dirtyCount)
-        *dirtyCount = m_userRecordDirtyCount;
-    return m_userRecordMap;
+        *dirtyCount = d->m_userRecordDirtyCount;
+    return d->m_userRecordMap;
 }
 
 void CVDMainWindow::commitUserRecordSaved(int savedCount)
 {
-    QMutexLocker lock(&m_userRecordMutex);
+    QMutexLocker lock(&d->m_userRecordMutex);
     // Merges made while the file was written stay counted.
-    m_userRecordDirtyCount = qMax(0, m_userRecordDirtyCount - savedCount);
+    d->m_userRecordDirtyCount = qMax(0, d->m_userRecordDirtyCount - savedCount);
 }
 
 // No change signal, as for the other merged maps (see setColorInfo).
 void CVDMainWindow::setDocInfo(const QVariantMap &info)
 {
     for (auto it = info.cbegin(); it != info.cend(); ++it)
-        m_docDefaultMap.insert(it.key(), it.value());
-    const int resolution = m_docDefaultMap[QStringLiteral("docRatio")].toInt();
-    if (m_framework) {
-        if (IDocument *document = m_framework->getCurrentDocument())
+        d->m_docDefaultMap.insert(it.key(), it.value());
+    const int resolution = d->m_docDefaultMap[QStringLiteral("docRatio")].toInt();
+    if (d->m_framework) {
+        if (IDocument *document = d->m_framework->getCurrentDocument())
             document->setValue(QStringLiteral("docDpi"), resolution);
     }
     refreshInfoLabels();

@@ -2,6 +2,7 @@
 // posts, the new-features guide, the watermark preview, the language switch and the AI
 // service's messages.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 #include "CFrontendController.h"
 #include "CMaterialController.h"
@@ -34,18 +35,18 @@ QVariantMap CVDMainWindow::getCacheParam(const QString &cacheKey)
 
 void CVDMainWindow::updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue)
 {
-    if (m_loupeMode != 0)
-        m_loupeMode = 0;
+    if (d->m_loupeMode != 0)
+        d->m_loupeMode = 0;
     CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
     cache->updateCache(cacheKey, cacheSubKey, cacheValue);
     // "[" and "]" step the width of the pen whose parameters changed last.
-    m_keyText = cacheKey;
+    d->m_keyText = cacheKey;
     const QVariantMap params = cache->getCache(cacheKey);
     setParamForImageSelect(params);
     if (params.contains(QStringLiteral("pen_width")))
-        m_cacheParam = params.value(QStringLiteral("pen_width"));
+        d->m_cacheParam = params.value(QStringLiteral("pen_width"));
     if (params.contains(QStringLiteral("erase_pen_size")))
-        m_cacheParam = params.value(QStringLiteral("erase_pen_size"));
+        d->m_cacheParam = params.value(QStringLiteral("erase_pen_size"));
 }
 
 void CVDMainWindow::notifyAddPicForFeedbackSuggestion(const QString &filePath)
@@ -55,13 +56,13 @@ void CVDMainWindow::notifyAddPicForFeedbackSuggestion(const QString &filePath)
 
 CHttpApi *CVDMainWindow::postClient()
 {
-    if (!m_httpApi) {
-        m_httpApi = new CHttpApi;
-        connect(m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
+    if (!d->m_httpApi) {
+        d->m_httpApi = new CHttpApi;
+        connect(d->m_httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CVDMainWindow::onEndReportSysInfo);
     }
     // Once for every post: each reply is announced once.
-    connect(m_httpApi, &CHttpApi::notifyHttpPostEnd, this, &CVDMainWindow::notifyHttpPostEnd, Qt::UniqueConnection);
-    return m_httpApi;
+    connect(d->m_httpApi, &CHttpApi::notifyHttpPostEnd, this, &CVDMainWindow::notifyHttpPostEnd, Qt::UniqueConnection);
+    return d->m_httpApi;
 }
 
 bool CVDMainWindow::userFeedback(const QString &feedbackJsonStr)
@@ -87,7 +88,7 @@ void CVDMainWindow::showCloudSpaceDialog(bool bShow, int openLabel)
 
 void CVDMainWindow::showPopNewUserBenefitsGuidelines()
 {
-    QQuickItem *root = m_quickWidget ? m_quickWidget->rootObject() : nullptr;
+    QQuickItem *root = d->m_quickWidget ? d->m_quickWidget->rootObject() : nullptr;
     QQuickItem *portrait = root ? root->findChild<QQuickItem *>(QStringLiteral("idUserPortrait")) : nullptr;
     if (!portrait)
         return;
@@ -101,16 +102,16 @@ void CVDMainWindow::showPopNewUserBenefitsGuidelines()
 
 void CVDMainWindow::showWaterMarkPreview()
 {
-    if (m_batchSelectCount <= 0) {
+    if (d->m_batchSelectCount <= 0) {
         showInformationBox(
             CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!")));
         return;
     }
     const int x = int(WatermarkPreviewX * CVDAppSetting::GetInstance()->getObjectWidthRatio());
     showDialog(WatermarkPreviewPage, QString(), false, x, 0, width(), height(), true);
-    emit notifySelectedImageIndex(m_batchCurIndex, m_batchSelectCount);
-    if (m_watermarkImageProvider && m_watermarkPreviewImageProvider)
-        m_watermarkPreviewImageProvider->setImage(m_watermarkImageProvider->image());
+    emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
+    if (d->m_watermarkImageProvider && d->m_watermarkPreviewImageProvider)
+        d->m_watermarkPreviewImageProvider->setImage(d->m_watermarkImageProvider->image());
     emit callQmlRefeshImg();
 }
 
@@ -121,12 +122,12 @@ void CVDMainWindow::updateLanguage(const QString &qmlName)
     const int language = settings->getLanguageIndex();
     CVDTranslator::GetInstance()->SetLanguage(language);
     // Setting it again makes every binding that reads a translation evaluate again.
-    if (m_quickWidget)
-        m_quickWidget->rootContext()->setContextProperty(QStringLiteral("appTranslator"), CVDTranslator::GetInstance());
+    if (d->m_quickWidget)
+        d->m_quickWidget->rootContext()->setContextProperty(QStringLiteral("appTranslator"), CVDTranslator::GetInstance());
     buildAdjustPenModel();
     emit settings->fontSizesChanged();
     emit notifyLanguageChanged();
-    m_isEnglishSystem = language == 0;
+    d->m_isEnglishSystem = language == 0;
     emit isEnglishSystemChanged();
 }
 

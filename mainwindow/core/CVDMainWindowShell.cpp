@@ -2,6 +2,7 @@
 // the resize border and its cursors, maximise and restore inside the work area, the
 // re-fit on screen changes, and the close sequence that saves the documents.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "MaterialListToolbar.h"
@@ -85,13 +86,13 @@ bool within(int value, int low, int high)
 
 void CVDMainWindow::updateResizeRegion(const QPoint &globalPos)
 {
-    if (m_isMaximized) {
-        m_resizeRegion = NoRegion;
+    if (d->m_isMaximized) {
+        d->m_resizeRegion = NoRegion;
         return;
     }
     const QPoint tl = mapToGlobal(rect().topLeft());
     const QPoint br = mapToGlobal(rect().bottomRight());
-    const int b = m_resizeBorder;
+    const int b = d->m_resizeBorder;
     const int x = globalPos.x();
     const int y = globalPos.y();
     popOverrideCursor();
@@ -117,17 +118,17 @@ void CVDMainWindow::updateResizeRegion(const QPoint &globalPos)
         region = Top;
     else if (nearBottom)
         region = Bottom;
-    m_resizeRegion = region;
+    d->m_resizeRegion = region;
     if (region != NoRegion) {
         QApplication::setOverrideCursor(QCursor(RegionCursors[region]));
         return;
     }
 
     QRect inner;
-    if (m_currentPageName == g_imageCombinePage && m_graphicsView) {
+    if (d->m_currentPageName == g_imageCombinePage && d->m_graphicsView) {
         // The view's own rectangle: its geometry is in the window's coordinates.
-        const QRect view = m_graphicsView->rect();
-        inner = QRect(m_graphicsView->mapToGlobal(view.topLeft()), m_graphicsView->mapToGlobal(view.bottomRight()));
+        const QRect view = d->m_graphicsView->rect();
+        inner = QRect(d->m_graphicsView->mapToGlobal(view.topLeft()), d->m_graphicsView->mapToGlobal(view.bottomRight()));
     } else {
         inner = QRect(tl, br).adjusted(b, b, -b, -b);
     }
@@ -138,7 +139,7 @@ void CVDMainWindow::updateResizeRegion(const QPoint &globalPos)
 
 void CVDMainWindow::calcResizeDelta(int *dx, int *dy, int *dw, int *dh, int region, int deltaX, int deltaY)
 {
-    const QRect &r = m_pressGeometry;
+    const QRect &r = d->m_pressGeometry;
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const int desktopW = setting->getScreenWidth();
     const int desktopH = setting->getScreenHeight();
@@ -187,22 +188,22 @@ void CVDMainWindow::normalWindow()
     }
     // The scroll bars are centred again only when the whole page fits the view.
     const auto centreWhenPageFits = [this, scaledPage] {
-        if (m_graphicsView && scaledPage.isValid() && m_graphicsView->width() >= scaledPage.width()
-            && m_graphicsView->height() >= scaledPage.height())
-            m_graphicsView->centerScrollBars(false);
+        if (d->m_graphicsView && scaledPage.isValid() && d->m_graphicsView->width() >= scaledPage.width()
+            && d->m_graphicsView->height() >= scaledPage.height())
+            d->m_graphicsView->centerScrollBars(false);
     };
 
-    m_isMaximized = !m_isMaximized;
+    d->m_isMaximized = !d->m_isMaximized;
     const QRect screen = screenOf(this);
-    if (m_isMaximized) {
+    if (d->m_isMaximized) {
         // A maximised window has no border; a region left from the last hover would
         // turn every later press into a resize.
-        m_resizeRegion = NoRegion;
+        d->m_resizeRegion = NoRegion;
         popOverrideCursor();
-        m_normalGeometry = geometry();
+        d->m_normalGeometry = geometry();
         QTimer::singleShot(MaximiseDelayMs, this, [this, screen, centreWhenPageFits] {
             // A restore within the delay wins.
-            if (!m_isMaximized)
+            if (!d->m_isMaximized)
                 return;
             const int screenHeight = PlatformScreen::screenHeight();
             const int workHeight = PlatformScreen::workArea().height();
@@ -216,16 +217,16 @@ void CVDMainWindow::normalWindow()
         });
     } else {
         showNormal();
-        if (m_restoreCentered) {
-            m_restoreCentered = false;
+        if (d->m_restoreCentered) {
+            d->m_restoreCentered = false;
             const QSize minimum = minimumSize();
-            m_normalGeometry = QRect(screen.x() + (screen.width() - minimum.width()) / 2,
+            d->m_normalGeometry = QRect(screen.x() + (screen.width() - minimum.width()) / 2,
                                      screen.y() + (screen.height() - minimum.height()) / 2, minimum.width(),
                                      minimum.height());
-        } else if (m_normalGeometry.top() < 1) {
-            m_normalGeometry.moveTop(1);
+        } else if (d->m_normalGeometry.top() < 1) {
+            d->m_normalGeometry.moveTop(1);
         }
-        setGeometry(m_normalGeometry & screen);
+        setGeometry(d->m_normalGeometry & screen);
         centreWhenPageFits();
     }
     emit updateIsBeMaximizedChanged();
@@ -233,15 +234,15 @@ void CVDMainWindow::normalWindow()
 
 void CVDMainWindow::windowSwitch()
 {
-    if (m_loupeMode == LoupeZoomOut) {
-        m_loupeMode = LoupeZoomIn;
+    if (d->m_loupeMode == LoupeZoomOut) {
+        d->m_loupeMode = LoupeZoomIn;
         setCustomCursor(QStringLiteral("zoomin"), 0);
     }
 }
 
 void CVDMainWindow::onScreenAdded(QScreen *)
 {
-    if (!m_isMaximized)
+    if (!d->m_isMaximized)
         return;
     if (const QScreen *current = screen())
         setGeometry(current->availableGeometry());
@@ -261,25 +262,25 @@ void CVDMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
     setMinimumSize(szNew.width() * 4 / 5 + int(100 * s), int(10 * s) + szNew.height() * 3 / 4);
     const QRect windowRect(0, 0, szNew.width(), szNew.height());
     setGeometry(windowRect);
-    if (m_graphicsView) {
+    if (d->m_graphicsView) {
         QRect viewRect;
         QSize viewSize;
         if (getGraphicsViewGeometry(viewRect, viewSize, windowRect))
-            m_graphicsView->setGeometry(viewRect);
+            d->m_graphicsView->setGeometry(viewRect);
     }
-    m_resizeRegion = NoRegion;
-    m_isMaximized = true;
+    d->m_resizeRegion = NoRegion;
+    d->m_isMaximized = true;
 }
 
 void CVDMainWindow::onFocusWindowChanged(QWindow *window)
 {
     if (window)
         return;
-    if (m_painterController)
-        m_painterController->onFocusLost(FocusLostReason);
-    if (m_curAction == AIMAGICPEN) {
-        if (m_currentObject && m_currentObject->GetType() == ObjectType::SvgObject && m_graphicsView)
-            m_graphicsView->simulateMouseRelease();
+    if (d->m_painterController)
+        d->m_painterController->onFocusLost(FocusLostReason);
+    if (d->m_curAction == AIMAGICPEN) {
+        if (d->m_currentObject && d->m_currentObject->GetType() == ObjectType::SvgObject && d->m_graphicsView)
+            d->m_graphicsView->simulateMouseRelease();
         // The pen-width circle cursor comes with the pad controller, which keeps the width.
     }
 }
@@ -301,24 +302,24 @@ void CVDMainWindow::takeKeyboard()
     if (!isVisible())
         return;
     activateWindow();
-    QWidget *target = m_quickWidget;
-    for (const QString &name : qAsConst(m_modalPages)) {
-        QWidget *container = m_dialogMap.value(name);
+    QWidget *target = d->m_quickWidget;
+    for (const QString &name : qAsConst(d->m_modalPages)) {
+        QWidget *container = d->m_dialogMap.value(name);
         if (container && container->isVisible()) {
-            target = m_quickDialogMap.value(name);
+            target = d->m_quickDialogMap.value(name);
             break;
         }
     }
-    if (target == m_quickWidget && m_pageIndex == EditPageIndex && m_graphicsView && m_graphicsView->isVisible())
-        target = m_graphicsView;
+    if (target == d->m_quickWidget && d->m_pageIndex == EditPageIndex && d->m_graphicsView && d->m_graphicsView->isVisible())
+        target = d->m_graphicsView;
     if (target)
         target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool CVDMainWindow::isModalPageUp() const
 {
-    for (const QString &name : qAsConst(m_modalPages)) {
-        QWidget *container = m_dialogMap.value(name);
+    for (const QString &name : qAsConst(d->m_modalPages)) {
+        QWidget *container = d->m_dialogMap.value(name);
         if (container && container->isVisible())
             return true;
     }
@@ -328,11 +329,11 @@ bool CVDMainWindow::isModalPageUp() const
 void CVDMainWindow::closeEvent(QCloseEvent *event)
 {
     writeLog(QStringLiteral("CVDMainWindow closeEvent begin"));
-    if (m_graphicsView && (!m_painterController || !m_painterController->statusQuery())) {
+    if (d->m_graphicsView && (!d->m_painterController || !d->m_painterController->statusQuery())) {
         // Without a painter object the view's finish does nothing.
-        m_graphicsView->finishPainterObject(false);
-        if (m_painterController)
-            m_graphicsView->requestPainterUpdate();
+        d->m_graphicsView->finishPainterObject(false);
+        if (d->m_painterController)
+            d->m_graphicsView->requestPainterUpdate();
     }
     if (g_mainWindowClosing) {
         event->ignore();
@@ -340,12 +341,12 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
     }
     g_mainWindowClosing = true;
 
-    if (m_framework) {
-        CVDGraphicsView *shown = m_graphicsView;
-        const QList<CVDGraphicsView *> views = m_viewList;
+    if (d->m_framework) {
+        CVDGraphicsView *shown = d->m_graphicsView;
+        const QList<CVDGraphicsView *> views = d->m_viewList;
         for (CVDGraphicsView *view : views) {
             // A question's own event loop may have moved the documents.
-            const int index = int(m_viewList.indexOf(view));
+            const int index = int(d->m_viewList.indexOf(view));
             IDocument *document = index >= 0 ? view->getDocument() : nullptr;
             if (!document || !document->isModified())
                 continue;
@@ -353,7 +354,7 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
             switchDocument(index);
             if (!confirmCloseDocument(document)) {
                 // Everything as it was: the document that was in view comes back.
-                const int back = int(m_viewList.indexOf(shown));
+                const int back = int(d->m_viewList.indexOf(shown));
                 if (back >= 0)
                     switchDocument(back);
                 g_mainWindowClosing = false;
@@ -364,37 +365,37 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
     }
 
     closeCachedDialog();
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr) {
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr) {
         if (IVdPage *page = document->getPage(document->getCurrentPageIndex()))
             page->onClosing();
     }
-    if (QQuickWidget *view = m_quickWidget) {
+    if (QQuickWidget *view = d->m_quickWidget) {
         // Until the deferred delete runs the view stays usable; then nothing points to it.
         connect(view, &QObject::destroyed, this, [this, view] {
-            if (m_quickWidget == view)
-                m_quickWidget = nullptr;
+            if (d->m_quickWidget == view)
+                d->m_quickWidget = nullptr;
         });
         view->deleteLater();
     }
     g_mainWindowClosing = false;
 
-    if (m_framework) {
-        m_framework->close();
-        m_framework->registerNotify(nullptr);
+    if (d->m_framework) {
+        d->m_framework->close();
+        d->m_framework->registerNotify(nullptr);
     }
-    if (m_startUpThread) {
+    if (d->m_startUpThread) {
         // A login reply that comes after this is dropped.
-        m_startUpThread->stop();
-        delete m_startUpThread;
-        m_startUpThread = nullptr;
+        d->m_startUpThread->stop();
+        delete d->m_startUpThread;
+        d->m_startUpThread = nullptr;
     }
-    if (m_userRecordManage)
-        m_userRecordManage->saveUserRecord();
-    delete m_userRecordManage;
-    m_userRecordManage = nullptr;
+    if (d->m_userRecordManage)
+        d->m_userRecordManage->saveUserRecord();
+    delete d->m_userRecordManage;
+    d->m_userRecordManage = nullptr;
     CVDAppInstance::GetInstance()->setMainWindow(nullptr);
     delete findChild<MainWindowPanelHost *>(QString(), Qt::FindDirectChildrenOnly);
-    if (m_materialListToolbar)
-        m_materialListToolbar->close();
+    if (d->m_materialListToolbar)
+        d->m_materialListToolbar->close();
     writeLog(QStringLiteral("CVDMainWindow closeEvent end"));
 }

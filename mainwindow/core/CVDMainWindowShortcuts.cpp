@@ -1,4 +1,5 @@
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
@@ -35,20 +36,20 @@ QString prefixFor(int modifiers)
 
 void CVDMainWindow::loadShortcutKeyTable()
 {
-    if (m_shortcutsModel)
-        m_shortcutRecords.loadShortcutKeyFile(m_shortcutsModel);
+    if (d->m_shortcutsModel)
+        d->m_shortcutRecords.loadShortcutKeyFile(d->m_shortcutsModel);
 }
 
 bool CVDMainWindow::getShortcutEnabled()
 {
     const bool dialogVisible = isAnyDialogVisible();
     qDebug() << "isAnyDialogVisible:" << dialogVisible;
-    return m_shortcutEnabled && !dialogVisible;
+    return d->m_shortcutEnabled && !dialogVisible;
 }
 
 void CVDMainWindow::setShortcutEnabled(bool state)
 {
-    m_shortcutEnabled = state;
+    d->m_shortcutEnabled = state;
 }
 
 QString CVDMainWindow::updateShortcutDisplay(int key, int modifiers)
@@ -95,10 +96,10 @@ QString CVDMainWindow::updateShortcutDisplay(int key, int modifiers)
 
 int CVDMainWindow::judgmentRepetition(const QString &keytext)
 {
-    if (!m_shortcutsModel)
+    if (!d->m_shortcutsModel)
         return 0;
-    for (int row = 0; row < m_shortcutsModel->length(); ++row) {
-        if (m_shortcutsModel->get(row, QStringLiteral("key")).toString() == keytext) {
+    for (int row = 0; row < d->m_shortcutsModel->length(); ++row) {
+        if (d->m_shortcutsModel->get(row, QStringLiteral("key")).toString() == keytext) {
             showInformationBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_MSGBOX_WARN_NOTE"),
                                                                        QStringLiteral("The key has already been used.")));
             return 1;
@@ -109,20 +110,20 @@ int CVDMainWindow::judgmentRepetition(const QString &keytext)
 
 void CVDMainWindow::recordShortCutKey(int textnum, const QString &keytext)
 {
-    if (!m_shortcutsModel || textnum < 0 || textnum >= m_shortcutsModel->length())
+    if (!d->m_shortcutsModel || textnum < 0 || textnum >= d->m_shortcutsModel->length())
         return;
-    QVariantMap row = m_shortcutsModel->get(textnum);
+    QVariantMap row = d->m_shortcutsModel->get(textnum);
     row.insert(QStringLiteral("key"), keytext);
-    m_shortcutsModel->modifyItem(textnum, row);
-    m_shortcutRecords.setFunctionKey(keytext, row.value(QStringLiteral("function")).toString());
+    d->m_shortcutsModel->modifyItem(textnum, row);
+    d->m_shortcutRecords.setFunctionKey(keytext, row.value(QStringLiteral("function")).toString());
     // Kept in the file that start-up reads, so the key survives a restart.
     saveShortCutKeysData();
 }
 
 void CVDMainWindow::saveShortCutKeysData()
 {
-    if (m_shortcutsModel)
-        m_shortcutRecords.saveShortcutKeyFile(ShortcutKeyTable::userFilePath(), m_shortcutsModel);
+    if (d->m_shortcutsModel)
+        d->m_shortcutRecords.saveShortcutKeyFile(ShortcutKeyTable::userFilePath(), d->m_shortcutsModel);
 }
 
 QString CVDMainWindow::readShortCutKeysData(int num)
@@ -176,17 +177,17 @@ void CVDMainWindow::changeShortCutKeysData(int textnum, const QString &keytext)
 
 void CVDMainWindow::recordShortCutKeyChange()
 {
-    while (!m_shortcutChanges.empty() && !m_shortcutDeletes.empty()) {
-        const int row = m_shortcutChanges.front();
-        const QByteArray text = m_shortcutDeletes.front();
-        m_shortcutChanges.pop_front();
-        m_shortcutDeletes.pop_front();
+    while (!d->m_shortcutChanges.empty() && !d->m_shortcutDeletes.empty()) {
+        const int row = d->m_shortcutChanges.front();
+        const QByteArray text = d->m_shortcutDeletes.front();
+        d->m_shortcutChanges.pop_front();
+        d->m_shortcutDeletes.pop_front();
         changeShortCutKeysData(row, QString::fromUtf8(text));
     }
 }
 
 void CVDMainWindow::deleteShortCutKeyChange()
 {
-    m_shortcutChanges.clear();
-    m_shortcutDeletes.clear();
+    d->m_shortcutChanges.clear();
+    d->m_shortcutDeletes.clear();
 }

@@ -1,6 +1,7 @@
 // Core family: the zoom steps of the canvas, the view queries of QML and the cursor
 // that the canvas shows over objects.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CDrawPanel.h"
 
@@ -38,9 +39,9 @@ QVariantMap zoomEntry(int index, const QString &text)
 
 QVariantList CVDMainWindow::getZoomModel()
 {
-    if (m_zoomModel.isEmpty()) {
+    if (d->m_zoomModel.isEmpty()) {
         CVDTranslator *translator = CVDTranslator::GetInstance();
-        m_zoomModel << zoomEntry(FitPageIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEFULL"),
+        d->m_zoomModel << zoomEntry(FitPageIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEFULL"),
                                                                      QStringLiteral("Fit on screen"))
                                                    + QStringLiteral("(Ctrl+0)"))
                     << zoomEntry(FitWidthIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEWIDE"),
@@ -48,11 +49,11 @@ QVariantList CVDMainWindow::getZoomModel()
                     << zoomEntry(FitHeightIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEHEIGHT"),
                                                                        QStringLiteral("Height adaptation")));
         for (int i = ZoomTable::MaxIndex; i >= 0; --i) {
-            m_zoomModel << zoomEntry(i, QString::number(double(ZoomTable::Rates[i]) * 100.0, 'f', 1)
+            d->m_zoomModel << zoomEntry(i, QString::number(double(ZoomTable::Rates[i]) * 100.0, 'f', 1)
                                             + QLatin1Char('%'));
         }
     }
-    return m_zoomModel;
+    return d->m_zoomModel;
 }
 
 void CVDMainWindow::getZoomRange(float &min, float &max) const
@@ -63,12 +64,12 @@ void CVDMainWindow::getZoomRange(float &min, float &max) const
 
 float CVDMainWindow::getViewScaleValue() const
 {
-    return m_framework ? m_framework->getViewZoom() : 1.0f;
+    return d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
 }
 
 void CVDMainWindow::zoomStep(bool zoomIn)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
     const int target = ZoomTable::stepTarget(getViewScaleValue(), zoomIn);
     customViewZoomPC(ZoomTable::Rates[target], true, false, QPointF(0, 0));
@@ -76,32 +77,32 @@ void CVDMainWindow::zoomStep(bool zoomIn)
 
 void CVDMainWindow::updateSceneZoom()
 {
-    if (m_graphicsView)
-        m_graphicsView->centerScrollBars(false);
-    changeViewZoom(m_zoomIndex, false);
+    if (d->m_graphicsView)
+        d->m_graphicsView->centerScrollBars(false);
+    changeViewZoom(d->m_zoomIndex, false);
 }
 
 QPoint CVDMainWindow::getCurrentFocusSceneLeftTopPoint() const
 {
-    return m_graphicsView ? m_graphicsView->mapFromScene(QPointF(0, 0)) : QPoint(0, 0);
+    return d->m_graphicsView ? d->m_graphicsView->mapFromScene(QPointF(0, 0)) : QPoint(0, 0);
 }
 
 QMatrix4x4 CVDMainWindow::getCurrentFocusSceneMatrix4x4() const
 {
-    return m_graphicsView ? QMatrix4x4(m_graphicsView->transform()) : QMatrix4x4();
+    return d->m_graphicsView ? QMatrix4x4(d->m_graphicsView->transform()) : QMatrix4x4();
 }
 
 CDrawPanel *CVDMainWindow::getDrawPanel()
 {
-    if (!m_drawPanel && m_quickWidget && m_quickWidget->rootObject())
-        m_drawPanel = m_quickWidget->rootObject()->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
-    return m_drawPanel;
+    if (!d->m_drawPanel && d->m_quickWidget && d->m_quickWidget->rootObject())
+        d->m_drawPanel = d->m_quickWidget->rootObject()->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
+    return d->m_drawPanel;
 }
 
 void CVDMainWindow::hideFocusGraphicsView()
 {
-    if (m_graphicsView && m_graphicsView->isVisible())
-        m_graphicsView->hide();
+    if (d->m_graphicsView && d->m_graphicsView->isVisible())
+        d->m_graphicsView->hide();
 }
 
 void CVDMainWindow::updateRulerPos(QPoint &pt)
@@ -112,16 +113,16 @@ void CVDMainWindow::updateRulerPos(QPoint &pt)
 
 void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
 {
-    if (!m_graphicsView || m_curAction == BEZIER_PEN || g_mainWindowClosing)
+    if (!d->m_graphicsView || d->m_curAction == BEZIER_PEN || g_mainWindowClosing)
         return;
     updateRulerPos(ptCursor);
     doHidePenSize();
 
-    CVDRootObject *obj = m_currentObject;
+    CVDRootObject *obj = d->m_currentObject;
     IVdPage *page = GetCurrentPage();
     if (!page)
         return;
-    const int tool = m_framework->getCurrentTool();
+    const int tool = d->m_framework->getCurrentTool();
     if (tool == ToolCode::Selection) {
         if (CVDRootObject *selection = page->getSelectionObject())
             obj = selection;
@@ -133,15 +134,15 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
     if (!editing) {
         if (tool == ToolCode::Pen || tool == ToolCode::Hand || tool == ToolCode::FreeShape)
             return;
-        if (tool == ToolCode::Selection && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
+        if (tool == ToolCode::Selection && d->m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket"))
             return;
         if (page->selectionGroup()
             && !(obj->GetType() == ObjectType::Image && obj->getOtherParams(QStringLiteral("move_action")).toBool()))
             return;
     }
 
-    const QPoint local = m_graphicsView->mapFromGlobal(ptCursor);
-    m_lastScenePos = m_graphicsView->mapToScene(local);
+    const QPoint local = d->m_graphicsView->mapFromGlobal(ptCursor);
+    d->m_lastScenePos = d->m_graphicsView->mapToScene(local);
     if (!editing
         && (tool == ToolCode::AdjustPen || tool == ToolCode::Brush || tool == ToolCode::Eraser || tool == ToolCode::AiMagicPen))
         return;
@@ -149,7 +150,7 @@ void CVDMainWindow::slotMouseMove(QPoint &ptCursor)
         return;
 
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
-    const QPointF itemPoint = item ? item->mapFromScene(m_lastScenePos) : m_lastScenePos;
+    const QPointF itemPoint = item ? item->mapFromScene(d->m_lastScenePos) : d->m_lastScenePos;
     const CanvasCursor cursor =
         canvasCursorForHandle(obj->HitTestHandle(itemPoint), obj->getRotate(), getStretchMode(), editing != nullptr);
     if (!cursor.name.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDWebOrrerySystemDlg.h"
 #include "IVdPage.h"
@@ -127,13 +128,13 @@ QString MainWindowBridgeHost::inputType()
 
 QString MainWindowBridgeHost::partnerClassType()
 {
-    return m_window->m_orreryClassType;
+    return m_window->d->m_orreryClassType;
 }
 
 void MainWindowBridgeHost::hidePartnerDialog()
 {
-    if (m_window->m_orreryDialog)
-        m_window->m_orreryDialog->hide();
+    if (m_window->d->m_orreryDialog)
+        m_window->d->m_orreryDialog->hide();
 }
 
 void MainWindowBridgeHost::setDownloadPrompt(bool on, const QString &inputType)

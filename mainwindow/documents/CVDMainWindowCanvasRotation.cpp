@@ -1,6 +1,7 @@
 // Documents family: turning, mirroring and flipping the whole page as one undo step, the
 // page's background picture and the unchanged mark of a new canvas.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPlatformAPI.h"
@@ -97,7 +98,7 @@ void CVDMainWindow::setBackground()
 
 void CVDMainWindow::setCreateCanvas(bool bCreateCanvas)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (bCreateCanvas && document)
         document->setModified(false);
 }

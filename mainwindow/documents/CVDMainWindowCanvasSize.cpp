@@ -1,6 +1,7 @@
 // Documents family: canvas size, image size and canvas cut as undoable page changes,
 // the live crop scaling and the canvas queries of QML.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CPageAdjustCommand.h"
 #include "CUndoRedo.h"
@@ -84,7 +85,7 @@ void CVDMainWindow::adjustImageSize(double widthScale, double heightScale, int w
 CVDGraphicsView *CVDMainWindow::doCutCanvas(bool bLockSize, int nWidth, int nHeight)
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_graphicsView)
+    if (!page || !d->m_graphicsView)
         return nullptr;
     if (CVDRootObject *frame = page->getCutterObject()) {
         const QPointF pos = frame->getPos();
@@ -112,11 +113,11 @@ CVDGraphicsView *CVDMainWindow::doCutCanvas(bool bLockSize, int nWidth, int nHei
             doSetCutterVisable(false);
         }
     }
-    m_tabAddObject = true;
+    d->m_tabAddObject = true;
     emit notifyTabAddObjectShowHide();
     closeInkVaneMask();
     continueInkVane();
-    return m_graphicsView;
+    return d->m_graphicsView;
 }
 
 void CVDMainWindow::doCutCanvasForObject()
@@ -142,8 +143,8 @@ void CVDMainWindow::doCutCanvasForObject()
 
 void CVDMainWindow::setCropScaleBase(int width, int height)
 {
-    m_cropScale[0] = width;
-    m_cropScale[1] = height;
+    d->m_cropScale[0] = width;
+    d->m_cropScale[1] = height;
 }
 
 void CVDMainWindow::canvasCropImageScale(float fRate, int, int)
@@ -153,17 +154,17 @@ void CVDMainWindow::canvasCropImageScale(float fRate, int, int)
     QGraphicsItem *item = frame ? frame->GetGraphicsItemPtr() : nullptr;
     if (!item)
         return;
-    const QPoint onScreen = m_graphicsView->mapFromScene(item->pos());
+    const QPoint onScreen = d->m_graphicsView->mapFromScene(item->pos());
     if (IDocument *document = page->getDocument()) {
         const int newWidth = int(document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toFloat() * fRate);
         const int newHeight = int(document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toFloat() * fRate);
         if (validSide(newWidth) && validSide(newHeight)) {
-            const int ratio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
-            adjustImageSizeImpl(m_cropScale[0], m_cropScale[1], newWidth, newHeight, ratio, ratio);
+            const int ratio = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+            adjustImageSizeImpl(d->m_cropScale[0], d->m_cropScale[1], newWidth, newHeight, ratio, ratio);
             setCropScaleBase(newWidth, newHeight);
         }
     }
-    item->setPos(m_graphicsView->mapToScene(onScreen));
+    item->setPos(d->m_graphicsView->mapToScene(onScreen));
 }
 
 void CVDMainWindow::canvasCropImageScaleCancel()
@@ -175,8 +176,8 @@ void CVDMainWindow::canvasCropImageScaleCancel()
     const int height = document->getValue(QStringLiteral("zoom_CanvasPageHeight")).toInt();
     if (width <= 0 || height <= 0)
         return;
-    const int ratio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
-    adjustImageSizeImpl(m_cropScale[0], m_cropScale[1], width, height, ratio, ratio);
+    const int ratio = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    adjustImageSizeImpl(d->m_cropScale[0], d->m_cropScale[1], width, height, ratio, ratio);
     // The next scaling starts from the size the canvas has now.
     setCropScaleBase(width, height);
 }
@@ -184,9 +185,9 @@ void CVDMainWindow::canvasCropImageScaleCancel()
 QVariantMap CVDMainWindow::getCanvasPara()
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_graphicsView)
+    if (!page || !d->m_graphicsView)
         return QVariantMap();
-    const QRect mapped = m_graphicsView->mapFromScene(page->getPageRect()).boundingRect();
+    const QRect mapped = d->m_graphicsView->mapFromScene(page->getPageRect()).boundingRect();
     return {{QStringLiteral("x"), mapped.x()},
             {QStringLiteral("y"), mapped.y()},
             {QStringLiteral("width"), mapped.width()},
@@ -239,7 +240,7 @@ void CVDMainWindow::adjustImageSizeImpl(double widthFrom, double heightFrom, int
     // A from-size without width or height gives no scale.
     if (!page || widthFrom <= 0 || heightFrom <= 0)
         return;
-    m_docDefaultMap.insert(QStringLiteral("docRatio"), ratio);
+    d->m_docDefaultMap.insert(QStringLiteral("docRatio"), ratio);
     updateSceneSize(widthTo, heightTo, true);
     const double sx = widthTo / widthFrom;
     const double sy = heightTo / heightFrom;
@@ -262,6 +263,6 @@ void CVDMainWindow::doCutCanvasScale(int widthFrom, int heightFrom, int widthTo,
     // Nothing to scale only when the page already has both sides of the target.
     if (int(size.width()) == widthTo && int(size.height()) == heightTo)
         return;
-    const int ratio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    const int ratio = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
     adjustImageSizeImpl(widthFrom, heightFrom, widthTo, heightTo, ratio, ratio);
 }

@@ -1,6 +1,7 @@
 // Colour management: the profile lists the pages show, the colour-space controller, and
 // the profile steps of opening and writing a document.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CObjectListModel.h"
 #include "CVdColorspaceUIControl.h"
@@ -11,29 +12,29 @@
 
 void CVDMainWindow::initColorspaceControl(QQmlContext *context)
 {
-    if (!m_rgbProfileModel)
-        m_rgbProfileModel = new CObjectListModel(this);
-    if (!m_cmykProfileModel)
-        m_cmykProfileModel = new CObjectListModel(this);
-    if (!m_colorspaceControl)
-        m_colorspaceControl = new CVdColorspaceUIControl(MainWindowPanelHost::of(this), m_framework);
-    context->setContextProperty(QStringLiteral("colorspaceController"), m_colorspaceControl);
-    context->setContextProperty(QStringLiteral("rgbProfileModel"), m_rgbProfileModel);
-    context->setContextProperty(QStringLiteral("cmykProfileModel"), m_cmykProfileModel);
+    if (!d->m_rgbProfileModel)
+        d->m_rgbProfileModel = new CObjectListModel(this);
+    if (!d->m_cmykProfileModel)
+        d->m_cmykProfileModel = new CObjectListModel(this);
+    if (!d->m_colorspaceControl)
+        d->m_colorspaceControl = new CVdColorspaceUIControl(MainWindowPanelHost::of(this), d->m_framework);
+    context->setContextProperty(QStringLiteral("colorspaceController"), d->m_colorspaceControl);
+    context->setContextProperty(QStringLiteral("rgbProfileModel"), d->m_rgbProfileModel);
+    context->setContextProperty(QStringLiteral("cmykProfileModel"), d->m_cmykProfileModel);
 }
 
 bool CVDMainWindow::applyOpenedDocumentProfile(IDocument *document, const QString &path)
 {
-    if (!document || !m_colorspaceControl)
+    if (!document || !d->m_colorspaceControl)
         return true;
-    if (!m_colorspaceControl->checkOpenFileProfile(path, document->getIccProfile(), document->getColorSpace()))
+    if (!d->m_colorspaceControl->checkOpenFileProfile(path, document->getIccProfile(), document->getColorSpace()))
         return false;
-    document->setIccProfile(m_colorspaceControl->getFileProfileData());
+    document->setIccProfile(d->m_colorspaceControl->getFileProfileData());
     return true;
 }
 
 void CVDMainWindow::applyProfileBeforeWrite(IDocument *document)
 {
-    if (m_colorspaceControl)
-        m_colorspaceControl->transformObjectColorspace(document);
+    if (d->m_colorspaceControl)
+        d->m_colorspaceControl->transformObjectColorspace(document);
 }

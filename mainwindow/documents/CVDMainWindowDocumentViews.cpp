@@ -2,6 +2,7 @@
 // the blank document it asks for, the open limit, the document list in the header band,
 // switching between documents and closing them.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CLayerController.h"
@@ -50,7 +51,7 @@ QString unnamedText()
 
 bool CVDMainWindow::checkOpenDocumentCount()
 {
-    if (m_viewList.size() < MaxOpenViews)
+    if (d->m_viewList.size() < MaxOpenViews)
         return true;
     showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
                translated("IDS_DOCUMENT_PAGES_MAX", "Up to 20 files can be opened at the same time."),
@@ -61,7 +62,7 @@ bool CVDMainWindow::checkOpenDocumentCount()
 void CVDMainWindow::createOriginalThumbnail()
 {
     IVdPage *page = GetCurrentPage();
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!page || !document)
         return;
     // The first thumbnail of a document is the one that stays.
@@ -74,20 +75,20 @@ void CVDMainWindow::createOriginalThumbnail()
 // The edited frame goes back to its portrait, which answers with the new thumbnail.
 void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *document, bool updateList)
 {
-    CVDRootObject *portrait = m_animatedPortraitObject;
-    if (!document || !portrait || !m_framework)
+    CVDRootObject *portrait = d->m_animatedPortraitObject;
+    if (!document || !portrait || !d->m_framework)
         return;
     IVdPage *page = document->getPage(document->getCurrentPageIndex());
     if (!page)
         return;
     page->clearSelection();
     QImage rendered;
-    m_framework->setBusy(true);
+    d->m_framework->setBusy(true);
     page->renderPageImage(rendered, false, true);
-    m_framework->setBusy(false);
+    d->m_framework->setBusy(false);
     if (!updateList)
         return;
-    const int index = m_vpEditedPortrait;
+    const int index = d->m_vpEditedPortrait;
     QByteArray bytes;
     QDataStream(&bytes, QIODevice::WriteOnly) << qint32(index) << rendered;
     QBuffer buffer(&bytes);
@@ -98,11 +99,11 @@ void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *document, bool up
     QDataStream answer(bytes);
     QImage thumbnail;
     answer >> thumbnail;
-    if (answer.status() != QDataStream::Ok || index < 0 || index >= m_animatedPortraitList.size())
+    if (answer.status() != QDataStream::Ok || index < 0 || index >= d->m_animatedPortraitList.size())
         return;
-    QVariantMap entry = m_animatedPortraitList.at(index).toMap();
+    QVariantMap entry = d->m_animatedPortraitList.at(index).toMap();
     entry.insert(QStringLiteral("thumbnail"), thumbnail);
-    m_animatedPortraitList[index] = entry;
+    d->m_animatedPortraitList[index] = entry;
     emit animatedPortraitListChanged();
 }
 
@@ -127,7 +128,7 @@ void CVDMainWindow::newDocument()
 {
     if (!checkOpenDocumentCount())
         return;
-    if (m_curAction != SELECT)
+    if (d->m_curAction != SELECT)
         setAction(SELECT);
     emit mainPageChanged(1);
     emit mainLayoutChanged(QStringLiteral("newDocument"));
@@ -140,35 +141,35 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
     closeDialog(QStringLiteral("./VdRecentAdd.qml"));
     // The new page's size is read before the document-change refresh announces the
     // engine's default page size into docInfo.
-    const int docWidth = m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
-    const int docHeight = m_docDefaultMap.value(QStringLiteral("docHeight")).toInt();
-    const int dpi = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    const int docWidth = d->m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
+    const int docHeight = d->m_docDefaultMap.value(QStringLiteral("docHeight")).toInt();
+    const int dpi = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
     // A size the engine cannot hold never reaches it; the dialog does not offer one.
     const bool sizeOk = isCanvasSizeAllowed(docWidth, docHeight);
     if (!sizeOk)
         qInfo() << "new document refused, size" << docWidth << "x" << docHeight;
-    IDocument *document = m_framework && sizeOk ? m_framework->createDocument(1, QString(), true) : nullptr;
+    IDocument *document = d->m_framework && sizeOk ? d->m_framework->createDocument(1, QString(), true) : nullptr;
     if (document) {
         // Before the view shows it: showing announces the document's resolution as docInfo's.
         document->setValue(QStringLiteral("docDpi"), dpi);
         document->setValue(QStringLiteral("zoom_CanvasPageWidth"), width);
         document->setValue(QStringLiteral("zoom_CanvasPageHeight"), height);
-        QString name = m_docDefaultMap.value(QStringLiteral("docName")).toString();
+        QString name = d->m_docDefaultMap.value(QStringLiteral("docName")).toString();
         if (name.isEmpty())
             name = unnamedText();
-        if (m_usedDocumentNames.contains(name))
-            name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
-        m_usedDocumentNames.insert(name, 1);
+        if (d->m_usedDocumentNames.contains(name))
+            name += QLatin1Char(' ') + QString::number(d->m_unnamedCounter++);
+        d->m_usedDocumentNames.insert(name, 1);
         document->setValue(QStringLiteral("docName"), name);
-        m_layerController->clearLayer();
-        const bool cmyk = m_docDefaultMap.value(QStringLiteral("docColorSpace")).toInt() == 1;
+        d->m_layerController->clearLayer();
+        const bool cmyk = d->m_docDefaultMap.value(QStringLiteral("docColorSpace")).toInt() == 1;
         if (cmyk)
             document->setColorSpace(1);
-        m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
+        d->m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
 
         setWorkspaceWidget(document, false);
         refreshAfterDocumentChange(true, false);
-        m_zoomIndex = DefaultZoomIndex;
+        d->m_zoomIndex = DefaultZoomIndex;
         setCurrentPage(EditPageName);
 
         document->setValue(QStringLiteral("isOnline"), false);
@@ -177,7 +178,7 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
             CPageBgProp background;
             background.setFillEnable(true);
             background.setFillType(CPageBgProp::FillColor);
-            QColor colour(m_docDefaultMap.value(QStringLiteral("docBgColor")).toString());
+            QColor colour(d->m_docDefaultMap.value(QStringLiteral("docBgColor")).toString());
             // A colour name that does not parse counts as white.
             if (!colour.isValid())
                 colour = Qt::white;
@@ -189,19 +190,19 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
             }
             background.setColor(colour);
             page->setBackground(&background, false);
-            m_framework->applyPageBackground(page, &background, false);
-            if (m_graphicsView)
-                m_graphicsView->setGeometry(getEditViewRect(x, y, width, height));
+            d->m_framework->applyPageBackground(page, &background, false);
+            if (d->m_graphicsView)
+                d->m_graphicsView->setGeometry(getEditViewRect(x, y, width, height));
             updateSceneSize(docWidth, docHeight, false);
             document->setModified(false);
             if (cmyk)
                 document->setColorSpace(1);
         }
-        m_zoomIndex = FitZoomIndex;
+        d->m_zoomIndex = FitZoomIndex;
         changeViewZoom(FitZoomIndex, false);
-        if (m_graphicsView) {
-            m_graphicsView->centerScrollBars(false);
-            m_graphicsView->show();
+        if (d->m_graphicsView) {
+            d->m_graphicsView->centerScrollBars(false);
+            d->m_graphicsView->show();
         }
         doSelectObject();
         updateObjectList(true, true);
@@ -223,15 +224,15 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
 
 void CVDMainWindow::afterDocumentOpened(const QString &, bool ok)
 {
-    if (!ok || !m_graphicsView)
+    if (!ok || !d->m_graphicsView)
         return;
-    updateSceneSize(m_docDefaultMap.value(QStringLiteral("docWidth")).toInt(),
-                    m_docDefaultMap.value(QStringLiteral("docHeight")).toInt(), false);
-    m_zoomIndex = FitZoomIndex;
+    updateSceneSize(d->m_docDefaultMap.value(QStringLiteral("docWidth")).toInt(),
+                    d->m_docDefaultMap.value(QStringLiteral("docHeight")).toInt(), false);
+    d->m_zoomIndex = FitZoomIndex;
     changeViewZoom(FitZoomIndex, false);
-    m_graphicsView->centerScrollBars(false);
+    d->m_graphicsView->centerScrollBars(false);
     initPageRatioList();
-    if (m_curAction != NEWGRAFFITI)
+    if (d->m_curAction != NEWGRAFFITI)
         setAction(NEWGRAFFITI);
     emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
     if (IVdPage *page = GetCurrentPage()) {
@@ -244,12 +245,12 @@ void CVDMainWindow::afterDocumentOpened(const QString &, bool ok)
 
 void CVDMainWindow::clearCurImage()
 {
-    m_unnamedObjectIndex = 1;
-    m_layerController->clearLayer();
-    if (m_graphicsView)
-        m_graphicsView->clearPage();
-    if (m_framework)
-        m_framework->createDocument(1, QString(), true);
+    d->m_unnamedObjectIndex = 1;
+    d->m_layerController->clearLayer();
+    if (d->m_graphicsView)
+        d->m_graphicsView->clearPage();
+    if (d->m_framework)
+        d->m_framework->createDocument(1, QString(), true);
     setCurrentPageIndex(0);
 }
 
@@ -257,18 +258,18 @@ void CVDMainWindow::clearCurImage()
 
 void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clearLayers)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
-    int count = int(m_viewList.size());
-    if (!m_viewList.isEmpty() && !m_viewList.first()->getDocument())
+    int count = int(d->m_viewList.size());
+    if (!d->m_viewList.isEmpty() && !d->m_viewList.first()->getDocument())
         --count;
     emit documentCountChanged(count);
     updateDocumentList();
     if (clearLayers)
-        m_layerController->clearLayer();
-    if (m_framework)
-        emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
-    const int index = int(m_viewList.indexOf(m_graphicsView));
+        d->m_layerController->clearLayer();
+    if (d->m_framework)
+        emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
+    const int index = int(d->m_viewList.indexOf(d->m_graphicsView));
     if (count > 0) {
         emit currentDocumentChanged(index);
         if (index >= 0)
@@ -276,7 +277,7 @@ void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clear
     } else {
         emit currentDocumentChanged(-1);
     }
-    if (exitPainterFirst && m_graphicsView->getPainterObject())
+    if (exitPainterFirst && d->m_graphicsView->getPainterObject())
         exitPainter();
     refreshAISchedulerForDocument();
     refreshInfoLabels();
@@ -284,14 +285,14 @@ void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clear
 
 void CVDMainWindow::updateDocumentList()
 {
-    if (!m_documentListModel)
+    if (!d->m_documentListModel)
         return;
     QStringList modified;
-    for (int row = 0; row < m_documentListModel->length(); ++row)
-        modified << m_documentListModel->get(row, QStringLiteral("modify")).toString();
-    m_documentListModel->clear();
-    for (int i = 0; i < m_viewList.size(); ++i) {
-        IDocument *document = m_viewList.at(i)->getDocument();
+    for (int row = 0; row < d->m_documentListModel->length(); ++row)
+        modified << d->m_documentListModel->get(row, QStringLiteral("modify")).toString();
+    d->m_documentListModel->clear();
+    for (int i = 0; i < d->m_viewList.size(); ++i) {
+        IDocument *document = d->m_viewList.at(i)->getDocument();
         if (!document)
             continue;
         const QString path = document->getFilePath();
@@ -300,7 +301,7 @@ void CVDMainWindow::updateDocumentList()
         // as a recovered copy does.
         const bool changed = !modified.value(i).isEmpty() || document->isModified();
         // Which documents the engine restored comes with the recovery road.
-        m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
+        d->m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
                                                 {QStringLiteral("name"), name},
                                                 {QStringLiteral("path"), path.isEmpty() ? name : path},
                                                 {QStringLiteral("modify"), changed ? QStringLiteral("*") : QString()},
@@ -310,55 +311,55 @@ void CVDMainWindow::updateDocumentList()
 
 QString CVDMainWindow::documentTitle(int index) const
 {
-    IDocument *document = index >= 0 && index < m_viewList.size() ? m_viewList.at(index)->getDocument() : nullptr;
+    IDocument *document = index >= 0 && index < d->m_viewList.size() ? d->m_viewList.at(index)->getDocument() : nullptr;
     if (!document)
         return QString();
     QString name = document->getValue(QStringLiteral("docName")).toString();
     if (name.isEmpty())
         name = QFileInfo(document->getFilePath()).fileName();
     if (name.isEmpty())
-        name = unnamedText() + QLatin1Char(' ') + QString::number(m_viewList.at(index)->getViewIndex());
+        name = unnamedText() + QLatin1Char(' ') + QString::number(d->m_viewList.at(index)->getViewIndex());
     return name;
 }
 
 int CVDMainWindow::currentDocumentIndex() const
 {
-    const int index = int(m_viewList.indexOf(m_graphicsView));
-    return index >= 0 && m_graphicsView->getDocument() ? index : -1;
+    const int index = int(d->m_viewList.indexOf(d->m_graphicsView));
+    return index >= 0 && d->m_graphicsView->getDocument() ? index : -1;
 }
 
 int CVDMainWindow::loadingDocumentIndex() const
 {
     const int index = currentDocumentIndex();
-    return index >= 0 && m_viewList.at(index)->getDocument()->isLoadingImage() ? index : -1;
+    return index >= 0 && d->m_viewList.at(index)->getDocument()->isLoadingImage() ? index : -1;
 }
 
 void CVDMainWindow::switchDocument(int index)
 {
-    if (index < 0 || index >= m_viewList.size() || !m_graphicsView || m_viewList.at(index) == m_graphicsView)
+    if (index < 0 || index >= d->m_viewList.size() || !d->m_graphicsView || d->m_viewList.at(index) == d->m_graphicsView)
         return;
-    m_graphicsView->hide();
-    m_graphicsView->saveViewStatus(m_curAction);
-    CVDGraphicsView *view = m_viewList.at(index);
-    m_graphicsView = view;
+    d->m_graphicsView->hide();
+    d->m_graphicsView->saveViewStatus(d->m_curAction);
+    CVDGraphicsView *view = d->m_viewList.at(index);
+    d->m_graphicsView = view;
     QRect viewRect;
     QSize viewSize;
     if (getGraphicsViewGeometry(viewRect, viewSize, rect()))
         view->setGeometry(viewRect);
     IDocument *document = view->getDocument();
-    if (m_framework)
-        m_framework->setCurrentDocument(document);
+    if (d->m_framework)
+        d->m_framework->setCurrentDocument(document);
     view->show();
     if (document) {
         if (IVdPage *page = document->getCurrentPage()) {
-            m_docDefaultMap.insert(QStringLiteral("docWidth"), int(page->getPageSize().width()));
-            m_docDefaultMap.insert(QStringLiteral("docHeight"), int(page->getPageSize().height()));
+            d->m_docDefaultMap.insert(QStringLiteral("docWidth"), int(page->getPageSize().width()));
+            d->m_docDefaultMap.insert(QStringLiteral("docHeight"), int(page->getPageSize().height()));
         }
-        m_docDefaultMap.insert(QStringLiteral("docRatio"), document->getDpi());
+        d->m_docDefaultMap.insert(QStringLiteral("docRatio"), document->getDpi());
         emit updateDocInfo();
     }
     view->loadViewStatus();
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     refreshAfterDocumentChange(tool != ToolCode::Brush && tool != ToolCode::Eraser, false);
     updateObjectList(true, true);
     if (IVdPage *page = document ? document->getCurrentPage() : nullptr) {
@@ -374,20 +375,20 @@ void CVDMainWindow::switchDocument(int index)
 
 void CVDMainWindow::closeCurrentDocument()
 {
-    if (m_pageIndex != EditPageIndex)
+    if (d->m_pageIndex != EditPageIndex)
         return;
-    closeDocumentAsking(int(m_viewList.indexOf(m_graphicsView)));
+    closeDocumentAsking(int(d->m_viewList.indexOf(d->m_graphicsView)));
 }
 
 void CVDMainWindow::closeDocumentAsking(int index)
 {
-    if (index < 0 || index >= m_viewList.size())
+    if (index < 0 || index >= d->m_viewList.size())
         return;
-    if (!m_viewList.at(index)->getDocument())
+    if (!d->m_viewList.at(index)->getDocument())
         return;
     closeDocument(index, true);
     // The close hides the editing bars; the document now in view is edited further.
-    if (m_pageIndex == EditPageIndex && m_framework && m_framework->getCurrentDocument())
+    if (d->m_pageIndex == EditPageIndex && d->m_framework && d->m_framework->getCurrentDocument())
         showToolBarDialogs();
 }
 
@@ -401,16 +402,16 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 {
     qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
                        << "CVDMainWindow::closeDocument";
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return false;
     // Callers pass a valid index; any other changes nothing.
-    if (index < 0 || index >= m_viewList.size())
+    if (index < 0 || index >= d->m_viewList.size())
         return false;
 
-    CVDGraphicsView *view = m_viewList.at(index);
+    CVDGraphicsView *view = d->m_viewList.at(index);
     IDocument *doc = view->getDocument();
     if (doc && doc->isModified()) {
-        if (!m_isVPEditing) {
+        if (!d->m_isVPEditing) {
             // In view and asked about, as the tab's close asks: nothing is written unasked.
             switchDocument(index);
             if (!askToSaveBeforeClose(doc))
@@ -419,11 +420,11 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
             doc->setModified(false);
             // The question's own event loop may have moved the documents.
             index = -1;
-            for (int i = 0; i < m_viewList.size() && index < 0; ++i)
-                index = m_viewList.at(i)->getDocument() == doc ? i : -1;
-            if (index < 0 || !m_graphicsView)
+            for (int i = 0; i < d->m_viewList.size() && index < 0; ++i)
+                index = d->m_viewList.at(i)->getDocument() == doc ? i : -1;
+            if (index < 0 || !d->m_graphicsView)
                 return true;
-            view = m_viewList.at(index);
+            view = d->m_viewList.at(index);
         } else {
             const int answer = showMsgBox(translated("IDS_MSGBOX_WARN_TITLE", ""),
                                           translated("IDS_VP_PORTRAIT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNoCancel,
@@ -433,9 +434,9 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
             updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
         }
     }
-    CVDRootObject *painter = m_graphicsView->getPainterObject();
+    CVDRootObject *painter = d->m_graphicsView->getPainterObject();
     const bool paintingHere = painter && painter->GetPage() && painter->GetPage()->getDocument() == doc;
-    const bool portraitEditClosed = m_isVPEditing;
+    const bool portraitEditClosed = d->m_isVPEditing;
     if (portraitEditClosed)
         setIsVPEditing(false);
     if (paintingHere)
@@ -443,33 +444,33 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 
     view->clearPage();
     view->setDocument(nullptr);
-    m_animatedPortraitObject = nullptr;
-    if (m_painterController)
-        m_painterController->onDocumentClosed(doc);
+    d->m_animatedPortraitObject = nullptr;
+    if (d->m_painterController)
+        d->m_painterController->onDocumentClosed(doc);
 
-    if (m_viewList.size() > 1) {
+    if (d->m_viewList.size() > 1) {
         const QSize viewSize = view->size();
-        const bool wasCurrent = view == m_graphicsView;
-        m_viewList.removeAt(index);
+        const bool wasCurrent = view == d->m_graphicsView;
+        d->m_viewList.removeAt(index);
         view->hide();
         view->close();
-        if (m_painterController)
-            m_painterController->onViewRemoved(view);
+        if (d->m_painterController)
+            d->m_painterController->onViewRemoved(view);
         if (wasCurrent) {
             // The neighbour of the closed tab, the one on its left when it was the last.
-            int next = int(m_viewList.size()) - 1;
-            if (index < m_viewList.size())
+            int next = int(d->m_viewList.size()) - 1;
+            if (index < d->m_viewList.size())
                 next = index;
-            else if (portraitEditClosed && m_portraitReturnViewIndex >= 0
-                     && m_portraitReturnViewIndex < m_viewList.size())
-                next = m_portraitReturnViewIndex;
-            m_graphicsView = m_viewList.at(next);
-            if (m_framework)
-                m_framework->setCurrentDocument(m_graphicsView->getDocument());
-            m_graphicsView->loadViewStatus();
-            if (m_currentPageName == EditPageName) {
-                m_graphicsView->resize(viewSize);
-                m_graphicsView->show();
+            else if (portraitEditClosed && d->m_portraitReturnViewIndex >= 0
+                     && d->m_portraitReturnViewIndex < d->m_viewList.size())
+                next = d->m_portraitReturnViewIndex;
+            d->m_graphicsView = d->m_viewList.at(next);
+            if (d->m_framework)
+                d->m_framework->setCurrentDocument(d->m_graphicsView->getDocument());
+            d->m_graphicsView->loadViewStatus();
+            if (d->m_currentPageName == EditPageName) {
+                d->m_graphicsView->resize(viewSize);
+                d->m_graphicsView->show();
             }
         }
         view->setParent(nullptr);
@@ -479,21 +480,21 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     if (doc) {
         closeAiMagicPenV2IfNeeded();
         closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"));
-        if (m_framework)
-            m_framework->closeDocument(doc);
+        if (d->m_framework)
+            d->m_framework->closeDocument(doc);
     }
-    if (m_documentListModel)
-        m_documentListModel->remove(index, 1);
+    if (d->m_documentListModel)
+        d->m_documentListModel->remove(index, 1);
 
-    if (m_graphicsView) {
-        int count = int(m_viewList.size());
-        if (!m_viewList.first()->getDocument())
+    if (d->m_graphicsView) {
+        int count = int(d->m_viewList.size());
+        if (!d->m_viewList.first()->getDocument())
             --count;
         emit documentCountChanged(count);
         updateDocumentList();
-        if (m_framework)
-            emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
-        const int current = int(m_viewList.indexOf(m_graphicsView));
+        if (d->m_framework)
+            emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
+        const int current = int(d->m_viewList.indexOf(d->m_graphicsView));
         if (count == 0) {
             emit currentDocumentChanged(-1);
         } else {
@@ -501,16 +502,16 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
             if (current >= 0)
                 triggerCurrentPageSizeEx();
         }
-        if (m_graphicsView->getPainterObject()) {
-            m_graphicsView->setPainterObject(nullptr);
-            if (m_framework)
-                m_framework->setStringValue(QStringLiteral("painter_status"), QStringLiteral("off"));
+        if (d->m_graphicsView->getPainterObject()) {
+            d->m_graphicsView->setPainterObject(nullptr);
+            if (d->m_framework)
+                d->m_framework->setStringValue(QStringLiteral("painter_status"), QStringLiteral("off"));
             emit painterSelectedChanged(0);
             emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
-            if (!m_painterController || !m_painterController->isBusy()) {
-                m_graphicsView->finishPainterObject(true);
-                if (m_painterController)
-                    m_graphicsView->requestPainterUpdate();
+            if (!d->m_painterController || !d->m_painterController->isBusy()) {
+                d->m_graphicsView->finishPainterObject(true);
+                if (d->m_painterController)
+                    d->m_graphicsView->requestPainterUpdate();
             }
             emit currentToolChanged(QStringLiteral("select_tool"));
             // The handles and the focused page's visibility follow with their tools.
@@ -519,7 +520,7 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     }
     updateObjectList(true, true);
 
-    if (m_framework && m_framework->getCurrentDocument()) {
+    if (d->m_framework && d->m_framework->getCurrentDocument()) {
         upOriginalThumbnail(QString());
         initPageRatioList();
     } else {

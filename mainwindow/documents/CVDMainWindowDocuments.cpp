@@ -1,6 +1,7 @@
 // Documents, pages and output family: the document-count warning and the slots of the open
 // roads still to be built.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CHttpApi.h"
 #include "CSelectionObject.h"
@@ -13,9 +14,9 @@ void CVDMainWindow::refreshInfoLabels()
     IVdPage *page = GetCurrentPage();
     auto *selection = page ? dynamic_cast<CSelectionObject *>(page->getSelectionObject()) : nullptr;
     const QVariantMap info = selection ? selection->regionInfo() : CSelectionObject::emptyRegionInfo();
-    if (info == m_selectionInfo)
+    if (info == d->m_selectionInfo)
         return;
-    m_selectionInfo = info;
+    d->m_selectionInfo = info;
     emit selectionInfoChanged();
 }
 
@@ -30,7 +31,7 @@ void CVDMainWindow::PdfDocumentCount()
 
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
 {
-    if (!m_httpApi)
-        m_httpApi = new CHttpApi;
-    m_httpApi->httpPostOnly(strUrl, jsonData);
+    if (!d->m_httpApi)
+        d->m_httpApi = new CHttpApi;
+    d->m_httpApi->httpPostOnly(strUrl, jsonData);
 }

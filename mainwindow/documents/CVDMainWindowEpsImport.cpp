@@ -1,6 +1,7 @@
 // Documents family: an EPS file opens through its options dialog (size, resolution, colour
 // model, anti-aliasing), as a new document or as an image object of the current page.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CImageCommandBlock.h"
@@ -57,7 +58,7 @@ QImage CVDMainWindow::readEpsPicture(const QString &path, const QSize &, int dpi
 {
     // Cancel in the progress dialog ends the renderer instead of waiting for its time limit.
     return EpsImageHandler::readFile(path, dpi, model, antiAliasing, [this] {
-        return m_importCancelled.load() || QThread::currentThread()->isInterruptionRequested();
+        return d->m_importCancelled.load() || QThread::currentThread()->isInterruptionRequested();
     });
 }
 
@@ -65,7 +66,7 @@ QString CVDMainWindow::getEpsSize(int option)
 {
     if (option != 1 && option != 2)
         return QString();
-    const QSize points = epsPoints(m_pendingEps.path);
+    const QSize points = epsPoints(d->m_pendingEps.path);
     if (points.width() < 0 || points.height() < 0)
         return QString();
     const int side = option == 1 ? points.width() : points.height();
@@ -77,19 +78,19 @@ bool CVDMainWindow::showEpsOpenOptions(const QString &path)
     QEventLoop settle;
     QTimer::singleShot(SettleDelayMs, &settle, &QEventLoop::quit);
     settle.exec();
-    m_pendingEps.path = path;
+    d->m_pendingEps.path = path;
     qDebug().noquote() << "epsFilePath:" << path;
     const QSize points = epsPoints(path);
     if (points.width() < 0 || points.height() < 0) {
-        m_pendingEps.pending = false;
+        d->m_pendingEps.pending = false;
         emit notifyShowMessage(openFailedText(path));
         return false;
     }
     showDialog(EpsOptionsPage, QString(), true, 0, 0, width(), height(), true);
     const QString answer = waitModalResult(EpsOptionsPage);
-    const QVariantMap results = m_modalResults;
+    const QVariantMap results = d->m_modalResults;
     if (answer != QLatin1String("confirm")) {
-        m_pendingEps.pending = false;
+        d->m_pendingEps.pending = false;
         return false;
     }
     const bool confirmed = confirmOpenEps(results.value(QStringLiteral("width")).toString(),
@@ -97,8 +98,8 @@ bool CVDMainWindow::showEpsOpenOptions(const QString &path)
                                           results.value(QStringLiteral("resolution")).toString(),
                                           results.value(QStringLiteral("model")).toInt(),
                                           results.value(QStringLiteral("antiAliasing")).toInt());
-    m_pendingEps.pending = false;
-    if (!confirmed || !m_epsInserted)
+    d->m_pendingEps.pending = false;
+    if (!confirmed || !d->m_epsInserted)
         return false;
     updateWorkAreaAfterLoad();
     return true;
@@ -107,9 +108,9 @@ bool CVDMainWindow::showEpsOpenOptions(const QString &path)
 bool CVDMainWindow::confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
                                    int antiAliasing)
 {
-    m_loadHandshake = 1;
-    m_epsInserted = false;
-    m_importCancelled = false;
+    d->m_loadHandshake = 1;
+    d->m_epsInserted = false;
+    d->m_importCancelled = false;
     EpsLoadingThread thread(this, width, height, resolution, model, antiAliasing);
     runImportThread(thread);
     return true;
@@ -119,7 +120,7 @@ bool CVDMainWindow::openEpsFile(const QString &width, const QString &height, con
                                 int antiAliasing)
 {
     // Set on the GUI thread before this thread started, and left alone until it ends.
-    const PendingEps pending = m_pendingEps;
+    const State::PendingEps pending = d->m_pendingEps;
     bool wOk = false;
     bool hOk = false;
     bool rOk = false;
@@ -132,7 +133,7 @@ bool CVDMainWindow::openEpsFile(const QString &width, const QString &height, con
         return false;
     }
     const QImage picture = readEpsPicture(pending.path, QSize(w, h), dpi, model, antiAliasing);
-    if (m_importCancelled.load()) {
+    if (d->m_importCancelled.load()) {
         emit notifyImageProcessFinished();
         return false;
     }
@@ -173,43 +174,43 @@ void CVDMainWindow::insertEpsImage(QImageEx *image, const QString &width, const 
     const int w = width.toInt();
     const int h = height.toInt();
     const int dpi = std::max(resolution.toInt(), MinDpi);
-    if (!m_framework || !owned || !checkOpenDocumentCount())
+    if (!d->m_framework || !owned || !checkOpenDocumentCount())
         return;
-    const QString path = toLocalFilePath(m_pendingEps.path);
-    for (int i = 0; i < m_viewList.size(); ++i) {
-        IDocument *open = m_viewList.at(i)->getDocument();
+    const QString path = toLocalFilePath(d->m_pendingEps.path);
+    for (int i = 0; i < d->m_viewList.size(); ++i) {
+        IDocument *open = d->m_viewList.at(i)->getDocument();
         if (open && open->getFilePath() == path) {
             switchDocument(i);
             return;
         }
     }
-    IDocument *created = m_framework->createDocument(1, QString(), true);
-    m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
+    IDocument *created = d->m_framework->createDocument(1, QString(), true);
+    d->m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
     setWorkspaceWidget(created, true);
     setCurrentPageIndex(0);
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     if (!document)
         return;
-    if (m_epsFromType != FromTypeUnnamed)
+    if (d->m_epsFromType != FromTypeUnnamed)
         document->setFilePath(path);
     CUndoRedo::GetInstance()->clear();
     document->setModified(false);
     if (owned->isCmyk()) {
         document->setColorSpace(1);
         document->setCmykProfile(true);
-        m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
+        d->m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
     }
     refreshAfterDocumentChange(true, false);
-    if (m_layerController)
-        m_layerController->clearLayer();
-    sortLayerRowsByZorder(m_layerController);
+    if (d->m_layerController)
+        d->m_layerController->clearLayer();
+    sortLayerRowsByZorder(d->m_layerController);
     selectFirstUnlockedObject();
-    if (m_pageIndex != 1)
+    if (d->m_pageIndex != 1)
         emit switchEditPage();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return;
-    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, owned.get(), -1, true, nullptr);
+    CVDRootObject *object = d->m_framework->createObjectFromImage(ObjectType::Image, owned.get(), -1, true, nullptr);
     if (!object)
         return;
     object->setSize(QSizeF(w, h), false, true);
@@ -225,17 +226,17 @@ void CVDMainWindow::insertEpsImage(QImageEx *image, const QString &width, const 
         setImageProperty(block.bytes(), QString());
     }
     settleImportedDocument(document);
-    if (m_epsFromType == FromTypeUnnamed) {
+    if (d->m_epsFromType == FromTypeUnnamed) {
         QString name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
         if (!name.isEmpty())
-            name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+            name += QLatin1Char(' ') + QString::number(d->m_unnamedCounter++);
         document->setValue(QStringLiteral("docName"), name);
         document->setValue(QStringLiteral("isOnline"), true);
     } else {
         document->setValue(QStringLiteral("isOnline"), false);
         saveRecentlyUsedItems(path);
     }
-    m_epsInserted = true;
+    d->m_epsInserted = true;
     buildHistoricalData(path);
 }
 
@@ -244,23 +245,23 @@ void CVDMainWindow::insertEpsObject(const QString &strFileName, bool isObject, c
 {
     const std::unique_ptr<QImageEx> owned(pImage);
     if (owned)
-        m_epsInserted = loadImageWithProgress(strFileName, isObject, strObjectType, owned.get(), false, QString()) != 0;
+        d->m_epsInserted = loadImageWithProgress(strFileName, isObject, strObjectType, owned.get(), false, QString()) != 0;
 }
 
 int CVDMainWindow::loadEpsFile(const QString &path, bool insertAsObject, const QString &objectType)
 {
-    m_pendingEps.pending = true;
-    m_pendingEps.asObject = insertAsObject;
-    m_pendingEps.objectType = objectType;
-    m_insertingImage = insertAsObject;
+    d->m_pendingEps.pending = true;
+    d->m_pendingEps.asObject = insertAsObject;
+    d->m_pendingEps.objectType = objectType;
+    d->m_insertingImage = insertAsObject;
     const bool opened = showEpsOpenOptions(path);
-    m_insertingImage = false;
+    d->m_insertingImage = false;
     return opened ? 1 : 0;
 }
 
 void CVDMainWindow::selectFirstUnlockedObject()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = document ? document->getPage(document->getCurrentPageIndex()) : nullptr;
     if (!page)
         return;
@@ -277,8 +278,8 @@ void CVDMainWindow::selectFirstUnlockedObject()
     updateObjectList(false, false);
     // The page's selection is what the layer list follows afterwards.
     page->selectObject(chosen);
-    if (m_layerController)
-        m_layerController->setLayerSelectByObjId(QString::number(quintptr(chosen)));
+    if (d->m_layerController)
+        d->m_layerController->setLayerSelectByObjId(QString::number(quintptr(chosen)));
     selectInsertedObject(chosen, true);
     if (chosen->GetType() == ObjectType::Image)
         emit objectSelectionChanged(QStringLiteral("image"));

@@ -1,6 +1,7 @@
 // Documents family: the page or the selected objects exported as a picture, and the
 // frames of the pictures-to-video export. The document itself is left as it was.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CVDAppSetting.h"
@@ -123,7 +124,7 @@ void CVDMainWindow::doMenuSaveAsImageFile(bool bObject)
     const ExportFormat format = exportFormatOf(path);
     if (format == ExportFormat::None)
         return;
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     const int dpi = document ? document->getDpi() : DefaultDpi;
     IVdPage *page = GetCurrentPage();
     if (!page)
@@ -147,13 +148,13 @@ void CVDMainWindow::doMenuSaveCanvasAsImageFile()
 
 void CVDMainWindow::menuSaveAsImageFile(const QString &fileName, bool isPage)
 {
-    if (!m_framework || fileName.isEmpty())
+    if (!d->m_framework || fileName.isEmpty())
         return;
     const QString path = withPngWhenBare(fileName);
     const ExportFormat format = exportFormatOf(path);
     if (format == ExportFormat::None)
         return;
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     const int dpi = document ? document->getDpi() : DefaultDpi;
     IVdPage *page = GetCurrentPage();
     const QList<CVDRootObject *> selection = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
@@ -187,9 +188,9 @@ bool CVDMainWindow::setAllImageItemLinkPath()
     const QSize pageSize = page ? page->getPageSize().toSize() : DefaultFrameSize;
     const QSize frame = frameSizeFor(pageSize.isEmpty() ? DefaultFrameSize : pageSize);
     qDebug().noquote() << "szCanvas Size::width:" << frame.width() << ", height:" << frame.height();
-    for (int i = 0; i < m_batchImageItems.size(); ++i) {
+    for (int i = 0; i < d->m_batchImageItems.size(); ++i) {
         QImageEx picture;
-        if (!picture.load(m_batchImageItems.at(i)))
+        if (!picture.load(d->m_batchImageItems.at(i)))
             return false;
         const QImageEx scaled = picture.scaled(frame, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (scaled.isNull() || !scaled.save(folder + QString::number(i) + QStringLiteral(".jpg")))

@@ -1,6 +1,7 @@
 // Documents family: the file and folder dialogs that the pages ask for. Each answers a
 // path, or "" when cancelled.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CVDTranslator.h"
 #include "FileDialogs.h"
@@ -50,7 +51,7 @@ void CVDMainWindow::appendImageFileFilters(QString &filters)
 
 QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString &saveDir)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return QString();
     const QString folder = saveDir.isEmpty() ? getAppSaveDir() : saveDir;
     const QString openTitle = translated("IDS_FILE_OPEN", "Open");
@@ -101,9 +102,9 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
 
 QString CVDMainWindow::getOpenDocumentName()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return QString();
-    m_framework->prepareForFileDialog();
+    d->m_framework->prepareForFileDialog();
     QString filters = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.psd "
                                      "*.gif *.png *%2 *.pvd *%3 *.pvt *.webp *.eps *.epsi *.epsf %4)")
                           .arg(translated("IDS_IMAGE_FILE", "Image Files"), NativeSuffix, TemplateSuffix, RawPatterns)
@@ -115,9 +116,9 @@ QString CVDMainWindow::getOpenDocumentName()
 
 QString CVDMainWindow::getOpenDocumentNameSeal()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return QString();
-    m_framework->prepareForFileDialog();
+    d->m_framework->prepareForFileDialog();
     const QString filters =
         QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.png *.webp)")
             .arg(translated("IDS_IMAGE_FILE", "Image Files"))
@@ -135,7 +136,7 @@ QString CVDMainWindow::getOpenDocumentNameSeal()
 
 QString CVDMainWindow::getOpenFileForAddName()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return QString();
     QString filters = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff "
                                      "*.gif *.png *.webp *.eps *.epsi *.epsf %2)")
@@ -157,7 +158,7 @@ QString CVDMainWindow::getOpenFileName()
 
 QString CVDMainWindow::getNoFeatureFile()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return QString();
     return FileDialogs::getOpenFileName(this, translated("IDS_FILE_OPEN", "Open"), getAppSaveDir(),
                                         QStringLiteral("%1 (*.icc *.icm)")
@@ -172,13 +173,13 @@ QString CVDMainWindow::getExistingDirectory(const QString &path)
 void CVDMainWindow::getPageMoreType(const QString &type)
 {
     const QString transform = QStringLiteral("transform");
-    const bool wasTransform = m_pageMoreType == transform;
+    const bool wasTransform = d->m_pageMoreType == transform;
     const bool isTransform = type == transform;
     if (wasTransform != isTransform) {
         batchProcessImageClear();
         const QString kind = !isTransform && type == QLatin1String("pdf2png") ? QStringLiteral("pdf")
                                                                                : QStringLiteral("all_supported");
-        notifyFolderChanged(m_curDirectory, true, kind);
+        notifyFolderChanged(d->m_curDirectory, true, kind);
     }
-    m_pageMoreType = type;
+    d->m_pageMoreType = type;
 }

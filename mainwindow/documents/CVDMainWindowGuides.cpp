@@ -1,6 +1,7 @@
 // Documents family: guide lines of the current document, from the rulers, the canvas
 // menu and the new-guide dialog.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CVDAppSetting.h"
@@ -64,7 +65,7 @@ void CVDMainWindow::doMenuCreateGuide()
                                                                 QStringLiteral("New guide")));
     const bool shortcuts = getShortcutEnabled();
     setShortcutEnabled(false);
-    const int result = m_guideDialogRunner ? m_guideDialogRunner(&dialog) : dialog.exec();
+    const int result = d->m_guideDialogRunner ? d->m_guideDialogRunner(&dialog) : dialog.exec();
     setShortcutEnabled(shortcuts);
     if (result != DialogConfirmed) {
         qDebug() << "new guide cancelled";
@@ -76,7 +77,7 @@ void CVDMainWindow::doMenuCreateGuide()
     IDocument *document = getCurrentDocument();
     const int direction = dialog.getDirection();
     const int unit = dialog.getUnitIndex();
-    const int dpi = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    const int dpi = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
     const int position = GuidePosition::toPixels(dialog.getPosition(), unit, direction, dpi,
                                                  document->getDocumentSize());
     guides->addGuide(guideRecord(direction, position, unit), true);

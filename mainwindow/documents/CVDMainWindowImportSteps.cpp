@@ -1,5 +1,6 @@
 // Documents family: the steps the PDF and EPS imports share.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPageBgProp.h"
@@ -42,32 +43,32 @@ void CVDMainWindow::placeImportedPicture(IDocument *document, IVdPage *page, CVD
     background.setFillEnable(false);
     background.setUseTransparentImage(true);
     page->setBackground(&background, false);
-    m_framework->applyPageBackground(page, &background, true);
-    m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
-    m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
-    m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
+    d->m_framework->applyPageBackground(page, &background, true);
+    d->m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
+    d->m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
+    d->m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
     document->setValue(QStringLiteral("docDpi"), dpi);
     document->setDpi(dpi);
     document->setDocumentSize(QSizeF(size));
     updateSceneSize(size.width(), size.height(), false);
     page->addObject(object, QPointF(0, 0), true);
-    m_zoomIndex = FitZoomIndex;
+    d->m_zoomIndex = FitZoomIndex;
     changeViewZoom(FitZoomIndex, false);
 }
 
 void CVDMainWindow::settleImportedDocument(IDocument *document)
 {
     CUndoRedo::GetInstance()->clear();
-    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
     // The new document was made with the brush; the imported page is picked, not painted.
     exitPainter();
-    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
-    if (m_curAction != SELECT) {
-        m_curAction = SELECT;
+    d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (d->m_curAction != SELECT) {
+        d->m_curAction = SELECT;
         emit leftToolBarChanged(SELECT);
     }
     doAfterToolChanged(ToolCode::Select);
-    if (m_graphicsView)
-        m_graphicsView->centerScrollBars(false);
+    if (d->m_graphicsView)
+        d->m_graphicsView->centerScrollBars(false);
     document->setModified(false);
 }

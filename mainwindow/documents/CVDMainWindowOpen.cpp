@@ -2,6 +2,7 @@
 // native documents), the background picture load behind the progress dialog, the steps
 // after a load, and the start-up pass over named and unsaved files.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CLayerController.h"
@@ -140,13 +141,13 @@ bool CVDMainWindow::isRawImageFile(const QString &filePath) const
 
 void CVDMainWindow::insertNewTmpFile(const QString &path)
 {
-    std::lock_guard<std::mutex> lock(m_tmpFileMutex);
-    m_tmpFiles.append(path);
+    std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+    d->m_tmpFiles.append(path);
 }
 
 void CVDMainWindow::buildHistoricalData(const QString &)
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return;
     updateUndoHistoryModel();
     createOriginalThumbnail();
@@ -161,18 +162,18 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
     QString path = filePath;
     // A record of an unsaved document never moves the current folder.
     bool updateFolder = bUpdateFolder && !path.endsWith(OwnMainFileSuffix);
-    m_openAppType = strAppType;
-    if (m_pageIndex >= 2 && m_pageIndex <= 4) {
+    d->m_openAppType = strAppType;
+    if (d->m_pageIndex >= 2 && d->m_pageIndex <= 4) {
         static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
                                              QStringLiteral("VdPageMoreMain.qml")};
-        const QString dialog = pageDialogs.at(m_pageIndex - 2);
+        const QString dialog = pageDialogs.at(d->m_pageIndex - 2);
         setPageIndex(0);
         closeDialog(dialog, QVariantMap());
     }
     if (path.isEmpty()) {
-        path = m_openAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
+        path = d->m_openAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
         if (path.isEmpty()) {
-            m_openAppType.clear();
+            d->m_openAppType.clear();
             return;
         }
         bClear = false;
@@ -186,8 +187,8 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
     }
     // The open documents stay, each with its changes; only a blank one nobody has touched
     // gives way to the chosen file.
-    if (m_pageIndex == EditPageIndex && m_graphicsView && isUntouchedBlankDocument(m_graphicsView->getDocument()))
-        closeDocument(int(m_viewList.indexOf(m_graphicsView)), false);
+    if (d->m_pageIndex == EditPageIndex && d->m_graphicsView && isUntouchedBlankDocument(d->m_graphicsView->getDocument()))
+        closeDocument(int(d->m_viewList.indexOf(d->m_graphicsView)), false);
     armAfterOpenCallback([this, bClear, updateFolder, path](bool ok) {
         emit openDocumentFinished();
         if (!bClear && updateFolder) {
@@ -196,12 +197,12 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
         }
         afterDocumentOpened(path, ok);
     });
-    m_lastLoadDamage = QImageEx::NotDamaged;
+    d->m_lastLoadDamage = QImageEx::NotDamaged;
     const int result = openDocumentByType(path, bClear, updateFolder, fromType, strBaseName);
     if (result == ResultNothing)
         return;
     // A picture read only in part is not offered again as if it were whole.
-    const bool partlyRead = m_lastLoadDamage == QImageEx::PartlyRead;
+    const bool partlyRead = d->m_lastLoadDamage == QImageEx::PartlyRead;
     if (result == ResultLoaded && fromType != FromResource && fromType != FromPuzzle && !partlyRead) {
         saveRecentlyUsedItems(path);
         if (isRawImageFile(path))
@@ -215,17 +216,17 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
 {
     if (filePath.isEmpty())
         return ResultNothing;
-    if (!m_framework)
+    if (!d->m_framework)
         return ResultStarted;
     const QString path = toLocalFilePath(filePath);
-    if (!bClear && !toolPageAppTypes().contains(m_openAppType)) {
-        for (int i = 0; i < m_viewList.size(); ++i) {
-            IDocument *document = m_viewList.at(i)->getDocument();
+    if (!bClear && !toolPageAppTypes().contains(d->m_openAppType)) {
+        for (int i = 0; i < d->m_viewList.size(); ++i) {
+            IDocument *document = d->m_viewList.at(i)->getDocument();
             if (document && document->getFilePath() == path) {
                 switchDocument(i);
                 emit backHomeShowMaterialList();
-                if (m_pageIndex != EditPageIndex) {
-                    m_pageIndex = EditPageIndex;
+                if (d->m_pageIndex != EditPageIndex) {
+                    d->m_pageIndex = EditPageIndex;
                     emit mainPageChanged(EditPageIndex);
                 }
                 return ResultNothing;
@@ -236,13 +237,13 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         return ResultNothing;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("eps")) {
-        m_epsFromType = fromType;
-        m_pendingEps.pending = false;
+        d->m_epsFromType = fromType;
+        d->m_pendingEps.pending = false;
         if (!showEpsOpenOptions(path))
             return ResultNothing;
-        if (m_afterOpenPending) {
-            m_afterOpenPending = false;
-            m_afterOpenCallback(true);
+        if (d->m_afterOpenPending) {
+            d->m_afterOpenPending = false;
+            d->m_afterOpenCallback(true);
         }
         return ResultStarted;
     }
@@ -262,12 +263,12 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         || mime == QLatin1String("application/illustrator") || suffix == QLatin1String("pvg")
         || suffix == QLatin1String("pdf") || suffix == QLatin1String("ai") || isRawImageFile(path);
     if (imageLike) {
-        m_loadFinishedCallback = makeDocumentLoadCallback(path, bClear, bUpdateFolder, fromType);
+        d->m_loadFinishedCallback = makeDocumentLoadCallback(path, bClear, bUpdateFolder, fromType);
         const int result = doLoadImageEx(path, false, QStringLiteral("image"), nullptr, strBaseName);
-        if (result == ResultStarted && suffix != QLatin1String("pdf") && m_loadFinishedCallback)
-            m_loadFinishedCallback(true);
+        if (result == ResultStarted && suffix != QLatin1String("pdf") && d->m_loadFinishedCallback)
+            d->m_loadFinishedCallback(true);
         if (result != ResultNothing) {
-            if (IDocument *document = m_framework->getCurrentDocument()) {
+            if (IDocument *document = d->m_framework->getCurrentDocument()) {
                 document->setModified(false);
                 document->setLoadingImage(false);
             }
@@ -277,7 +278,7 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     }
     if (!openNativeDocument(path))
         return ResultNothing;
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     if (!bClear) {
         setAppSaveDir(path);
         saveRecentlyUsedItems(path);
@@ -293,7 +294,7 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         if (fromType == FromResource) {
             name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
             if (!name.isEmpty())
-                name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+                name += QLatin1Char(' ') + QString::number(d->m_unnamedCounter++);
         }
         document->setValue(QStringLiteral("isOnline"), fromType == FromResource);
         document->setValue(QStringLiteral("docName"), name);
@@ -305,9 +306,9 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     emit switchEditPage();
     // The engine reports no new objects while a file loads: the rows are built here.
     updateObjectList(true, true);
-    if (m_afterOpenPending) {
-        m_afterOpenPending = false;
-        m_afterOpenCallback(true);
+    if (d->m_afterOpenPending) {
+        d->m_afterOpenPending = false;
+        d->m_afterOpenCallback(true);
     }
     buildHistoricalData(path);
     return ResultStarted;
@@ -319,10 +320,10 @@ void CVDMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClea
         showFormatNotSupported();
         return;
     }
-    if (m_pageIndex >= 2 && m_pageIndex <= 4) {
+    if (d->m_pageIndex >= 2 && d->m_pageIndex <= 4) {
         static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
                                              QStringLiteral("VdPageMoreMain.qml")};
-        const QString dialog = pageDialogs.at(m_pageIndex - 2);
+        const QString dialog = pageDialogs.at(d->m_pageIndex - 2);
         setPageIndex(0);
         closeDialog(dialog, QVariantMap());
     }
@@ -331,10 +332,10 @@ void CVDMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClea
 
 void CVDMainWindow::openDocumentFromList()
 {
-    if (m_pageIndex != EditPageIndex || !m_fileRecordsModel)
+    if (d->m_pageIndex != EditPageIndex || !d->m_fileRecordsModel)
         return;
-    const QString path = m_fileRecordsModel->length() > 0
-        ? m_fileRecordsModel->get(0, QStringLiteral("path")).toString()
+    const QString path = d->m_fileRecordsModel->length() > 0
+        ? d->m_fileRecordsModel->get(0, QStringLiteral("path")).toString()
         : QString();
     if (!path.isEmpty())
         openDocument(path, false, false, true, 0, QString(), QString());
@@ -356,7 +357,7 @@ void CVDMainWindow::openFileForAddPic(const QString &opType, const QString &)
     if (opType == QLatin1String("add")) {
         doLoadImage(path, QStringLiteral("image"), QString());
     } else if (opType == QLatin1String("browse")) {
-        m_browseIndex = -1;
+        d->m_browseIndex = -1;
     } else if (opType == QLatin1String("puzzleAdd") || opType == QLatin1String("puzzleFill")) {
         emit notifyOpenFileForAddPic(path, opType);
     } else if (opType == QLatin1String("strokeColor") || opType == QLatin1String("textureOverlay")
@@ -371,9 +372,9 @@ void CVDMainWindow::openFileForAddPic(const QString &opType, const QString &)
 
 bool CVDMainWindow::doLoadImage(const QString &strFileName, const QString &strObjectType, const QString &strBaseName)
 {
-    if (m_pageIndex != EditPageIndex)
+    if (d->m_pageIndex != EditPageIndex)
         emit switchEditPage();
-    m_loadFinishedCallback = [](bool) {};
+    d->m_loadFinishedCallback = [](bool) {};
     return doLoadImageEx(toLocalFilePath(strFileName), true, strObjectType, nullptr, strBaseName) != ResultNothing;
 }
 
@@ -385,7 +386,7 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
     if (suffix.isEmpty())
         return ResultNothing;
     if (insertAsObject && (objectType == QLatin1String("image") || objectType == QLatin1String("imageForAIGC"))) {
-        m_insertingImage = true;
+        d->m_insertingImage = true;
         QString folder;
         QString fileName;
         if ((suffix == QLatin1String("pvd") || suffix == QLatin1String("pvt"))
@@ -403,7 +404,7 @@ int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const
     if (raw)
         return loadRawDocument(path, objectType, baseName);
     if (psd) {
-        m_insertingImage = false;
+        d->m_insertingImage = false;
         CPsdLoaderHelper loader(this);
         const bool opened = insertAsObject ? loader.importPsdImage(path) : loader.loadPsdFile(path);
         return opened ? ResultLoaded : ResultNothing;
@@ -423,12 +424,12 @@ QString CVDMainWindow::damagedFileText(const QString &path, bool partlyRead) con
 
 int CVDMainWindow::loadSvgDocument(const QString &path, bool insertAsObject, const QString &objectType)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return ResultNothing;
     // Read before a document is made for it, so a file that is no drawing leaves nothing behind.
-    std::unique_ptr<CVDRootObject> object(m_framework->createObject(ObjectType::SvgObject, -1, true, nullptr));
+    std::unique_ptr<CVDRootObject> object(d->m_framework->createObject(ObjectType::SvgObject, -1, true, nullptr));
     if (!object || !object->loadFromFile(path)) {
-        m_insertingImage = false;
+        d->m_insertingImage = false;
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
                           translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
                           QStringLiteral("warning"), true);
@@ -444,8 +445,8 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
                                          QImageEx *sourceImage, bool removeAfterLoad, const QString &baseName)
 {
     if (sourceImage) {
-        CVDRootObject *object = m_framework
-            ? m_framework->createObjectFromImage(ObjectType::Image, sourceImage, -1, true, nullptr)
+        CVDRootObject *object = d->m_framework
+            ? d->m_framework->createObjectFromImage(ObjectType::Image, sourceImage, -1, true, nullptr)
             : nullptr;
         if (!object)
             return ResultNothing;
@@ -453,22 +454,22 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
             ? ResultLoaded
             : ResultNothing;
     }
-    if (!m_colorSpaceFactory)
-        m_colorSpaceFactory = create_colorspace_factory();
+    if (!d->m_colorSpaceFactory)
+        d->m_colorSpaceFactory = create_colorspace_factory();
     // Armed here, before the task exists, so that a cancel can never be undone by a late start.
-    m_loadHandshake = 1;
+    d->m_loadHandshake = 1;
     auto *image = new QImageEx;
     image->progressFunc = &CVDMainWindow::loaderProgressCallback;
     image->progressUser = this;
-    image->setColorSpaceFactory(m_colorSpaceFactory);
-    m_loadedImage = image;
-    m_lastLoadDamage = QImageEx::NotDamaged;
+    image->setColorSpaceFactory(d->m_colorSpaceFactory);
+    d->m_loadedImage = image;
+    d->m_lastLoadDamage = QImageEx::NotDamaged;
     showProgressDialog(0);
     // The GUI side touches the picture only after the dialog closed, which needs the
     // finished signal that the task sends last.
     QThreadPool::globalInstance()->start(new ImageProcessTask([this, image, path, removeAfterLoad] {
         const bool ok = image->load(path);
-        m_lastLoadDamage = image->loadDamage();
+        d->m_lastLoadDamage = image->loadDamage();
         if (removeAfterLoad) {
             image->setDotsPerMeterX(11811);
             image->setDotsPerMeterY(11811);
@@ -476,29 +477,29 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
         }
         if (!ok) {
             delete image;
-            m_loadedImage = nullptr;
+            d->m_loadedImage = nullptr;
         }
         emit notifyImageProcessFinished();
     }));
     const QString answer = waitModalResult(DialogPages::ProgressDialog);
     if (answer == QLatin1String("cancel")) {
-        delete m_loadedImage;
-        m_loadedImage = nullptr;
+        delete d->m_loadedImage;
+        d->m_loadedImage = nullptr;
         return ResultNothing;
     }
-    QImageEx *loaded = m_loadedImage;
-    m_loadedImage = nullptr;
+    QImageEx *loaded = d->m_loadedImage;
+    d->m_loadedImage = nullptr;
     slotCreateObjectFinish(loaded, insertAsObject, objectType, path, baseName);
     buildHistoricalData(path);
-    if (loaded && m_lastLoadDamage == QImageEx::PartlyRead)
+    if (loaded && d->m_lastLoadDamage == QImageEx::PartlyRead)
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), damagedFileText(path, true), QStringLiteral("warning"), true);
     return loaded ? ResultLoaded : ResultNothing;
 }
 
 void CVDMainWindow::cancel_load_image()
 {
-    m_importCancelled = true;
-    m_loadHandshake = 0;
+    d->m_importCancelled = true;
+    d->m_loadHandshake = 0;
 }
 
 bool CVDMainWindow::getExPreviewImage(const QString &containerPath, QString &folder, QString &fileName)
@@ -524,14 +525,14 @@ bool CVDMainWindow::getExPreviewImage(const QString &containerPath, QString &fol
 
 int CVDMainWindow::handle_for_afterLoadTool()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return -1;
-    IDocument *document = m_framework->createDocument(DocumentKind, QString(), true);
+    IDocument *document = d->m_framework->createDocument(DocumentKind, QString(), true);
     if (document)
         document->setLoadingImage(true);
-    m_framework->setCurrentTool(ToolCode::Brush, false, nullptr);
-    if (m_curAction != NEWGRAFFITI) {
-        m_curAction = NEWGRAFFITI;
+    d->m_framework->setCurrentTool(ToolCode::Brush, false, nullptr);
+    if (d->m_curAction != NEWGRAFFITI) {
+        d->m_curAction = NEWGRAFFITI;
         emit leftToolBarChanged(NEWGRAFFITI);
     }
     doSelectBrush(false);
@@ -541,7 +542,7 @@ int CVDMainWindow::handle_for_afterLoadTool()
 void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool, bool updateFolder, int nameKind)
 {
     qDebug().noquote() << timeStamp() << "CVDMainWindow::handle_for_afterLoadImage";
-    if (!ok && m_loadHandshake > 0)
+    if (!ok && d->m_loadHandshake > 0)
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
                           QStringLiteral("warning"), true);
     if (updateFolder) {
@@ -549,7 +550,7 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
         emit updateFolderInfo();
         setAppSaveDir(path);
     }
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document) {
         emit switchToHomePage();
         return;
@@ -558,11 +559,11 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
         if (nameKind == NameKindUnnamed) {
             QString name = translated("IDS_USER_NULL_IMAGENAME", "unnamed");
             if (!name.isEmpty())
-                name += QLatin1Char(' ') + QString::number(m_unnamedCounter++);
+                name += QLatin1Char(' ') + QString::number(d->m_unnamedCounter++);
             document->setValue(QStringLiteral("docName"), name);
         } else if (nameKind == NameKindNumbered) {
-            if (!m_namedBase.isEmpty())
-                document->setValue(QStringLiteral("docName"), m_namedBase + QString::number(m_namedCounter++));
+            if (!d->m_namedBase.isEmpty())
+                document->setValue(QStringLiteral("docName"), d->m_namedBase + QString::number(d->m_namedCounter++));
         } else {
             document->setFilePath(path);
         }
@@ -575,7 +576,7 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
     for (const QString &dialog : {QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
                                   QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
                                   QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml")}) {
-        if (m_dialogMap.contains(dialog))
+        if (d->m_dialogMap.contains(dialog))
             raiseDialog(dialog);
     }
     if (COperGuideController *guide = CVDAppInstance::GetInstance()->getOperGuideController())
@@ -586,7 +587,7 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
 
 bool CVDMainWindow::openNativeDocument(const QString &path)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return false;
     QString name;
     QByteArray identity;
@@ -596,50 +597,50 @@ bool CVDMainWindow::openNativeDocument(const QString &path)
         if (slash >= 0)
             name = path.mid(slash + 1, path.size() - slash - 1 - OwnMainFileEnding.size());
     } else {
-        m_framework->getGuidFromDocument(path, identity);
+        d->m_framework->getGuidFromDocument(path, identity);
         name = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
-        for (IDocument *open : m_framework->getDocuments()) {
+        for (IDocument *open : d->m_framework->getDocuments()) {
             if (open->getFilePath() == path) {
                 qDebug() << "open file failed, the file with guid is opened!";
                 return false;
             }
         }
     }
-    IDocument *document = m_framework->createDocument(DocumentKind, name, true);
+    IDocument *document = d->m_framework->createDocument(DocumentKind, name, true);
     if (!document)
         return false;
     document->setIdentity(identity);
     const int viewIndex = setWorkspaceWidget(document, true);
-    if (m_graphicsView)
-        m_graphicsView->hide();
-    m_framework->setBusy(true);
-    m_framework->setCurrentDocument(document);
-    m_layerListRebuilding = true;
+    if (d->m_graphicsView)
+        d->m_graphicsView->hide();
+    d->m_framework->setBusy(true);
+    d->m_framework->setCurrentDocument(document);
+    d->m_layerListRebuilding = true;
     int status = 0;
     QImage preview;
     bool ok = document->loadFile(path, regular, &status, &preview);
-    m_layerListRebuilding = false;
+    d->m_layerListRebuilding = false;
     if (ok)
         ok = applyOpenedDocumentProfile(document, path);
     if (ok) {
         const QSize size = document->getDocumentSize();
-        m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
-        m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
+        d->m_docDefaultMap.insert(QStringLiteral("docWidth"), size.width());
+        d->m_docDefaultMap.insert(QStringLiteral("docHeight"), size.height());
         document->setValue(QStringLiteral("isOnline"), false);
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
         setCurrentPageIndex(0);
         setWindowTitle(translated("IDS_LUMAROO_NAME", "Lumaroo Image"));
-        if (m_graphicsView) {
-            m_graphicsView->setPage(document->getPage(0));
-            if (m_currentPageName == EditPageName)
-                m_graphicsView->show();
+        if (d->m_graphicsView) {
+            d->m_graphicsView->setPage(document->getPage(0));
+            if (d->m_currentPageName == EditPageName)
+                d->m_graphicsView->show();
         }
     } else {
         document->setModified(false);
         closeDocument(viewIndex, true);
-        if (m_modalResults.value(QStringLiteral("modal_result")).toString() != QLatin1String("cancel"))
+        if (d->m_modalResults.value(QStringLiteral("modal_result")).toString() != QLatin1String("cancel"))
             showMessageFileReadError(path);
     }
-    m_framework->setBusy(false);
+    d->m_framework->setBusy(false);
     return ok;
 }

@@ -2,6 +2,7 @@
 // bridge's cloud print, share links, the share folder, filed transfers and the AI
 // scheduler's resumption after a tool.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CAdvanceRawReader.h"
 #include "CHttpApi.h"
@@ -125,7 +126,7 @@ QImageEx CVDMainWindow::renderPageForOutput(IVdPage *page)
 
 QString CVDMainWindow::createCloudPrintFile()
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QString();
     const QString path = outputFilePath(QStringLiteral("cloudPrint"));
     const QImageEx picture = renderPageForOutput(GetCurrentPage());
@@ -138,9 +139,9 @@ void CVDMainWindow::showCloudPrintingDialog()
     const double scale = setting->getObjectWidthRatio();
     const int width = int(kCloudPrintDialogWidth * scale);
     const int height = int(kCloudPrintDialogHeight * scale);
-    if (!m_cloudPrintDialog) {
-        m_cloudPrintDialog = CVDWebOrrerySystemDlg::create(width, height, QStringLiteral("cloudPrint"), true);
-        m_cloudPrintDialog->setObjectName(QStringLiteral("cloudPrintDialog"));
+    if (!d->m_cloudPrintDialog) {
+        d->m_cloudPrintDialog = CVDWebOrrerySystemDlg::create(width, height, QStringLiteral("cloudPrint"), true);
+        d->m_cloudPrintDialog->setObjectName(QStringLiteral("cloudPrintDialog"));
     }
     if (!setting->getUserLogon()) {
         doShowDialog(getLoginQmlName(), QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(),
@@ -149,20 +150,20 @@ void CVDMainWindow::showCloudPrintingDialog()
     }
     const QString url = setting->isOnlineMode() ? PartnerWebPages::cloudPrintUrl(setting->getCloudPrintingUrl())
                                                 : QString();
-    m_cloudPrintDialog->setTitle(
+    d->m_cloudPrintDialog->setTitle(
         CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SHORTCUTS_CLOUD_PRINT"), QStringLiteral("Cloud print")));
-    m_cloudPrintDialog->setParentGeometry(x(), y(), this->width(), this->height());
-    m_cloudPrintDialog->loadUrl(url, QString());
-    m_cloudPrintDialog->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
-    m_shortcutEnabled = false;
-    QPointer<CVDWebOrrerySystemDlg> dialog = m_cloudPrintDialog;
+    d->m_cloudPrintDialog->setParentGeometry(x(), y(), this->width(), this->height());
+    d->m_cloudPrintDialog->loadUrl(url, QString());
+    d->m_cloudPrintDialog->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    d->m_shortcutEnabled = false;
+    QPointer<CVDWebOrrerySystemDlg> dialog = d->m_cloudPrintDialog;
     dialog->exec();
-    m_shortcutEnabled = true;
+    d->m_shortcutEnabled = true;
 }
 
 QString CVDMainWindow::createPngFile(const QString &strPath, const QSize &qsize)
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QString();
     const QString path = outputFilePath(strPath);
     QImageEx picture = renderPageForOutput(GetCurrentPage());
@@ -173,7 +174,7 @@ QString CVDMainWindow::createPngFile(const QString &strPath, const QSize &qsize)
 
 QString CVDMainWindow::saveFileForPrint(int maxWidth, int maxHeight)
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QString();
     const QString path = outputFilePath(QStringLiteral("print"));
     WaitCursor wait;
@@ -194,7 +195,7 @@ QString CVDMainWindow::saveFileForPrint(int maxWidth, int maxHeight)
 
 QString CVDMainWindow::saveFileForShare()
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QString();
     const QString path = outputFilePath(QStringLiteral("share"));
     WaitCursor wait;
@@ -209,8 +210,8 @@ QString CVDMainWindow::saveFileForShare()
 
 void CVDMainWindow::share()
 {
-    if (m_framework && m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
-        m_aiMagicPenMaskFlag = true;
+    if (d->m_framework && d->m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
+        d->m_aiMagicPenMaskFlag = true;
         setObjBeforeDoAiMagicPenEffect(true);
     }
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
@@ -292,12 +293,12 @@ void CVDMainWindow::addFileTransfer(const QString &name, const QVariantMap &map)
         items << item;
         record.insert(QStringLiteral("list"), items);
     }
-    if (m_transferFileItemModel)
-        m_transferFileItemModel->append(items);
-    if (m_transferFileListModel) {
-        if (m_transferFileListModel->findItem(QStringLiteral("list_name"), name) < 0)
+    if (d->m_transferFileItemModel)
+        d->m_transferFileItemModel->append(items);
+    if (d->m_transferFileListModel) {
+        if (d->m_transferFileListModel->findItem(QStringLiteral("list_name"), name) < 0)
             record.insert(QStringLiteral("list_name"), name);
-        m_transferFileListModel->append(record);
+        d->m_transferFileListModel->append(record);
     }
     if (platform)
         platform->doTransmitPicture(source);

@@ -1,5 +1,6 @@
 // Documents family: the widget page bar over the canvas view, shown by the top bar's toggle.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CMultiPageNavigationBar.h"
@@ -29,27 +30,27 @@ void CVDMainWindow::setPageBarShown(bool shown)
 
 void CVDMainWindow::placePageBar()
 {
-    const bool wanted = isPageBarShown() && m_graphicsView && m_currentPageName == EditPageName;
+    const bool wanted = isPageBarShown() && d->m_graphicsView && d->m_currentPageName == EditPageName;
     if (!wanted) {
-        if (m_pageBar)
-            m_pageBar->hide();
+        if (d->m_pageBar)
+            d->m_pageBar->hide();
         return;
     }
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    if (!m_pageBar) {
+    if (!d->m_pageBar) {
         const int yOffset = setting->workArea().value(QStringLiteral("y_offset")).toInt();
-        m_pageBar = new CMultiPageNavigationBar(setting->getObjectWidthRatio(), yOffset, false,
+        d->m_pageBar = new CMultiPageNavigationBar(setting->getObjectWidthRatio(), yOffset, false,
                                                MainWindowPanelHost::of(this), this);
-        m_pageBar->setObjectName(QStringLiteral("pageNavigationBar"));
+        d->m_pageBar->setObjectName(QStringLiteral("pageNavigationBar"));
     }
-    m_pageBar->setCurrentObject(getSelectedObject());
-    const QRect canvas = m_graphicsView->geometry();
+    d->m_pageBar->setCurrentObject(getSelectedObject());
+    const QRect canvas = d->m_graphicsView->geometry();
     const int left = qMax(canvas.left(), int(LeftToolBarRight * setting->getObjectWidthRatio()));
-    m_pageBar->move(left, canvas.bottom() + 1 - m_pageBar->height());
-    m_pageBar->updateBarRect();
-    m_pageBar->updatePageLabel();
-    m_pageBar->show();
-    m_pageBar->raise();
+    d->m_pageBar->move(left, canvas.bottom() + 1 - d->m_pageBar->height());
+    d->m_pageBar->updateBarRect();
+    d->m_pageBar->updatePageLabel();
+    d->m_pageBar->show();
+    d->m_pageBar->raise();
 }
 
-CMultiPageNavigationBar *CVDMainWindow::pageBar() const { return m_pageBar; }
+CMultiPageNavigationBar *CVDMainWindow::pageBar() const { return d->m_pageBar; }

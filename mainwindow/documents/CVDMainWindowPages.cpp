@@ -1,6 +1,7 @@
 // Documents family: the main pages (home and editing), the pages of the current
 // document and the canvas view of each open document.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "MaterialListToolbar.h"
@@ -46,27 +47,27 @@ void CVDMainWindow::setPageIndex(int index)
     if (index == EditPageIndex)
         emit backHomeShowMaterialList();
     // The material tool bar and the folder tree come with the content browsers.
-    if (index != m_pageIndex) {
-        m_pageIndex = index;
+    if (index != d->m_pageIndex) {
+        d->m_pageIndex = index;
         emit mainPageChanged(index);
     }
 }
 
 void CVDMainWindow::setCurrentPage(const QString &pageName)
 {
-    m_currentPageName = pageName;
+    d->m_currentPageName = pageName;
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    setting->setPageStateValue(QStringLiteral("showRuler"), m_showRuler);
+    setting->setPageStateValue(QStringLiteral("showRuler"), d->m_showRuler);
     setting->setPageStateValue(QStringLiteral("pageName"), pageName);
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
     if (pageName == EditPageName) {
         QRect viewRect;
         QSize viewSize;
         getGraphicsViewGeometry(viewRect, viewSize, rect());
-        m_graphicsView->setGeometry(viewRect);
-        m_graphicsView->show();
-        if (m_cursorName == QLatin1String("init"))
+        d->m_graphicsView->setGeometry(viewRect);
+        d->m_graphicsView->show();
+        if (d->m_cursorName == QLatin1String("init"))
             doSelectObject();
         emit updateViewPageSize(viewSize.width(), viewSize.height());
         if (CDrawPanel *panel = getDrawPanel()) {
@@ -76,10 +77,10 @@ void CVDMainWindow::setCurrentPage(const QString &pageName)
         }
         placePageBar();
     } else {
-        m_graphicsView->hide();
+        d->m_graphicsView->hide();
         placePageBar();
-        if (m_quickWidget)
-            m_quickWidget->clearMask();
+        if (d->m_quickWidget)
+            d->m_quickWidget->clearMask();
     }
 }
 
@@ -87,16 +88,16 @@ void CVDMainWindow::setCurrentPage(const QString &pageName)
 
 void CVDMainWindow::newPage()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    if (!document || !m_graphicsView)
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    if (!document || !d->m_graphicsView)
         return;
     document->setCurrentPageIndex(0);
-    m_graphicsView->setPage(document->getPage(document->getCurrentPageIndex()));
+    d->m_graphicsView->setPage(document->getPage(document->getCurrentPageIndex()));
 }
 
 void CVDMainWindow::setCurrentPageIndex(int index)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
     if (index != document->getCurrentPageIndex()) {
@@ -131,7 +132,7 @@ void CVDMainWindow::insertPage(int nIndex)
     emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
     updateObjectList(true, false);
     initPageRatioList();
-    m_playRangeMax = document->getPageCount();
+    d->m_playRangeMax = document->getPageCount();
     emit playRangeMaxChanged();
 }
 
@@ -140,26 +141,26 @@ void CVDMainWindow::deletePage(int nIndex)
     IDocument *document = getCurrentDocument();
     if (!document || nIndex < 0 || nIndex >= document->getPageCount())
         return;
-    m_framework->deletePage(nIndex, 0);
+    d->m_framework->deletePage(nIndex, 0);
     // The view must not go on showing a page the document no longer has.
     showPageInView(document->getCurrentPage());
     updateObjectList(true, false);
     triggerCurrentPageSizeEx();
     initPageRatioList();
-    m_playRangeMax = document->getPageCount();
+    d->m_playRangeMax = document->getPageCount();
     emit playRangeMaxChanged();
 }
 
 void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
 {
-    if (m_framework)
-        m_framework->movePage(nIndexFrom, nIndexTo, 0);
+    if (d->m_framework)
+        d->m_framework->movePage(nIndexFrom, nIndexTo, 0);
 }
 
 void CVDMainWindow::movePages(const QList<int> &listIndex, int nTargetIndex)
 {
-    if (m_framework)
-        m_framework->movePages(listIndex, nTargetIndex, 0);
+    if (d->m_framework)
+        d->m_framework->movePages(listIndex, nTargetIndex, 0);
 }
 
 void CVDMainWindow::gotoPage(int nIndex)
@@ -167,7 +168,7 @@ void CVDMainWindow::gotoPage(int nIndex)
     IDocument *document = getCurrentDocument();
     if (!document || nIndex < 0 || nIndex >= document->getPageCount())
         return;
-    m_framework->gotoPage(nIndex, 0);
+    d->m_framework->gotoPage(nIndex, 0);
     IVdPage *page = document->getPage(nIndex);
     showPageInView(page);
     updateObjectList(true, false);
@@ -180,17 +181,17 @@ void CVDMainWindow::gotoPage(int nIndex)
 
 void CVDMainWindow::nextPage()
 {
-    if (!m_framework || !m_framework->canNextPage(0))
+    if (!d->m_framework || !d->m_framework->canNextPage(0))
         return;
-    m_framework->nextPage(0);
+    d->m_framework->nextPage(0);
     showCurrentPageInView();
 }
 
 void CVDMainWindow::previousPage()
 {
-    if (!m_framework || !m_framework->canPreviousPage(0))
+    if (!d->m_framework || !d->m_framework->canPreviousPage(0))
         return;
-    m_framework->previousPage(0);
+    d->m_framework->previousPage(0);
     showCurrentPageInView();
 }
 
@@ -204,10 +205,10 @@ void CVDMainWindow::showCurrentPageInView()
 
 void CVDMainWindow::showPageInView(IVdPage *page)
 {
-    if (!m_graphicsView || !page)
+    if (!d->m_graphicsView || !page)
         return;
-    m_graphicsView->setPage(page);
-    m_graphicsView->centerScrollBars(false);
+    d->m_graphicsView->setPage(page);
+    d->m_graphicsView->centerScrollBars(false);
 }
 
 int CVDMainWindow::getCurrentPageIndex()
@@ -218,7 +219,7 @@ int CVDMainWindow::getCurrentPageIndex()
 
 IDocument *CVDMainWindow::getCurrentDocument()
 {
-    return m_framework ? m_framework->getCurrentDocument() : nullptr;
+    return d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
 }
 
 IVdPage *CVDMainWindow::aMultiPageListOf(QGraphicsScene **multiPageScen, QImage &dstImage, QSizeF &Im)
@@ -268,17 +269,17 @@ void CVDMainWindow::adjustDocColorSpace(int nColorSpace)
     const int wanted = nColorSpace == CmykColorSpace ? CmykColorSpace : RgbSpace;
     if (document->getColorSpace() == wanted)
         return;
-    const QByteArray profile = m_colorspaceControl
-        ? m_colorspaceControl->getDefaultProfileData(wanted == CmykColorSpace ? QStringLiteral("CMYK") : QStringLiteral("RGB"))
+    const QByteArray profile = d->m_colorspaceControl
+        ? d->m_colorspaceControl->getDefaultProfileData(wanted == CmykColorSpace ? QStringLiteral("CMYK") : QStringLiteral("RGB"))
         : QByteArray();
     document->setColorSpace(wanted);
     document->setIccProfile(profile);
-    const int row = int(m_viewList.indexOf(m_graphicsView));
-    if (m_documentListModel && row >= 0 && row < m_documentListModel->length()) {
-        QVariantMap item = m_documentListModel->get(row);
+    const int row = int(d->m_viewList.indexOf(d->m_graphicsView));
+    if (d->m_documentListModel && row >= 0 && row < d->m_documentListModel->length()) {
+        QVariantMap item = d->m_documentListModel->get(row);
         item.insert(QStringLiteral("colorspace"), document->getColorSpace());
         item.insert(QStringLiteral("modify"), QStringLiteral("*"));
-        m_documentListModel->modifyItem(row, item);
+        d->m_documentListModel->modifyItem(row, item);
     }
     document->setModified(true);
 }
@@ -296,16 +297,16 @@ void CVDMainWindow::more(const QString &strIndex)
             return;
         }
     }
-    m_oldPageIndex = m_pageIndex;
-    if (m_pageIndex != PageMoreIndex) {
-        m_pageIndex = PageMoreIndex;
+    d->m_oldPageIndex = d->m_pageIndex;
+    if (d->m_pageIndex != PageMoreIndex) {
+        d->m_pageIndex = PageMoreIndex;
         emit mainPageChanged(PageMoreIndex);
     }
     // The batch page owns the window: the editing page's floating bars would cover its tabs.
     hideToolBarDialogs();
     // The batch processor's messages reach the information box for the window's whole life.
     showDialog(QStringLiteral("VdPageMoreMain.qml"),
-               strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(m_oldPageIndex) : strIndex,
+               strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(d->m_oldPageIndex) : strIndex,
                false, 0, 0, width(), height(), false);
 }
 
@@ -315,7 +316,7 @@ bool CVDMainWindow::loaderProgressCallback(void *window, int percent)
     auto *self = static_cast<CVDMainWindow *>(window);
     if (lastPercent.exchange(percent) != percent && self)
         emit self->notifyImageProcessProgress(percent);
-    return self && self->m_loadHandshake.load() > 0;
+    return self && self->d->m_loadHandshake.load() > 0;
 }
 
 void CVDMainWindow::triggerCurrentPageSize()
@@ -337,18 +338,18 @@ void CVDMainWindow::triggerCurrentPageSizeEx()
         return;
     emit updateCurPageSize(width, height);
     IDocument *document = page->getDocument();
-    m_docDefaultMap.insert(QStringLiteral("docWidth"), width);
-    m_docDefaultMap.insert(QStringLiteral("docHeight"), height);
+    d->m_docDefaultMap.insert(QStringLiteral("docWidth"), width);
+    d->m_docDefaultMap.insert(QStringLiteral("docHeight"), height);
     if (document)
-        m_docDefaultMap.insert(QStringLiteral("docRatio"), document->getDpi());
+        d->m_docDefaultMap.insert(QStringLiteral("docRatio"), document->getDpi());
     emit updateDocInfo();
 }
 
 void CVDMainWindow::updateSceneSize(int width, int height, bool keepZoom)
 {
-    m_docDefaultMap.insert(QStringLiteral("docWidth"), width);
-    m_docDefaultMap.insert(QStringLiteral("docHeight"), height);
-    IDocument *current = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    d->m_docDefaultMap.insert(QStringLiteral("docWidth"), width);
+    d->m_docDefaultMap.insert(QStringLiteral("docHeight"), height);
+    IDocument *current = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
     // A page without height has no ratio; the page list keeps the one it had.
     if (current && pages && height != 0)
@@ -357,20 +358,20 @@ void CVDMainWindow::updateSceneSize(int width, int height, bool keepZoom)
     CVDAppSetting::GetInstance()->SetSceneSize(SceneFactor * width, SceneFactor * height);
     if (IVdPage *page = GetCurrentPage()) {
         // The engine reports the new size back (event 21); a kept zoom is not refitted then.
-        const QScopedValueRollback<bool> sizing(m_keepZoomWhileSizing, keepZoom);
+        const QScopedValueRollback<bool> sizing(d->m_keepZoomWhileSizing, keepZoom);
         if (IDocument *document = page->getDocument())
             document->setDocumentSize(QSizeF(width, height));
         page->setPageSize(QSizeF(width, height));
         if (QGraphicsScene *scene = page->getScene())
             scene->setSceneRect(-width, -height, SceneFactor * width, SceneFactor * height);
-        if (m_graphicsView)
-            m_graphicsView->notifyViewCenter();
+        if (d->m_graphicsView)
+            d->m_graphicsView->notifyViewCenter();
     }
     if (!keepZoom)
-        changeViewZoom(m_zoomIndex, false);
-    if (m_graphicsView)
-        m_graphicsView->centerScrollBars(false);
-    m_editState = true;
+        changeViewZoom(d->m_zoomIndex, false);
+    if (d->m_graphicsView)
+        d->m_graphicsView->centerScrollBars(false);
+    d->m_editState = true;
 }
 
 // ---- Canvas views ---------------------------------------------------------------------------
@@ -379,39 +380,39 @@ CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
 {
     registerImageEffectTypes();
     CVDGraphicsView *view = nullptr;
-    if (m_viewList.size() == 1 && m_graphicsView && !m_graphicsView->getDocument()) {
-        view = m_graphicsView;
+    if (d->m_viewList.size() == 1 && d->m_graphicsView && !d->m_graphicsView->getDocument()) {
+        view = d->m_graphicsView;
         view->setDocument(document);
     } else {
-        if (m_graphicsView)
-            m_graphicsView->hide();
+        if (d->m_graphicsView)
+            d->m_graphicsView->hide();
         view = new CVDGraphicsView(this, this);
         connect(view, &CVDGraphicsView::eventMouseMove, this, &CVDMainWindow::slotMouseMove, Qt::UniqueConnection);
         connect(view, &CVDGraphicsView::eventMouseRelease, this, &CVDMainWindow::slotMouseRelease, Qt::UniqueConnection);
         connect(view, &CVDGraphicsView::scrollValueChanged, this, &CVDMainWindow::slotScrollValueChanged,
                 Qt::UniqueConnection);
         view->setDocument(document);
-        m_viewList.append(view);
+        d->m_viewList.append(view);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setStyleSheet(QString::fromLatin1(CanvasViewStyle));
         view->hide();
         // Just above the main frame: the hosted pages stay over every canvas.
         view->lower();
-        if (m_mainFrame)
-            m_mainFrame->lower();
-        if (m_maskObject)
-            m_maskObject->raise();
-        if (m_materialListToolbar)
-            m_materialListToolbar->raise();
+        if (d->m_mainFrame)
+            d->m_mainFrame->lower();
+        if (d->m_maskObject)
+            d->m_maskObject->raise();
+        if (d->m_materialListToolbar)
+            d->m_materialListToolbar->raise();
     }
     QRect viewRect;
     QSize viewSize;
     if (getGraphicsViewGeometry(viewRect, viewSize, rect()))
         view->setGeometry(viewRect);
-    if (m_graphicsView && m_graphicsView != view)
-        m_graphicsView->finishPainterObject(false);
-    m_graphicsView = view;
+    if (d->m_graphicsView && d->m_graphicsView != view)
+        d->m_graphicsView->finishPainterObject(false);
+    d->m_graphicsView = view;
     UpdateViewMatrix();
     view->centerScrollBars(true);
     return view;
@@ -419,9 +420,9 @@ CVDGraphicsView *CVDMainWindow::createGraphicsView(IDocument *document)
 
 void CVDMainWindow::UpdateViewMatrix()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = document ? document->getPage(document->getCurrentPageIndex()) : nullptr;
-    if (!page || !m_graphicsView)
+    if (!page || !d->m_graphicsView)
         return;
     int sceneWidth = 0;
     int sceneHeight = 0;
@@ -430,37 +431,37 @@ void CVDMainWindow::UpdateViewMatrix()
     double scale = 1.0;
     if (!size.isEmpty())
         scale = std::min(sceneWidth / size.width(), sceneHeight / size.height());
-    m_graphicsView->setPageAndScale(page, scale, scale);
+    d->m_graphicsView->setPageAndScale(page, scale, scale);
 }
 
 void CVDMainWindow::attachPageToView(IVdPage *page)
 {
-    if (page && m_graphicsView && !m_graphicsView->getPage())
-        m_graphicsView->setPage(page);
+    if (page && d->m_graphicsView && !d->m_graphicsView->getPage())
+        d->m_graphicsView->setPage(page);
 }
 
 int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
 {
-    if (m_graphicsView) {
-        m_graphicsView->hide();
+    if (d->m_graphicsView) {
+        d->m_graphicsView->hide();
         // An open that made its document current first kept the leaving view's state then.
-        if (!m_graphicsView->hasSavedStatus())
-            m_graphicsView->saveViewStatus(m_curAction);
+        if (!d->m_graphicsView->hasSavedStatus())
+            d->m_graphicsView->saveViewStatus(d->m_curAction);
     }
     // The rows are the leaving document's; a refresh before the new rows come would ask
     // previews of objects that are no longer on the current page.
-    if (m_layerController)
-        m_layerController->clearLayer();
+    if (d->m_layerController)
+        d->m_layerController->clearLayer();
     CVDGraphicsView *view = createGraphicsView(document);
     if (show)
         view->show();
-    return int(m_viewList.indexOf(view));
+    return int(d->m_viewList.indexOf(view));
 }
 
 void CVDMainWindow::initPageRatioList()
 {
     CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!pages || !document)
         return;
     pages->clearPages();

@@ -2,6 +2,7 @@
 // The loading thread rasterises and loads pictures only; every engine and window call
 // runs here, in slots queued to the GUI thread.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "COperGuideController.h"
@@ -106,17 +107,17 @@ QStringList CVDMainWindow::getImagesFromPdfPage(const QString &pdfPath, int page
 
 bool CVDMainWindow::pdfImportCancelled() const
 {
-    return m_importCancelled.load();
+    return d->m_importCancelled.load();
 }
 
 bool CVDMainWindow::waitForPdfHandshake()
 {
-    while (m_loadHandshake.load() == 0) {
-        if (m_importCancelled.load() || QThread::currentThread()->isInterruptionRequested())
+    while (d->m_loadHandshake.load() == 0) {
+        if (d->m_importCancelled.load() || QThread::currentThread()->isInterruptionRequested())
             return false;
         QThread::msleep(HandshakePollMs);
     }
-    return !m_importCancelled.load();
+    return !d->m_importCancelled.load();
 }
 
 bool CVDMainWindow::doLoadPdfFile(const QString &path, bool asObject, const QString &)
@@ -124,7 +125,7 @@ bool CVDMainWindow::doLoadPdfFile(const QString &path, bool asObject, const QStr
     const auto stop = [this](bool withMessage, const QString &shown) {
         if (withMessage)
             emit notifyShowMessage(translated("IDS_OPEN_FILE_FAILED", "Can't open this file:") + QLatin1Char(' ') + shown);
-        m_importCompleted = false;
+        d->m_importCompleted = false;
         emit notifyImageProcessFinished();
         return false;
     };
@@ -154,7 +155,7 @@ bool CVDMainWindow::doLoadPdfFile(const QString &path, bool asObject, const QStr
                                     .arg(i + 1)
                                     .arg(QStringLiteral(".pvd"));
         if (i == 0) {
-            m_loadHandshake = 0;
+            d->m_loadHandshake = 0;
             emit notifyCreatePdfDoc();
             if (!waitForPdfHandshake())
                 return stop(false, path);
@@ -162,13 +163,13 @@ bool CVDMainWindow::doLoadPdfFile(const QString &path, bool asObject, const QStr
         auto image = std::make_unique<QImageEx>();
         image->progressFunc = &pdfPageProgress;
         image->progressUser = this;
-        image->setColorSpaceFactory(m_colorSpaceFactory);
-        if (!image->load(pages.at(i)) || m_importCancelled.load())
+        image->setColorSpaceFactory(d->m_colorSpaceFactory);
+        if (!image->load(pages.at(i)) || d->m_importCancelled.load())
             return stop(false, path);
         image->setDotsPerMeterX(PdfDotsPerMetre);
         image->setDotsPerMeterY(PdfDotsPerMetre);
         largest = largest.expandedTo(QSizeF(image->size()));
-        m_loadHandshake = 0;
+        d->m_loadHandshake = 0;
         emit notifyInsertPdfImage(nullptr, image.release(), docName, asObject);
         if (!waitForPdfHandshake())
             return stop(false, path);
@@ -182,43 +183,43 @@ bool CVDMainWindow::doLoadPdfFile(const QString &path, bool asObject, const QStr
 
 void CVDMainWindow::finishPdfDoc(const QSizeF &largest)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    if (!document || m_importCancelled) {
-        m_importCompleted = false;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    if (!document || d->m_importCancelled) {
+        d->m_importCompleted = false;
         emit notifyImageProcessFinished();
         return;
     }
     updateSceneSize(int(largest.width()), int(largest.height()), false);
     document->setModified(false);
-    m_importCompleted = true;
+    d->m_importCompleted = true;
     emit notifyImageProcessProgress(ProgressDone);
     emit notifyImageProcessFinished();
 }
 
 void CVDMainWindow::createPdfDoc()
 {
-    if (!m_importCancelled)
+    if (!d->m_importCancelled)
         handle_for_afterLoadTool();
-    m_loadHandshake = 1;
+    d->m_loadHandshake = 1;
 }
 
 void CVDMainWindow::insertPdfImage(IVdPage *pPage, QImageEx *image, const QString &docName, bool)
 {
     const std::unique_ptr<QImageEx> owned(image);
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = pPage ? pPage : GetCurrentPage();
     if (!document || !page)
-        m_importCancelled = true;
+        d->m_importCancelled = true;
     // After a cancel no page goes in, even one already handed over.
-    if (m_importCancelled) {
-        m_loadHandshake = 1;
+    if (d->m_importCancelled) {
+        d->m_loadHandshake = 1;
         return;
     }
     document->setFilePath(docName);
-    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, owned.get(), -1, true, nullptr);
+    CVDRootObject *object = d->m_framework->createObjectFromImage(ObjectType::Image, owned.get(), -1, true, nullptr);
     if (!object) {
-        m_importCancelled = true;
-        m_loadHandshake = 1;
+        d->m_importCancelled = true;
+        d->m_loadHandshake = 1;
         return;
     }
     object->setOtherParams(QStringLiteral("isPDFOriginalFile"), true);
@@ -229,7 +230,7 @@ void CVDMainWindow::insertPdfImage(IVdPage *pPage, QImageEx *image, const QStrin
     refreshAfterDocumentChange(true, false);
     updateObjectList(true, false);
     updateWorkAreaAfterLoad();
-    m_loadHandshake = 1;
+    d->m_loadHandshake = 1;
     buildHistoricalData(docName);
     if (COperGuideController *guide = CVDAppInstance::GetInstance()->getOperGuideController())
         guide->autoShowIfDue();
@@ -237,19 +238,19 @@ void CVDMainWindow::insertPdfImage(IVdPage *pPage, QImageEx *image, const QStrin
 
 int CVDMainWindow::loadPdfDocument(const QString &path, bool insertAsObject, const QString &objectType)
 {
-    if (m_viewList.size() >= MaxOpenDocuments) {
+    if (d->m_viewList.size() >= MaxOpenDocuments) {
         PdfDocumentCount();
         return ResultNothing;
     }
-    if (!m_colorSpaceFactory)
-        m_colorSpaceFactory = create_colorspace_factory();
-    m_importCancelled = false;
-    m_importCompleted = false;
-    m_loadHandshake = 1;
+    if (!d->m_colorSpaceFactory)
+        d->m_colorSpaceFactory = create_colorspace_factory();
+    d->m_importCancelled = false;
+    d->m_importCompleted = false;
+    d->m_loadHandshake = 1;
     PdfLoadingThread thread(this, path, insertAsObject, objectType);
     runImportThread(thread);
-    const bool completed = m_importCompleted.load();
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+    const bool completed = d->m_importCompleted.load();
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
         document->setLoadingImage(false);
     return completed ? ResultLoaded : ResultNothing;
 }

@@ -1,6 +1,7 @@
 // Documents family: a loaded picture reaches the page, as an object of the current page
 // or as the content of a new picture document.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CAITaskScheduler.h"
@@ -48,13 +49,13 @@ QPointF CVDMainWindow::getObjInsertPos()
     QGraphicsView *view = scene->views().first();
     const QRectF v = view->mapToScene(view->viewport()->rect()).boundingRect();
     const QRectF p = page->getPageRect();
-    const double step = CascadeStep * m_insertCascadeCount;
+    const double step = CascadeStep * d->m_insertCascadeCount;
     QPointF position;
     if (v.right() >= 0 && v.bottom() >= 0 && v.x() <= p.width() && v.y() <= p.height())
         position = QPointF(v.x() < 0 ? step : v.x() + step, v.y() < 0 ? step : v.y() + step);
     else
         position = QPointF(v.x() + step, v.y() + step);
-    ++m_insertCascadeCount;
+    ++d->m_insertCascadeCount;
     return position;
 }
 
@@ -62,15 +63,15 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
                                            const QString &strFileName, const QString &strBaseName)
 {
     if (!pImage) {
-        if (m_loadHandshake < 1)
+        if (d->m_loadHandshake < 1)
             return;
-        const QString text = m_lastLoadDamage == QImageEx::NothingRead
+        const QString text = d->m_lastLoadDamage == QImageEx::NothingRead
             ? damagedFileText(strFileName, false)
             : translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName);
-        if (m_framework && m_framework->getCurrentDocument()) {
+        if (d->m_framework && d->m_framework->getCurrentDocument()) {
             showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
         } else {
-            m_messageBoxReply = [this](const QString &) { openDocumentFromList(); };
+            d->m_messageBoxReply = [this](const QString &) { openDocumentFromList(); };
             showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), false);
         }
         return;
@@ -79,24 +80,24 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
     int newView = -1;
     if (!isObject) {
         newView = handle_for_afterLoadTool();
-        if (image->isCmyk() && m_framework && m_framework->getCurrentDocument()) {
-            m_framework->getCurrentDocument()->setColorSpace(1);
-            m_framework->getCurrentDocument()->setCmykProfile(true);
+        if (image->isCmyk() && d->m_framework && d->m_framework->getCurrentDocument()) {
+            d->m_framework->getCurrentDocument()->setColorSpace(1);
+            d->m_framework->getCurrentDocument()->setCmykProfile(true);
             // CMYK content: the document keeps the file's own profile when it is written.
-            m_framework->getCurrentDocument()->setLoadedColorSpace(1);
-            m_framework->getCurrentDocument()->setIccProfile(image->iccProfile());
-            m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
+            d->m_framework->getCurrentDocument()->setLoadedColorSpace(1);
+            d->m_framework->getCurrentDocument()->setIccProfile(image->iccProfile());
+            d->m_docDefaultMap.insert(QStringLiteral("docColorSpace"), 1);
         }
     }
     const int dpi = int(image->dotsPerMeterX() * InchPerMetre100 + 0.5);
-    CVDRootObject *object = m_framework
-        ? m_framework->createObjectFromImage(ObjectType::Image, image.get(), -1, true, nullptr)
+    CVDRootObject *object = d->m_framework
+        ? d->m_framework->createObjectFromImage(ObjectType::Image, image.get(), -1, true, nullptr)
         : nullptr;
     if (!object) {
         // A picture the engine cannot hold ends the open like an unreadable file, and
         // the document made for it goes again.
         if (newView >= 0) {
-            if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+            if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
                 document->setModified(false);
             closeDocument(newView, true);
         }
@@ -106,30 +107,30 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
     }
     doInsertImageObject(object, isObject, strObjectType, dpi, strFileName, strBaseName);
     const QSizeF objectSize = object->getSize();
-    if (m_loadFinishedCallback)
-        m_loadFinishedCallback(true);
-    if (m_openAppType == QLatin1String("BuckleSeal")) {
-        if (m_framework)
+    if (d->m_loadFinishedCallback)
+        d->m_loadFinishedCallback(true);
+    if (d->m_openAppType == QLatin1String("BuckleSeal")) {
+        if (d->m_framework)
             changeViewZoom(9, true);
         emit notifyShowBinarization();
-    } else if (m_openAppType == QLatin1String("BuckleFigure") || m_openAppType == QLatin1String("SplitTheSky")) {
-        emit notifyShowOnlineCutout(m_openAppType);
-        m_openAppType.clear();
-    } else if (m_openAppType == QLatin1String("SuperResolution")) {
+    } else if (d->m_openAppType == QLatin1String("BuckleFigure") || d->m_openAppType == QLatin1String("SplitTheSky")) {
+        emit notifyShowOnlineCutout(d->m_openAppType);
+        d->m_openAppType.clear();
+    } else if (d->m_openAppType == QLatin1String("SuperResolution")) {
         emit notifyShowOnlineSuperPoints();
-        m_openAppType.clear();
-    } else if (m_openAppType == QLatin1String("SmartBeauty")) {
+        d->m_openAppType.clear();
+    } else if (d->m_openAppType == QLatin1String("SmartBeauty")) {
         emit notifyShowSmartBeauty();
-        m_openAppType.clear();
+        d->m_openAppType.clear();
     }
     // Cropping and rotation of added files come with the add-file features.
-    if (m_runCache.value(QStringLiteral("bAddFile")).toBool() && m_runCache.value(QStringLiteral("bMask")).toBool()) {
-        applyMaskToObject(m_runCache.value(QStringLiteral("MaskFile")).toString());
-        m_runCache.insert(QStringLiteral("MaskFile"), QString());
-        m_runCache.insert(QStringLiteral("bMask"), false);
+    if (d->m_runCache.value(QStringLiteral("bAddFile")).toBool() && d->m_runCache.value(QStringLiteral("bMask")).toBool()) {
+        applyMaskToObject(d->m_runCache.value(QStringLiteral("MaskFile")).toString());
+        d->m_runCache.insert(QStringLiteral("MaskFile"), QString());
+        d->m_runCache.insert(QStringLiteral("bMask"), false);
     }
-    m_runCache.insert(QStringLiteral("bAddFile"), false);
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr) {
+    d->m_runCache.insert(QStringLiteral("bAddFile"), false);
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr) {
         document->setValue(QStringLiteral("zoom_CanvasPageWidth"), int(objectSize.width()));
         document->setValue(QStringLiteral("zoom_CanvasPageHeight"), int(objectSize.height()));
     }
@@ -148,8 +149,8 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
     IVdPage *page = GetCurrentPage();
     if (!page || !pObj)
         return true;
-    if (forAigc && m_framework)
-        m_framework->beginUndoGroup(QStringLiteral("IDS_UNDO_INSERT_PICTURE"));
+    if (forAigc && d->m_framework)
+        d->m_framework->beginUndoGroup(QStringLiteral("IDS_UNDO_INSERT_PICTURE"));
     if (pObj->getOtherParams(QStringLiteral("object_name")).toString().isEmpty())
         pObj->setOtherParams(QStringLiteral("object_name"), name);
     const QRectF pageRect = page->getPageRect();
@@ -157,14 +158,14 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
     if (isObject) {
         const QPointF defaultPos = getObjInsertPos();
         QPointF position = defaultPos;
-        if (!m_imgInsertPos.isNull()) {
-            position = m_imgInsertPos;
-            m_imgInsertPos = QPointF(0, 0);
+        if (!d->m_imgInsertPos.isNull()) {
+            position = d->m_imgInsertPos;
+            d->m_imgInsertPos = QPointF(0, 0);
         }
-        const int docRatio = m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+        const int docRatio = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
         const bool keepPrint = CVDAppSetting::GetInstance()->getAddObjKeepPrint() && nDpi >= MinDpi && docRatio != nDpi;
         if (strObjectType == QLatin1String("sticker")) {
-            m_insertingImage = true;
+            d->m_insertingImage = true;
             const QSizeF limit(int(pageSize.width() * 0.5), int(pageSize.height() * 0.5));
             const QSizeF size = pObj->getSize();
             if (!keepPrint && (size.width() > limit.width() || size.height() > limit.height())) {
@@ -174,15 +175,15 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
                 pObj->setSize(QSizeF(size.toSize()).scaled(limit, Qt::KeepAspectRatio), false, true);
             }
         } else if (strObjectType == QLatin1String("frame")) {
-            m_insertingImage = true;
+            d->m_insertingImage = true;
             QByteArray block;
             QDataStream(&block, QIODevice::WriteOnly) << qint32(0);
             pObj->SetSpecialProperty(112, block, false);
             pObj->setSize(QSizeF(pageSize.toSize()), false, true);
             position = QPointF(0, 0);
         }
-        if (m_insertingImage) {
-            m_insertingImage = false;
+        if (d->m_insertingImage) {
+            d->m_insertingImage = false;
             pObj->setPos(position, false);
             if (keepPrint && nDpi > 0) {
                 const double factor = double(docRatio) / nDpi;
@@ -200,7 +201,7 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         // A placed picture is no drawing to enhance.
         if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController())
             pad->aiTaskScheduler()->setting()->setDsEnhanceEnable(false);
-        if (m_isVPEditing) {
+        if (d->m_isVPEditing) {
             const QSizeF size = pObj->getSize();
             pObj->setPos(QPointF((pageRect.width() - size.width()) * 0.5, (pageRect.height() - size.height()) * 0.5),
                          false);
@@ -226,13 +227,13 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
             background.setUseTransparentImage(true);
         }
         page->setBackground(&background, false);
-        if (m_framework)
-            m_framework->applyPageBackground(page, &background, true);
+        if (d->m_framework)
+            d->m_framework->applyPageBackground(page, &background, true);
         const QSize imageSize = pObj->getImageSize();
         const int dpi = std::max(nDpi, MinDpi);
-        m_docDefaultMap.insert(QStringLiteral("docWidth"), imageSize.width());
-        m_docDefaultMap.insert(QStringLiteral("docHeight"), imageSize.height());
-        m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
+        d->m_docDefaultMap.insert(QStringLiteral("docWidth"), imageSize.width());
+        d->m_docDefaultMap.insert(QStringLiteral("docHeight"), imageSize.height());
+        d->m_docDefaultMap.insert(QStringLiteral("docRatio"), dpi);
         if (IDocument *document = page->getDocument()) {
             document->setValue(QStringLiteral("docDpi"), dpi);
             // The engine's own resolution too, which the page size reports announce.
@@ -242,17 +243,17 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         updateSceneSize(imageSize.width(), imageSize.height(), false);
         page->addObject(pObj, QPointF(0, 0), false, true);
     }
-    if (forAigc && m_framework)
-        m_framework->endUndoGroup();
-    if (m_pageIndex != BrowsePageIndex) {
+    if (forAigc && d->m_framework)
+        d->m_framework->endUndoGroup();
+    if (d->m_pageIndex != BrowsePageIndex) {
         // The magic pen's strokes belong to the picture it was on, not to the one placed now.
         clearMaskObjectsForAiMagicPenV2IfNeeded();
-        if (m_framework) {
-            const int tool = m_framework->getCurrentTool();
+        if (d->m_framework) {
+            const int tool = d->m_framework->getCurrentTool();
             if (tool == ToolCode::Brush || tool == ToolCode::Eraser) {
-                m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
+                d->m_framework->setCurrentTool(ToolCode::Select, false, nullptr);
                 page->selectObject(pObj);
-                m_framework->setCurrentTool(tool, false, nullptr);
+                d->m_framework->setCurrentTool(tool, false, nullptr);
             } else {
                 page->selectObject(pObj);
             }
@@ -260,8 +261,8 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
         emit objectSelectionChanged(QStringLiteral("image"));
         if (!forAigc) {
             closeAiMagicPenV2IfNeeded();
-            if (m_framework)
-                m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+            if (d->m_framework)
+                d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
             setAction(SELECT);
             emit currentToolChanged(QStringLiteral("select_tool"));
             if (CVDRootObject *selected = getSelectedObject())
@@ -269,10 +270,10 @@ bool CVDMainWindow::doInsertImageObject(CVDRootObject *pObj, bool isObject, cons
             doSelect();
             emit notifyChooseLeftFunc(QStringLiteral("select"));
         }
-        if (m_pageIndex == EditPageIndex) {
-            if (m_loupeMode == 1)
+        if (d->m_pageIndex == EditPageIndex) {
+            if (d->m_loupeMode == 1)
                 setCustomCursor(QStringLiteral("zoomin"), 0);
-            else if (m_loupeMode == 2)
+            else if (d->m_loupeMode == 2)
                 setCustomCursor(QStringLiteral("zoomout"), 0);
         }
     }

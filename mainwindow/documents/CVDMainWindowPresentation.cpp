@@ -1,6 +1,7 @@
 // Presentation family: the play range, the set-up and video-export pages, and the shows
 // run in the presentation window.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CVDAppInstance.h"
 #include "CVDPackageDownloadController.h"
@@ -25,18 +26,18 @@ void CVDMainWindow::setupPresentation()
     IFramework *framework = GetFramework();
     if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr) {
         const int count = document->getPageCount();
-        if (m_playRangeMax != count) {
-            m_playRangeMax = count;
+        if (d->m_playRangeMax != count) {
+            d->m_playRangeMax = count;
             emit playRangeMaxChanged();
         }
-        int to = m_playRangeTo < 0 || m_playRangeTo > count ? count : m_playRangeTo;
-        int from = m_playRangeFrom > count ? 1 : m_playRangeFrom;
-        if (to != m_playRangeTo) {
-            m_playRangeTo = to;
+        int to = d->m_playRangeTo < 0 || d->m_playRangeTo > count ? count : d->m_playRangeTo;
+        int from = d->m_playRangeFrom > count ? 1 : d->m_playRangeFrom;
+        if (to != d->m_playRangeTo) {
+            d->m_playRangeTo = to;
             emit playRangeToChanged();
         }
-        if (from != m_playRangeFrom) {
-            m_playRangeFrom = from;
+        if (from != d->m_playRangeFrom) {
+            d->m_playRangeFrom = from;
             emit playRangeFromChanged();
         }
     }
@@ -70,19 +71,19 @@ void CVDMainWindow::videoExport(const QVariantMap &parameters)
 
 void CVDMainWindow::startPresentationWith(bool record, QVariantMap parameters)
 {
-    if (!m_presentation)
-        m_presentation = new CVDPresentationWindow(this);
-    if (m_playRangeTo < m_playRangeFrom) {
-        m_playRangeTo = m_playRangeFrom;
+    if (!d->m_presentation)
+        d->m_presentation = new CVDPresentationWindow(this);
+    if (d->m_playRangeTo < d->m_playRangeFrom) {
+        d->m_playRangeTo = d->m_playRangeFrom;
         emit playRangeToChanged();
     }
-    m_presentation->startPresentation(m_playRangeFrom - 1, m_playRangeTo - 1, record, parameters);
+    d->m_presentation->startPresentation(d->m_playRangeFrom - 1, d->m_playRangeTo - 1, record, parameters);
 }
 
 void CVDMainWindow::cancelPresentationVideoExport()
 {
-    if (m_presentation)
-        m_presentation->cancelVideoExport();
+    if (d->m_presentation)
+        d->m_presentation->cancelVideoExport();
 }
 
 void CVDMainWindow::showVideoExportProgress() { showProgressDialog(DialogPages::ProgressKindVideo); }

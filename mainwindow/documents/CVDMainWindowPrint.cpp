@@ -1,6 +1,7 @@
 // Documents family: printing the document's pages or a puzzle picture on a system printer
 // or into a PDF file, the printer list and the placement of a picture on the paper.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "IDocument.h"
@@ -152,7 +153,7 @@ bool CVDMainWindow::doPrint(const QVariantMap &printParam, bool showPrintDialog)
     job.copies = printParam.value(QStringLiteral("printNumber"), 1).toInt();
     job.showDialog = showPrintDialog;
 
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     job.pageCount = document ? document->getPageCount() : 0;
     if (!showPrintDialog)
         applyRange(job, printParam);

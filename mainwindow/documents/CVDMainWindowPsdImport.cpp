@@ -1,6 +1,7 @@
 // Documents family: the ends of a layered-file import, and a page built from a chain of layer
 // pictures.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPageBgProp.h"
@@ -56,7 +57,7 @@ QString joinedRunText(const QList<PsdTextRun> &runs)
 
 void CVDMainWindow::insertPsdLayerFinish(const QString &strFileName, bool bEnd)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
     document->setModified(false);
@@ -71,12 +72,12 @@ void CVDMainWindow::insertPsdLayerFinish(const QString &strFileName, bool bEnd)
 void CVDMainWindow::insertPsdLayerCanceled()
 {
     emit notifyImageProcessFinished();
-    if (m_viewList.isEmpty())
+    if (d->m_viewList.isEmpty())
         return;
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
         document->setModified(false);
     // The import's own document is the last one opened.
-    closeDocument(m_viewList.size() - 1, true);
+    closeDocument(d->m_viewList.size() - 1, true);
 }
 
 void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int totalLayers, const int canvasW,
@@ -85,7 +86,7 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
     // The chain is handed over: every picture goes with it when this returns.
     const std::unique_ptr<QImageEx> chain(image);
     // Queued: the page may have closed since the signal was sent.
-    if (!image || !pageIsOpen(m_framework, pPage))
+    if (!image || !pageIsOpen(d->m_framework, pPage))
         return;
     IVdPage *page = pPage;
     IDocument *document = page->getDocument();
@@ -108,11 +109,11 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
     if (image->isCmyk() && document) {
         document->setColorSpace(CmykColorSpace);
         document->setCmykProfile(true);
-        m_docDefaultMap.insert(QStringLiteral("docColorSpace"), CmykColorSpace);
+        d->m_docDefaultMap.insert(QStringLiteral("docColorSpace"), CmykColorSpace);
     }
     // A text layer as an art text object with the user's text settings.
     const auto makeTextObject = [this, page](const PsdLayerData &data, const QImageEx &picture) -> CVDRootObject * {
-        CVDRootObject *object = m_framework->createObject(ObjectType::ArtText, 0, true, nullptr);
+        CVDRootObject *object = d->m_framework->createObject(ObjectType::ArtText, 0, true, nullptr);
         if (!object)
             return nullptr;
         CPsdLayerUtil::setPsdLayerInfo(object, data);
@@ -126,8 +127,8 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
         }
         QVariantMap attributes;
         {
-            QMutexLocker lock(&m_userRecordMutex);
-            attributes = m_userRecordMap.value(QStringLiteral("textparam")).toMap();
+            QMutexLocker lock(&d->m_userRecordMutex);
+            attributes = d->m_userRecordMap.value(QStringLiteral("textparam")).toMap();
         }
         const PsdTextRun first = data.textRuns.value(0);
         const QString colour = QColor::fromRgba(first.color).name(QColor::HexArgb);
@@ -168,9 +169,9 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
                 background.setUseTransparentImage(true);
             }
             page->setBackground(&background, false);
-            m_framework->applyPageBackground(page, &background, true);
-            m_docDefaultMap.insert(QStringLiteral("docWidth"), canvasW);
-            m_docDefaultMap.insert(QStringLiteral("docHeight"), canvasH);
+            d->m_framework->applyPageBackground(page, &background, true);
+            d->m_docDefaultMap.insert(QStringLiteral("docWidth"), canvasW);
+            d->m_docDefaultMap.insert(QStringLiteral("docHeight"), canvasH);
             if (document)
                 document->setDocumentSize(canvasW, canvasH);
             updateSceneSize(canvasW, canvasH, false);
@@ -179,13 +180,13 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
         if (data.kind == TextLayer) {
             object = makeTextObject(data, *picture);
         } else if (data.kind == AdjustmentLayer) {
-            object = m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+            object = d->m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
             if (object) {
                 page->addObject(object, QPointF(0, 0), false, false);
                 CPsdLayerUtil::setPsdAdjustLayerInfo(object, data);
             }
         } else {
-            object = m_framework->createObjectFromImage(ObjectType::Image, picture, -1, true, nullptr);
+            object = d->m_framework->createObjectFromImage(ObjectType::Image, picture, -1, true, nullptr);
             if (object) {
                 CPsdLayerUtil::setPsdLayerInfo(object, data);
                 page->addObject(object, QPointF(picture->offset()), false, false);
@@ -203,19 +204,19 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
         object->setOtherParams(QStringLiteral("clipmask_enable"), true);
     page->commitLayerOrder();
     page->commitLayerTree();
-    m_importCompleted = true;
-    if (m_pageIndex != GuidelessPage) {
+    d->m_importCompleted = true;
+    if (d->m_pageIndex != GuidelessPage) {
         for (const PsdGuide &guide : guides)
             doDrawGuideLine(guide.direction == 0 ? GuideVertical : GuideHorizontal, int(guide.position),
                             GuideUnitPixel);
     }
-    if (IDocument *current = m_framework->getCurrentDocument()) {
+    if (IDocument *current = d->m_framework->getCurrentDocument()) {
         current->setModified(false);
         handle_for_afterLoadImage(true, fileName, false, true, 0);
         changeViewZoom(FitPageZoomIndex, true);
         emit notifyImageProcessFinished();
         buildHistoricalData(fileName);
     }
-    if (m_loadFinishedCallback)
-        m_loadFinishedCallback(true);
+    if (d->m_loadFinishedCallback)
+        d->m_loadFinishedCallback(true);
 }

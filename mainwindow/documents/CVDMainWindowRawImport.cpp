@@ -1,6 +1,7 @@
 // Documents family: a camera RAW file opens through the development dialog, whose live
 // preview the reader thread decodes; the document takes the reader's last picture.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CAdvanceRawReader.h"
@@ -31,15 +32,15 @@ bool CVDMainWindow::doOpenRawImageOption(const QString &filePath)
 
 int CVDMainWindow::loadRawDocument(const QString &path, const QString &objectType, const QString &baseName)
 {
-    if (!m_rawReader)
+    if (!d->m_rawReader)
         return ResultNothing;
     QImage picture;
-    m_rawReader->waitForImage(picture);
+    d->m_rawReader->waitForImage(picture);
     if (picture.isNull()) {
         showMessageFileReadError(path);
         return ResultNothing;
     }
-    m_loadHandshake = 1;
+    d->m_loadHandshake = 1;
     slotCreateObjectFinish(new QImageEx(picture), false, objectType, path, baseName);
     buildHistoricalData(path);
     return ResultLoaded;

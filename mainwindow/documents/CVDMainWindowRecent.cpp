@@ -2,6 +2,7 @@
 // migration from the shared layout, sample templates), the local JSON stores of QML and
 // the clean-up of temporary files.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CJsonUtil.h"
@@ -155,7 +156,7 @@ void CVDMainWindow::saveRecentlyUsedItems(const QString &fileName)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
 
     QJsonObject record{{QStringLiteral("file"), fileName}};
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr) {
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr) {
         if (IVdPage *page = GetCurrentPage()) {
             const QImage picture = page->renderPageImage(true, true);
             record.insert(QStringLiteral("size"), QStringLiteral("%1*%2").arg(picture.width()).arg(picture.height()));
@@ -208,7 +209,7 @@ void CVDMainWindow::saveRecentlyUsedItems(const QString &fileName)
 
 void CVDMainWindow::readingFileRecords(int)
 {
-    if (!m_fileRecordsModel || !QFileInfo(CVDAppSetting::GetInstance()->getAppDataPath(false) + RecentRecords::thumbnailFolderName()).isDir())
+    if (!d->m_fileRecordsModel || !QFileInfo(CVDAppSetting::GetInstance()->getAppDataPath(false) + RecentRecords::thumbnailFolderName()).isDir())
         return;
     const QString path = recordsFile();
     if (!QFileInfo::exists(path))
@@ -223,9 +224,9 @@ void CVDMainWindow::readingFileRecords(int)
         if (RecentRecords::isShown(record.value(QStringLiteral("file")).toString()))
             rows.append(RecentRecords::rowFor(record));
     }
-    std::lock_guard<std::mutex> lock(m_recentProjectsMutex);
-    m_fileRecordsModel->clear();
-    m_fileRecordsModel->append(rows);
+    std::lock_guard<std::mutex> lock(d->m_recentProjectsMutex);
+    d->m_fileRecordsModel->clear();
+    d->m_fileRecordsModel->append(rows);
 }
 
 bool CVDMainWindow::hasNewRecentProjectsFile()
@@ -377,16 +378,16 @@ void CVDMainWindow::menuTypeFileRecords(const QString &type, const QString &newN
 {
     const QString folder = productionFolder();
     const QString path = folder + RecentRecords::recordsFileName();
-    if (!QFileInfo::exists(path) || !m_fileRecordsModel)
+    if (!QFileInfo::exists(path) || !d->m_fileRecordsModel)
         return;
     bool opened = false;
     QJsonArray list = RecentRecords::readList(path, &opened);
     if (!opened)
         return;
     QStringList selected;
-    for (int row = 0; row < m_fileRecordsModel->length(); ++row) {
-        if (m_fileRecordsModel->get(row, QStringLiteral("bSelected")).toBool())
-            selected << m_fileRecordsModel->get(row, QStringLiteral("path")).toString();
+    for (int row = 0; row < d->m_fileRecordsModel->length(); ++row) {
+        if (d->m_fileRecordsModel->get(row, QStringLiteral("bSelected")).toBool())
+            selected << d->m_fileRecordsModel->get(row, QStringLiteral("path")).toString();
     }
     for (const QString &selectedPath : selected) {
         // After a removal the walk moves on, as the records file has always been walked.
@@ -557,7 +558,7 @@ void CVDMainWindow::saveImageFile(const QString &strFilePath, const QString &str
 
 void CVDMainWindow::upOriginalThumbnail(const QString &fileName)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
     if (!fileName.isEmpty()) {
@@ -603,29 +604,29 @@ void CVDMainWindow::deleteImageFile(const QString &strFileName, int nIndex)
     if (!QFileInfo(strFileName).isFile() || !QFile::remove(strFileName))
         return;
     {
-        std::lock_guard<std::mutex> lock(m_photoListMutex);
-        if (m_photoListModel && nIndex >= 0 && nIndex < m_photoListModel->length())
-            m_photoListModel->remove(nIndex, 1);
+        std::lock_guard<std::mutex> lock(d->m_photoListMutex);
+        if (d->m_photoListModel && nIndex >= 0 && nIndex < d->m_photoListModel->length())
+            d->m_photoListModel->remove(nIndex, 1);
     }
-    --m_browseIndex;
+    --d->m_browseIndex;
     forwardImage(1);
 }
 
 void CVDMainWindow::deleteTmpFile()
 {
-    std::lock_guard<std::mutex> lock(m_tmpFileMutex);
-    for (const QString &path : qAsConst(m_tmpFiles)) {
+    std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+    for (const QString &path : qAsConst(d->m_tmpFiles)) {
         const QFileInfo info(path);
         if (!path.isEmpty() && (info.isFile() || info.isSymLink()) && isBelowApplicationFolder(path))
             QFile::remove(path);
     }
-    m_tmpFiles.clear();
+    d->m_tmpFiles.clear();
 }
 
 void CVDMainWindow::doCleanTmpFile(const QVariantList &filelist)
 {
     QStringList paths;
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
         paths << document->getValue(QStringLiteral("BeautyOriginalFile")).toString();
     for (const QVariant &entry : filelist)
         paths << entry.toString();

@@ -1,6 +1,7 @@
 // Documents family: Save and Save As, their file dialog, the JPEG options road, the
 // remembered folders and the "modified" mark of the open-document list.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CLayerController.h"
@@ -113,9 +114,9 @@ void CVDMainWindow::setAppSaveDir(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     setUserOperRecord(QVariantMap{
         {QStringLiteral("dirparam"), QVariantMap{{QStringLiteral("savedir"), folder}}}});
-    if (m_appSaveDir == folder)
+    if (d->m_appSaveDir == folder)
         return;
-    m_appSaveDir = folder;
+    d->m_appSaveDir = folder;
     emit updateSaveFolderInfo();
 }
 
@@ -126,9 +127,9 @@ void CVDMainWindow::setCurDirectory(const QString &folder)
         const QString pictures = QDir::homePath() + QStringLiteral("/Pictures");
         shown = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
     }
-    if (m_curDirectory == shown)
+    if (d->m_curDirectory == shown)
         return;
-    m_curDirectory = shown;
+    d->m_curDirectory = shown;
     emit updateFolderInfo();
 }
 
@@ -141,14 +142,14 @@ QString CVDMainWindow::getDefaultFileName() const
 
 QString CVDMainWindow::getOriginalName() const
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     return document ? document->getValue(QStringLiteral("OriginalDocName")).toString() : QString();
 }
 
 void CVDMainWindow::changeDocNameForAsterisk()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    if (!document || !m_documentListModel)
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    if (!document || !d->m_documentListModel)
         return;
     const QString docName = document->getValue(QStringLiteral("docName")).toString();
     const QString path = document->getFilePath();
@@ -160,13 +161,13 @@ void CVDMainWindow::changeDocNameForAsterisk()
         return;
     const QString key = byName ? QStringLiteral("name") : QStringLiteral("path");
     const QString wanted = byName ? docName : path;
-    for (int row = 0; row < m_documentListModel->length(); ++row) {
-        if (m_documentListModel->get(row, key).toString() != wanted)
+    for (int row = 0; row < d->m_documentListModel->length(); ++row) {
+        if (d->m_documentListModel->get(row, key).toString() != wanted)
             continue;
         const QString name = docName.left(docName.size() - 1);
-        QVariantMap item = m_documentListModel->get(row);
+        QVariantMap item = d->m_documentListModel->get(row);
         item.insert(QStringLiteral("name"), name);
-        m_documentListModel->modifyItem(row, item);
+        d->m_documentListModel->modifyItem(row, item);
         document->setValue(QStringLiteral("docName"), name);
         return;
     }
@@ -174,15 +175,15 @@ void CVDMainWindow::changeDocNameForAsterisk()
 
 void CVDMainWindow::setFileModified(bool modified)
 {
-    if (!m_framework || !m_framework->getCurrentDocument() || !m_documentListModel)
+    if (!d->m_framework || !d->m_framework->getCurrentDocument() || !d->m_documentListModel)
         return;
-    const int row = int(m_viewList.indexOf(m_graphicsView));
-    if (row < 0 || row >= m_documentListModel->length())
+    const int row = int(d->m_viewList.indexOf(d->m_graphicsView));
+    if (row < 0 || row >= d->m_documentListModel->length())
         return;
     // The row is written back whole: the model replaces it.
-    QVariantMap item = m_documentListModel->get(row);
+    QVariantMap item = d->m_documentListModel->get(row);
     item.insert(QStringLiteral("modify"), modified ? QStringLiteral("*") : QString());
-    m_documentListModel->modifyItem(row, item);
+    d->m_documentListModel->modifyItem(row, item);
 }
 
 void CVDMainWindow::removePngCompanionFile(const QString &path)
@@ -197,7 +198,7 @@ void CVDMainWindow::removePngCompanionFile(const QString &path)
 
 bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     QString docName;
     QString filePath;
     bool cmyk = false;
@@ -256,16 +257,16 @@ bool CVDMainWindow::showJpgOptionsDialog(const QString &pageData)
 
 bool CVDMainWindow::runJpgOptionsDialog(const QString &path)
 {
-    m_jpegDialogWritten = false;
+    d->m_jpegDialogWritten = false;
     const bool confirmed = showJpgOptionsDialog(encodePageString({{QStringLiteral("filePath"), path}}));
-    return confirmed && m_jpegDialogWritten;
+    return confirmed && d->m_jpegDialogWritten;
 }
 
 // ---- Writers ------------------------------------------------------------------------------
 
 bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool saveTitle)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     QString name = document ? SaveFileRules::proposedName(document->getValue(QStringLiteral("docName")).toString())
                             : QString();
     if (name.isEmpty())
@@ -330,12 +331,12 @@ void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path
 
 bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (path.isEmpty() || !document)
         return false;
     const bool wasModified = document->isModified();
     applyProfileBeforeWrite(document);
-    m_framework->setBusy(true);
+    d->m_framework->setBusy(true);
     bool done = false;
     {
         SaveInputGuard busy;
@@ -345,15 +346,15 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
                 document->setModified(false);
         } else {
             const bool jpeg = isJpegFile(path);
-            const int result = jpeg ? document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0],
-                                                           m_saveJpegOptions[1])
+            const int result = jpeg ? document->saveToFile(path, 0, d->m_saveQuality, d->m_saveJpegOptions[0],
+                                                           d->m_saveJpegOptions[1])
                                     : document->saveToFile(path, 0, 0, false, false);
             if (result == SaveFileRules::WrittenScaledDown)
                 showInformationBox(translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
             done = result > 0;
         }
         if (done) {
-            if (m_isVPEditing) {
+            if (d->m_isVPEditing) {
                 // A portrait edit keeps its document's path; only its state is put back.
                 document->setModified(wasModified);
                 setFileModified(wasModified);
@@ -362,7 +363,7 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
             }
         }
     }
-    m_framework->setBusy(false);
+    d->m_framework->setBusy(false);
     return done;
 }
 
@@ -377,7 +378,7 @@ void CVDMainWindow::afterSaveDocument(const QString &path, bool written, bool sa
         saveRecentlyUsedItems(path);
         emit refreshIconCache();
     }
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
         document->setValue(QStringLiteral("isOnline"), false);
 }
 
@@ -392,10 +393,10 @@ bool CVDMainWindow::doSaveDocumentForAsynImp(const QString &strFilePath, bool sa
 
 bool CVDMainWindow::doSaveDocument()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return false;
-    IDocument *document = m_framework->getCurrentDocument();
-    if (m_isVPEditing) {
+    IDocument *document = d->m_framework->getCurrentDocument();
+    if (d->m_isVPEditing) {
         if (!document)
             return false;
         updateAnimatedPortraitThumbnail(document, true);
@@ -424,7 +425,7 @@ bool CVDMainWindow::writeAndReport(const QString &path)
 
 void CVDMainWindow::showSaveSuccess()
 {
-    if (m_savingToClose)
+    if (d->m_savingToClose)
         return;
     showMessage(translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
                 QStringLiteral("WARNING"));
@@ -488,7 +489,7 @@ bool CVDMainWindow::saveAsDocumentImpl()
 
 int CVDMainWindow::checkSaveFileType(QString &path)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return SaveFileRules::NoDocument;
     if (document->getValue(QStringLiteral("isOnline")).toBool())
@@ -508,9 +509,9 @@ int CVDMainWindow::checkSaveFileType(QString &path)
 
 void CVDMainWindow::saveDocument(bool)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
-    IDocument *document = m_framework->getCurrentDocument();
+    IDocument *document = d->m_framework->getCurrentDocument();
     if (!document) {
         saveCurrentDocument(true);
         return;
@@ -519,7 +520,7 @@ void CVDMainWindow::saveDocument(bool)
     const bool converted = document->getColorSpace() == ColorSpaceCmyk
         && document->getColorSpace() != document->getLoadedColorSpace();
     if (isJpegFile(path)) {
-        if (m_layerController->getCount() > 1)
+        if (d->m_layerController->getCount() > 1)
             saveCurrentDocument(true);
         else
             showDialog(JpgOptionsPage, encodePageString({{QStringLiteral("filePath"), path}}), true, 0, 0, width(),
@@ -539,12 +540,12 @@ void CVDMainWindow::saveAsDocument()
 
 bool CVDMainWindow::runBusySave(const std::function<bool(IDocument *)> &save)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return false;
-    m_framework->setBusy(true);
-    IDocument *document = m_framework->getCurrentDocument();
+    d->m_framework->setBusy(true);
+    IDocument *document = d->m_framework->getCurrentDocument();
     const bool saved = document && save(document);
-    m_framework->setBusy(false);
+    d->m_framework->setBusy(false);
     if (saved) {
         document->setValue(QStringLiteral("isOnline"), false);
         saveRecentlyUsedItems(document->getFilePath());
@@ -557,7 +558,7 @@ bool CVDMainWindow::saveCurrentDocument(bool)
     return runBusySave([this](IDocument *document) {
         const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
         QString path = document->getFilePath();
-        const int layers = m_layerController->getCount();
+        const int layers = d->m_layerController->getCount();
         if (online || path.isEmpty()) {
             WaitCursor wait(layers <= 1);
             return doMenuSaveAsFile(false, false, true, true);
@@ -580,7 +581,7 @@ bool CVDMainWindow::saveCurrentDocument(bool)
         int result = 0;
         {
             SaveInputGuard busy;
-            result = document->saveToFile(path, 0, m_saveQuality, m_saveJpegOptions[0], m_saveJpegOptions[1]);
+            result = document->saveToFile(path, 0, d->m_saveQuality, d->m_saveJpegOptions[0], d->m_saveJpegOptions[1]);
         }
         if (result <= 0) {
             showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
@@ -595,7 +596,7 @@ bool CVDMainWindow::saveCurrentDocumentAs(bool)
 {
     return runBusySave([this](IDocument *document) {
         const bool online = document->getValue(QStringLiteral("isOnline")).toBool();
-        WaitCursor wait(m_layerController->getCount() <= 1 && (online || !document->getFilePath().isEmpty()));
+        WaitCursor wait(d->m_layerController->getCount() <= 1 && (online || !document->getFilePath().isEmpty()));
         return doMenuSaveAsFile(false, false, true, online);
     });
 }
@@ -607,10 +608,10 @@ bool CVDMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool 
 {
     if (!bFileSizeOnly) {
         if (!strFilePath.isEmpty()) {
-            m_saveQuality = quality;
-            m_saveJpegOptions[0] = bBaseLineOptimized;
-            m_saveJpegOptions[1] = bProgressive;
-            m_jpegDialogWritten = writeAndReport(strFilePath);
+            d->m_saveQuality = quality;
+            d->m_saveJpegOptions[0] = bBaseLineOptimized;
+            d->m_saveJpegOptions[1] = bProgressive;
+            d->m_jpegDialogWritten = writeAndReport(strFilePath);
         }
         // The writer reports its own failure; the dialog only closes.
         return true;
@@ -621,7 +622,7 @@ bool CVDMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool 
     QImageEx image(page->renderAreaToImage(page->getPageRect(), QColor(255, 255, 255, 0)));
     if (image.isNull())
         return false;
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
     image.setText(QStringLiteral("JpegOptions"), QStringLiteral("yes"));
     image.setText(QStringLiteral("quality"), QString::number(quality));
@@ -639,10 +640,10 @@ bool CVDMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool 
 
 bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
 {
-    if (!document || !m_framework)
+    if (!document || !d->m_framework)
         return false;
-    int index = int(m_viewList.size()) - 1;
-    while (index >= 0 && m_viewList.at(index)->getDocument() != document)
+    int index = int(d->m_viewList.size()) - 1;
+    while (index >= 0 && d->m_viewList.at(index)->getDocument() != document)
         --index;
     // Named: on quitting, one question follows another.
     const QString text = translated("IDS_MSG_SAVE_NAMED_BEFORE_CLOSE",
@@ -655,11 +656,11 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
     if (answer != CVDMsgBox::ResultYes)
         return false;
     // The savers write whatever is current.
-    IDocument *current = m_framework->getCurrentDocument();
-    m_framework->setCurrentDocument(document);
-    const QScopedValueRollback<bool> closing(m_savingToClose, true);
+    IDocument *current = d->m_framework->getCurrentDocument();
+    d->m_framework->setCurrentDocument(document);
+    const QScopedValueRollback<bool> closing(d->m_savingToClose, true);
     const bool saved = document->getFilePath().isEmpty() ? saveAsDocumentImpl() : doSaveDocument();
     if (current && current != document)
-        m_framework->setCurrentDocument(current);
+        d->m_framework->setCurrentDocument(current);
     return saved;
 }

@@ -1,6 +1,7 @@
 // Documents family: the canvas zoom (presets, fits, free rates, the loupe), the rate
 // announcement after every zoom, the work area's relayout and the rulers switch.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CDrawPanel.h"
@@ -51,9 +52,9 @@ bool isPainterTool(int code)
 
 void CVDMainWindow::changeViewZoom(int idx, bool)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
-    m_zoomIndex = idx;
+    d->m_zoomIndex = idx;
     QString label;
     float rate = 1.0f;
     bool apply = false;
@@ -70,8 +71,8 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
             pageSize = page->getPageSize().toSize();
         // A page without width or height has no fit.
         if (pageSize.width() > 0 && pageSize.height() > 0) {
-            const float fitWidth = (m_graphicsView->width() - m_viewMarginLeft - FitMargin) / float(pageSize.width());
-            const float fitHeight = (m_graphicsView->height() - m_viewMarginTop - FitMargin) / float(pageSize.height());
+            const float fitWidth = (d->m_graphicsView->width() - d->m_viewMarginLeft - FitMargin) / float(pageSize.width());
+            const float fitHeight = (d->m_graphicsView->height() - d->m_viewMarginTop - FitMargin) / float(pageSize.height());
             if (idx == FitZoomIndex) {
                 rate = std::min(fitWidth, fitHeight) * FitShrink;
                 label = ViewZoomRules::percentLabel(std::max(rate, MinZoomRate), 1);
@@ -93,13 +94,13 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
     }
     if (apply) {
         applyViewZoom(rate, idx, true);
-        m_graphicsView->centerScrollBars(false);
+        d->m_graphicsView->centerScrollBars(false);
         // A fitted page is centred in what the floating tool bars leave free, not under them.
         if (fitted) {
-            QScrollBar *horizontal = m_graphicsView->horizontalScrollBar();
-            QScrollBar *vertical = m_graphicsView->verticalScrollBar();
-            horizontal->setValue(horizontal->value() - m_viewMarginLeft / 2);
-            vertical->setValue(vertical->value() - m_viewMarginTop / 2);
+            QScrollBar *horizontal = d->m_graphicsView->horizontalScrollBar();
+            QScrollBar *vertical = d->m_graphicsView->verticalScrollBar();
+            horizontal->setValue(horizontal->value() - d->m_viewMarginLeft / 2);
+            vertical->setValue(vertical->value() - d->m_viewMarginTop / 2);
         }
     }
     updateCurrentZoomRate(label, rate);
@@ -107,32 +108,32 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
 
 void CVDMainWindow::applyViewZoom(float rate, int index, bool notify)
 {
-    if (m_framework)
-        m_framework->prepareViewZoom();
-    m_viewZoomIndex = index;
-    if (m_framework)
-        m_framework->setViewZoom(rate, false, notify);
+    if (d->m_framework)
+        d->m_framework->prepareViewZoom();
+    d->m_viewZoomIndex = index;
+    if (d->m_framework)
+        d->m_framework->setViewZoom(rate, false, notify);
     rebuildViewMatrix(rate);
 }
 
 void CVDMainWindow::rebuildViewMatrix(float rate)
 {
     // The scroll position's translation survives; the scale is replaced.
-    const QTransform old = m_graphicsView->transform();
-    m_graphicsView->resetTransform();
-    m_graphicsView->translate(old.dx(), old.dy());
-    m_graphicsView->scale(rate, rate);
+    const QTransform old = d->m_graphicsView->transform();
+    d->m_graphicsView->resetTransform();
+    d->m_graphicsView->translate(old.dx(), old.dy());
+    d->m_graphicsView->scale(rate, rate);
 }
 
 void CVDMainWindow::doAdjustViewScale()
 {
-    m_viewZoomIndex = FitZoomIndex;
+    d->m_viewZoomIndex = FitZoomIndex;
     changeViewZoom(FitZoomIndex, false);
 }
 
 bool CVDMainWindow::beginFreeZoom(float &fRate, bool engineFlag, bool notify)
 {
-    const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
+    const float current = d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
     // Already at the largest zoom.
     if (current >= LargestTableRate && fRate >= LargestTableRate)
         return false;
@@ -141,27 +142,27 @@ bool CVDMainWindow::beginFreeZoom(float &fRate, bool engineFlag, bool notify)
         updateCurrentZoomRate(QString(), fRate);
         return false;
     }
-    if (m_framework)
-        m_framework->prepareViewZoom();
-    m_viewZoomIndex = ViewZoomRules::nearestIndex(fRate);
-    if (m_framework)
-        m_framework->setViewZoom(fRate, engineFlag, notify);
+    if (d->m_framework)
+        d->m_framework->prepareViewZoom();
+    d->m_viewZoomIndex = ViewZoomRules::nearestIndex(fRate);
+    if (d->m_framework)
+        d->m_framework->setViewZoom(fRate, engineFlag, notify);
     return true;
 }
 
 void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWheel, const QTransform &transformValue,
                                    bool updateHandler)
 {
-    const float current = m_framework ? m_framework->getViewZoom() : 1.0f;
+    const float current = d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
     if (!beginFreeZoom(fRate, false, updateHandler))
         return;
-    if (m_graphicsView) {
+    if (d->m_graphicsView) {
         if (bFromWheel) {
             if (current > 0.0f)
-                m_graphicsView->scale(fRate / current, fRate / current);
+                d->m_graphicsView->scale(fRate / current, fRate / current);
         } else if (bChangeView) {
             if (!transformValue.isIdentity())
-                m_graphicsView->setTransform(transformValue);
+                d->m_graphicsView->setTransform(transformValue);
             else
                 rebuildViewMatrix(fRate);
         }
@@ -179,15 +180,15 @@ void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWh
 {
     if (!beginFreeZoom(fRate, bFromWheel, true))
         return;
-    if (m_graphicsView && bChangeView) {
+    if (d->m_graphicsView && bChangeView) {
         QPointF anchor = curPoint;
         if (anchor.isNull())
-            anchor = QPointF(m_graphicsView->viewport()->width() * 0.5, m_graphicsView->viewport()->height() * 0.5);
-        const QPoint scenePoint = m_graphicsView->mapToScene(anchor.toPoint()).toPoint();
+            anchor = QPointF(d->m_graphicsView->viewport()->width() * 0.5, d->m_graphicsView->viewport()->height() * 0.5);
+        const QPoint scenePoint = d->m_graphicsView->mapToScene(anchor.toPoint()).toPoint();
         rebuildViewMatrix(fRate);
-        const QPointF mapped = m_graphicsView->transform().map(QPointF(scenePoint));
-        m_graphicsView->horizontalScrollBar()->setValue(int(mapped.x() - anchor.x()));
-        m_graphicsView->verticalScrollBar()->setValue(int(mapped.y() - anchor.y()));
+        const QPointF mapped = d->m_graphicsView->transform().map(QPointF(scenePoint));
+        d->m_graphicsView->horizontalScrollBar()->setValue(int(mapped.x() - anchor.x()));
+        d->m_graphicsView->verticalScrollBar()->setValue(int(mapped.y() - anchor.y()));
     }
     updateCurrentZoomRate(ViewZoomRules::shortPercentLabel(fRate), fRate);
 }
@@ -201,13 +202,13 @@ void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWh
 
 void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
     emit updateViewZoomRate(strRate, fRate);
     if (CDrawPanel *panel = getDrawPanel())
         panel->invalidate();
     // The tool cursor is drawn at the view's scale.
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     if (isPenTool(tool)) {
         createPenCursor(0, true);
     } else if (isPainterTool(tool)) {
@@ -221,11 +222,11 @@ void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
                 createPenCursor(0, true);
         }
     }
-    if (m_cursorName.startsWith(LiquefyCursorPrefix)) {
-        const int brush = m_cursorName.mid(LiquefyCursorPrefix.size()).toInt();
+    if (d->m_cursorName.startsWith(LiquefyCursorPrefix)) {
+        const int brush = d->m_cursorName.mid(LiquefyCursorPrefix.size()).toInt();
         const int size = int(2 * brush * fRate);
         if (size > 0)
-            m_graphicsView->setCursor(QCursor(createCircleCursorPixmap(size), size / 2, size / 2));
+            d->m_graphicsView->setCursor(QCursor(createCircleCursorPixmap(size), size / 2, size / 2));
     }
 }
 
@@ -233,7 +234,7 @@ void CVDMainWindow::updateCurrentZoomRate(const QString &strRate, float fRate)
 
 void CVDMainWindow::zoomNormal()
 {
-    if (m_framework)
+    if (d->m_framework)
         changeViewZoom(NormalZoomIndex, false);
 }
 
@@ -249,28 +250,28 @@ void CVDMainWindow::zoomOut()
 
 void CVDMainWindow::switchLoupe(int mode)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
-    if (m_loupeMode == mode) {
-        m_loupeMode = LoupeOff;
+    if (d->m_loupeMode == mode) {
+        d->m_loupeMode = LoupeOff;
         doSelectBrush(false);
-        if (m_curAction != NEWGRAFFITI) {
+        if (d->m_curAction != NEWGRAFFITI) {
             stopTextEditing();
-            m_curAction = NEWGRAFFITI;
+            d->m_curAction = NEWGRAFFITI;
             emit leftToolBarChanged(NEWGRAFFITI);
         }
         emit notifyChooseLeftFunc(QStringLiteral("graffiti"));
     } else {
         closeAiMagicPenV2IfNeeded();
-        m_loupeMode = mode;
+        d->m_loupeMode = mode;
         setCustomCursor(mode == LoupeZoomIn ? QStringLiteral("zoomin") : QStringLiteral("zoomout"), 0);
-        if (m_curAction != LOUPE) {
+        if (d->m_curAction != LOUPE) {
             stopTextEditing();
-            m_curAction = LOUPE;
+            d->m_curAction = LOUPE;
             emit leftToolBarChanged(LOUPE);
         }
     }
-    m_graphicsView->setFocus(Qt::OtherFocusReason);
+    d->m_graphicsView->setFocus(Qt::OtherFocusReason);
 }
 
 void CVDMainWindow::stopTextEditing()
@@ -285,15 +286,15 @@ void CVDMainWindow::stopTextEditing()
 void CVDMainWindow::updateWorkArea(bool centerWorkArea)
 {
     setCurrentPage(EditPageName);
-    if (centerWorkArea && m_graphicsView)
-        m_graphicsView->centerScrollBars(false);
+    if (centerWorkArea && d->m_graphicsView)
+        d->m_graphicsView->centerScrollBars(false);
     // The rulers follow with the drawing panel, the pad picture with the pad controller.
 }
 
 void CVDMainWindow::updateWorkAreaAfterLoad()
 {
     selectFirstUnlockedObject();
-    if (m_pageIndex != EditPageIndex)
+    if (d->m_pageIndex != EditPageIndex)
         emit switchEditPage();
     showToolBarDialogs();
     // The operation guide comes with its controller.
@@ -301,13 +302,13 @@ void CVDMainWindow::updateWorkAreaAfterLoad()
 
 void CVDMainWindow::showFocusGraphicsView()
 {
-    if (m_graphicsView && !m_graphicsView->isVisible())
-        m_graphicsView->show();
+    if (d->m_graphicsView && !d->m_graphicsView->isVisible())
+        d->m_graphicsView->show();
 }
 
 void CVDMainWindow::showRulerbar(bool bShowRulerbar)
 {
-    m_showRuler = bShowRulerbar;
-    if (m_pageIndex == EditPageIndex)
+    d->m_showRuler = bShowRulerbar;
+    if (d->m_pageIndex == EditPageIndex)
         setCurrentPage(EditPageName);
 }

@@ -1,6 +1,7 @@
 // Where the window meets the live generation's task scheduler: pausing it while a tool
 // works on the canvas, feeding it canvas changes, and the top parameter bars.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CAITaskScheduler.h"
 #include "CPadController.h"
@@ -75,9 +76,9 @@ void CVDMainWindow::refreshAISchedulerForDocument()
 void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &currentStatus)
 {
     const bool split = currentStatus == SplitStatus;
-    if (QWidget *params = m_dialogMap.value(DialogPages::AigcTopParamToolBar))
+    if (QWidget *params = d->m_dialogMap.value(DialogPages::AigcTopParamToolBar))
         params->setVisible(split);
-    if (QWidget *retention = m_dialogMap.value(DialogPages::AigcTopRetentionToolBar)) {
+    if (QWidget *retention = d->m_dialogMap.value(DialogPages::AigcTopRetentionToolBar)) {
         CAITaskScheduler *aiScheduler = scheduler();
         const bool seeded = aiScheduler && aiScheduler->setting()->getSeedKey() != CAITaskSchedulerSetting::NoSeed;
         retention->setVisible(split && seeded);
@@ -88,7 +89,7 @@ void CVDMainWindow::showTopAIGCParamToolBarPad(const QString &currentStatus)
 
 void CVDMainWindow::showTopAIGCParamToolBarPad(bool shown)
 {
-    QWidget *bar = m_dialogMap.value(DialogPages::AigcTopParamToolBar);
+    QWidget *bar = d->m_dialogMap.value(DialogPages::AigcTopParamToolBar);
     if (!bar)
         return;
     const double ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();

@@ -1,6 +1,7 @@
 // Image adjustments family: adjustment layers made from the layer panel and edited in
 // the Properties tab.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "COtherParamCommand.h"
 #include "CPadController.h"
@@ -51,7 +52,7 @@ void CVDMainWindow::returnToSelectTool()
 {
     quitBezierPenIfNeeded();
     exitLoupeMode();
-    if (m_curAction != SELECT)
+    if (d->m_curAction != SELECT)
         setAction(SELECT);
     notifyCurrentToolChangedImpl(QStringLiteral("select_tool"), true);
     CVDAppInstance *app = CVDAppInstance::GetInstance();
@@ -76,17 +77,17 @@ void CVDMainWindow::createEffectLayer(const QVariantMap &jsonParams)
     QString name = translator ? translator->getString(QString::fromLatin1(kind.stringId)) : QString();
     if (name.isEmpty())
         name = QString::fromLatin1(kind.defaultName);
-    const int number = m_effectLayerIndex[size_t(index)]++;
+    const int number = d->m_effectLayerIndex[size_t(index)]++;
     const std::unique_ptr<CEffectLayerParams> params = CEffectLayerParams::create(type);
     const QString json = params ? params->toJson() : QString();
 
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_framework)
+    if (!page || !d->m_framework)
         return;
     CVDRootObject *container = nullptr;
     CVDRootObject *selected = nullptr;
     getLayerAndParentOfSelection(page, container, selected);
-    CVDRootObject *layer = m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+    CVDRootObject *layer = d->m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
     if (!layer)
         return;
     layer->setOtherParams(QStringLiteral("object_name"), QStringLiteral("%1 %2").arg(name).arg(number));
@@ -105,9 +106,9 @@ void CVDMainWindow::setEffectLayerParam(const QString &jsonParams, const QString
     if (!obj)
         return;
     // What stood before the first preview belongs to the layer it was taken from.
-    if (m_savedLayerJsonObj != objectKey(obj) || m_savedLayerJson.isNull()) {
-        m_savedLayerJson = obj->getOtherParams(kParamsKey).toString();
-        m_savedLayerJsonObj = objectKey(obj);
+    if (d->m_savedLayerJsonObj != objectKey(obj) || d->m_savedLayerJson.isNull()) {
+        d->m_savedLayerJson = obj->getOtherParams(kParamsKey).toString();
+        d->m_savedLayerJsonObj = objectKey(obj);
     }
     if (action == QLatin1String("preview")) {
         obj->setOtherParams(kParamsKey, jsonParams);
@@ -115,7 +116,7 @@ void CVDMainWindow::setEffectLayerParam(const QString &jsonParams, const QString
     }
     if (action == QLatin1String("confirm")) {
         QVariantMap before = obj->getOtherParams();
-        before.insert(kParamsKey, m_savedLayerJson);
+        before.insert(kParamsKey, d->m_savedLayerJson);
         QVariantMap after = before;
         after.insert(kParamsKey, jsonParams);
         CUndoRedo::GetInstance()->push(
@@ -126,8 +127,8 @@ void CVDMainWindow::setEffectLayerParam(const QString &jsonParams, const QString
 
 void CVDMainWindow::forgetSavedLayerJson()
 {
-    m_savedLayerJson = QString();
-    m_savedLayerJsonObj.clear();
+    d->m_savedLayerJson = QString();
+    d->m_savedLayerJsonObj.clear();
 }
 
 void CVDMainWindow::clickAdjustLayer(bool newBlankCanvas)
@@ -137,19 +138,19 @@ void CVDMainWindow::clickAdjustLayer(bool newBlankCanvas)
     if (IVdPage *page = GetCurrentPage()) {
         const QList<CVDRootObject *> selected = page->getSelectedObjects();
         if (selected.isEmpty()) {
-            m_adjustLayer = nullptr;
+            d->m_adjustLayer = nullptr;
             changed = true;
         } else if (selected.size() == 1 && selected.first()) {
             CVDRootObject *obj = selected.first();
-            if (obj != m_adjustLayer) {
-                m_adjustLayer = obj;
+            if (obj != d->m_adjustLayer) {
+                d->m_adjustLayer = obj;
                 changed = true;
             }
             if (obj->GetType() == ObjectType::Image) {
                 type = getEffectLayerType(obj);
             } else if (obj->GetType() == ObjectType::EffectLayer) {
                 type = getEffectLayerType(obj);
-                if (m_curAction != SELECT)
+                if (d->m_curAction != SELECT)
                     returnToSelectTool();
             }
         } else if (selected.size() > 1) {
@@ -163,10 +164,10 @@ void CVDMainWindow::clickAdjustLayer(bool newBlankCanvas)
         }
     }
     // A new selection starts a new editing pass.
-    if (changed && m_savedLayerJsonObj != objectKey(m_adjustLayer))
+    if (changed && d->m_savedLayerJsonObj != objectKey(d->m_adjustLayer))
         forgetSavedLayerJson();
     if (newBlankCanvas) {
-        m_adjustLayer = nullptr;
+        d->m_adjustLayer = nullptr;
         emit notifyClickAdjustLayer(0);
     } else if (changed) {
         emit notifyClickAdjustLayer(type);

@@ -3,6 +3,7 @@
 // goes through setImagePropertyForEffect, the direct route sends at once, the bracket
 // route closes the dialog and sends to the object, bracketed on "confirm".
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "ImagingCommon.h"
 
@@ -39,25 +40,25 @@ void effectRoute(
 
 void CVDMainWindow::doImageGrey()
 {
-    if (m_framework)
+    if (d->m_framework)
         setImagePropertyForEffect(CImageCommandBlock(0, QStringLiteral("grey"), QString()).bytes(), QString(), false);
 }
 
 void CVDMainWindow::doImageSharp()
 {
-    if (m_framework)
+    if (d->m_framework)
         setImagePropertyForEffect(CImageCommandBlock(4, QStringLiteral("sharp"), QString()).bytes(), QString(), false);
 }
 
 void CVDMainWindow::doImageFilter()
 {
-    if (m_framework)
+    if (d->m_framework)
         setImagePropertyForEffect(CImageCommandBlock(8, QStringLiteral("filter"), QString()).bytes(), QString(), false);
 }
 
 void CVDMainWindow::doImageOtherFilter(int nPara)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     CImageCommandBlock block(9, QStringLiteral("effect_pencil"), Confirm);
     block << qint32(nPara);
@@ -75,7 +76,7 @@ void CVDMainWindow::doImageBlur(
 void CVDMainWindow::doImageBrightnessAndContrast(
     int iBrightness, double dContrast, const QString& action, const QString& closeQmlName)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     closeEffectDialog(action, closeQmlName);
     CVDRootObject* object = Imaging::firstSelected(GetCurrentPage());
@@ -107,7 +108,7 @@ void CVDMainWindow::doImageColorBalance(int cyan_midtones, int magenta_midtones,
 
 void CVDMainWindow::doImageCurve(const QByteArray channels[5], const QString& action, const QString& closeQmlName)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     closeEffectDialog(action, closeQmlName);
     IVdPage* page = GetCurrentPage();
@@ -140,7 +141,7 @@ void CVDMainWindow::doImageHSLAdjust(const QVariantList& hMinLeft, const QVarian
     const QVariantList& hMinRight, const QVariantList& hMaxRight, const QVariantList& hRate, const QVariantList& sRate,
     const QVariantList& lRate, bool colorize, const QString& action, const QString& closeQmlName)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     closeEffectDialog(action, closeQmlName);
     const QVariantList* lists[] = { &hMinLeft, &hMaxLeft, &hMinRight, &hMaxRight, &hRate, &sRate, &lRate };

@@ -2,6 +2,7 @@
 // an AI picture, the AI text snapshot, the picture of a picture-to-picture request and
 // the relays that open the AI pages.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CJsonUtil.h"
@@ -92,7 +93,7 @@ void CVDMainWindow::onNotitfySaveContent(const QString &strFilePath)
 
 QString CVDMainWindow::getAigcSaveFileName(const QString &defaultName)
 {
-    if (!CVDAppInstance::GetInstance() || !m_framework)
+    if (!CVDAppInstance::GetInstance() || !d->m_framework)
         return QString();
     QString selected;
     const QString chosen = FileDialogs::getSaveFileName(
@@ -106,7 +107,7 @@ QString CVDMainWindow::getAigcSaveFileName(const QString &defaultName)
 
 QString CVDMainWindow::saveFileForAIText()
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QString();
     const QString folder = aigcTempFolder();
     QDir().mkpath(folder);

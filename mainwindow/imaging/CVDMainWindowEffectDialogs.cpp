@@ -1,5 +1,6 @@
 // Imaging family: opening the effect and adjustment dialogs, after the size checks.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
@@ -73,7 +74,7 @@ static CVDRootObject* effectTarget(CVDMainWindow* window, QVariantMap& selection
 void CVDMainWindow::showSpecialEffectDialog(const QString& strEid)
 {
     double pixels = 0;
-    if (!effectTarget(this, m_selectionInfo, &pixels))
+    if (!effectTarget(this, d->m_selectionInfo, &pixels))
         return;
     if (pixels >= TooManyPixels) {
         showAlertDialog(text("IDS_SETUP_MSG_TITLE", "Message"),
@@ -102,7 +103,7 @@ void CVDMainWindow::showSpecialEffectDialog(const QString& strEid)
 void CVDMainWindow::showSpecialEffectWithAnchorPoint(const QString& strEid)
 {
     double pixels = 0;
-    CVDRootObject* object = effectTarget(this, m_selectionInfo, &pixels);
+    CVDRootObject* object = effectTarget(this, d->m_selectionInfo, &pixels);
     if (!object)
         return;
     if (object->getRotate() != 0)
@@ -119,8 +120,8 @@ void CVDMainWindow::showSpecialEffectWithAnchorPoint(const QString& strEid)
             continue;
         const float r = CVDAppSetting::GetInstance()->getObjectWidthRatio();
         const float w = float(width());
-        if (m_framework)
-            m_framework->setValue(QStringLiteral("eventTransparent"), QStringLiteral("disable"));
+        if (d->m_framework)
+            d->m_framework->setValue(QStringLiteral("eventTransparent"), QStringLiteral("disable"));
         showDialog(QLatin1String(effect.page), QString(), false, int(w - effect.right * r), int(effect.y * r),
             int(effect.width * r), int(effect.height * r), true);
         setShortcutEnabled(false);

@@ -2,6 +2,7 @@
 // progress bracket, or through the preview throttle and the worker), the effect-code
 // table and the one-parameter effects.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "EngineCodes.h"
@@ -35,7 +36,7 @@ const QString FrostedGlassPage = QStringLiteral("VdObjectFrostedGlass.qml");
 
 void CVDMainWindow::setImageProperty(const QByteArray& block, const QString& action)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     if (CVDRootObject* object = Imaging::firstSelected(GetCurrentPage()))
         sendImageCommand(object, Imaging::EffectProperty, block, true, action == Confirm);
@@ -45,14 +46,14 @@ bool CVDMainWindow::sendImageCommand(CVDRootObject* object, int code, const QByt
 {
     if (!object)
         return false;
-    if (!bracket || !m_framework)
+    if (!bracket || !d->m_framework)
         return object->SetSpecialProperty(code, block, flag);
     // The progress callback reads the flag: it must rise before the start and fall after the end.
-    m_asyncImageProcessing = true;
-    m_framework->notifyProgress(0, 0, ProgressStart);
+    d->m_asyncImageProcessing = true;
+    d->m_framework->notifyProgress(0, 0, ProgressStart);
     const bool result = object->SetSpecialProperty(code, block, flag);
-    m_framework->notifyProgress(0, 0, ProgressEnd);
-    m_asyncImageProcessing = false;
+    d->m_framework->notifyProgress(0, 0, ProgressEnd);
+    d->m_asyncImageProcessing = false;
     return result;
 }
 
@@ -66,12 +67,12 @@ void CVDMainWindow::closeEffectDialog(const QString& action, const QString& clos
     QCoreApplication::processEvents();
 }
 
-void CVDMainWindow::registerImageEffectTypes() { EffectCodes::registerAll(m_effectTypes); }
+void CVDMainWindow::registerImageEffectTypes() { EffectCodes::registerAll(d->m_effectTypes); }
 
 int CVDMainWindow::getEffectType(const QString& effectId) const
 {
-    const auto found = m_effectTypes.find(effectId);
-    return found == m_effectTypes.end() ? -1 : found->second;
+    const auto found = d->m_effectTypes.find(effectId);
+    return found == d->m_effectTypes.end() ? -1 : found->second;
 }
 
 void CVDMainWindow::doImageEffect(
@@ -79,7 +80,7 @@ void CVDMainWindow::doImageEffect(
 {
     const int code = getEffectType(strEffectId);
     // An id missing from the table would otherwise be read as code 0 and grey the picture.
-    if (code < 0 || !m_framework)
+    if (code < 0 || !d->m_framework)
         return;
     closeEffectDialog(action, closeQmlName);
     CImageCommandBlock block(code, strEffectId, action);
@@ -100,13 +101,13 @@ void CVDMainWindow::setImagePropertyForEffect(const QByteArray& block, const QSt
         return;
     }
     if (action.toLower() != Preview) {
-        if (m_imageWorker)
-            m_imageWorker->waitFinished();
+        if (d->m_imageWorker)
+            d->m_imageWorker->waitFinished();
         setImageProperty(block, action);
         throttle.reset();
         return;
     }
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     throttle.offer(block, CEffectPreviewThrottle::now());
     QTimer::singleShot(throttle.intervalMs(), this, &CVDMainWindow::timerImagePropertyForEffectLazy);
@@ -123,8 +124,8 @@ void CVDMainWindow::timerImagePropertyForEffectLazy()
     if (!object)
         return;
     QByteArray block;
-    if (throttle.takeForApply(&block) && m_imageWorker)
-        m_imageWorker->process(object, block);
+    if (throttle.takeForApply(&block) && d->m_imageWorker)
+        d->m_imageWorker->process(object, block);
 }
 
 void CVDMainWindow::doActivateImageEditing(bool bActive)
@@ -132,7 +133,7 @@ void CVDMainWindow::doActivateImageEditing(bool bActive)
     CVDRootObject* object = getSelectedObject();
     if (!object)
         return;
-    CVDRootObject* painted = m_graphicsView ? m_graphicsView->getPainterObject() : nullptr;
+    CVDRootObject* painted = d->m_graphicsView ? d->m_graphicsView->getPainterObject() : nullptr;
     if (object->GetType() != ObjectType::Image)
         return;
     if (bActive) {
@@ -149,7 +150,7 @@ void CVDMainWindow::doActivateImageEditing(bool bActive)
 
 void CVDMainWindow::setMousePress(bool buttonState)
 {
-    m_mousePressFlag = buttonState;
+    d->m_mousePressFlag = buttonState;
     if (buttonState)
         emit notifyClickCanvas();
 }

@@ -1,5 +1,6 @@
 // Imaging family: the focus blur command and the guide record its image draws from.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "ImagingCommon.h"
 
@@ -39,8 +40,8 @@ void CVDMainWindow::doFocusBlur(const QVariantMap& parameters)
         object->getDataPtr() = FocusBlurRecord::guide(parameters, object->getSize());
         return;
     }
-    if (m_framework)
-        m_framework->setValue(QStringLiteral("eventTransparent"), QStringLiteral("enable"));
+    if (d->m_framework)
+        d->m_framework->setValue(QStringLiteral("eventTransparent"), QStringLiteral("enable"));
 }
 
 QVariantMap CVDMainWindow::getFocusBlurGuide()

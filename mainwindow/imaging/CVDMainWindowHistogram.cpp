@@ -1,6 +1,7 @@
 // Imaging family: the histogram pictures of the properties tab and the levels pages, the
 // levels percentages, and the queries the adjustment dialogs make when they open.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "EngineCodes.h"
@@ -39,13 +40,13 @@ void CVDMainWindow::updateAttributeHistogram()
     QImageEx preview;
     if (!object->getPreviewImage(preview, size.width(), size.height(), true, 0) || preview.isNull())
         return;
-    IDocument* document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument* document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
     const bool cmyk = document->getColorSpace() == Imaging::CmykSpace;
     int* tables[Channels];
     for (int i = 0; i < Channels; ++i)
-        tables[i] = m_histograms[i].data();
+        tables[i] = d->m_histograms[i].data();
     if (cmyk)
         Fx::cmykHistogram(preview, tables, document->getIccProfile());
     else
@@ -59,8 +60,8 @@ void CVDMainWindow::updateAttributeHistogram()
     picture.fill(AttributeBackground);
     drawHistoGramToImage(picture, AttributeBackground, AttributeHistogramSize, 0, cmyk ? 5 : 4, tables, nullptr,
         cmyk ? CmykColours : RgbColours);
-    if (m_attributeHistogramProvider)
-        m_attributeHistogramProvider->setImage(picture);
+    if (d->m_attributeHistogramProvider)
+        d->m_attributeHistogramProvider->setImage(picture);
     emit notifyPreviewImage();
 }
 
@@ -74,21 +75,21 @@ void CVDMainWindow::updateColorScaleImage(int channelIndex) { updateLevelPicture
 
 void CVDMainWindow::initColorScaleImage()
 {
-    m_colorScaleReady = false;
+    d->m_colorScaleReady = false;
     updateColorScaleImage(0);
 }
 
 void CVDMainWindow::updateLevelPictures(bool dialog, int index)
 {
-    bool& valid = dialog ? m_colorLevelOpen : m_colorScaleReady;
-    WatermarkImageProvider* provider = dialog ? m_dialogColorLevelProvider : m_colorLevelImageProvider;
+    bool& valid = dialog ? d->m_colorLevelOpen : d->m_colorScaleReady;
+    WatermarkImageProvider* provider = dialog ? d->m_dialogColorLevelProvider : d->m_colorLevelImageProvider;
     const auto show = [&](const QImage& picture) {
         if (provider)
             provider->setImage(picture);
         emit notifyPreviewImage();
     };
     if (valid) {
-        show(m_colorLevelImages[index >= 0 && index <= 3 ? index : 4]);
+        show(d->m_colorLevelImages[index >= 0 && index <= 3 ? index : 4]);
         return;
     }
     CVDRootObject* object = Imaging::firstSelected(GetCurrentPage());
@@ -103,17 +104,17 @@ void CVDMainWindow::updateLevelPictures(bool dialog, int index)
         return;
     const bool argb32 = source.format() == QImage::Format_ARGB32;
     if (!argb32) {
-        IDocument* document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        IDocument* document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
         if (!document)
             return;
         if (document->getColorSpace() == Imaging::CmykSpace) {
             int* tables[Channels];
             for (int i = 0; i < Channels; ++i)
-                tables[i] = m_histograms[i].data();
+                tables[i] = d->m_histograms[i].data();
             getHistoGramValue(tables, true);
         } else {
             const QImage picture = object->getImageByName(
-                QStringLiteral("original_histogram"), m_binaryColorHistogram.data(), HistogramBytes);
+                QStringLiteral("original_histogram"), d->m_binaryColorHistogram.data(), HistogramBytes);
             if (picture.isNull()) {
                 if (provider)
                     provider->setImage(QImage());
@@ -121,22 +122,22 @@ void CVDMainWindow::updateLevelPictures(bool dialog, int index)
                 return;
             }
             for (int i = 0; i < Channels; ++i) {
-                m_colorLevelImages[i] = picture.copy();
-                m_histograms[i] = m_binaryColorHistogram;
+                d->m_colorLevelImages[i] = picture.copy();
+                d->m_histograms[i] = d->m_binaryColorHistogram;
             }
             valid = true;
-            show(m_colorLevelImages[0]);
+            show(d->m_colorLevelImages[0]);
             return;
         }
     }
     for (int i = 0; i < Channels; ++i) {
         if (argb32)
-            HistogramLevels::countChannel(source, i, m_histograms[i].data());
-        HistogramLevels::scaleColumns(m_histograms[i].data());
-        m_colorLevelImages[i] = HistogramLevels::drawLevelsPicture(m_histograms[i].data());
+            HistogramLevels::countChannel(source, i, d->m_histograms[i].data());
+        HistogramLevels::scaleColumns(d->m_histograms[i].data());
+        d->m_colorLevelImages[i] = HistogramLevels::drawLevelsPicture(d->m_histograms[i].data());
         if (i == index) {
             valid = true;
-            show(m_colorLevelImages[i]);
+            show(d->m_colorLevelImages[i]);
         }
     }
 }
@@ -147,7 +148,7 @@ void CVDMainWindow::updateColorLevelPercentage(int channel, int low, int gama, i
         emit notifyPercentage(0, 0, 0, 0);
         return;
     }
-    const std::array<int, 4> shares = HistogramLevels::percentages(m_histograms[channel].data(), low, gama, high);
+    const std::array<int, 4> shares = HistogramLevels::percentages(d->m_histograms[channel].data(), low, gama, high);
     emit notifyPercentage(shares[0], shares[1], shares[2], shares[3]);
 }
 
@@ -195,12 +196,12 @@ void CVDMainWindow::upBinarizationOutColor()
     QVariantMap colour { { QStringLiteral("color"), QStringLiteral("red") }, { QStringLiteral("alpha"), 255 },
         { QStringLiteral("enable"), true } };
     const QVariantMap saved = getUserOperRecord().value(QStringLiteral("binarycolorparam")).toMap();
-    m_toolColorParams.insert(QStringLiteral("binarycolor0"),
+    d->m_toolColorParams.insert(QStringLiteral("binarycolor0"),
         saved.contains(QStringLiteral("binarycolor0"))
             ? QVariantMap { { QStringLiteral("color"), QStringLiteral("red") } }
             : colour);
     colour.insert(QStringLiteral("color"), QStringLiteral("transparent"));
-    m_toolColorParams.insert(QStringLiteral("binarycolor1"),
+    d->m_toolColorParams.insert(QStringLiteral("binarycolor1"),
         saved.contains(QStringLiteral("binarycolor1"))
             ? QVariantMap { { QStringLiteral("color"), QStringLiteral("transparent") }, { QStringLiteral("alpha"), 0 } }
             : colour);

@@ -1,6 +1,7 @@
 // Imaging family: the layer-style dialog's editing protocol and the relays between the
 // shared pickers and its pages.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CBaseObject.h"
 #include "CLSLayerStyleAllParams.h"
@@ -48,19 +49,19 @@ void CVDMainWindow::showPsdLayerStyle(const QString &newIndex)
 void CVDMainWindow::saveOrgLayerEffectsParams()
 {
     CVDRootObject *obj = getSelectedObject();
-    m_layerStyle.follow(idOf(obj), qobjectOf(obj));
+    d->m_layerStyle.follow(idOf(obj), qobjectOf(obj));
     const QVariantMap params = getLayerEffectsParameters();
-    m_layerStyle.snapshot = params.isEmpty() ? params : withStyleKeys(params);
-    qDebug().noquote() << "saveOrgLayerEffectsParams:" << m_layerStyle.snapshot;
+    d->m_layerStyle.snapshot = params.isEmpty() ? params : withStyleKeys(params);
+    qDebug().noquote() << "saveOrgLayerEffectsParams:" << d->m_layerStyle.snapshot;
 }
 
 void CVDMainWindow::resetImageObjectState()
 {
     CVDRootObject *obj = getSelectedObject();
     // The snapshot of another object is nothing to give back to this one.
-    if (!obj || !obj->isVisible() || !m_layerStyle.belongsTo(idOf(obj), qobjectOf(obj)))
+    if (!obj || !obj->isVisible() || !d->m_layerStyle.belongsTo(idOf(obj), qobjectOf(obj)))
         return;
-    obj->setOtherParams(m_layerStyle.snapshot, true);
+    obj->setOtherParams(d->m_layerStyle.snapshot, true);
 }
 
 void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString &action)
@@ -68,7 +69,7 @@ void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString
     CVDRootObject *obj = getSelectedObject();
     if (!obj)
         return;
-    LayerStyleSession &pass = m_layerStyle;
+    LayerStyleSession &pass = d->m_layerStyle;
     pass.follow(idOf(obj), qobjectOf(obj));
     if (!pass.baseTaken) {
         pass.base = withStyleKeys(obj->getOtherParams());
@@ -105,23 +106,23 @@ void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString
 void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params)
 {
     const QString id = idOf(object);
-    m_layerStyle.follow(id, qobjectOf(object));
-    m_layerStyle.pending = params;
-    m_layerStyle.previewPending = true;
+    d->m_layerStyle.follow(id, qobjectOf(object));
+    d->m_layerStyle.pending = params;
+    d->m_layerStyle.previewPending = true;
     QPointer<CBaseObject> target = CBaseObject::fromRoot(object);
     // Every step of a burst applies the newest map; one that finds its object deleted, or
     // the pass moved on to another object, does nothing.
     QTimer::singleShot(kLayerStyleDelayMs, this, [this, target, id] {
-        if (m_layerStyle.previewPending && target && m_layerStyle.belongsTo(id, target))
-            static_cast<CVDRootObject *>(target.data())->setOtherParams(m_layerStyle.pending, false);
+        if (d->m_layerStyle.previewPending && target && d->m_layerStyle.belongsTo(id, target))
+            static_cast<CVDRootObject *>(target.data())->setOtherParams(d->m_layerStyle.pending, false);
     });
 }
 
 void CVDMainWindow::setPsdLayerStyleCheckbox(const QVariantMap &parameters)
 {
     CVDRootObject *obj = getSelectedObject();
-    m_layerStyle.follow(idOf(obj), qobjectOf(obj));
-    m_layerStyle.checkboxes = parameters;
+    d->m_layerStyle.follow(idOf(obj), qobjectOf(obj));
+    d->m_layerStyle.checkboxes = parameters;
 }
 
 QVariantMap CVDMainWindow::getPsdLayerStyleCheckbox()
@@ -129,7 +130,7 @@ QVariantMap CVDMainWindow::getPsdLayerStyleCheckbox()
     IVdPage *page = GetCurrentPage();
     const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
     CVDRootObject *obj = selected.isEmpty() ? nullptr : selected.first();
-    return m_layerStyle.belongsTo(idOf(obj), qobjectOf(obj)) ? m_layerStyle.checkboxes : QVariantMap();
+    return d->m_layerStyle.belongsTo(idOf(obj), qobjectOf(obj)) ? d->m_layerStyle.checkboxes : QVariantMap();
 }
 
 void CVDMainWindow::setPsdStyleColor(const QVariantMap &params)

@@ -1,6 +1,7 @@
 // The AI magic pen: the painted regions over a picture go to the cloud service with the
 // picture, and the returned picture fills the painted area of that same picture.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CBaseObject.h"
 #include "CJsonUtil.h"
@@ -114,7 +115,7 @@ void CVDMainWindow::initAiMagicPenV2()
 
 void CVDMainWindow::updateObjBeforeDoAiMagicPenEffect()
 {
-    m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
+    d->m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
 }
 
 void CVDMainWindow::notifyChangedToAiMagicPenTool()
@@ -139,19 +140,19 @@ bool CVDMainWindow::hasExistMaskObjectsForAiMagicPen()
 
 void CVDMainWindow::changeAiMagicPenCursor()
 {
-    if (getAction() != PenAction || !m_graphicsView)
+    if (getAction() != PenAction || !d->m_graphicsView)
         return;
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
     const QPixmap circle = createCircleCursorPixmap(pad ? pad->getAIMagicPenWidth() : CRegionObject::kDefaultWidth);
-    m_graphicsView->setCursor(QCursor(circle, circle.width() / 2, circle.height() / 2));
+    d->m_graphicsView->setCursor(QCursor(circle, circle.width() / 2, circle.height() / 2));
 }
 
 QVariantMap CVDMainWindow::getMaskImageBySvgPath()
 {
     QVariantMap result;
-    CBaseObject *target = m_aiMagicPenObject.data();
+    CBaseObject *target = d->m_aiMagicPenObject.data();
     IVdPage *page = GetCurrentPage();
-    if (!target || !m_framework || !page || page->getObjects().isEmpty())
+    if (!target || !d->m_framework || !page || page->getObjects().isEmpty())
         return result;
 
     const QImage source = target->getImageFromPainter();
@@ -297,7 +298,7 @@ void CVDMainWindow::doAiMagicPenEffect(const QVariantMap &params)
     request.insert(QStringLiteral("height"), capture.value(QStringLiteral("iHeight")));
     request.insert(QStringLiteral("maskfile"), capture.value(QStringLiteral("maskImage")));
     request.insert(QStringLiteral("negative_prompts"), QString());
-    m_aiMagicPenRequestObjectId = layerId(object);
+    d->m_aiMagicPenRequestObjectId = layerId(object);
     CVDAppInstance::GetInstance()->doAIMagicPenEffect(request);
 }
 
@@ -308,8 +309,8 @@ void CVDMainWindow::onReplyAIMagicPenFilling(int nCode, const QJsonObject &jsonO
     const QString resultFile = jsonObj.value(QStringLiteral("strResultFile")).toString();
     const QString maskFile = jsonObj.value(QStringLiteral("maskFileUrl")).toString();
     emit imageRecChanged(JobEnded);
-    const QString requested = m_aiMagicPenRequestObjectId;
-    m_aiMagicPenRequestObjectId.clear();
+    const QString requested = d->m_aiMagicPenRequestObjectId;
+    d->m_aiMagicPenRequestObjectId.clear();
     if (nCode != 0) {
         penMessage(this, message);
         return;
@@ -324,7 +325,7 @@ void CVDMainWindow::onReplyAIMagicPenFilling(int nCode, const QJsonObject &jsonO
 
 bool CVDMainWindow::isAiMagicPenActive()
 {
-    return m_framework && m_framework->getCurrentTool() == int(ToolCode::AiMagicPen);
+    return d->m_framework && d->m_framework->getCurrentTool() == int(ToolCode::AiMagicPen);
 }
 
 void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
@@ -332,19 +333,19 @@ void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
     if (!isAiMagicPenActive())
         return;
     // The strokes go, the pen stays ready on its picture.
-    m_restoreAiMagicPenTool = true;
+    d->m_restoreAiMagicPenTool = true;
     setObjBeforeDoAiMagicPenEffect(true);
 }
 
 void CVDMainWindow::closeAiMagicPenV2()
 {
     closeDialog(DialogPages::MagicPenToolBar, QVariantMap());
-    if (m_framework)
-        m_framework->setStringValue(PenState, QStringLiteral("deactive"));
+    if (d->m_framework)
+        d->m_framework->setStringValue(PenState, QStringLiteral("deactive"));
     setObjBeforeDoAiMagicPenEffect(true);
     emit leaveFromAiMagicPenTool();
     continueInkVane();
-    m_aiMagicPenObject.clear();
+    d->m_aiMagicPenObject.clear();
 }
 
 void CVDMainWindow::closeAiMagicPenV2IfNeeded()
@@ -360,9 +361,9 @@ void CVDMainWindow::closeAiMagicPen(const QString &opType, bool needClearMaskObj
     closeDialog(PenDialog, QVariantMap());
     closeInkVaneMask();
     emit notifyAIOpTypeChanged(opType);
-    if (m_framework)
-        m_framework->setStringValue(PenState, QStringLiteral("deactive"));
+    if (d->m_framework)
+        d->m_framework->setStringValue(PenState, QStringLiteral("deactive"));
     setObjBeforeDoAiMagicPenEffect(needClearMaskObjects);
     continueInkVane();
-    m_aiMagicPenObject.clear();
+    d->m_aiMagicPenObject.clear();
 }

@@ -2,6 +2,7 @@
 // as a temp file (separation, style transfer, cut-out, super resolution, sky), and each
 // result comes back to the object its job was made from.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "ImagingCommon.h"
@@ -157,7 +158,7 @@ QString CVDMainWindow::queueOnlineJob(int side, const QString &suffix, const cha
         emit imageRecChanged(JobEnded);
         return QString();
     }
-    m_onlineJobs[path].append(layerId(object));
+    d->m_onlineJobs[path].append(layerId(object));
     return path;
 }
 
@@ -232,7 +233,7 @@ void CVDMainWindow::prepareOnlineSuperPoints(const QVariantMap &params)
     const QImageEx picture(page->renderObject(object, true)
                                .scaled(int(shown.width()), int(shown.height()), Qt::IgnoreAspectRatio,
                                        Qt::FastTransformation));
-    m_runCache.insert(QStringLiteral("bMask"), false);
+    d->m_runCache.insert(QStringLiteral("bMask"), false);
     if (hasTransparentPixels(picture))
         saveTransparencyMaskFile(picture);
     const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(picture) + QStringLiteral("_o.jpg");
@@ -281,8 +282,8 @@ void CVDMainWindow::saveTransparencyMaskFile(const QImageEx &image)
         writeLog(QStringLiteral("save file error!"));
         return;
     }
-    m_runCache.insert(QStringLiteral("MaskFile"), path);
-    m_runCache.insert(QStringLiteral("bMask"), true);
+    d->m_runCache.insert(QStringLiteral("MaskFile"), path);
+    d->m_runCache.insert(QStringLiteral("bMask"), true);
 }
 
 bool CVDMainWindow::splitByMaskFile(const QString &path)
@@ -303,7 +304,7 @@ QVariantMap CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *pObj)
     QImage rendering = page->renderToImage(QColor(255, 255, 255, 255), 0, include, exclude, QRect(), false);
     if (rendering.isNull())
         return {};
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     const int dpi = document ? document->getDpi() : DefaultDpi;
     const int dotsPerMetre = int(dpi * 100 / CmPerInch);
     rendering.setDotsPerMeterX(dotsPerMetre);
@@ -318,8 +319,8 @@ QVariantMap CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *pObj)
 
 CVDRootObject *CVDMainWindow::takeOnlineJobObject(const QString &path)
 {
-    auto entry = m_onlineJobs.find(path);
-    if (entry == m_onlineJobs.end())
+    auto entry = d->m_onlineJobs.find(path);
+    if (entry == d->m_onlineJobs.end())
         return nullptr;
     IVdPage *page = GetCurrentPage();
     CVDRootObject *object = nullptr;
@@ -329,7 +330,7 @@ CVDRootObject *CVDMainWindow::takeOnlineJobObject(const QString &path)
         object = page ? page->findObjectById(id) : nullptr;
     }
     if (entry->isEmpty())
-        m_onlineJobs.erase(entry);
+        d->m_onlineJobs.erase(entry);
     return object;
 }
 

@@ -1,6 +1,7 @@
 // Imaging family: the image provider's query split and the provider kinds of the effect
 // panels. A kind whose producer is not built yet answers a null picture.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CStampImageSet.h"
@@ -234,7 +235,7 @@ QImage CVDMainWindow::processFileThumbnail(const QString &id)
 
 QImage CVDMainWindow::processPreviewImage()
 {
-    if (!m_framework || !m_framework->getCurrentDocument())
+    if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QImage();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     IVdPage *page = GetCurrentPage();
@@ -255,6 +256,6 @@ QImage CVDMainWindow::processBinaryColorImage()
     CVDRootObject *object = Imaging::firstSelected(GetCurrentPage());
     if (!object)
         return QImage();
-    return object->getImageByName(QStringLiteral("original_histogram"), m_binaryColorHistogram.data(), HistogramBytes);
+    return object->getImageByName(QStringLiteral("original_histogram"), d->m_binaryColorHistogram.data(), HistogramBytes);
 }
 

@@ -1,6 +1,7 @@
 // Imaging family: smart beauty. The selected picture is written as the source file, each
 // face tool works on the source or on the latest effect, and the dialog keeps the effects.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CJsonUtil.h"
 #include "CVDAppInstance.h"
@@ -45,7 +46,7 @@ void CVDMainWindow::doCreateSmartBeautyInitImage(qint64 &image_size, int &imageW
     imageH = int(shown.height());
     const QImageEx picture(object->getImageByName(QStringLiteral("original"))
                                .scaled(imageW, imageH, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    m_runCache.insert(QStringLiteral("bMask"), false);
+    d->m_runCache.insert(QStringLiteral("bMask"), false);
     if (hasTransparentPixels(picture))
         saveTransparencyMaskFile(picture);
     const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
@@ -54,13 +55,13 @@ void CVDMainWindow::doCreateSmartBeautyInitImage(qint64 &image_size, int &imageW
     const QString path = stem + QStringLiteral("_o.jpg");
     if (!picture.isNull()) {
         // The preview shows the transparency the JPEG cannot hold.
-        if (m_runCache.value(QStringLiteral("bMask")).toBool())
+        if (d->m_runCache.value(QStringLiteral("bMask")).toBool())
             picture.save(stem + QStringLiteral("_o.png"));
         if (!picture.save(path))
             writeLog(QStringLiteral("save file error!"));
     }
     image_size = QFileInfo(path).size();
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr) {
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr) {
         document->setValue(OriginalKey, path);
         document->setValue(EffectKey, path);
     }
@@ -84,13 +85,13 @@ void CVDMainWindow::doOpenSmartBeautyWindow(int appID)
 
 void CVDMainWindow::doUpSmartBeautyInitImage(const QString &urlImage)
 {
-    if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
         document->setValue(EffectKey, urlImage);
 }
 
 QString CVDMainWindow::smartBeautyFile(bool bOriginImage) const
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return QString();
     const QString effect = document->getValue(EffectKey).toString();
@@ -143,14 +144,14 @@ void CVDMainWindow::onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj)
         showAlertDialog(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), message,
                         translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
     } else if (!resultFile.isEmpty()) {
-        if (m_runCache.value(QStringLiteral("bMask")).toBool()) {
-            const QImage mask = readImageBounded(m_runCache.value(QStringLiteral("MaskFile")).toString());
+        if (d->m_runCache.value(QStringLiteral("bMask")).toBool()) {
+            const QImage mask = readImageBounded(d->m_runCache.value(QStringLiteral("MaskFile")).toString());
             const QImage picture = readImageBounded(resultFile);
             QImage masked;
             if (!mask.isNull() && !picture.isNull() && applyImageMask(masked, picture, mask))
                 masked.save(pngSibling(resultFile));
         }
-        if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+        if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
             document->setValue(EffectKey, resultFile);
     }
     emit replyRetouchSkin(nCode, message, resultFile);

@@ -1,6 +1,7 @@
 // Imaging family: the stylize effect, its style list and the two roads (the image object's
 // own filters, or the cloud's style transfer).
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "ImagingCommon.h"
 
@@ -23,15 +24,15 @@ using Imaging::Confirm;
 
 void CVDMainWindow::buildStylizePreviewList()
 {
-    m_iconModelList.clear();
+    d->m_iconModelList.clear();
     const QString common = CVDAppSetting::GetInstance()->getCommonSkinPath();
     for (int i = 0; i < g_stylizeStyleKeys.size(); ++i) {
         const QString& name = g_stylizeStyleKeys.at(i);
-        m_iconModelList.append(QVariantMap {
+        d->m_iconModelList.append(QVariantMap {
             { QStringLiteral("icon"), common + QStringLiteral("style_preview/") + name + QStringLiteral(".jpg") },
             { QStringLiteral("label"), translated(g_stylizeStyleTextIds.at(i), name) } });
     }
-    m_iconModelList.append(QVariantMap {
+    d->m_iconModelList.append(QVariantMap {
         { QStringLiteral("icon"),
             CVDAppSetting::GetInstance()->getFullSkinPath() + QStringLiteral("top_icon/image_open.svg") },
         { QStringLiteral("label"), translated(QStringLiteral("IDS_MODEL_FILTER_CUSTOM"), QStringLiteral("custom")) } });

@@ -1,6 +1,7 @@
 // Tools family: blank image layers, art-pen stamp objects from stamp brush files, the
 // classroom objects chosen by subject and row, and the pen shortcut.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CBaseObject.h"
 #include "CScribbleStampObj.h"
@@ -107,19 +108,19 @@ bool educationKind(const QString &subject, int row, int &type, int &subtype)
 CVDRootObject *CVDMainWindow::creatNewBlankObj(CVDRootObject *pOriObj)
 {
     IVdPage *page = GetCurrentPage();
-    if (!pOriObj || !page || !m_framework)
+    if (!pOriObj || !page || !d->m_framework)
         return nullptr;
-    m_aiMagicPenObject = dynamic_cast<CBaseObject *>(pOriObj);
+    d->m_aiMagicPenObject = dynamic_cast<CBaseObject *>(pOriObj);
     const QSizeF size = pOriObj->getSize();
     QImage blank(int(size.width()), int(size.height()), QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
     std::unique_ptr<CVDRootObject> object(
-        m_framework->createObjectFromImage(ObjectType::Image, blank, -1, true, nullptr));
+        d->m_framework->createObjectFromImage(ObjectType::Image, blank, -1, true, nullptr));
     if (!object)
         return nullptr;
     object->setOtherParams(QStringLiteral("name"), QStringLiteral("%1 %2").arg(
-        translated("IDS_USER_NULL_IMAGENAME", "Blank image"), QString::number(m_blankObjectIndex)));
-    ++m_blankObjectIndex;
+        translated("IDS_USER_NULL_IMAGENAME", "Blank image"), QString::number(d->m_blankObjectIndex)));
+    ++d->m_blankObjectIndex;
     object->setOtherParams(QStringLiteral("image_type"), QStringLiteral("blank_image"));
     object->setPos(pOriObj->getPos(), false);
     if (!page->insertObject(nullptr, nullptr, object.get(), true, true, true))
@@ -132,12 +133,12 @@ CVDRootObject *CVDMainWindow::creatNewBlankObj(CVDRootObject *pOriObj)
 void CVDMainWindow::createBlankImage(const QString &strObjName, int, int, const QColor &inputBgColor,
                                      bool bAddToUndo, bool selectObject, bool useEmptyImage)
 {
-    m_switchingTool = true;
+    d->m_switchingTool = true;
     if (IVdPage *page = GetCurrentPage()) {
         if (page->createBlankImage(strObjName, inputBgColor, bAddToUndo, selectObject, useEmptyImage))
             updateObjectList(true, true);
     }
-    m_switchingTool = false;
+    d->m_switchingTool = false;
 }
 
 void CVDMainWindow::createArtPenImages(const QString &path, const QString &strBaseName)
@@ -152,7 +153,7 @@ void CVDMainWindow::createArtPenImages(const QString &path, const QString &strBa
     }
     IVdPage *page = GetCurrentPage();
     std::unique_ptr<CVDRootObject> object(
-        m_framework ? m_framework->createObject(ObjectType::StampStroke, -1, false, nullptr) : nullptr);
+        d->m_framework ? d->m_framework->createObject(ObjectType::StampStroke, -1, false, nullptr) : nullptr);
     if (object && page) {
         object->setSize(page->getPageSize(), true, true);
         if (auto *stamp = dynamic_cast<CScribbleStampObj *>(object.get()))
@@ -170,18 +171,18 @@ void CVDMainWindow::createArtPenImages(const QString &path, const QString &strBa
             added->setAllAttributes({{QStringLiteral("DynamicsBitsetFlag"), ArtPenDynamics}}, false);
         }
     }
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     doAfterToolChanged(ToolCode::Select);
 }
 
 void CVDMainWindow::doInsertEduObject(const QString &strSubject, int nIndex)
 {
     doSelectObject();
-    m_framework = GetFramework();
-    if (!m_framework)
+    d->m_framework = GetFramework();
+    if (!d->m_framework)
         return;
-    m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     int type = 0;
     int subtype = 0;
     if (!educationKind(strSubject, nIndex, type, subtype)) {
@@ -196,14 +197,14 @@ void CVDMainWindow::doInsertEduObject(const QString &strSubject, int nIndex)
         const QString picture = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getCommonSkinPath())
             + PeriodicTable;
         std::unique_ptr<CVDRootObject> table(
-            m_framework->createObjectFromFile(ObjectType::Image, picture, -1, true, nullptr));
+            d->m_framework->createObjectFromFile(ObjectType::Image, picture, -1, true, nullptr));
         if (table && page && page->addObject(table.get(), getObjInsertPos(), true, true)) {
             table.release()->setVisible(true, false);
             emit objectSelectionChanged(QStringLiteral("image"));
             return;
         }
     }
-    std::unique_ptr<CVDRootObject> object(m_framework->createObject(type, subtype, true, nullptr));
+    std::unique_ptr<CVDRootObject> object(d->m_framework->createObject(type, subtype, true, nullptr));
     if (object && page) {
         page->clearSelection();
         const QPointF position = centred ? page->getPageRect().center() : getObjInsertPos();
@@ -218,13 +219,13 @@ void CVDMainWindow::doInsertEduObject(const QString &strSubject, int nIndex)
 
 void CVDMainWindow::doExchangeEduObjValue(const QString &strEduObjId, const QString &strEduObjValue)
 {
-    m_eduObjValue.clear();
-    m_eduObjValue.append(QVariantMap{{QStringLiteral("id"), strEduObjId}, {QStringLiteral("value"), strEduObjValue}});
+    d->m_eduObjValue.clear();
+    d->m_eduObjValue.append(QVariantMap{{QStringLiteral("id"), strEduObjId}, {QStringLiteral("value"), strEduObjValue}});
     emit eduObjValueChanged();
 }
 
 void CVDMainWindow::doInsertPen()
 {
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Pen, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Pen, true, nullptr);
 }

@@ -1,6 +1,7 @@
 // Brush family: the painter engine as brush and eraser, its parameters from QML, the
 // painter-run adjust pens, leaving the painter, and the stamp-stroke attributes.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CObjectData.h"
 #include "CPlatformAPI.h"
@@ -61,36 +62,36 @@ QSize painterLayerSize(const QSize &page)
 
 void CVDMainWindow::load_painter_resource_impl()
 {
-    if (!m_painterController || m_painterLoadStarted)
+    if (!d->m_painterController || d->m_painterLoadStarted)
         return;
     writeLog(logTime() + QStringLiteral(" load_painter_resource_impl enter,"));
-    m_painterLoadStarted = true;
-    m_painterController->loadResources();
-    m_painterLoadDone.release();
-    if (m_framework)
-        m_framework->setPainterEngine(m_painterController);
-    m_painter_resouce_loaded = true;
+    d->m_painterLoadStarted = true;
+    d->m_painterController->loadResources();
+    d->m_painterLoadDone.release();
+    if (d->m_framework)
+        d->m_framework->setPainterEngine(d->m_painterController);
+    d->m_painter_resouce_loaded = true;
     emit painterResouceLoadFinish();
     writeLog(logTime() + QStringLiteral(" load_painter_resource_impl leave!"));
 }
 
 bool CVDMainWindow::isPainterResouceLoaded()
 {
-    return m_painter_resouce_loaded;
+    return d->m_painter_resouce_loaded;
 }
 
 bool CVDMainWindow::isPainterBrushActive()
 {
-    return m_framework && m_framework->getCurrentTool() == ToolCode::Brush;
+    return d->m_framework && d->m_framework->getCurrentTool() == ToolCode::Brush;
 }
 
 // ---- Activation --------------------------------------------------------------------------
 
 bool CVDMainWindow::activeVdPainter(bool erase)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = document ? document->getCurrentPage() : nullptr;
-    if (!m_graphicsView || !page)
+    if (!d->m_graphicsView || !page)
         return false;
     // The eraser works on a layer; the brush without one makes its own.
     if (erase)
@@ -111,8 +112,8 @@ bool CVDMainWindow::activeVdPainter(bool erase)
             translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
         return false;
     }
-    m_framework->setCurrentTool(ToolCode::Brush + (erase ? 1 : 0), false, nullptr);
-    if (!m_painter_resouce_loaded) {
+    d->m_framework->setCurrentTool(ToolCode::Brush + (erase ? 1 : 0), false, nullptr);
+    if (!d->m_painter_resouce_loaded) {
         CVDAppInstance *app = CVDAppInstance::GetInstance();
         if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
             platform->showSuccessWithText(
@@ -120,25 +121,25 @@ bool CVDMainWindow::activeVdPainter(bool erase)
                 0);
         return true;
     }
-    if (m_eraseMode != erase) {
-        m_eraseMode = erase;
+    if (d->m_eraseMode != erase) {
+        d->m_eraseMode = erase;
         emit eraseModeChanged();
     }
     emit painterSelectedChanged(1);
-    m_painterState = 1;
+    d->m_painterState = 1;
     qDebug() << "activeVdPainter erase =" << erase;
 
-    if (m_painterController) {
-        QVariantMap params {{QStringLiteral("eraserMode"), m_eraseMode}};
-        if (isAdjustStatus(m_framework->getStringValue(QLatin1String(PainterStatus)))) {
-            m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("on"));
-            const QVariantMap &record = m_painterParamRecord;
+    if (d->m_painterController) {
+        QVariantMap params {{QStringLiteral("eraserMode"), d->m_eraseMode}};
+        if (isAdjustStatus(d->m_framework->getStringValue(QLatin1String(PainterStatus)))) {
+            d->m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("on"));
+            const QVariantMap &record = d->m_painterParamRecord;
             for (const char *key : {"color", "disable_pressure"}) {
                 if (record.contains(QLatin1String(key)))
                     params.insert(QLatin1String(key), record.value(QLatin1String(key)));
             }
             if (record.contains(QStringLiteral("kpp_file")))
-                m_painterController->setParams(
+                d->m_painterController->setParams(
                     {{QStringLiteral("kpp_file"), record.value(QStringLiteral("kpp_file"))}}, 0, QString());
             if (record.contains(QStringLiteral("radius")))
                 params.insert(QStringLiteral("radius"), record.value(QStringLiteral("radius")));
@@ -146,10 +147,10 @@ bool CVDMainWindow::activeVdPainter(bool erase)
                 QStringLiteral("compositeOp"), record.value(QStringLiteral("compositeOp"), QStringLiteral("normal")));
             params.insert(QStringLiteral("preserve_alpha"), record.value(QStringLiteral("preserve_alpha"), false));
         }
-        if (!target || target != m_graphicsView->getPainterObject())
-            m_graphicsView->initPainterImage();
-        m_painterController->setParams(params, 0, QString());
-        createPenCursor(int(m_painterController->getParams().value(QStringLiteral("radius")).toDouble()), false);
+        if (!target || target != d->m_graphicsView->getPainterObject())
+            d->m_graphicsView->initPainterImage();
+        d->m_painterController->setParams(params, 0, QString());
+        createPenCursor(int(d->m_painterController->getParams().value(QStringLiteral("radius")).toDouble()), false);
     }
     const bool cropping = page->getCutterObject() != nullptr;
     if (selected.size() == 1 && target && !cropping && target->isShowContent())
@@ -159,15 +160,15 @@ bool CVDMainWindow::activeVdPainter(bool erase)
 
 bool CVDMainWindow::createPainterObject(bool requested)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    if (!m_graphicsView || !document || !m_painterController)
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    if (!d->m_graphicsView || !document || !d->m_painterController)
         return false;
     IVdPage *page = document->getCurrentPage();
-    if (!page || !m_painter_resouce_loaded) {
+    if (!page || !d->m_painter_resouce_loaded) {
         qDebug() << "createPainterObject m_painter_resouce_loaded = false";
         return false;
     }
-    m_graphicsView->setImageInvalid();
+    d->m_graphicsView->setImageInvalid();
     page->bindDocument(document);
     const QSize pageSize = page->getPageSize().toSize();
 
@@ -180,14 +181,14 @@ bool CVDMainWindow::createPainterObject(bool requested)
             target = nullptr;
     }
     bool created = false;
-    if (!target && !m_eraseMode) {
+    if (!target && !d->m_eraseMode) {
         page->clearSelection();
         const QSize layerSize = painterLayerSize(pageSize);
         QImage image(layerSize, QImage::Format_ARGB32);
         if (image.isNull())
             return false;
         image.fill(QColor(255, 255, 255, 0));
-        target = m_framework->createObjectFromImage(ObjectType::Image, image, -1, true, nullptr);
+        target = d->m_framework->createObjectFromImage(ObjectType::Image, image, -1, true, nullptr);
         if (!target)
             return false;
         page->addObject(target, QPointF(0, 0), false, true);
@@ -208,14 +209,14 @@ bool CVDMainWindow::createPainterObject(bool requested)
         }
         QDataStream in(block);
         page->setEditingObject(target, true);
-        if (target == m_graphicsView->getPainterObject()) {
+        if (target == d->m_graphicsView->getPainterObject()) {
             target->SetSpecialProperty(SpecialProperty::PainterContinues, in, false);
         } else {
-            m_graphicsView->setPainterObject(target);
+            d->m_graphicsView->setPainterObject(target);
             target->SetSpecialProperty(SpecialProperty::PainterStarts, in, false);
-            if (!isAdjustStatus(m_framework->getStringValue(QLatin1String(PainterStatus)))) {
+            if (!isAdjustStatus(d->m_framework->getStringValue(QLatin1String(PainterStatus)))) {
                 emit painterSelectedChanged(1);
-                m_painterState = 1;
+                d->m_painterState = 1;
             }
         }
     }
@@ -225,25 +226,25 @@ bool CVDMainWindow::createPainterObject(bool requested)
 
 void CVDMainWindow::deactivatePainter(bool announce, bool commit)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
-    if (m_painterController && m_painterController->isBusy())
+    if (d->m_painterController && d->m_painterController->isBusy())
         return;
-    if (announce && m_painterState != 0) {
+    if (announce && d->m_painterState != 0) {
         emit painterSelectedChanged(0);
-        m_painterState = 0;
+        d->m_painterState = 0;
     }
-    if (m_graphicsView->getPainterObject())
-        m_graphicsView->finishPainterObject(commit);
-    if (m_painterController)
-        m_graphicsView->requestPainterUpdate();
+    if (d->m_graphicsView->getPainterObject())
+        d->m_graphicsView->finishPainterObject(commit);
+    if (d->m_painterController)
+        d->m_graphicsView->requestPainterUpdate();
 }
 
 bool CVDMainWindow::doSelectBrush(bool erase)
 {
-    m_switchingTool = true;
+    d->m_switchingTool = true;
     const bool active = activeVdPainter(erase);
-    m_switchingTool = false;
+    d->m_switchingTool = false;
     if (!active)
         return false;
     emit currentToolChanged(erase ? QStringLiteral("eraser") : QStringLiteral("painter"));
@@ -254,13 +255,13 @@ bool CVDMainWindow::doSelectBrush(bool erase)
 
 void CVDMainWindow::exitPainter()
 {
-    if (!m_graphicsView || !m_graphicsView->getPainterObject())
+    if (!d->m_graphicsView || !d->m_graphicsView->getPainterObject())
         return;
-    m_graphicsView->setPainterObject(nullptr);
-    if (m_framework)
-        m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("off"));
+    d->m_graphicsView->setPainterObject(nullptr);
+    if (d->m_framework)
+        d->m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("off"));
     emit painterSelectedChanged(0);
-    m_painterState = 0;
+    d->m_painterState = 0;
     emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
     notifyCurrentToolChanged(QStringLiteral("select_tool"));
     doSelect();
@@ -270,39 +271,39 @@ void CVDMainWindow::exitPainter()
 
 QVariantMap CVDMainWindow::getParamForPainter()
 {
-    const QVariantMap params = m_painterController ? m_painterController->getParams() : QVariantMap();
-    m_painterParam = params.value(QStringLiteral("radius"));
+    const QVariantMap params = d->m_painterController ? d->m_painterController->getParams() : QVariantMap();
+    d->m_painterParam = params.value(QStringLiteral("radius"));
     return params;
 }
 
 void CVDMainWindow::setParamForPainter(const QString &key, const QVariant &value)
 {
     if (key == QLatin1String("radius"))
-        m_painterParam = value;
-    if (!m_painterController || !m_painter_resouce_loaded)
+        d->m_painterParam = value;
+    if (!d->m_painterController || !d->m_painter_resouce_loaded)
         return;
-    m_painterParamRecord.insert(key, value);
+    d->m_painterParamRecord.insert(key, value);
     QVariantMap params {{key, value}};
-    params.insert(QStringLiteral("eraserMode"), m_eraseMode);
-    m_painterController->setParams(params, 1, QString());
+    params.insert(QStringLiteral("eraserMode"), d->m_eraseMode);
+    d->m_painterController->setParams(params, 1, QString());
     setPainterObjectParam();
 }
 
 void CVDMainWindow::setParamForPainter(const QVariantMap &params)
 {
-    if (m_painterController)
-        m_painterController->setParams(params, 1, QString());
-    setParamForPainter(QStringLiteral("eraserMode"), m_eraseMode);
+    if (d->m_painterController)
+        d->m_painterController->setParams(params, 1, QString());
+    setParamForPainter(QStringLiteral("eraserMode"), d->m_eraseMode);
 }
 
 void CVDMainWindow::setPainterObjectParam()
 {
-    if (!m_painterController || !m_framework)
+    if (!d->m_painterController || !d->m_framework)
         return;
-    const int tool = m_framework->getCurrentTool();
+    const int tool = d->m_framework->getCurrentTool();
     if (tool != ToolCode::Brush && tool != ToolCode::Eraser)
         return;
-    const QVariantMap params = m_painterController->getParams();
+    const QVariantMap params = d->m_painterController->getParams();
     double radius = params.value(QStringLiteral("radius")).toDouble();
     if (params.value(QStringLiteral("current_kpp_file")).toString().indexOf(QLatin1String(ChiselPreset)) > 0)
         radius *= kChiselWidthFactor;
@@ -311,8 +312,8 @@ void CVDMainWindow::setPainterObjectParam()
 
 void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &penType)
 {
-    if (!m_painterController || !m_painter_resouce_loaded) {
-        m_messageBoxReply = [](const QString &) {};
+    if (!d->m_painterController || !d->m_painter_resouce_loaded) {
+        d->m_messageBoxReply = [](const QString &) {};
         showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
             translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
             QStringLiteral("warning"), false);
@@ -320,16 +321,16 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &
         return;
     }
     const QString brushType = params.value(QStringLiteral("brush_type")).toString();
-    if (m_framework && m_framework->getCurrentTool() != ToolCode::Brush)
-        m_framework->setCurrentTool(ToolCode::Brush, false, nullptr);
-    if (m_framework && m_framework->getStringValue(QLatin1String(PainterStatus)) != QLatin1String("adjust")) {
-        m_painterBrushTableKey.clear();
-        m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("adjust"));
+    if (d->m_framework && d->m_framework->getCurrentTool() != ToolCode::Brush)
+        d->m_framework->setCurrentTool(ToolCode::Brush, false, nullptr);
+    if (d->m_framework && d->m_framework->getStringValue(QLatin1String(PainterStatus)) != QLatin1String("adjust")) {
+        d->m_painterBrushTableKey.clear();
+        d->m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("adjust"));
     }
     QVariantMap settings {{QStringLiteral("eraserMode"), false}, {QStringLiteral("disable_pressure"), true}};
-    QVariantMap &pensUsed = m_painterBrushTables[0];
-    QVariantMap &blurConfig = m_painterBrushTables[1];
-    QVariantMap &unsharpConfig = m_painterBrushTables[2];
+    QVariantMap &pensUsed = d->m_painterBrushTables[0];
+    QVariantMap &blurConfig = d->m_painterBrushTables[1];
+    QVariantMap &unsharpConfig = d->m_painterBrushTables[2];
     const bool firstUse = !pensUsed.contains(penType);
     pensUsed.insert(penType, true);
 
@@ -338,8 +339,8 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &
     QString preset;
     if (penType == QLatin1String("blur_filter")) {
         filter = true;
-        if (m_framework)
-            m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("blur"));
+        if (d->m_framework)
+            d->m_framework->setStringValue(QLatin1String(PainterStatus), QStringLiteral("blur"));
         filterId = QStringLiteral("gaussian blur");
         if (params.contains(QStringLiteral("blurRadius"))) {
             const int radius = params.value(QStringLiteral("blurRadius")).toInt();
@@ -366,22 +367,22 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &
         preset = QStringLiteral("presets/1.20.1.finger_pressure_blender_blur.kpp");
     } else if (brushType == QLatin1String("hard")) {
         preset = QStringLiteral("presets/1.2.2.Basic_1.kpp");
-    } else if (m_painterBrushTableKey.isEmpty() || brushType == QLatin1String("soft")) {
+    } else if (d->m_painterBrushTableKey.isEmpty() || brushType == QLatin1String("soft")) {
         preset = QStringLiteral("presets/1.13.2.Adjust_Dodge.kpp");
     }
     const QVariantMap &filterConfig = penType == QLatin1String("blur_filter") ? blurConfig : unsharpConfig;
     // Any other brush type keeps the current preset rather than sending a bare folder.
     if (!preset.isEmpty()) {
         preset.prepend(CVDAppSetting::GetInstance()->getPainterSharePath() + QLatin1Char('/'));
-        if (preset != m_painterBrushTableKey) {
-            m_painterBrushTableKey = preset;
+        if (preset != d->m_painterBrushTableKey) {
+            d->m_painterBrushTableKey = preset;
             QVariantMap load {{QStringLiteral("kpp_file"), preset}};
             if (filter) {
                 load.insert(QStringLiteral("paintopid"), QStringLiteral("filter"));
                 load.insert(QStringLiteral("Filter/id"), filterId);
                 load.insert(QStringLiteral("filterconfig"), filterConfig);
             }
-            m_painterController->setParams(load, 0, QString());
+            d->m_painterController->setParams(load, 0, QString());
         }
     }
     settings.insert(QStringLiteral("radius"), params.value(QStringLiteral("pen_width"), kDefaultAdjustRadius));
@@ -406,10 +407,10 @@ void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &
     } else if (penType == QLatin1String("finger")) {
         settings.insert(QStringLiteral("preserve_alpha"), false);
     }
-    if (m_graphicsView)
-        m_graphicsView->initPainterImage();
-    m_painterController->setParams(settings, 0, QString());
-    createPenCursor(int(m_painterController->getParams().value(QStringLiteral("radius")).toDouble()), false);
+    if (d->m_graphicsView)
+        d->m_graphicsView->initPainterImage();
+    d->m_painterController->setParams(settings, 0, QString());
+    createPenCursor(int(d->m_painterController->getParams().value(QStringLiteral("radius")).toDouble()), false);
 }
 
 // ---- Stamp strokes -----------------------------------------------------------------------
@@ -418,21 +419,21 @@ QVariantMap CVDMainWindow::getPhantomParam()
 {
     CVDRootObject *object = getSelectedObject();
     if (object && object->GetType() == ObjectType::StampStroke) {
-        m_phantomAttribute = object->getAllAttributes();
+        d->m_phantomAttribute = object->getAllAttributes();
         emit updatePhantomAttribute();
     }
-    return m_phantomAttribute;
+    return d->m_phantomAttribute;
 }
 
 void CVDMainWindow::setPhantomAttribute(const QVariantMap &attrs)
 {
     // A page writes the keys it edits; the others keep their values.
-    QVariantMap merged = m_phantomAttribute;
+    QVariantMap merged = d->m_phantomAttribute;
     for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
         merged.insert(it.key(), it.value());
-    if (merged == m_phantomAttribute)
+    if (merged == d->m_phantomAttribute)
         return;
-    m_phantomAttribute = merged;
+    d->m_phantomAttribute = merged;
     emit updatePhantomAttribute();
 }
 

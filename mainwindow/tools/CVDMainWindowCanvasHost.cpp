@@ -3,13 +3,14 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
 float CVDMainWindow::getViewScaleValue()
 {
-    return m_framework ? m_framework->getViewZoom() : 1.0f;
+    return d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
 }
 
 void CVDMainWindow::showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
@@ -41,10 +42,10 @@ int CVDMainWindow::getSelectedObjectsType()
 
 int CVDMainWindow::getLayerCount()
 {
-    return m_layerController ? m_layerController->getCount() : 0;
+    return d->m_layerController ? d->m_layerController->getCount() : 0;
 }
 
 int CVDMainWindow::getLayerIndexByObjId(const QString &objId)
 {
-    return m_layerController ? m_layerController->getIndexByObjId(objId) : -1;
+    return d->m_layerController ? d->m_layerController->getIndexByObjId(objId) : -1;
 }

@@ -1,6 +1,7 @@
 // Tools family: copy, paste, duplicate, cut and delete of page objects (or, with a finished
 // selection region, of its pixels).
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CBaseObject.h"
 #include "CLayerController.h"
@@ -48,7 +49,7 @@ void CVDMainWindow::copySelectionRegion(bool asNewObject)
 {
     IVdPage *page = GetCurrentPage();
     CVDRootObject *selection = page ? page->getSelectionObject() : nullptr;
-    if (!selection || !m_framework)
+    if (!selection || !d->m_framework)
         return;
     QRect rect;
     const QImage image = selection->getImageByName(QStringLiteral("selection_boundingRect"), &rect,
@@ -58,10 +59,10 @@ void CVDMainWindow::copySelectionRegion(bool asNewObject)
     QImage clip = image;
     if (qint64(image.width()) * image.height() > LargeClipPixels)
         clip = image.scaled(ClipSide, ClipSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_framework->setClipboardImage(clip, QString());
+    d->m_framework->setClipboardImage(clip, QString());
     if (!asNewObject)
         return;
-    CVDRootObject *obj = m_framework->createObjectFromImage(ObjectType::Image, image, -1, true, nullptr);
+    CVDRootObject *obj = d->m_framework->createObjectFromImage(ObjectType::Image, image, -1, true, nullptr);
     if (!obj)
         return;
     if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
@@ -75,7 +76,7 @@ void CVDMainWindow::copySelectionRegion(bool asNewObject)
 // the region's own picture without an object. False when whole objects are to be copied.
 bool CVDMainWindow::copySelectionPixels()
 {
-    if (m_framework->getCurrentTool() != ToolCode::Selection || !hasSelectionRegion())
+    if (d->m_framework->getCurrentTool() != ToolCode::Selection || !hasSelectionRegion())
         return false;
     CVDRootObject *obj = getSelectedObject();
     if (!obj) {
@@ -91,13 +92,13 @@ bool CVDMainWindow::copySelectionPixels()
 
 void CVDMainWindow::copy()
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     if (copySelectionPixels())
         return;
     const QList<CVDRootObject *> list = page->getSelectedObjects();
-    m_pasteOffset = 0;
+    d->m_pasteOffset = 0;
     if (list.isEmpty())
         return;
     for (CVDRootObject *obj : list) {
@@ -105,12 +106,12 @@ void CVDMainWindow::copy()
         params.insert(QStringLiteral("pageId"), pageIdText(obj->GetPage()));
         obj->setOtherParams(params, false);
     }
-    m_framework->copy(list);
+    d->m_framework->copy(list);
 }
 
 void CVDMainWindow::paste()
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     if (CVDRootObject *selected = getSelectedObject())
@@ -118,18 +119,18 @@ void CVDMainWindow::paste()
     const QSizeF size = page->getPageSize();
     const QPoint centre(int(size.width() * 0.5), int(size.height() * 0.5));
     QList<CVDRootObject *> pasted;
-    m_framework->pasteObjects(page, centre, pasted);
+    d->m_framework->pasteObjects(page, centre, pasted);
 }
 
 void CVDMainWindow::copyAndPaste()
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     if (copySelectionPixels())
         return;
     QList<CVDRootObject *> objects;
-    for (const QString &id : m_layerController->getSelectedList()) {
+    for (const QString &id : d->m_layerController->getSelectedList()) {
         if (CVDRootObject *obj = getObjectById(id))
             objects.append(obj);
     }
@@ -150,7 +151,7 @@ void CVDMainWindow::copyAndPaste()
     const QSizeF size = first->getSize();
     const QPoint offset(int(std::floor(DuplicateOffset * int(size.width()) + 0.5)),
                         int(std::floor(DuplicateOffset * int(size.height()) + 0.5)));
-    m_framework->copyAndPaste(objects, page, first->getPos().toPoint() + offset);
+    d->m_framework->copyAndPaste(objects, page, first->getPos().toPoint() + offset);
 
     for (CVDRootObject *obj : page->getAllObjects()) {
         if (obj->getOtherParams(QStringLiteral("isLocked")).toBool()) {
@@ -164,7 +165,7 @@ void CVDMainWindow::copyAndPaste()
         return;
     page->clearSelection();
     copyObject->doSelected(true, false);
-    m_layerController->setLayerSelectByObjId(CLayerController::objectId(copyObject));
+    d->m_layerController->setLayerSelectByObjId(CLayerController::objectId(copyObject));
     // The engine may still move the selection meanwhile; the pasted object and its page
     // are looked up again when the step runs.
     const QPointer<CBaseObject> guard = CBaseObject::fromRoot(copyObject);
@@ -176,7 +177,7 @@ void CVDMainWindow::copyAndPaste()
             return;
         current->clearSelection();
         obj->doSelected(true, false);
-        m_layerController->setLayerSelectByObjId(CLayerController::objectId(obj));
+        d->m_layerController->setLayerSelectByObjId(CLayerController::objectId(obj));
     });
 }
 
@@ -190,9 +191,9 @@ void CVDMainWindow::deleteObj()
 {
     CVDRootObject *obj = getSelectedObject();
     if (obj && obj->GetType() == ObjectType::Group
-        && m_layerController->getLayerLocked(m_layerController->getIndexByObjId(CLayerController::objectId(obj))))
+        && d->m_layerController->getLayerLocked(d->m_layerController->getIndexByObjId(CLayerController::objectId(obj))))
         return;
-    if (m_framework && m_framework->getCurrentTool() == ToolCode::Selection && hasSelectionRegion() && obj
+    if (d->m_framework && d->m_framework->getCurrentTool() == ToolCode::Selection && hasSelectionRegion() && obj
         && obj->GetType() == ObjectType::Image) {
         setSelectObjParam(obj, {{QStringLiteral("type"), QStringLiteral("select")},
                                 {QStringLiteral("action"), QStringLiteral("delete")}});
@@ -230,10 +231,10 @@ void CVDMainWindow::doDeleteObj()
 
 void CVDMainWindow::deleteLayer()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
-    const int tool = m_framework->getCurrentTool();
-    IVdPage *page = m_currentObject ? m_currentObject->GetPage() : nullptr;
+    const int tool = d->m_framework->getCurrentTool();
+    IVdPage *page = d->m_currentObject ? d->m_currentObject->GetPage() : nullptr;
     if (!page)
         return;
     const QList<CVDRootObject *> sel = page->getSelectedObjects();
@@ -247,11 +248,11 @@ void CVDMainWindow::deleteLayer()
                 count += obj->getChildObjects(DirectMembers).size();
         }
         if (count == page->getAllObjects().size()) {
-            m_framework->beginUndoGroup(QString());
+            d->m_framework->beginUndoGroup(QString());
             page->deleteObjects(sel);
             if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController())
                 pad->initPageDefaultObj(true);
-            m_framework->endUndoGroup();
+            d->m_framework->endUndoGroup();
         } else {
             page->deleteObjects(sel);
         }
@@ -259,10 +260,10 @@ void CVDMainWindow::deleteLayer()
     updateObjectList(false, false);
     const QList<CVDRootObject *> after = page->getSelectedObjects();
     const bool one = after.size() == 1;
-    if (tool == ToolCode::Brush && m_framework->getCurrentTool() != tool && one
+    if (tool == ToolCode::Brush && d->m_framework->getCurrentTool() != tool && one
         && after.first()->GetType() == ObjectType::Image)
         activeVdPainter(false);
-    const int now = m_framework->getCurrentTool();
+    const int now = d->m_framework->getCurrentTool();
     if ((now == ToolCode::Shape || now == ToolCode::Select) && one && after.first()->GetSubType() == ObjectType::Shape) {
         deactivatePainter(true, true);
         emit currentToolChanged(QStringLiteral("select_tool"));
@@ -271,9 +272,9 @@ void CVDMainWindow::deleteLayer()
         CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
         if (pad && !pad->isCurrentFocusEditingPageVisible())
             pad->setCurrentFocusEditingPageVisible(false, false);
-        if (m_curAction != SELECT) {
+        if (d->m_curAction != SELECT) {
             CObjectHelper::instance()->stopTextEditing(nullptr);
-            m_curAction = SELECT;
+            d->m_curAction = SELECT;
             emit leftToolBarChanged(SELECT);
         }
         doSelect();

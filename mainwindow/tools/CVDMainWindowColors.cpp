@@ -1,5 +1,6 @@
 // Tools family: the tool colour records, the paint bucket and colour picking.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CLayerController.h"
 #include "CPageBgProp.h"
@@ -52,24 +53,24 @@ void CVDMainWindow::initToolColorParams()
                                           "canvasfillcolor", "puzzleFill", "puzzleFillcanva", "puzzleFillimage",
                                           "linecolor", "pencolor", "fontcolor", "sign_color", "binarycolor0"};
     for (const char *key : RedKeys)
-        m_toolColorParams.insert(QLatin1String(key), colorRecord(QStringLiteral("red"), 255));
-    m_toolColorParams.insert(QStringLiteral("binarycolor1"), colorRecord(QStringLiteral("transparent"), 255));
-    m_toolColorParams.insert(QStringLiteral("outlinecolor"), colorRecord(QStringLiteral("#00000000"), 0));
-    m_toolColorParams.insert(QStringLiteral("fillcolor"), colorRecord(QStringLiteral("#00FF0000"), 0));
-    m_toolColorParams.insert(QStringLiteral("sign_fillcolor"), colorRecord(QStringLiteral("#00FF0000"), 0));
-    QMutexLocker lock(&m_userRecordMutex);
-    const QVariantMap saved = m_userRecordMap.value(QStringLiteral("binarycolorparam")).toMap();
+        d->m_toolColorParams.insert(QLatin1String(key), colorRecord(QStringLiteral("red"), 255));
+    d->m_toolColorParams.insert(QStringLiteral("binarycolor1"), colorRecord(QStringLiteral("transparent"), 255));
+    d->m_toolColorParams.insert(QStringLiteral("outlinecolor"), colorRecord(QStringLiteral("#00000000"), 0));
+    d->m_toolColorParams.insert(QStringLiteral("fillcolor"), colorRecord(QStringLiteral("#00FF0000"), 0));
+    d->m_toolColorParams.insert(QStringLiteral("sign_fillcolor"), colorRecord(QStringLiteral("#00FF0000"), 0));
+    QMutexLocker lock(&d->m_userRecordMutex);
+    const QVariantMap saved = d->m_userRecordMap.value(QStringLiteral("binarycolorparam")).toMap();
     for (const QString &key : {QStringLiteral("binarycolor0"), QStringLiteral("binarycolor1")}) {
         if (saved.contains(key))
-            m_toolColorParams.insert(key, QVariantMap{{QStringLiteral("color"), saved.value(key).toString()}});
+            d->m_toolColorParams.insert(key, QVariantMap{{QStringLiteral("color"), saved.value(key).toString()}});
     }
 }
 
 QVariant CVDMainWindow::getToolColor(const QString &key)
 {
-    if (!m_toolColorParams.contains(key))
+    if (!d->m_toolColorParams.contains(key))
         return QStringLiteral("red");
-    QColor color(m_toolColorParams.value(key).toMap().value(QStringLiteral("color")).toString());
+    QColor color(d->m_toolColorParams.value(key).toMap().value(QStringLiteral("color")).toString());
     color.setAlpha(255);
     return color;
 }
@@ -90,12 +91,12 @@ bool CVDMainWindow::doPaintBucket()
         && !askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", kBucketConvertQuestion, layer))
         showBucketNote(this, translated("IDS_BUCKET_NOT_PICTURE", kBucketNotPicture));
     setCustomCursor(QStringLiteral("paintbucket"), 0);
-    if (m_framework) {
-        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
-        m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("bucket"));
+    if (d->m_framework) {
+        d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+        d->m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("bucket"));
     }
-    if (m_layerController) {
-        CVDRootObject *main = getObjectById(m_layerController->getLayerMain());
+    if (d->m_layerController) {
+        CVDRootObject *main = getObjectById(d->m_layerController->getLayerMain());
         if (main && main->GetType() != ObjectType::Image) {
             if (QGraphicsItem *item = main->GetGraphicsItemPtr())
                 item->setSelected(false);
@@ -105,8 +106,8 @@ bool CVDMainWindow::doPaintBucket()
     // The bar's record reaches the bucket now that it is the tool; the bar may have opened first.
     QVariantMap bucket;
     {
-        QMutexLocker lock(&m_userRecordMutex);
-        bucket = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
+        QMutexLocker lock(&d->m_userRecordMutex);
+        bucket = d->m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
     }
     doUpdateSingleAlpha(bucket.value(QStringLiteral("alpha"), kFullAlpha).toInt());
     emit objectSelectionChanged(QStringLiteral("paintbucket"));
@@ -116,8 +117,8 @@ bool CVDMainWindow::doPaintBucket()
 
 bool CVDMainWindow::isPaintBucketActive()
 {
-    return m_framework && m_framework->getCurrentTool() == ToolCode::Selection
-           && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket");
+    return d->m_framework && d->m_framework->getCurrentTool() == ToolCode::Selection
+           && d->m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket");
 }
 
 void CVDMainWindow::doUpdateSingleAlpha(int alpha)
@@ -127,8 +128,8 @@ void CVDMainWindow::doUpdateSingleAlpha(int alpha)
         return;
     QVariantMap bucket;
     {
-        QMutexLocker lock(&m_userRecordMutex);
-        bucket = m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
+        QMutexLocker lock(&d->m_userRecordMutex);
+        bucket = d->m_userRecordMap.value(QStringLiteral("bucketparam")).toMap();
     }
     const int fillType = bucket.value(QStringLiteral("fill_type"), CPageBgProp::FillColor).toInt();
     if (fillType == CPageBgProp::FillColor) {
@@ -146,11 +147,11 @@ void CVDMainWindow::doUpdateSingleAlpha(int alpha)
 
 QColor CVDMainWindow::getColorByPosition(int nX, int nY)
 {
-    if (m_exportGifImage.isNull())
+    if (d->m_exportGifImage.isNull())
         return QColor();
-    const int x = qBound(0, nX, m_exportGifImage.width() - 1);
-    const int y = qBound(0, nY, m_exportGifImage.height() - 1);
-    return m_exportGifImage.pixelColor(x, y);
+    const int x = qBound(0, nX, d->m_exportGifImage.width() - 1);
+    const int y = qBound(0, nY, d->m_exportGifImage.height() - 1);
+    return d->m_exportGifImage.pixelColor(x, y);
 }
 
 QColor CVDMainWindow::getImageColorByPixel(int x, int y)

@@ -1,6 +1,7 @@
 // Tools family: the canvas cursors. Named cursors are skin pictures built once per name
 // and rotation; the brush circle is painted at the pen's on-screen size.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPenSizer.h"
@@ -94,11 +95,11 @@ void CVDMainWindow::initCursors()
 
 void CVDMainWindow::initCustomResIcons()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     const QString folder = cursorFolder();
-    m_framework->setResourceIcon(QStringLiteral("res_clone_icon"), folder + QStringLiteral("image_clone_location.svg"));
-    m_framework->setResourceIcon(QStringLiteral("res_rotate_icon"), folder + QStringLiteral("rotate-2x.svg"));
+    d->m_framework->setResourceIcon(QStringLiteral("res_clone_icon"), folder + QStringLiteral("image_clone_location.svg"));
+    d->m_framework->setResourceIcon(QStringLiteral("res_rotate_icon"), folder + QStringLiteral("rotate-2x.svg"));
 }
 
 void CVDMainWindow::buildCursor(const QString &name, int angle)
@@ -120,7 +121,7 @@ void CVDMainWindow::buildCursor(const QString &name, int angle)
         cursor = pictureCursor(pixmap, 0, 0);
     else
         cursor = pictureCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
-    m_cursorMap.insert(key, cursor);
+    d->m_cursorMap.insert(key, cursor);
 }
 
 void CVDMainWindow::setCustomCursor(const QString &strCursorName, int nRotate)
@@ -128,36 +129,36 @@ void CVDMainWindow::setCustomCursor(const QString &strCursorName, int nRotate)
     QString key = strCursorName;
     if (isRotated(nRotate))
         key += QStringLiteral("_r");
-    if (!m_cursorMap.contains(key) || nRotate != m_cursorAngle)
+    if (!d->m_cursorMap.contains(key) || nRotate != d->m_cursorAngle)
         buildCursor(strCursorName, nRotate);
-    if (m_graphicsView)
-        m_graphicsView->setCursor(m_cursorMap.value(key));
-    m_cursorName = key;
-    m_cursorAngle = nRotate;
+    if (d->m_graphicsView)
+        d->m_graphicsView->setCursor(d->m_cursorMap.value(key));
+    d->m_cursorName = key;
+    d->m_cursorAngle = nRotate;
 }
 
 QCursor CVDMainWindow::getCursor(const QString &name)
 {
-    if (!m_cursorMap.contains(name))
+    if (!d->m_cursorMap.contains(name))
         buildCursor(name, 0);
-    return m_cursorMap.value(name);
+    return d->m_cursorMap.value(name);
 }
 
 void CVDMainWindow::setSelectionCursor(const QString &strCursorName)
 {
-    if (!m_graphicsView || strCursorName.isEmpty() || strCursorName == m_cursorName)
+    if (!d->m_graphicsView || strCursorName.isEmpty() || strCursorName == d->m_cursorName)
         return;
-    if (!m_cursorMap.contains(strCursorName)) {
+    if (!d->m_cursorMap.contains(strCursorName)) {
         const QPixmap pixmap(cursorFolder() + strCursorName + QStringLiteral(".svg"));
         QPoint hotSpot(pixmap.width() / 2, pixmap.height() / 2);
         if (strCursorName.contains(QLatin1String("magic")))
             hotSpot = QPoint(pixmap.width() / 8, pixmap.height() / 8);
         else if (strCursorName.contains(QLatin1String("precinct_color_range")))
             hotSpot = QPoint(0, pixmap.height() / 2);
-        m_cursorMap.insert(strCursorName, pictureCursor(pixmap, hotSpot.x(), hotSpot.y()));
+        d->m_cursorMap.insert(strCursorName, pictureCursor(pixmap, hotSpot.x(), hotSpot.y()));
     }
-    m_graphicsView->setCursor(m_cursorMap.value(strCursorName));
-    m_cursorName = strCursorName;
+    d->m_graphicsView->setCursor(d->m_cursorMap.value(strCursorName));
+    d->m_cursorName = strCursorName;
 }
 
 void CVDMainWindow::setSliderComboBoxCustomCursor(bool hovered)
@@ -174,30 +175,30 @@ void CVDMainWindow::setSliderComboBoxCustomCursor(bool hovered)
 
 void CVDMainWindow::createPenCursor(int width, bool reuse)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
-    if (m_curAction != GRAFFITI && m_curAction != ADJUSTPEN && m_curAction != ERASEBRUSH && m_curAction != NEWGRAFFITI)
+    if (d->m_curAction != GRAFFITI && d->m_curAction != ADJUSTPEN && d->m_curAction != ERASEBRUSH && d->m_curAction != NEWGRAFFITI)
         return;
     if (reuse)
-        width = m_penCursorWidth;
+        width = d->m_penCursorWidth;
     else
-        m_penCursorWidth = width;
-    const float zoom = m_framework ? m_framework->getViewZoom() : 1.0f;
+        d->m_penCursorWidth = width;
+    const float zoom = d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
     int size = int(float(width) * zoom);
-    if (size > std::min(m_graphicsView->width(), m_graphicsView->height()))
+    if (size > std::min(d->m_graphicsView->width(), d->m_graphicsView->height()))
         size = kMinPenCursorSize;
-    if (size != m_penCursorSize) {
+    if (size != d->m_penCursorSize) {
         const QPixmap circle = createCrossCircleCursorPixmap(size);
-        m_penCursor = QCursor(circle, circle.width() / 2, circle.height() / 2);
-        m_penCursorSize = size;
+        d->m_penCursor = QCursor(circle, circle.width() / 2, circle.height() / 2);
+        d->m_penCursorSize = size;
     }
-    m_cursorName = QStringLiteral("pen");
-    m_graphicsView->setCursor(m_penCursor);
+    d->m_cursorName = QStringLiteral("pen");
+    d->m_graphicsView->setCursor(d->m_penCursor);
 }
 
 QRect CVDMainWindow::penSizePreviewRect(int penSize) const
 {
-    const float zoom = m_framework ? m_framework->getViewZoom() : 1.0f;
+    const float zoom = d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
     const int size = int(float(penSize) * zoom);
     const int side = std::max(size, kMinPenCursorSize);
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -213,7 +214,7 @@ void CVDMainWindow::doPreviewPenSize(int iPenSize)
     if (!sizer)
         return;
     const QRect rect = penSizePreviewRect(iPenSize);
-    sizer->setPenSize(int(float(iPenSize) * (m_framework ? m_framework->getViewZoom() : 1.0f)));
+    sizer->setPenSize(int(float(iPenSize) * (d->m_framework ? d->m_framework->getViewZoom() : 1.0f)));
     sizer->move(rect.topLeft());
     sizer->show();
     sizer->raise();

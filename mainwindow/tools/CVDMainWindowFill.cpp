@@ -2,6 +2,7 @@
 // CPageBgProp, goes to the page, the bucket, the selection object or the selected object,
 // and passes through preview, confirm and cancel.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CPageBgProp.h"
 #include "CToolSettings.h"
@@ -71,7 +72,7 @@ void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap
     if (!page)
         return;
     CVDRootObject *selectionObject = page->getSelectionObject();
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     const bool selectionActive = selectionObject && tool == ToolCode::Selection;
     if (isPage && !selectionActive) {
         setFillPropertyByParams(nullptr, fillType, params);
@@ -80,10 +81,10 @@ void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap
     CPageBgProp prop(page);
     buildFillProperty(&prop, fillType, params);
 
-    if (m_framework && (tool == ToolCode::Selection || tool == ToolCode::Hand)
-        && m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket")) {
+    if (d->m_framework && (tool == ToolCode::Selection || tool == ToolCode::Hand)
+        && d->m_framework->getStringValue(QStringLiteral("key_selection")) == QLatin1String("bucket")) {
         if (action == QLatin1String("confirm")) {
-            if (CToolSettings *settings = m_framework->getToolSettings())
+            if (CToolSettings *settings = d->m_framework->getToolSettings())
                 settings->setFillParam(QVariant::fromValue(prop));
         }
         return;
@@ -127,14 +128,14 @@ void CVDMainWindow::setFillPropertyByParams(CVDRootObject *object, int fillType,
 void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop)
 {
     IVdPage *page = GetCurrentPage();
-    if (!m_framework || !page || !prop)
+    if (!d->m_framework || !page || !prop)
         return;
     if (object) {
         prop->setForPageBackground(false);
         qDebug() << "fill record" << static_cast<const void *>(prop);
         object->setFillPropEx(prop, action);
         if (object->GetType() != ObjectType::Image && action == QLatin1String("confirm"))
-            m_framework->notifyObjectsFill({object}, prop);
+            d->m_framework->notifyObjectsFill({object}, prop);
         return;
     }
     prop->setForPage(true);
@@ -148,9 +149,9 @@ void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &acti
     }
     CPageBgProp *pageRecord = page->getBackground();
     if (action == QLatin1String("preview")) {
-        if (!m_pageBgProp && pageRecord) {
-            m_pageBgProp = new CPageBgProp(page);
-            m_pageBgProp->CopyData(pageRecord);
+        if (!d->m_pageBgProp && pageRecord) {
+            d->m_pageBgProp = new CPageBgProp(page);
+            d->m_pageBgProp->CopyData(pageRecord);
         }
         // The page draws its own background record; the scene's brush would cover the
         // area around the page too.
@@ -158,21 +159,21 @@ void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &acti
         return;
     }
     if (action == QLatin1String("cancel")) {
-        if (m_pageBgProp) {
-            page->setBackground(m_pageBgProp, false);
-            delete m_pageBgProp;
-            m_pageBgProp = nullptr;
+        if (d->m_pageBgProp) {
+            page->setBackground(d->m_pageBgProp, false);
+            delete d->m_pageBgProp;
+            d->m_pageBgProp = nullptr;
         }
         page->updateRect(QRectF());
         return;
     }
     // Confirm: put the page back as it was before the previews, so that the undo step
     // goes from there to the new fill. Without a preview there is nothing to put back.
-    if (m_pageBgProp) {
-        page->setBackground(m_pageBgProp, false);
-        delete m_pageBgProp;
-        m_pageBgProp = nullptr;
+    if (d->m_pageBgProp) {
+        page->setBackground(d->m_pageBgProp, false);
+        delete d->m_pageBgProp;
+        d->m_pageBgProp = nullptr;
     }
-    m_framework->applyPageBackground(page, prop, true);
+    d->m_framework->applyPageBackground(page, prop, true);
 }
 

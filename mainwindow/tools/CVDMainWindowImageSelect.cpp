@@ -1,6 +1,7 @@
 // Tools family: where an image-select record goes (the engine's tool settings, the page's
 // selection object, the selected image, the painter brush) and the stored tool records.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CToolSettings.h"
 #include "CVDAppSetting.h"
@@ -19,25 +20,25 @@ namespace {
 
 bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
 {
-    m_lastImageSelectParams = params;
+    d->m_lastImageSelectParams = params;
     const QString type = params.value(QStringLiteral("type")).toString();
     CVDRootObject *selected = getSelectedObject();
-    if (m_framework) {
-        if (CToolSettings *settings = m_framework->getToolSettings())
+    if (d->m_framework) {
+        if (CToolSettings *settings = d->m_framework->getToolSettings())
             settings->mergeImageSelectParams(params);
     }
     if (type != QLatin1String("select")) {
         if (type == QLatin1String("graffito")) {
-            if (m_framework)
-                m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
+            if (d->m_framework)
+                d->m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
             doActivateImageEditing(true);
             const QString penType = params.value(QStringLiteral("pen_type")).toString();
             if (isUsePainterForAdjustPen(penType)) {
                 handleBrightBrush(params, penType);
                 return true;
             }
-            if (m_framework && m_framework->getCurrentTool() != ToolCode::AdjustPen)
-                m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
+            if (d->m_framework && d->m_framework->getCurrentTool() != ToolCode::AdjustPen)
+                d->m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
         }
         if (selected && selected->GetType() == ObjectType::Image) {
             setSelectObjParam(selected, params);
@@ -51,8 +52,8 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
                                            QStringLiteral("canvs_crop"), QStringLiteral("inflate_selection"),
                                            QStringLiteral("feather_selection")};
     if (action == QLatin1String("move")) {
-        if (m_framework)
-            m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("move"));
+        if (d->m_framework)
+            d->m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("move"));
     } else if (storedActions.contains(action)) {
         setToolParam({{QStringLiteral("selection"), params}});
     } else if ((action == QLatin1String("duplicate") && !selected) || action == QLatin1String("union_copy")) {
@@ -92,11 +93,11 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
 void CVDMainWindow::setToolParam(const QVariantMap &records)
 {
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
-        QVariantMap stored = m_toolParams.value(it.key()).toMap();
+        QVariantMap stored = d->m_toolParams.value(it.key()).toMap();
         const QVariantMap changes = it.value().toMap();
         for (auto change = changes.cbegin(); change != changes.cend(); ++change)
             stored.insert(change.key(), change.value());
-        m_toolParams.insert(it.key(), stored);
+        d->m_toolParams.insert(it.key(), stored);
     }
 }
 

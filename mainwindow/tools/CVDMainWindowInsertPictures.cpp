@@ -1,6 +1,7 @@
 // Tools family: the quick picture commands (picked pictures, animated pictures) and the
 // camera with its device check.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CPadController.h"
@@ -48,42 +49,42 @@ static void insertPickedPicture(CVDMainWindow *window, IFramework *framework, co
 
 void CVDMainWindow::doInsertImage()
 {
-    insertPickedPicture(this, m_framework, QStringLiteral("image"), [this] {
-        if (m_framework && m_pageIndex == BrowsePageIndex)
-            m_framework->setCurrentTool(ToolCode::Idle, true, nullptr);
+    insertPickedPicture(this, d->m_framework, QStringLiteral("image"), [this] {
+        if (d->m_framework && d->m_pageIndex == BrowsePageIndex)
+            d->m_framework->setCurrentTool(ToolCode::Idle, true, nullptr);
     });
 }
 
 void CVDMainWindow::doInsertFrame()
 {
-    insertPickedPicture(this, m_framework, QStringLiteral("frame"), [this] {
-        if (m_framework)
-            m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    insertPickedPicture(this, d->m_framework, QStringLiteral("frame"), [this] {
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     });
 }
 
 void CVDMainWindow::doInsertMagic()
 {
-    insertPickedPicture(this, m_framework, QStringLiteral("magic"), [this] {
-        if (m_framework)
-            m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    insertPickedPicture(this, d->m_framework, QStringLiteral("magic"), [this] {
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     });
 }
 
 void CVDMainWindow::doInsertAnimation()
 {
-    insertPickedPicture(this, m_framework, QStringLiteral("animation"), [this] {
-        if (m_framework)
-            m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    insertPickedPicture(this, d->m_framework, QStringLiteral("animation"), [this] {
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     });
 }
 
 void CVDMainWindow::doInsertAnimatedImage(const QString &strFilePath)
 {
-    if (!m_framework || strFilePath.isEmpty())
+    if (!d->m_framework || strFilePath.isEmpty())
         return;
     const QString path = PlatformPaths::toLocalPath(strFilePath);
-    std::unique_ptr<CVDRootObject> object(m_framework->createAnimatedImageObject(path));
+    std::unique_ptr<CVDRootObject> object(d->m_framework->createAnimatedImageObject(path));
     if (!object) {
         showInsertReadError(path);
         return;
@@ -96,7 +97,7 @@ void CVDMainWindow::doInsertAnimatedImage(const QString &strFilePath)
         }
     }
     if (!hasSelectionRegion()) {
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
         doAfterToolChanged(ToolCode::Select);
     }
 }

@@ -1,6 +1,7 @@
 // Tools family: z order, drops into and out of groups, grouping, merging and the
 // selected object that every object command starts from.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -49,13 +50,13 @@ CVDRootObject *CVDMainWindow::getSelectedObject()
 
 CVDRootObject *CVDMainWindow::getSelectedLayerObject()
 {
-    const QString main = m_layerController->getLayerMain();
+    const QString main = d->m_layerController->getLayerMain();
     return main.isEmpty() ? nullptr : getObjectById(main);
 }
 
 void CVDMainWindow::setObjLayerListCurrent(CVDRootObject *obj)
 {
-    m_layerController->setLayerSelectByObjId(obj ? CLayerController::objectId(obj) : QString());
+    d->m_layerController->setLayerSelectByObjId(obj ? CLayerController::objectId(obj) : QString());
 }
 
 int CVDMainWindow::getLayerAndParentOfSelection(IVdPage *page, CVDRootObject *&group, CVDRootObject *&object)
@@ -65,7 +66,7 @@ int CVDMainWindow::getLayerAndParentOfSelection(IVdPage *page, CVDRootObject *&g
         return -1;
     object = selected.first();
     group = object->isGroup() ? object : object->parentObject();
-    return m_layerController->getIndexByObjId(CLayerController::objectId(object));
+    return d->m_layerController->getIndexByObjId(CLayerController::objectId(object));
 }
 
 CVDRootObject *CVDMainWindow::getRootObject()
@@ -175,8 +176,8 @@ int CVDMainWindow::getSelectLayerGroupLockState()
     CVDRootObject *obj = getSelectedObject();
     if (!obj || obj->GetType() != ObjectType::Group)
         return 0;
-    const int row = m_layerController->getIndexByObjId(CLayerController::objectId(obj));
-    return row >= 0 && m_layerController->getLayerLocked(row) ? 1 : 2;
+    const int row = d->m_layerController->getIndexByObjId(CLayerController::objectId(obj));
+    return row >= 0 && d->m_layerController->getLayerLocked(row) ? 1 : 2;
 }
 
 bool CVDMainWindow::lockSelectedObject()
@@ -185,7 +186,7 @@ bool CVDMainWindow::lockSelectedObject()
     if (!obj)
         return false;
     adjustObjectByObjId(CLayerController::objectId(obj), QStringLiteral("locked"), QStringLiteral("true"));
-    m_delEnabled = false;
+    d->m_delEnabled = false;
     return true;
 }
 
@@ -193,13 +194,13 @@ bool CVDMainWindow::lockSelectedObject()
 
 void CVDMainWindow::moveObjectItem(int from, int to, int)
 {
-    m_objectListAutoRefresh = false;
-    const int count = m_layerController->getCount();
+    d->m_objectListAutoRefresh = false;
+    const int count = d->m_layerController->getCount();
     if (from == to || from < 0 || to < 0 || from >= count || to >= count) {
-        m_objectListAutoRefresh = true;
+        d->m_objectListAutoRefresh = true;
         return;
     }
-    QVariantList &rows = m_layerController->getList();
+    QVariantList &rows = d->m_layerController->getList();
     for (QVariant &entry : rows) {
         QVariantMap row = entry.toMap();
         if (CVDRootObject *obj = getObjectById(row.value(QStringLiteral("objId")).toString())) {
@@ -208,41 +209,41 @@ void CVDMainWindow::moveObjectItem(int from, int to, int)
         }
     }
     CUndoRedo::GetInstance()->push(new CZorderAdjustCommand(this, rows, from, to));
-    m_objectListAutoRefresh = true;
+    d->m_objectListAutoRefresh = true;
 }
 
 void CVDMainWindow::moveObjectItemRedo(int from, int to)
 {
-    const int count = m_layerController->getCount();
+    const int count = d->m_layerController->getCount();
     if (from < 0 || to < 0 || from >= count || to >= count)
         return;
-    m_layerController->moveLayer(from, to);
-    m_objectListAutoRefresh = false;
+    d->m_layerController->moveLayer(from, to);
+    d->m_objectListAutoRefresh = false;
     for (int i = 0; i < count; ++i) {
-        if (CVDRootObject *obj = getObjectById(m_layerController->getLayerObjId(i)))
+        if (CVDRootObject *obj = getObjectById(d->m_layerController->getLayerObjId(i)))
             obj->setZorder(ZorderStep * (count - 1 - i) + ZorderBase, -1, false);
     }
-    m_objectListAutoRefresh = true;
+    d->m_objectListAutoRefresh = true;
     if (IVdPage *page = GetCurrentPage())
         page->updateRect(QRectF());
-    sortLayerRowsByZorder(m_layerController);
+    sortLayerRowsByZorder(d->m_layerController);
 }
 
 void CVDMainWindow::moveObjectItemUndo(const QVariantList &savedOrder)
 {
-    m_objectListAutoRefresh = false;
+    d->m_objectListAutoRefresh = false;
     for (const QVariant &entry : savedOrder) {
         const QVariantMap row = entry.toMap();
         // The saved z value goes back as it was, fractions included.
         if (CVDRootObject *obj = getObjectById(row.value(QStringLiteral("objId")).toString()))
             obj->setZorder(row.value(QStringLiteral("zorder"), 0.0).toDouble(), -1, false);
     }
-    m_layerController->fillLayerList(savedOrder);
+    d->m_layerController->fillLayerList(savedOrder);
     if (IVdPage *page = GetCurrentPage())
         page->updateRect(QRectF());
-    m_objectListAutoRefresh = true;
-    sortLayerRowsByZorder(m_layerController);
-    m_layerController->updateAllLayers();
+    d->m_objectListAutoRefresh = true;
+    sortLayerRowsByZorder(d->m_layerController);
+    d->m_layerController->updateAllLayers();
 }
 
 // The engine's z-order request: 0 top, 1 up, 2 down, 3 bottom.
@@ -278,9 +279,9 @@ void CVDMainWindow::updateGroupRightAdjust()
     CVDRootObject *obj = getSelectedObject();
     if (!obj)
         return;
-    const int r = m_layerController->getIndexByObjId(CLayerController::objectId(obj));
+    const int r = d->m_layerController->getIndexByObjId(CLayerController::objectId(obj));
     const int m = obj->getChildObjects(DirectMembers).size();
-    const int n = m_layerController->getCount();
+    const int n = d->m_layerController->getCount();
     const bool alone = n - m == 1;
     const bool topUp = r != 0 && !alone;
     const bool downBottom = !(alone || (r != 0 && n - m == r + 1));
@@ -291,7 +292,7 @@ void CVDMainWindow::updateGroupRightAdjust()
 
 void CVDMainWindow::doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group)
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     const QList<CVDRootObject *> all = page->getAllObjects();
@@ -301,7 +302,7 @@ void CVDMainWindow::doMoveObj2Group(int from, int to, int curMouseIndex, bool bM
         if (selected.contains(obj))
             moved.append(obj);
     }
-    CVDRootObject *dragged = getObjectById(m_layerController->getLayerObjId(from));
+    CVDRootObject *dragged = getObjectById(d->m_layerController->getLayerObjId(from));
 
     CVDRootObject *parent = nullptr;
     CVDRootObject *anchor = nullptr;
@@ -311,11 +312,11 @@ void CVDMainWindow::doMoveObj2Group(int from, int to, int curMouseIndex, bool bM
         if (to > 0)
             anchor = getObjectAbove(nullptr);
     } else {
-        CVDRootObject *target = getObjectById(m_layerController->getLayerObjId(curMouseIndex));
+        CVDRootObject *target = getObjectById(d->m_layerController->getLayerObjId(curMouseIndex));
         if (!target)
             return;
         if (target->GetType() == ObjectType::Group && bMove2Group) {
-            if (m_layerController->checkRowInSubTree(from, to))
+            if (d->m_layerController->checkRowInSubTree(from, to))
                 return;
             parent = target;
         } else {
@@ -326,28 +327,28 @@ void CVDMainWindow::doMoveObj2Group(int from, int to, int curMouseIndex, bool bM
         }
     }
     if (parent) {
-        const int p = m_layerController->getIndexByObjId(CLayerController::objectId(parent));
-        const bool groupRow = m_layerController->getModel()->get(from, QStringLiteral("obj_type")).toInt() == 1;
-        const int level = p >= 0 ? rowLevel(m_layerController, p) : 0;
+        const int p = d->m_layerController->getIndexByObjId(CLayerController::objectId(parent));
+        const bool groupRow = d->m_layerController->getModel()->get(from, QStringLiteral("obj_type")).toInt() == 1;
+        const int level = p >= 0 ? rowLevel(d->m_layerController, p) : 0;
         if (groupRow && (level > MaxDropParentLevel || level + getGroupDepth(dragged, 0) > MaxGroupNesting)) {
             showAlertDialog(translated("LANG_MSGBOX_INFO", "Message"),
                             translated("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit."),
                             translated("IDS_BTN_CONFIRM", "Confirm"), QString());
             return;
         }
-        if (p >= 0 && m_layerController->checkRowInSubTree(from, p))
+        if (p >= 0 && d->m_layerController->checkRowInSubTree(from, p))
             return;
     }
     page->moveObjects(parent, anchor, moved, true, QString(), true);
     updateObjectList(false, true);
-    m_layerController->updateAllLayers();
+    d->m_layerController->updateAllLayers();
 }
 
 // ---- Groups --------------------------------------------------------------------------------
 
 void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page || (bShortCut && selectedCount == 0))
         return;
     const QList<CVDRootObject *> sel = page->getSelectedObjects();
@@ -363,8 +364,8 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
     }
     CVDRootObject *parent = ref ? ref->parentObject() : nullptr;
     if (ref && moveIn) {
-        const int row = m_layerController->getIndexByObjId(CLayerController::objectId(ref));
-        const int level = row >= 0 ? rowLevel(m_layerController, row) : 0;
+        const int row = d->m_layerController->getIndexByObjId(CLayerController::objectId(ref));
+        const int level = row >= 0 ? rowLevel(d->m_layerController, row) : 0;
         int depth = 0;
         for (CVDRootObject *obj : sel)
             depth = qMax(depth, getGroupDepth(obj, 0));
@@ -375,8 +376,8 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
             return;
         }
     }
-    m_framework->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
-    CVDRootObject *group = page->createGroup(parent, before, m_layerController->genGroupName());
+    d->m_framework->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
+    CVDRootObject *group = page->createGroup(parent, before, d->m_layerController->genGroupName());
     if (group && moveIn) {
         // In stacking order, bottom first, so the group stacks its members as they were.
         const QList<CVDRootObject *> current = page->getSelectedObjects();
@@ -390,33 +391,33 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
     }
     if (group) {
         // The rows are rebuilt so the new group has one.
-        if (m_layerController->getIndexByObjId(CLayerController::objectId(group)) < 0)
+        if (d->m_layerController->getIndexByObjId(CLayerController::objectId(group)) < 0)
             updateObjectList(false, false);
-        const int row = m_layerController->getIndexByObjId(CLayerController::objectId(group));
+        const int row = d->m_layerController->getIndexByObjId(CLayerController::objectId(group));
         if (collapse) {
-            m_layerController->setLayerExpand(row, false);
+            d->m_layerController->setLayerExpand(row, false);
             group->setOtherParams(QStringLiteral("obj_expand"), false);
         }
         page->clearSelection();
-        m_layerController->setLayerSelected(row, true);
+        d->m_layerController->setLayerSelected(row, true);
         group->doSelected(true, false);
     }
-    m_framework->endUndoGroup();
+    d->m_framework->endUndoGroup();
 }
 
 void CVDMainWindow::doCreateGroupObject(int curIndex)
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     const QList<CVDRootObject *> sel = page->getSelectedObjects();
     CVDRootObject *ref = nullptr;
     if (sel.isEmpty()) {
         if (curIndex >= 0)
-            ref = getObjectById(m_layerController->getLayerObjId(curIndex));
+            ref = getObjectById(d->m_layerController->getLayerObjId(curIndex));
     } else {
         ref = sel.first();
-        curIndex = m_layerController->getIndexByObjId(CLayerController::objectId(ref));
+        curIndex = d->m_layerController->getIndexByObjId(CLayerController::objectId(ref));
     }
     CVDRootObject *before = nullptr;
     if (ref) {
@@ -425,17 +426,17 @@ void CVDMainWindow::doCreateGroupObject(int curIndex)
         if (i >= 0 && i < siblings.size() - 1)
             before = siblings.at(i + 1);
     }
-    page->createGroup(ref ? ref->parentObject() : nullptr, before, m_layerController->genGroupName());
+    page->createGroup(ref ? ref->parentObject() : nullptr, before, d->m_layerController->genGroupName());
     if (curIndex >= 0) {
         updateObjectList(false, false);
-        m_layerController->setLayerSelected(curIndex, true);
+        d->m_layerController->setLayerSelected(curIndex, true);
         page->clearSelection();
     }
 }
 
 void CVDMainWindow::doGroupObject()
 {
-    IVdPage *page = m_framework ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     const QList<CVDRootObject *> selected = page->getSelectedObjects();
@@ -473,9 +474,9 @@ bool CVDMainWindow::mergerSelectedObjects()
         return false;
     QList<CVDRootObject *> toMerge;
     QList<QGraphicsItem *> visibleOthers;
-    for (int i = 0; i < m_layerController->getCount(); ++i) {
-        CVDRootObject *obj = getObjectById(m_layerController->getLayerObjId(i));
-        if (m_layerController->getLayerSelected(i)) {
+    for (int i = 0; i < d->m_layerController->getCount(); ++i) {
+        CVDRootObject *obj = getObjectById(d->m_layerController->getLayerObjId(i));
+        if (d->m_layerController->getLayerSelected(i)) {
             if (obj)
                 toMerge.append(obj);
             continue;

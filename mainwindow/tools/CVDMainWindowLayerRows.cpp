@@ -1,5 +1,6 @@
 // Tools family: the layer panel's rows, their names and places, and the row actions.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CLayerController.h"
 #include "CObjectListModel.h"
@@ -64,7 +65,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     const QString id = CLayerController::objectId(obj);
     if (list->getIndexByObjId(id) >= 0)
         return;
-    m_objectMap.insert(id, obj);
+    d->m_objectMap.insert(id, obj);
 
     const QString shapeWord = translated("IDS_USER_NULL_SHAPENAME", "Shape");
     const QString layerWord = translated("IDS_LEFT_OBJECT_LAYER", "Layer");
@@ -75,7 +76,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
             name = shapeWord + QString::number(k);
             obj->setOtherParams(QStringLiteral("nameIndexForShape"), k);
         } else {
-            name = translated("IDS_USER_NULL_IMAGENAME", "unnamed") + QString::number(m_unnamedObjectIndex++);
+            name = translated("IDS_USER_NULL_IMAGENAME", "unnamed") + QString::number(d->m_unnamedObjectIndex++);
         }
         obj->setOtherParams(QStringLiteral("object_name"), name);
     }
@@ -96,7 +97,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     if (type == ObjectType::Image && subType == ObjectSubType::MergedStrokes)
         return;
     const bool blankKind = type == ObjectType::Image || type == ObjectType::EffectLayer || type == ObjectType::Group || type == ObjectType::StampStroke;
-    if (blankKind && getImageType(obj) == QLatin1String("blank_image") && !m_layerListRebuilding) {
+    if (blankKind && getImageType(obj) == QLatin1String("blank_image") && !d->m_layerListRebuilding) {
         if (page)
             page->selectObject(obj);
         if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
@@ -133,7 +134,7 @@ int CVDMainWindow::getLayerInsertIndex(CVDRootObject *obj, CLayerController *lis
     for (int i = 0; i < count; ++i) {
         if (rowText(list, i, "parentId") != parentId)
             continue;
-        CVDRootObject *other = m_objectMap.value(list->getLayerObjId(i), nullptr);
+        CVDRootObject *other = d->m_objectMap.value(list->getLayerObjId(i), nullptr);
         if (other && other != obj && onPage.contains(other) && other->getZorder() < obj->getZorder())
             return i;
     }
@@ -194,7 +195,7 @@ void CVDMainWindow::sortLayerRowsByZorder(CLayerController *list)
 
 void CVDMainWindow::updateObjectList(bool announceSelection, bool markSelection)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = GetCurrentPage();
     if (!document || !page)
         return;
@@ -203,24 +204,24 @@ void CVDMainWindow::updateObjectList(bool announceSelection, bool markSelection)
         NotifySelectionChanged(selected);
 
     CLayerController scratch;
-    m_layerListRebuilding = true;
+    d->m_layerListRebuilding = true;
     doInitLayerItems(&scratch, page->getAllObjects(), nullptr, 0);
-    m_layerListRebuilding = false;
-    m_layerController->clearLayer();
+    d->m_layerListRebuilding = false;
+    d->m_layerController->clearLayer();
     // All rows in one insertion: a view hears of the new list once, not once per row.
-    m_layerController->getModel()->append(scratch.getList());
-    sortLayerRowsByZorder(m_layerController);
+    d->m_layerController->getModel()->append(scratch.getList());
+    sortLayerRowsByZorder(d->m_layerController);
 
     if (markSelection) {
         selected = page->getSelectedObjects();
         for (CVDRootObject *obj : qAsConst(selected)) {
-            const int row = m_layerController->getIndexByObjId(CLayerController::objectId(obj));
+            const int row = d->m_layerController->getIndexByObjId(CLayerController::objectId(obj));
             if (row >= 0)
-                m_layerController->getModel()->setProperty(row, QStringLiteral("obj_selected"), true);
+                d->m_layerController->getModel()->setProperty(row, QStringLiteral("obj_selected"), true);
         }
         if (selected.size() == 1) {
-            m_mainObjId = CLayerController::objectId(selected.first());
-            qDebug() << "updateObjectList main object:" << m_mainObjId;
+            d->m_mainObjId = CLayerController::objectId(selected.first());
+            qDebug() << "updateObjectList main object:" << d->m_mainObjId;
         }
     }
     emit notifyObjectSelectionChanged();
@@ -230,7 +231,7 @@ void CVDMainWindow::updateObjectList(bool announceSelection, bool markSelection)
 
 void CVDMainWindow::updateLayerSelectedModel(int curIndex)
 {
-    IVdPage *page = m_framework && m_framework->getCurrentDocument() ? GetCurrentPage() : nullptr;
+    IVdPage *page = d->m_framework && d->m_framework->getCurrentDocument() ? GetCurrentPage() : nullptr;
     if (!page)
         return;
     QList<CVDRootObject *> source;
@@ -239,30 +240,30 @@ void CVDMainWindow::updateLayerSelectedModel(int curIndex)
     if (curIndex < 0) {
         source = page->getObjects();
     } else {
-        CVDRootObject *obj = getObjectById(m_layerController->getLayerObjId(curIndex));
+        CVDRootObject *obj = getObjectById(d->m_layerController->getLayerObjId(curIndex));
         if (!obj)
             return;
         source = {obj};
         parent = obj->parentObject();
-        level = m_layerController->getModel()->get(curIndex, QStringLiteral("obj_level")).toInt();
+        level = d->m_layerController->getModel()->get(curIndex, QStringLiteral("obj_level")).toInt();
     }
-    m_layerSelectedController->clearLayer();
-    m_layerListRebuilding = true;
-    doInitLayerItems(m_layerSelectedController, source, parent, level);
-    sortLayerRowsByZorder(m_layerSelectedController);
-    m_layerListRebuilding = false;
+    d->m_layerSelectedController->clearLayer();
+    d->m_layerListRebuilding = true;
+    doInitLayerItems(d->m_layerSelectedController, source, parent, level);
+    sortLayerRowsByZorder(d->m_layerSelectedController);
+    d->m_layerListRebuilding = false;
 
-    CObjectListModel *preview = m_layerSelectedController->getModel();
+    CObjectListModel *preview = d->m_layerSelectedController->getModel();
     for (int i = 0; i < preview->length(); ++i) {
-        const QString id = m_layerSelectedController->getLayerObjId(i);
-        const int row = m_layerController->getIndexByObjId(id);
-        preview->setProperty(i, QStringLiteral("obj_expand"), row >= 0 && m_layerController->getLayerExpand(row));
+        const QString id = d->m_layerSelectedController->getLayerObjId(i);
+        const int row = d->m_layerController->getIndexByObjId(id);
+        preview->setProperty(i, QStringLiteral("obj_expand"), row >= 0 && d->m_layerController->getLayerExpand(row));
         bool visible = true;
         if (curIndex < 0) {
             const QString parentId = preview->get(i, QStringLiteral("parentId")).toString();
-            const int parentRow = m_layerController->getIndexByObjId(parentId);
-            const bool parentOpen = parentId.isEmpty() || (parentRow >= 0 && m_layerController->getLayerExpand(parentRow));
-            visible = parentOpen && row >= 0 && m_layerController->getLayerSelected(row);
+            const int parentRow = d->m_layerController->getIndexByObjId(parentId);
+            const bool parentOpen = parentId.isEmpty() || (parentRow >= 0 && d->m_layerController->getLayerExpand(parentRow));
+            visible = parentOpen && row >= 0 && d->m_layerController->getLayerSelected(row);
         }
         preview->setProperty(i, QStringLiteral("obj_visible"), visible);
     }
@@ -270,11 +271,11 @@ void CVDMainWindow::updateLayerSelectedModel(int curIndex)
 
 void CVDMainWindow::doExpandGroup(int curIndex, bool bExpand)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
-    if (CVDRootObject *group = getObjectById(m_layerController->getLayerObjId(curIndex)))
+    if (CVDRootObject *group = getObjectById(d->m_layerController->getLayerObjId(curIndex)))
         group->setOtherParams(QStringLiteral("obj_expand"), bExpand);
-    m_layerController->setLayerExpand(curIndex, bExpand);
+    d->m_layerController->setLayerExpand(curIndex, bExpand);
 }
 
 void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &action, const QString &value)
@@ -283,7 +284,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     CVDRootObject *obj = page ? getObjectById(objId) : nullptr;
     if (!obj)
         return;
-    CLayerController *list = m_layerController;
+    CLayerController *list = d->m_layerController;
     const int row = list->getIndexByObjId(objId);
     const bool validRow = row >= 0 && row < list->getCount();
     const bool isGroup = obj->GetType() == ObjectType::Group;
@@ -305,7 +306,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
             item->update();
         // The page's thumbnail shows the layer gone or back.
-        if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
+        if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
             emit notifyUpdatePageScene(document->getCurrentPageIndex());
     } else if (action == QLatin1String("delete")) {
         page->deleteObject(obj, true);
@@ -324,11 +325,11 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
                 QString frameName;
                 QImage frameImage;
                 stream >> frameName >> frameImage;
-                if (stream.status() != QDataStream::Ok || int(n) >= m_animatedPortraitList.size())
+                if (stream.status() != QDataStream::Ok || int(n) >= d->m_animatedPortraitList.size())
                     break;
-                QVariantMap frameRow = m_animatedPortraitList.at(int(n)).toMap();
+                QVariantMap frameRow = d->m_animatedPortraitList.at(int(n)).toMap();
                 frameRow.insert(QStringLiteral("name"), frameName);
-                m_animatedPortraitList[int(n)] = frameRow;
+                d->m_animatedPortraitList[int(n)] = frameRow;
             }
             emit animatedPortraitListChanged();
         }
@@ -340,8 +341,8 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
             closeAiMagicPenV2IfNeeded();
             doSelectObject();
         }
-        m_mainObjId = objId;
-        m_layerSelectionSync = false;
+        d->m_mainObjId = objId;
+        d->m_layerSelectionSync = false;
         for (int i = 0; i < list->getCount(); ++i) {
             if (i == row)
                 continue;
@@ -357,10 +358,10 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         obj->doSelected(true, false);
         if (!obj->isShowContent() || !obj->groupShowContent())
             obj->setShowHandles(obj->GetGraphicsItemPtr(), false, true);
-        m_layerSelectionSync = true;
+        d->m_layerSelectionSync = true;
         // The property panel shows the chosen object's geometry.
         notifyPositionChanged(obj);
-        IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+        IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
         if (document && document->getValue(QStringLiteral("isPDF")).toBool()) {
             const QList<CVDRootObject *> all = page->getObjects();
             QList<CVDRootObject *> pending;
@@ -388,24 +389,24 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     } else if (action == QLatin1String("moreselect")) {
         if (!validRow || list->getLayerMain() == objId)
             return;
-        m_mainObjId = objId;
+        d->m_mainObjId = objId;
         const bool selected = !list->getLayerSelected(row);
-        m_layerSelectionSync = false;
+        d->m_layerSelectionSync = false;
         list->setLayerSelected(row, selected);
         obj->doSelected(selected, false);
-        m_layerSelectionSync = true;
+        d->m_layerSelectionSync = true;
         CVDGraphicsView *view = getCurrentCanvasView();
-        if (!selected && view && view->getPainterObject() == obj && m_curAction != NEWGRAFFITI)
+        if (!selected && view && view->getPainterObject() == obj && d->m_curAction != NEWGRAFFITI)
             deactivatePainter(true, false);
     } else if (action == QLatin1String("multiselect")) {
         if (!validRow)
             return;
-        int anchor = list->getIndexByObjId(m_mainObjId);
+        int anchor = list->getIndexByObjId(d->m_mainObjId);
         if (anchor < 0 || anchor >= list->getCount())
             anchor = 0;
         const int first = qMin(anchor, row);
         const int last = qMax(anchor, row);
-        m_layerSelectionSync = false;
+        d->m_layerSelectionSync = false;
         for (int i = 0; i < list->getCount(); ++i) {
             CVDRootObject *other = getObjectById(list->getLayerObjId(i));
             if (i >= first && i <= last) {
@@ -421,7 +422,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
                     other->doSelected(false, false);
             }
         }
-        m_layerSelectionSync = true;
+        d->m_layerSelectionSync = true;
     } else if (action == QLatin1String("locked")) {
         if (!validRow)
             return;
@@ -436,20 +437,20 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         const bool wasSelected = list->getLayerSelected(row);
         QGraphicsItem *item = obj->GetGraphicsItemPtr();
         const bool itemSelected = item && item->isSelected();
-        m_layerSelectionSync = false;
+        d->m_layerSelectionSync = false;
         obj->setLocked(locked, false, true);
-        m_layerSelectionSync = true;
+        d->m_layerSelectionSync = true;
         if (locked && (wasSelected || itemSelected)) {
             obj->setEditable(false);
             list->setLayerSelected(row, true);
         } else if (!locked && list->getLayerSelected(row)) {
-            m_layerSelectionSync = false;
+            d->m_layerSelectionSync = false;
             QList<CVDRootObject *> selection = page->getSelectedObjects();
             if (!selection.contains(obj))
                 selection.append(obj);
             page->setSelection(selection);
             obj->setShowHandles(item, true, true);
-            m_layerSelectionSync = true;
+            d->m_layerSelectionSync = true;
         }
     }
     // Whatever the tool, the panel's buttons follow the rows the person chose: the rows

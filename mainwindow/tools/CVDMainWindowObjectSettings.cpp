@@ -1,6 +1,7 @@
 // Tools family: the setting lists of education, dynamic and motion objects, filled from
 // the object's setting JSON and changed one value at a time from the settings panels.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -50,13 +51,13 @@ void CVDMainWindow::setEduObjValue(const QString &strEduObjId, const QString &st
     QVariantList *list = nullptr;
     void (CVDMainWindow::*changed)() = nullptr;
     if (strTag == QLatin1String("eduobj")) {
-        list = &m_eduObjSettingList;
+        list = &d->m_eduObjSettingList;
         changed = &CVDMainWindow::eduObjSettingListChanged;
     } else if (strTag == QLatin1String("dynmaicobj")) {
-        list = &m_dynamicSettingList;
+        list = &d->m_dynamicSettingList;
         changed = &CVDMainWindow::dynamicSettingListChanged;
     } else if (strTag == QLatin1String("motionobj")) {
-        list = &m_motionSettingList;
+        list = &d->m_motionSettingList;
         changed = &CVDMainWindow::motionSettingListChanged;
     } else {
         return;

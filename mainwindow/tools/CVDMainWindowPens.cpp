@@ -1,6 +1,7 @@
 // Tools family: the pen record and the pen tools, the adjust pens, the art pen, motion
 // paths and the folding of finished strokes into one layer.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CLayerController.h"
 #include "CPadController.h"
@@ -64,32 +65,32 @@ bool isBrushStroke(const CVDRootObject *obj)
 
 QVariantMap CVDMainWindow::getPenParameter()
 {
-    if (!m_penAttribute.isEmpty())
-        return m_penAttribute;
-    m_penAttribute.insert(QStringLiteral("type"), QStringLiteral("pen"));
-    m_penAttribute.insert(QStringLiteral("pen_width"), kDefaultPenWidth);
-    m_penAttribute.insert(QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor")));
-    m_penAttribute.insert(QStringLiteral("pen_style"), 1);
-    m_penAttribute.insert(QStringLiteral("fill_color"), getToolColor(QStringLiteral("fillcolor")));
-    const QVariantMap graffiti = m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
+    if (!d->m_penAttribute.isEmpty())
+        return d->m_penAttribute;
+    d->m_penAttribute.insert(QStringLiteral("type"), QStringLiteral("pen"));
+    d->m_penAttribute.insert(QStringLiteral("pen_width"), kDefaultPenWidth);
+    d->m_penAttribute.insert(QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor")));
+    d->m_penAttribute.insert(QStringLiteral("pen_style"), 1);
+    d->m_penAttribute.insert(QStringLiteral("fill_color"), getToolColor(QStringLiteral("fillcolor")));
+    const QVariantMap graffiti = d->m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
     if (graffiti.contains(QStringLiteral("pen_color"))) {
         QColor color(graffiti.value(QStringLiteral("pen_color")).toString());
         color.setAlpha(255);
-        m_penAttribute.insert(QStringLiteral("pen_color"), color);
+        d->m_penAttribute.insert(QStringLiteral("pen_color"), color);
     }
     if (graffiti.contains(QStringLiteral("pen_width")))
-        m_penAttribute.insert(QStringLiteral("pen_width"), graffiti.value(QStringLiteral("pen_width")));
-    return m_penAttribute;
+        d->m_penAttribute.insert(QStringLiteral("pen_width"), graffiti.value(QStringLiteral("pen_width")));
+    return d->m_penAttribute;
 }
 
 void CVDMainWindow::setPenParameter(const QVariantMap &params)
 {
     int toolCode = ToolCode::Pen;
-    int penKind = m_penKind;
+    int penKind = d->m_penKind;
     const bool hasType = params.contains(QStringLiteral("type"));
     if (hasType) {
         const QString type = params.value(QStringLiteral("type")).toString();
-        m_penAttribute.insert(QStringLiteral("type"), type);
+        d->m_penAttribute.insert(QStringLiteral("type"), type);
         if (type == QLatin1String("pen")) {
             selectPenTool(ToolCode::Pen);
             penKind = 0;
@@ -116,32 +117,32 @@ void CVDMainWindow::setPenParameter(const QVariantMap &params)
         CVDAppSetting::GetInstance()->setCurrentToolType(0, toolCode);
     }
     applyPenColorAndWidth(params, true);
-    m_penKind = penKind;
+    d->m_penKind = penKind;
     applyPenKind(penKind, hasType);
-    if (m_framework) {
-        const int current = m_framework->getCurrentTool();
+    if (d->m_framework) {
+        const int current = d->m_framework->getCurrentTool();
         // A record without a width gains an empty one here, and the cursor is built for 0.
         if (current >= ToolCode::Pen && current <= ToolCode::ChinaHair)
-            createPenCursor(m_penAttribute[QStringLiteral("pen_width")].toInt(), false);
+            createPenCursor(d->m_penAttribute[QStringLiteral("pen_width")].toInt(), false);
     }
 }
 
 void CVDMainWindow::applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor)
 {
-    CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr;
+    CPenSettings *pen = d->m_framework ? d->m_framework->getPenSettings() : nullptr;
     CVDAppSetting *settings = CVDAppSetting::GetInstance();
     if (params.contains(QStringLiteral("pen_color"))) {
         QColor color(params.value(QStringLiteral("pen_color")).toString());
         if (params.contains(QStringLiteral("pen_alpha")))
             color.setAlpha(params.value(QStringLiteral("pen_alpha")).toInt());
-        m_penAttribute.insert(QStringLiteral("pen_color"), color.name(QColor::HexArgb));
+        d->m_penAttribute.insert(QStringLiteral("pen_color"), color.name(QColor::HexArgb));
         if (pen)
             pen->setPenColor(color, ToolCode::Pen);
         settings->setCurrentPenColor(color);
     }
     if (params.contains(QStringLiteral("pen_width"))) {
         const int width = params.value(QStringLiteral("pen_width")).toInt();
-        m_penAttribute.insert(QStringLiteral("pen_width"), width);
+        d->m_penAttribute.insert(QStringLiteral("pen_width"), width);
         if (pen)
             pen->setPenWidth(width, ToolCode::Pen);
         settings->setCurrentPenWidth(width);
@@ -155,28 +156,28 @@ void CVDMainWindow::applyPenKind(int penKind, bool selectTool)
     const PenKind *kind = penKindOf(penKind);
     if (!kind)
         return;
-    if (CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr) {
+    if (CPenSettings *pen = d->m_framework ? d->m_framework->getPenSettings() : nullptr) {
         CVDAppSetting *settings = CVDAppSetting::GetInstance();
         pen->setPenColor(settings->getCurrentPenColor(), kind->colorCode);
         pen->setPenWidth(settings->getCurrentPenWidth(), kind->colorCode);
         if (kind->brushStyle)
             setChinaBrushStyle(kind->brushStyle);
     }
-    if (selectTool && m_framework)
-        m_framework->setCurrentTool(kind->tool, true, nullptr);
+    if (selectTool && d->m_framework)
+        d->m_framework->setCurrentTool(kind->tool, true, nullptr);
 }
 
 void CVDMainWindow::selectPenTool(int toolCode)
 {
-    if (m_framework)
-        m_framework->setCurrentTool(toolCode, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(toolCode, true, nullptr);
     const bool chinaBrush = toolCode == ToolCode::Marker || toolCode == ToolCode::ChinaColor || toolCode == ToolCode::ChinaHair;
     doAfterToolChanged(chinaBrush ? ToolCode::ChinaBrush : toolCode);
 }
 
 void CVDMainWindow::setChinaBrushStyle(int style)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
     QByteArray bytes;
     {
@@ -184,13 +185,13 @@ void CVDMainWindow::setChinaBrushStyle(int style)
         out << qint32(style);
     }
     QDataStream in(bytes);
-    m_framework->setDefaultSpecialProperty(ObjectType::FreePaint, kBrushStyleProperty, in, false);
+    d->m_framework->setDefaultSpecialProperty(ObjectType::FreePaint, kBrushStyleProperty, in, false);
 }
 
 void CVDMainWindow::doSelectGraffiti()
 {
-    m_switchingTool = true;
-    const QVariantMap graffiti = m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
+    d->m_switchingTool = true;
+    const QVariantMap graffiti = d->m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
     if (graffiti.contains(QStringLiteral("pen_type_index"))
         && graffiti.value(QStringLiteral("pen_type_index")).toInt() == kImagePenIndex) {
         // The art pen chosen with the image pen stays.
@@ -198,19 +199,19 @@ void CVDMainWindow::doSelectGraffiti()
     } else {
         setPenParameter(getPenParameter());
     }
-    m_switchingTool = false;
+    d->m_switchingTool = false;
     emit objectSelectionChanged(QStringLiteral("Graffiti"));
 }
 
 void CVDMainWindow::doSelectSmartPen()
 {
-    m_switchingTool = true;
+    d->m_switchingTool = true;
     QVariantMap pen = getPenParameter();
     pen.insert(QStringLiteral("type"), QStringLiteral("smart_pen"));
-    pen.insert(QStringLiteral("pen_color"), m_shapeAttribute[QStringLiteral("pen_color")]);
-    pen.insert(QStringLiteral("pen_width"), m_shapeAttribute[QStringLiteral("pen_width")]);
+    pen.insert(QStringLiteral("pen_color"), d->m_shapeAttribute[QStringLiteral("pen_color")]);
+    pen.insert(QStringLiteral("pen_width"), d->m_shapeAttribute[QStringLiteral("pen_width")]);
     setPenParameter(pen);
-    m_switchingTool = false;
+    d->m_switchingTool = false;
 }
 
 bool CVDMainWindow::isUsePainterForAdjustPen(const QString &penType)
@@ -223,13 +224,13 @@ bool CVDMainWindow::isUsePainterForAdjustPen(const QString &penType)
 
 bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
 {
-    m_keyText = pentype;
+    d->m_keyText = pentype;
     if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
         resetRecordMode();
         return false;
     }
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
     notifyCurrentToolChangedImpl(isUsePainterForAdjustPen(pentype) ? QStringLiteral("filterPen")
                                                                     : QStringLiteral("adjustPen"));
     if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController()) {
@@ -245,8 +246,8 @@ bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
 
 void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, int stampopacity)
 {
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
     const QString file = PlatformPaths::toLocalPath(path);
     QList<QImage> stamps;
     if (!file.contains(QLatin1String(".bie"))) {
@@ -268,26 +269,26 @@ void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, in
         }
         stamps = set.getStampImages(true);
     }
-    if (CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr)
+    if (CPenSettings *pen = d->m_framework ? d->m_framework->getPenSettings() : nullptr)
         pen->setStampImages(stamps);
 }
 
 void CVDMainWindow::selectPenArtPenType(int nType)
 {
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
     if (nType < 0 || nType >= int(std::size(ArtPenPatterns)))
         return;
     const QString skin = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getSkinPath(false));
     const QImage image(skin + QLatin1String(ArtPenPatterns[nType]));
-    if (CPenSettings *pen = m_framework ? m_framework->getPenSettings() : nullptr)
+    if (CPenSettings *pen = d->m_framework ? d->m_framework->getPenSettings() : nullptr)
         pen->setStampImages({image});
 }
 
 void CVDMainWindow::drawLineForPath()
 {
-    m_drawingMotionPath = true;
-    m_motionPathOwner = getSelectedObject();
+    d->m_drawingMotionPath = true;
+    d->m_motionPathOwner = getSelectedObject();
     setPenParameter({{QStringLiteral("type"), QStringLiteral("pen")},
                      {QStringLiteral("pen_width"), 1},
                      {QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor"))}});
@@ -296,9 +297,9 @@ void CVDMainWindow::drawLineForPath()
 bool CVDMainWindow::mergeDrawLineForPath(CVDRootObject *finished, int minCount)
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_layerController)
+    if (!page || !d->m_layerController)
         return false;
-    const QVariantList &rows = m_layerController->getList();
+    const QVariantList &rows = d->m_layerController->getList();
     if (rows.size() < minCount)
         return false;
     QList<CVDRootObject *> collected;

@@ -1,5 +1,6 @@
 // Tools family: read-only questions about the selection, and undo and redo.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CBaseObject.h"
 #include "CLayerController.h"
@@ -24,7 +25,7 @@ bool takesNoLayerStyle(int type)
 bool CVDMainWindow::selectObjCanDelete()
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_layerController)
+    if (!page || !d->m_layerController)
         return false;
     const QList<CVDRootObject *> selected = page->getSelectedObjects();
     QList<CVDRootObject *> expanded;
@@ -39,7 +40,7 @@ bool CVDMainWindow::selectObjCanDelete()
                 expanded.append(member);
         }
     }
-    const int rows = m_layerController->getCount();
+    const int rows = d->m_layerController->getCount();
     if (rows == 0 || rows < expanded.size() || selected.isEmpty())
         return false;
     if (selected.size() == 1) {
@@ -48,7 +49,7 @@ bool CVDMainWindow::selectObjCanDelete()
             return true;
         if (object->isLocked() || (object->GetType() == ObjectType::Group && CLayerController::isGroupLocked(object)))
             return false;
-        return !m_layerController->getParentState(object, QStringLiteral("locked"), QStringLiteral("true"));
+        return !d->m_layerController->getParentState(object, QStringLiteral("locked"), QStringLiteral("true"));
     }
     return !CLayerController::isAnyLocked(selected);
 }
@@ -113,26 +114,26 @@ void repaintPage(IVdPage *page)
 
 void CVDMainWindow::undo()
 {
-    if (m_framework && m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
-        m_restoreAiMagicPenTool = true;
+    if (d->m_framework && d->m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
+        d->m_restoreAiMagicPenTool = true;
         setObjBeforeDoAiMagicPenEffect(true);
     }
-    if (!m_framework)
+    if (!d->m_framework)
         return;
-    m_framework->undo();
-    markCurrentDocumentModified(m_framework);
+    d->m_framework->undo();
+    markCurrentDocumentModified(d->m_framework);
     repaintPage(GetCurrentPage());
-    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
 }
 
 void CVDMainWindow::redo()
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return;
-    m_framework->redo();
-    markCurrentDocumentModified(m_framework);
+    d->m_framework->redo();
+    markCurrentDocumentModified(d->m_framework);
     repaintPage(GetCurrentPage());
-    emit undoredoStatusChanged(m_framework->canUndo(), m_framework->canRedo());
+    emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
 }
 
 void CVDMainWindow::undoRedoToIndex(bool, int index)
@@ -145,5 +146,5 @@ void CVDMainWindow::undoRedoToIndex(bool, int index)
     else if (index > stack->index())
         stack->redoToIndex(index);
     repaintPage(GetCurrentPage());
-    markCurrentDocumentModified(m_framework);
+    markCurrentDocumentModified(d->m_framework);
 }

@@ -1,6 +1,7 @@
 // The canvas cutter: the crop frame shown over the page, its size, centre and locks, and
 // the tool state given back when it hides; and the start of image clip.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CBaseObject.h"
 #include "CCutterObj.h"
@@ -54,7 +55,7 @@ CCutterObj *newCutter(CVDMainWindow *window, IVdPage *page, int arg)
 void CVDMainWindow::setCutCanvasOriginalSize()
 {
     IVdPage *page = GetCurrentPage();
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!page || !document)
         return;
     const QSizeF size = page->getPageSize();
@@ -76,7 +77,7 @@ void CVDMainWindow::leaveCanvasCutting()
 {
     doSetCutterVisable(false);
     closeDialog(CuttingBarPage);
-    m_shortcutEnabled = true;
+    d->m_shortcutEnabled = true;
 }
 
 void CVDMainWindow::doSetCutterVisable(bool bVisable)
@@ -84,20 +85,20 @@ void CVDMainWindow::doSetCutterVisable(bool bVisable)
     IVdPage *page = GetCurrentPage();
     if (!page)
         return;
-    m_cutterVisible[0] = bVisable;
+    d->m_cutterVisible[0] = bVisable;
     const QSizeF pageSize = page->getPageSize();
     const int w = int(pageSize.width()), h = int(pageSize.height());
     if (bVisable) {
-        m_cropScale[0] = w;
-        m_cropScale[1] = h;
+        d->m_cropScale[0] = w;
+        d->m_cropScale[1] = h;
     }
     const QPoint squarePos = w > h ? QPoint((w - h) / 2, 0) : QPoint(0, (h - w) / 2);
     const int side = w > h ? h : w;
     CVDRootObject *frame = page->getCutterObject();
     if (bVisable) {
         // QML's cut answers with the view; the window keeps owning it.
-        if (m_graphicsView)
-            QQmlEngine::setObjectOwnership(m_graphicsView, QQmlEngine::CppOwnership);
+        if (d->m_graphicsView)
+            QQmlEngine::setObjectOwnership(d->m_graphicsView, QQmlEngine::CppOwnership);
         if (!frame)
             frame = newCutter(this, page, ShownFrameArg);
         frame->setPos(squarePos, false);
@@ -105,28 +106,28 @@ void CVDMainWindow::doSetCutterVisable(bool bVisable)
         page->setCutterObject(frame);
         frame->GetGraphicsItemPtr()->setVisible(true);
         // The locks last chosen survive hiding.
-        if (m_cutterParams.contains(kObjScale) && m_cutterParams.contains(kObjLockSize))
-            doLockCutterScale(m_cutterParams.value(kObjLockSize).toBool(), m_cutterParams.value(kObjScale).toBool());
-        else if (m_cutterParams.contains(kObjScale))
-            doLockCutterScale(false, m_cutterParams.value(kObjScale).toBool());
+        if (d->m_cutterParams.contains(kObjScale) && d->m_cutterParams.contains(kObjLockSize))
+            doLockCutterScale(d->m_cutterParams.value(kObjLockSize).toBool(), d->m_cutterParams.value(kObjScale).toBool());
+        else if (d->m_cutterParams.contains(kObjScale))
+            doLockCutterScale(false, d->m_cutterParams.value(kObjScale).toBool());
         emit objectSelectionChanged(QStringLiteral("canvascutting"));
     } else {
         if (frame) {
             frame->GetGraphicsItemPtr()->setVisible(false);
-            if (m_graphicsView)
-                m_graphicsView->viewport()->update();
+            if (d->m_graphicsView)
+                d->m_graphicsView->viewport()->update();
         }
         // The frame hides after a cut too: the status line shows the canvas as it is now.
-        if (m_docDefaultMap.value(QStringLiteral("docWidth")).toInt() != w
-            || m_docDefaultMap.value(QStringLiteral("docHeight")).toInt() != h) {
-            m_docDefaultMap.insert(QStringLiteral("docWidth"), w);
-            m_docDefaultMap.insert(QStringLiteral("docHeight"), h);
+        if (d->m_docDefaultMap.value(QStringLiteral("docWidth")).toInt() != w
+            || d->m_docDefaultMap.value(QStringLiteral("docHeight")).toInt() != h) {
+            d->m_docDefaultMap.insert(QStringLiteral("docWidth"), w);
+            d->m_docDefaultMap.insert(QStringLiteral("docHeight"), h);
             emit updateDocInfo();
         }
-        if (m_maskObject) {
+        if (d->m_maskObject) {
             closeInkVaneMask();
             continueInkVane();
-            if (m_framework && m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
+            if (d->m_framework && d->m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
                 if (!checkObjectBeforeUseAIMagicPen())
                     return;
                 emit restoreAiMagicPenActiveState();
@@ -139,42 +140,42 @@ void CVDMainWindow::doSetCutterVisable(bool bVisable)
     if (bVisable)
         return;
     // Give back the tool state of the object the selection handler saw last.
-    CVDRootObject *last = m_lastSelectedItem;
+    CVDRootObject *last = d->m_lastSelectedItem;
     bool textMode = false;
     if (last && last->GetType() == ObjectType::Image
-        && (m_curAction == SELECT || m_curAction == BUCKETPEN || m_curAction == MOVE || m_curAction == ERASEBRUSH
-            || m_curAction == NEWGRAFFITI || m_curAction == LOUPE)) {
+        && (d->m_curAction == SELECT || d->m_curAction == BUCKETPEN || d->m_curAction == MOVE || d->m_curAction == ERASEBRUSH
+            || d->m_curAction == NEWGRAFFITI || d->m_curAction == LOUPE)) {
         emit objectSelectionChanged(QStringLiteral("image"));
-        if (m_curAction == ERASEBRUSH || m_curAction == NEWGRAFFITI)
-            doSelectBrush(m_curAction == ERASEBRUSH);
-        else if (m_curAction == BUCKETPEN)
+        if (d->m_curAction == ERASEBRUSH || d->m_curAction == NEWGRAFFITI)
+            doSelectBrush(d->m_curAction == ERASEBRUSH);
+        else if (d->m_curAction == BUCKETPEN)
             setCustomCursor(QStringLiteral("paintbucket"), 0);
-        else if (m_curAction == LOUPE) {
-            m_loupeMode = m_zoomKeyState;
-            if (m_loupeMode == 2)
+        else if (d->m_curAction == LOUPE) {
+            d->m_loupeMode = d->m_zoomKeyState;
+            if (d->m_loupeMode == 2)
                 setCustomCursor(QStringLiteral("zoomout"), 0);
-            else if (m_loupeMode == 1)
+            else if (d->m_loupeMode == 1)
                 setCustomCursor(QStringLiteral("zoomin"), 0);
         }
     } else if (last && last->GetType() == ObjectType::Text
-               && (m_curAction == SELECT || m_curAction == TEXT || m_curAction == MOVE || m_curAction == LOUPE)) {
+               && (d->m_curAction == SELECT || d->m_curAction == TEXT || d->m_curAction == MOVE || d->m_curAction == LOUPE)) {
         emit objectSelectionChanged(QStringLiteral("text"));
         textMode = true;
     } else if (last && last->GetSubType() == ObjectType::Shape) {
         emit objectSelectionChanged(QStringLiteral("shape"));
-    } else if (!last && m_curAction == TEXT) {
+    } else if (!last && d->m_curAction == TEXT) {
         emit objectSelectionChanged(QStringLiteral("text"));
         textMode = true;
     }
-    if (textMode && m_graphicsView) {
+    if (textMode && d->m_graphicsView) {
         QVariantMap record;
         {
-            QMutexLocker lock(&m_userRecordMutex);
-            record = m_userRecordMap.value(QStringLiteral("textparam")).toMap();
+            QMutexLocker lock(&d->m_userRecordMutex);
+            record = d->m_userRecordMap.value(QStringLiteral("textparam")).toMap();
         }
         const bool horizontal = record.value(QStringLiteral("text_horizontal"), true).toBool();
         setCustomCursor(horizontal ? QStringLiteral("text-horizontal") : QStringLiteral("text-vertical"), 0);
-        if (m_textAttribute.isEmpty())
+        if (d->m_textAttribute.isEmpty())
             setTextAttribute(record);
     }
 }
@@ -219,7 +220,7 @@ void CVDMainWindow::doUpdateCutterSize(bool bRatio, bool bCenter, int width, int
 
 void CVDMainWindow::doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int, int height)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (!bOrigina || !document)
         return;
     const QSize docSize = document->getDocumentSize();
@@ -235,9 +236,9 @@ void CVDMainWindow::doLockCutterScale(bool bLockSize, bool bLockScale)
     CVDRootObject *frame = page ? page->getCutterObject() : nullptr;
     if (!frame)
         return;
-    m_cutterParams.insert(kObjScale, bLockScale);
-    m_cutterParams.insert(kObjLockSize, bLockSize);
-    frame->setAllAttributes(m_cutterParams, false);
+    d->m_cutterParams.insert(kObjScale, bLockScale);
+    d->m_cutterParams.insert(kObjLockSize, bLockSize);
+    frame->setAllAttributes(d->m_cutterParams, false);
     const bool either = bLockSize || bLockScale;
     // Handles 21, 23, 26 and 20 follow the size lock; 22, 24, 25 and 27 either lock.
     const bool disabled[8] = {bLockSize, bLockSize, either, bLockSize, either, either, bLockSize, either};
@@ -252,7 +253,7 @@ bool CVDMainWindow::isCutting()
 
 void CVDMainWindow::imageClip(int, int posY)
 {
-    m_loupeMode = 0;
+    d->m_loupeMode = 0;
     CVDRootObject *object = getSelectedObject();
     if (!object) {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
@@ -263,13 +264,13 @@ void CVDMainWindow::imageClip(int, int posY)
     IVdPage *page = GetCurrentPage();
     if (!page)
         return;
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
     object->setShowHandles(object->GetGraphicsItemPtr(), false, true);
-    m_objectBeforeAiMagicPen = CBaseObject::fromRoot(object);
+    d->m_objectBeforeAiMagicPen = CBaseObject::fromRoot(object);
     if (!page->beginImageClip(object, 0))
         return;
-    m_imageClipMode = true;
+    d->m_imageClipMode = true;
     setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")}, {QStringLiteral("action"), QStringLiteral("move")}});
     emit notifyImageToolBarChanged(QStringLiteral("clip"));
     showInkVaneMask(width(), posY);

@@ -1,6 +1,7 @@
 // Masks of image objects: the mask set-up dialog, frames and masks from files, custom
 // masks made from a selection or a mask conversion, and clipping masks.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CMaterialController.h"
@@ -75,7 +76,7 @@ QString CVDMainWindow::getCustomMaskObjectPath()
 
 void CVDMainWindow::emptyMaskObject()
 {
-    m_customMaskImage = QImage();
+    d->m_customMaskImage = QImage();
 }
 
 void CVDMainWindow::imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor)
@@ -100,13 +101,13 @@ QImage CVDMainWindow::processMaskCustomImage(const QString &id)
     const QVariantMap query = parseImageProviderQuery(id);
     const int maskType = query.value(QStringLiteral("masktype")).toInt();
     const int brightness = query.value(QStringLiteral("brightness")).toInt();
-    if (m_customMaskImage.isNull()) {
+    if (d->m_customMaskImage.isNull()) {
         const QImage original = obj->getImageByName(QStringLiteral("original"), nullptr, 0);
         if (!original.isNull())
-            m_customMaskImage = fitMaskSide(original).copy();
+            d->m_customMaskImage = fitMaskSide(original).copy();
     }
     QImage result;
-    imageToMaskType(m_customMaskImage, result, maskType, brightness);
+    imageToMaskType(d->m_customMaskImage, result, maskType, brightness);
     return result;
 }
 
@@ -150,7 +151,7 @@ void CVDMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
                    ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"), ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
     };
     CVDRootObject *obj = getSelectedObject();
-    if (m_maskSetupImage.isNull() || !obj) {
+    if (d->m_maskSetupImage.isNull() || !obj) {
         fail();
         return;
     }
@@ -159,15 +160,15 @@ void CVDMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
     const float f = (w > MaskSide || h > MaskSide) ? float(MaskSide) / float(qMax(w, h)) : 1.0f;
     const int sw = int(iSrcWidth * f), sh = int(iSrcHeight * f);
     const int cx = int(iStartX * f) + sw / 2, cy = int(iStartY * f) + sh / 2;
-    QImage img = m_maskSetupImage.scaled(qMax(1, sw), qMax(1, sh), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+    QImage img = d->m_maskSetupImage.scaled(qMax(1, sw), qMax(1, sh), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
     if (imgMirror)
         img = img.mirrored(true, false);
     if (!(imgMirror && dAngle == 0.0))
         img = img.transformed(QTransform().rotate(dAngle), Qt::FastTransformation);
     img = toGray8Image(img);
-    const QImage mask = blurImage(img, img.width() / 2 - cx, img.height() / 2 - cy, m_maskSetupImage.width(),
-                                  m_maskSetupImage.height(), iExpandValue);
+    const QImage mask = blurImage(img, img.width() / 2 - cx, img.height() / 2 - cy, d->m_maskSetupImage.width(),
+                                  d->m_maskSetupImage.height(), iExpandValue);
     if (mask.isNull()) {
         fail();
         return;
@@ -260,16 +261,16 @@ void CVDMainWindow::setCustomMaskObject(int maskType, int factor)
     IVdPage *page = GetCurrentPage();
     if (!obj || !page)
         return;
-    if (m_customMaskImage.isNull()) {
+    if (d->m_customMaskImage.isNull()) {
         QList<QGraphicsItem *> include, exclude;
         page->getRenderLists(include, exclude);
         const QImage rendering = page->renderToImage(QColor(255, 255, 255, 0), 0, include, exclude, QRect(), false);
         const QSize imageSize = obj->getImageSize();
-        m_customMaskImage = (imageSize.width() > MaskSide || imageSize.height() > MaskSide) ? fitMaskSide(rendering)
+        d->m_customMaskImage = (imageSize.width() > MaskSide || imageSize.height() > MaskSide) ? fitMaskSide(rendering)
                                                                                            : rendering;
     }
     QImage mask;
-    imageToMaskType(m_customMaskImage, mask, maskType, factor);
+    imageToMaskType(d->m_customMaskImage, mask, maskType, factor);
     // A type without a conversion leaves no file, so no preview or entry either.
     if (mask.isNull())
         return;
@@ -324,8 +325,8 @@ bool CVDMainWindow::createCustomMaskFromSelection()
     const QImage image = selection->getImageByName(QStringLiteral("create_mask"), nullptr, 0);
     if (image.isNull())
         return false;
-    m_customMaskImage = fitMaskSide(image);
-    if (!m_customMaskImage.save(large, "PNG")) {
+    d->m_customMaskImage = fitMaskSide(image);
+    if (!d->m_customMaskImage.save(large, "PNG")) {
         qDebug().noquote() << "save file error!";
         return false;
     }
@@ -401,17 +402,17 @@ void CVDMainWindow::setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects)
 {
     if (clearMaskObjects)
         clearMaskObjectsForAIMagicPen();
-    CVDRootObject *remembered = m_aiMagicPenObject.data();
+    CVDRootObject *remembered = d->m_aiMagicPenObject.data();
     if (!remembered || remembered == getSelectedObject())
         return;
     if (IVdPage *page = GetCurrentPage())
         page->clearSelection();
     remembered->doSelected(true, false);
-    if (m_restoreAiMagicPenTool) {
+    if (d->m_restoreAiMagicPenTool) {
         notifyCurrentToolChanged(QStringLiteral("aiMagicPen"));
         setAction(AIMAGICPEN);
     }
-    m_restoreAiMagicPenTool = false;
+    d->m_restoreAiMagicPenTool = false;
 }
 
 void CVDMainWindow::clearMaskObjectsForAIMagicPen()

@@ -1,6 +1,7 @@
 // The image-select tool: entering it, the selection-shape popup, the page's selection
 // object, and shapes or Bezier paths turned into selections and custom masks.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CObjectHelper.h"
@@ -44,16 +45,16 @@ CVDRootObject *selectionOf(const QPointer<QObject> &page)
 void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_polygon, const QString &shapetype,
                                       bool offSignal)
 {
-    m_selectionShapeKey = shapekey;
-    if (m_framework) {
-        m_framework->setCurrentTool(ToolCode::Selection, true);
-        m_framework->setStringValue(kKeySelection, shapekey);
+    d->m_selectionShapeKey = shapekey;
+    if (d->m_framework) {
+        d->m_framework->setCurrentTool(ToolCode::Selection, true);
+        d->m_framework->setStringValue(kKeySelection, shapekey);
         if (generate_polygon) {
-            m_framework->setStringValue(QStringLiteral("selection_last"),
-                                        m_framework->getStringValue(kKeySelection));
-            m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("polygon"));
+            d->m_framework->setStringValue(QStringLiteral("selection_last"),
+                                        d->m_framework->getStringValue(kKeySelection));
+            d->m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("polygon"));
         } else {
-            m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("none"));
+            d->m_framework->setStringValue(QStringLiteral("current_shape"), QStringLiteral("none"));
         }
     }
     if (shapekey.isEmpty())
@@ -72,7 +73,7 @@ void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_pol
     const QPointer<QObject> pageGuard(dynamic_cast<QObject *>(page));
     if (!page->getSelectionObject()) {
         CVDRootObject *selection =
-            m_framework ? m_framework->createObject(ObjectType::Image, ObjectSubType::SelectionImage, false, page) : nullptr;
+            d->m_framework ? d->m_framework->createObject(ObjectType::Image, ObjectSubType::SelectionImage, false, page) : nullptr;
         if (selection) {
             const QRectF rect = page->getPageRect();
             selection->setSize(rect.size(), false, true);
@@ -105,11 +106,11 @@ void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_pol
 
 void CVDMainWindow::restoreSelectionParams()
 {
-    if (m_toolParams.contains(QStringLiteral("selection"))) {
-        if (m_framework && m_framework->getStringValue(kKeySelection) == QLatin1String("move")) {
+    if (d->m_toolParams.contains(QStringLiteral("selection"))) {
+        if (d->m_framework && d->m_framework->getStringValue(kKeySelection) == QLatin1String("move")) {
             setParamForImageSelect({{kType, kSelect}, {kAction, QStringLiteral("move")}});
         } else {
-            QVariantMap record = m_toolParams.value(QStringLiteral("selection")).toMap();
+            QVariantMap record = d->m_toolParams.value(QStringLiteral("selection")).toMap();
             record.insert(kAction, QString());
             setParamForImageSelect(record);
         }
@@ -212,12 +213,12 @@ bool CVDMainWindow::showEmptySelection()
 
 QString CVDMainWindow::getSelectionSubType()
 {
-    return m_framework ? m_framework->getStringValue(kKeySelection) : QString();
+    return d->m_framework ? d->m_framework->getStringValue(kKeySelection) : QString();
 }
 
 QVariantMap CVDMainWindow::getParamForImageSelect()
 {
-    return m_framework ? m_framework->getValue(QStringLiteral("select_tool")).toMap() : QVariantMap();
+    return d->m_framework ? d->m_framework->getValue(QStringLiteral("select_tool")).toMap() : QVariantMap();
 }
 
 bool CVDMainWindow::hasSelectionRegion()
@@ -225,19 +226,19 @@ bool CVDMainWindow::hasSelectionRegion()
     IVdPage *page = GetCurrentPage();
     CVDRootObject *selection = page ? page->getSelectionObject() : nullptr;
     return selection && selection->hasSelectionRegion()
-        && (m_curAction == SELECTION || m_curAction == LASSO || m_curAction == POLYGON);
+        && (d->m_curAction == SELECTION || d->m_curAction == LASSO || d->m_curAction == POLYGON);
 }
 
 void CVDMainWindow::setToolType(int action, int toolCode, const QString &)
 {
-    m_curAction = action;
+    d->m_curAction = action;
     CObjectHelper *helper = CObjectHelper::instance();
     if (CVDRootObject *text = helper->singleSelectedObject())
         helper->stopTextEditing(text);
     switch (toolCode) {
     case ToolCode::Select:
-        if (m_framework)
-            m_framework->setCurrentTool(ToolCode::Select, false);
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(ToolCode::Select, false);
         emit toolTypeChanged(QStringLiteral("tool_select_item"));
         break;
     case ToolCode::Hand:
@@ -282,7 +283,7 @@ QVariantList CVDMainWindow::shapeOutlinePoints(CVDRootObject *obj)
 
 void CVDMainWindow::createSelectionByShapeOrBezierpen()
 {
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     const QVariantList points = shapeOutlinePoints(getSelectedObject());
     if (points.isEmpty())
         return;
@@ -293,8 +294,8 @@ void CVDMainWindow::createSelectionByShapeOrBezierpen()
                                       objectParamBlock({{kType, QStringLiteral("create_selection")},
                                                         {QStringLiteral("points"), points}}),
                                       false);
-    if (m_framework)
-        m_framework->setCurrentTool(tool == ToolCode::BezierPen ? ToolCode::BezierPen : ToolCode::Sign, true);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(tool == ToolCode::BezierPen ? ToolCode::BezierPen : ToolCode::Sign, true);
 }
 
 void CVDMainWindow::createCustomMaskByShapeOrBezierpen()

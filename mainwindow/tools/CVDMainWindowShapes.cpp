@@ -1,6 +1,7 @@
 // Shapes family: the sign tool's record and its defaults for new shapes and lines, the
 // Bezier pen, and the fill and stroke records of SVG elements and Bezier paths.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CAttributeCommand.h"
 #include "CLayerController.h"
@@ -84,77 +85,77 @@ QString objectId(const CVDRootObject *object)
 
 QVariantMap CVDMainWindow::storedSignParam()
 {
-    QMutexLocker lock(&m_userRecordMutex);
+    QMutexLocker lock(&d->m_userRecordMutex);
     // A stored value that is not a map counts as no choice made.
-    return m_userRecordMap.value(kSignParam).toMap();
+    return d->m_userRecordMap.value(kSignParam).toMap();
 }
 
 QVariantMap CVDMainWindow::getShapeParam()
 {
     CVDRootObject *object = getSelectedObject();
     if (isSignObject(object)) {
-        object->getAllAttributes(m_shapeAttribute);
+        object->getAllAttributes(d->m_shapeAttribute);
         const int type = object->GetType();
         if (type == ObjectType::SimpleLine)
-            m_shapeAttribute.insert(QStringLiteral("linesymbol"), true);
+            d->m_shapeAttribute.insert(QStringLiteral("linesymbol"), true);
         else
-            m_shapeAttribute.remove(QStringLiteral("linesymbol"));
+            d->m_shapeAttribute.remove(QStringLiteral("linesymbol"));
         if (type == ObjectType::ArrowLine)
-            m_shapeAttribute.remove(QStringLiteral("penstyle"));
+            d->m_shapeAttribute.remove(QStringLiteral("penstyle"));
         else
-            m_shapeAttribute.insert(QStringLiteral("penstyle"), true);
-        m_shapeAttribute.insert(QStringLiteral("sign_init"), false);
-        if (m_shapeAttribute.contains(QStringLiteral("fill_data"))) {
+            d->m_shapeAttribute.insert(QStringLiteral("penstyle"), true);
+        d->m_shapeAttribute.insert(QStringLiteral("sign_init"), false);
+        if (d->m_shapeAttribute.contains(QStringLiteral("fill_data"))) {
             CPageBgProp fill;
-            QByteArray bytes = m_shapeAttribute.value(QStringLiteral("fill_data")).toByteArray();
+            QByteArray bytes = d->m_shapeAttribute.value(QStringLiteral("fill_data")).toByteArray();
             QDataStream in(&bytes, QIODevice::ReadOnly);
             fill.load(in);
-            m_shapeAttribute.insert(QStringLiteral("fill_type"), fill.fillType());
+            d->m_shapeAttribute.insert(QStringLiteral("fill_type"), fill.fillType());
             if (fill.fillType() == kGradientFill) {
-                m_shapeAttribute.insert(QStringLiteral("fill_stops"), fill.gradientStops());
-                m_shapeAttribute.insert(QStringLiteral("fill_radient_type"), fill.gradientKind());
-                m_shapeAttribute.insert(QStringLiteral("fill_beginx"), fill.gradientStart().x());
-                m_shapeAttribute.insert(QStringLiteral("fill_beginy"), fill.gradientStart().y());
-                m_shapeAttribute.insert(QStringLiteral("fill_endx"), fill.gradientEnd().x());
-                m_shapeAttribute.insert(QStringLiteral("fill_endy"), fill.gradientEnd().y());
+                d->m_shapeAttribute.insert(QStringLiteral("fill_stops"), fill.gradientStops());
+                d->m_shapeAttribute.insert(QStringLiteral("fill_radient_type"), fill.gradientKind());
+                d->m_shapeAttribute.insert(QStringLiteral("fill_beginx"), fill.gradientStart().x());
+                d->m_shapeAttribute.insert(QStringLiteral("fill_beginy"), fill.gradientStart().y());
+                d->m_shapeAttribute.insert(QStringLiteral("fill_endx"), fill.gradientEnd().x());
+                d->m_shapeAttribute.insert(QStringLiteral("fill_endy"), fill.gradientEnd().y());
             }
-            if (m_curAction == BEZIER_PEN)
-                m_shapeAttribute.insert(QStringLiteral("fill_color"), fill.color());
+            if (d->m_curAction == BEZIER_PEN)
+                d->m_shapeAttribute.insert(QStringLiteral("fill_color"), fill.color());
         }
-    } else if (m_shapeAttribute.isEmpty()) {
+    } else if (d->m_shapeAttribute.isEmpty()) {
         QVariantMap sign = storedSignParam();
         const int index = sign.value(QStringLiteral("sign_shape_index"), 0).toInt();
-        m_shapeAttribute.insert(QStringLiteral("index"), index);
+        d->m_shapeAttribute.insert(QStringLiteral("index"), index);
         if (index == kArrowLineIndex && sign.value(QStringLiteral("pen_width")).toInt() < kArrowLineMinWidth) {
-            m_shapeAttribute.insert(QStringLiteral("pen_width"), kArrowLineMinWidth);
+            d->m_shapeAttribute.insert(QStringLiteral("pen_width"), kArrowLineMinWidth);
             sign.insert(QStringLiteral("pen_width"), kArrowLineMinWidth);
             setShapeParam(sign);
             setUserOperRecord({{kSignParam, sign}});
         } else {
-            m_shapeAttribute.insert(QStringLiteral("pen_width"), sign.value(QStringLiteral("pen_width"), 2));
+            d->m_shapeAttribute.insert(QStringLiteral("pen_width"), sign.value(QStringLiteral("pen_width"), 2));
         }
-        m_shapeAttribute.insert(QStringLiteral("pen_color"),
+        d->m_shapeAttribute.insert(QStringLiteral("pen_color"),
                                 sign.value(QStringLiteral("pen_color"), getToolColor(QStringLiteral("sign_color"))));
-        m_shapeAttribute.insert(QStringLiteral("fill_type"), sign.value(QStringLiteral("fill_type"), 0));
-        m_shapeAttribute.insert(QStringLiteral("pen_style"), sign.value(QStringLiteral("pen_style"), 1));
-        m_shapeAttribute.insert(QStringLiteral("sign_init"), true);
+        d->m_shapeAttribute.insert(QStringLiteral("fill_type"), sign.value(QStringLiteral("fill_type"), 0));
+        d->m_shapeAttribute.insert(QStringLiteral("pen_style"), sign.value(QStringLiteral("pen_style"), 1));
+        d->m_shapeAttribute.insert(QStringLiteral("sign_init"), true);
         if (sign.contains(QStringLiteral("fill_color"))) {
-            m_shapeAttribute.insert(QStringLiteral("fill_color"), sign.value(QStringLiteral("fill_color")));
+            d->m_shapeAttribute.insert(QStringLiteral("fill_color"), sign.value(QStringLiteral("fill_color")));
         } else {
             QColor fill(getToolColor(QStringLiteral("sign_fillcolor")).value<QColor>());
             fill.setAlpha(255);
-            m_shapeAttribute.insert(QStringLiteral("fill_color"), fill);
+            d->m_shapeAttribute.insert(QStringLiteral("fill_color"), fill);
         }
-        m_shapeAttribute.insert(QStringLiteral("is_fill_enable"), sign.value(QStringLiteral("is_fill_enable"), false));
+        d->m_shapeAttribute.insert(QStringLiteral("is_fill_enable"), sign.value(QStringLiteral("is_fill_enable"), false));
     }
     emit updateShapeAttribute();
-    return m_shapeAttribute;
+    return d->m_shapeAttribute;
 }
 
 void CVDMainWindow::selectShapeListEntry(int index)
 {
-    if (index == kArrowLineIndex && m_shapeAttribute[QStringLiteral("pen_width")].toInt() < kArrowLineMinWidth) {
-        m_shapeAttribute.insert(QStringLiteral("pen_width"), kArrowLineMinWidth);
+    if (index == kArrowLineIndex && d->m_shapeAttribute[QStringLiteral("pen_width")].toInt() < kArrowLineMinWidth) {
+        d->m_shapeAttribute.insert(QStringLiteral("pen_width"), kArrowLineMinWidth);
         setShapeDefaultPenWidth(kArrowLineMinWidth);
         setDefault(ObjectType::SimpleLine, kLineWidthCode, qint32(kArrowLineMinWidth));
         setDefault(ObjectType::Line, kLineWidthCode, qint32(kArrowLineMinWidth));
@@ -165,13 +166,13 @@ void CVDMainWindow::selectShapeListEntry(int index)
         doSelectSmartPen();
         return;
     }
-    m_shapeAttribute.insert(QStringLiteral("index"), index);
+    d->m_shapeAttribute.insert(QStringLiteral("index"), index);
     if (index < 0 || index > kLastIndex)
         return;
     const int code = kShapeListCodes[index];
     const auto selectTool = [this](int tool) {
-        if (m_framework)
-            m_framework->setCurrentTool(tool, true, nullptr);
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(tool, true, nullptr);
         doAfterToolChanged(tool);
     };
     if (code == ObjectType::SimpleLine) {
@@ -196,10 +197,10 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         return;
     // The fill and the attributes of a selected shape are one restyle: one undo step.
     CVDRootObject *selected = getSelectedObject();
-    const bool grouped = selected && m_framework && params.contains(QStringLiteral("fill_color"))
+    const bool grouped = selected && d->m_framework && params.contains(QStringLiteral("fill_color"))
                          && params.contains(QStringLiteral("fill_type"));
     if (grouped)
-        m_framework->beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
+        d->m_framework->beginUndoGroup(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
 
     if (params.contains(QStringLiteral("pen_color"))) {
         // An unreadable colour text goes on as the invalid colour.
@@ -208,13 +209,13 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         setDefault(ObjectType::PenStyle, kPenColorCode, color);
         setDefault(ObjectType::SimpleLine, kLineColorCode, color);
         setDefault(ObjectType::Line, kLineColorCode, color);
-        m_shapeAttribute.insert(QStringLiteral("pen_color"), color);
+        d->m_shapeAttribute.insert(QStringLiteral("pen_color"), color);
     }
     if (params.contains(QStringLiteral("fill_color"))) {
         const QColor color(params.value(QStringLiteral("fill_color")).toString());
         setDefault(ObjectType::MathObject, kShapeFillColorCode, color);
         setDefault(ObjectType::MathObject, kShapeFillOnCode, qint32(color != QColor(Qt::transparent) ? 1 : 0));
-        m_shapeAttribute.insert(QStringLiteral("fill_color"), color);
+        d->m_shapeAttribute.insert(QStringLiteral("fill_color"), color);
         if (params.contains(QStringLiteral("fill_type")))
             setFillProperty(false, params.value(QStringLiteral("fill_type")).toInt(),
                             {{QStringLiteral("color"), color}});
@@ -223,7 +224,7 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         const qint32 width = params.value(QStringLiteral("pen_width")).toInt();
         setShapeDefaultPenWidth(width);
         setLineDefaultWidth(width);
-        m_shapeAttribute.insert(QStringLiteral("pen_width"), width);
+        d->m_shapeAttribute.insert(QStringLiteral("pen_width"), width);
     }
     if (params.contains(QStringLiteral("pen_style"))) {
         const qint32 style = params.value(QStringLiteral("pen_style")).toInt();
@@ -231,7 +232,7 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         setDefault(ObjectType::PenStyle, kPenStyleCode, style);
         setDefault(ObjectType::SimpleLine, kLineStyleCode, style);
         setDefault(ObjectType::Line, kLineStyleCode, style);
-        m_shapeAttribute.insert(QStringLiteral("pen_style"), style);
+        d->m_shapeAttribute.insert(QStringLiteral("pen_style"), style);
     }
     if (params.contains(QStringLiteral("symbolbegin")) && params.contains(QStringLiteral("symbolend"))) {
         const qint32 begin = params.value(QStringLiteral("symbolbegin")).toInt();
@@ -241,8 +242,8 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
     }
     if (params.contains(QStringLiteral("pen_width")) || params.contains(QStringLiteral("pen_color"))) {
         // A key missing from the record is added empty and handed on so.
-        const QVariantMap pen{{QStringLiteral("pen_width"), m_shapeAttribute[QStringLiteral("pen_width")]},
-                              {QStringLiteral("pen_color"), m_shapeAttribute[QStringLiteral("pen_color")]}};
+        const QVariantMap pen{{QStringLiteral("pen_width"), d->m_shapeAttribute[QStringLiteral("pen_width")]},
+                              {QStringLiteral("pen_color"), d->m_shapeAttribute[QStringLiteral("pen_color")]}};
         applyPenColorAndWidth(pen, false);
         applyPenKind(kSmartPenKind, false);
     }
@@ -255,7 +256,7 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
             delete command;
     }
     if (grouped)
-        m_framework->endUndoGroup();
+        d->m_framework->endUndoGroup();
     emit updateShapeAttribute();
 }
 
@@ -263,27 +264,27 @@ void CVDMainWindow::deselectForDrawingTool()
 {
     if (IVdPage *page = GetCurrentPage())
         page->clearSelection();
-    if (m_layerController)
-        for (int row = 0; row < m_layerController->getCount(); ++row)
-            m_layerController->setLayerSelected(row, false);
+    if (d->m_layerController)
+        for (int row = 0; row < d->m_layerController->getCount(); ++row)
+            d->m_layerController->setLayerSelected(row, false);
 }
 
 void CVDMainWindow::doSelectSign()
 {
     // Set before the selection is cleared: the emptied selection's report would otherwise
     // select this tool again, and again.
-    m_switchingTool = true;
+    d->m_switchingTool = true;
     CVDRootObject *object = getSelectedObject();
     if (object && object->GetType() == ObjectType::MathObject && object->GetSubType() != ObjectType::BezierPen) {
-        m_isSignOrBezierpen = true;
+        d->m_isSignOrBezierpen = true;
         emit toolOrObjectChanged();
     } else {
         deselectForDrawingTool();
     }
-    m_shapeAttribute.clear();
+    d->m_shapeAttribute.clear();
     doSelectObject();
     setShapeParam(getShapeParam());
-    if (m_shapeAttribute.value(QStringLiteral("fill_type")).toInt() == kGradientFill) {
+    if (d->m_shapeAttribute.value(QStringLiteral("fill_type")).toInt() == kGradientFill) {
         const QVariantMap sign = storedSignParam();
         setFillProperty(false, kGradientFill,
                         {{QStringLiteral("stops"), sign.value(QStringLiteral("stops"), QVariantList())},
@@ -293,7 +294,7 @@ void CVDMainWindow::doSelectSign()
                          {QStringLiteral("endPos"), sign.value(QStringLiteral("endPos"), QStringLiteral("0,0"))},
                          {QStringLiteral("alpha"), sign.value(QStringLiteral("alpha"), 255)}});
     }
-    m_switchingTool = false;
+    d->m_switchingTool = false;
     emit objectSelectionChanged(QStringLiteral("sign"));
     notifyCurrentToolChangedImpl(QStringLiteral("sign"));
     if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController()) {
@@ -331,29 +332,29 @@ QVariantMap CVDMainWindow::bezierPenFillMap(const QVariantMap &sign)
 void CVDMainWindow::selectBezierPen()
 {
     IVdPage *page = GetCurrentPage();
-    const int tool = m_framework ? m_framework->getCurrentTool() : 0;
+    const int tool = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     if (page && (tool == ToolCode::Brush || tool == ToolCode::Eraser))
         page->setPainterObject(nullptr, true);
 
     CVDRootObject *object = getSelectedObject();
     const bool keepPath = isBezierPath(object);
     const QString pathId = keepPath ? objectId(object) : QString();
-    m_switchingTool = true; // as for the sign tool: no re-entry from the emptied selection
+    d->m_switchingTool = true; // as for the sign tool: no re-entry from the emptied selection
     if (keepPath) {
-        m_isSignOrBezierpen = true;
+        d->m_isSignOrBezierpen = true;
         emit toolOrObjectChanged();
     } else {
         deselectForDrawingTool();
     }
-    m_shapeAttribute.clear();
+    d->m_shapeAttribute.clear();
     setShapeParam(getShapeParam());
     const QVariantMap sign = storedSignParam();
     setFillProperty(false, sign.value(QStringLiteral("fill_type"), 0).toInt(), bezierPenFillMap(sign));
-    m_switchingTool = false;
+    d->m_switchingTool = false;
     setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
                             {QStringLiteral("shape"), QStringLiteral("bezier")}});
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::BezierPen, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::BezierPen, true, nullptr);
     if (keepPath)
         adjustObjectByObjId(pathId, QStringLiteral("select"), QString());
     else

@@ -1,6 +1,7 @@
 // Text family: the text and art-text records that the text panels bind to, editing a text
 // with preview, confirm and cancel, and putting text and art text on the page.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CAttributeCommand.h"
@@ -135,74 +136,74 @@ void checkPadPage()
 
 void CVDMainWindow::setTextAttribute(const QVariantMap &attrs)
 {
-    mergeInto(m_textAttribute, attrs);
+    mergeInto(d->m_textAttribute, attrs);
 }
 
 void CVDMainWindow::setArtTextAttribute(const QVariantMap &attrs)
 {
-    mergeInto(m_arttextAttribute, attrs);
+    mergeInto(d->m_arttextAttribute, attrs);
 }
 
 void CVDMainWindow::setShadowAttribute(const QVariantMap &attrs)
 {
     if (attrs.isEmpty())
         return;
-    mergeInto(m_shadowAttribute, attrs);
+    mergeInto(d->m_shadowAttribute, attrs);
     emit updateShadowAttribute();
 }
 
 QVariantMap CVDMainWindow::getTextParam()
 {
-    if (m_textAttribute.isEmpty())
-        m_textAttribute = recordDefaults(false);
+    if (d->m_textAttribute.isEmpty())
+        d->m_textAttribute = recordDefaults(false);
     CVDRootObject *object = getSelectedObject();
     if (isType(object, ObjectType::Text)) {
-        mergeInto(m_textAttribute, object->getAllAttributes());
-        m_textAttribute.insert(QStringLiteral("transparent"), object->getOpacityEx());
-        if (m_textAttribute.contains(kFillData)) {
+        mergeInto(d->m_textAttribute, object->getAllAttributes());
+        d->m_textAttribute.insert(QStringLiteral("transparent"), object->getOpacityEx());
+        if (d->m_textAttribute.contains(kFillData)) {
             CPageBgProp fill;
-            loadFill(fill, m_textAttribute.value(kFillData));
-            m_textAttribute.insert(kFillType, fill.fillType());
+            loadFill(fill, d->m_textAttribute.value(kFillData));
+            d->m_textAttribute.insert(kFillType, fill.fillType());
         }
         syncShadowAttribute(object);
         emit updateTextAttribute();
     }
-    return m_textAttribute;
+    return d->m_textAttribute;
 }
 
 QVariantMap CVDMainWindow::getArttextParam()
 {
-    if (m_arttextAttribute.isEmpty())
-        m_arttextAttribute = recordDefaults(true);
+    if (d->m_arttextAttribute.isEmpty())
+        d->m_arttextAttribute = recordDefaults(true);
     CVDRootObject *object = getSelectedObject();
     if (isType(object, ObjectType::ArtText)) {
-        m_arttextAttribute = object->getAllAttributes();
-        if (m_arttextAttribute.contains(kFillData)) {
+        d->m_arttextAttribute = object->getAllAttributes();
+        if (d->m_arttextAttribute.contains(kFillData)) {
             CPageBgProp fill;
-            loadFill(fill, m_arttextAttribute.value(kFillData));
-            m_arttextAttribute.insert(kFillType, fill.fillType());
+            loadFill(fill, d->m_arttextAttribute.value(kFillData));
+            d->m_arttextAttribute.insert(kFillType, fill.fillType());
             if (fill.fillType() == CPageBgProp::FillGradient) {
-                m_arttextAttribute.insert(QStringLiteral("fill_stops"), fill.gradientStops());
-                m_arttextAttribute.insert(QStringLiteral("fill_radient_type"), fill.gradientKind());
-                m_arttextAttribute.insert(QStringLiteral("fill_beginx"), fill.gradientStart().x());
-                m_arttextAttribute.insert(QStringLiteral("fill_beginy"), fill.gradientStart().y());
-                m_arttextAttribute.insert(QStringLiteral("fill_endx"), fill.gradientEnd().x());
-                m_arttextAttribute.insert(QStringLiteral("fill_endy"), fill.gradientEnd().y());
+                d->m_arttextAttribute.insert(QStringLiteral("fill_stops"), fill.gradientStops());
+                d->m_arttextAttribute.insert(QStringLiteral("fill_radient_type"), fill.gradientKind());
+                d->m_arttextAttribute.insert(QStringLiteral("fill_beginx"), fill.gradientStart().x());
+                d->m_arttextAttribute.insert(QStringLiteral("fill_beginy"), fill.gradientStart().y());
+                d->m_arttextAttribute.insert(QStringLiteral("fill_endx"), fill.gradientEnd().x());
+                d->m_arttextAttribute.insert(QStringLiteral("fill_endy"), fill.gradientEnd().y());
             }
         }
         emit updateArtTextAttribute();
         syncShadowAttribute(object);
     }
-    return m_arttextAttribute;
+    return d->m_arttextAttribute;
 }
 
 void CVDMainWindow::syncShadowAttribute(CVDRootObject *object)
 {
     if (!object)
         return;
-    m_shadowAttribute = object->getOtherParams();
+    d->m_shadowAttribute = object->getOtherParams();
     emit updateShadowAttribute();
-    const bool shadow = m_shadowAttribute.size() != 1 && m_shadowAttribute.value(QStringLiteral("shadow_enable")).toBool();
+    const bool shadow = d->m_shadowAttribute.size() != 1 && d->m_shadowAttribute.value(QStringLiteral("shadow_enable")).toBool();
     emit objectSwitched(shadow);
 }
 
@@ -214,11 +215,11 @@ void CVDMainWindow::setShadowParam(CVDRootObject *object, const QVariantMap &par
 
 void CVDMainWindow::dropTextSnapshot()
 {
-    if (m_textParamsObjId.isEmpty() || objectIdOf(getSelectedObject()) == m_textParamsObjId)
+    if (d->m_textParamsObjId.isEmpty() || objectIdOf(getSelectedObject()) == d->m_textParamsObjId)
         return;
-    m_textParamsObjId.clear();
-    m_textParams.clear();
-    m_textCancelParams.clear();
+    d->m_textParamsObjId.clear();
+    d->m_textParams.clear();
+    d->m_textCancelParams.clear();
 }
 
 // ---- Editing ---------------------------------------------------------------------------------
@@ -235,34 +236,34 @@ void CVDMainWindow::setTextParam(const QVariantMap &params)
     logAction(params);
     const QString objId = objectIdOf(object);
     // The snapshot belongs to one object: another object's would undo into this one.
-    if (action == QLatin1String("startview") || m_textParamsObjId != objId) {
-        if (m_textParamsObjId != objId)
-            m_textParams.clear();
-        mergeInto(m_textParams, object->getAllAttributes());
-        m_textCancelParams = m_textParams;
-        m_textParamsObjId = objId;
+    if (action == QLatin1String("startview") || d->m_textParamsObjId != objId) {
+        if (d->m_textParamsObjId != objId)
+            d->m_textParams.clear();
+        mergeInto(d->m_textParams, object->getAllAttributes());
+        d->m_textCancelParams = d->m_textParams;
+        d->m_textParamsObjId = objId;
     }
     if (hasAction) {
         for (const char *key : {"text_editflag", "textcursor_start", "textcursor_end"}) {
             const QString name = QString::fromLatin1(key);
-            if (!m_textParams.contains(name))
-                m_textParams.insert(name, QVariant());
-            work.insert(name, m_textParams.value(name));
+            if (!d->m_textParams.contains(name))
+                d->m_textParams.insert(name, QVariant());
+            work.insert(name, d->m_textParams.value(name));
         }
         if (action == QLatin1String("cancel"))
-            work = m_textCancelParams;
+            work = d->m_textCancelParams;
     }
     if (hasAction && action != QLatin1String("confirm")) {
         object->setAllAttributes(work, false);
     } else {
-        auto *command = new CAttributeCommand(object, work, m_textParams);
+        auto *command = new CAttributeCommand(object, work, d->m_textParams);
         if (object->setAllAttributes(work, true))
             CUndoRedo::GetInstance()->push(command);
         else
             delete command;
     }
     if (action == QLatin1String("cancel")) {
-        setTextAttribute(m_textCancelParams);
+        setTextAttribute(d->m_textCancelParams);
         emit updateTextAttribute();
     } else if (action != QLatin1String("startview")) {
         setTextAttribute(params);
@@ -272,7 +273,7 @@ void CVDMainWindow::setTextParam(const QVariantMap &params)
 
 void CVDMainWindow::setTextParam(const QVariantMap &params, const QString &action)
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
     const QVariant pen = params.value(QStringLiteral("pen_color"));
     const QColor color = pen.canConvert<QColor>() ? pen.value<QColor>() : QColor();
@@ -280,7 +281,7 @@ void CVDMainWindow::setTextParam(const QVariantMap &params, const QString &actio
     CObjectHelper *helper = CObjectHelper::instance();
     const bool done = helper->setTextParamAction(params, action, nullptr);
     if (done && action == QLatin1String("confirm") && helper->testTextFlag(0, nullptr))
-        m_graphicsView->setFocus(Qt::OtherFocusReason);
+        d->m_graphicsView->setFocus(Qt::OtherFocusReason);
 }
 
 void CVDMainWindow::setArtTextParam(const QVariantMap &params, bool)
@@ -338,46 +339,46 @@ QStringList CVDMainWindow::getFontStyles(const QString &family)
 
 void CVDMainWindow::doInsertTextV2()
 {
-    if (m_graphicsView) {
+    if (d->m_graphicsView) {
         QVariantMap record;
         {
-            QMutexLocker lock(&m_userRecordMutex);
-            record = m_userRecordMap.value(QStringLiteral("textparam")).toMap();
+            QMutexLocker lock(&d->m_userRecordMutex);
+            record = d->m_userRecordMap.value(QStringLiteral("textparam")).toMap();
         }
         const bool horizontal = record.value(QStringLiteral("text_horizontal"), true).toBool();
         setCustomCursor(horizontal ? QStringLiteral("text-horizontal") : QStringLiteral("text-vertical"), 0);
-        if (m_textAttribute.isEmpty())
-            m_textAttribute = record;
+        if (d->m_textAttribute.isEmpty())
+            d->m_textAttribute = record;
     }
     CVDAppInstance *app = CVDAppInstance::GetInstance();
     if (CPadController *pad = app ? app->getPadController() : nullptr)
         pad->enterTextInsertingMode();
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Text, false, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Text, false, nullptr);
     notifyCurrentToolChangedImpl(QStringLiteral("text"));
     checkPadPage();
 }
 
 void CVDMainWindow::doInsertText2()
 {
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Text, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Text, true, nullptr);
 }
 
 void CVDMainWindow::doInsertText()
 {
     doSelectObject();
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
-    CVDRootObject *object = m_framework ? m_framework->createObject(ObjectType::Text, 0, true, nullptr) : nullptr;
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    CVDRootObject *object = d->m_framework ? d->m_framework->createObject(ObjectType::Text, 0, true, nullptr) : nullptr;
     IVdPage *page = GetCurrentPage();
     if (object && page) {
         page->clearSelection();
         page->addObject(object, getObjInsertPos(), true, true);
         QVariantMap record;
         {
-            QMutexLocker lock(&m_userRecordMutex);
-            record = m_userRecordMap.value(QStringLiteral("textparam")).toMap();
+            QMutexLocker lock(&d->m_userRecordMutex);
+            record = d->m_userRecordMap.value(QStringLiteral("textparam")).toMap();
         }
         QVariantMap map{{"shape", 0},
                         {"text", QString()},
@@ -406,14 +407,14 @@ void CVDMainWindow::doInsertText()
 void CVDMainWindow::doInsertWritingMaterial(const QString &strMaterial)
 {
     doSelectObject();
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     CVDRootObject *object = getSelectedObject();
     IVdPage *page = GetCurrentPage();
     // Only a text takes the words; any other selection gets a new text beside it.
     const bool textSelected =
         object && (object->GetType() == ObjectType::Text || object->GetType() == ObjectType::ArtText);
-    if (textSelected && page && !m_writingMaterialFlag) {
+    if (textSelected && page && !d->m_writingMaterialFlag) {
         page->clearSelection();
         QVariantMap map = object->getAllAttributes();
         map.insert(QStringLiteral("text"), strMaterial);
@@ -425,7 +426,7 @@ void CVDMainWindow::doInsertWritingMaterial(const QString &strMaterial)
     } else {
         if (!strMaterial.isEmpty())
             doInsertArtText(strMaterial);
-        m_writingMaterialFlag = false;
+        d->m_writingMaterialFlag = false;
     }
     doAfterToolChanged(ToolCode::Select);
     getTextParam();
@@ -434,8 +435,8 @@ void CVDMainWindow::doInsertWritingMaterial(const QString &strMaterial)
 void CVDMainWindow::emptyWritingMaterial()
 {
     doSelectObject();
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     CVDRootObject *object = getSelectedObject();
     IVdPage *page = GetCurrentPage();
     if (object && page) {
@@ -468,7 +469,7 @@ void CVDMainWindow::setTextObjectEndEdit()
 
 bool CVDMainWindow::isTextObjectMainSelected()
 {
-    const QString objId = m_layerController ? m_layerController->getLayerMain() : QString();
+    const QString objId = d->m_layerController ? d->m_layerController->getLayerMain() : QString();
     if (objId.isEmpty())
         return false;
     return isType(getObjectById(objId), ObjectType::Text);
@@ -483,8 +484,8 @@ void CVDMainWindow::textLayerOption()
                                                              "rasterization?")),
                                    QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
     if (answer == kYesAnswer)
-        m_textLayerOption = true;
-    m_loadHandshake = 1;
+        d->m_textLayerOption = true;
+    d->m_loadHandshake = 1;
 }
 
 // ---- Art text --------------------------------------------------------------------------------
@@ -540,10 +541,10 @@ QVariantMap artTextShadow(const QVariantMap &userRecord)
 CVDRootObject *CVDMainWindow::placeArtText(const QString &text, bool aiText)
 {
     doSelectObject();
-    m_framework = GetFramework();
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
-    CVDRootObject *object = m_framework ? m_framework->createObject(ObjectType::ArtText, 0, true, nullptr) : nullptr;
+    d->m_framework = GetFramework();
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    CVDRootObject *object = d->m_framework ? d->m_framework->createObject(ObjectType::ArtText, 0, true, nullptr) : nullptr;
     IVdPage *page = GetCurrentPage();
     if (!page) {
         if (object)
@@ -555,8 +556,8 @@ CVDRootObject *CVDMainWindow::placeArtText(const QString &text, bool aiText)
     page->clearSelection();
     QVariantMap userRecord;
     {
-        QMutexLocker lock(&m_userRecordMutex);
-        userRecord = m_userRecordMap;
+        QMutexLocker lock(&d->m_userRecordMutex);
+        userRecord = d->m_userRecordMap;
     }
     const QVariantMap map = artTextMap(userRecord.value(QStringLiteral("arttextparam")).toMap(), text, aiText);
     object->setAllAttributes(map, true);

@@ -1,6 +1,7 @@
 // Tools family: whether a tool may work on what is selected. A refusal is told before the
 // answer; a fill layer may be turned into an image first when the user agrees.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CLayerController.h"
 #include "CObjectData.h"
@@ -127,18 +128,18 @@ bool CVDMainWindow::effectRules(const QString &toolName, CVDRootObject *object, 
 void CVDMainWindow::adoptSoleLayer()
 {
     IVdPage *page = GetCurrentPage();
-    if (!page || !m_layerController)
+    if (!page || !d->m_layerController)
         return;
     const QList<CVDRootObject *> selected = page->getSelectedObjects();
     CVDRootObject *main = mainLayerObject();
     if (!selected.isEmpty() && (main || selected.size() > 1))
         return;
-    CVDRootObject *layer = main ? main : selected.isEmpty() ? soleCandidate(page, m_graphicsView) : selected.first();
+    CVDRootObject *layer = main ? main : selected.isEmpty() ? soleCandidate(page, d->m_graphicsView) : selected.first();
     if (!layer)
         return;
     const QString id = CLayerController::objectId(layer);
     // A layer the brush has just made may not be listed yet.
-    if (m_layerController->getIndexByObjId(id) < 0)
+    if (d->m_layerController->getIndexByObjId(id) < 0)
         updateObjectList(false, false);
     adjustObjectByObjId(id, QStringLiteral("select"), QString());
 }
@@ -242,7 +243,7 @@ bool CVDMainWindow::padToolCheck(const QString &toolName)
 
 bool CVDMainWindow::checkSelectObject(bool warn)
 {
-    if (!m_framework)
+    if (!d->m_framework)
         return true;
     adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
@@ -271,9 +272,9 @@ bool CVDMainWindow::checkSelectedImageObject(bool warn)
 
 CVDRootObject *CVDMainWindow::mainLayerObject()
 {
-    if (!m_layerController)
+    if (!d->m_layerController)
         return nullptr;
-    const QString objId = m_layerController->getLayerMain();
+    const QString objId = d->m_layerController->getLayerMain();
     return objId.isEmpty() ? nullptr : getObjectById(objId);
 }
 

@@ -2,6 +2,7 @@
 // selection method; a tool that can refuse is entered with the record protocol
 // (recordCurentMode, setAction, the method, resetRecordMode when it refused).
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CAITaskScheduler.h"
 #include "CBaseObject.h"
@@ -30,13 +31,13 @@ void CVDMainWindow::setAction(int act)
         leaveCanvasCutting();
     // Any other tool leaves the loupe: its clicks would zoom instead of paint.
     if (act != LOUPE)
-        m_loupeMode = 0;
-    if (act == m_curAction)
+        d->m_loupeMode = 0;
+    if (act == d->m_curAction)
         return;
     CObjectHelper *helper = CObjectHelper::instance();
     if (CVDRootObject *text = helper->singleSelectedObject())
         helper->stopTextEditing(text);
-    m_curAction = act;
+    d->m_curAction = act;
     emit leftToolBarChanged(act);
 }
 
@@ -47,26 +48,26 @@ QVariantMap CVDMainWindow::toolRow(int action) const
 
 void CVDMainWindow::recordCurentMode()
 {
-    m_recordedAction = m_curAction;
+    d->m_recordedAction = d->m_curAction;
 }
 
 void CVDMainWindow::resetRecordMode()
 {
-    if (m_recordedAction != m_curAction)
-        setAction(m_recordedAction);
+    if (d->m_recordedAction != d->m_curAction)
+        setAction(d->m_recordedAction);
 }
 
 void CVDMainWindow::doSelectObject()
 {
-    CVDRootObject *object = m_graphicsView ? getSelectedObject() : nullptr;
-    if (object && object->GetType() == ObjectType::Image && !m_graphicsView->getPainterObject()) {
+    CVDRootObject *object = d->m_graphicsView ? getSelectedObject() : nullptr;
+    if (object && object->GetType() == ObjectType::Image && !d->m_graphicsView->getPainterObject()) {
         if (IVdPage *page = GetCurrentPage())
             page->setPainterObject(nullptr, true);
     }
-    if (m_curAction != SELECT || m_loupeMode != 0)
+    if (d->m_curAction != SELECT || d->m_loupeMode != 0)
         return;
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     setCustomCursor(QLatin1String(ToolTable::byAction(SELECT)->cursor), 0);
 }
 
@@ -132,13 +133,13 @@ void CVDMainWindow::doSelectSticker()
 void CVDMainWindow::doSelectPicture()
 {
     doSelectObject();
-    notifyFolderChanged(m_curDirectory, false, QString());
+    notifyFolderChanged(d->m_curDirectory, false, QString());
     emit objectSelectionChanged(QStringLiteral("picture"));
 }
 
 void CVDMainWindow::doSelectClickNull()
 {
-    if (m_curAction != SELECT)
+    if (d->m_curAction != SELECT)
         setAction(SELECT);
     if (IVdPage *page = GetCurrentPage())
         page->clearSelection();
@@ -167,7 +168,7 @@ void CVDMainWindow::notifyCurrentToolChanged(const QString &toolName)
 
 bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrigger)
 {
-    m_subToolName = deformtype;
+    d->m_subToolName = deformtype;
     if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
         resetRecordMode();
         return false;
@@ -179,8 +180,8 @@ bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
     if (!bAutoTrigger) {
         emit notifyDeformToolClicked(deformtype);
         if (isImage) {
-            if (m_framework)
-                m_framework->setStringValue(QStringLiteral("transform_tool"), deformtype);
+            if (d->m_framework)
+                d->m_framework->setStringValue(QStringLiteral("transform_tool"), deformtype);
             checkAndSetDeformHandles(object, deformtype);
             CObjectData &data = object->getObjectData();
             data.stretch = true;
@@ -189,14 +190,14 @@ bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
                 data.transformMode = QStringLiteral("FREE");
         }
     }
-    if (m_framework)
-        m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
+    if (d->m_framework)
+        d->m_framework->setCurrentTool(ToolCode::Select, true, nullptr);
     if (deformtype == QLatin1String("liquefy")) {
         doActivateImageEditing(true);
         emit notifyTransformClicked(deformtype);
         return true;
     }
-    if (isImage && m_graphicsView && !m_graphicsView->getPainterObject()) {
+    if (isImage && d->m_graphicsView && !d->m_graphicsView->getPainterObject()) {
         if (IVdPage *page = GetCurrentPage())
             page->setPainterObject(nullptr, true);
     }
@@ -205,13 +206,13 @@ bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
 
 void CVDMainWindow::doSelectAiMagicPen()
 {
-    if (!m_graphicsView)
+    if (!d->m_graphicsView)
         return;
-    if (m_framework) {
-        m_framework->setCurrentTool(ToolCode::AiMagicPen, false, nullptr);
-        m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
+    if (d->m_framework) {
+        d->m_framework->setCurrentTool(ToolCode::AiMagicPen, false, nullptr);
+        d->m_framework->setStringValue(QStringLiteral("ai_magic_pen_state"), QStringLiteral("active"));
     }
-    m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
+    d->m_aiMagicPenObject = dynamic_cast<CBaseObject *>(getSelectedObject());
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
     CAITaskScheduler *scheduler = pad ? pad->aiTaskScheduler() : nullptr;
     if (scheduler && scheduler->isAutoModeObservingCanvas()) {
@@ -219,15 +220,15 @@ void CVDMainWindow::doSelectAiMagicPen()
         aiSchedulerPausedByTool = true;
     }
     const QPixmap circle = createCircleCursorPixmap(kAiMagicPenCursorSize);
-    m_graphicsView->setCursor(QCursor(circle, circle.width() / 2, circle.height() / 2));
+    d->m_graphicsView->setCursor(QCursor(circle, circle.width() / 2, circle.height() / 2));
 }
 
 void CVDMainWindow::doRoam()
 {
-    if (m_graphicsView)
+    if (d->m_graphicsView)
         setCustomCursor(QStringLiteral("move"), 0);
-    if (m_framework && m_framework->getCurrentTool() != ToolCode::Hand)
-        m_framework->setCurrentTool(ToolCode::Hand, true, nullptr);
+    if (d->m_framework && d->m_framework->getCurrentTool() != ToolCode::Hand)
+        d->m_framework->setCurrentTool(ToolCode::Hand, true, nullptr);
 }
 
 void CVDMainWindow::doSyncTransformToolType(const QString &toolType, const QString &toolname, const QString &iconUrl)
@@ -240,7 +241,7 @@ void CVDMainWindow::upLeftToolAdjustPenBotton(const QString &pentype, const QStr
     if (pentype.isEmpty() || penname.isEmpty())
         return;
     // The keyboard's pen-size steps act on the pen chosen last.
-    m_keyText = pentype;
+    d->m_keyText = pentype;
     emit notifyLeftToolAdjustPenClicked(pentype, penname, penicon);
 }
 
@@ -249,7 +250,7 @@ void CVDMainWindow::upLeftToolSelectBotton(const QString &shapetype, const QStri
 {
     if (shapetype.isEmpty() || shapekey.isEmpty())
         return;
-    m_loupeMode = 0;
+    d->m_loupeMode = 0;
     emit notifyLeftToolSelectClicked(shapetype, shapekey, shapename, shapeicon);
 }
 

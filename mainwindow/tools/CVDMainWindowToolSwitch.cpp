@@ -1,6 +1,7 @@
 // Tools family: what the tool commands share after a switch (cursor, the sign-or-bezier
 // flag, deform handles), the adjust-pen list and the load-completion callbacks.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -77,19 +78,19 @@ const AdjustPenRow AdjustPens[] = {
 
 void CVDMainWindow::doAfterToolChanged(int toolCode)
 {
-    if (m_graphicsView && toolCode == ToolCode::Hand)
-        m_graphicsView->setCursor(Qt::OpenHandCursor);
+    if (d->m_graphicsView && toolCode == ToolCode::Hand)
+        d->m_graphicsView->setCursor(Qt::OpenHandCursor);
     else
         setCustomCursor(QStringLiteral("select"), 0);
     CVDRootObject *object = getSelectedObject();
-    m_isSignOrBezierpen = false;
-    const int current = m_framework ? m_framework->getCurrentTool() : 0;
+    d->m_isSignOrBezierpen = false;
+    const int current = d->m_framework ? d->m_framework->getCurrentTool() : 0;
     qDebug().noquote().nospace() << "-------- Tool Changed, pObjTem : " << static_cast<void *>(object) << ", toolType : " << current;
     if ((current == ToolCode::Sign || current == ToolCode::BezierPen) && object && object->GetType() == ObjectType::MathObject) {
         if (object->GetSubType() == ObjectType::BezierPen)
-            m_isSignOrBezierpen = current == ToolCode::BezierPen;
+            d->m_isSignOrBezierpen = current == ToolCode::BezierPen;
         else
-            m_isSignOrBezierpen = current == ToolCode::Sign;
+            d->m_isSignOrBezierpen = current == ToolCode::Sign;
     }
     emit toolOrObjectChanged();
 }
@@ -115,7 +116,7 @@ void CVDMainWindow::doColorSucker(const QString &opkey)
 
 void CVDMainWindow::buildAdjustPenModel()
 {
-    if (!m_adjustPenListModel)
+    if (!d->m_adjustPenListModel)
         return;
     CVDTranslator *translator = CVDTranslator::GetInstance();
     QVariantList rows;
@@ -132,8 +133,8 @@ void CVDMainWindow::buildAdjustPenModel()
         });
         first = false;
     }
-    m_adjustPenListModel->clear();
-    m_adjustPenListModel->append(rows);
+    d->m_adjustPenListModel->clear();
+    d->m_adjustPenListModel->append(rows);
 }
 
 std::function<void(bool)> CVDMainWindow::makeDocumentLoadCallback(const QString &path, bool a, bool b, int c)
@@ -154,18 +155,18 @@ std::function<void(bool)> CVDMainWindow::makePictureLoadCallback(const QString &
 
 void CVDMainWindow::armAfterOpenCallback(std::function<void(bool)> callback)
 {
-    m_afterOpenCallback = std::move(callback);
-    m_afterOpenPending = bool(m_afterOpenCallback);
+    d->m_afterOpenCallback = std::move(callback);
+    d->m_afterOpenPending = bool(d->m_afterOpenCallback);
 }
 
 void CVDMainWindow::fireAfterOpenCallback(bool ok)
 {
-    if (!m_afterOpenPending)
+    if (!d->m_afterOpenPending)
         return;
     // Taken out and disarmed first: the callback may open a document and arm a new one.
-    std::function<void(bool)> callback = std::move(m_afterOpenCallback);
-    m_afterOpenCallback = nullptr;
-    m_afterOpenPending = false;
+    std::function<void(bool)> callback = std::move(d->m_afterOpenCallback);
+    d->m_afterOpenCallback = nullptr;
+    d->m_afterOpenPending = false;
     if (callback)
         callback(ok);
 }

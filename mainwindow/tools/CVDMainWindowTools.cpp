@@ -1,6 +1,7 @@
 // Tool and object family. What is here so far: the tool property values; the rest does
 // nothing until the tools are built.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 
 #include "Framework.h"
 #include "IFramework.h"
@@ -14,33 +15,33 @@ bool CVDMainWindow::objectNormalState()
 
 void CVDMainWindow::setPainterBrushSize(int size)
 {
-    if (m_painterBrushSize == size)
+    if (d->m_painterBrushSize == size)
         return;
-    m_painterBrushSize = size;
+    d->m_painterBrushSize = size;
     emit painterBrushSizeChanged();
 }
 
 void CVDMainWindow::setPainterBrushOpacity(int opacity)
 {
-    if (m_painterBrushOpacity == opacity)
+    if (d->m_painterBrushOpacity == opacity)
         return;
-    m_painterBrushOpacity = opacity;
+    d->m_painterBrushOpacity = opacity;
     emit painterBrushOpacityChanged();
 }
 
 void CVDMainWindow::setEraserSize(int size)
 {
-    if (m_eraserSize == size)
+    if (d->m_eraserSize == size)
         return;
-    m_eraserSize = size;
+    d->m_eraserSize = size;
     emit eraserSizeChanged();
 }
 
 void CVDMainWindow::setEraserOpacity(int opacity)
 {
-    if (m_eraserOpacity == opacity)
+    if (d->m_eraserOpacity == opacity)
         return;
-    m_eraserOpacity = opacity;
+    d->m_eraserOpacity = opacity;
     emit eraserOpacityChanged();
 }
 

@@ -1,6 +1,7 @@
 // Tools family: rotation, mirror and flip, the size modes, position and size with undo,
 // alignment, opacity, other parameters and conversion into one image.
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
 #include "CLayerController.h"
@@ -63,8 +64,8 @@ void CVDMainWindow::notifyPositionChanged(CVDRootObject *object)
     emit notifyUpdateScaleType(mode, code);
     emit objectPositionChanged(int(object->getRotate()), int(pos.x()), int(pos.y()), int(size.width()),
                                int(size.height()));
-    if (m_graphicsView)
-        m_graphicsView->updateInfoLabels(object, m_docDefaultMap);
+    if (d->m_graphicsView)
+        d->m_graphicsView->updateInfoLabels(object, d->m_docDefaultMap);
 }
 
 void CVDMainWindow::refreshObjInfo(CVDRootObject *object)
@@ -73,17 +74,17 @@ void CVDMainWindow::refreshObjInfo(CVDRootObject *object)
         return;
     const QPointF pos = object->getPos();
     const QSizeF size = object->getSize();
-    m_objInfo.insert(QStringLiteral("PosX"), pos.x());
-    m_objInfo.insert(QStringLiteral("PosY"), pos.y());
-    m_objInfo.insert(QStringLiteral("width"), size.width());
-    m_objInfo.insert(QStringLiteral("height"), size.height());
-    m_objInfo.insert(QStringLiteral("angle"), object->getRotate());
+    d->m_objInfo.insert(QStringLiteral("PosX"), pos.x());
+    d->m_objInfo.insert(QStringLiteral("PosY"), pos.y());
+    d->m_objInfo.insert(QStringLiteral("width"), size.width());
+    d->m_objInfo.insert(QStringLiteral("height"), size.height());
+    d->m_objInfo.insert(QStringLiteral("angle"), object->getRotate());
     emit updateObjInfo();
 }
 
 QSize CVDMainWindow::getCurrentPageSize()
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     IVdPage *page = document ? GetCurrentPage() : nullptr;
     return page ? page->getPageSize().toSize() : QSize(DefaultPageSide, DefaultPageSide);
 }
@@ -188,15 +189,15 @@ void CVDMainWindow::doMergeRotationAttribute()
 void CVDMainWindow::mirror()
 {
     CVDRootObject *obj = getSelectedObject();
-    if (obj && m_framework)
-        m_framework->mirrorObject(obj);
+    if (obj && d->m_framework)
+        d->m_framework->mirrorObject(obj);
 }
 
 void CVDMainWindow::flip()
 {
     CVDRootObject *obj = getSelectedObject();
-    if (obj && m_framework)
-        m_framework->flipObject(obj);
+    if (obj && d->m_framework)
+        d->m_framework->flipObject(obj);
 }
 
 void CVDMainWindow::rotateImage(int)
@@ -308,8 +309,8 @@ void CVDMainWindow::setObjectRect(CVDRootObject *object, const QRect &rect)
     object->setPos(rect.topLeft(), false);
     object->setSize(rect.size(), false, true);
     refreshObjInfo(object);
-    if (m_graphicsView)
-        m_graphicsView->updateInfoLabels(object, m_docDefaultMap);
+    if (d->m_graphicsView)
+        d->m_graphicsView->updateInfoLabels(object, d->m_docDefaultMap);
 }
 
 QSize CVDMainWindow::getRotateObjSize()
@@ -340,13 +341,13 @@ int CVDMainWindow::getSelectedObjectMatchValue()
 
 void CVDMainWindow::alignMultiObjects(const QString &align)
 {
-    if (m_objectManager && m_lastSelectedItem)
-        m_objectManager->alignObjects(m_lastSelectedItem, align);
+    if (d->m_objectManager && d->m_lastSelectedItem)
+        d->m_objectManager->alignObjects(d->m_lastSelectedItem, align);
 }
 
 void CVDMainWindow::alignObject(int aligneMode)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     CVDRootObject *obj = document ? getSelectedObject() : nullptr;
     if (!obj || aligneMode < 0 || aligneMode >= GridColumns * GridColumns)
         return;
@@ -414,16 +415,16 @@ QByteArray CVDMainWindow::objectParamBlock(const QVariantMap &params)
 
 void CVDMainWindow::setSelectObjParam(CVDRootObject *object, const QVariantMap &params)
 {
-    if (!m_graphicsView || !object)
+    if (!d->m_graphicsView || !object)
         return;
     const QByteArray block = objectParamBlock(params);
     const QString type = params.value(QStringLiteral("type")).toString();
     const int size = params.value(QStringLiteral("size")).toInt();
     if (type == QLatin1String("liquefy") && size > 0) {
-        m_cursorName = QStringLiteral("liquefy") + QString::number(size);
-        const int side = int(size * 2 * (m_framework ? m_framework->getViewZoom() : 1.0f));
+        d->m_cursorName = QStringLiteral("liquefy") + QString::number(size);
+        const int side = int(size * 2 * (d->m_framework ? d->m_framework->getViewZoom() : 1.0f));
         if (side > 0)
-            m_graphicsView->viewport()->setCursor(QCursor(createCircleCursorPixmap(side)));
+            d->m_graphicsView->viewport()->setCursor(QCursor(createCircleCursorPixmap(side)));
     }
     // The pen cursors of the erase and graffito records come with the tool cursors.
     if (params.value(QStringLiteral("action")).toString() == QLatin1String("move"))
@@ -440,19 +441,19 @@ void CVDMainWindow::setOtherParam(const QVariantMap &params, bool)
     qDebug() << "action = " << action;
     const QString objId = CLayerController::objectId(obj);
     if (action == QLatin1String("startview")) {
-        m_otherParams = obj->getOtherParams();
-        m_otherParamsObjId = objId;
+        d->m_otherParams = obj->getOtherParams();
+        d->m_otherParamsObjId = objId;
         emit updateShadowAttribute();
     }
     if (action != QLatin1String("confirm")) {
         obj->setOtherParams(params, false);
     } else {
         // A snapshot of another object is no undo state for this one.
-        if (m_otherParamsObjId != objId) {
-            m_otherParams = obj->getOtherParams();
-            m_otherParamsObjId = objId;
+        if (d->m_otherParamsObjId != objId) {
+            d->m_otherParams = obj->getOtherParams();
+            d->m_otherParamsObjId = objId;
         }
-        auto *command = new COtherParamCommand(obj, params, m_otherParams);
+        auto *command = new COtherParamCommand(obj, params, d->m_otherParams);
         obj->setOtherParams(params, false);
         CUndoRedo::GetInstance()->push(command);
     }
@@ -481,7 +482,7 @@ void CVDMainWindow::doMenuproConvertToImage(bool bAutoSelect)
         if (CVDRootObject *image = page->convertToImageObject(selected, nullptr, true)) {
             if (QGraphicsItem *item = image->GetGraphicsItemPtr())
                 item->setSelected(true);
-            addObjectToLayerList(m_layerController, image, 0, QString(), true);
+            addObjectToLayerList(d->m_layerController, image, 0, QString(), true);
         }
         return;
     }

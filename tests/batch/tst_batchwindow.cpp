@@ -1,6 +1,7 @@
 #include "BatchTestSupport.h"
 #include "CLocalFolderManage.h"
 #include "CObjectListModel.h"
+#include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
 #include "BoxCloser.h"
 #include "CMultiPageController.h"
@@ -70,12 +71,13 @@ void playPages(CVDMainWindow *window, const std::function<void()> &start, QList<
 
 // The window's protected state, read through member pointers.
 struct Peek : CVDMainWindow {
-    static constexpr auto panel = &Peek::m_watermarkImageProvider;
-    static constexpr auto crop = &Peek::m_cropPreviewImageProvider;
-    static constexpr auto largeWatermark = &Peek::m_watermarkPreviewImageProvider;
-    static constexpr auto bigPicture = &Peek::m_showBigPicProvider;
-    static constexpr auto photos = &Peek::m_photoListModel;
-    static constexpr auto scanners = &Peek::m_threadMap;
+    static State &state(CVDMainWindow *window) { return *static_cast<Peek *>(window)->d; }
+    static constexpr auto panel = &State::m_watermarkImageProvider;
+    static constexpr auto crop = &State::m_cropPreviewImageProvider;
+    static constexpr auto largeWatermark = &State::m_watermarkPreviewImageProvider;
+    static constexpr auto bigPicture = &State::m_showBigPicProvider;
+    static constexpr auto photos = &State::m_photoListModel;
+    static constexpr auto scanners = &State::m_threadMap;
 };
 
 // A folder's list as a finished scan publishes it: the add-picture cell, then the pictures.
@@ -167,10 +169,10 @@ private slots:
         QTemporaryDir src;
         // The page's grid starts with a clear selection and its folder's scan.
         QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
-        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 40, 30, Qt::red), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 50, 20, Qt::blue), true);
-        WatermarkImageProvider *panel = window()->*Peek::panel;
+        WatermarkImageProvider *panel = Peek::state(window()).*Peek::panel;
         QVERIFY(panel);
         QSignalSpy refreshes(window(), &CVDMainWindow::callQmlRefeshImg);
         QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
@@ -196,8 +198,8 @@ private slots:
         window()->showCropPreview(1, 2, 30, 10, QStringLiteral("customize"));
         QCOMPARE(frame.first(), (QVariantList{1.0, 2.0, 30.0, 10.0, "customize"}));
         QCOMPARE(indices.last(), (QVariantList{1, 2}));
-        QVERIFY(window()->*Peek::crop);
-        QCOMPARE((window()->*Peek::crop)->image().size(), QSize(50, 20));
+        QVERIFY(Peek::state(window()).*Peek::crop);
+        QCOMPARE((Peek::state(window()).*Peek::crop)->image().size(), QSize(50, 20));
         window()->closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
         window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
         // With the pages gone their pictures have nowhere to go.
@@ -214,7 +216,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             names << QStringLiteral("p%1.png").arg(i);
         publishPictures(window(), folder.path(), names);
-        CObjectListModel *rows = window()->*Peek::photos;
+        CObjectListModel *rows = Peek::state(window()).*Peek::photos;
         QCOMPARE(rows->length(), 11);
         const auto path = [&](int row) { return rows->get(row, "image_url").toString(); };
         // As the grid does: number a picture when it is selected, renumber when one goes.
@@ -260,24 +262,24 @@ private slots:
     {
         QTemporaryDir src;
         QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
-        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 8, 8), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 8, 8), true);
         QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"), QString(), false, 0, 0, 900, 700));
         QImage marked(12, 7, QImage::Format_ARGB32);
         marked.fill(Qt::magenta);
-        (window()->*Peek::panel)->setImage(marked);
+        (Peek::state(window()).*Peek::panel)->setImage(marked);
         QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
         window()->batchProcessWatermarkPrevImage(QString());
         QCOMPARE(indices.last(), (QVariantList{0, 2}));
-        QVERIFY((window()->*Peek::largeWatermark)->image().isNull());
+        QVERIFY((Peek::state(window()).*Peek::largeWatermark)->image().isNull());
         window()->batchProcessWatermarkNextImage(QStringLiteral("text"));
         QCOMPARE(indices.last(), (QVariantList{1, 2}));
-        QCOMPARE((window()->*Peek::largeWatermark)->image(), marked);
+        QCOMPARE((Peek::state(window()).*Peek::largeWatermark)->image(), marked);
         window()->closeDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"));
         window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
         window()->batchProcessImageClear();
-        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
     }
 
     void filterRescansTheFolder()
@@ -289,14 +291,14 @@ private slots:
         window()->batchProcessClickImage(folder.filePath("c.png"), true);
         window()->batchProcessChangeFilter(QStringLiteral("jpg"));
         QVERIFY(window()->batchImageList().isEmpty());
-        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
-        CObjectListModel *rows = window()->*Peek::photos;
+        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
+        CObjectListModel *rows = Peek::state(window()).*Peek::photos;
         QStringList listed;
         for (int row = 1; row < rows->length(); ++row)
             listed << rows->get(row, "name").toString();
         QCOMPARE(listed, (QStringList{"a.jpg", "b.jpeg"}));
         window()->batchProcessChangeFilter(QStringLiteral("all_supported"));
-        QTRY_VERIFY((window()->*Peek::scanners).isEmpty());
+        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
     }
 
     void bigViewAndCropPreviewNeedPictures()
@@ -304,7 +306,7 @@ private slots:
         QTemporaryDir src;
         window()->showOnePic();
         window()->batchProcessPrepareImage(writePicture(src.filePath(QStringLiteral("big.jpg")), 4000, 3000));
-        QCOMPARE((window()->*Peek::bigPicture)->image().size(), QSize(906, 680));
+        QCOMPARE((Peek::state(window()).*Peek::bigPicture)->image().size(), QSize(906, 680));
         window()->closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
 
         window()->batchProcessImageClear();

@@ -9,6 +9,7 @@
 #include "CVDGraphicsView.h"
 #include "CPopupTool.h"
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
@@ -38,7 +39,8 @@ namespace {
 
 // The window's layer rows and object lookup, for a picture put on the page by the engine.
 struct WindowPeek : CVDMainWindow {
-    static constexpr auto objects = &WindowPeek::m_objectMap;
+    static State &state(CVDMainWindow *window) { return *static_cast<WindowPeek *>(window)->d; }
+    static constexpr auto objects = &State::m_objectMap;
 };
 
 struct ObjectPeek : CBaseObject {
@@ -138,7 +140,7 @@ class TestToolModesE2E : public QObject
             layers->fillLayerList({QVariantMap{{"objId", id}, {"name", "picture"}, {"obj_show", true},
                                                {"obj_visible", true}, {"obj_level", 0}}});
             layers->updateAllLayers();
-            (E2E::window()->*WindowPeek::objects).insert(id, picture);
+            (WindowPeek::state(E2E::window()).*WindowPeek::objects).insert(id, picture);
         }
         const int row = layers->getIndexByObjId(id);
         layers->setLayerSelected(row, true);

@@ -5,6 +5,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "CVoiceToTextController.h"
 #include "Framework.h"
@@ -100,31 +101,8 @@ class InspectableWindow : public CVDMainWindow
 {
 public:
     using CVDMainWindow::forgetObject;
-    using CVDMainWindow::m_aiMagicPenObject;
-    using CVDMainWindow::m_colorspaceControl;
-    using CVDMainWindow::m_currentObject;
-    using CVDMainWindow::m_imageWorker;
-    using CVDMainWindow::m_lastSelectedItem;
-    using CVDMainWindow::m_motionPathOwner;
-    using CVDMainWindow::m_objectMap;
-    using CVDMainWindow::m_userRecordDirtyCount;
-    using CVDMainWindow::m_showRuler;
-    using CVDMainWindow::m_viewList;
+    using CVDMainWindow::d;
     using CVDMainWindow::releaseQmlViews;
-    using CVDMainWindow::m_currentPageName;
-    using CVDMainWindow::m_dialogMap;
-    using CVDMainWindow::m_focusBlurOpen;
-    using CVDMainWindow::m_graphicsView;
-    using CVDMainWindow::m_isMaximized;
-    using CVDMainWindow::m_loupeMode;
-    using CVDMainWindow::m_mousePressed;
-    using CVDMainWindow::m_pageIndex;
-    using CVDMainWindow::m_resizeRegion;
-    using CVDMainWindow::m_restoreCentered;
-    using CVDMainWindow::m_rightPanelCurTabId;
-    using CVDMainWindow::m_floatSliderValue;
-    using CVDMainWindow::m_funcParamManage;
-    using CVDMainWindow::m_startUpThread;
 };
 
 // Without a saved login the start-up check asks for the login page; a window built for
@@ -133,8 +111,8 @@ template<class Window>
 void dismissStartUpLogin(Window &window)
 {
     constexpr unsigned long StartUpCheckMs = 30000;
-    if (window.m_startUpThread)
-        window.m_startUpThread->wait(StartUpCheckMs);
+    if (window.d->m_startUpThread)
+        window.d->m_startUpThread->wait(StartUpCheckMs);
     QCoreApplication::processEvents();
     const QString login = window.getLoginQmlName();
     if (window.checkQmlDialogExists(login))

@@ -1,6 +1,7 @@
 // Image adjustments from the window: the blocks each command writes and where they go,
 // the preview throttle and worker, the effect dialogs and the histogram pictures.
 #include "MainWindowFixture.h"
+#include "CVDMainWindow_p.h"
 #include "PrivateInstallation.h"
 
 #include "CEffectPreviewThrottle.h"
@@ -165,15 +166,7 @@ public:
 class AdjustWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_asyncImageProcessing;
-    using CVDMainWindow::m_attributeHistogramProvider;
-    using CVDMainWindow::m_colorLevelImages;
-    using CVDMainWindow::m_colorLevelOpen;
-    using CVDMainWindow::m_effectLayerIndex;
-    using CVDMainWindow::m_effectTypes;
-    using CVDMainWindow::m_histograms;
-    using CVDMainWindow::m_selectionInfo;
-    using CVDMainWindow::m_shortcutEnabled;
+    using CVDMainWindow::d;
 
     QStringList messages;
     QStringList alerts;
@@ -317,7 +310,7 @@ private slots:
         registerQmlTypes();
         m_session = std::make_unique<BasicWindowSession<AdjustWindow>>(true);
         framework()->setCallback(&m_callback);
-        RecordingImage::bracketFlag = [this] { return window()->m_asyncImageProcessing; };
+        RecordingImage::bracketFlag = [this] { return window()->d->m_asyncImageProcessing; };
         window()->resize(1920, 1000);
         window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 300}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
@@ -334,17 +327,17 @@ private slots:
 
     void cleanup()
     {
-        window()->m_imageWorker->waitFinished();
+        window()->d->m_imageWorker->waitFinished();
         CEffectPreviewThrottle::instance().reset();
         CEffectPreviewThrottle::instance().setIntervalMs(CEffectPreviewThrottle::DefaultIntervalMs);
         setColourSpace(0);
         page()->clearSelection();
         page()->deleteObjects(page()->getObjects(), false);
         CUndoRedo::GetInstance()->clear();
-        window()->m_selectionInfo.clear();
+        window()->d->m_selectionInfo.clear();
         window()->messages.clear();
         window()->alerts.clear();
-        for (const QString &name : window()->m_dialogMap.keys())
+        for (const QString &name : window()->d->m_dialogMap.keys())
             window()->closeDialog(name);
         CEngineCallLog::setEnabled(false);
         CEngineCallLog::clear();
@@ -353,7 +346,7 @@ private slots:
     // The first adjustment layers of this window: numbered per kind from 1.
     void adjustmentLayerNamesAndPlaces()
     {
-        for (int next : window()->m_effectLayerIndex)
+        for (int next : window()->d->m_effectLayerIndex)
             QCOMPARE(next, 1);
         QSignalSpy chosen(window(), SIGNAL(notifyChooseLeftFunc(QString)));
         auto create = [this](int type) {
@@ -600,7 +593,7 @@ private slots:
         QCOMPARE(got.first().waitCursor, waitCursor);
         QCOMPARE(got.first().bracket, bracket);
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(!window()->m_asyncImageProcessing);
+        QVERIFY(!window()->d->m_asyncImageProcessing);
         QVERIFY(second->blocks().isEmpty());
     }
 
@@ -668,7 +661,7 @@ private slots:
         QCOMPARE(order, expected);
         QCOMPARE(image->blocks().size(), 1);
         QCOMPARE(image->blocks().first().bracket, bracket);
-        QVERIFY(!window()->m_asyncImageProcessing);
+        QVERIFY(!window()->d->m_asyncImageProcessing);
     }
 
     void effectDialogsCloseOnConfirmAndCancel()
@@ -680,19 +673,19 @@ private slots:
         QVERIFY(window()->showDialog(brightness, QString(), false, 0, 0, 400, 300, true));
         QVERIFY(window()->showDialog(glass, QString(), false, 0, 0, 400, 300, true));
         window()->closeEffectDialog("preview", brightness);
-        QVERIFY(window()->m_dialogMap.contains(brightness));
+        QVERIFY(window()->d->m_dialogMap.contains(brightness));
         window()->closeEffectDialog("cancel", glass);
-        QVERIFY(window()->m_dialogMap.contains(glass));
+        QVERIFY(window()->d->m_dialogMap.contains(glass));
         window()->doImageEffectForSpreadImage(5, "confirm");
-        QVERIFY(window()->m_dialogMap.contains(glass));
+        QVERIFY(window()->d->m_dialogMap.contains(glass));
         window()->doImageBrightnessAndContrast(0, 1.0, "cancel", brightness);
-        QVERIFY(!window()->m_dialogMap.contains(brightness));
+        QVERIFY(!window()->d->m_dialogMap.contains(brightness));
 
         // A second registration keeps every code.
-        const std::map<QString, int> before = window()->m_effectTypes;
+        const std::map<QString, int> before = window()->d->m_effectTypes;
         window()->registerImageEffectTypes();
         QCOMPARE(int(before.size()), 41);
-        QVERIFY(window()->m_effectTypes == before);
+        QVERIFY(window()->d->m_effectTypes == before);
     }
 
     // The dialogs' line builders: controls → line; every default line passes the engine's
@@ -808,7 +801,7 @@ private slots:
         window()->doImageGmicFilter("noise 40,0", "preview", "IDS_MODEL_EFFECT_ADD_NOISE");
         window()->doImageGmicFilter("noise 40,0", "preview", "IDS_MODEL_EFFECT_ADD_NOISE");
         QTRY_VERIFY(image->getPreviewImage(QSize(60, 40), true, 1) != before);
-        window()->m_imageWorker->waitFinished();
+        window()->d->m_imageWorker->waitFinished();
         QTest::qWait(100);
         QCOMPARE(image->blocks().size(), 1);
         QVERIFY(!image->blocks().first().guiThread);
@@ -919,7 +912,7 @@ private slots:
     {
         RecordingImage *image = addImage();
         QVERIFY(image);
-        QSignalSpy runs(window()->m_imageWorker, &CImageWorker::notifyImageProcessing);
+        QSignalSpy runs(window()->d->m_imageWorker, &CImageWorker::notifyImageProcessing);
         QByteArray last;
         for (int i = 1; i <= 10; ++i) {
             last = (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(i)).bytes();
@@ -931,7 +924,7 @@ private slots:
         QTRY_COMPARE(runs.size(), 2);
         QCOMPARE(runs.at(0).at(0).toInt(), 1);
         QCOMPARE(runs.at(1).at(0).toInt(), 100);
-        QTRY_VERIFY(!window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
+        QTRY_VERIFY(!window()->d->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
         QCOMPARE(image->stopRequests(), QStringList{"false"});
     }
 
@@ -941,11 +934,11 @@ private slots:
         QVERIFY(image);
         image->hold = true;
         const QByteArray first = (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(2)).bytes();
-        window()->m_imageWorker->process(image, first);
+        window()->d->m_imageWorker->process(image, first);
         QTRY_VERIFY(image->holding.load());
         // A newer block for the object being computed stops the older one at once.
         const QByteArray second = (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(3)).bytes();
-        window()->m_imageWorker->process(image, second);
+        window()->d->m_imageWorker->process(image, second);
         QCOMPARE(image->stopRequests(), QStringList{"true"});
         CEffectPreviewThrottle::instance().offer(second, CEffectPreviewThrottle::now());
         // The worker still has both previews to apply when the confirm comes.
@@ -961,7 +954,7 @@ private slots:
         QVERIFY(CEffectPreviewThrottle::instance().idle());
         // A late tick finds nothing to apply.
         window()->timerImagePropertyForEffectLazy();
-        window()->m_imageWorker->waitFinished();
+        window()->d->m_imageWorker->waitFinished();
         QCOMPARE(image->blocks().size(), 3);
     }
 
@@ -970,7 +963,7 @@ private slots:
         RecordingImage *image = addImage();
         QVERIFY(image);
         image->hold = true;
-        window()->m_imageWorker->process(image, (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(2)).bytes());
+        window()->d->m_imageWorker->process(image, (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(2)).bytes());
         QTRY_VERIFY(image->holding.load());
         // The removal asks the held preview to stop; it ends once the object lets it go.
         std::thread release([image] {
@@ -980,7 +973,7 @@ private slots:
         });
         page()->deleteObjects({image}, false);
         release.join();
-        QVERIFY(!window()->m_imageWorker->isRunning());
+        QVERIFY(!window()->d->m_imageWorker->isRunning());
     }
 
     void specialEffectQuestions_data()
@@ -1004,33 +997,33 @@ private slots:
         QVERIFY(image);
         image->setSize(QSizeF(size), false, false);
         if (selection > 0)
-            window()->m_selectionInfo.insert("pixels", selection);
+            window()->d->m_selectionInfo.insert("pixels", selection);
         window()->answer = 1; // No
         window()->showSpecialEffectDialog(eid);
         QCOMPARE(window()->messages.size(), asks ? 1 : 0);
-        QCOMPARE(window()->m_dialogMap.contains("VdObjectBrushSmudge.qml"), !asks && eid == "e-h-1");
+        QCOMPARE(window()->d->m_dialogMap.contains("VdObjectBrushSmudge.qml"), !asks && eid == "e-h-1");
     }
 
     void hugePicturesAreRefused()
     {
         RecordingImage *image = addImage(QSize(8, 8));
         QVERIFY(image);
-        window()->m_selectionInfo.insert("pixels", 1e9);
+        window()->d->m_selectionInfo.insert("pixels", 1e9);
         window()->showSpecialEffectDialog("e-9-2");
         QCOMPARE(window()->alerts.size(), 1);
-        QVERIFY(window()->m_dialogMap.isEmpty());
+        QVERIFY(window()->d->m_dialogMap.isEmpty());
     }
 
     void anchoredEffectOpensAtTheRightEdge()
     {
         QVERIFY(addImage());
         window()->resize(1920, 1000);
-        window()->m_shortcutEnabled = true;
+        window()->d->m_shortcutEnabled = true;
         window()->showSpecialEffectWithAnchorPoint("e-x-9");
-        QVERIFY(window()->m_dialogMap.isEmpty());
-        QVERIFY(window()->m_shortcutEnabled);
+        QVERIFY(window()->d->m_dialogMap.isEmpty());
+        QVERIFY(window()->d->m_shortcutEnabled);
         window()->showSpecialEffectWithAnchorPoint("e-d-4");
-        QWidget *dialog = window()->m_dialogMap.value("VdObjectRadialBlur.qml");
+        QWidget *dialog = window()->d->m_dialogMap.value("VdObjectRadialBlur.qml");
         QVERIFY(dialog);
         // r is the screen's width over 1920: 1 on a 1920-wide desktop gives (1200, 88, 360 x 270).
         const float r = CVDAppSetting::GetInstance()->getObjectWidthRatio();
@@ -1038,7 +1031,7 @@ private slots:
         QCOMPARE(dialog->mapTo(window(), QPoint(0, 0)), QPoint(int(1920.0f - 720 * r), int(88 * r)));
         QVERIFY(!dialog->isModal());
         QCOMPARE(framework()->getValue("eventTransparent").toString(), QStringLiteral("disable"));
-        QVERIFY(!window()->m_shortcutEnabled);
+        QVERIFY(!window()->d->m_shortcutEnabled);
     }
 
     void focusBlurGuide_data()
@@ -1383,11 +1376,11 @@ private slots:
         QCOMPARE(rising[127], 128); // 129 * 256 / 257
         QCOMPARE(rising[0], 1);
 
-        for (auto &t : window()->m_histograms)
+        for (auto &t : window()->d->m_histograms)
             t.fill(1);
         QSignalSpy shares(window(), &CVDMainWindow::notifyPercentage);
         window()->updateColorLevelPercentage(2, 10, 128, 250);
-        window()->m_histograms[0].fill(0);
+        window()->d->m_histograms[0].fill(0);
         window()->updateColorLevelPercentage(0, 10, 128, 250);
         window()->updateColorLevelPercentage(9, 10, 128, 250);
         window()->updateColorLevelPercentage(1, -40, 128, 900);
@@ -1404,13 +1397,13 @@ private slots:
         QVERIFY(image);
         QImage held;
         connect(window(), &CVDMainWindow::notifyPreviewImage, this,
-                [&] { held = window()->m_attributeHistogramProvider->image(); });
+                [&] { held = window()->d->m_attributeHistogramProvider->image(); });
         window()->updateAttributeHistogram();
         QCOMPARE(image->previewAsked, QSize(128, 256));
         QCOMPARE(held.size(), QSize(340, 115));
         QCOMPARE(held.format(), QImage::Format_ARGB32); // the window's own picture, drawn into
         QCOMPARE(held.pixelColor(339, 0), QColor(0, 0, 0, 128)); // its background, not premultiplied
-        QCOMPARE(window()->m_histograms[2][120], 128 * 256); // green 120 everywhere
+        QCOMPARE(window()->d->m_histograms[2][120], 128 * 256); // green 120 everywhere
         disconnect(window(), &CVDMainWindow::notifyPreviewImage, this, nullptr);
     }
 
@@ -1424,19 +1417,19 @@ private slots:
         source.setPixel(2, 0, qRgba(200, 40, 30, 255));
         source.setPixel(3, 0, qRgba(0, 0, 0, 0)); // transparent pixels count too
         image->original = source;
-        window()->m_colorLevelOpen = false;
+        window()->d->m_colorLevelOpen = false;
         QSignalSpy shown(window(), &CVDMainWindow::notifyPreviewImage);
         window()->updateColorLevelImage(7); // no channel 7: all drawn, none shown
         QCOMPARE(shown.size(), 0);
-        QVERIFY(!window()->m_colorLevelOpen);
+        QVERIFY(!window()->d->m_colorLevelOpen);
         window()->updateColorLevelImage(1);
         QCOMPARE(shown.size(), 1);
-        QVERIFY(window()->m_colorLevelOpen);
+        QVERIFY(window()->d->m_colorLevelOpen);
         // Red: 10 twice, 200 and 0 once; the tallest column is full height.
-        QCOMPARE(window()->m_histograms[1][10], 256);
-        QCOMPARE(window()->m_histograms[1][200], 128);
-        QCOMPARE(window()->m_histograms[1][0], 128);
-        const QImage red = window()->m_colorLevelImages[1];
+        QCOMPARE(window()->d->m_histograms[1][10], 256);
+        QCOMPARE(window()->d->m_histograms[1][200], 128);
+        QCOMPARE(window()->d->m_histograms[1][0], 128);
+        const QImage red = window()->d->m_colorLevelImages[1];
         QCOMPARE(red.size(), QSize(256, 256));
         QCOMPARE(red.format(), QImage::Format_RGB888);
         QCOMPARE(red.pixelColor(10, 0), QColor(Qt::black));
@@ -1446,7 +1439,7 @@ private slots:
         image->original = QImage();
         window()->updateColorLevelImage(7);
         QCOMPARE(shown.size(), 2);
-        window()->m_colorLevelOpen = false;
+        window()->d->m_colorLevelOpen = false;
     }
 
     void dialogQueries()

@@ -2,6 +2,7 @@
 // leaving the painter, parameters from QML, the adjust pens, the advanced settings of the
 // editing page's controller and the size preview.
 #include "EngineCodes.h"
+#include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
 
 #include "CLayerController.h"
@@ -62,14 +63,7 @@ public:
 class BrushWindow : public InspectableWindow {
 public:
     using CVDMainWindow::activeVdPainter;
-    using CVDMainWindow::m_curAction;
-    using CVDMainWindow::m_layerController;
-    using CVDMainWindow::m_painter_resouce_loaded;
-    using CVDMainWindow::m_painterController;
-    using CVDMainWindow::m_painterParam;
-    using CVDMainWindow::m_painterParamRecord;
-    using CVDMainWindow::m_painterState;
-    using CVDMainWindow::m_penCursorWidth;
+    using CVDMainWindow::d;
 
     QStringList alerts;
     void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
@@ -96,7 +90,7 @@ class TestBrushPainter : public QObject {
         window()->setDocInfo({{"docWidth", width}, {"docHeight", height}, {"docRatio", 72}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
         QVERIFY(page());
-        window()->m_layerController->clearLayer();
+        window()->d->m_layerController->clearLayer();
     }
 
     CVDRootObject *addPicture(int subtype = -1)
@@ -107,9 +101,9 @@ class TestBrushPainter : public QObject {
     // The object as the selected main row of the layer list, and as the page's selection.
     void makeMainRow(CVDRootObject *object)
     {
-        CLayerController *layers = window()->m_layerController;
+        CLayerController *layers = window()->d->m_layerController;
         layers->addLayerItem(layers->getCount(), object, 0, QString(), false, false);
-        window()->m_objectMap.insert(CLayerController::objectId(object), object);
+        window()->d->m_objectMap.insert(CLayerController::objectId(object), object);
         const int row = layers->getIndexByObjId(CLayerController::objectId(object));
         layers->setLayerSelected(row, true);
         layers->setLayerMain(row, true);
@@ -135,8 +129,8 @@ private slots:
         m_callback = std::make_unique<CVdCallback>();
         framework()->setCallback(m_callback.get());
         window()->resize(1280, 800);
-        m_realPainter = window()->m_painterController;
-        window()->m_painterController = &m_painter;
+        m_realPainter = window()->d->m_painterController;
+        window()->d->m_painterController = &m_painter;
     }
 
     void init()
@@ -145,8 +139,8 @@ private slots:
         m_painter.sent.clear();
         m_painter.params = {{QStringLiteral("radius"), 600}};
         m_painter.busy = false;
-        window()->m_painter_resouce_loaded = true;
-        window()->m_painterParamRecord.clear();
+        window()->d->m_painter_resouce_loaded = true;
+        window()->d->m_painterParamRecord.clear();
         window()->setAction(CVDMainWindow::NEWGRAFFITI);
         framework()->setStringValue(QStringLiteral("painter_status"), QString());
         window()->alerts.clear();
@@ -155,7 +149,7 @@ private slots:
     void cleanup()
     {
         window()->deactivatePainter(true, false);
-        window()->m_graphicsView->setPainterObject(nullptr);
+        window()->d->m_graphicsView->setPainterObject(nullptr);
         page()->clearSelection();
         closeLastDocument();
     }
@@ -164,15 +158,15 @@ private:
     // Tidying up between cases: what a case drew is not kept, so closing asks nothing.
     void closeLastDocument()
     {
-        if (IDocument *document = window()->m_viewList.last()->getDocument())
+        if (IDocument *document = window()->d->m_viewList.last()->getDocument())
             document->setModified(false);
-        window()->closeDocument(window()->m_viewList.size() - 1, false);
+        window()->closeDocument(window()->d->m_viewList.size() - 1, false);
     }
 
 private slots:
     void cleanupTestCase()
     {
-        window()->m_painterController = m_realPainter;
+        window()->d->m_painterController = m_realPainter;
         framework()->setCallback(nullptr);
         m_session.reset();
     }
@@ -199,7 +193,7 @@ private slots:
         QVERIFY(window()->doSelectBrush(false));
         QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Brush));
         QCOMPARE(tools.last().first().toString(), QStringLiteral("painter"));
-        QCOMPARE(window()->m_painterState, 1);
+        QCOMPARE(window()->d->m_painterState, 1);
         QVERIFY(painterLayers().isEmpty());
 
         // The engine asks for a layer when the stroke starts.
@@ -209,7 +203,7 @@ private slots:
         QCOMPARE(layers.first()->getImage().size(), imageSize);
         QCOMPARE(layers.first()->getSize().toSize(), pageSize);
         QVERIFY(layers.first()->getObjectData().painterLayer);
-        QCOMPARE(window()->m_graphicsView->getPainterObject(), layers.first());
+        QCOMPARE(window()->d->m_graphicsView->getPainterObject(), layers.first());
         QCOMPARE(page()->getEditingObject(), layers.first());
     }
 
@@ -236,9 +230,9 @@ private slots:
             QCOMPARE(framework()->getCurrentTool(), before);
         // The layer of a requested stroke is never a locked image.
         QVERIFY(window()->doSelectBrush(false));
-        if (!window()->m_graphicsView->getPainterObject())
+        if (!window()->d->m_graphicsView->getPainterObject())
             QVERIFY(window()->createPainterObject(true));
-        QVERIFY(window()->m_graphicsView->getPainterObject() != picture);
+        QVERIFY(window()->d->m_graphicsView->getPainterObject() != picture);
         QCOMPARE(painterLayers().size(), 1);
     }
 
@@ -248,10 +242,10 @@ private slots:
         QVERIFY(group);
         makeMainRow(group);
         QVERIFY(window()->doSelectBrush(false));
-        QCOMPARE(window()->m_graphicsView->getPainterObject(), group);
+        QCOMPARE(window()->d->m_graphicsView->getPainterObject(), group);
         QVERIFY(painterLayers().isEmpty());
 
-        window()->m_graphicsView->setPainterObject(nullptr);
+        window()->d->m_graphicsView->setPainterObject(nullptr);
         page()->setEditingObject(nullptr, true);
         QVERIFY(window()->createPainterObject(true));
         QCOMPARE(painterLayers().size(), 1);
@@ -270,7 +264,7 @@ private slots:
     void brushAfterAnAdjustPenRestoresItsRecord()
     {
         // Activation alone: the tool bar page applies its preset once the tool is announced.
-        window()->m_painterParamRecord = {{"kpp_file", "/share/presets/a.kpp"}, {"radius", 33}, {"color", "#ff0000"}};
+        window()->d->m_painterParamRecord = {{"kpp_file", "/share/presets/a.kpp"}, {"radius", 33}, {"color", "#ff0000"}};
         framework()->setStringValue(QStringLiteral("painter_status"), QStringLiteral("adjust"));
         QVERIFY(window()->activeVdPainter(false));
         QCOMPARE(m_painter.sent.size(), 2);
@@ -290,7 +284,7 @@ private slots:
 
     void resourcesNotLoadedOnlySwitchTheTool()
     {
-        window()->m_painter_resouce_loaded = false;
+        window()->d->m_painter_resouce_loaded = false;
         QSignalSpy painter(window(), &CVDMainWindow::painterSelectedChanged);
         QVERIFY(window()->activeVdPainter(false));
         QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Brush));
@@ -309,12 +303,12 @@ private slots:
         m_painter.busy = true;
         window()->deactivatePainter(true, true);
         QVERIFY(painter.isEmpty());
-        QVERIFY(window()->m_graphicsView->getPainterObject());
+        QVERIFY(window()->d->m_graphicsView->getPainterObject());
         m_painter.busy = false;
         window()->deactivatePainter(true, true);
         QCOMPARE(painter.size(), 1);
         QCOMPARE(painter.first().first().toInt(), 0);
-        QVERIFY(!window()->m_graphicsView->getPainterObject());
+        QVERIFY(!window()->d->m_graphicsView->getPainterObject());
     }
 
     void exitPainterReturnsToTheSelectTool()
@@ -332,27 +326,27 @@ private slots:
         QVERIFY(!modes.isEmpty());
         QCOMPARE(modes.first().first().toString(), QStringLiteral("adjustcanvas"));
         QCOMPARE(tools.first().first().toString(), QStringLiteral("select_tool"));
-        QVERIFY(!window()->m_graphicsView->getPainterObject());
+        QVERIFY(!window()->d->m_graphicsView->getPainterObject());
     }
 
     // ---- Parameters ------------------------------------------------------------------------
 
     void radiusBeforeLoadingIsOnlyRemembered()
     {
-        window()->m_painter_resouce_loaded = false;
+        window()->d->m_painter_resouce_loaded = false;
         window()->setParamForPainter(QStringLiteral("radius"), 40);
-        QCOMPARE(window()->m_painterParam.toInt(), 40);
+        QCOMPARE(window()->d->m_painterParam.toInt(), 40);
         QVERIFY(m_painter.sent.isEmpty());
-        QVERIFY(window()->m_painterParamRecord.isEmpty());
+        QVERIFY(window()->d->m_painterParamRecord.isEmpty());
     }
 
     void singleKeysAreRecordedMapsAreNot()
     {
         window()->setParamForPainter(QVariantMap {{"color", "#00ff00"}});
-        QVERIFY(!window()->m_painterParamRecord.contains("color"));
+        QVERIFY(!window()->d->m_painterParamRecord.contains("color"));
         QCOMPARE(m_painter.sent.first().value("color").toString(), QStringLiteral("#00ff00"));
         window()->setParamForPainter(QStringLiteral("color"), QStringLiteral("#0000ff"));
-        QCOMPARE(window()->m_painterParamRecord.value("color").toString(), QStringLiteral("#0000ff"));
+        QCOMPARE(window()->d->m_painterParamRecord.value("color").toString(), QStringLiteral("#0000ff"));
         QCOMPARE(m_painter.sent.last(), (QVariantMap {{"color", "#0000ff"}, {"eraserMode", false}}));
     }
 
@@ -401,7 +395,7 @@ private slots:
 
     void adjustPenWithoutResourcesWarns()
     {
-        window()->m_painter_resouce_loaded = false;
+        window()->d->m_painter_resouce_loaded = false;
         window()->handleBrightBrush({}, QStringLiteral("finger"));
         QVERIFY(m_painter.sent.isEmpty());
         QCOMPARE(window()->getMessageboxParam().value("type").toString(), QStringLiteral("warning"));
@@ -413,10 +407,10 @@ private slots:
         QVERIFY(window()->doSelectBrush(false));
         m_painter.params.insert("current_kpp_file", "/share/presets/1.8.1.Marker_Chisel_Smooth.kpp");
         window()->setParamForPainter(QStringLiteral("radius"), 80);
-        QCOMPARE(window()->m_penCursorWidth, 10);
+        QCOMPARE(window()->d->m_penCursorWidth, 10);
         m_painter.params.insert("current_kpp_file", "/share/presets/1.2.2.Basic_1.kpp");
         window()->setParamForPainter(QStringLiteral("radius"), 80);
-        QCOMPARE(window()->m_penCursorWidth, 80);
+        QCOMPARE(window()->d->m_penCursorWidth, 80);
     }
 
     void phantomOfANonStampIsTheStoredMap()

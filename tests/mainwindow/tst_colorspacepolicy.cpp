@@ -1,4 +1,5 @@
 #include "../support/IccFixtures.h"
+#include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
 #include "MainWindowPanelHost.h"
 
@@ -115,8 +116,8 @@ class TestColorspacePolicy : public QObject
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(CVdColorspaceUIControl::settingsPath());
         auto *control = new CVdColorspaceUIControl(MainWindowPanelHost::of(window()), GetFramework(), m_folder.path());
-        delete window()->m_colorspaceControl;
-        window()->m_colorspaceControl = control;
+        delete window()->d->m_colorspaceControl;
+        window()->d->m_colorspaceControl = control;
         window()->initColorspaceControl(window()->quickWidget()->rootContext());
         control->qmlNotifyInit(true);
         control->getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "CVDGraphicsView.h"
+#include "CVDMainWindow_p.h"
 #include "DisplayFileSystemModel.h"
 #include "IFramework.h"
 #include "CVDTooltip.h"
@@ -45,27 +46,28 @@ const QStringList SparedPages{
 
 // The window's protected state, read through member pointers.
 struct Peek : CVDMainWindow {
-    static constexpr auto kept = &Peek::m_keptDialogMap;
-    static constexpr auto stacks = &Peek::m_dialogStackMap;
-    static constexpr auto awaited = &Peek::m_awaitedDialogMap;
-    static constexpr auto mask = &Peek::m_maskObject;
-    static constexpr auto tooltip = &Peek::m_tooltip;
-    static constexpr auto marginTop = &Peek::m_viewMarginTop;
-    static constexpr auto marginLeft = &Peek::m_viewMarginLeft;
-    static constexpr auto view = &Peek::m_graphicsView;
-    static constexpr auto cropPreviewProvider = &Peek::m_cropPreviewImageProvider;
+    static State &state(CVDMainWindow *window) { return *static_cast<Peek *>(window)->d; }
+    static constexpr auto kept = &State::m_keptDialogMap;
+    static constexpr auto stacks = &State::m_dialogStackMap;
+    static constexpr auto awaited = &State::m_awaitedDialogMap;
+    static constexpr auto mask = &State::m_maskObject;
+    static constexpr auto tooltip = &State::m_tooltip;
+    static constexpr auto marginTop = &State::m_viewMarginTop;
+    static constexpr auto marginLeft = &State::m_viewMarginLeft;
+    static constexpr auto view = &State::m_graphicsView;
+    static constexpr auto cropPreviewProvider = &State::m_cropPreviewImageProvider;
 
     // The flags that features read to know which dialog is open.
     static bool flag(CVDMainWindow *window, const QString &name)
     {
-        static const QMap<QString, bool CVDMainWindow::*> flags{
-            {"browse", &Peek::m_browseDialogOpen},       {"puzzle", &Peek::m_puzzleDialogOpen},
-            {"pageMore", &Peek::m_pageMoreOpen},         {"focusBlur", &Peek::m_focusBlurOpen},
-            {"filter", &Peek::m_filterDialogOpen},       {"share", &Peek::m_shareImageOpen},
-            {"cropPreview", &Peek::m_cropPreviewOpen},   {"preview", &Peek::m_previewDialogOpen},
-            {"exportVideo", &Peek::m_exportVideoDialogShowing}, {"shortcuts", &Peek::m_shortcutEnabled},
+        static const QMap<QString, bool State::*> flags{
+            {"browse", &State::m_browseDialogOpen},       {"puzzle", &State::m_puzzleDialogOpen},
+            {"pageMore", &State::m_pageMoreOpen},         {"focusBlur", &State::m_focusBlurOpen},
+            {"filter", &State::m_filterDialogOpen},       {"share", &State::m_shareImageOpen},
+            {"cropPreview", &State::m_cropPreviewOpen},   {"preview", &State::m_previewDialogOpen},
+            {"exportVideo", &State::m_exportVideoDialogShowing}, {"shortcuts", &State::m_shortcutEnabled},
         };
-        return window->*flags.value(name);
+        return state(window).*flags.value(name);
     }
 };
 
@@ -127,14 +129,14 @@ private slots:
         QVERIFY(window()->showDialog(HomePage, QString(), false, 0, 0, 100, 100));
         QWidget *newer = container(HomePage);
         QVERIFY(newer != older);
-        QCOMPARE((window()->*Peek::stacks).value(HomePage).size(), 2);
+        QCOMPARE((Peek::state(window()).*Peek::stacks).value(HomePage).size(), 2);
         window()->closeDialog(HomePage);
         QCOMPARE(container(HomePage), older);
         QCOMPARE(window()->getQuickDialogMap().value(HomePage), olderView);
         window()->closeDialog(HomePage);
         QVERIFY(!window()->getQmlDialogMap().contains(HomePage));
         QVERIFY(!window()->getQuickDialogMap().contains(HomePage));
-        QVERIFY(!(window()->*Peek::stacks).contains(HomePage));
+        QVERIFY(!(Peek::state(window()).*Peek::stacks).contains(HomePage));
     }
 
     void closingEveryDialogSparesTheLongLivedOnes()
@@ -266,7 +268,7 @@ private slots:
         });
         QCOMPARE(window()->waitModalResult(TestPage), QStringLiteral("outer"));
         QCOMPARE(inner, QStringLiteral("inner"));
-        QVERIFY((window()->*Peek::awaited).isEmpty());
+        QVERIFY((Peek::state(window()).*Peek::awaited).isEmpty());
     }
 
     void dialogFlags_data()
@@ -332,7 +334,7 @@ private slots:
     {
         const QString page = QStringLiteral("VdPageMoreCropPreview.qml");
         QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
-        WatermarkImageProvider *provider = window()->*Peek::cropPreviewProvider;
+        WatermarkImageProvider *provider = Peek::state(window()).*Peek::cropPreviewProvider;
         QVERIFY(provider);
         QQmlEngine *engine = window()->getQuickDialogMap().value(page)->engine();
         QCOMPARE(engine->imageProvider(QStringLiteral("CropPreviewImage")), provider);
@@ -426,12 +428,12 @@ private slots:
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
         const int status = setting->getRightAIGCWindowStatus();
         setting->setRightAIGCWindowStatus(2);
-        const QRect view = (window()->*Peek::view)->geometry();
-        const int top = window()->*Peek::marginTop;
-        const int left = window()->*Peek::marginLeft;
+        const QRect view = (Peek::state(window()).*Peek::view)->geometry();
+        const int top = Peek::state(window()).*Peek::marginTop;
+        const int left = Peek::state(window()).*Peek::marginLeft;
         const int right = view.right() - int(setting->getObjectWidthRatio() * 100);
         window()->showInkVaneMask(200);
-        QWidget *mask = window()->*Peek::mask;
+        QWidget *mask = Peek::state(window()).*Peek::mask;
         QVERIFY(mask && mask->isVisible());
         const QRegion region = mask->mask();
         QVERIFY(!region.contains(QPoint(left + 5, top + 5)));        // the work area
@@ -440,10 +442,10 @@ private slots:
         QVERIFY(!region.contains(QPoint(210, top / 2)));             // the tool strip
         QVERIFY(region.contains(QPoint(190, top / 2)));              // left of the tool
         window()->showInkVaneMask(0);
-        QCOMPARE(window()->*Peek::mask, mask);
+        QCOMPARE(Peek::state(window()).*Peek::mask, mask);
         QCOMPARE(mask->mask(), region);
         window()->closeInkVaneMask();
-        QVERIFY(!(window()->*Peek::mask));
+        QVERIFY(!(Peek::state(window()).*Peek::mask));
         setting->setRightAIGCWindowStatus(status);
     }
 
@@ -525,7 +527,7 @@ private slots:
         // A tooltip window is raised as it shows; the offscreen platform cannot raise.
         const InkvaneTest::AllowMessages raising(QRegularExpression(QStringLiteral("^This plugin does not support raise\\(\\)$")));
         window()->showTooltip(QPoint(10, 20), QStringLiteral("first"), QStringLiteral("note"), QStringLiteral("img"));
-        CVDTooltip *tip = window()->*Peek::tooltip;
+        CVDTooltip *tip = Peek::state(window()).*Peek::tooltip;
         QVERIFY(tip && tip->isVisible());
         QVERIFY(tip->imageLabel()->isVisible());
         const QSize withPicture = tip->size();
@@ -542,9 +544,9 @@ private slots:
         QVERIFY(!tip->isVisible());
         // It deletes itself on close; the next show makes another.
         tip->close();
-        QTRY_VERIFY(!(window()->*Peek::tooltip));
+        QTRY_VERIFY(!(Peek::state(window()).*Peek::tooltip));
         window()->showTooltip(QPoint(1, 1), QStringLiteral("again"));
-        QVERIFY(window()->*Peek::tooltip);
+        QVERIFY(Peek::state(window()).*Peek::tooltip);
         window()->hideTooltip();
     }
 

@@ -6,6 +6,7 @@
 #include "CObjectListModel.h"
 #include "CPageBgProp.h"
 #include "CVDGraphicsView.h"
+#include "CVDMainWindow_p.h"
 #include "CVDTranslator.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -77,11 +78,11 @@ private slots:
     {
         QFETCH(bool, rulers);
         QFETCH(QRect, expected);
-        window()->m_showRuler = rulers;
+        window()->d->m_showRuler = rulers;
         QRect viewRect;
         QSize viewSize;
         QVERIFY(window()->getGraphicsViewGeometry(viewRect, viewSize, QRect(0, 0, 1280, 800)));
-        window()->m_showRuler = false;
+        window()->d->m_showRuler = false;
         QCOMPARE(viewRect, expected);
         // The rulers take their room from the rectangle, not from the size.
         QCOMPARE(viewSize, QSize(1280 - scaled(407), 800 - scaled(45)));
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(!first->getDocument());
         QCOMPARE(first->objectName(), QStringLiteral("mainGraphicsView"));
         QCOMPARE(qobject_cast<IOpenglPainter *>(first), static_cast<IOpenglPainter *>(first));
-        QCOMPARE(window()->m_viewList.size(), 1);
+        QCOMPARE(window()->d->m_viewList.size(), 1);
 
         IDocument *one = newCanvas();
         QCOMPARE(window()->getCurrentCanvasView(), first);

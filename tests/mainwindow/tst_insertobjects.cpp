@@ -8,6 +8,7 @@
 #include "CPadController.h"
 #include "CScribbleStampObj.h"
 #include "CUndoRedo.h"
+#include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "FileDialogs.h"
@@ -77,7 +78,7 @@ public:
 class InsertWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_motionSettingList;
+    using CVDMainWindow::d;
 };
 
 class TestInsertObjects : public QObject
@@ -126,7 +127,7 @@ private slots:
         // Larger than the 800 × 600 page: the picker commands add it as it is.
         const QString picture = writeFile(m_dir, "big.png", pngBytes(QSize(1000, 700)));
         answerDialogs(chosen ? picture : QString());
-        window()->m_pageIndex = pageIndex;
+        window()->d->m_pageIndex = pageIndex;
         GetFramework()->setCurrentTool(ToolCode::Hand, false, nullptr);
         QSignalSpy announced(window(), &CVDMainWindow::objectSelectionChanged);
         const int before = objectCount();
@@ -381,7 +382,7 @@ private slots:
         auto *object = new SettingsObject;
         QVERIFY(page()->addObject(object, QPointF(10, 10), true, false));
         QVERIFY(window()->getSelectedObject() == object);
-        QVariantList &motion = window()->m_motionSettingList;
+        QVariantList &motion = window()->d->m_motionSettingList;
         window()->loadVariantSettingList(
             "{\"settings\":[{\"id\":\"idMotionType\",\"value\":\"0\"},{\"id\":\"idMotionPlay\",\"control\":\"switch\",\"value\":\"false\"},"
             "{\"id\":\"go\",\"control\":\"command\",\"value\":\"run\"},{\"id\":\"name\",\"control\":\"input\",\"value\":\"x\"}]}",

@@ -7,6 +7,7 @@
 #include "CHttpApi.h"
 #include "CImageObject.h"
 #include "CLocalCacheManage.h"
+#include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "GuideManager.h"
@@ -23,13 +24,7 @@
 class KeyWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_cacheParam;
-    using CVDMainWindow::m_httpApi;
-    using CVDMainWindow::m_curAction;
-    using CVDMainWindow::m_keyText;
-    using CVDMainWindow::m_painterParam;
-    using CVDMainWindow::m_puzzleBtnEnabled;
-    using CVDMainWindow::m_spaceRoaming;
+    using CVDMainWindow::d;
 
     QList<QVariantMap> imageSelectParams;
     bool setParamForImageSelect(const QVariantMap &params) override
@@ -84,7 +79,7 @@ private slots:
     {
         window()->setPageIndex(1);
         window()->setAction(CVDMainWindow::SELECT);
-        window()->m_loupeMode = 0;
+        window()->d->m_loupeMode = 0;
         page()->clearSelection();
     }
 
@@ -93,10 +88,10 @@ private slots:
         GuideManager *guides = GetFramework()->getCurrentDocument()->getGuideManager();
         guides->addGuide({{"direction", 0}, {"position", 100.0}}, true);
         const int count = guides->getGuides().size();
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         press(window(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(guides->getGuides().size(), count);
-        window()->m_pageIndex = 1;
+        window()->d->m_pageIndex = 1;
         press(window(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(guides->getGuides().size(), count - 1);
     }
@@ -168,7 +163,7 @@ private slots:
         preview.fill(Qt::red);
         imageObject->setPreviewPixels(preview);
         page()->selectObject(image);
-        window()->m_focusBlurOpen = true;
+        window()->d->m_focusBlurOpen = true;
         QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
 
         press(window(), Qt::Key_Space);
@@ -178,7 +173,7 @@ private slots:
         release(window(), Qt::Key_Space);
         QVERIFY(GetFramework()->getCurrentTool(1) != ToolCode::Hand);
 
-        window()->m_focusBlurOpen = false;
+        window()->d->m_focusBlurOpen = false;
         imageObject->setPreviewPixels(QImage());
         page()->deleteObject(image, false);
     }
@@ -191,12 +186,12 @@ private slots:
         press(window(), Qt::Key_Space);
         press(window(), Qt::Key_Space, Qt::NoModifier, true);
         release(window(), Qt::Key_Space, Qt::NoModifier, true);
-        QVERIFY(window()->m_spaceRoaming);
+        QVERIFY(window()->d->m_spaceRoaming);
         QCOMPARE(GetFramework()->getCurrentTool(1), int(ToolCode::Hand));
         QVERIFY(chosen.isEmpty());
 
         release(window(), Qt::Key_Space);
-        QVERIFY(!window()->m_spaceRoaming);
+        QVERIFY(!window()->d->m_spaceRoaming);
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Hand));
         QCOMPARE(window()->getAction(), int(CVDMainWindow::MOVE));
         QCOMPARE(chosenTools(chosen), QStringList{"move"});
@@ -234,7 +229,7 @@ private slots:
         window()->setPainterBrushSize(eraser ? 75 : from);
         window()->setEraserSize(eraser ? from : 20);
         // What the engine was last told is not the size shown.
-        window()->m_painterParam = 3;
+        window()->d->m_painterParam = 3;
         QSignalSpy announced(window(), &CVDMainWindow::notifyAttributeChanged);
         QSignalSpy bar(window(), &CVDMainWindow::brushEraserAdvanceParamsChanged);
         press(window(), key);
@@ -254,11 +249,11 @@ private slots:
         QSignalSpy announced(window(), &CVDMainWindow::notifyAttributeChanged);
         press(window(), Qt::Key_BracketRight);
         press(window(), Qt::Key_BracketRight);
-        QCOMPARE(window()->m_cacheParam.toInt(), 255);
+        QCOMPARE(window()->d->m_cacheParam.toInt(), 255);
         QCOMPARE(CLocalCacheManage::GetInstance()->getCache("clone").value("pen_width").toInt(), 255);
         QCOMPARE(announced.last(), (QVariantList{"clone", 255}));
         press(window(), Qt::Key_BracketLeft);
-        QCOMPARE(window()->m_cacheParam.toInt(), 254);
+        QCOMPARE(window()->d->m_cacheParam.toInt(), 254);
     }
 
     void loupeFollowsZAndAlt()
@@ -266,16 +261,16 @@ private slots:
         QSignalSpy chosen(window(), &CVDMainWindow::notifyChooseLeftFunc);
         press(window(), Qt::Key_Z);
         QCOMPARE(window()->getAction(), int(CVDMainWindow::LOUPE));
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         press(window(), Qt::Key_Alt, Qt::AltModifier);
-        QCOMPARE(window()->m_loupeMode, 2);
+        QCOMPARE(window()->d->m_loupeMode, 2);
         release(window(), Qt::Key_Alt);
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         // Z again while the loupe is on changes nothing; V leaves it.
         press(window(), Qt::Key_Z);
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         press(window(), Qt::Key_V);
-        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->d->m_loupeMode, 0);
         QCOMPARE(window()->getAction(), int(CVDMainWindow::SELECT));
         QCOMPARE(chosenTools(chosen), QStringList{"select"});
     }
@@ -284,24 +279,24 @@ private slots:
     void anotherToolLeavesTheLoupe()
     {
         press(window(), Qt::Key_Z);
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         window()->setAction(CVDMainWindow::LOUPE);
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         window()->setAction(CVDMainWindow::NEWGRAFFITI);
-        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->d->m_loupeMode, 0);
     }
 
     void puzzleSaveNeedsEnabledButtons()
     {
         QSignalSpy saved(window(), &CVDMainWindow::notifyPuzzleSave);
-        window()->m_pageIndex = 2;
-        window()->m_puzzleBtnEnabled = false;
+        window()->d->m_pageIndex = 2;
+        window()->d->m_puzzleBtnEnabled = false;
         press(window(), Qt::Key_S);
         QCOMPARE(saved.size(), 0);
-        window()->m_puzzleBtnEnabled = true;
+        window()->d->m_puzzleBtnEnabled = true;
         press(window(), Qt::Key_S);
         QCOMPARE(saved.size(), 1);
-        window()->m_puzzleBtnEnabled = false;
+        window()->d->m_puzzleBtnEnabled = false;
     }
 
     void qmlFormsReachTheSameHandlers()
@@ -362,26 +357,26 @@ private slots:
     {
         CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
         cache->addCache("dark", QVariantMap{{"pen_width", 10}, {"opacity", 80}});
-        window()->m_loupeMode = 1;
+        window()->d->m_loupeMode = 1;
         window()->imageSelectParams.clear();
         window()->updateCacheParam("dark", "pen_width", 30);
-        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->d->m_loupeMode, 0);
         const QVariantMap dark{{"pen_width", 30}, {"opacity", 80}};
         QCOMPARE(cache->getCache("dark"), dark);
         QCOMPARE(window()->imageSelectParams, QList<QVariantMap>{dark});
-        QCOMPARE(window()->m_cacheParam.toInt(), 30);
+        QCOMPARE(window()->d->m_cacheParam.toInt(), 30);
         QCOMPARE(window()->getCacheParam("dark"), dark);
 
         // The eraser size wins when both are present.
         cache->addCache("restore", QVariantMap{{"pen_width", 12}, {"erase_pen_size", 44}});
         window()->updateCacheParam("restore", "opacity", 50);
-        QCOMPARE(window()->m_cacheParam.toInt(), 44);
+        QCOMPARE(window()->d->m_cacheParam.toInt(), 44);
 
         window()->imageSelectParams.clear();
         window()->updateCacheParam("absent", "pen_width", 99);
         QCOMPARE(cache->getCache("absent"), QVariantMap());
         QCOMPARE(window()->imageSelectParams, QList<QVariantMap>{QVariantMap()});
-        QCOMPARE(window()->m_cacheParam.toInt(), 44);
+        QCOMPARE(window()->d->m_cacheParam.toInt(), 44);
     }
 
     void languageSwitchSetsEnglish_data()
@@ -411,9 +406,9 @@ private slots:
         QSignalSpy ended(window(), &CVDMainWindow::httpPostEnd);
         window()->reportTencentAds({{"action", "REGISTER"}});
         window()->reportTencentAds({{"action", "REGISTER"}});
-        QVERIFY(window()->m_httpApi);
+        QVERIFY(window()->d->m_httpApi);
         ended.clear();
-        emit window()->m_httpApi->notifyHttpPostEnd("feedback", "{}");
+        emit window()->d->m_httpApi->notifyHttpPostEnd("feedback", "{}");
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first(), (QVariantList{"feedback", "{}"}));
     }
@@ -438,7 +433,7 @@ private slots:
         BoxCloser closer;
         window()->showWaterMarkPreview();
         QCOMPARE(closer.shown, 1);
-        QVERIFY(!window()->m_dialogMap.contains("VdPageMoreWaterMarkPreview.qml"));
+        QVERIFY(!window()->d->m_dialogMap.contains("VdPageMoreWaterMarkPreview.qml"));
         QCOMPARE(refreshed.size(), 0);
     }
 
@@ -446,7 +441,7 @@ private slots:
     void newFeaturesGuideNeedsThePortrait()
     {
         window()->showPopNewUserBenefitsGuidelines();
-        QVERIFY(!window()->m_dialogMap.contains("VdNewFeaturesGuideDialog.qml"));
+        QVERIFY(!window()->d->m_dialogMap.contains("VdNewFeaturesGuideDialog.qml"));
     }
 };
 

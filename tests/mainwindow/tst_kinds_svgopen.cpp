@@ -8,6 +8,7 @@
 #include "CSvgObject.h"
 #include "CVDGraphicsView.h"
 #include "CVdCallback.h"
+#include "CVDMainWindow_p.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -27,7 +28,9 @@ const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12
                            "<circle id=\"dot\" cx=\"90\" cy=\"50\" r=\"20\" fill=\"#0000ff\"/></svg>";
 
 struct Peek : CVDMainWindow {
-    static constexpr auto messageParam = &Peek::m_messageBoxParam;
+
+    static State &state(CVDMainWindow *window) { return *static_cast<Peek *>(window)->d; }
+    static constexpr auto messageParam = &State::m_messageBoxParam;
 };
 
 } // namespace
@@ -45,7 +48,7 @@ class TestKindsSvgOpen : public QObject
 
     QString messageText() const
     {
-        return (window()->*Peek::messageParam).value(QStringLiteral("text")).toString();
+        return (Peek::state(window()).*Peek::messageParam).value(QStringLiteral("text")).toString();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) const
@@ -59,7 +62,7 @@ class TestKindsSvgOpen : public QObject
 
     void openFromHome(const QString &path)
     {
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openDocument(path, false, true, true, 0, QString());
     }
 
@@ -76,7 +79,7 @@ private slots:
     void cleanup()
     {
         window()->closeDialog(MessagePage);
-        (window()->*Peek::messageParam).remove(QStringLiteral("text"));
+        (Peek::state(window()).*Peek::messageParam).remove(QStringLiteral("text"));
     }
 
     void anSvgOpensAsADocumentOfOneVectorObject()
@@ -152,7 +155,7 @@ private slots:
         QVERIFY2(messageText().contains(path), qPrintable(messageText()));
 
         // Placed on a page, the same: nothing added.
-        (window()->*Peek::messageParam).remove(QStringLiteral("text"));
+        (Peek::state(window()).*Peek::messageParam).remove(QStringLiteral("text"));
         const int objects = window()->GetCurrentPage()->getObjects().size();
         QVERIFY(!window()->doLoadImage(path, QStringLiteral("image"), QString()));
         QCOMPARE(window()->GetCurrentPage()->getObjects().size(), objects);

@@ -8,6 +8,7 @@
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
 #include "CVdCallback.h"
+#include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -22,8 +23,7 @@ namespace {
 class LayersWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_mainObjId;
-    using CVDMainWindow::m_unnamedObjectIndex;
+    using CVDMainWindow::d;
 
     QStringList alerts;
     QStringList questions;
@@ -230,7 +230,7 @@ private slots:
 
     void unnamedAndUserNamedObjects()
     {
-        window()->m_unnamedObjectIndex = 1;
+        window()->d->m_unnamedObjectIndex = 1;
         CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), QString());
         CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), QString());
         CVDRootObject *mine = picture(QPointF(0, 0), QSize(10, 10), "Layer");
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(layers()->getSelectedList(), QStringList({idOf(c)}));
 
         // Without a valid anchor the range starts at the first row.
-        window()->m_mainObjId.clear();
+        window()->d->m_mainObjId.clear();
         window()->adjustObjectByObjId(idOf(b), "multiselect", "");
         QCOMPARE(layers()->getSelectedList(), QStringList({idOf(c), idOf(b)}));
         QVERIFY(!layers()->getLayerSelected(rowOf(a)));
@@ -426,10 +426,10 @@ private slots:
         CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), "b");
         selectOnly({a, b});
         // Without the object of the last selection report there is nothing to delete.
-        window()->m_currentObject = nullptr;
+        window()->d->m_currentObject = nullptr;
         window()->deleteLayer();
         QCOMPARE(page()->getAllObjects().size(), 2);
-        window()->m_currentObject = a;
+        window()->d->m_currentObject = a;
         CUndoRedo *undo = CUndoRedo::GetInstance();
         const int steps = undo->count();
         window()->deleteLayer();
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(page()->getAllObjects().first()->isEmpty());
         QCOMPARE(undo->count(), steps + 1);
         // The deleted object is forgotten.
-        QVERIFY(window()->m_currentObject != a);
+        QVERIFY(window()->d->m_currentObject != a);
         undo->undo();
         QCOMPARE(page()->getAllObjects().size(), 2);
     }

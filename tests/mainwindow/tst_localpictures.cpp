@@ -1,6 +1,7 @@
 // Local pictures: the folder scanner with its thumbnail cache, the photo list of the
 // current folder, and the picture browser's steps, panel and edit flows.
 #include "MainWindowFixture.h"
+#include "CVDMainWindow_p.h"
 #include "TestHelpers.h"
 #include "PsdBytes.h"
 
@@ -95,13 +96,7 @@ QJsonObject entry(const QString &path, qint64 size, int w, int h, const QString 
 class PhotoWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_browseIndex;
-    using CVDMainWindow::m_framework;
-    using CVDMainWindow::m_onlineBrowseList;
-    using CVDMainWindow::m_pageMoreOpen;
-    using CVDMainWindow::m_photoListModel;
-    using CVDMainWindow::m_threadMap;
-    using CVDMainWindow::m_threadMapMutex;
+    using CVDMainWindow::d;
     QStringList opened;
 
     void openDocument(const QString &path, bool bClear, bool, bool, int fromType, const QString &, const QString &) override
@@ -119,13 +114,13 @@ class TestLocalPictures : public QObject
     CVdCallback m_callback;
     QTemporaryDir m_data;
     PhotoWindow *window() { return m_session->window.get(); }
-    CObjectListModel *photos() { return window()->m_photoListModel; }
+    CObjectListModel *photos() { return window()->d->m_photoListModel; }
     QString dataPath() const { return m_data.path() + QLatin1Char('/'); }
 
     int scanners()
     {
-        std::lock_guard<std::mutex> lock(window()->m_threadMapMutex);
-        return window()->m_threadMap.size();
+        std::lock_guard<std::mutex> lock(window()->d->m_threadMapMutex);
+        return window()->d->m_threadMap.size();
     }
 
     // Entries of a folder as a scanner would publish them, for the list's own rules.
@@ -140,8 +135,8 @@ private slots:
         prepareApplicationFolders();
         m_session = std::make_unique<BasicWindowSession<PhotoWindow>>(true);
         // As start-up sets the engine up: objects are made through the callback.
-        window()->m_framework->setCallback(&m_callback);
-        window()->m_framework->setPathCallback(
+        window()->d->m_framework->setCallback(&m_callback);
+        window()->d->m_framework->setPathCallback(
             [](int) { return CVDAppSetting::GetInstance()->getDocDataPath(); });
     }
 
@@ -445,7 +440,7 @@ private slots:
         publish(QStringLiteral("/elsewhere"), list);
         QCOMPARE(photos()->length(), 0);
         publish(folder.path(), list);
-        QCOMPARE(window()->m_browseIndex, -1);
+        QCOMPARE(window()->d->m_browseIndex, -1);
         QCOMPARE(order.first(), (QVariantList{"local", -1, 0}));
         QCOMPARE(photos()->length(), 3);
         QCOMPARE(photos()->get(0, "sortId").toInt(), -1);
@@ -472,11 +467,11 @@ private slots:
             writePicture(folder.filePath(QStringLiteral("p%1.png").arg(i)), 200, 200);
         window()->notifyFolderChanged(folder.path(), false, QString());
         QCOMPARE(scanners(), 1);
-        CLocalFolderManage *running = window()->m_threadMap.value(folder.path());
+        CLocalFolderManage *running = window()->d->m_threadMap.value(folder.path());
         window()->notifyFolderChanged(folder.path(), false, QString());
         window()->notifyFolderChanged(folder.path(), true, QString());
         QCOMPARE(scanners(), 1);
-        QCOMPARE(window()->m_threadMap.value(folder.path()), running);
+        QCOMPARE(window()->d->m_threadMap.value(folder.path()), running);
         QCOMPARE(window()->getUserOperRecord().value("localpic").toMap().value("curdir").toString(), folder.path());
         // The next notice refills the whole list; the end notice retires the scanner.
         QTRY_COMPARE(scanners(), 0);
@@ -532,10 +527,10 @@ private slots:
         window()->setCurDirectory(folder.path());
         publish(folder.path(), QJsonArray{entry(folder.filePath("a.png"), 1, 1, 1)});
         window()->batchProcessClickImage(folder.filePath("a.png"), true);
-        window()->m_pageMoreOpen = true;
+        window()->d->m_pageMoreOpen = true;
         QSignalSpy reset(window(), &CVDMainWindow::notifyResetImageIndex);
         window()->notifyFolderThreadEnd(folder.path());
-        window()->m_pageMoreOpen = false;
+        window()->d->m_pageMoreOpen = false;
         QCOMPARE(reset.size(), 1);
         QCOMPARE(photos()->length(), 1);
         QCOMPARE(photos()->get(0, "image_url").toString(), folder.filePath("a.png"));
@@ -632,20 +627,20 @@ private slots:
         const QString four = QString::fromUtf8(QJsonDocument(entries).toJson());
         CVDAppSetting::GetInstance()->setUserLogon(false);
         window()->setOnlineBrowseList(four);
-        QVERIFY(window()->m_onlineBrowseList.isEmpty());
+        QVERIFY(window()->d->m_onlineBrowseList.isEmpty());
         CVDAppSetting::GetInstance()->setUserLogon(true);
         window()->setOnlineBrowseList(four);
-        QCOMPARE(window()->m_onlineBrowseList.size(), 3);
+        QCOMPARE(window()->d->m_onlineBrowseList.size(), 3);
         QCOMPARE(items.last(), (QVariantList{"http://127.0.0.1/a", 0}));
         CVDAppSetting::GetInstance()->setUserLogon(false);
         window()->forwardImage();
-        QCOMPARE(window()->m_browseIndex, 0);
+        QCOMPARE(window()->d->m_browseIndex, 0);
         CVDAppSetting::GetInstance()->setUserLogon(true);
         items.clear();
         const QString notAList = QString::fromUtf8(QJsonDocument(entries.at(0).toObject()).toJson());
         for (const QString &text : {QStringLiteral("[]"), notAList, QStringLiteral("nonsense")}) {
             window()->setOnlineBrowseList(text);
-            QVERIFY(window()->m_onlineBrowseList.isEmpty());
+            QVERIFY(window()->d->m_onlineBrowseList.isEmpty());
         }
         QVERIFY(items.isEmpty());
         CVDAppSetting::GetInstance()->setUserLogon(false);
@@ -660,7 +655,7 @@ private slots:
         window()->browse();
         QCOMPARE(window()->getPageIndex(), 3);
         QCOMPARE(pages.last(), QVariantList{3});
-        QWidget *panel = window()->m_dialogMap.value("VdBrowseCtrl.qml");
+        QWidget *panel = window()->d->m_dialogMap.value("VdBrowseCtrl.qml");
         QVERIFY(panel);
         // Below the header band, whose window buttons stay in reach.
         const int top = int(CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("top")).toInt() * ratio);
@@ -679,16 +674,16 @@ private slots:
         const QString picture = writePicture(folder.filePath("edit.png"), 30, 20);
         window()->editImageFile(picture, false, QStringLiteral("title"));
         QCOMPARE(window()->opened.last(), picture + ",0,0");
-        QCOMPARE(window()->getEditTitle(), QStringLiteral("title"));
-        IDocument *document = window()->m_framework->getCurrentDocument();
+        QCOMPARE(window()->d->m_editTitle, QStringLiteral("title"));
+        IDocument *document = window()->d->m_framework->getCurrentDocument();
         QVERIFY(document);
         QVERIFY(document->isLoadingImage());
 
         QTest::ignoreMessage(QtDebugMsg, "CVDMainWindow::openDocument failed!");
-        const int dialogs = window()->m_dialogMap.size();
+        const int dialogs = window()->d->m_dialogMap.size();
         window()->editPopImageFile(folder.filePath("gone.nef"), false, QStringLiteral("other"));
-        QCOMPARE(window()->getEditTitle(), QStringLiteral("other"));
-        QCOMPARE(window()->m_dialogMap.size(), dialogs);
+        QCOMPARE(window()->d->m_editTitle, QStringLiteral("other"));
+        QCOMPARE(window()->d->m_dialogMap.size(), dialogs);
     }
 
     void photoAlbumPicker()

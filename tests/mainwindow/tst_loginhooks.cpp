@@ -1,6 +1,7 @@
 // The login's window hooks and the partner web system, with recording web dialogs in place
 // of pages.
 #include "CStoreSdkManage.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
@@ -62,13 +63,7 @@ struct RecordingOrreryDlg : CVDWebOrrerySystemDlg {
 class HooksLoginWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_cloudPrintDialog;
-    using CVDMainWindow::m_isEnglishSystem;
-    using CVDMainWindow::m_editPagesQueued;
-    using CVDMainWindow::m_mainViewReady;
-    using CVDMainWindow::m_shortcutEnabled;
-    using CVDMainWindow::m_puzzleDialogOpen;
-    using CVDMainWindow::m_weChatLogin;
+    using CVDMainWindow::d;
     QDate today() const override { return fixedToday.isValid() ? fixedToday : CVDMainWindow::today(); }
     QDate fixedToday;
 };
@@ -209,18 +204,18 @@ private slots:
         // Logged out, the login page comes first.
         QVERIFY(window()->getQmlDialogMap().contains(window()->getLoginQmlName()));
         window()->closeDialog(window()->getLoginQmlName());
-        QVERIFY(window()->m_cloudPrintDialog);
-        auto *dialog = static_cast<RecordingOrreryDlg *>(window()->m_cloudPrintDialog.data());
+        QVERIFY(window()->d->m_cloudPrintDialog);
+        auto *dialog = static_cast<RecordingOrreryDlg *>(window()->d->m_cloudPrintDialog.data());
         QVERIFY(dialog->loads.isEmpty());
         QCOMPARE(dialog->execs, 0);
 
         logOn();
         bool shortcutsDuringExec = true;
-        m_onOrreryExec = [&](RecordingOrreryDlg *) { shortcutsDuringExec = window()->m_shortcutEnabled; };
+        m_onOrreryExec = [&](RecordingOrreryDlg *) { shortcutsDuringExec = window()->d->m_shortcutEnabled; };
         window()->showCloudPrintingDialog();
         QCOMPARE(dialog->execs, 1);
         QVERIFY(!shortcutsDuringExec);
-        QVERIFY(window()->m_shortcutEnabled);
+        QVERIFY(window()->d->m_shortcutEnabled);
         const QString expected = setting()->isOnlineMode()
             ? setting()->getCloudPrintingUrl() + QStringLiteral("/?channelcode=inkvane_cloudprint")
             : QString();
@@ -235,7 +230,7 @@ private slots:
         const QString login = window()->getLoginQmlName();
         QSignalSpy requested(window(), &CVDMainWindow::loginPageRequested);
         // As a view that has not loaded yet: the start-up check's calls are kept, not lost.
-        window()->m_mainViewReady = false;
+        window()->d->m_mainViewReady = false;
         emit setting()->showLoginDialog();
         emit setting()->showLoginDialog();
         QCoreApplication::processEvents();
@@ -263,7 +258,7 @@ private slots:
     {
         const QString login = window()->getLoginQmlName();
         QSignalSpy requested(window(), &CVDMainWindow::loginPageRequested);
-        window()->m_editPagesQueued = false;
+        window()->d->m_editPagesQueued = false;
         window()->setAttribute(Qt::WA_WState_Visible);
         emit setting()->showLoginDialog();
         QCoreApplication::processEvents();
@@ -278,12 +273,12 @@ private slots:
 
     void loginPageFollowsTheLanguage()
     {
-        const bool english = window()->m_isEnglishSystem;
-        window()->m_isEnglishSystem = true;
+        const bool english = window()->d->m_isEnglishSystem;
+        window()->d->m_isEnglishSystem = true;
         QCOMPARE(window()->getLoginQmlName(), QString("VdLoginDlgPC.qml"));
-        window()->m_isEnglishSystem = false;
+        window()->d->m_isEnglishSystem = false;
         QCOMPARE(window()->getLoginQmlName(), QString("VdLoginDlgNew.qml"));
-        window()->m_isEnglishSystem = english;
+        window()->d->m_isEnglishSystem = english;
     }
 
     void expiredTokenLogsOffWithAMessage()
@@ -349,10 +344,10 @@ private slots:
     void loginDialogsCloseUnlessThePuzzleIsUp()
     {
         window()->showWeChatLogin();
-        window()->m_puzzleDialogOpen = true;
+        window()->d->m_puzzleDialogOpen = true;
         window()->isLoginDialog();
         QVERIFY(m_lastWeChat->isVisible());
-        window()->m_puzzleDialogOpen = false;
+        window()->d->m_puzzleDialogOpen = false;
         window()->isLoginDialog();
         QVERIFY(!m_lastWeChat->isVisible());
     }

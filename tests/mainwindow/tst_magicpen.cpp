@@ -8,6 +8,7 @@
 #include "CPadController.h"
 #include "CRegionObject.h"
 #include "CVDAppInstance.h"
+#include "CVDMainWindow_p.h"
 #include "EngineCodes.h"
 #include "FakeCloudEndpointRoutes.h"
 #include "FakeCloudService.h"
@@ -34,7 +35,7 @@ constexpr int Elimination = 9;
 class PenWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_aiMagicPenRequestObjectId;
+    using CVDMainWindow::d;
     QStringList boxes;
     void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
     {
@@ -286,7 +287,7 @@ private slots:
         QTemporaryDir dir;
         const QString result = dir.filePath("r.png");
         QVERIFY(solidPicture(QSize(40, 30), Qt::red).save(result));
-        w->m_aiMagicPenRequestObjectId = QString::number(quintptr(image));
+        w->d->m_aiMagicPenRequestObjectId = QString::number(quintptr(image));
         if (deleted) {
             s.page()->deleteObject(image, false);
             s.page()->selectObject(other);
@@ -452,9 +453,9 @@ private slots:
         };
         QSignalSpy changed(window, &CVDMainWindow::changedToAiMagicPenTool);
         QSignalSpy left(window, &CVDMainWindow::leaveFromAiMagicPenTool);
-        QVERIFY(!ask("isAiMagicPenActive"));
+        QVERIFY(!window->isAiMagicPenActive());
         QVERIFY(call("initAiMagicPenV2"));
-        QVERIFY(ask("isAiMagicPenActive"));
+        QVERIFY(window->isAiMagicPenActive());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("active"));
         QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
@@ -478,7 +479,7 @@ private slots:
         QVERIFY(call("notifyLeaveFromAiMagicPenTool"));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(left.count(), 1);
-        QVERIFY(call("clearMaskObjectsForAiMagicPenV2IfNeeded"));
+        window->clearMaskObjectsForAiMagicPenV2IfNeeded();
         QCOMPARE(regionCount(s.page()), 0);
         QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
         // Strokes left behind by another tool are not the pen's.
@@ -486,8 +487,8 @@ private slots:
         GetFramework()->setCurrentTool(int(ToolCode::Select), true, nullptr);
         QVERIFY(!ask("hasExistMaskObjectsForAiMagicPen"));
         QVERIFY(call("initAiMagicPenV2"));
-        QVERIFY(call("closeAiMagicPenV2IfNeeded"));
-        QVERIFY(call("closeAiMagicPenV2"));
+        window->closeAiMagicPenV2IfNeeded();
+        window->closeAiMagicPenV2();
         QCOMPARE(left.count(), 2);
         QCOMPARE(regionCount(s.page()), 0);
         QCOMPARE(GetFramework()->getStringValue("ai_magic_pen_state"), QStringLiteral("deactive"));

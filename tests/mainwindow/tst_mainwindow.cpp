@@ -5,6 +5,7 @@
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDMainWindow_p.h"
 #include "CVDTranslator.h"
 #include "StartUp.h"
 
@@ -70,8 +71,8 @@ private slots:
     void cleanupTestCase()
     {
         // A running preview worker must not outlive the window.
-        window()->m_imageWorker->start();
-        QTRY_VERIFY(window()->m_imageWorker->isRunning());
+        window()->d->m_imageWorker->start();
+        QTRY_VERIFY(window()->d->m_imageWorker->isRunning());
         m_session.reset();
         qInstallMessageHandler(g_previousHandler);
     }
@@ -686,25 +687,25 @@ private slots:
     {
         CVDRootObject *gone = fakeObject(0x1000);
         CVDRootObject *kept = fakeObject(0x2000);
-        window()->m_currentObject = gone;
-        window()->m_lastSelectedItem = gone;
-        window()->m_motionPathOwner = kept;
-        window()->m_objectMap.insert("4096", gone);
-        window()->m_objectMap.insert("8192", kept);
+        window()->d->m_currentObject = gone;
+        window()->d->m_lastSelectedItem = gone;
+        window()->d->m_motionPathOwner = kept;
+        window()->d->m_objectMap.insert("4096", gone);
+        window()->d->m_objectMap.insert("8192", kept);
         window()->OnObjectRemoved(gone);
-        QCOMPARE(window()->m_currentObject, nullptr);
-        QCOMPARE(window()->m_lastSelectedItem, nullptr);
-        QCOMPARE(window()->m_motionPathOwner, kept);
-        QVERIFY(!window()->m_objectMap.contains("4096"));
+        QCOMPARE(window()->d->m_currentObject, nullptr);
+        QCOMPARE(window()->d->m_lastSelectedItem, nullptr);
+        QCOMPARE(window()->d->m_motionPathOwner, kept);
+        QVERIFY(!window()->d->m_objectMap.contains("4096"));
 
         QList<CVDRootObject *> removed{kept};
         window()->OnObjectListRemoved(removed);
-        QCOMPARE(window()->m_motionPathOwner, nullptr);
-        QVERIFY(window()->m_objectMap.isEmpty());
+        QCOMPARE(window()->d->m_motionPathOwner, nullptr);
+        QVERIFY(window()->d->m_objectMap.isEmpty());
         // Without a current page no id resolves.
-        window()->m_objectMap.insert("4096", gone);
+        window()->d->m_objectMap.insert("4096", gone);
         QCOMPARE(window()->getObjectById("4096"), nullptr);
-        window()->m_objectMap.clear();
+        window()->d->m_objectMap.clear();
     }
 
     void imageWorkerStopsBeforeItGoes()

@@ -6,6 +6,7 @@
 #include "BoxCloser.h"
 #include "CHttpApi.h"
 #include "CLayerController.h"
+#include "CVDMainWindow_p.h"
 #include "DownloadFolderLists.h"
 #include "IMaterialHost.h"
 #include "MaterialApplier.h"
@@ -95,9 +96,7 @@ public:
 class MaterialWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_httpApi;
-    using CVDMainWindow::m_materialListToolbar;
-    using CVDMainWindow::m_progressDialogShowing;
+    using CVDMainWindow::d;
 };
 
 QString writePicture(const QString &path, const QSize &size)
@@ -270,9 +269,9 @@ private slots:
             QVERIFY(named(page()->getAllObjects(), "Star"));
 
         // While the progress dialog shows nothing is queued.
-        window()->m_progressDialogShowing = true;
+        window()->d->m_progressDialogShowing = true;
         QCOMPARE(window()->doClickedMaterialDownload("sticker", "s1", inData, QString(), "Star"), -1);
-        window()->m_progressDialogShowing = false;
+        window()->d->m_progressDialogShowing = false;
         QCOMPARE(announced.size(), 1);
     }
 
@@ -337,9 +336,9 @@ private slots:
         QSignalSpy likeList(window(), &CVDMainWindow::notifyUIGetLikeList);
         window()->initLikeList();
         QVERIFY(!CVDAppSetting::GetInstance()->checkLike("m1"));
-        QVERIFY(window()->m_httpApi);
-        emit window()->m_httpApi->notifyGetLikeList();
-        emit window()->m_httpApi->notifyGetLikeList();
+        QVERIFY(window()->d->m_httpApi);
+        emit window()->d->m_httpApi->notifyGetLikeList();
+        emit window()->d->m_httpApi->notifyGetLikeList();
         QCOMPARE(likeList.size(), 1);
 
         QSignalSpy follow(window(), &CVDMainWindow::updateFansListChanged);
@@ -365,7 +364,7 @@ private slots:
     void materialToolbar()
     {
         m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
-        MaterialListToolbar *bar = window()->m_materialListToolbar;
+        MaterialListToolbar *bar = window()->d->m_materialListToolbar;
         QVERIFY(bar);
         QVERIFY(!bar->isVisible());
         QCOMPARE(MaterialListToolbar::getInstance(nullptr), bar);

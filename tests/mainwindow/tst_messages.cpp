@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "CObjectListModel.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "QuickTestHelpers.h"
 
@@ -21,12 +22,14 @@ const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 const QString FontPage = QStringLiteral("VdTextFontNotFound.qml");
 
 struct MessagePeek : CVDMainWindow {
-    static constexpr auto shortcuts = &MessagePeek::m_shortcutEnabled;
-    static constexpr auto messageShowing = &MessagePeek::m_messageShowing;
-    static constexpr auto reply = &MessagePeek::m_messageBoxReply;
-    static constexpr auto infoLabel = &MessagePeek::m_objectInfoLabel;
-    static constexpr auto progressType = &MessagePeek::m_progressDialogType;
-    static constexpr auto userMessages = &MessagePeek::m_userMessageModel;
+
+    static State &state(CVDMainWindow *window) { return *static_cast<MessagePeek *>(window)->d; }
+    static constexpr auto shortcuts = &State::m_shortcutEnabled;
+    static constexpr auto messageShowing = &State::m_messageShowing;
+    static constexpr auto reply = &State::m_messageBoxReply;
+    static constexpr auto infoLabel = &State::m_objectInfoLabel;
+    static constexpr auto progressType = &State::m_progressDialogType;
+    static constexpr auto userMessages = &State::m_userMessageModel;
 };
 
 // Messages of one user, by id, in the order given.
@@ -123,16 +126,16 @@ private slots:
         bool showing = false;
         QRect geometry;
         onNextBox([&, this](CVDMsgBox *box) {
-            shortcuts = window()->*MessagePeek::shortcuts;
-            showing = window()->*MessagePeek::messageShowing;
+            shortcuts = MessagePeek::state(window()).*MessagePeek::shortcuts;
+            showing = MessagePeek::state(window()).*MessagePeek::messageShowing;
             geometry = box->geometry();
             box->reject();
         });
         QCOMPARE(window()->showMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("YESNO")), 2);
         QVERIFY(!shortcuts);
         QVERIFY(showing);
-        QVERIFY(window()->*MessagePeek::shortcuts);
-        QVERIFY(!(window()->*MessagePeek::messageShowing));
+        QVERIFY(MessagePeek::state(window()).*MessagePeek::shortcuts);
+        QVERIFY(!(MessagePeek::state(window()).*MessagePeek::messageShowing));
         QVERIFY(!CVDMsgBox::isMessageBoxOpen());
         // Centred on the stored desktop at 560 x 290 design pixels.
         const CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -151,15 +154,15 @@ private slots:
         bool showing = true;
         onNextBox([&, this](CVDMsgBox *box) {
             open = CVDMsgBox::isMessageBoxOpen();
-            shortcuts = window()->*MessagePeek::shortcuts;
-            showing = window()->*MessagePeek::messageShowing;
+            shortcuts = MessagePeek::state(window()).*MessagePeek::shortcuts;
+            showing = MessagePeek::state(window()).*MessagePeek::messageShowing;
             box->OnButtonOK();
         });
         QCOMPARE(window()->showMsgBox(QStringLiteral("t"), QStringLiteral("x"), 1, 8, false), 0);
         QVERIFY(open);
         QVERIFY(!shortcuts);
         QVERIFY(!showing);
-        QVERIFY(window()->*MessagePeek::shortcuts);
+        QVERIFY(MessagePeek::state(window()).*MessagePeek::shortcuts);
     }
 
     void openMessageBoxOpensTheFile()
@@ -202,7 +205,7 @@ private slots:
     void messageDialogKeepsOrReplacesTheHandler()
     {
         QStringList answers;
-        window()->*MessagePeek::reply = [&answers](const QString &answer) { answers.append(answer); };
+        MessagePeek::state(window()).*MessagePeek::reply = [&answers](const QString &answer) { answers.append(answer); };
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), false);
         window()->messageboxDoModal(QStringLiteral("yes"));
         window()->closeDialog(MessagePage);
@@ -215,7 +218,7 @@ private slots:
     void toastClosesItselfWithoutAnswering()
     {
         bool answered = false;
-        window()->*MessagePeek::reply = [&answered](const QString &) { answered = true; };
+        MessagePeek::state(window()).*MessagePeek::reply = [&answered](const QString &) { answered = true; };
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"), false);
         QVERIFY(window()->getDialogVisible(MessagePage));
         QTRY_VERIFY_WITH_TIMEOUT(!window()->checkQmlDialogExists(MessagePage), 4000);
@@ -225,7 +228,7 @@ private slots:
     void confirmOnTheRealPageAnswersYes()
     {
         QString answer;
-        window()->*MessagePeek::reply = [&answer](const QString &value) { answer = value; };
+        MessagePeek::state(window()).*MessagePeek::reply = [&answer](const QString &value) { answer = value; };
         window()->showMessageDialog(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"), false);
         QQuickWidget *view = window()->getQuickDialogMap().value(MessagePage);
         QVERIFY(view);
@@ -304,7 +307,7 @@ private slots:
         QSignalSpy changed(window(), &CVDMainWindow::notifyProgressTitleChanged);
         window()->showProgressDialog(kind);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(window()->*MessagePeek::progressType, kind);
+        QCOMPARE(MessagePeek::state(window()).*MessagePeek::progressType, kind);
         QCOMPARE(window()->getMessageboxParam().value("title").toString(), title);
         QCOMPARE(item(ProgressPage, "progressTitle")->property("text").toString(), title);
         if (before)
@@ -340,7 +343,7 @@ private slots:
     void processingPercentOnTheInfoLabel()
     {
         QLabel label;
-        window()->*MessagePeek::infoLabel = &label;
+        MessagePeek::state(window()).*MessagePeek::infoLabel = &label;
         window()->slotImageProcessProgress(37);
         QCOMPARE(label.text(), QStringLiteral("37%"));
         QVERIFY(label.styleSheet().contains(QStringLiteral("background:red")));
@@ -350,7 +353,7 @@ private slots:
         window()->slotImageProcessProgress(100);
         QCOMPARE(label.text(), QStringLiteral("100%"));
         QVERIFY(label.styleSheet().contains(QStringLiteral("background:#7D7D7D")));
-        window()->*MessagePeek::infoLabel = nullptr;
+        MessagePeek::state(window()).*MessagePeek::infoLabel = nullptr;
     }
 
     void cancelledProgressAnswersCancel()
@@ -402,7 +405,7 @@ private slots:
     {
         QFETCH(QList<QJsonArray>, updates);
         QFETCH(QList<int>, shown);
-        CObjectListModel *model = window()->*MessagePeek::userMessages;
+        CObjectListModel *model = MessagePeek::state(window()).*MessagePeek::userMessages;
         model->clear();
         // The instance's signal reaches the model.
         for (const QJsonArray &update : updates)
@@ -415,7 +418,7 @@ private slots:
 
     void messageCentreShowsPlainText()
     {
-        CObjectListModel *model = window()->*MessagePeek::userMessages;
+        CObjectListModel *model = MessagePeek::state(window()).*MessagePeek::userMessages;
         model->clear();
         const QString markup = QStringLiteral("<b>bold</b> <img src=\"http://127.0.0.1:1/x.png\">");
         window()->onUpdateUserMessageModel(

@@ -10,6 +10,7 @@
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
 #include "CVdCallback.h"
+#include "CVDMainWindow_p.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -66,13 +67,7 @@ public:
 class NotifyWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_asyncImageProcessing;
-    using CVDMainWindow::m_curAction;
-    using CVDMainWindow::m_dialogMap;
-    using CVDMainWindow::m_historyListModel;
-    using CVDMainWindow::m_maskSetupImage;
-    using CVDMainWindow::m_portraitExportFrames;
-    using CVDMainWindow::m_shortcutEnabled;
+    using CVDMainWindow::d;
 
     QStringList cursors;
     QList<bool> modified;
@@ -82,8 +77,8 @@ public:
     void setCustomCursor(const QString &name, int angle) override
     {
         cursors << name;
-        m_cursorName = name;
-        m_cursorAngle = angle;
+        d->m_cursorName = name;
+        d->m_cursorAngle = angle;
     }
     void setFileModified(bool value) override { modified << value; }
     bool createPainterObject(bool) override { return painterAnswer; }
@@ -159,7 +154,7 @@ private slots:
         CUndoRedo::GetInstance()->clear();
         window()->updateUndoHistoryModel();
         window()->setAction(CVDMainWindow::SELECT);
-        window()->m_focusBlurOpen = false;
+        window()->d->m_focusBlurOpen = false;
         framework()->setCurrentTool(ToolCode::Select, true, nullptr);
         window()->cursors.clear();
         window()->modified.clear();
@@ -218,7 +213,7 @@ private slots:
         if (type == 0 && action == CVDMainWindow::SELECTION)
             QCOMPARE(framework()->getCurrentTool(), int(ToolCode::Selection));
         if (type != 0)
-            QCOMPARE(window()->m_objectMap.value(notifyIdOf(obj)), obj);
+            QCOMPARE(window()->d->m_objectMap.value(notifyIdOf(obj)), obj);
         if (type == 1031)
             QVERIFY(!window()->getPhantomAttribute().isEmpty());
     }
@@ -226,12 +221,12 @@ private slots:
     void selectionIgnoredWhileFocusBlurOrBusy()
     {
         CVDRootObject *obj = addObject(3);
-        window()->m_focusBlurOpen = true;
+        window()->d->m_focusBlurOpen = true;
         QSignalSpy keys(window(), &CVDMainWindow::objectSelectionChanged);
         page()->setSelection({obj});
         QCOMPARE(window()->getSelectedItemCount(), 0);
         QVERIFY(keys.isEmpty());
-        window()->m_focusBlurOpen = false;
+        window()->d->m_focusBlurOpen = false;
 
         // A press on the page holds it busy until the release.
         window()->show();
@@ -350,9 +345,9 @@ private slots:
         window()->eventNotify(text, QStringLiteral("text_operation"), {{"font_size", 30}});
         QCOMPARE(window()->getTextAttribute(), before);
         window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", true}});
-        QVERIFY(!window()->m_shortcutEnabled);
+        QVERIFY(!window()->d->m_shortcutEnabled);
         window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", false}});
-        QVERIFY(window()->m_shortcutEnabled);
+        QVERIFY(window()->d->m_shortcutEnabled);
 
         // Locking the selection passes over the kinds that take no lock.
         CVDRootObject *image = addObject(3);
@@ -417,7 +412,7 @@ private slots:
 
     void progressHighWaterMark()
     {
-        window()->m_asyncImageProcessing = false;
+        window()->d->m_asyncImageProcessing = false;
         QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
         for (int percent : {10, 5, 30})
             window()->notifyProgressChanged(percent, 1);
@@ -431,22 +426,22 @@ private slots:
         window()->show();
         // A start with the progress dialog resets the mark too.
         window()->notifyProgressChanged(0, 0);
-        QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressDialog.qml")));
+        QVERIFY(window()->d->m_dialogMap.contains(QStringLiteral("VdProgressDialog.qml")));
         window()->notifyProgressChanged(3, 1);
         QCOMPARE(progress.last().first().toInt(), 3);
         window()->closeDialog(QStringLiteral("VdProgressDialog.qml"));
-        window()->m_asyncImageProcessing = true;
+        window()->d->m_asyncImageProcessing = true;
         window()->notifyProgressChanged(0, 0);
-        QVERIFY(window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
+        QVERIFY(window()->d->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
         window()->notifyProgressChanged(0, 2);
-        QVERIFY(!window()->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
-        window()->m_asyncImageProcessing = false;
+        QVERIFY(!window()->d->m_dialogMap.contains(QStringLiteral("VdProgressBar.qml")));
+        window()->d->m_asyncImageProcessing = false;
         window()->hide();
     }
 
     void undoHistory()
     {
-        CObjectListModel *history = window()->m_historyListModel;
+        CObjectListModel *history = window()->d->m_historyListModel;
         CVDRootObject *obj = addObject(3);
         const auto done = [history] {
             QList<bool> flags;
@@ -531,12 +526,12 @@ private slots:
         const QImage mask = window()->requestImage(QStringLiteral("masksetup"), nullptr, QSize());
         QCOMPARE(mask.depth(), 8);
         QVERIFY(mask.isGrayscale());
-        QCOMPARE(window()->m_maskSetupImage, mask);
+        QCOMPARE(window()->d->m_maskSetupImage, mask);
 
-        window()->m_portraitExportFrames = {filled(QSize(3, 3), Qt::blue), filled(QSize(4, 4), Qt::green)};
+        window()->d->m_portraitExportFrames = {filled(QSize(3, 3), Qt::blue), filled(QSize(4, 4), Qt::green)};
         QCOMPARE(window()->requestImage(QStringLiteral("portraitexport?index=1"), nullptr, QSize()).size(), QSize(4, 4));
         QCOMPARE(window()->requestImage(QStringLiteral("portraitexport?index=2"), nullptr, QSize()), QImage());
-        window()->m_portraitExportFrames.clear();
+        window()->d->m_portraitExportFrames.clear();
         QCOMPARE(window()->requestImage(QStringLiteral("layersnapshot"), nullptr, QSize()), QImage());
         QVERIFY(window()->requestPixmap(QStringLiteral("objectList"), nullptr, QSize()).isNull());
     }
@@ -577,7 +572,7 @@ private slots:
         QCOMPARE(image->property("implicitWidth").toInt(), 100);
         QCOMPARE(image->property("implicitHeight").toInt(), 100);
 
-        CObjectListModel *history = window()->m_historyListModel;
+        CObjectListModel *history = window()->d->m_historyListModel;
         const int rows = history->length();
         obj->setPos(QPointF(300, 200), true);
         QCOMPARE(history->length(), rows + 1);
@@ -590,15 +585,15 @@ private slots:
     {
         CVDRootObject *obj = addObject(3);
         page()->setSelection({obj});
-        QCOMPARE(window()->m_currentObject, obj);
+        QCOMPARE(window()->d->m_currentObject, obj);
         window()->eventNotify(obj, QStringLiteral("ItemSelectedHasChanged"), {});
-        QCOMPARE(window()->m_lastSelectedItem, obj);
-        window()->m_pageIndex = 3; // picture browsing: the rows stay, the pointers still go
+        QCOMPARE(window()->d->m_lastSelectedItem, obj);
+        window()->d->m_pageIndex = 3; // picture browsing: the rows stay, the pointers still go
         page()->deleteObject(obj, false);
-        window()->m_pageIndex = 1;
-        QCOMPARE(window()->m_currentObject, nullptr);
-        QCOMPARE(window()->m_lastSelectedItem, nullptr);
-        QVERIFY(!window()->m_objectMap.contains(notifyIdOf(obj)));
+        window()->d->m_pageIndex = 1;
+        QCOMPARE(window()->d->m_currentObject, nullptr);
+        QCOMPARE(window()->d->m_lastSelectedItem, nullptr);
+        QVERIFY(!window()->d->m_objectMap.contains(notifyIdOf(obj)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "CanvasSession.h"
 
 #include "CJsonUtil.h"
+#include "CVDMainWindow_p.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "FakeCloudService.h"
@@ -41,7 +42,7 @@ constexpr int PortPollMs = 200;
 class OnlineWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_runCache;
+    using CVDMainWindow::d;
     QStringList boxes;
     void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
     {
@@ -497,7 +498,7 @@ private slots:
         QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
 
         w->doSpecialEffectsCommonlyUsedTools(0, {{"type", "OnlineSuperPoints"}, {"mode", "base"}, {"times", 2}});
-        const QString mask = w->m_runCache.value(QStringLiteral("MaskFile")).toString();
+        const QString mask = w->d->m_runCache.value(QStringLiteral("MaskFile")).toString();
         QVERIFY(mask.endsWith(QStringLiteral("_l.png")));
         QCOMPARE(QImageReader(mask).read().format(), QImage::Format_Grayscale8);
         QVERIFY(cloud.fake.waitForRequests(SuperRoute, 1, OnlineWait));
@@ -514,8 +515,8 @@ private slots:
         QCOMPARE(enlarged->getImageSize(), QSize(120, 80));
         QTRY_COMPARE(alphaAt(s.page(), enlarged, QPointF(0.1, 0.5)), 0);
         QCOMPARE(alphaAt(s.page(), enlarged, QPointF(0.9, 0.5)), 255);
-        QVERIFY(!w->m_runCache.value(QStringLiteral("bMask")).toBool());
-        QCOMPARE(w->m_runCache.value(QStringLiteral("MaskFile")).toString(), QString());
+        QVERIFY(!w->d->m_runCache.value(QStringLiteral("bMask")).toBool());
+        QCOMPARE(w->d->m_runCache.value(QStringLiteral("MaskFile")).toString(), QString());
     }
 
     void transparentPixels_data()
@@ -714,7 +715,7 @@ private slots:
         int width = 0;
         int height = 0;
         w->doCreateSmartBeautyInitImage(bytes, width, height);
-        QVERIFY(w->m_runCache.value(QStringLiteral("bMask")).toBool());
+        QVERIFY(w->d->m_runCache.value(QStringLiteral("bMask")).toBool());
         IDocument *document = GetFramework()->getCurrentDocument();
         const QString source = document->getValue(QStringLiteral("BeautyOriginalFile")).toString();
         QVERIFY(QFileInfo::exists(source.chopped(4) + QStringLiteral(".png")));

@@ -7,6 +7,7 @@
 #include "CObjectListModel.h"
 #include "CPageBgProp.h"
 #include "CVDGraphicsView.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "IDocument.h"
@@ -28,7 +29,7 @@ constexpr int OpenLimit = 20;
 class DocumentsWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_unnamedObjectIndex;
+    using CVDMainWindow::d;
 };
 
 QString unnamed()
@@ -64,8 +65,8 @@ class TestOpenDocuments : public QObject
 
     int openCount() const
     {
-        int count = window()->m_viewList.size();
-        if (!window()->m_viewList.first()->getDocument())
+        int count = window()->d->m_viewList.size();
+        if (!window()->d->m_viewList.first()->getDocument())
             --count;
         return count;
     }
@@ -103,7 +104,7 @@ private slots:
         }
         for (IDocument *document : GetFramework()->getDocuments())
             GetFramework()->closeDocument(document);
-        QCOMPARE(window()->m_viewList.size(), 1);
+        QCOMPARE(window()->d->m_viewList.size(), 1);
     }
 
     void noRowsWithOnlyTheEmptyView()
@@ -130,7 +131,7 @@ private slots:
         QFETCH(int, open);
         for (int i = 0; i < open; ++i)
             QVERIFY(newCanvas());
-        QCOMPARE(window()->m_viewList.size(), open);
+        QCOMPARE(window()->d->m_viewList.size(), open);
         QSignalSpy page(window(), &CVDMainWindow::mainPageChanged);
         QSignalSpy layout(window(), &CVDMainWindow::mainLayoutChanged);
         QSignalSpy count(window(), &CVDMainWindow::documentCountChanged);
@@ -139,7 +140,7 @@ private slots:
             // The editing page answers with the new document.
             window()->newDocument();
             QCOMPARE(layout.size(), 1);
-            QTRY_COMPARE(window()->m_viewList.size(), OpenLimit);
+            QTRY_COMPARE(window()->d->m_viewList.size(), OpenLimit);
             QCOMPARE(GetFramework()->getDocuments().size(), OpenLimit);
             return;
         }
@@ -151,7 +152,7 @@ private slots:
         answerNextBox(&message);
         QVERIFY(!newCanvas());
         QVERIFY(message.contains(QStringLiteral("Up to 20 files can be opened at the same time.")));
-        QCOMPARE(window()->m_viewList.size(), OpenLimit);
+        QCOMPARE(window()->d->m_viewList.size(), OpenLimit);
         QCOMPARE(GetFramework()->getDocuments().size(), OpenLimit);
         QCOMPARE(page.size(), 0);
         QCOMPARE(layout.size(), 0);
@@ -250,7 +251,7 @@ private slots:
         CObjectListModel *rows = documents();
         QCOMPARE(rows->length(), 3);
         const QString untitledName =
-            unnamed() + QLatin1Char(' ') + QString::number(window()->m_viewList.at(0)->getViewIndex());
+            unnamed() + QLatin1Char(' ') + QString::number(window()->d->m_viewList.at(0)->getViewIndex());
         QCOMPARE(rows->get(0, "name").toString(), untitledName);
         QCOMPARE(rows->get(0, "path").toString(), untitledName);
         QCOMPARE(rows->get(1, "name").toString(), QStringLiteral("Holiday"));
@@ -301,7 +302,7 @@ private slots:
         window()->switchDocument(0);
         QCOMPARE(GetFramework()->getCurrentDocument(), first);
         QCOMPARE(window()->getCurrentCanvasView()->getDocument(), first);
-        QVERIFY(!window()->m_viewList.at(1)->isVisibleTo(window()));
+        QVERIFY(!window()->d->m_viewList.at(1)->isVisibleTo(window()));
         const QVariantMap info = window()->getDocInfo();
         QCOMPARE(info.value("docWidth").toInt(), 320);
         QCOMPARE(info.value("docHeight").toInt(), 240);
@@ -329,7 +330,7 @@ private slots:
         QSignalSpy count(window(), &CVDMainWindow::documentCountChanged);
         QSignalSpy current(window(), &CVDMainWindow::currentDocumentChanged);
         QVERIFY(window()->closeDocument(0, toHome));
-        QCOMPARE(window()->m_viewList.size(), 1);
+        QCOMPARE(window()->d->m_viewList.size(), 1);
         QCOMPARE(window()->getCurrentCanvasView(), view);
         QVERIFY(!view->getDocument());
         QVERIFY(!GetFramework()->getDocuments().contains(document));
@@ -359,13 +360,13 @@ private slots:
         for (int i = 0; i < 3; ++i)
             newCanvas();
         window()->switchDocument(closing);
-        CVDGraphicsView *next = window()->m_viewList.at(nextBefore);
-        QPointer<CVDGraphicsView> closed = window()->m_viewList.at(closing);
+        CVDGraphicsView *next = window()->d->m_viewList.at(nextBefore);
+        QPointer<CVDGraphicsView> closed = window()->d->m_viewList.at(closing);
         IDocument *closedDocument = closed->getDocument();
         QSignalSpy count(window(), &CVDMainWindow::documentCountChanged);
         QSignalSpy current(window(), &CVDMainWindow::currentDocumentChanged);
         QVERIFY(window()->closeDocument(closing));
-        QCOMPARE(window()->m_viewList.size(), 2);
+        QCOMPARE(window()->d->m_viewList.size(), 2);
         QCOMPARE(window()->getCurrentCanvasView(), next);
         QCOMPARE(GetFramework()->getCurrentDocument(), next->getDocument());
         QVERIFY(!GetFramework()->getDocuments().contains(closedDocument));
@@ -397,8 +398,8 @@ private slots:
         QSignalSpy count(window(), &CVDMainWindow::documentCountChanged);
         QSignalSpy home(window(), &CVDMainWindow::switchToHomePage);
         QCOMPARE(window()->closeDocument(index), result);
-        QCOMPARE(window()->m_viewList.size(), 2);
-        QCOMPARE(window()->m_viewList.at(0)->getDocument(), first);
+        QCOMPARE(window()->d->m_viewList.size(), 2);
+        QCOMPARE(window()->d->m_viewList.at(0)->getDocument(), first);
         QCOMPARE(GetFramework()->getDocuments().size(), 2);
         QCOMPARE(documents()->length(), 2);
         QCOMPARE(count.size() + home.size(), 0);
@@ -469,10 +470,10 @@ private slots:
     void clearingThePictureRestartsObjectNames()
     {
         newCanvas();
-        window()->m_unnamedObjectIndex = 7;
+        window()->d->m_unnamedObjectIndex = 7;
         IDocument *before = GetFramework()->getCurrentDocument();
         window()->clearCurImage();
-        QCOMPARE(window()->m_unnamedObjectIndex, 1);
+        QCOMPARE(window()->d->m_unnamedObjectIndex, 1);
         IDocument *fresh = GetFramework()->getCurrentDocument();
         QVERIFY(fresh && fresh != before);
         QVERIFY(fresh->getCurrentPage()->getAllObjects().isEmpty());

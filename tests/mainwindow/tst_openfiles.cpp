@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "CDocument.h"
+#include "CVDMainWindow_p.h"
 #include "FileNameCodec.h"
 #include "CEngineCallLog.h"
 #include "CLayerController.h"
@@ -38,10 +39,11 @@ enum Warning { NoWarning, ReadError, ReadInPart, DamagedRefused };
 
 // The working folders of documents, as start-up points the engine at them.
 struct OpenPeek : CVDMainWindow {
-    static constexpr auto framework = &OpenPeek::m_framework;
-    static constexpr auto openAppType = &OpenPeek::m_openAppType;
-    static constexpr auto recoveryPending = &OpenPeek::m_recoveryPending;
-    static constexpr auto messageParam = &OpenPeek::m_messageBoxParam;
+    static State &state(CVDMainWindow *window) { return *static_cast<OpenPeek *>(window)->d; }
+    static constexpr auto framework = &State::m_framework;
+    static constexpr auto openAppType = &State::m_openAppType;
+    static constexpr auto recoveryPending = &State::m_recoveryPending;
+    static constexpr auto messageParam = &State::m_messageBoxParam;
 };
 
 QImage dpiPicture(const QSize &size, const QColor &colour, int dpi = 72)
@@ -99,20 +101,20 @@ class TestOpenFiles : public QObject
 
     QString messageText() const
     {
-        return (window()->*OpenPeek::messageParam).value(QStringLiteral("text")).toString();
+        return (OpenPeek::state(window()).*OpenPeek::messageParam).value(QStringLiteral("text")).toString();
     }
 
     // Clears the last message and closes its dialog.
     void dismissMessage()
     {
         window()->closeDialog(MessagePage);
-        (window()->*OpenPeek::messageParam).remove(QStringLiteral("text"));
+        (OpenPeek::state(window()).*OpenPeek::messageParam).remove(QStringLiteral("text"));
     }
 
     // Opens from the home page, as the Open tile does.
     void openFromHome(const QString &path, const QString &appType = QString())
     {
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openDocument(path, false, true, true, 0, appType);
     }
 
@@ -224,14 +226,14 @@ private slots:
         const QList<IDocument *> earlier = framework()->getDocuments();
         // What the row opened closes again, on the home page where the later rows start.
         const auto closeOpened = qScopeGuard([this, earlier] {
-            for (int i = window()->m_viewList.size() - 1; i >= 0; --i) {
-                IDocument *opened = window()->m_viewList.at(i)->getDocument();
+            for (int i = window()->d->m_viewList.size() - 1; i >= 0; --i) {
+                IDocument *opened = window()->d->m_viewList.at(i)->getDocument();
                 if (opened && !earlier.contains(opened)) {
                     opened->setModified(false);
                     window()->closeDocument(i, false);
                 }
             }
-            window()->m_pageIndex = 0;
+            window()->d->m_pageIndex = 0;
         });
         if (current == QLatin1String("changed")) {
             const QString work = file(QStringLiteral("work.png"));
@@ -249,7 +251,7 @@ private slots:
             document->setModified(true);
             QVERIFY(!CVDMainWindow::isUntouchedBlankDocument(document));
         }
-        window()->m_pageIndex = 1;
+        window()->d->m_pageIndex = 1;
         const QList<IDocument *> before = framework()->getDocuments();
         QList<IDocument *> whileAsked;
         FileDialogs::setAnswerer([&](const FileDialogs::Request &) {
@@ -371,14 +373,14 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
-        const int views = window()->m_viewList.size();
+        const int views = window()->d->m_viewList.size();
         const int documents = documentCount();
         {
             InkvaneTest::AllowMessages decoderWords(QRegularExpression(QStringLiteral("^image: |JPEG|libpng")));
             openFromHome(path);
         }
         const bool opens = warning == NoWarning || warning == ReadInPart;
-        QCOMPARE(window()->m_viewList.size(), views + (opens ? 1 : 0));
+        QCOMPARE(window()->d->m_viewList.size(), views + (opens ? 1 : 0));
         QCOMPARE(documentCount(), documents + (opens ? 1 : 0));
         const QString text = messageText();
         QCOMPARE(text.contains(path), warning != NoWarning);
@@ -416,16 +418,16 @@ private slots:
         QVERIFY(framework()->getCurrentDocument() != firstDocument);
         const int documents = documentCount();
         QSignalSpy page(window(), &CVDMainWindow::mainPageChanged);
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         QCOMPARE(window()->openDocumentByType(first, false, true, 0, QString()), 0);
         QCOMPARE(documentCount(), documents);
         QCOMPARE(framework()->getCurrentDocument(), firstDocument);
-        QCOMPARE(window()->m_pageIndex, 1);
+        QCOMPARE(window()->d->m_pageIndex, 1);
         QCOMPARE(page.count(), 1);
         // A tool page opens its own copy.
         openFromHome(first, QStringLiteral("SmartBeauty"));
         QCOMPARE(documentCount(), documents + 1);
-        window()->*OpenPeek::openAppType = QString();
+        OpenPeek::state(window()).*OpenPeek::openAppType = QString();
     }
 
     void dispatchByKind()
@@ -610,7 +612,7 @@ private slots:
         QCOMPARE(document->getPage(0)->getObjects().size(), 1);
         QCOMPARE(window()->getDocInfo().value(QStringLiteral("docWidth")).toInt(), 120);
         // Already open: refused, nothing new.
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         QCOMPARE(window()->openNativeDocument(path), false);
         QCOMPARE(documentCount(), documents + 1);
 
@@ -641,7 +643,7 @@ private slots:
         out.write(bytes.left(bytes.size() / 3));
         out.close();
         const QList<IDocument *> documents = framework()->getDocuments();
-        const int views = window()->m_viewList.size();
+        const int views = window()->d->m_viewList.size();
         // The read error waits for its answer.
         QTimer closer;
         connect(&closer, &QTimer::timeout, window(), [this] {
@@ -652,7 +654,7 @@ private slots:
         openFromHome(cut);
         closer.stop();
         QCOMPARE(framework()->getDocuments(), documents);
-        QCOMPARE(window()->m_viewList.size(), views);
+        QCOMPARE(window()->d->m_viewList.size(), views);
         QVERIFY2(messageText().contains(cut), qPrintable(messageText()));
     }
 
@@ -666,14 +668,14 @@ private slots:
         const int documents = documentCount();
         QString alert;
         answerNextAlert(&alert);
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openExternalDocumentImpl(odd);
         QVERIFY2(alert.contains(QStringLiteral("Target format not supported yet!")), qPrintable(alert));
         QCOMPARE(documentCount(), documents);
 
         const QString dropped = file(QStringLiteral("dropped.png"));
         QVERIFY(writePicture(dropped, dpiPicture(QSize(25, 15), Qt::gray), "png"));
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openExternalDocumentImpl(PlatformPaths::toFileUrl(dropped));
         QCOMPARE(documentCount(), documents + 1);
         QCOMPARE(framework()->getCurrentDocument()->getFilePath(), dropped);
@@ -683,7 +685,7 @@ private slots:
     {
         window()->PdfDocumentCount();
         QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
-        QCOMPARE((window()->*OpenPeek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        QCOMPARE((OpenPeek::state(window()).*OpenPeek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
     }
 
     void openDialogUsesTheRememberedFolderAndFilters()
@@ -759,12 +761,12 @@ private slots:
             ++asked;
             return FileDialogs::Answer{{QStringLiteral("/x/y.png")}, QString()};
         });
-        IFramework *saved = window()->*OpenPeek::framework;
-        window()->*OpenPeek::framework = nullptr;
+        IFramework *saved = OpenPeek::state(window()).*OpenPeek::framework;
+        OpenPeek::state(window()).*OpenPeek::framework = nullptr;
         const QStringList answers{window()->getFileNameOrDirForQml(QStringLiteral("water")),
                                   window()->getOpenDocumentName(), window()->getOpenDocumentNameSeal(),
                                   window()->getOpenFileForAddName(), window()->getNoFeatureFile()};
-        window()->*OpenPeek::framework = saved;
+        OpenPeek::state(window()).*OpenPeek::framework = saved;
         QCOMPARE(answers, (QStringList{QString(), QString(), QString(), QString(), QString()}));
         QCOMPARE(asked, 0);
     }
@@ -773,7 +775,7 @@ private slots:
     {
         const QString path = file(QStringLiteral("argument.png"));
         QVERIFY(writePicture(path, dpiPicture(QSize(33, 22), Qt::darkGreen), "png"));
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->processArguments({path});
         QTRY_VERIFY(framework()->getCurrentDocument() && framework()->getCurrentDocument()->getFilePath() == path);
         QCOMPARE(framework()->getCurrentDocument()->getDocumentSize(), QSize(33, 22));
@@ -804,9 +806,9 @@ private slots:
         window()->layerController()->clearLayer();
         window()->updateObjectList(false, true);
 
-        window()->*OpenPeek::recoveryPending = true;
+        OpenPeek::state(window()).*OpenPeek::recoveryPending = true;
         QSignalSpy offered(window(), &CVDMainWindow::menuFileOpenDocumet);
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->processArguments({});
         QTRY_VERIFY(!offered.isEmpty());
         QCOMPARE(offered.first().at(0).toString(), QFileInfo(restore).absoluteFilePath());

@@ -4,6 +4,7 @@
 
 #include "CAdvanceRawReader.h"
 #include "CLayerController.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVdCallback.h"
 #include "CVDRootObject.h"
@@ -43,8 +44,10 @@ namespace {
 const QString EpsPage = QStringLiteral("VdOpenEPSOption.qml");
 
 struct FormatPeek : CVDMainWindow {
-    static constexpr auto importCancelled = &FormatPeek::m_importCancelled;
-    static constexpr auto docDefaults = &FormatPeek::m_docDefaultMap;
+
+    static State &state(CVDMainWindow *window) { return *static_cast<FormatPeek *>(window)->d; }
+    static constexpr auto importCancelled = &State::m_importCancelled;
+    static constexpr auto docDefaults = &State::m_docDefaultMap;
     static constexpr auto readEps = &FormatPeek::readEpsPicture;
 };
 
@@ -211,7 +214,7 @@ class TestOpenFormats : public QObject
 
     void openFromHome(const QString &path)
     {
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openDocument(path, false, true, true, 0, QString());
     }
 
@@ -227,7 +230,7 @@ class TestOpenFormats : public QObject
     {
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this, poll, values] {
-            if (!window()->m_dialogMap.contains(EpsPage))
+            if (!window()->d->m_dialogMap.contains(EpsPage))
                 return;
             poll->deleteLater();
             QVariantMap results = values;
@@ -240,11 +243,11 @@ class TestOpenFormats : public QObject
     // The window takes twenty documents at most: each layered-file check closes what it opened.
     void closeLastDocument()
     {
-        if (window()->m_viewList.isEmpty())
+        if (window()->d->m_viewList.isEmpty())
             return;
-        if (IDocument *document = window()->m_viewList.last()->getDocument())
+        if (IDocument *document = window()->d->m_viewList.last()->getDocument())
             document->setModified(false);
-        window()->closeDocument(window()->m_viewList.size() - 1, true);
+        window()->closeDocument(window()->d->m_viewList.size() - 1, true);
     }
 
 private slots:
@@ -345,7 +348,7 @@ private slots:
         openFromHome(path);
         disconnect(connection);
         QCOMPARE(currentObjects().size(), 1);
-        window()->*FormatPeek::importCancelled = false;
+        FormatPeek::state(window()).*FormatPeek::importCancelled = false;
     }
 
     void brokenPdfsSaySoAndOpenNothing_data()
@@ -544,7 +547,7 @@ private slots:
         // Cancel as the progress dialog shows.
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [this] {
-            if (window()->m_dialogMap.contains(DialogPages::ProgressDialog))
+            if (window()->d->m_dialogMap.contains(DialogPages::ProgressDialog))
                 window()->closeDialog(DialogPages::ProgressDialog,
                                       {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
         });
@@ -722,7 +725,7 @@ private slots:
         IVdPage *page = framework()->getCurrentDocument()->getPage(0);
         const QImage render = page->renderAreaToImage(QRectF(QPointF(0, 0), composite.size()), Qt::transparent)
                                   .convertToFormat(QImage::Format_ARGB32);
-        CVDGraphicsView *view = window()->m_graphicsView;
+        CVDGraphicsView *view = window()->d->m_graphicsView;
         QVERIFY(view);
         QTest::qWait(50);
         const QImage grab = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -948,10 +951,10 @@ private slots:
                            {QStringLiteral("height"), QStringLiteral("900")},
                            {QStringLiteral("resolution"), QStringLiteral("300")},
                            {QStringLiteral("model"), model}});
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openDocumentByType(path, true, true, 0, QString());
         QCOMPARE(documentCount(), documents + 1);
-        (window()->*FormatPeek::docDefaults).remove(QStringLiteral("docColorSpace"));
+        (FormatPeek::state(window()).*FormatPeek::docDefaults).remove(QStringLiteral("docColorSpace"));
     }
 
     void ghostscriptRunsSafelyWithoutAShell()
@@ -1019,9 +1022,9 @@ private slots:
         EpsImageHandler::setProgram(standIn);
         const auto restore = qScopeGuard([this] {
             EpsImageHandler::setProgram(QStringLiteral("gs"));
-            window()->*FormatPeek::importCancelled = false;
+            FormatPeek::state(window()).*FormatPeek::importCancelled = false;
         });
-        window()->*FormatPeek::importCancelled = false;
+        FormatPeek::state(window()).*FormatPeek::importCancelled = false;
         QElapsedTimer clock;
         clock.start();
         QFuture<QImage> read = QtConcurrent::run([this, path] {
@@ -1029,7 +1032,7 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
         // What the progress dialog's Cancel sets.
-        window()->*FormatPeek::importCancelled = true;
+        FormatPeek::state(window()).*FormatPeek::importCancelled = true;
         QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 20000);
         QVERIFY(read.result().isNull());
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));

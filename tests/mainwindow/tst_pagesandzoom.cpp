@@ -1,6 +1,7 @@
 // Pages of a document, canvas size and cut, the zoom and the loupe, the work area and
 // guide lines, on a window over the real engine with a canvas view of known size.
 #include "MainWindowFixture.h"
+#include "CVDMainWindow_p.h"
 #include "ImageLimits.h"
 #include "PictureFixtures.h"
 
@@ -54,9 +55,7 @@ bool logged(const QString &line)
 class PagesWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_cursorName;
-    using CVDMainWindow::m_loadHandshake;
-    using CVDMainWindow::m_viewList;
+    using CVDMainWindow::d;
 };
 
 // The work area item in a window of its own; the canvas view sits just past its strips.
@@ -95,7 +94,7 @@ class TestPages : public QObject
     void closeAllDocuments()
     {
         for (;;) {
-            const QList<CVDGraphicsView *> &views = window()->m_viewList;
+            const QList<CVDGraphicsView *> &views = window()->d->m_viewList;
             if (views.size() == 1 && !views.first()->getDocument())
                 break;
             for (IDocument *document : GetFramework()->getDocuments())
@@ -313,9 +312,9 @@ private slots:
         QCOMPARE(progress.at(1).first().toInt(), 100);
         // Nothing is loading: the loader is told to stop; while loading it goes on.
         QVERIFY(!goOn);
-        window()->m_loadHandshake = 1;
+        window()->d->m_loadHandshake = 1;
         QVERIFY(CVDMainWindow::loaderProgressCallback(window(), 100));
-        window()->m_loadHandshake = 0;
+        window()->d->m_loadHandshake = 0;
         QCOMPARE(progress.size(), 2);
     }
 
@@ -1028,16 +1027,16 @@ private slots:
         QSignalSpy tool(window(), &CVDMainWindow::leftToolBarChanged);
         QSignalSpy func(window(), &CVDMainWindow::notifyChooseLeftFunc);
         window()->zoomIn();
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         QCOMPARE(window()->getAction(), 17);
         window()->zoomIn();
-        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->d->m_loupeMode, 0);
         QCOMPARE(window()->getAction(), 15);
         QCOMPARE(func.last().first().toString(), QStringLiteral("graffiti"));
         QCOMPARE(tool.size(), 2);
         window()->zoomIn();
         window()->zoomOut();
-        QCOMPARE(window()->m_loupeMode, 2);
+        QCOMPARE(window()->d->m_loupeMode, 2);
         QCOMPARE(window()->getAction(), 17);
         window()->zoomOut();
         window()->setAction(0);
@@ -1046,10 +1045,10 @@ private slots:
     void liquefyCursorFollowsTheRate()
     {
         newCanvas();
-        const QString saved = window()->m_cursorName;
-        window()->m_cursorName = QStringLiteral("liquefy30");
+        const QString saved = window()->d->m_cursorName;
+        window()->d->m_cursorName = QStringLiteral("liquefy30");
         window()->updateCurrentZoomRate(QStringLiteral("50%"), 0.5f);
-        window()->m_cursorName = saved;
+        window()->d->m_cursorName = saved;
         QCOMPARE(view()->cursor().pixmap().size(), QSize(30, 30));
     }
 
@@ -1059,8 +1058,8 @@ private slots:
         window()->setPageIndex(0);
         window()->setCurrentPage(QStringLiteral("VdHome"));
         window()->showRulerbar(true);
-        QVERIFY(window()->m_showRuler);
-        QCOMPARE(window()->m_currentPageName, QStringLiteral("VdHome"));
+        QVERIFY(window()->d->m_showRuler);
+        QCOMPARE(window()->d->m_currentPageName, QStringLiteral("VdHome"));
         window()->showRulerbar(false);
         window()->setPageIndex(1);
     }

@@ -1,6 +1,7 @@
 // Pens over the real engine: the pen record and tools, the art pen, stroke folding, tool
 // colours, the bucket, the colour controller and relays, fills and image-select routing.
 #include "EngineCodes.h"
+#include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
 #include "MediaFixtures.h"
 
@@ -33,15 +34,7 @@ namespace {
 class PensWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_drawingMotionPath;
-    using CVDMainWindow::m_keyText;
-    using CVDMainWindow::m_layerController;
-    using CVDMainWindow::m_pageBgProp;
-    using CVDMainWindow::m_penAttribute;
-    using CVDMainWindow::m_penKind;
-    using CVDMainWindow::m_toolColorParams;
-    using CVDMainWindow::m_toolParams;
-    using CVDMainWindow::m_userRecordMap;
+    using CVDMainWindow::d;
 };
 
 QImage solidStraight(int w, int h, QColor color)
@@ -76,14 +69,14 @@ class TestPensWindow : public QObject
         CVDRootObject *object = type == 3 ? GetFramework()->createObjectFromImage(3, image, subtype, true, page())
                                           : GetFramework()->createObject(type, subtype, false, page());
         page()->addObject(object, QPointF(0, 0), false, false);
-        window()->m_objectMap.insert(CLayerController::objectId(object), object);
+        window()->d->m_objectMap.insert(CLayerController::objectId(object), object);
         return object;
     }
 
     // Layer rows topmost first, as the layer list shows them.
     void setRows(const QList<CVDRootObject *> &objects)
     {
-        CLayerController *layers = window()->m_layerController;
+        CLayerController *layers = window()->d->m_layerController;
         layers->clearLayer();
         for (CVDRootObject *object : objects)
             layers->addLayerItem(layers->getCount(), object, 0, QString(), false, false);
@@ -93,7 +86,7 @@ class TestPensWindow : public QObject
     {
         page()->clearSelection();
         page()->selectObject(object);
-        CLayerController *layers = window()->m_layerController;
+        CLayerController *layers = window()->d->m_layerController;
         setRows({object});
         layers->setLayerSelected(0, true);
         layers->setLayerMain(0, true);
@@ -115,11 +108,11 @@ private slots:
         window()->setDocInfo({{"docWidth", 200}, {"docHeight", 100}, {"docRatio", 72}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
         QVERIFY(page());
-        window()->m_layerController->clearLayer();
-        window()->m_penAttribute.clear();
-        window()->m_penKind = 0;
-        window()->m_userRecordMap.clear();
-        window()->m_toolParams.clear();
+        window()->d->m_layerController->clearLayer();
+        window()->d->m_penAttribute.clear();
+        window()->d->m_penKind = 0;
+        window()->d->m_userRecordMap.clear();
+        window()->d->m_toolParams.clear();
         GetFramework()->setCurrentTool(ToolCode::Select, true, nullptr);
         GetFramework()->setStringValue(QStringLiteral("key_selection"), QString());
         GetFramework()->getToolSettings()->setFillParam(QVariant());
@@ -133,7 +126,7 @@ private slots:
         page()->clearSelection();
         for (IDocument *document : GetFramework()->getDocuments())
             document->setModified(false);
-        window()->closeDocument(window()->m_viewList.size() - 1, false);
+        window()->closeDocument(window()->d->m_viewList.size() - 1, false);
     }
 
     void cleanupTestCase()
@@ -146,21 +139,21 @@ private slots:
 
     void emptyRecordTakesTheSavedPen()
     {
-        window()->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_color", "#330000FF"}, {"pen_width", 7}});
+        window()->d->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_color", "#330000FF"}, {"pen_width", 7}});
         const QVariantMap pen = window()->getPenParameter();
         QCOMPARE(pen.value("pen_color").value<QColor>(), QColor(0, 0, 255, 255));
         QCOMPARE(pen.value("pen_width").toInt(), 7);
         QCOMPARE(pen.value("type").toString(), QStringLiteral("pen"));
         // Defaults never come back once the record holds a key.
-        window()->m_userRecordMap.clear();
+        window()->d->m_userRecordMap.clear();
         QCOMPARE(window()->getPenParameter().value("pen_width").toInt(), 7);
     }
 
     void colourWithAlphaReachesPenAndKindWithoutToolChange()
     {
-        window()->m_penKind = 6; // Chinese colour brush: colour code 104
+        window()->d->m_penKind = 6; // Chinese colour brush: colour code 104
         window()->setPenParameter({{"pen_color", "#00FF00"}, {"pen_alpha", 64}});
-        QCOMPARE(window()->m_penAttribute.value("pen_color").toString(), QStringLiteral("#4000ff00"));
+        QCOMPARE(window()->d->m_penAttribute.value("pen_color").toString(), QStringLiteral("#4000ff00"));
         QCOMPARE(pen()->penColor(100), QColor(0, 255, 0, 64));
         QCOMPARE(pen()->penColor(104), QColor(0, 255, 0, 64));
         QVERIFY(callsContaining("setCurrentTool").isEmpty());
@@ -191,7 +184,7 @@ private slots:
             selected << line.section('(', 1).section(',', 0, 0);
         QCOMPARE(selected, tools);
         QCOMPARE(CVDAppSetting::GetInstance()->getCurrentToolType(0), recorded);
-        QCOMPARE(window()->m_penAttribute.value("type").toString(), type);
+        QCOMPARE(window()->d->m_penAttribute.value("type").toString(), type);
         QCOMPARE(announced.size(), tools.size() - 1);
         if (brushStyle) {
             QByteArray style;
@@ -202,13 +195,13 @@ private slots:
             QCOMPARE(value, 3);
         }
         // A type alone leaves an empty width in the record.
-        QVERIFY(window()->m_penAttribute.contains("pen_width"));
-        QVERIFY(!window()->m_penAttribute.value("pen_width").isValid());
+        QVERIFY(window()->d->m_penAttribute.contains("pen_width"));
+        QVERIFY(!window()->d->m_penAttribute.value("pen_width").isValid());
     }
 
     void imagePenKeepsTheArtPen()
     {
-        window()->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_type_index", 4}, {"pen_width", 9}});
+        window()->d->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_type_index", 4}, {"pen_width", 9}});
         QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
         window()->doSelectGraffiti();
         QVERIFY(callsContaining("setCurrentTool").isEmpty());
@@ -230,7 +223,7 @@ private slots:
         QCOMPARE(tool.at(0).first().toString(), QStringLiteral("adjustPen"));
         QCOMPARE(tool.at(1).first().toString(), QStringLiteral("filterPen"));
         QCOMPARE(typeClicked.size(), 1);
-        QCOMPARE(window()->m_keyText, QStringLiteral("blur_filter"));
+        QCOMPARE(window()->d->m_keyText, QStringLiteral("blur_filter"));
 
         page()->clearSelection();
         QVERIFY(!window()->doSelectAdjustPen("clone"));
@@ -302,11 +295,11 @@ private slots:
     void motionPathWithNothingSelected()
     {
         window()->drawLineForPath();
-        QVERIFY(window()->m_drawingMotionPath);
-        QCOMPARE(window()->m_motionPathOwner, nullptr);
+        QVERIFY(window()->d->m_drawingMotionPath);
+        QCOMPARE(window()->d->m_motionPathOwner, nullptr);
         QCOMPARE(pen()->penWidth(100), 1);
         QCOMPARE(callsContaining("setCurrentTool(").first(), QStringLiteral("IFramework.setCurrentTool(100, true)"));
-        window()->m_drawingMotionPath = false;
+        window()->d->m_drawingMotionPath = false;
     }
 
     void strokesFold_data()
@@ -391,8 +384,8 @@ private slots:
         const QVariantMap record{{"color", "#ff0000ff"}, {"alpha", 255}, {"enable", true}};
         window()->setProperty("colorInfo", QVariantMap{{"linecolor", record}, {"pencolor", record}});
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(window()->m_toolColorParams.value("linecolor").toMap(), record);
-        QCOMPARE(window()->m_toolColorParams.value("pencolor").toMap().value("color").toString(), QStringLiteral("red"));
+        QCOMPARE(window()->d->m_toolColorParams.value("linecolor").toMap(), record);
+        QCOMPARE(window()->d->m_toolColorParams.value("pencolor").toMap().value("color").toString(), QStringLiteral("red"));
         window()->setProperty("colorInfo", QVariantMap{{"linecolor", record}});
         QCOMPARE(changed.size(), 1);
 
@@ -425,15 +418,15 @@ private slots:
         QVERIFY(window()->isPaintBucketActive());
         QCOMPARE(boxes.shown, 0);
         QVERIFY(page()->getSelectedObjects().isEmpty());
-        QVERIFY(window()->m_layerController->getLayerMain().isEmpty());
+        QVERIFY(window()->d->m_layerController->getLayerMain().isEmpty());
         QVERIFY(!selection.isEmpty());
         QCOMPARE(selection.last().first().toString(), QStringLiteral("paintbucket"));
         QTRY_COMPARE(GetFramework()->getToolSettings()->imageSelectParams().value("shape").toString(),
                      QStringLiteral("bucket"));
-        window()->m_userRecordMap.insert("bucketparam", QVariantMap{{"color", "#00ff00"}});
+        window()->d->m_userRecordMap.insert("bucketparam", QVariantMap{{"color", "#00ff00"}});
         window()->doUpdateSingleAlpha(255);
         const int objects = page()->getObjects().size();
-        QGraphicsView *view = window()->m_graphicsView;
+        QGraphicsView *view = window()->d->m_graphicsView;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->mapFromScene(page()->getPageRect().topLeft() + click));
         QCOMPARE(page()->getObjects().size(), objects + (newLayer ? 1 : 0));
@@ -500,9 +493,9 @@ private slots:
         QVERIFY(window()->doPaintBucket());
         QTRY_COMPARE(GetFramework()->getToolSettings()->imageSelectParams().value("shape").toString(),
                      QStringLiteral("bucket"));
-        window()->m_userRecordMap.insert("bucketparam", QVariantMap{{"color", "#00ff00"}});
+        window()->d->m_userRecordMap.insert("bucketparam", QVariantMap{{"color", "#00ff00"}});
         window()->doUpdateSingleAlpha(255);
-        QGraphicsView *view = window()->m_graphicsView;
+        QGraphicsView *view = window()->d->m_graphicsView;
         const QPoint at = view->mapFromScene(page()->getPageRect().topLeft() + QPointF(70, 50));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(page()->getSelectionObject());
@@ -585,12 +578,12 @@ private slots:
         const int type = background->fillType();
         window()->setFillProperty(true, 1, {{"color", "#ff00ff00"}, {"action", "preview"}});
         QCOMPARE(page()->getBackground()->color(), QColor(Qt::green));
-        CPageBgProp *backup = window()->m_pageBgProp;
+        CPageBgProp *backup = window()->d->m_pageBgProp;
         QVERIFY(backup);
         window()->setFillProperty(true, 1, {{"color", "#ff0000ff"}, {"action", "preview"}});
-        QCOMPARE(window()->m_pageBgProp, backup);
+        QCOMPARE(window()->d->m_pageBgProp, backup);
         window()->setFillProperty(true, 1, {{"color", "#ff0000ff"}, {"action", "cancel"}});
-        QCOMPARE(window()->m_pageBgProp, nullptr);
+        QCOMPARE(window()->d->m_pageBgProp, nullptr);
         QCOMPARE(page()->getBackground()->color(), before);
         QCOMPARE(page()->getBackground()->fillType(), type);
 
@@ -598,7 +591,7 @@ private slots:
         window()->setFillProperty(true, 1, {{"color", "#ffadd8e6"}});
         QCOMPARE(page()->getBackground()->color(), QColor("#add8e6"));
         QVERIFY(page()->getBackground()->isFillEnable());
-        QCOMPARE(window()->m_pageBgProp, nullptr);
+        QCOMPARE(window()->d->m_pageBgProp, nullptr);
         QCOMPARE(callsContaining("applyPageBackground(true)").size(), 1);
     }
 
@@ -650,7 +643,7 @@ private slots:
     {
         QVERIFY(window()->setParamForImageSelect({{"type", "select"}, {"allowance", 40}, {"action", ""}}));
         QVERIFY(window()->setParamForImageSelect({{"type", "select"}, {"soft", 5}, {"action", "cancel"}}));
-        const QVariantMap stored = window()->m_toolParams.value("selection").toMap();
+        const QVariantMap stored = window()->d->m_toolParams.value("selection").toMap();
         QCOMPARE(stored.value("allowance").toInt(), 40);
         QCOMPARE(stored.value("soft").toInt(), 5);
         QCOMPARE(GetFramework()->getToolSettings()->imageSelectParams().value("allowance").toInt(), 40);

@@ -5,6 +5,7 @@
 
 #include "CAnimatedPortraitObject.h"
 #include "CUndoRedo.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -30,8 +31,7 @@ const QList<QColor> FrameColours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::c
 class PortraitWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_animatedPortraitList;
-    using CVDMainWindow::m_portraitExportFrames;
+    using CVDMainWindow::d;
     using CVDMainWindow::loadSelectedPortrait;
     QStringList boxes;
     int boxAnswer = CVDMsgBox::ResultYes;
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(info.value(QStringLiteral("resolution")).toString(), QStringLiteral("50*40"));
         window()->closeDialog(QStringLiteral("VdExportPortrait.qml"));
 
-        window()->m_portraitExportFrames = {QImage(), QImage(), QImage()};
+        window()->d->m_portraitExportFrames = {QImage(), QImage(), QImage()};
         QCOMPARE(window()->previewNext(2), 0);
         QCOMPARE(window()->previewNext(-5), 0);
         QCOMPARE(window()->previewNext(0), 1);
@@ -415,7 +415,7 @@ private slots:
                                  {"noSet", true}});
         QCOMPARE(window()->getMessageboxParam().value(QStringLiteral("text")).toString(),
                  portraitText("IDS_EXPORT_GIF_FAILED"));
-        window()->m_animatedPortraitList.clear();
+        window()->d->m_animatedPortraitList.clear();
         window()->portraiExport({{"filename", "none"}, {"destDir", m_dir->path()}, {"noSet", true}});
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("none.gif"))));
     }

@@ -5,6 +5,7 @@
 
 #include "CObjectListModel.h"
 #include "CSimpleImageProcessThread.h"
+#include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "FileDialogs.h"
 #include "FileDownloadController.h"
@@ -27,11 +28,7 @@ namespace {
 class PuzzleWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_materialItemModels;
-    using CVDMainWindow::m_modalPages;
-    using CVDMainWindow::m_quickDialogMap;
-    using CVDMainWindow::m_simpleProcessJobs;
-    using CVDMainWindow::m_tmpFiles;
+    using CVDMainWindow::d;
     QStringList boxes;
     int showMsgBox(const QString &title, const QString &text, int, int, bool) override
     {
@@ -215,9 +212,9 @@ private slots:
         }
         QCOMPARE(reports(spy), QStringList{output + QStringLiteral("|scaleImageForPuzzle|cell7")});
         QCOMPARE(QImageReader(output).size(), scaled);
-        QVERIFY(window()->m_tmpFiles.contains(output));
+        QVERIFY(window()->d->m_tmpFiles.contains(output));
         // The finished job leaves the registry and deletes itself.
-        QTRY_VERIFY(window()->m_simpleProcessJobs.isEmpty());
+        QTRY_VERIFY(window()->d->m_simpleProcessJobs.isEmpty());
     }
 
     void unreadableOrFailedReadsReportTheOriginal()
@@ -249,9 +246,9 @@ private slots:
         const QString second = bigJpeg(QStringLiteral("second.jpg"), QSize(5000, 5000));
         QSignalSpy spy(window(), &CVDMainWindow::simpleImageProcessEnd);
         QVERIFY(window()->scaleBigImageForPuzzle(QStringLiteral("x"), first));
-        QPointer<CSimpleImageProcessThread> older = window()->m_simpleProcessJobs.value(QStringLiteral("x"));
+        QPointer<CSimpleImageProcessThread> older = window()->d->m_simpleProcessJobs.value(QStringLiteral("x"));
         QVERIFY(window()->scaleBigImageForPuzzle(QStringLiteral("x"), second));
-        QPointer<CSimpleImageProcessThread> newer = window()->m_simpleProcessJobs.value(QStringLiteral("x"));
+        QPointer<CSimpleImageProcessThread> newer = window()->d->m_simpleProcessJobs.value(QStringLiteral("x"));
         QVERIFY(older && newer && older != newer);
         window()->cancelLoadImage(QStringLiteral("x"));
         QCOMPARE(reports(spy), QStringList{QStringLiteral("|scaleImageForPuzzle|x")});
@@ -259,7 +256,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!older && !newer, 20000);
         QCOMPARE(reports(spy), (QStringList{QStringLiteral("|scaleImageForPuzzle|x"),
                                             dataFolder() + QStringLiteral("tmp/x.png|scaleImageForPuzzle|x")}));
-        QVERIFY(window()->m_simpleProcessJobs.isEmpty());
+        QVERIFY(window()->d->m_simpleProcessJobs.isEmpty());
         // A cancel after the end (and one for an id never seen) does nothing.
         window()->cancelLoadImage(QStringLiteral("x"));
         window()->cancelLoadImage(QStringLiteral("nobody"));
@@ -310,8 +307,8 @@ private slots:
         model->append(QVariantMap{{"id", "c1"},
                                   {"puzzleParams", QVariantMap{{"bgImg", "http://127.0.0.1:9/puzzle/bg1.png"},
                                                                {"attachImg", "http://127.0.0.1:9/puzzle/over1.png"}}}});
-        CObjectListModel *kept = window()->m_materialItemModels.value(QStringLiteral("puzzle_creative"));
-        window()->m_materialItemModels.insert(QStringLiteral("puzzle_creative"), model);
+        CObjectListModel *kept = window()->d->m_materialItemModels.value(QStringLiteral("puzzle_creative"));
+        window()->d->m_materialItemModels.insert(QStringLiteral("puzzle_creative"), model);
         FileDownloadController *downloads = FileDownloadController::instance();
         QSignalSpy pages(window(), &CVDMainWindow::mainPageChanged);
 
@@ -321,8 +318,8 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(window()->getPageIndex(), 2);
         QCOMPARE(pages.value(0), QVariantList{2});
-        QVERIFY(window()->m_quickDialogMap.contains(QStringLiteral("PuzzleMain.qml")));
-        QVERIFY(!window()->m_modalPages.contains(QStringLiteral("PuzzleMain.qml")));
+        QVERIFY(window()->d->m_quickDialogMap.contains(QStringLiteral("PuzzleMain.qml")));
+        QVERIFY(!window()->d->m_modalPages.contains(QStringLiteral("PuzzleMain.qml")));
 
         setOnline(true);
         TestHelpers::writeBytes(folder + QStringLiteral("bg1.png"), "x");
@@ -337,7 +334,7 @@ private slots:
         window()->doPuzzle();
         QVERIFY(downloads->hasTask(folder + QStringLiteral("over1.png")));
         downloads->stopTask(folder + QStringLiteral("over1.png"));
-        window()->m_materialItemModels.insert(QStringLiteral("puzzle_creative"), kept);
+        window()->d->m_materialItemModels.insert(QStringLiteral("puzzle_creative"), kept);
     }
 
     void canvasFillFollowsTheFileType_data()
@@ -740,8 +737,8 @@ private slots:
     {
         window()->printPuzzleImage(QStringLiteral("/ignored/path.png"));
         const QString print = QStringLiteral("VdPrint.qml");
-        QVERIFY(window()->m_modalPages.contains(print));
-        QQuickWidget *view = window()->m_quickDialogMap.value(print);
+        QVERIFY(window()->d->m_modalPages.contains(print));
+        QQuickWidget *view = window()->d->m_quickDialogMap.value(print);
         QVERIFY(view);
         QVERIFY(view->testAttribute(Qt::WA_AlwaysStackOnTop));
         const CVDAppSetting *setting = CVDAppSetting::GetInstance();

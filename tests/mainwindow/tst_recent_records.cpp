@@ -2,6 +2,7 @@
 // page's model, the writer, the migration from the shared file, the record actions, free
 // names for copies, the local JSON stores and the guarded deletes.
 #include "MainWindowFixture.h"
+#include "CVDMainWindow_p.h"
 #include "FileSizeLimit.h"
 
 #include "CObjectListModel.h"
@@ -27,10 +28,7 @@ namespace {
 class RecordsWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_fileRecordsModel;
-    using CVDMainWindow::m_tmpFiles;
-    using CVDMainWindow::m_photoListModel;
-    using CVDMainWindow::m_browseIndex;
+    using CVDMainWindow::d;
     QStringList boxes;
 
     int showMsgBox(const QString &, const QString &text, int, int, bool) override
@@ -121,7 +119,7 @@ class TestRecentRecords : public QObject
     std::unique_ptr<BasicWindowSession<RecordsWindow>> m_session;
     QTemporaryDir m_files;
     RecordsWindow *window() const { return m_session->window.get(); }
-    CObjectListModel *model() const { return window()->m_fileRecordsModel; }
+    CObjectListModel *model() const { return window()->d->m_fileRecordsModel; }
 
     // The shown rows after the new-canvas tile: file name and size.
     QStringList shownRows() const
@@ -193,10 +191,10 @@ private slots:
         model()->clear();
         scratch()->clear();
         window()->boxes.clear();
-        window()->m_photoListModel = nullptr;
+        window()->d->m_photoListModel = nullptr;
         for (IDocument *document : GetFramework()->getDocuments())
             document->setModified(false);
-        while (window()->m_viewList.size() > 1 || window()->m_viewList.first()->getDocument()) {
+        while (window()->d->m_viewList.size() > 1 || window()->d->m_viewList.first()->getDocument()) {
             if (!window()->closeDocument(0, false))
                 break;
         }
@@ -744,7 +742,7 @@ private slots:
         window()->insertNewTmpFile("relative.tmp");
         window()->deleteTmpFile();
         QVERIFY(!QFileInfo::exists(temporary));
-        QVERIFY(window()->m_tmpFiles.isEmpty());
+        QVERIFY(window()->d->m_tmpFiles.isEmpty());
     }
 
     void browserPictureRowGoesOnlyWithItsFile()
@@ -753,10 +751,10 @@ private slots:
         CObjectListModel stand(window());
         stand.initRoles("path");
         CObjectListModel *photos = &stand;
-        window()->m_photoListModel = photos;
+        window()->d->m_photoListModel = photos;
         for (const char *name : {"p0.png", "p1.png", "p2.png"})
             photos->append(QVariantMap{{"path", file(name)}});
-        window()->m_browseIndex = 1;
+        window()->d->m_browseIndex = 1;
         window()->deleteImageFile(m_files.filePath("missing.png"), 1);
         QCOMPARE(photos->length(), 3);
         window()->deleteImageFile(m_files.filePath("p1.png"), 1);
@@ -764,8 +762,8 @@ private slots:
         QCOMPARE(photos->length(), 2);
         QCOMPARE(photos->get(1, "path").toString(), m_files.filePath("p2.png"));
         // The browser steps on to the picture that took the deleted one's place.
-        QCOMPARE(window()->m_browseIndex, 1);
-        window()->m_photoListModel = nullptr;
+        QCOMPARE(window()->d->m_browseIndex, 1);
+        window()->d->m_photoListModel = nullptr;
     }
 
     void beautyFilesGoWithTheirCompanionPictures()

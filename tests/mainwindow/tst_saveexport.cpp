@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "BoxCloser.h"
+#include "CVDMainWindow_p.h"
 #include "DngFixture.h"
 #include "FileNameCodec.h"
 #include "WriteFailure.h"
@@ -96,7 +97,7 @@ constexpr int ColumnEndAlignment = 64;
 class SavingWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_batchImageItems;
+    using CVDMainWindow::d;
     using CVDMainWindow::showFileWarning;
     QStringList messages;
     QStringList boxes;
@@ -1001,13 +1002,13 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             const QString path = tmp(QStringLiteral("p%1.png").arg(i));
             QVERIFY(picture.save(path));
-            window()->m_batchImageItems << path;
+            window()->d->m_batchImageItems << path;
         }
         QVERIFY(window()->setAllImageItemLinkPath());
         const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pict2Video/");
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"0.jpg", "1.jpg"}));
         QCOMPARE(QImage(folder + QStringLiteral("1.jpg")).size(), QSize(1920, 1080));
-        window()->m_batchImageItems << tmp(QStringLiteral("missing.png"));
+        window()->d->m_batchImageItems << tmp(QStringLiteral("missing.png"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: refused")));
         QVERIFY(!window()->setAllImageItemLinkPath());
     }
@@ -1118,9 +1119,9 @@ private slots:
         closing->setModified(true);
         IDocument *other = newCanvas();
         QCOMPARE(current(), other);
-        const int views = window()->m_viewList.size();
+        const int views = window()->d->m_viewList.size();
         const int index = views - 2;
-        QCOMPARE(window()->m_viewList.at(index)->getDocument(), closing);
+        QCOMPARE(window()->d->m_viewList.at(index)->getDocument(), closing);
         const QStringList before = productionFiles(QStringLiteral("pvt")) + productionFiles(QStringLiteral("pvd"));
 
         window()->boxes.clear();
@@ -1128,7 +1129,7 @@ private slots:
         QVERIFY(window()->closeDocument(index, false));
         QCOMPARE(window()->boxes.size(), 1);
         QVERIFY2(window()->boxes.first().contains(QLatin1String("holiday")), qPrintable(window()->boxes.first()));
-        QCOMPARE(window()->m_viewList.size(), views);
+        QCOMPARE(window()->d->m_viewList.size(), views);
         QCOMPARE(window()->getCurrentCanvasView()->getDocument(), closing);
         QVERIFY(closing->isModified());
 
@@ -1136,7 +1137,7 @@ private slots:
         QVERIFY(window()->closeDocument(index, false));
         window()->boxAnswer = CVDMsgBox::ResultYes;
         QCOMPARE(window()->boxes.size(), 2);
-        QCOMPARE(window()->m_viewList.size(), views - 1);
+        QCOMPARE(window()->d->m_viewList.size(), views - 1);
         QCOMPARE(current(), other);
         QCOMPARE(productionFiles(QStringLiteral("pvt")) + productionFiles(QStringLiteral("pvd")), before);
         QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("photo.png"))));
@@ -1547,7 +1548,7 @@ private slots:
         pad()->setCuteTheme(cute);
         QSignalSpy shared(window(), &CVDMainWindow::notifyShareImgSaved);
         window()->share();
-        QVERIFY(window()->m_dialogMap.contains(pageName));
+        QVERIFY(window()->d->m_dialogMap.contains(pageName));
         // Rendered once: by the cute page's opener, or by the normal page itself.
         QCOMPARE(shared.size(), 1);
         QQuickWidget *view = window()->getQuickDialogMap().value(pageName);
@@ -2345,7 +2346,7 @@ private slots:
         QVERIFY(original);
 
         window()->messageAnswer = CVDMsgBox::ResultNo;
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->openDocument(path, false, true, true, 0, QString());
         IDocument *opened = current();
         QVERIFY(opened && opened != saved);

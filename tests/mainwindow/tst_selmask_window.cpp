@@ -10,6 +10,7 @@
 #include "CImageObject.h"
 #include "CPageInteraction.h"
 #include "CUndoRedo.h"
+#include "CVDMainWindow_p.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
 
@@ -28,14 +29,7 @@ namespace {
 class SelmaskWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_curAction;
-    using CVDMainWindow::m_cutterParams;
-    using CVDMainWindow::m_cropScale;
-    using CVDMainWindow::m_customMaskImage;
-    using CVDMainWindow::m_maskSetupImage;
-    using CVDMainWindow::m_toolParams;
-    using CVDMainWindow::m_lastImageSelectParams;
-    using CVDMainWindow::m_maskObject;
+    using CVDMainWindow::d;
 
     void setImageSelectShape(const QString &key) override { shapes << key; }
     void showSelectionPopup(const QString &type, const QPoint &point) override { popups.append({type, point}); }
@@ -172,9 +166,9 @@ private slots:
         mask.setPixel(5, 5, 255);
         selection->combineRegion(mask);
         QVERIFY(selection->hasSelectionRegion());
-        w->m_curAction = CVDMainWindow::SELECT;
+        w->d->m_curAction = CVDMainWindow::SELECT;
         QVERIFY(!w->hasSelectionRegion());
-        w->m_curAction = CVDMainWindow::LASSO;
+        w->d->m_curAction = CVDMainWindow::LASSO;
         QVERIFY(w->hasSelectionRegion());
     }
 
@@ -220,7 +214,7 @@ private slots:
             w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("preview"));
             QCOMPARE(closer.shown, 1);
         }
-        w->m_maskSetupImage = solidPremultiplied(1000, 250, Qt::white).convertToFormat(QImage::Format_Grayscale8);
+        w->d->m_maskSetupImage = solidPremultiplied(1000, 250, Qt::white).convertToFormat(QImage::Format_Grayscale8);
         w->doApplyMaskToObject(800, 400, 100, 50, 0, false, 0, false, QStringLiteral("preview"));
         auto *image = dynamic_cast<CBaseObject *>(picture);
         const CBaseObject::MaskState state = image->maskState();
@@ -258,7 +252,7 @@ private slots:
         SelmaskSession s;
         SelmaskWindow *w = s.window();
         QVERIFY(addPicture(s, solidPremultiplied(40, 30, Qt::gray), QPointF(0, 0), true));
-        w->m_customMaskImage = solidPremultiplied(size.width(), size.height(), QColor(90, 90, 90));
+        w->d->m_customMaskImage = solidPremultiplied(size.width(), size.height(), QColor(90, 90, 90));
         QSignalSpy updates(w, &CVDMainWindow::setCustomMaskUpdates);
         w->setCustomMaskObject(1, 0);
         const QStringList files = maskFiles();
@@ -306,7 +300,7 @@ private slots:
         selection->combineRegion(mask);
         QVERIFY(w->createCustomMaskFromSelection());
         QCOMPARE(maskFiles().size(), 2);
-        QCOMPARE(w->m_customMaskImage.size(), s.page()->getPageRect().size().toSize());
+        QCOMPARE(w->d->m_customMaskImage.size(), s.page()->getPageRect().size().toSize());
         CVDAppSetting::GetInstance()->setUserLogon(false);
     }
 
@@ -361,8 +355,8 @@ private slots:
         QVERIFY(page->isCutterShown());
         QCOMPARE(frame->getSize(), QSizeF(600, 600));
         QCOMPARE(frame->getPos(), QPointF(200, 0));
-        QCOMPARE(w->m_cropScale[0], 1000);
-        QCOMPARE(w->m_cropScale[1], 600);
+        QCOMPARE(w->d->m_cropScale[0], 1000);
+        QCOMPARE(w->d->m_cropScale[1], 600);
         QCOMPARE(selection.last().first().toString(), QStringLiteral("canvascutting"));
 
         w->doLockCutterScale(false, true);
@@ -405,7 +399,7 @@ private slots:
     {
         SelmaskSession s;
         SelmaskWindow *w = s.window();
-        w->m_curAction = CVDMainWindow::TEXT;
+        w->d->m_curAction = CVDMainWindow::TEXT;
         w->doSetCutterVisable(true);
         QSignalSpy selection(w, &CVDMainWindow::objectSelectionChanged);
         w->doSetCutterVisable(false);
@@ -433,7 +427,7 @@ private slots:
         auto *base = CBaseObject::fromRoot(picture);
         CUndoRedo *undo = CUndoRedo::GetInstance();
         undo->clear();
-        w->m_curAction = CVDMainWindow::SELECT;
+        w->d->m_curAction = CVDMainWindow::SELECT;
         CEngineCallLog::clear();
         CEngineCallLog::setEnabled(true);
         QSignalSpy toolbar(w, &CVDMainWindow::notifyImageToolBarChanged);
@@ -442,14 +436,14 @@ private slots:
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Selection));
         QVERIFY(w->isImageClipMode());
         QVERIFY(!base->handlesShown());
-        QCOMPARE(w->m_lastImageSelectParams,
+        QCOMPARE(w->d->m_lastImageSelectParams,
                  (QVariantMap{{"type", "select"}, {"action", "move"}}));
         QCOMPARE(GetFramework()->getStringValue(QStringLiteral("key_selection")), QStringLiteral("move"));
         QCOMPARE(toolbar.size(), 1);
         QCOMPARE(toolbar.first().first().toString(), QStringLiteral("clip"));
         QVERIFY(CEngineCallLog::lines().contains(QStringLiteral("IFrameworkNotify.SetPageModeOne(1)")));
-        QVERIFY(w->m_dialogMap.contains(QStringLiteral("./pad/toolbar/VdMeImageClipPC.qml")));
-        QVERIFY(w->m_maskObject);
+        QVERIFY(w->d->m_dialogMap.contains(QStringLiteral("./pad/toolbar/VdMeImageClipPC.qml")));
+        QVERIFY(w->d->m_maskObject);
 
         // The frame drawn to 40 × 30 by its corner handles.
         drag(page, QPointF(100, 100), QPointF(120, 110));
@@ -462,13 +456,13 @@ private slots:
         QCOMPARE(picture->getPos(), QPointF(120, 110));
         QCOMPARE(picture->getImageByName(QStringLiteral("original_no_property")),
                  QImageEx(quarters().copy(20, 10, 40, 30)));
-        QCOMPARE(w->m_lastImageSelectParams, (QVariantMap{{"type", "select"}, {"action", "cancel"}}));
+        QCOMPARE(w->d->m_lastImageSelectParams, (QVariantMap{{"type", "select"}, {"action", "cancel"}}));
         QVERIFY(!page->getSelectionObject()->hasSelectionRegion());
         QCOMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{picture});
         QVERIFY(base->handlesShown());
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
         QCOMPARE(toolbar.last().first().toString(), QStringLiteral("image"));
-        QVERIFY(!w->m_maskObject);
+        QVERIFY(!w->d->m_maskObject);
         QCOMPARE(undo->count(), 1);
         QCOMPARE(undo->text(0), QStringLiteral("imageClip"));
         // The Properties panel shows the new frame at once, and the old one after undo.
@@ -504,10 +498,10 @@ private slots:
 
         // Cancel sends only "cancel"; the hand tool comes back with its cursor.
         drag(s.page(), QPointF(100, 100), QPointF(130, 130));
-        w->m_curAction = CVDMainWindow::MOVE;
-        w->m_lastImageSelectParams.clear();
+        w->d->m_curAction = CVDMainWindow::MOVE;
+        w->d->m_lastImageSelectParams.clear();
         w->doImageClip(QStringLiteral("cancel"));
-        QCOMPARE(w->m_lastImageSelectParams, (QVariantMap{{"type", "select"}, {"action", "cancel"}}));
+        QCOMPARE(w->d->m_lastImageSelectParams, (QVariantMap{{"type", "select"}, {"action", "cancel"}}));
         QCOMPARE(picture->getImageSize(), QSize(100, 80));
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Hand));
         QCOMPARE(w->currentCursorName(), QStringLiteral("move"));
@@ -515,7 +509,7 @@ private slots:
         QCOMPARE(undo->count(), 0);
 
         // An empty action ends the mode without giving the object back.
-        w->m_curAction = CVDMainWindow::SELECT;
+        w->d->m_curAction = CVDMainWindow::SELECT;
         w->imageClip(0, 0);
         w->doImageClip(QString());
         QVERIFY(!w->isImageClipMode());
@@ -573,7 +567,7 @@ private slots:
         QFETCH(int, expected);
         SelmaskSession s;
         SelmaskWindow *w = s.window();
-        w->m_pageIndex = 1; // the editing page
+        w->d->m_pageIndex = 1; // the editing page
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
         auto *image = dynamic_cast<CImageObject *>(picture);
         QVERIFY(image);
@@ -591,7 +585,7 @@ private slots:
         QCoreApplication::sendEvent(w, &press);
         QVariantMap stepped = record;
         stepped.insert(sizeKey, expected);
-        QCOMPARE(w->m_lastImageSelectParams, stepped);
+        QCOMPARE(w->d->m_lastImageSelectParams, stepped);
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.first(), (QVariantList{pen, expected}));
         // Still armed: the engine took the whole record.
@@ -603,11 +597,11 @@ private slots:
     {
         SelmaskSession s;
         SelmaskWindow *w = s.window();
-        w->m_loupeMode = 2;
+        w->d->m_loupeMode = 2;
         BoxCloser closer;
         w->imageClip(0, 0);
         QCOMPARE(closer.shown, 1);
-        QCOMPARE(w->m_loupeMode, 0);
+        QCOMPARE(w->d->m_loupeMode, 0);
         QVERIFY(!w->isImageClipMode());
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
     }

@@ -7,6 +7,7 @@
 #include "CShapeToolController.h"
 #include "CUndoRedo.h"
 #include "CVDAppSetting.h"
+#include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(pages.count(), 1);
         QCOMPARE(pages.first().first().toString(),
                  QStringLiteral("pageName=./pad/VdMeShapeTypeSelectorDialog.qml&relativeX=0.25&relativeY=0.5"));
-        QWidget *container = window->m_dialogMap.value("./pad/VdMeShapeTypeSelectorDialog.qml");
+        QWidget *container = window->d->m_dialogMap.value("./pad/VdMeShapeTypeSelectorDialog.qml");
         QVERIFY(container);
         QCOMPARE(container->geometry(), QRect(0, 0, 1600, 900));
     }

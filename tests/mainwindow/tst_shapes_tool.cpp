@@ -4,6 +4,7 @@
 
 #include "CSvgObject.h"
 #include "CUndoRedo.h"
+#include "CVDMainWindow_p.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -18,8 +19,7 @@ namespace {
 class ShapesWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_curAction;
-    using CVDMainWindow::m_shapeAttribute;
+    using CVDMainWindow::d;
 };
 
 // An SVG object that keeps what the window hands it.
@@ -141,7 +141,7 @@ private slots:
         QFETCH(bool, linesymbol);
         QFETCH(bool, penstyle);
         QVERIFY(addObject(type, true));
-        window()->m_shapeAttribute.insert("linesymbol", true);
+        window()->d->m_shapeAttribute.insert("linesymbol", true);
         const QVariantMap record = window()->getShapeParam();
         QCOMPARE(record.contains("linesymbol"), linesymbol);
         QCOMPARE(record.contains("penstyle"), penstyle);
@@ -168,11 +168,11 @@ private slots:
         QFETCH(int, tool);
         QFETCH(Codes, codes);
         QFETCH(QByteArray, bytes);
-        window()->m_shapeAttribute.insert("pen_width", recordWidth);
+        window()->d->m_shapeAttribute.insert("pen_width", recordWidth);
         window()->setShapeParam({{"index", index}});
         QCOMPARE(GetFramework()->getCurrentTool(), tool);
-        QCOMPARE(window()->m_shapeAttribute.value("index").toInt(), index);
-        QCOMPARE(window()->m_shapeAttribute.value("pen_width").toInt(), recordWidth);
+        QCOMPARE(window()->d->m_shapeAttribute.value("index").toInt(), index);
+        QCOMPARE(window()->d->m_shapeAttribute.value("pen_width").toInt(), recordWidth);
         for (const auto &code : codes)
             QCOMPARE(defaultBytes(code.first, code.second), bytes);
     }
@@ -181,7 +181,7 @@ private slots:
     {
         const int before = GetFramework()->getCurrentTool();
         window()->setShapeParam({{"index", 30}});
-        QCOMPARE(window()->m_shapeAttribute.value("index").toInt(), 30);
+        QCOMPARE(window()->d->m_shapeAttribute.value("index").toInt(), 30);
         QCOMPARE(GetFramework()->getCurrentTool(), before);
     }
 
@@ -254,7 +254,7 @@ private slots:
         CVDRootObject *path = addObject(13001, true);
         QVERIFY(path);
         QCOMPARE(path->GetSubType(), 13001);
-        window()->m_curAction = CVDMainWindow::BEZIER_PEN;
+        window()->d->m_curAction = CVDMainWindow::BEZIER_PEN;
         window()->selectBezierPen();
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::BezierPen));
         QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{path});

@@ -1,5 +1,6 @@
 // Shortcut editing as QML calls it on a headless window.
 #include "MainWindowFixture.h"
+#include "CVDMainWindow_p.h"
 #include "ShortcutModifiers.h"
 
 #include "BoxCloser.h"
@@ -19,10 +20,7 @@
 class ShortcutWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_shortcutChanges;
-    using CVDMainWindow::m_shortcutDeletes;
-    using CVDMainWindow::m_shortcutRecords;
-    using CVDMainWindow::m_shortcutsModel;
+    using CVDMainWindow::d;
 };
 
 class TestShortcutEditing : public QObject
@@ -100,13 +98,13 @@ private slots:
 
     void recordedKeyActsAndSurvivesARestart()
     {
-        CObjectListModel *model = window()->m_shortcutsModel;
+        CObjectListModel *model = window()->d->m_shortcutsModel;
         const int row = model->findItem(QStringLiteral("function"), QStringLiteral("FUNC_COPY"));
         QVERIFY(row >= 0);
         window()->recordShortCutKey(row, QStringLiteral("Ctrl+K"));
         QCOMPARE(model->get(row, QStringLiteral("key")).toString(), QStringLiteral("Ctrl+K"));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
-        QCOMPARE(window()->m_shortcutRecords.matchKeyEvent(&press), 4);
+        QCOMPARE(window()->d->m_shortcutRecords.matchKeyEvent(&press), 4);
 
         CObjectListModel reloaded;
         ShortcutKeyTable next;
@@ -140,14 +138,14 @@ private slots:
     void queues()
     {
         window()->recordShortCutKeyChange();
-        window()->m_shortcutChanges.push_back(3);
-        window()->m_shortcutDeletes.push_back("Ctrl+M");
-        window()->m_shortcutChanges.push_back(4);
+        window()->d->m_shortcutChanges.push_back(3);
+        window()->d->m_shortcutDeletes.push_back("Ctrl+M");
+        window()->d->m_shortcutChanges.push_back(4);
         window()->recordShortCutKeyChange();
         QCOMPARE(window()->readShortCutKeysData(3), QStringLiteral("Ctrl+M"));
-        QCOMPARE(window()->m_shortcutChanges.size(), size_t(1));
+        QCOMPARE(window()->d->m_shortcutChanges.size(), size_t(1));
         window()->deleteShortCutKeyChange();
-        QVERIFY(window()->m_shortcutChanges.empty());
+        QVERIFY(window()->d->m_shortcutChanges.empty());
     }
 };
 

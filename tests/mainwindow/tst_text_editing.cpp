@@ -2,6 +2,7 @@
 // with preview, confirm and cancel, inserting text and art text, the gradient, texture
 // and picture kinds of fills, and the editing page's text input dialog.
 #include "BoxCloser.h"
+#include "CVDMainWindow_p.h"
 #include "EngineCodes.h"
 #include "MainWindowFixture.h"
 
@@ -31,14 +32,7 @@ namespace {
 class TextWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_arttextAttribute;
-    using CVDMainWindow::m_cursorName;
-    using CVDMainWindow::m_loadHandshake;
-    using CVDMainWindow::m_messageBoxParam;
-    using CVDMainWindow::m_shadowAttribute;
-    using CVDMainWindow::m_textAttribute;
-    using CVDMainWindow::m_textLayerOption;
-    using CVDMainWindow::m_userRecordMap;
+    using CVDMainWindow::d;
 };
 
 const QStringList kTextDefaults{"defaultword",   "font_family",     "font_bold",        "font_italic",
@@ -102,12 +96,12 @@ private slots:
     {
         newPage(1200, 600);
         QVERIFY(page());
-        window()->m_textAttribute.clear();
-        window()->m_arttextAttribute.clear();
-        window()->m_shadowAttribute.clear();
-        window()->m_userRecordMap.remove(QStringLiteral("textparam"));
-        window()->m_userRecordMap.remove(QStringLiteral("arttextparam"));
-        window()->m_userRecordMap.remove(QStringLiteral("shadowparam"));
+        window()->d->m_textAttribute.clear();
+        window()->d->m_arttextAttribute.clear();
+        window()->d->m_shadowAttribute.clear();
+        window()->d->m_userRecordMap.remove(QStringLiteral("textparam"));
+        window()->d->m_userRecordMap.remove(QStringLiteral("arttextparam"));
+        window()->d->m_userRecordMap.remove(QStringLiteral("shadowparam"));
         window()->setBoolAiText(false);
     }
 
@@ -157,18 +151,18 @@ private slots:
         QSignalSpy textChanged(window(), &CVDMainWindow::updateTextAttribute);
         QSignalSpy shadowChanged(window(), &CVDMainWindow::updateShadowAttribute);
         window()->setProperty("textAttribute", QVariantMap{{"font_bold", true}, {"extra", 3}});
-        QCOMPARE(window()->m_textAttribute.value("font_bold").toBool(), true);
-        QCOMPARE(window()->m_textAttribute.value("extra").toInt(), 3);
-        QCOMPARE(window()->m_textAttribute.value("font_pointsize").toInt(), 20);
+        QCOMPARE(window()->d->m_textAttribute.value("font_bold").toBool(), true);
+        QCOMPARE(window()->d->m_textAttribute.value("extra").toInt(), 3);
+        QCOMPARE(window()->d->m_textAttribute.value("font_pointsize").toInt(), 20);
         QCOMPARE(textChanged.count(), 0);
 
         window()->setProperty("shadowAttribute", QVariantMap{{"shadow_enable", true}});
         window()->setProperty("shadowAttribute", QVariantMap{{"shadow_offsetX", 4}});
         QCOMPARE(shadowChanged.count(), 2);
-        QCOMPARE(window()->m_shadowAttribute.size(), 2);
+        QCOMPARE(window()->d->m_shadowAttribute.size(), 2);
         window()->setProperty("shadowAttribute", QVariantMap());
         QCOMPARE(shadowChanged.count(), 2);
-        QCOMPARE(window()->m_shadowAttribute.size(), 2);
+        QCOMPARE(window()->d->m_shadowAttribute.size(), 2);
     }
 
     void oneEntryShadowSwitchesOff()
@@ -182,7 +176,7 @@ private slots:
         QSignalSpy switched(window(), &CVDMainWindow::objectSwitched);
         window()->syncShadowAttribute(art);
         QCOMPARE(switched.count(), 1);
-        if (window()->m_shadowAttribute.size() == 1)
+        if (window()->d->m_shadowAttribute.size() == 1)
             QCOMPARE(switched.first().first().toBool(), false);
         else
             QCOMPARE(switched.first().first().toBool(), true);
@@ -225,8 +219,8 @@ private slots:
         window()->setTextParam(QVariantMap{{"action", "cancel"}});
         QCOMPARE(changed.count(), 3);
         QCOMPARE(text->getAllAttributes().value("font_pointsize").toInt(), 20);
-        QCOMPARE(window()->m_textAttribute.value("font_pointsize").toInt(), 20);
-        QCOMPARE(window()->m_textAttribute.value("text").toString(), QString("abc"));
+        QCOMPARE(window()->d->m_textAttribute.value("font_pointsize").toInt(), 20);
+        QCOMPARE(window()->d->m_textAttribute.value("text").toString(), QString("abc"));
     }
 
     void confirmIsOneUndoStep()
@@ -271,8 +265,8 @@ private slots:
         QVERIFY(probe.charFormat().fontWeight() >= QFont::Bold);
         probe.setPosition(4);
         QVERIFY(probe.charFormat().fontWeight() < QFont::Bold);
-        QVERIFY(window()->m_graphicsView->hasFocus() || QApplication::focusWidget() == nullptr
-                || QApplication::focusWidget() == window()->m_graphicsView);
+        QVERIFY(window()->d->m_graphicsView->hasFocus() || QApplication::focusWidget() == nullptr
+                || QApplication::focusWidget() == window()->d->m_graphicsView);
     }
 
     void artTextStartviewPreviews()
@@ -295,19 +289,19 @@ private slots:
 
     void verticalTextToolCursor()
     {
-        window()->m_userRecordMap.insert("textparam", QVariantMap{{"text_horizontal", false}});
+        window()->d->m_userRecordMap.insert("textparam", QVariantMap{{"text_horizontal", false}});
         QSignalSpy tool(window(), &CVDMainWindow::currentToolChanged);
         window()->doInsertTextV2();
-        QCOMPARE(window()->m_cursorName, QString("text-vertical"));
+        QCOMPARE(window()->d->m_cursorName, QString("text-vertical"));
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         QCOMPARE(tool.count(), 1);
         QCOMPARE(tool.first().first().toString(), QString("text"));
-        QCOMPARE(window()->m_textAttribute.value("text_horizontal").toBool(), false);
+        QCOMPARE(window()->d->m_textAttribute.value("text_horizontal").toBool(), false);
     }
 
     void insertTextTakesTheRecord()
     {
-        window()->m_userRecordMap.insert("textparam", QVariantMap{{"font_bold", true}, {"textalignment", 4}});
+        window()->d->m_userRecordMap.insert("textparam", QVariantMap{{"font_bold", true}, {"textalignment", 4}});
         window()->doInsertText();
         const QList<CVDRootObject *> texts = objectsOfType(7);
         QCOMPARE(texts.size(), 1);
@@ -370,7 +364,7 @@ private slots:
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
         window()->setPageIndex(1);
-        QWidget *view = window()->m_graphicsView;
+        QWidget *view = window()->d->m_graphicsView;
         view->setFocus();
         CVDRootObject *text = addText("Hello");
         window()->StartEditObject(nullptr, text);
@@ -396,23 +390,23 @@ private slots:
 
     void textLayerQuestionAnsweredNo()
     {
-        window()->m_loadHandshake = 0;
+        window()->d->m_loadHandshake = 0;
         BoxCloser closer;
         window()->textLayerOption();
         QCOMPARE(closer.shown, 1);
-        QVERIFY(!window()->m_textLayerOption);
-        QCOMPARE(window()->m_loadHandshake.load(), 1);
+        QVERIFY(!window()->d->m_textLayerOption);
+        QCOMPARE(window()->d->m_loadHandshake.load(), 1);
     }
 
     void verticalArtText()
     {
-        window()->m_userRecordMap.insert("arttextparam", QVariantMap{{"font_somehow", true}});
+        window()->d->m_userRecordMap.insert("arttextparam", QVariantMap{{"font_somehow", true}});
         window()->doInsertArtText();
         const QList<CVDRootObject *> arts = objectsOfType(10211);
         QCOMPARE(arts.size(), 1);
         QCOMPARE(arts.first()->getSize(), QSizeF(80, 500));
         QCOMPARE(arts.first()->getOtherParams().value("shadow_enable").toBool(), false);
-        QCOMPARE(window()->m_arttextAttribute.value("defaultword").toString(), QString("please input text"));
+        QCOMPARE(window()->d->m_arttextAttribute.value("defaultword").toString(), QString("please input text"));
     }
 
     // The new art text takes the words typed next, as a text made with the text tool does;
@@ -471,7 +465,7 @@ private slots:
 
     void clearArtTextHasNoFill()
     {
-        window()->m_userRecordMap.insert("arttextparam", QVariantMap{{"transparent", 0}});
+        window()->d->m_userRecordMap.insert("arttextparam", QVariantMap{{"transparent", 0}});
         window()->doInsertArtText(QStringLiteral("clear"));
         const QList<CVDRootObject *> arts = objectsOfType(10211);
         QCOMPARE(arts.size(), 1);
@@ -576,18 +570,18 @@ private slots:
         QImage texture(size, QImage::Format_RGB32);
         texture.fill(Qt::green);
         QVERIFY(texture.save(path));
-        window()->m_userRecordMap.remove("signparam");
-        window()->m_messageBoxParam.clear();
+        window()->d->m_userRecordMap.remove("signparam");
+        window()->d->m_messageBoxParam.clear();
         QCOMPARE(window()->checkFillPicture(CPageBgProp::FillTexture, {{"image", path}}), accepted);
-        const QVariantMap sign = window()->m_userRecordMap.value("signparam").toMap();
+        const QVariantMap sign = window()->d->m_userRecordMap.value("signparam").toMap();
         if (accepted) {
             QCOMPARE(sign.value("fill_type").toInt(), 3);
             QCOMPARE(sign.value("image").toString(), path);
-            QVERIFY(window()->m_messageBoxParam.isEmpty());
+            QVERIFY(window()->d->m_messageBoxParam.isEmpty());
         } else {
             QVERIFY(sign.isEmpty());
-            QCOMPARE(window()->m_messageBoxParam.value("type").toString(), QString("warning"));
-            QVERIFY(window()->m_messageBoxParam.value("text").toString().contains("1024*1024"));
+            QCOMPARE(window()->d->m_messageBoxParam.value("type").toString(), QString("warning"));
+            QVERIFY(window()->d->m_messageBoxParam.value("text").toString().contains("1024*1024"));
             window()->closeDialog(QStringLiteral("VdMessageDialog.qml"));
         }
     }
@@ -615,7 +609,7 @@ private slots:
         QVERIFY(fill.fromBytes(art->getAllAttributes().value("fill_data").toByteArray()));
         QCOMPARE(fill.fillType(), 3);
         QCOMPARE(fill.picture().size(), QSize(4000, 200));
-        const QVariantMap sign = window()->m_userRecordMap.value("signparam").toMap();
+        const QVariantMap sign = window()->d->m_userRecordMap.value("signparam").toMap();
         QCOMPARE(sign.value("fill_type").toInt(), 3);
         QCOMPARE(sign.value("image").toString(), thin);
     }
@@ -656,7 +650,7 @@ private slots:
         QCOMPARE(texts.size(), 1);
         const QRectF bounds(texts.first()->GetGraphicsItemPtr()->pos(), texts.first()->getSize());
         QCOMPARE(bounds.center(), page()->getPageRect().center());
-        QWidget *dialog = window()->m_dialogMap.value(QStringLiteral("./pad/VdMeTextInputDialog.qml"));
+        QWidget *dialog = window()->d->m_dialogMap.value(QStringLiteral("./pad/VdMeTextInputDialog.qml"));
         QVERIFY(dialog);
         QCOMPARE(pages.count(), 1);
         QCOMPARE(pages.first().first().toString(), QString("pageName=./pad/VdMeTextInputDialog.qml&objType=7"));
@@ -708,7 +702,7 @@ private slots:
         CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
         pad->insertTextObject();
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
-        QVERIFY(!window()->m_dialogMap.contains(QStringLiteral("./pad/VdMeTextInputDialog.qml")));
+        QVERIFY(!window()->d->m_dialogMap.contains(QStringLiteral("./pad/VdMeTextInputDialog.qml")));
     }
 };
 

@@ -2,6 +2,7 @@
 // the tool checks with their messages, the switch helpers, the adjust-pen list, the load
 // callbacks, the selection queries and undo.
 #include "EngineCodes.h"
+#include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
 
 #include "CBaseObject.h"
@@ -33,15 +34,7 @@ namespace {
 class ToolWindow : public InspectableWindow
 {
 public:
-    using CVDMainWindow::m_curAction;
-    using CVDMainWindow::m_cursorMap;
-    using CVDMainWindow::m_graphicsView;
-    using CVDMainWindow::m_isSignOrBezierpen;
-    using CVDMainWindow::m_layerController;
-    using CVDMainWindow::m_recordedAction;
-    using CVDMainWindow::m_adjustPenListModel;
-    using CVDMainWindow::m_afterOpenPending;
-    using CVDMainWindow::m_restoreAiMagicPenTool;
+    using CVDMainWindow::d;
 
     QStringList afterLoad;
     void handle_for_afterLoadImage(bool ok, const QString &path, bool a, bool b, int c) override
@@ -116,14 +109,14 @@ class TestToolModes : public QObject
 
     void addRow(CVDRootObject *object)
     {
-        CLayerController *layers = window()->m_layerController;
+        CLayerController *layers = window()->d->m_layerController;
         layers->addLayerItem(layers->getCount(), object, 0, QString(), false, false);
-        window()->m_objectMap.insert(CLayerController::objectId(object), object);
+        window()->d->m_objectMap.insert(CLayerController::objectId(object), object);
     }
 
     void makeMainRow(CVDRootObject *object)
     {
-        CLayerController *layers = window()->m_layerController;
+        CLayerController *layers = window()->d->m_layerController;
         const int row = layers->getIndexByObjId(CLayerController::objectId(object));
         layers->setLayerSelected(row, true);
         layers->setLayerMain(row, true);
@@ -162,7 +155,7 @@ private slots:
         window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
         QVERIFY(page());
-        window()->m_layerController->clearLayer();
+        window()->d->m_layerController->clearLayer();
         window()->setAction(CVDMainWindow::SELECT);
         window()->recordCurentMode();
         GetFramework()->setViewZoom(1.0f, false, false);
@@ -176,7 +169,7 @@ private slots:
         page()->clearSelection();
         // Each case opens a document; close it so the open-document limit is never reached.
         BoxAnswerer boxes(false);
-        window()->closeDocument(window()->m_viewList.size() - 1, false);
+        window()->closeDocument(window()->d->m_viewList.size() - 1, false);
     }
 
     void cleanupTestCase()
@@ -278,10 +271,10 @@ private slots:
         QCOMPARE(page()->getEditingObject(), picture);
         window()->setAction(CVDMainWindow::TEXT);
         CEngineCallLog::clear();
-        window()->m_graphicsView->setCursor(Qt::CrossCursor);
+        window()->d->m_graphicsView->setCursor(Qt::CrossCursor);
         window()->doSelectObject();
         QVERIFY(!CEngineCallLog::lines().join(QLatin1Char('\n')).contains(QLatin1String("setCurrentTool")));
-        QCOMPARE(window()->m_graphicsView->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(window()->d->m_graphicsView->cursor().shape(), Qt::CrossCursor);
         // Image editing of the selected picture ended all the same.
         QCOMPARE(page()->getEditingObject(), nullptr);
     }
@@ -313,14 +306,14 @@ private slots:
 
     void emptySelectButtonKeyKeepsTheLoupe()
     {
-        window()->m_loupeMode = 1;
+        window()->d->m_loupeMode = 1;
         QSignalSpy clicked(window(), &CVDMainWindow::notifyLeftToolSelectClicked);
         window()->upLeftToolSelectBotton(QStringLiteral("SELECTION"), QString(), QStringLiteral("n"), QStringLiteral("i"));
         QCOMPARE(clicked.size(), 0);
-        QCOMPARE(window()->m_loupeMode, 1);
+        QCOMPARE(window()->d->m_loupeMode, 1);
         window()->upLeftToolSelectBotton(QStringLiteral("SELECTION"), QStringLiteral("rect"), QStringLiteral("n"), QStringLiteral("i"));
         QCOMPARE(clicked.size(), 1);
-        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->d->m_loupeMode, 0);
     }
 
     void playRangeEndsStayInOrder()
@@ -346,13 +339,13 @@ private slots:
         window()->doSelectAiMagicPen();
         QVERIFY(CEngineCallLog::lines().contains(QStringLiteral("IFramework.setCurrentTool(312, false)")));
         QCOMPARE(GetFramework()->getStringValue(QStringLiteral("ai_magic_pen_state")), QStringLiteral("active"));
-        const QCursor cursor = window()->m_graphicsView->cursor();
+        const QCursor cursor = window()->d->m_graphicsView->cursor();
         QCOMPARE(cursor.pixmap().size(), QSize(50, 50));
         QCOMPARE(cursor.hotSpot(), QPoint(25, 25));
         // The remembered object goes with the object.
-        QVERIFY(window()->m_aiMagicPenObject);
+        QVERIFY(window()->d->m_aiMagicPenObject);
         window()->forgetObject(picture);
-        QVERIFY(!window()->m_aiMagicPenObject);
+        QVERIFY(!window()->d->m_aiMagicPenObject);
     }
 
     // ---- Cursors -------------------------------------------------------------------------
@@ -360,35 +353,35 @@ private slots:
     void rotatedCursorIsRebuiltWhenTheAngleChanges()
     {
         window()->setCustomCursor(QStringLiteral("rotate"), 45);
-        const QSize at45 = window()->m_cursorMap.value(QStringLiteral("rotate_r")).pixmap().size();
+        const QSize at45 = window()->d->m_cursorMap.value(QStringLiteral("rotate_r")).pixmap().size();
         QVERIFY(at45.width() > 32);
         window()->setCustomCursor(QStringLiteral("rotate"), 90);
-        QCOMPARE(window()->m_cursorMap.value(QStringLiteral("rotate_r")).pixmap().size(), QSize(32, 32));
+        QCOMPARE(window()->d->m_cursorMap.value(QStringLiteral("rotate_r")).pixmap().size(), QSize(32, 32));
         QCOMPARE(window()->currentCursorName(), QStringLiteral("rotate_r"));
         // 360 is no rotation: the plain key.
         window()->setCustomCursor(QStringLiteral("rotate"), 360);
         QCOMPARE(window()->currentCursorName(), QStringLiteral("rotate"));
 
         window()->setCustomCursor(QStringLiteral("select"), 0);
-        const qint64 built = window()->m_cursorMap.value(QStringLiteral("select")).pixmap().cacheKey();
-        window()->m_graphicsView->setCursor(Qt::CrossCursor);
+        const qint64 built = window()->d->m_cursorMap.value(QStringLiteral("select")).pixmap().cacheKey();
+        window()->d->m_graphicsView->setCursor(Qt::CrossCursor);
         window()->setCustomCursor(QStringLiteral("select"), 0);
-        QCOMPARE(window()->m_cursorMap.value(QStringLiteral("select")).pixmap().cacheKey(), built);
-        QCOMPARE(window()->m_graphicsView->cursor().pixmap().cacheKey(), built);
+        QCOMPARE(window()->d->m_cursorMap.value(QStringLiteral("select")).pixmap().cacheKey(), built);
+        QCOMPARE(window()->d->m_graphicsView->cursor().pixmap().cacheKey(), built);
     }
 
     void selectionCursorSkipsOnlyTheCursorShown()
     {
         window()->setSelectionCursor(QStringLiteral("magic"));
-        window()->m_graphicsView->setCursor(Qt::CrossCursor);
+        window()->d->m_graphicsView->setCursor(Qt::CrossCursor);
         window()->setSelectionCursor(QStringLiteral("magic"));
-        QCOMPARE(window()->m_graphicsView->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(window()->d->m_graphicsView->cursor().shape(), Qt::CrossCursor);
 
         window()->setCustomCursor(QStringLiteral("magic"), 30);
         QCOMPARE(window()->currentCursorName(), QStringLiteral("magic_r"));
         window()->setSelectionCursor(QStringLiteral("magic"));
         QCOMPARE(window()->currentCursorName(), QStringLiteral("magic"));
-        QCOMPARE(window()->m_graphicsView->cursor().pixmap().size(), QSize(32, 32));
+        QCOMPARE(window()->d->m_graphicsView->cursor().pixmap().size(), QSize(32, 32));
     }
 
     void builtCursorsHaveTheirHotSpots_data()
@@ -405,7 +398,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QPoint, hotSpot);
         window()->buildCursor(name, 0);
-        const QCursor cursor = window()->m_cursorMap.value(name);
+        const QCursor cursor = window()->d->m_cursorMap.value(name);
         QCOMPARE(cursor.hotSpot(), hotSpot);
         QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
     }
@@ -413,7 +406,7 @@ private slots:
     void moveIsTheOpenHand()
     {
         window()->buildCursor(QStringLiteral("move"), 0);
-        QCOMPARE(window()->m_cursorMap.value(QStringLiteral("move")).shape(), Qt::OpenHandCursor);
+        QCOMPARE(window()->d->m_cursorMap.value(QStringLiteral("move")).shape(), Qt::OpenHandCursor);
         // "eraser" uses the select picture.
         QCOMPARE(cursorImage(window()->getCursor(QStringLiteral("eraser"))),
                  cursorImage(window()->getCursor(QStringLiteral("select"))));
@@ -437,13 +430,13 @@ private slots:
         QFETCH(int, width);
         QFETCH(float, zoom);
         QFETCH(int, side);
-        window()->m_curAction = action;
+        window()->d->m_curAction = action;
         GetFramework()->setViewZoom(zoom, false, false);
-        window()->m_graphicsView->resize(800, 600);
+        window()->d->m_graphicsView->resize(800, 600);
         window()->setCustomCursor(QStringLiteral("select"), 0);
         window()->createPenCursor(width, false);
-        window()->m_curAction = CVDMainWindow::SELECT;
-        const QCursor cursor = window()->m_graphicsView->cursor();
+        window()->d->m_curAction = CVDMainWindow::SELECT;
+        const QCursor cursor = window()->d->m_graphicsView->cursor();
         if (side == 0) {
             QCOMPARE(window()->currentCursorName(), QStringLiteral("select"));
             return;
@@ -563,14 +556,14 @@ private slots:
             page()->selectObject(picture);
         } else if (setup != QLatin1String("none")) {
             picture->getObjectData().painterLayer = setup == QLatin1String("brushLayer");
-            window()->m_graphicsView->setPainterObject(picture);
+            window()->d->m_graphicsView->setPainterObject(picture);
         }
         BoxAnswerer boxes(false);
         QCOMPARE(window()->checkSelectObject(false), taken);
         QCOMPARE(window()->mainLayerObject() == picture, taken);
         QCOMPARE(page()->getSelectedObjects() == QList<CVDRootObject *>{picture}, taken);
         QVERIFY(boxes.texts.isEmpty());
-        window()->m_graphicsView->setPainterObject(nullptr);
+        window()->d->m_graphicsView->setPainterObject(nullptr);
     }
 
     void padCheckWithoutReceiverPassesUndefined()
@@ -588,10 +581,10 @@ private slots:
     void toolChangeSetsTheCursor()
     {
         window()->doAfterToolChanged(93);
-        QCOMPARE(window()->m_graphicsView->cursor().shape(), Qt::OpenHandCursor);
+        QCOMPARE(window()->d->m_graphicsView->cursor().shape(), Qt::OpenHandCursor);
         window()->doAfterToolChanged(91);
-        QCOMPARE(window()->m_graphicsView->cursor().pixmap().cacheKey(),
-                 window()->m_cursorMap.value(QStringLiteral("select")).pixmap().cacheKey());
+        QCOMPARE(window()->d->m_graphicsView->cursor().pixmap().cacheKey(),
+                 window()->d->m_cursorMap.value(QStringLiteral("select")).pixmap().cacheKey());
     }
 
     void signOrBezierFlagFollowsToolAndPath_data()
@@ -655,7 +648,7 @@ private slots:
 
     void adjustPenListHoldsItsPens()
     {
-        CObjectListModel *model = window()->m_adjustPenListModel;
+        CObjectListModel *model = window()->d->m_adjustPenListModel;
         const QStringList keys{"finger", "bright", "dark",  "blur_filter", "sharp_filter",
                                "clone",  "select", "erase", "restore",     "clean"};
         model->setProperty(0, QStringLiteral("btnChecked"), false);
@@ -708,7 +701,7 @@ private slots:
         });
         auto picture = window()->makePictureLoadCallback(QStringLiteral("/tmp/c.png"), true);
         picture(true);
-        QVERIFY(window()->m_afterOpenPending);
+        QVERIFY(window()->d->m_afterOpenPending);
         picture(true);
         picture(true);
         QCOMPARE(second, 1);
@@ -739,8 +732,8 @@ private slots:
             addRow(group);
             addRow(first);
             addRow(second);
-            const int row = window()->m_layerController->getIndexByObjId(CLayerController::objectId(group));
-            window()->m_layerController->setLayerLocked(row, true);
+            const int row = window()->d->m_layerController->getIndexByObjId(CLayerController::objectId(group));
+            window()->d->m_layerController->setLayerLocked(row, true);
             page()->setSelection({first});
         } else {
             addRow(first);
@@ -863,9 +856,9 @@ private slots:
         GetFramework()->setCurrentTool(ToolCode::AiMagicPen, false, nullptr);
         QSignalSpy status(window(), &CVDMainWindow::undoredoStatusChanged);
         window()->undo();
-        QVERIFY(window()->m_restoreAiMagicPenTool);
+        QVERIFY(window()->d->m_restoreAiMagicPenTool);
         QCOMPARE(status.size(), 1);
-        window()->m_restoreAiMagicPenTool = false;
+        window()->d->m_restoreAiMagicPenTool = false;
         GetFramework()->setCurrentTool(ToolCode::Select, true, nullptr);
     }
 

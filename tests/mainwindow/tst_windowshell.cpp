@@ -10,6 +10,7 @@
 #include "CUserRecordManage.h"
 #include "CVDGraphicsView.h"
 #include "CanvasCursor.h"
+#include "CVDMainWindow_p.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "MainWindowPanelHost.h"
@@ -69,9 +70,9 @@ class TestWindowShell : public QObject
     // A normal (not maximised) window at a known place and size.
     void placeNormally(const QRect &geometry = Normal)
     {
-        window()->m_isMaximized = false;
-        window()->m_mousePressed = false;
-        window()->m_resizeRegion = 8;
+        window()->d->m_isMaximized = false;
+        window()->d->m_mousePressed = false;
+        window()->d->m_resizeRegion = 8;
         window()->setGeometry(geometry);
         QTRY_COMPARE(window()->geometry(), geometry);
     }
@@ -96,11 +97,11 @@ class TestWindowShell : public QObject
         palette.setColor(QPalette::Window, colour);
         dialog->setPalette(palette);
         dialog->setGeometry(geometry);
-        window()->m_dialogMap.insert(name, dialog);
+        window()->d->m_dialogMap.insert(name, dialog);
         return dialog;
     }
 
-    void removeDummy(const QString &name) { delete window()->m_dialogMap.take(name); }
+    void removeDummy(const QString &name) { delete window()->d->m_dialogMap.take(name); }
 
 private slots:
     void initTestCase()
@@ -146,16 +147,16 @@ private slots:
         QFETCH(int, region);
         QFETCH(int, cursor);
         placeNormally();
-        window()->m_isMaximized = maximised;
+        window()->d->m_isMaximized = maximised;
         const QRect g = window()->geometry();
         const QPoint global = offset.x() < 0 ? g.bottomRight() + offset : g.topLeft() + offset;
         window()->updateResizeRegion(global);
-        QCOMPARE(window()->m_resizeRegion, region);
+        QCOMPARE(window()->d->m_resizeRegion, region);
         QCOMPARE(QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1, cursor);
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        window()->m_isMaximized = false;
-        window()->m_resizeRegion = 8;
+        window()->d->m_isMaximized = false;
+        window()->d->m_resizeRegion = 8;
     }
 
     void borderDragsStopAtTheLimits_data()
@@ -188,13 +189,13 @@ private slots:
         const QPoint from = Normal.topLeft() + start;
         dragGlobal(from, from + delta);
         QTRY_COMPARE(window()->geometry(), expected);
-        QVERIFY(!window()->m_mousePressed);
+        QVERIFY(!window()->d->m_mousePressed);
     }
 
     void firstRestoreCentresTheMinimumSize()
     {
-        window()->m_isMaximized = true;
-        window()->m_restoreCentered = true;
+        window()->d->m_isMaximized = true;
+        window()->d->m_restoreCentered = true;
         QSignalSpy maximisedChanged(window(), &CVDMainWindow::updateIsBeMaximizedChanged);
         window()->normalWindow();
         const QRect screen = window()->screen()->geometry();
@@ -202,13 +203,13 @@ private slots:
                  QRect(screen.x() + (screen.width() - SmallMinimum.width()) / 2,
                        screen.y() + (screen.height() - SmallMinimum.height()) / 2, SmallMinimum.width(),
                        SmallMinimum.height()));
-        QVERIFY(!window()->m_restoreCentered);
+        QVERIFY(!window()->d->m_restoreCentered);
         QCOMPARE(maximisedChanged.count(), 1);
 
         // Maximising keeps that geometry for the next restore.
         const QRect restored = window()->geometry();
         window()->normalWindow();
-        QVERIFY(window()->m_isMaximized);
+        QVERIFY(window()->d->m_isMaximized);
         QTRY_COMPARE(window()->geometry(), window()->screen()->availableGeometry());
         window()->normalWindow();
         QCOMPARE(window()->geometry(), restored);
@@ -221,7 +222,7 @@ private slots:
         window()->slotScreenSizeChanged(QSize(1600, 900), QSize(1920, 1080));
         QCOMPARE(window()->minimumSize(), QSize(1363, 683));
         QCOMPARE(window()->geometry(), QRect(0, 0, 1600, 900));
-        QVERIFY(window()->m_isMaximized);
+        QVERIFY(window()->d->m_isMaximized);
         QRect viewRect;
         QSize viewSize;
         window()->getGraphicsViewGeometry(viewRect, viewSize, QRect(0, 0, 1600, 900));
@@ -234,9 +235,9 @@ private slots:
         placeNormally();
         window()->onScreenRemoved(nullptr);
         QCOMPARE(window()->geometry(), Normal);
-        window()->m_isMaximized = true;
+        window()->d->m_isMaximized = true;
         window()->onScreenAdded(nullptr);
-        QVERIFY(window()->m_isMaximized);
+        QVERIFY(window()->d->m_isMaximized);
         QTRY_COMPARE(window()->geometry(), window()->screen()->availableGeometry());
     }
 
@@ -247,29 +248,29 @@ private slots:
         placeNormally();
         const QPoint edge = Normal.topLeft() + QPoint(2, 200);
         QTest::mouseMove(handle(), local(edge));
-        QCOMPARE(window()->m_resizeRegion, 2);
+        QCOMPARE(window()->d->m_resizeRegion, 2);
         window()->normalWindow();
-        QVERIFY(window()->m_isMaximized);
-        QCOMPARE(window()->m_resizeRegion, 8);
+        QVERIFY(window()->d->m_isMaximized);
+        QCOMPARE(window()->d->m_resizeRegion, 8);
         QTRY_COMPARE(window()->geometry(), window()->screen()->availableGeometry());
         const QRect maximised = window()->geometry();
         QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 200));
         QTest::mouseMove(handle(), QPoint(40, 200));
         QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 200));
         QCOMPARE(window()->geometry(), maximised);
-        window()->m_isMaximized = false;
+        window()->d->m_isMaximized = false;
     }
 
     void deactivationTurnsTheZoomOutLoupeBack()
     {
-        window()->m_loupeMode = 2;
+        window()->d->m_loupeMode = 2;
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(window(), &deactivate);
         QApplication::sendEvent(window(), &deactivate);
-        QCOMPARE(window()->m_loupeMode, 1);
-        window()->m_loupeMode = 0;
+        QCOMPARE(window()->d->m_loupeMode, 1);
+        window()->d->m_loupeMode = 0;
         QApplication::sendEvent(window(), &deactivate);
-        QCOMPARE(window()->m_loupeMode, 0);
+        QCOMPARE(window()->d->m_loupeMode, 0);
     }
 
     // ---- Layout -----------------------------------------------------------------------
@@ -296,7 +297,7 @@ private slots:
         QFETCH(bool, online);
         QFETCH(int, placements);
         placeNormally();
-        window()->m_pageIndex = 0;
+        window()->d->m_pageIndex = 0;
         window()->setOnlineQuery([online] { return online; });
         window()->partnerPlacements = 0;
         window()->resize(Normal.width() + 10, Normal.height());
@@ -342,16 +343,16 @@ private slots:
         QFETCH(QPointF, point);
         QFETCH(bool, inside);
         QCOMPARE(window()->initInputRect(10, 20, 30, 40, 7), QRectF(10, 20, 30, 40));
-        QCOMPARE(window()->m_floatSliderValue, 7);
+        QCOMPARE(window()->d->m_floatSliderValue, 7);
         QCOMPARE(window()->posInInputRect(point.x(), point.y()), inside);
     }
 
     void panelSwitchFollowsTheProgramTab()
     {
-        window()->m_rightPanelCurTabId = QStringLiteral("programObject");
+        window()->d->m_rightPanelCurTabId = QStringLiteral("programObject");
         QVERIFY(window()->panelSwitchMinMax());
         QVERIFY(window()->extendVPPanel());
-        window()->m_rightPanelCurTabId = QStringLiteral("layers");
+        window()->d->m_rightPanelCurTabId = QStringLiteral("layers");
         QVERIFY(!window()->panelSwitchMinMax());
     }
 
@@ -440,12 +441,12 @@ private slots:
 
     void viewQueriesWithoutAView()
     {
-        CVDGraphicsView *view = window()->m_graphicsView;
-        window()->m_graphicsView = nullptr;
+        CVDGraphicsView *view = window()->d->m_graphicsView;
+        window()->d->m_graphicsView = nullptr;
         QCOMPARE(window()->getCurrentFocusSceneLeftTopPoint(), QPoint(0, 0));
         QVERIFY(window()->getCurrentFocusSceneMatrix4x4().isIdentity());
         window()->zoomStep(true); // nothing to zoom
-        window()->m_graphicsView = view;
+        window()->d->m_graphicsView = view;
     }
 
     // ---- Mouse ------------------------------------------------------------------------
@@ -457,7 +458,7 @@ private slots:
         const QPoint inside = Normal.topLeft() + QPoint(Normal.width() - 20, 200);
         QTest::mouseMove(handle(), local(inside));
         QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, local(inside));
-        QVERIFY(!window()->m_mousePressed);
+        QVERIFY(!window()->d->m_mousePressed);
         QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, local(inside));
         QCOMPARE(window()->geometry(), Normal);
     }
@@ -475,18 +476,18 @@ private slots:
         QFETCH(int, drag);
         QFETCH(bool, maximised);
         placeNormally();
-        window()->m_isMaximized = true;
+        window()->d->m_isMaximized = true;
         const QPoint band = Normal.topLeft() + QPoint(250, 10);
         dragGlobal(band, band + QPoint(0, drag), false);
-        QCOMPARE(window()->m_isMaximized, maximised);
+        QCOMPARE(window()->d->m_isMaximized, maximised);
         QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, local(band + QPoint(0, drag)));
-        window()->m_isMaximized = false;
+        window()->d->m_isMaximized = false;
     }
 
     void droppingAtTheTopEdgeMaximises()
     {
         placeNormally();
-        window()->m_restoreCentered = false;
+        window()->d->m_restoreCentered = false;
         const QPoint band = Normal.topLeft() + QPoint(250, 10);
         const QPoint top(band.x() + 20, 0);
         // The desktop outline shows while the cursor is at the top edge.
@@ -494,10 +495,10 @@ private slots:
         dragGlobal(band, top, false);
         QCOMPARE(window()->geometry().topLeft(), Normal.topLeft() + (top - band));
         QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, local(top));
-        QVERIFY(window()->m_isMaximized);
-        QVERIFY(window()->m_restoreCentered);
+        QVERIFY(window()->d->m_isMaximized);
+        QVERIFY(window()->d->m_restoreCentered);
         QTRY_COMPARE(window()->geometry(), window()->screen()->availableGeometry());
-        window()->m_restoreCentered = false;
+        window()->d->m_restoreCentered = false;
     }
 
     void rightReleaseOnAShapeButtonAsksForItsMenu()
@@ -534,10 +535,10 @@ private slots:
         outside.setGeometry(Normal.right() + 50, Normal.top(), 60, 60);
         outside.show();
         QVERIFY(QTest::qWaitForWindowExposed(&outside));
-        window()->m_focusBlurOpen = true;
+        window()->d->m_focusBlurOpen = true;
         QTest::mouseClick(&outside, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         QCOMPARE(outside.presses, 0);
-        window()->m_focusBlurOpen = false;
+        window()->d->m_focusBlurOpen = false;
         QTest::mouseClick(&outside, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         QCOMPARE(outside.presses, 1);
     }
@@ -561,7 +562,7 @@ private slots:
         placeNormally();
         auto *slider = new QWidget;
         slider->setGeometry(QRect(Normal.topLeft() + QPoint(200, 200), QSize(100, 40)));
-        window()->m_dialogMap.insert(SliderPage, slider);
+        window()->d->m_dialogMap.insert(SliderPage, slider);
         QSignalSpy closed(window(), &CVDMainWindow::sliderClose);
         // The window sees the release before any page does; the page under the point (a
         // home tile) must not act on the click as well.
@@ -630,7 +631,7 @@ private slots:
         window()->setUserOperRecord({{QStringLiteral("shellTest"), QVariantMap{{QStringLiteral("closed"), 1}}}});
         window()->closeAnswer = [](IDocument *) { return true; };
         // The start-up thread runs from the window's construction; the close ends it.
-        QPointer<CStartUpThread> startUp = window()->m_startUpThread;
+        QPointer<CStartUpThread> startUp = window()->d->m_startUpThread;
         QVERIFY(startUp);
         // The panels act on the window until it has closed, and on nothing after.
         CVDAppInstance *instance = CVDAppInstance::GetInstance();
@@ -647,7 +648,7 @@ private slots:
         QVERIFY(!instance->getMultiPageController()->host());
         QVERIFY(!PanelItemHost::get());
         QVERIFY(!startUp);
-        QVERIFY(!window()->m_startUpThread);
+        QVERIFY(!window()->d->m_startUpThread);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window()->quickWidget());
         QVERIFY(!GetFramework()->getNotify());

@@ -5,7 +5,6 @@
 
 #include "CClipMask.h"
 #include "CMaskItem.h"
-#include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
