@@ -12,7 +12,6 @@
 namespace {
 
 const QString kLegacyFileName = QStringLiteral("shortcutkeydata.txt");
-constexpr int kKeypadBit = Qt::KeypadModifier;
 
 QString legacyFilePath()
 {
@@ -56,7 +55,7 @@ QString CVDMainWindow::updateShortcutDisplay(int key, int modifiers)
 {
     const QString prefix = prefixFor(modifiers);
     const bool control = modifiers & Qt::ControlModifier;
-    const bool keypad = modifiers & kKeypadBit;
+    const bool keypad = modifiers & Qt::KeypadModifier;
 
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return prefix + QStringLiteral("F") + QString::number(key - Qt::Key_F1 + 1);

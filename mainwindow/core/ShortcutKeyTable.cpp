@@ -33,7 +33,7 @@ const QString kUserFileName = QStringLiteral("shortcutkey-v2.json");
 const QString kHideGuide = QStringLiteral("FUNC_HIDE_GUIDE");
 const QString kOldHideGuideKey = QStringLiteral("Alt+Ctrl+H");
 const QString kNewHideGuideKey = QStringLiteral("Ctrl+;");
-constexpr int kKeypadBit = 0x20000000;
+constexpr int kKeypadBit = Qt::KeypadModifier;
 constexpr int kNoIndex = -1;
 // Binds nothing: no key event carries an unknown function's index.
 constexpr int kUnboundIndex = -2;

@@ -239,7 +239,9 @@ private slots:
         for (QPushButton *button : popup->findChildren<QPushButton *>())
             QVERIFY(popup->buttons().contains(button));
         const double side = 48.0 * double(CVDAppSetting::GetInstance()->getObjectWidthRatio());
-        QCOMPARE(popup->size(), QSize(int(side), int(3 * side)));
+        // One button a row; the width follows the longest name.
+        QCOMPARE(popup->height(), int(3 * side));
+        QVERIFY(popup->width() >= int(side));
         popup->setToolType("NOSUCH");
         QCOMPARE(popup->buttons().size(), 3);
     }

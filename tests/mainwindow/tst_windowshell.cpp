@@ -10,6 +10,7 @@
 #include "CUserRecordManage.h"
 #include "CVDGraphicsView.h"
 #include "CanvasCursor.h"
+#include "DialogPages.h"
 #include "CVDMainWindow_p.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -504,25 +505,27 @@ private slots:
     void rightReleaseOnAShapeButtonAsksForItsMenu()
     {
         placeNormally();
-        QQuickItem *root = window()->quickWidget()->rootObject();
-        QVERIFY(root);
-        auto *selection = new QQuickItem(root);
-        selection->setObjectName(QStringLiteral("addSelectionBtn"));
-        selection->setSize(QSizeF(30, 30));
-        selection->setPosition(QPointF(0, 100));
-        auto *lasso = new QQuickItem(root);
-        lasso->setObjectName(QStringLiteral("addLassoBtn"));
-        lasso->setSize(QSizeF(30, 30));
-        lasso->setPosition(QPointF(0, 140));
+        QQuickWidget *bar = window()->d->m_quickDialogMap.value(DialogPages::LeftToolBar);
+        QVERIFY(bar && bar->rootObject());
+        QQuickItem *lasso = nullptr;
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("tool_lasso"))
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = find(child))
+                    return found;
+            return nullptr;
+        };
+        lasso = find(bar->rootObject());
+        QVERIFY(lasso);
+        const QPointF centre = lasso->mapToScene(QPointF(lasso->width() / 2, lasso->height() / 2));
+        const QPoint onLasso = window()->mapFromGlobal(bar->mapToGlobal(centre.toPoint()));
         window()->shapeMenus.clear();
-        const QPoint onLasso = window()->quickWidget()->mapTo(window(), QPoint(15, 155));
         QTest::mouseClick(handle(), Qt::RightButton, Qt::NoModifier, onLasso);
         QCOMPARE(window()->shapeMenus, QStringList{QStringLiteral("LASSO")});
         window()->shapeMenus.clear();
-        QTest::mouseClick(handle(), Qt::RightButton, Qt::NoModifier, onLasso + QPoint(200, 0));
+        QTest::mouseClick(handle(), Qt::RightButton, Qt::NoModifier, onLasso + QPoint(400, 0));
         QVERIFY(window()->shapeMenus.isEmpty());
-        delete selection;
-        delete lasso;
     }
 
     void focusBlurDialogSwallowsPressesOutsideTheWindow()

@@ -1,6 +1,7 @@
 // The layer walk: groups, pixel layers, masks, blend and opacity, background, composite
 // and guides.
 #include "CPsdSaveHelper.h"
+#include "CVDMainWindow.h"
 #include "WindowNames.h"
 
 #include "CClipMask.h"
