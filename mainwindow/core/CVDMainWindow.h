@@ -1663,7 +1663,7 @@ public:
     void setShadowParam(CVDRootObject *object, const QVariantMap &params);
     Q_INVOKABLE void doInsertText2();
     Q_INVOKABLE void doInsertText();
-    void doInsertWritingMaterial(const QString &strMaterial);
+    Q_INVOKABLE void doInsertWritingMaterial(const QString &strMaterial);
     Q_INVOKABLE void emptyWritingMaterial();
     Q_INVOKABLE void doTextEndEdit();
     Q_INVOKABLE void setTextObjectEndEdit();

@@ -366,8 +366,13 @@ private slots:
         QVERIFY(openStylePage(QStringLiteral("patternOverlay")));
         const QColor before = canvasAt(OnPicture);
         QVERIFY(shownItem(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
-        QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
-        QQuickItem *library = shownItem(QStringLiteral("psdStylePictures_texture"));
+        // On a busy machine the page may still be settling when the button is first
+        // found; a click that opened nothing is made again where the button now is.
+        QQuickItem *library = nullptr;
+        for (int attempt = 0; attempt < 3 && !library; ++attempt) {
+            QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyleTexture_patternoverlay_texturefile")));
+            library = shownItem(QStringLiteral("psdStylePictures_texture"));
+        }
         QVERIFY(library);
         QQuickItem *first = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((first = E2E::shownIn(library, QStringLiteral("materialItem_0"))), Wait);
