@@ -124,7 +124,6 @@ struct CVDMainWindow::State {
     // Set while a closing document is saved: the close itself shows the save went through.
     bool m_savingToClose = false;
     bool m_keyFlags = false;
-    bool m_imageProcessWaiting = false;
     bool m_isSignOrBezierpen = false;
     WatermarkImageProvider *m_watermarkImageProvider = nullptr;
     WatermarkImageProvider *m_showBigPicProvider = nullptr;
