@@ -52,8 +52,7 @@ public:
     bool isRunning() const override { return m_running; }
     void close() override;
 
-    // Notifications are held back while a file loads; the window rebuilds afterwards.
-    void muteNotify(bool mute);
+    void muteNotify(bool mute) override;
 
     IDocument *getCurrentDocument() const override;
     void setCurrentDocument(IDocument *document) override;

@@ -94,6 +94,8 @@ public:
     virtual QString getSkinFile(const QString &prefix, const QString &relPath) const = 0;
     virtual QString getString(const QString &id, const QString &def = QString()) const = 0;
     virtual void setBusy(bool busy) = 0;
+    // Notifications are held back while a file loads; the window rebuilds afterwards.
+    virtual void muteNotify(bool mute) = 0;
     virtual bool isBusy() const = 0;
     virtual void getSizeInts(int &a, int &b) const = 0;
     virtual void getDefaultTextFont(QString &family, int &pointSize) const = 0;

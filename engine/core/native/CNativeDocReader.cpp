@@ -1,7 +1,6 @@
 #include "CNativeDocReader.h"
 
 #include "CDocument.h"
-#include "CFramework.h"
 #include "CJsonUtil.h"
 #include "CNotifyDispatcher.h"
 #include "CObjectLoader.h"
@@ -51,7 +50,7 @@ bool readJson(const KArchiveDirectory *root, const QString &name, qint64 *inflat
 class NotifySilence
 {
 public:
-    NotifySilence() : m_framework(dynamic_cast<CFramework *>(GetFramework()))
+    NotifySilence() : m_framework(GetFramework())
     {
         if (m_framework)
             m_framework->muteNotify(true);
@@ -65,7 +64,7 @@ public:
     NotifySilence &operator=(const NotifySilence &) = delete;
 
 private:
-    CFramework *m_framework;
+    IFramework *m_framework;
 };
 
 bool entryNamesSafe(const QString &path, bool &isZip)

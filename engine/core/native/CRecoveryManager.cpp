@@ -1,7 +1,6 @@
 #include "CRecoveryManager.h"
 
 #include "CDocument.h"
-#include "CFramework.h"
 #include "CNativeDocWriter.h"
 #include "Framework.h"
 #include "IVdPage.h"
@@ -47,12 +46,12 @@ std::chrono::milliseconds &minuteLength()
 
 QString workingRoot()
 {
-    auto *framework = dynamic_cast<CFramework *>(GetFramework());
+    auto *framework = GetFramework();
     const QString root = framework ? framework->callPath(kOtherPathKind) : QString();
     return root.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
 }
 
-bool autosaveOn(const CFramework *framework)
+bool autosaveOn(const IFramework *framework)
 {
     return framework && framework->callSetting(QStringLiteral("auto_save")).toString() == QLatin1String("y");
 }
@@ -121,7 +120,7 @@ void CRecoveryManager::noteChange()
         QMetaObject::invokeMethod(this, &CRecoveryManager::noteChange, Qt::QueuedConnection);
         return;
     }
-    auto *framework = dynamic_cast<CFramework *>(GetFramework());
+    auto *framework = GetFramework();
     if (!autosaveOn(framework))
         return;
     bool ok = false;
@@ -133,7 +132,7 @@ void CRecoveryManager::noteChange()
 
 void CRecoveryManager::autosaveDue()
 {
-    auto *framework = dynamic_cast<CFramework *>(GetFramework());
+    auto *framework = GetFramework();
     if (!framework) {
         stop();
         return;
