@@ -1961,7 +1961,6 @@ signals:
     void objectPositionChanged(int angle, int x, int y, int width, int height);
     void objectSwitched(bool bShadow);
     void notifyObjectSelected(bool bSelected);
-    void objectValueUpdate(const QString &strID, const QString &strValue);
     void notifyPsdStyleColorChanged(const QString &opKey, const QString &color, int alpha, const QString &action);
     void notifyPsdStyleGradientColorChanged(const QString &opKey, const QVariantMap &params);
     void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);

@@ -160,7 +160,6 @@ private slots:
         selectSound();
         window()->GetCurrentPage()->setSelection({m_sound});
         QVERIFY(!controller()->isPlaying());
-        QSignalSpy values(window(), &CVDMainWindow::objectValueUpdate);
         QSignalSpy playing(controller(), &CVDSoundController::isPlayingChanged);
 
         QByteArray start;
@@ -173,7 +172,6 @@ private slots:
         player->reachEnd();
         QVERIFY(!controller()->isPlaying());
         QVERIFY(playing.size() >= 2);
-        QCOMPARE(values.size(), 0);
     }
 
     void timeTexts_data()
