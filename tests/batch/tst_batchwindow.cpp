@@ -70,15 +70,6 @@ void playPages(CVDMainWindow *window, const std::function<void()> &start, QList<
 } // namespace
 
 // The window's protected state, read through member pointers.
-struct Peek : CVDMainWindow {
-    static State &state(CVDMainWindow *window) { return *static_cast<Peek *>(window)->d; }
-    static constexpr auto panel = &State::m_watermarkImageProvider;
-    static constexpr auto crop = &State::m_cropPreviewImageProvider;
-    static constexpr auto largeWatermark = &State::m_watermarkPreviewImageProvider;
-    static constexpr auto bigPicture = &State::m_showBigPicProvider;
-    static constexpr auto photos = &State::m_photoListModel;
-    static constexpr auto scanners = &State::m_threadMap;
-};
 
 // A folder's list as a finished scan publishes it: the add-picture cell, then the pictures.
 void publishPictures(CVDMainWindow *window, const QString &folder, const QStringList &names)
@@ -97,7 +88,7 @@ class TestBatchWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowSession> m_session;
-    CVDMainWindow *window() { return m_session->window.get(); }
+    InspectableWindow *window() { return m_session->window.get(); }
 
 private slots:
     void initTestCase()
@@ -169,10 +160,10 @@ private slots:
         QTemporaryDir src;
         // The page's grid starts with a clear selection and its folder's scan.
         QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
-        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
+        QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 40, 30, Qt::red), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 50, 20, Qt::blue), true);
-        WatermarkImageProvider *panel = Peek::state(window()).*Peek::panel;
+        WatermarkImageProvider *panel = window()->d->m_watermarkImageProvider;
         QVERIFY(panel);
         QSignalSpy refreshes(window(), &CVDMainWindow::callQmlRefeshImg);
         QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
@@ -198,8 +189,8 @@ private slots:
         window()->showCropPreview(1, 2, 30, 10, QStringLiteral("customize"));
         QCOMPARE(frame.first(), (QVariantList{1.0, 2.0, 30.0, 10.0, "customize"}));
         QCOMPARE(indices.last(), (QVariantList{1, 2}));
-        QVERIFY(Peek::state(window()).*Peek::crop);
-        QCOMPARE((Peek::state(window()).*Peek::crop)->image().size(), QSize(50, 20));
+        QVERIFY(window()->d->m_cropPreviewImageProvider);
+        QCOMPARE(window()->d->m_cropPreviewImageProvider->image().size(), QSize(50, 20));
         window()->closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
         window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
         // With the pages gone their pictures have nowhere to go.
@@ -216,7 +207,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             names << QStringLiteral("p%1.png").arg(i);
         publishPictures(window(), folder.path(), names);
-        CObjectListModel *rows = Peek::state(window()).*Peek::photos;
+        CObjectListModel *rows = window()->d->m_photoListModel;
         QCOMPARE(rows->length(), 11);
         const auto path = [&](int row) { return rows->get(row, "image_url").toString(); };
         // As the grid does: number a picture when it is selected, renumber when one goes.
@@ -262,24 +253,24 @@ private slots:
     {
         QTemporaryDir src;
         QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
-        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
+        QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 8, 8), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 8, 8), true);
         QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"), QString(), false, 0, 0, 900, 700));
         QImage marked(12, 7, QImage::Format_ARGB32);
         marked.fill(Qt::magenta);
-        (Peek::state(window()).*Peek::panel)->setImage(marked);
+        window()->d->m_watermarkImageProvider->setImage(marked);
         QSignalSpy indices(window(), &CVDMainWindow::notifySelectedImageIndex);
         window()->batchProcessWatermarkPrevImage(QString());
         QCOMPARE(indices.last(), (QVariantList{0, 2}));
-        QVERIFY((Peek::state(window()).*Peek::largeWatermark)->image().isNull());
+        QVERIFY(window()->d->m_watermarkPreviewImageProvider->image().isNull());
         window()->batchProcessWatermarkNextImage(QStringLiteral("text"));
         QCOMPARE(indices.last(), (QVariantList{1, 2}));
-        QCOMPARE((Peek::state(window()).*Peek::largeWatermark)->image(), marked);
+        QCOMPARE(window()->d->m_watermarkPreviewImageProvider->image(), marked);
         window()->closeDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"));
         window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
         window()->batchProcessImageClear();
-        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
+        QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
     }
 
     void filterRescansTheFolder()
@@ -291,14 +282,14 @@ private slots:
         window()->batchProcessClickImage(folder.filePath("c.png"), true);
         window()->batchProcessChangeFilter(QStringLiteral("jpg"));
         QVERIFY(window()->batchImageList().isEmpty());
-        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
-        CObjectListModel *rows = Peek::state(window()).*Peek::photos;
+        QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
+        CObjectListModel *rows = window()->d->m_photoListModel;
         QStringList listed;
         for (int row = 1; row < rows->length(); ++row)
             listed << rows->get(row, "name").toString();
         QCOMPARE(listed, (QStringList{"a.jpg", "b.jpeg"}));
         window()->batchProcessChangeFilter(QStringLiteral("all_supported"));
-        QTRY_VERIFY((Peek::state(window()).*Peek::scanners).isEmpty());
+        QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
     }
 
     void bigViewAndCropPreviewNeedPictures()
@@ -306,7 +297,7 @@ private slots:
         QTemporaryDir src;
         window()->showOnePic();
         window()->batchProcessPrepareImage(writePicture(src.filePath(QStringLiteral("big.jpg")), 4000, 3000));
-        QCOMPARE((Peek::state(window()).*Peek::bigPicture)->image().size(), QSize(906, 680));
+        QCOMPARE(window()->d->m_showBigPicProvider->image().size(), QSize(906, 680));
         window()->closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
 
         window()->batchProcessImageClear();

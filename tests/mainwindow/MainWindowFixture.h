@@ -102,6 +102,7 @@ class InspectableWindow : public CVDMainWindow
 public:
     using CVDMainWindow::forgetObject;
     using CVDMainWindow::d;
+    using CVDMainWindow::State;
     using CVDMainWindow::releaseQmlViews;
 };
 

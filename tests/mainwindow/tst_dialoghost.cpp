@@ -44,32 +44,19 @@ const QStringList SparedPages{
     QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
 };
 
-// The window's protected state, read through member pointers.
-struct Peek : CVDMainWindow {
-    static State &state(CVDMainWindow *window) { return *static_cast<Peek *>(window)->d; }
-    static constexpr auto kept = &State::m_keptDialogMap;
-    static constexpr auto stacks = &State::m_dialogStackMap;
-    static constexpr auto awaited = &State::m_awaitedDialogMap;
-    static constexpr auto mask = &State::m_maskObject;
-    static constexpr auto tooltip = &State::m_tooltip;
-    static constexpr auto marginTop = &State::m_viewMarginTop;
-    static constexpr auto marginLeft = &State::m_viewMarginLeft;
-    static constexpr auto view = &State::m_graphicsView;
-    static constexpr auto cropPreviewProvider = &State::m_cropPreviewImageProvider;
-
-    // The flags that features read to know which dialog is open.
-    static bool flag(CVDMainWindow *window, const QString &name)
-    {
-        static const QMap<QString, bool State::*> flags{
-            {"browse", &State::m_browseDialogOpen},       {"puzzle", &State::m_puzzleDialogOpen},
-            {"pageMore", &State::m_pageMoreOpen},         {"focusBlur", &State::m_focusBlurOpen},
-            {"filter", &State::m_filterDialogOpen},       {"share", &State::m_shareImageOpen},
-            {"cropPreview", &State::m_cropPreviewOpen},   {"preview", &State::m_previewDialogOpen},
-            {"exportVideo", &State::m_exportVideoDialogShowing}, {"shortcuts", &State::m_shortcutEnabled},
-        };
-        return state(window).*flags.value(name);
-    }
-};
+// The flags that features read to know which dialog is open.
+bool dialogFlag(InspectableWindow *window, const QString &name)
+{
+    using State = InspectableWindow::State;
+    static const QMap<QString, bool State::*> flags{
+        {"browse", &State::m_browseDialogOpen},       {"puzzle", &State::m_puzzleDialogOpen},
+        {"pageMore", &State::m_pageMoreOpen},         {"focusBlur", &State::m_focusBlurOpen},
+        {"filter", &State::m_filterDialogOpen},       {"share", &State::m_shareImageOpen},
+        {"cropPreview", &State::m_cropPreviewOpen},   {"preview", &State::m_previewDialogOpen},
+        {"exportVideo", &State::m_exportVideoDialogShowing}, {"shortcuts", &State::m_shortcutEnabled},
+    };
+    return window->d.get()->*flags.value(name);
+}
 
 } // namespace
 
@@ -129,14 +116,14 @@ private slots:
         QVERIFY(window()->showDialog(HomePage, QString(), false, 0, 0, 100, 100));
         QWidget *newer = container(HomePage);
         QVERIFY(newer != older);
-        QCOMPARE((Peek::state(window()).*Peek::stacks).value(HomePage).size(), 2);
+        QCOMPARE(window()->d->m_dialogStackMap.value(HomePage).size(), 2);
         window()->closeDialog(HomePage);
         QCOMPARE(container(HomePage), older);
         QCOMPARE(window()->getQuickDialogMap().value(HomePage), olderView);
         window()->closeDialog(HomePage);
         QVERIFY(!window()->getQmlDialogMap().contains(HomePage));
         QVERIFY(!window()->getQuickDialogMap().contains(HomePage));
-        QVERIFY(!(Peek::state(window()).*Peek::stacks).contains(HomePage));
+        QVERIFY(!window()->d->m_dialogStackMap.contains(HomePage));
     }
 
     void closingEveryDialogSparesTheLongLivedOnes()
@@ -268,7 +255,7 @@ private slots:
         });
         QCOMPARE(window()->waitModalResult(TestPage), QStringLiteral("outer"));
         QCOMPARE(inner, QStringLiteral("inner"));
-        QVERIFY((Peek::state(window()).*Peek::awaited).isEmpty());
+        QVERIFY(window()->d->m_awaitedDialogMap.isEmpty());
     }
 
     void dialogFlags_data()
@@ -296,11 +283,11 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, flag);
         QFETCH(bool, whileOpen);
-        QCOMPARE(Peek::flag(window(), flag), !whileOpen);
+        QCOMPARE(dialogFlag(window(), flag), !whileOpen);
         QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
-        QCOMPARE(Peek::flag(window(), flag), whileOpen);
+        QCOMPARE(dialogFlag(window(), flag), whileOpen);
         window()->closeDialog(page);
-        QCOMPARE(Peek::flag(window(), flag), !whileOpen);
+        QCOMPARE(dialogFlag(window(), flag), !whileOpen);
     }
 
     void filterDialogsTellTheEngine()
@@ -334,7 +321,7 @@ private slots:
     {
         const QString page = QStringLiteral("VdPageMoreCropPreview.qml");
         QVERIFY(window()->showDialog(page, QString(), false, 0, 0, 10, 10));
-        WatermarkImageProvider *provider = Peek::state(window()).*Peek::cropPreviewProvider;
+        WatermarkImageProvider *provider = window()->d->m_cropPreviewImageProvider;
         QVERIFY(provider);
         QQmlEngine *engine = window()->getQuickDialogMap().value(page)->engine();
         QCOMPARE(engine->imageProvider(QStringLiteral("CropPreviewImage")), provider);
@@ -428,12 +415,12 @@ private slots:
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
         const int status = setting->getRightAIGCWindowStatus();
         setting->setRightAIGCWindowStatus(2);
-        const QRect view = (Peek::state(window()).*Peek::view)->geometry();
-        const int top = Peek::state(window()).*Peek::marginTop;
-        const int left = Peek::state(window()).*Peek::marginLeft;
+        const QRect view = window()->d->m_graphicsView->geometry();
+        const int top = window()->d->m_viewMarginTop;
+        const int left = window()->d->m_viewMarginLeft;
         const int right = view.right() - int(setting->getObjectWidthRatio() * 100);
         window()->showInkVaneMask(200);
-        QWidget *mask = Peek::state(window()).*Peek::mask;
+        QWidget *mask = window()->d->m_maskObject;
         QVERIFY(mask && mask->isVisible());
         const QRegion region = mask->mask();
         QVERIFY(!region.contains(QPoint(left + 5, top + 5)));        // the work area
@@ -442,10 +429,10 @@ private slots:
         QVERIFY(!region.contains(QPoint(210, top / 2)));             // the tool strip
         QVERIFY(region.contains(QPoint(190, top / 2)));              // left of the tool
         window()->showInkVaneMask(0);
-        QCOMPARE(Peek::state(window()).*Peek::mask, mask);
+        QCOMPARE(window()->d->m_maskObject, mask);
         QCOMPARE(mask->mask(), region);
         window()->closeInkVaneMask();
-        QVERIFY(!(Peek::state(window()).*Peek::mask));
+        QVERIFY(!window()->d->m_maskObject);
         setting->setRightAIGCWindowStatus(status);
     }
 
@@ -527,7 +514,7 @@ private slots:
         // A tooltip window is raised as it shows; the offscreen platform cannot raise.
         const InkvaneTest::AllowMessages raising(QRegularExpression(QStringLiteral("^This plugin does not support raise\\(\\)$")));
         window()->showTooltip(QPoint(10, 20), QStringLiteral("first"), QStringLiteral("note"), QStringLiteral("img"));
-        CVDTooltip *tip = Peek::state(window()).*Peek::tooltip;
+        CVDTooltip *tip = window()->d->m_tooltip;
         QVERIFY(tip && tip->isVisible());
         QVERIFY(tip->imageLabel()->isVisible());
         const QSize withPicture = tip->size();
@@ -544,9 +531,9 @@ private slots:
         QVERIFY(!tip->isVisible());
         // It deletes itself on close; the next show makes another.
         tip->close();
-        QTRY_VERIFY(!(Peek::state(window()).*Peek::tooltip));
+        QTRY_VERIFY(!window()->d->m_tooltip);
         window()->showTooltip(QPoint(1, 1), QStringLiteral("again"));
-        QVERIFY(Peek::state(window()).*Peek::tooltip);
+        QVERIFY(window()->d->m_tooltip);
         window()->hideTooltip();
     }
 

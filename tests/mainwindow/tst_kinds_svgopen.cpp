@@ -27,11 +27,6 @@ const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12
                            "<rect id=\"box\" x=\"10\" y=\"10\" width=\"50\" height=\"40\" fill=\"#ff0000\"/>"
                            "<circle id=\"dot\" cx=\"90\" cy=\"50\" r=\"20\" fill=\"#0000ff\"/></svg>";
 
-struct Peek : CVDMainWindow {
-
-    static State &state(CVDMainWindow *window) { return *static_cast<Peek *>(window)->d; }
-    static constexpr auto messageParam = &State::m_messageBoxParam;
-};
 
 } // namespace
 
@@ -48,7 +43,7 @@ class TestKindsSvgOpen : public QObject
 
     QString messageText() const
     {
-        return (Peek::state(window()).*Peek::messageParam).value(QStringLiteral("text")).toString();
+        return window()->d->m_messageBoxParam.value(QStringLiteral("text")).toString();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) const
@@ -79,7 +74,7 @@ private slots:
     void cleanup()
     {
         window()->closeDialog(MessagePage);
-        (Peek::state(window()).*Peek::messageParam).remove(QStringLiteral("text"));
+        window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
     }
 
     void anSvgOpensAsADocumentOfOneVectorObject()
@@ -155,7 +150,7 @@ private slots:
         QVERIFY2(messageText().contains(path), qPrintable(messageText()));
 
         // Placed on a page, the same: nothing added.
-        (Peek::state(window()).*Peek::messageParam).remove(QStringLiteral("text"));
+        window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
         const int objects = window()->GetCurrentPage()->getObjects().size();
         QVERIFY(!window()->doLoadImage(path, QStringLiteral("image"), QString()));
         QCOMPARE(window()->GetCurrentPage()->getObjects().size(), objects);

@@ -21,16 +21,6 @@ namespace {
 const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 const QString FontPage = QStringLiteral("VdTextFontNotFound.qml");
 
-struct MessagePeek : CVDMainWindow {
-
-    static State &state(CVDMainWindow *window) { return *static_cast<MessagePeek *>(window)->d; }
-    static constexpr auto shortcuts = &State::m_shortcutEnabled;
-    static constexpr auto messageShowing = &State::m_messageShowing;
-    static constexpr auto reply = &State::m_messageBoxReply;
-    static constexpr auto infoLabel = &State::m_objectInfoLabel;
-    static constexpr auto progressType = &State::m_progressDialogType;
-    static constexpr auto userMessages = &State::m_userMessageModel;
-};
 
 // Messages of one user, by id, in the order given.
 QJsonArray messagesOf(int uid, const QList<int> &ids)
@@ -126,16 +116,16 @@ private slots:
         bool showing = false;
         QRect geometry;
         onNextBox([&, this](CVDMsgBox *box) {
-            shortcuts = MessagePeek::state(window()).*MessagePeek::shortcuts;
-            showing = MessagePeek::state(window()).*MessagePeek::messageShowing;
+            shortcuts = window()->d->m_shortcutEnabled;
+            showing = window()->d->m_messageShowing;
             geometry = box->geometry();
             box->reject();
         });
         QCOMPARE(window()->showMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("YESNO")), 2);
         QVERIFY(!shortcuts);
         QVERIFY(showing);
-        QVERIFY(MessagePeek::state(window()).*MessagePeek::shortcuts);
-        QVERIFY(!(MessagePeek::state(window()).*MessagePeek::messageShowing));
+        QVERIFY(window()->d->m_shortcutEnabled);
+        QVERIFY(!window()->d->m_messageShowing);
         QVERIFY(!CVDMsgBox::isMessageBoxOpen());
         // Centred on the stored desktop at 560 x 290 design pixels.
         const CVDAppSetting *setting = CVDAppSetting::GetInstance();
@@ -154,15 +144,15 @@ private slots:
         bool showing = true;
         onNextBox([&, this](CVDMsgBox *box) {
             open = CVDMsgBox::isMessageBoxOpen();
-            shortcuts = MessagePeek::state(window()).*MessagePeek::shortcuts;
-            showing = MessagePeek::state(window()).*MessagePeek::messageShowing;
+            shortcuts = window()->d->m_shortcutEnabled;
+            showing = window()->d->m_messageShowing;
             box->OnButtonOK();
         });
         QCOMPARE(window()->showMsgBox(QStringLiteral("t"), QStringLiteral("x"), 1, 8, false), 0);
         QVERIFY(open);
         QVERIFY(!shortcuts);
         QVERIFY(!showing);
-        QVERIFY(MessagePeek::state(window()).*MessagePeek::shortcuts);
+        QVERIFY(window()->d->m_shortcutEnabled);
     }
 
     void openMessageBoxOpensTheFile()
@@ -205,7 +195,7 @@ private slots:
     void messageDialogKeepsOrReplacesTheHandler()
     {
         QStringList answers;
-        MessagePeek::state(window()).*MessagePeek::reply = [&answers](const QString &answer) { answers.append(answer); };
+        window()->d->m_messageBoxReply = [&answers](const QString &answer) { answers.append(answer); };
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), false);
         window()->messageboxDoModal(QStringLiteral("yes"));
         window()->closeDialog(MessagePage);
@@ -218,7 +208,7 @@ private slots:
     void toastClosesItselfWithoutAnswering()
     {
         bool answered = false;
-        MessagePeek::state(window()).*MessagePeek::reply = [&answered](const QString &) { answered = true; };
+        window()->d->m_messageBoxReply = [&answered](const QString &) { answered = true; };
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"), false);
         QVERIFY(window()->getDialogVisible(MessagePage));
         QTRY_VERIFY_WITH_TIMEOUT(!window()->checkQmlDialogExists(MessagePage), 4000);
@@ -228,7 +218,7 @@ private slots:
     void confirmOnTheRealPageAnswersYes()
     {
         QString answer;
-        MessagePeek::state(window()).*MessagePeek::reply = [&answer](const QString &value) { answer = value; };
+        window()->d->m_messageBoxReply = [&answer](const QString &value) { answer = value; };
         window()->showMessageDialog(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"), false);
         QQuickWidget *view = window()->getQuickDialogMap().value(MessagePage);
         QVERIFY(view);
@@ -307,7 +297,7 @@ private slots:
         QSignalSpy changed(window(), &CVDMainWindow::notifyProgressTitleChanged);
         window()->showProgressDialog(kind);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(MessagePeek::state(window()).*MessagePeek::progressType, kind);
+        QCOMPARE(window()->d->m_progressDialogType, kind);
         QCOMPARE(window()->getMessageboxParam().value("title").toString(), title);
         QCOMPARE(item(ProgressPage, "progressTitle")->property("text").toString(), title);
         if (before)
@@ -343,7 +333,7 @@ private slots:
     void processingPercentOnTheInfoLabel()
     {
         QLabel label;
-        MessagePeek::state(window()).*MessagePeek::infoLabel = &label;
+        window()->d->m_objectInfoLabel = &label;
         window()->slotImageProcessProgress(37);
         QCOMPARE(label.text(), QStringLiteral("37%"));
         QVERIFY(label.styleSheet().contains(QStringLiteral("background:red")));
@@ -353,7 +343,7 @@ private slots:
         window()->slotImageProcessProgress(100);
         QCOMPARE(label.text(), QStringLiteral("100%"));
         QVERIFY(label.styleSheet().contains(QStringLiteral("background:#7D7D7D")));
-        MessagePeek::state(window()).*MessagePeek::infoLabel = nullptr;
+        window()->d->m_objectInfoLabel = nullptr;
     }
 
     void cancelledProgressAnswersCancel()
@@ -405,7 +395,7 @@ private slots:
     {
         QFETCH(QList<QJsonArray>, updates);
         QFETCH(QList<int>, shown);
-        CObjectListModel *model = MessagePeek::state(window()).*MessagePeek::userMessages;
+        CObjectListModel *model = window()->d->m_userMessageModel;
         model->clear();
         // The instance's signal reaches the model.
         for (const QJsonArray &update : updates)
@@ -418,7 +408,7 @@ private slots:
 
     void messageCentreShowsPlainText()
     {
-        CObjectListModel *model = MessagePeek::state(window()).*MessagePeek::userMessages;
+        CObjectListModel *model = window()->d->m_userMessageModel;
         model->clear();
         const QString markup = QStringLiteral("<b>bold</b> <img src=\"http://127.0.0.1:1/x.png\">");
         window()->onUpdateUserMessageModel(

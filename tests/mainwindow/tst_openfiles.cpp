@@ -38,13 +38,6 @@ constexpr qint64 AlertWaitMs = 5000;
 enum Warning { NoWarning, ReadError, ReadInPart, DamagedRefused };
 
 // The working folders of documents, as start-up points the engine at them.
-struct OpenPeek : CVDMainWindow {
-    static State &state(CVDMainWindow *window) { return *static_cast<OpenPeek *>(window)->d; }
-    static constexpr auto framework = &State::m_framework;
-    static constexpr auto openAppType = &State::m_openAppType;
-    static constexpr auto recoveryPending = &State::m_recoveryPending;
-    static constexpr auto messageParam = &State::m_messageBoxParam;
-};
 
 QImage dpiPicture(const QSize &size, const QColor &colour, int dpi = 72)
 {
@@ -101,14 +94,14 @@ class TestOpenFiles : public QObject
 
     QString messageText() const
     {
-        return (OpenPeek::state(window()).*OpenPeek::messageParam).value(QStringLiteral("text")).toString();
+        return window()->d->m_messageBoxParam.value(QStringLiteral("text")).toString();
     }
 
     // Clears the last message and closes its dialog.
     void dismissMessage()
     {
         window()->closeDialog(MessagePage);
-        (OpenPeek::state(window()).*OpenPeek::messageParam).remove(QStringLiteral("text"));
+        window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
     }
 
     // Opens from the home page, as the Open tile does.
@@ -427,7 +420,7 @@ private slots:
         // A tool page opens its own copy.
         openFromHome(first, QStringLiteral("SmartBeauty"));
         QCOMPARE(documentCount(), documents + 1);
-        OpenPeek::state(window()).*OpenPeek::openAppType = QString();
+        window()->d->m_openAppType = QString();
     }
 
     void dispatchByKind()
@@ -685,7 +678,7 @@ private slots:
     {
         window()->PdfDocumentCount();
         QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
-        QCOMPARE((OpenPeek::state(window()).*OpenPeek::messageParam).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        QCOMPARE(window()->d->m_messageBoxParam.value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
     }
 
     void openDialogUsesTheRememberedFolderAndFilters()
@@ -761,12 +754,12 @@ private slots:
             ++asked;
             return FileDialogs::Answer{{QStringLiteral("/x/y.png")}, QString()};
         });
-        IFramework *saved = OpenPeek::state(window()).*OpenPeek::framework;
-        OpenPeek::state(window()).*OpenPeek::framework = nullptr;
+        IFramework *saved = window()->d->m_framework;
+        window()->d->m_framework = nullptr;
         const QStringList answers{window()->getFileNameOrDirForQml(QStringLiteral("water")),
                                   window()->getOpenDocumentName(), window()->getOpenDocumentNameSeal(),
                                   window()->getOpenFileForAddName(), window()->getNoFeatureFile()};
-        OpenPeek::state(window()).*OpenPeek::framework = saved;
+        window()->d->m_framework = saved;
         QCOMPARE(answers, (QStringList{QString(), QString(), QString(), QString(), QString()}));
         QCOMPARE(asked, 0);
     }
@@ -806,7 +799,7 @@ private slots:
         window()->layerController()->clearLayer();
         window()->updateObjectList(false, true);
 
-        OpenPeek::state(window()).*OpenPeek::recoveryPending = true;
+        window()->d->m_recoveryPending = true;
         QSignalSpy offered(window(), &CVDMainWindow::menuFileOpenDocumet);
         window()->d->m_pageIndex = 0;
         window()->processArguments({});

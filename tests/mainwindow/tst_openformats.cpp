@@ -44,10 +44,6 @@ namespace {
 const QString EpsPage = QStringLiteral("VdOpenEPSOption.qml");
 
 struct FormatPeek : CVDMainWindow {
-
-    static State &state(CVDMainWindow *window) { return *static_cast<FormatPeek *>(window)->d; }
-    static constexpr auto importCancelled = &State::m_importCancelled;
-    static constexpr auto docDefaults = &State::m_docDefaultMap;
     static constexpr auto readEps = &FormatPeek::readEpsPicture;
 };
 
@@ -348,7 +344,7 @@ private slots:
         openFromHome(path);
         disconnect(connection);
         QCOMPARE(currentObjects().size(), 1);
-        FormatPeek::state(window()).*FormatPeek::importCancelled = false;
+        window()->d->m_importCancelled = false;
     }
 
     void brokenPdfsSaySoAndOpenNothing_data()
@@ -954,7 +950,7 @@ private slots:
         window()->d->m_pageIndex = 0;
         window()->openDocumentByType(path, true, true, 0, QString());
         QCOMPARE(documentCount(), documents + 1);
-        (FormatPeek::state(window()).*FormatPeek::docDefaults).remove(QStringLiteral("docColorSpace"));
+        window()->d->m_docDefaultMap.remove(QStringLiteral("docColorSpace"));
     }
 
     void ghostscriptRunsSafelyWithoutAShell()
@@ -1022,9 +1018,9 @@ private slots:
         EpsImageHandler::setProgram(standIn);
         const auto restore = qScopeGuard([this] {
             EpsImageHandler::setProgram(QStringLiteral("gs"));
-            FormatPeek::state(window()).*FormatPeek::importCancelled = false;
+            window()->d->m_importCancelled = false;
         });
-        FormatPeek::state(window()).*FormatPeek::importCancelled = false;
+        window()->d->m_importCancelled = false;
         QElapsedTimer clock;
         clock.start();
         QFuture<QImage> read = QtConcurrent::run([this, path] {
@@ -1032,7 +1028,7 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
         // What the progress dialog's Cancel sets.
-        FormatPeek::state(window()).*FormatPeek::importCancelled = true;
+        window()->d->m_importCancelled = true;
         QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 20000);
         QVERIFY(read.result().isNull());
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
