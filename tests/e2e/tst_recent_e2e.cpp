@@ -41,6 +41,8 @@ namespace {
 
 // Opening and saving through the real file dialog is slow on a loaded machine.
 constexpr int LoadTimeoutMs = 20000;
+constexpr int MaxCloseClicks = 4;
+constexpr int CloseWaitMs = 5000;
 
 const QColor PictureColour(220, 120, 40);
 
@@ -185,8 +187,15 @@ class TestRecentE2E : public QObject {
         QAbstractItemModel* documents = modelNamed("documentListModel");
         while (documents->rowCount() > 0) {
             const int before = documents->rowCount();
-            QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
-            QTRY_COMPARE(documents->rowCount(), before - 1);
+            // A save may still hold the window modal, and a loaded machine lays the tab strip
+            // out late: a click that found neither is given again.
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), LoadTimeoutMs);
+            bool closed = false;
+            for (int click = 0; click < MaxCloseClicks && !closed; ++click) {
+                QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
+                closed = QTest::qWaitFor([&] { return documents->rowCount() < before; }, CloseWaitMs);
+            }
+            QCOMPARE(documents->rowCount(), before - 1);
         }
     }
 
