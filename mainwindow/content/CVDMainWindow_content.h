@@ -183,6 +183,7 @@ public slots:
     void notifyFolderThreadEnd(const QString &strFolder);
     void onSetCurBrowserImageFileName(const QString &fileName);
     void browserBtnPressed(int btnIndex);
+
     // Slots of the constructor's connections; their families give the bodies.
     void onLoadSysFuncParamFinished();
     void notifyGetLikeList();

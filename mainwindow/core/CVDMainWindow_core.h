@@ -31,6 +31,7 @@ public:
     // The drag preview: a picture that hangs on the cursor until the next click.
     Q_INVOKABLE void doDragthumb(const QString &source);
     Q_INVOKABLE void exitDragthumb();
+
     // Shell duties that start-up relies on.
     bool isStartUpComplete() const;
     void setStartUpComplete(bool complete);
@@ -39,10 +40,12 @@ public:
     void openArgumentFiles(const QStringList &paths);
     void notifyUserOpenNewDocument();
     void adjustToolBarDialogPos();
+
     // Document info and handles.
     QVariantMap getDocInfo() const;
     void setDocInfo(const QVariantMap &info);
     void restoreObjectHandles(CVDRootObject *object);
+
     // User record.
     QVariantMap getUserOperRecord() override;
     void setUserOperRecord(const QVariantMap &record);
@@ -51,6 +54,7 @@ public:
     QVariantMap userRecordForSave(int *dirtyCount);
     void commitUserRecordSaved(int savedCount);
     CUserRecordManage *userRecordManage() const;
+
     // Property accessors of the QML interface.
     QString getCurrentFolder() const;
     QVariantMap getColorInfo() const;
@@ -599,6 +603,7 @@ protected:
     bool stepPixelToolSize(bool up);
     // The web API client for feedback posts, made on first use.
     CHttpApi *postClient();
+
     // Deletes the main view and every hosted view.
     void releaseQmlViews();
     // Dialog host steps of showDialog and closeDialog, by page name.
@@ -623,4 +628,5 @@ protected:
                                 bool selectionRegion);
     void generatePolygon(const QVariantMap &params);
     void startPainterOn(CVDRootObject *obj);
+
     void showPendingLoginPage();

@@ -378,6 +378,7 @@ protected:
     void writeExportImage(QImageEx image, const QString &path, int dotsPerMetre);
     // Presentation family: ends the video export after the current frame.
     void cancelPresentationVideoExport();
+
     bool waitForPdfHandshake();
     // Steps the PDF and EPS imports share: the loading thread under the progress dialog
     // (a cancel closes the dialog at once; the thread ends at its next step), the picture

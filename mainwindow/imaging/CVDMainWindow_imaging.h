@@ -190,15 +190,18 @@ public slots:
     // ---- Online image tools' results, passed on by the application instance -----------------
     void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
     void onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam);
+
     // Pens: a colour picked for a key, relayed to the pages that wait for it.
     void notifyColorPicker(const QString &opkey, const QColor &c) { emit syncSuckerColor(opkey, c); }
     // Content family: what the folder scanners report, and the browser's buttons.
     void notifyDorpImageIndex(int dorpImageIndex) { emit notifyDorpIndex(dorpImageIndex); }
+
     void notifyUpgradeAudioListModel(const QString &strFolder, const QJsonArray &listArr, int index, int checkedCnt)
     { Q_UNUSED(strFolder) Q_UNUSED(listArr) Q_UNUSED(index) Q_UNUSED(checkedCnt) }
     void notifyAudioFolderThreadEnd(const QString &strFolder) { Q_UNUSED(strFolder) }
     void OnAutoLogin() {}
     void upOrreryNetWork(bool isOnline) { Q_UNUSED(isOnline) }
+
     // Nothing connects it; it completes the partner system's login relay.
     void OnAutoLoginOrrerySystem() { onLoginOrrerySystem(); }
     void showTopAIGCParamToolBarPad(const QString &currentStatus);
