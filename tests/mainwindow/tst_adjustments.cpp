@@ -1463,8 +1463,7 @@ private slots:
         for (int distance : {1, 2, 3})
             window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", distance}});
         QVERIFY(!image->getOtherParams("dropshadow_enable").toBool());
-        QTest::qWait(400);
-        QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 3);
+        QTRY_COMPARE(image->getOtherParams("dropshadow_distance").toInt(), 3);
         QVERIFY(image->getOtherParams("dropshadow_enable").toBool());
         QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
     }
