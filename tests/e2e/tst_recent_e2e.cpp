@@ -187,9 +187,9 @@ class TestRecentE2E : public QObject {
         QAbstractItemModel* documents = modelNamed("documentListModel");
         while (documents->rowCount() > 0) {
             const int before = documents->rowCount();
-            // A save may still hold the window modal, and a loaded machine lays the tab strip
-            // out late: a click that found neither is given again.
-            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), LoadTimeoutMs);
+            // A save's progress may still hold the window modal (a click then goes nowhere),
+            // and a loaded machine lays the tab strip out late: a lost click is given again.
+            QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::modalWindow(), LoadTimeoutMs);
             bool closed = false;
             for (int click = 0; click < MaxCloseClicks && !closed; ++click) {
                 QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
