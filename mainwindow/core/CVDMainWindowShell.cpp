@@ -91,7 +91,6 @@ bool within(int value, int low, int high)
     return low <= value && value <= high;
 }
 
-using namespace ResizeRegion;
 constexpr int PressBandDesign = 28;
 constexpr int HomeDoubleClickBandDesign = 45;
 // A maximised window leaves that state only after a drag of more than this downwards.
