@@ -25,7 +25,7 @@ constexpr int kCloseTop = 12;
 constexpr int kDefaultOwnerWidth = 1920;
 constexpr int kDefaultOwnerHeight = 1080;
 
-double uiScale()
+double frameScale()
 {
     const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     return scale > 0 ? scale : 1.0;
@@ -45,7 +45,7 @@ WebDialogFrame::WebDialogFrame(Kind kind, int width, int height, const QString &
     setAttribute(Qt::WA_TranslucentBackground);
     resize(width, height);
 
-    const double s = uiScale();
+    const double s = frameScale();
     const int w = int(width - kShadowMargin * s);
     const int h = int(height - kShadowMargin * s);
 
@@ -103,7 +103,7 @@ void WebDialogFrame::setParentGeometry(int x, int y, int width, int height)
 WebView *WebDialogFrame::ensureWebView()
 {
     if (!m_webView) {
-        const double s = uiScale();
+        const double s = frameScale();
         m_webView = WebView::create(this);
         if (!m_webView) {
             // Without the web engine the dialog says so rather than stay empty.
@@ -134,7 +134,7 @@ void WebDialogFrame::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->pos();
     if (m_dragEnabled && event->button() == Qt::LeftButton && at.x() > 0 && at.x() < width() && at.y() > 0
-        && at.y() < int(kDragBandHeight * uiScale())) {
+        && at.y() < int(kDragBandHeight * frameScale())) {
         m_dragging = true;
         m_pressPosition = event->globalPos();
         m_windowPosition = frameGeometry().topLeft();

@@ -1,11 +1,13 @@
 // What the engine reports through IFrameworkNotify: selections, objects created and
-// removed, typed events, page modes and the page scene refresh.
+// removed, typed events, page modes and the page scene refresh; and the window's answers
+// to the canvas view's own signals: after a press ends or the view scrolls, the position
+// report of the selected object and the rulers follow.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
-
-#include "CDrawPanel.h"
+#include "WindowNames.h"
 
 #include "CBaseObject.h"
+#include "CDrawPanel.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CObjectHelper.h"
@@ -24,6 +26,7 @@
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
 
+#include <QCursor>
 #include <QDataStream>
 #include <QGraphicsItem>
 
@@ -67,6 +70,9 @@ QList<CVDRootObject *> siblingsOf(IVdPage *page, CVDRootObject *obj)
         return parent->getChildObjects(2);
     return page ? page->getObjects() : QList<CVDRootObject *>();
 }
+
+constexpr int FirstScaleType = 1;
+constexpr int LastScaleType = 4;
 
 } // namespace
 
@@ -725,4 +731,21 @@ void CVDMainWindow::updatePageScene(const QString &objId)
     if (pages && pages->getMultiPageModel() && document->getPageCount() != pages->getMultiPageModel()->length())
         initPageRatioList();
     emit notifyUpdatePageScene(document->getCurrentPageIndex());
+}
+
+void CVDMainWindow::slotMouseRelease()
+{
+    if (g_mainWindowClosing)
+        return;
+    notifyPositionChanged(getSelectedObject());
+    QPoint cursor = QCursor::pos();
+    updateRulerPos(cursor);
+}
+
+void CVDMainWindow::slotScrollValueChanged()
+{
+    if (g_mainWindowClosing)
+        return;
+    QPoint cursor = QCursor::pos();
+    updateRulerPos(cursor);
 }

@@ -1,3 +1,5 @@
+// The shortcut table: its records from the settings page, saved and read back, the
+// shortcuts shown in the menus, and the browser zoom the key handlers ask for.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 
@@ -189,4 +191,9 @@ void CVDMainWindow::deleteShortCutKeyChange()
 {
     d->m_shortcutChanges.clear();
     d->m_shortcutDeletes.clear();
+}
+
+// Picture browser: only a picture viewer window zooms, and none is attached.
+void CVDMainWindow::browseShortcutKeyZoom(const QString &)
+{
 }

@@ -1,16 +1,19 @@
 // Documents family: the open documents, one canvas view each. The new-image dialog and
-// the blank document it asks for, the open limit, the document list in the header band,
-// switching between documents and closing them.
+// the blank document it asks for, the open limit and its warning, the document list in
+// the header band, switching between documents and closing them, and the status line's
+// region of the document in front.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "CHttpApi.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
+#include "COperGuideController.h"
 #include "CPadController.h"
 #include "CPageBgProp.h"
-#include "COperGuideController.h"
+#include "CSelectionObject.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
@@ -532,4 +535,32 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     refreshInfoLabels();
     updateUndoHistoryModel();
     return true;
+}
+
+// The status line speaks of the document in front: its page's region.
+void CVDMainWindow::refreshInfoLabels()
+{
+    IVdPage *page = GetCurrentPage();
+    auto *selection = page ? dynamic_cast<CSelectionObject *>(page->getSelectionObject()) : nullptr;
+    const QVariantMap info = selection ? selection->regionInfo() : CSelectionObject::emptyRegionInfo();
+    if (info == d->m_selectionInfo)
+        return;
+    d->m_selectionInfo = info;
+    emit selectionInfoChanged();
+}
+
+void CVDMainWindow::PdfDocumentCount()
+{
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    showMessageDialog(translator->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QString()),
+                      translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
+                                            QStringLiteral("Currently only 20 documents are supported!")),
+                      QStringLiteral("warning"), true);
+}
+
+void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)
+{
+    if (!d->m_httpApi)
+        d->m_httpApi = new CHttpApi;
+    d->m_httpApi->httpPostOnly(strUrl, jsonData);
 }

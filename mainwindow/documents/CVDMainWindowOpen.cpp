@@ -1,34 +1,39 @@
 // Documents family: how a file reaches the document. The open road by kind (pictures,
 // native documents), the background picture load behind the progress dialog, the steps
-// after a load, and the start-up pass over named and unsaved files.
+// after a load, and the start-up pass over named and unsaved files; and colour
+// management: the profile lists the pages show, the colour-space controller, and the
+// profile steps of opening and writing a document.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "ImageProcessTask.h"
+
 #include "CLayerController.h"
 #include "CObjectListModel.h"
-#include "psd/CPePsdParser.h"
-#include "CPsdLoaderHelper.h"
-#include "CPlatformAPI.h"
-#include "CVDRootObject.h"
-#include "RawDecoder.h"
-#include "CUndoRedo.h"
 #include "COperGuideController.h"
+#include "CPlatformAPI.h"
+#include "CPsdLoaderHelper.h"
+#include "CUndoRedo.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "CVdColorspaceUIControl.h"
 #include "DialogPages.h"
 #include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
-#include "ImageProcessTask.h"
+#include "ImageUtil.h"
 #include "Log.h"
+#include "MainWindowPanelHost.h"
 #include "PainterEngine.h"
 #include "PlatformPaths.h"
+#include "RawDecoder.h"
 #include "ZipUtil.h"
-#include "ImageUtil.h"
+#include "psd/CPePsdParser.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -38,6 +43,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QQmlContext>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -643,4 +649,33 @@ bool CVDMainWindow::openNativeDocument(const QString &path)
     }
     d->m_framework->setBusy(false);
     return ok;
+}
+
+void CVDMainWindow::initColorspaceControl(QQmlContext *context)
+{
+    if (!d->m_rgbProfileModel)
+        d->m_rgbProfileModel = new CObjectListModel(this);
+    if (!d->m_cmykProfileModel)
+        d->m_cmykProfileModel = new CObjectListModel(this);
+    if (!d->m_colorspaceControl)
+        d->m_colorspaceControl = new CVdColorspaceUIControl(MainWindowPanelHost::of(this), d->m_framework);
+    context->setContextProperty(QStringLiteral("colorspaceController"), d->m_colorspaceControl);
+    context->setContextProperty(QStringLiteral("rgbProfileModel"), d->m_rgbProfileModel);
+    context->setContextProperty(QStringLiteral("cmykProfileModel"), d->m_cmykProfileModel);
+}
+
+bool CVDMainWindow::applyOpenedDocumentProfile(IDocument *document, const QString &path)
+{
+    if (!document || !d->m_colorspaceControl)
+        return true;
+    if (!d->m_colorspaceControl->checkOpenFileProfile(path, document->getIccProfile(), document->getColorSpace()))
+        return false;
+    document->setIccProfile(d->m_colorspaceControl->getFileProfileData());
+    return true;
+}
+
+void CVDMainWindow::applyProfileBeforeWrite(IDocument *document)
+{
+    if (d->m_colorspaceControl)
+        d->m_colorspaceControl->transformObjectColorspace(document);
 }

@@ -1,32 +1,50 @@
-// Documents family: the current page as PNG files for printing, sharing and the web
-// bridge's cloud print, share links, the share folder, filed transfers and the AI
-// scheduler's resumption after a tool.
+// Documents family: what leaves the document. The current page as PNG files for
+// printing, sharing and the web bridge's cloud print, share links, the share folder,
+// filed transfers and the AI scheduler's resumption after a tool; the page or the
+// selected objects exported as a picture, and the frames of the pictures-to-video export;
+// printing the document's pages or a puzzle picture on a system printer or into a PDF
+// file, the printer list and the placement of a picture on the paper.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "WindowNames.h"
 
 #include "CAdvanceRawReader.h"
+#include "SaveFileRules.h"
+#include "WaitCursor.h"
+
 #include "CHttpApi.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
-#include "CPsdPageBuilder.h"
 #include "CPlatformAPI.h"
+#include "CPsdPageBuilder.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "CVDWebOrrerySystemDlg.h"
 #include "EngineCodes.h"
 #include "EpsImageHandler.h"
+#include "FileDialogs.h"
 #include "FileUtil.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ImageUtil.h"
 #include "PartnerWebPages.h"
-#include "WaitCursor.h"
+#include "PluginLibrary.h"
+#include "Printing.h"
+#include "QImageEx.h"
 
 #include <QDateTime>
+#include <QDebug>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QTemporaryFile>
 
 #include <functional>
@@ -113,6 +131,182 @@ const QHash<QString, ShareConversion> &shareConversions()
         {QStringLiteral("raw"), rawDevelopedToPng},
     };
     return table;
+}
+
+constexpr int MaxFrameWidth = 1920;
+constexpr int MaxFrameHeight = 1080;
+const QSize DefaultFrameSize(800, 600);
+
+enum class ExportFormat { None, Png, Jpg, Tiff, Bmp };
+
+ExportFormat exportFormatOf(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".bmp")))
+        return ExportFormat::Bmp;
+    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+        return ExportFormat::Jpg;
+    if (lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff")))
+        return ExportFormat::Tiff;
+    if (lower.endsWith(QLatin1String(".png")))
+        return ExportFormat::Png;
+    return ExportFormat::None;
+}
+
+int dotsPerMetre(int dpi)
+{
+    return int(dpi * 100 / CentimetresPerInch);
+}
+
+QString withPngWhenBare(const QString &path)
+{
+    return path.right(5).contains(QLatin1Char('.')) ? path : path + QStringLiteral(".png");
+}
+
+// A picture object's own pixels keep the resolution at which it is shown on the page.
+int ownPixelsDotsPerMetre(CVDRootObject *object, const QImageEx &image, int dpi)
+{
+    const int shownWidth = qRound(object->getRotateObjPos().width());
+    // A picture shown 0 pixels wide has no resolution of its own: the document's serves.
+    if (shownWidth <= 0)
+        return dotsPerMetre(dpi);
+    return dotsPerMetre(image.width() * dpi / shownWidth);
+}
+
+// Even sides for the video encoder, within full HD.
+QSize frameSizeFor(const QSize &page)
+{
+    int w = page.width();
+    int h = page.height();
+    w = w > MaxFrameWidth ? MaxFrameWidth : w + (w % 2);
+    h = h > MaxFrameHeight ? MaxFrameHeight : h + (h % 2);
+    return QSize(w, h);
+}
+
+struct ExportPicture {
+    QImageEx image;
+    int dotsPerMetre = 0;
+};
+
+// The selected objects as a picture: a single picture object's own pixels when the
+// format keeps them (PNG, TIFF) and takeOwn allows it, else the objects as the page shows
+// them, PNG on transparent white and the other formats on white.
+ExportPicture selectionPicture(IVdPage *page, const QList<CVDRootObject *> &selection, ExportFormat format, int dpi,
+                               const std::function<bool(CVDRootObject *, const QImageEx &)> &takeOwn)
+{
+    const bool png = format == ExportFormat::Png;
+    CVDRootObject *object = selection.first();
+    if (selection.size() == 1 && object->GetType() == ObjectType::Image && (png || format == ExportFormat::Tiff)) {
+        const QImageEx own = object->getImageByName(QStringLiteral("original_no_property"));
+        if (!own.isNull() && takeOwn(object, own))
+            return {own, ownPixelsDotsPerMetre(object, own, dpi)};
+    }
+    QList<QGraphicsItem *> include;
+    QList<QGraphicsItem *> exclude;
+    page->getRenderLists(include, exclude);
+    const QColor background(255, 255, 255, png ? 0 : 255);
+    return {QImageEx(page->renderToImage(background, !png, include, exclude, QRect(), false)), dotsPerMetre(dpi)};
+}
+
+constexpr int DefaultAlignment = 4;
+const QString NormalImage = QStringLiteral("normalImg");
+const QString PuzzleImage = QStringLiteral("puzzleImg");
+const QString AutoFit = QStringLiteral("autoFit");
+const QString WidthFit = QStringLiteral("widthFit");
+const QString HeightFit = QStringLiteral("heightFit");
+
+// Paper the PDF printer offers, in this order.
+const QList<QPageSize::PageSizeId> PdfPaperSizes{QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B5,
+                                                 QPageSize::Letter, QPageSize::Legal};
+
+QVariantMap paperEntry(const QPageSize &size, int dpi)
+{
+    return {{QStringLiteral("id"), int(size.id())},
+            {QStringLiteral("key"), size.key()},
+            {QStringLiteral("name"), size.name()},
+            {QStringLiteral("size"), size.sizePixels(dpi)}};
+}
+
+QVariantMap printerEntry(const QString &name, bool isDefault, const QList<QPageSize> &sizes, int dpi)
+{
+    QVariantList papers;
+    for (const QPageSize &size : sizes) {
+        if (size.id() == QPageSize::A4)
+            papers.prepend(paperEntry(size, dpi));
+        else
+            papers.append(paperEntry(size, dpi));
+    }
+    return {{QStringLiteral("printerName"), name},
+            {QStringLiteral("isDefault"), isDefault},
+            {QStringLiteral("supportedPageSizes"), papers}};
+}
+
+// The start, centre or end offset of a length inside a larger one, never negative.
+int alignedOffset(int outer, int inner, int place)
+{
+    if (place == 0)
+        return 0;
+    const int free = outer - inner;
+    return qMax(0, place == 1 ? free / 2 : free);
+}
+
+// Draws pictures on the device one sheet each; the device is started by the first picture
+// that shows something, so that a job without one leaves no sheet behind.
+class SheetPainter
+{
+public:
+    SheetPainter(QPagedPaintDevice *device, const QString &mode, int alignment)
+        : m_device(device), m_mode(mode), m_alignment(alignment)
+    {
+    }
+
+    // False when the device would not start or take another sheet.
+    bool draw(const QImageEx &picture)
+    {
+        QSize size = picture.size();
+        QRectF target;
+        QRectF source;
+        CVDMainWindow::getPrintRect(target, source, m_device, size, picture.size(), m_mode, m_alignment);
+        if (target.isEmpty())
+            return true;
+        if (!m_painter.isActive()) {
+            if (!m_painter.begin(m_device))
+                return false;
+        } else if (!m_device->newPage()) {
+            return false;
+        }
+        painter_drawImageEx(m_painter, target, picture, source, 0);
+        ++m_sheets;
+        return true;
+    }
+    bool finish() { return !m_painter.isActive() || m_painter.end(); }
+    int sheets() const { return m_sheets; }
+
+private:
+    QPagedPaintDevice *m_device;
+    QString m_mode;
+    int m_alignment;
+    QPainter m_painter;
+    int m_sheets = 0;
+};
+
+// Our own range keys, used when no system dialog chooses the range.
+void applyRange(PrintJob &job, const QVariantMap &params)
+{
+    const QString range = params.value(QStringLiteral("printRange")).toString();
+    if (range == QLatin1String("current")) {
+        job.range = PrintJob::Range::Current;
+    } else if (range == QLatin1String("range")) {
+        job.range = PrintJob::Range::Pages;
+        job.fromPage = params.value(QStringLiteral("fromPage"), 1).toInt();
+        job.toPage = qMin(params.value(QStringLiteral("toPage"), job.pageCount).toInt(), job.pageCount);
+    }
+}
+
+// Loaded once and kept for the process; null when the plug-in is missing.
+Printing *printing()
+{
+    return PluginLibrary::kept<Printing>();
 }
 
 } // namespace
@@ -304,3 +498,238 @@ void CVDMainWindow::addFileTransfer(const QString &name, const QVariantMap &map)
         platform->doTransmitPicture(source);
 }
 
+void CVDMainWindow::writeExportImage(QImageEx image, const QString &path, int dpm)
+{
+    if (!image.isNull()) {
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+    }
+    if (image.isNull() || !image.save(path, nullptr, -1))
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+}
+
+void CVDMainWindow::doMenuSaveAsImageFile(bool bObject)
+{
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    QString selected = SaveFileRules::imageExportFilters().section(QStringLiteral(";;"), 0, 0);
+    QString path = FileDialogs::getSaveFileName(
+        this, translator->getString(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")), getAppSaveDir(),
+        SaveFileRules::imageExportFilters(), &selected);
+    if (path.isEmpty())
+        return;
+    path = withPngWhenBare(SaveFileRules::applyTypedExtension(path, SaveFileRules::imageExportFilters(), &selected));
+    setAppSaveDir(path);
+    const ExportFormat format = exportFormatOf(path);
+    if (format == ExportFormat::None)
+        return;
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    const int dpi = document ? document->getDpi() : DefaultDpi;
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return;
+    if (!bObject) {
+        writeExportImage(QImageEx(page->renderPageImage(format != ExportFormat::Png, true)), path, dotsPerMetre(dpi));
+        return;
+    }
+    const QList<CVDRootObject *> selection = page->getSelectedObjects();
+    if (selection.isEmpty())
+        return;
+    const ExportPicture picture =
+        selectionPicture(page, selection, format, dpi, [](CVDRootObject *, const QImageEx &) { return true; });
+    writeExportImage(picture.image, path, picture.dotsPerMetre);
+}
+
+void CVDMainWindow::doMenuSaveCanvasAsImageFile()
+{
+    doMenuSaveAsImageFile(false);
+}
+
+void CVDMainWindow::menuSaveAsImageFile(const QString &fileName, bool isPage)
+{
+    if (!d->m_framework || fileName.isEmpty())
+        return;
+    const QString path = withPngWhenBare(fileName);
+    const ExportFormat format = exportFormatOf(path);
+    if (format == ExportFormat::None)
+        return;
+    IDocument *document = d->m_framework->getCurrentDocument();
+    const int dpi = document ? document->getDpi() : DefaultDpi;
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selection = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    if (selection.isEmpty())
+        return;
+    if (isPage) {
+        writeExportImage(QImageEx(page->renderPageImage(format != ExportFormat::Png, true)), path, dotsPerMetre(dpi));
+        return;
+    }
+    // Here a picture's own pixels serve only for a bitmap or a picture whose content is hidden.
+    const ExportPicture picture =
+        selectionPicture(page, selection, format, dpi, [](CVDRootObject *object, const QImageEx &own) {
+            return own.depth() == 1 || !object->isShowContent();
+        });
+    writeExportImage(picture.image, path, picture.dotsPerMetre);
+}
+
+bool CVDMainWindow::setAllImageItemLinkPath()
+{
+    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/pict2Video/");
+    if (QFileInfo::exists(folder) || QFileInfo(QDir::cleanPath(folder)).isSymLink()) {
+        // Links are removed as links, never followed.
+        removeFolderRecursively(folder);
+        if (QFileInfo::exists(folder) || QFileInfo(QDir::cleanPath(folder)).isSymLink())
+            return false;
+    }
+    if (!QDir().mkpath(folder))
+        return false;
+
+    IVdPage *page = GetCurrentPage();
+    const QSize pageSize = page ? page->getPageSize().toSize() : DefaultFrameSize;
+    const QSize frame = frameSizeFor(pageSize.isEmpty() ? DefaultFrameSize : pageSize);
+    qDebug().noquote() << "szCanvas Size::width:" << frame.width() << ", height:" << frame.height();
+    for (int i = 0; i < d->m_batchImageItems.size(); ++i) {
+        QImageEx picture;
+        if (!picture.load(d->m_batchImageItems.at(i)))
+            return false;
+        const QImageEx scaled = picture.scaled(frame, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (scaled.isNull() || !scaled.save(folder + QString::number(i) + QStringLiteral(".jpg")))
+            return false;
+    }
+    return true;
+}
+
+const QString CVDMainWindow::PdfPrinterName = QStringLiteral("PDF file");
+
+void CVDMainWindow::doMenuprintFile()
+{
+    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg"), true, 0, 0, width(), height(), true);
+}
+
+int CVDMainWindow::runPrintDialog(QPrinter *printer, int lastPage)
+{
+    Printing *support = printing();
+    return support ? support->runDialog(printer, this, lastPage) : int(QDialog::Rejected);
+}
+
+bool CVDMainWindow::doPrint(const QVariantMap &printParam, bool showPrintDialog)
+{
+    const int alignIndex = printParam.value(QStringLiteral("alignIndex"), DefaultAlignment).toInt();
+    const QString positionMode = printParam.value(QStringLiteral("positionMode"), AutoFit).toString();
+    const QString filePath = printParam.value(QStringLiteral("filePath")).toString();
+    const QString docType = printParam.value(QStringLiteral("docType"), NormalImage).toString();
+    const double freeScale = printParam.value(QStringLiteral("freeScale"), 1.0).toDouble();
+
+    PrintJob job;
+    job.printerName = printParam.value(QStringLiteral("printerName")).toString();
+    job.toPdf = job.printerName == PdfPrinterName;
+    job.outputPath = printParam.value(QStringLiteral("outputPath")).toString();
+    job.sizeId = printParam.value(QStringLiteral("sizeId"), int(QPageSize::A4)).toInt();
+    job.dpi = printParam.value(QStringLiteral("printDpi"), DefaultDpi).toInt();
+    job.landscape = printParam.value(QStringLiteral("pageLayout"), QStringLiteral("y")).toString() == QLatin1String("x");
+    job.copies = printParam.value(QStringLiteral("printNumber"), 1).toInt();
+    job.showDialog = showPrintDialog;
+
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    job.pageCount = document ? document->getPageCount() : 0;
+    if (!showPrintDialog)
+        applyRange(job, printParam);
+    job.hasContent = docType == PuzzleImage || (docType == NormalImage && document);
+    job.runDialog = [this](QPrinter *printer, int lastPage) { return runPrintDialog(printer, lastPage); };
+    job.paint = [&](QPagedPaintDevice *device, const PrintJob &settled, int *sheetCount) {
+        SheetPainter sheets(device, positionMode, alignIndex);
+        bool started = true;
+        if (docType == PuzzleImage) {
+            QImageEx picture;
+            if (!picture.load(filePath))
+                return false;
+            for (int copy = 0; copy < settled.copies && started; ++copy)
+                started = sheets.draw(picture);
+        } else {
+            int first = 0;
+            int last = settled.pageCount - 1;
+            if (settled.range == PrintJob::Range::Pages) {
+                first = settled.fromPage - 1;
+                last = settled.toPage - 1;
+            } else if (settled.range == PrintJob::Range::Current) {
+                first = last = document->getCurrentPageIndex();
+            }
+            first = qMax(first, 0);
+            last = qMin(last, settled.pageCount - 1);
+            for (int copy = 0; copy < settled.copies && started; ++copy) {
+                for (int index = first; index <= last && started; ++index) {
+                    QImageEx picture = renderPageForOutput(document->getPage(index));
+                    if (positionMode == QLatin1String("freeScale")) {
+                        const QSize scaled(int(picture.width() * freeScale), int(picture.height() * freeScale));
+                        picture = QImageEx::sizeAllowed(scaled)
+                            ? picture.scaledEx(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            : QImageEx();
+                    }
+                    started = sheets.draw(picture);
+                }
+            }
+        }
+        *sheetCount = sheets.sheets();
+        return sheets.finish() && started;
+    };
+    Printing *support = printing();
+    return support && support->print(job);
+}
+
+QVariantList CVDMainWindow::getPrinterList(int dpiValue)
+{
+    QVariantList printers;
+    // Without the plug-in the PDF printer is the only one.
+    if (Printing *support = printing()) {
+        const QVector<PrinterFacts> available = support->printers();
+        for (const PrinterFacts &facts : available)
+            printers << printerEntry(facts.name, facts.isDefault, facts.pageSizes, dpiValue);
+    }
+    QList<QPageSize> pdfSizes;
+    for (QPageSize::PageSizeId id : PdfPaperSizes)
+        pdfSizes << QPageSize(id);
+    printers << printerEntry(PdfPrinterName, false, pdfSizes, dpiValue);
+    return printers;
+}
+
+void CVDMainWindow::getPrintRect(QRectF &target, QRectF &source, const QPaintDevice *device, QSize &sourceSize,
+                                 const QSize &pictureSize, const QString &layoutMode, int alignment)
+{
+    target = QRectF();
+    source = QRectF();
+    const QSize page = device ? QSize(device->width(), device->height()) : QSize();
+    // Nothing to place, or nowhere to place it: the fits below would divide by zero.
+    if (page.isEmpty() || sourceSize.isEmpty() || pictureSize.isEmpty())
+        return;
+    QSize &s = sourceSize;
+    QSize t = page;
+    QString mode = layoutMode;
+    if (mode == QLatin1String("trueSize") || mode == QLatin1String("freeScale")) {
+        s = s.boundedTo(page);
+        t = s;
+    } else if (mode == AutoFit) {
+        const float sourceRatio = float(s.width()) / float(s.height());
+        const float pageRatio = float(page.width()) / float(page.height());
+        mode = sourceRatio > pageRatio ? WidthFit : HeightFit;
+    }
+    if (mode == WidthFit) {
+        t.setHeight(int(qint64(s.height()) * page.width() / s.width()));
+        if (t.height() > page.height()) {
+            t.setHeight(page.height());
+            const float ratio = float(double(t.width()) / s.width());
+            s.setHeight(int(t.height() / ratio));
+        }
+    } else if (mode == HeightFit) {
+        t.setWidth(int(qint64(s.width()) * page.height() / s.height()));
+        if (t.width() > page.width()) {
+            t.setWidth(page.width());
+            const float ratio = float(double(t.height()) / s.height());
+            s.setWidth(int(t.width() / ratio));
+        }
+    }
+    const int place = alignment >= 0 && alignment <= 8 ? alignment : 0;
+    const int across = place % 3;
+    const int down = place / 3;
+    target = QRectF(alignedOffset(page.width(), t.width(), across), alignedOffset(page.height(), t.height(), down),
+                    t.width(), t.height());
+    source = QRectF(alignedOffset(pictureSize.width(), s.width(), across),
+                    alignedOffset(pictureSize.height(), s.height(), down), s.width(), s.height());
+}

@@ -1,22 +1,32 @@
 // Documents family: the canvas zoom (presets, fits, free rates, the loupe), the rate
-// announcement after every zoom, the work area's relayout and the rulers switch.
+// announcement after every zoom, the work area's relayout and the rulers switch; guide
+// lines of the current document, from the rulers, the canvas menu and the new-guide
+// dialog; and the widget page bar over the canvas view, shown by the top bar's toggle.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
-#include "CDrawPanel.h"
+#include "GuidePosition.h"
 
+#include "CDrawPanel.h"
+#include "CMultiPageNavigationBar.h"
+#include "CVDAppSetting.h"
+#include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
+#include "CVDTranslator.h"
 #include "EngineCodes.h"
+#include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "MainWindowPanelHost.h"
 #include "ShellImageUtil.h"
 #include "ViewZoomRules.h"
 #include "ZoomTable.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -45,6 +55,21 @@ bool isPainterTool(int code)
 {
     return code == ToolCode::Brush || code == ToolCode::Eraser;
 }
+
+constexpr int DialogWidth = 400;
+constexpr int DialogHeight = 300;
+constexpr int DialogConfirmed = 0;
+
+QVariantMap guideRecord(int direction, int position, int unit)
+{
+    return {{QStringLiteral("direction"), direction},
+            {QStringLiteral("position"), position},
+            {QStringLiteral("unit"), unit}};
+}
+
+// Design pixels right of which the bar stays clear of the floating left tool bar
+// (its margin and width, and a gap).
+constexpr double LeftToolBarRight = 16 + 64 + 8;
 
 } // namespace
 
@@ -312,3 +337,126 @@ void CVDMainWindow::showRulerbar(bool bShowRulerbar)
     if (d->m_pageIndex == EditPageIndex)
         setCurrentPage(EditPageName);
 }
+
+GuideManager *CVDMainWindow::currentGuideManager()
+{
+    IDocument *document = getCurrentDocument();
+    return document ? document->getGuideManager() : nullptr;
+}
+
+int CVDMainWindow::doDrawGuideLine(int direction, int position, int unit)
+{
+    GuideManager *guides = currentGuideManager();
+    return guides ? guides->addGuide(guideRecord(direction, position, unit), true) : AllGuides;
+}
+
+void CVDMainWindow::doDrawGuideLineMove(int id, QMouseEvent *event)
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->moveGuide(id, event);
+}
+
+void CVDMainWindow::doDrawGuideLineEnd(int id)
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->removeGuide(id, true);
+}
+
+void CVDMainWindow::doMenuCreateGuide()
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    CVDCreateGuideDlg dialog(this, CVDCreateGuideDlg::ConfirmCancel);
+    const int width = int(DialogWidth * setting->getObjectWidthRatio());
+    const int height = int(DialogHeight * setting->getObjectWidthRatio());
+    dialog.setGeometry((setting->getScreenWidth() - width) / 2, (setting->getScreenHeight() - height) / 2, width,
+                       height);
+    dialog.setTitleText(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_OBJLIST_NEWGUIDE"),
+                                                                QStringLiteral("New guide")));
+    const bool shortcuts = getShortcutEnabled();
+    setShortcutEnabled(false);
+    const int result = d->m_guideDialogRunner ? d->m_guideDialogRunner(&dialog) : dialog.exec();
+    setShortcutEnabled(shortcuts);
+    if (result != DialogConfirmed) {
+        qDebug() << "new guide cancelled";
+        return;
+    }
+    GuideManager *guides = currentGuideManager();
+    if (!guides)
+        return;
+    IDocument *document = getCurrentDocument();
+    const int direction = dialog.getDirection();
+    const int unit = dialog.getUnitIndex();
+    const int dpi = d->m_docDefaultMap.value(QStringLiteral("docRatio")).toInt();
+    const int position = GuidePosition::toPixels(dialog.getPosition(), unit, direction, dpi,
+                                                 document->getDocumentSize());
+    guides->addGuide(guideRecord(direction, position, unit), true);
+}
+
+void CVDMainWindow::doMenuRemoveGuides()
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->removeGuide(AllGuides, true);
+}
+
+void CVDMainWindow::doMenuLockGuides()
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->setGuideLocked(AllGuides, true);
+}
+
+void CVDMainWindow::doMenuUnlockGuides()
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->setGuideLocked(AllGuides, false);
+}
+
+void CVDMainWindow::doMenuHideGuides()
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->setGuideHidden(AllGuides, true);
+}
+
+void CVDMainWindow::doMenuShowGuides()
+{
+    if (GuideManager *guides = currentGuideManager())
+        guides->setGuideHidden(AllGuides, false);
+}
+
+bool CVDMainWindow::isPageBarShown() const { return CVDAppSetting::GetInstance()->isPageBarShown(); }
+
+void CVDMainWindow::setPageBarShown(bool shown)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (setting->isPageBarShown() == shown)
+        return;
+    setting->setPageBarShown(shown);
+    placePageBar();
+    emit pageBarShownChanged();
+}
+
+void CVDMainWindow::placePageBar()
+{
+    const bool wanted = isPageBarShown() && d->m_graphicsView && d->m_currentPageName == EditPageName;
+    if (!wanted) {
+        if (d->m_pageBar)
+            d->m_pageBar->hide();
+        return;
+    }
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (!d->m_pageBar) {
+        const int yOffset = setting->workArea().value(QStringLiteral("y_offset")).toInt();
+        d->m_pageBar = new CMultiPageNavigationBar(setting->getObjectWidthRatio(), yOffset, false,
+                                               MainWindowPanelHost::of(this), this);
+        d->m_pageBar->setObjectName(QStringLiteral("pageNavigationBar"));
+    }
+    d->m_pageBar->setCurrentObject(getSelectedObject());
+    const QRect canvas = d->m_graphicsView->geometry();
+    const int left = qMax(canvas.left(), int(LeftToolBarRight * setting->getObjectWidthRatio()));
+    d->m_pageBar->move(left, canvas.bottom() + 1 - d->m_pageBar->height());
+    d->m_pageBar->updateBarRect();
+    d->m_pageBar->updatePageLabel();
+    d->m_pageBar->show();
+    d->m_pageBar->raise();
+}
+
+CMultiPageNavigationBar *CVDMainWindow::pageBar() const { return d->m_pageBar; }

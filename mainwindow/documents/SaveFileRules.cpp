@@ -101,7 +101,7 @@ QString applyTypedExtension(const QString &path, const QString &filters, QString
             }
         }
     }
-    return applyFilterExtension(path, *selected);
+    return SaveFileRules::applyFilterExtension(path, *selected);
 }
 
 bool probeWritable(const QString &path)

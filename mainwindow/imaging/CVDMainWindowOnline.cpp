@@ -1,31 +1,44 @@
 // Imaging family: the online image tools. The selected picture goes to the cloud service
 // as a temp file (separation, style transfer, cut-out, super resolution, sky), and each
-// result comes back to the object its job was made from.
+// result comes back to the object its job was made from. Smart beauty writes the selected
+// picture as the source file, each face tool works on the source or on the latest effect,
+// and the dialog keeps the effects. Downloaded masks, frames, replacement pictures and
+// matting results reach their image as one command block.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "CImageCommandBlock.h"
 #include "ImagingCommon.h"
 
-#include "CImageCommandBlock.h"
 #include "CJsonUtil.h"
 #include "CMainController.h"
+#include "CMaterialController.h"
+#include "CUndoRedo.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IVdPage.h"
+#include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "PlatformPaths.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QHash>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
+#include <QtDebug>
 
 namespace {
 
@@ -123,6 +136,27 @@ bool applySkyMask(const QString &path, CVDRootObject *target)
     block << mask;
     return target->SetSpecialProperty(Imaging::EffectProperty, block.bytes(), true);
 }
+
+const QString OriginalKey = QStringLiteral("BeautyOriginalFile");
+const QString EffectKey = QStringLiteral("BeautyEffectFile");
+const QString SmartBeautyPage = QStringLiteral("VdOpenSmartBeautyDialog.qml");
+
+QString pngSibling(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png");
+}
+
+constexpr int MaskCode = 5;
+constexpr int FrameCode = 6;
+constexpr int ReplaceCode = 7;
+// The EPS reader's option protocol: width = option, height = value, then one read.
+constexpr int EpsResolution = 3;
+constexpr int EpsColourModel = 4;
+constexpr int EpsAntialias = 5;
+constexpr int EpsDpi = 300;
+constexpr int EpsRgb = 1;
+constexpr int EpsAntialiasOn = 2; // Qt::Checked
 
 } // namespace
 
@@ -412,4 +446,226 @@ void CVDMainWindow::doOnlineSuperPointsErrMsg(int errCode)
         showOnlineBox(QStringLiteral("IDS_MSGBOX_CUTTIME_ERR"), QString());
     else
         showOnlineBox(QStringLiteral("IDS_MSGBOX_SUPER_POINTS_ERR"), QString());
+}
+
+void CVDMainWindow::doSmartBeautyPage()
+{
+    emit notifyToSmartBeautyPage();
+}
+
+void CVDMainWindow::doCreateSmartBeautyInitImage(qint64 &image_size, int &imageW, int &imageH)
+{
+    CVDRootObject *object = getSelectedObject();
+    if (!object)
+        return;
+    const QSizeF shown = object->getSize();
+    imageW = int(shown.width());
+    imageH = int(shown.height());
+    const QImageEx picture(object->getImageByName(QStringLiteral("original"))
+                               .scaled(imageW, imageH, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    d->m_runCache.insert(QStringLiteral("bMask"), false);
+    if (hasTransparentPixels(picture))
+        saveTransparencyMaskFile(picture);
+    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
+    QDir().mkpath(folder);
+    const QString stem = folder + GetJsonUtil()->nameFromImage(picture);
+    const QString path = stem + QStringLiteral("_o.jpg");
+    if (!picture.isNull()) {
+        // The preview shows the transparency the JPEG cannot hold.
+        if (d->m_runCache.value(QStringLiteral("bMask")).toBool())
+            picture.save(stem + QStringLiteral("_o.png"));
+        if (!picture.save(path))
+            writeLog(QStringLiteral("save file error!"));
+    }
+    image_size = QFileInfo(path).size();
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr) {
+        document->setValue(OriginalKey, path);
+        document->setValue(EffectKey, path);
+    }
+}
+
+void CVDMainWindow::doOpenSmartBeautyWindow(int appID)
+{
+    qint64 imageSize = 0;
+    int imageW = 0;
+    int imageH = 0;
+    doCreateSmartBeautyInitImage(imageSize, imageW, imageH);
+    if (!getSelectedObject())
+        return;
+    const QString pageData = QStringLiteral("strAppID=%1&image_width=%2&image_heigth=%3&image_size=%4")
+                                 .arg(appID)
+                                 .arg(imageW)
+                                 .arg(imageH)
+                                 .arg(imageSize);
+    showDialog(SmartBeautyPage, pageData, true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::doUpSmartBeautyInitImage(const QString &urlImage)
+{
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
+        document->setValue(EffectKey, urlImage);
+}
+
+QString CVDMainWindow::smartBeautyFile(bool bOriginImage) const
+{
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return QString();
+    const QString effect = document->getValue(EffectKey).toString();
+    // With every effect undone the current picture is the source again.
+    if (bOriginImage || effect.isEmpty())
+        return document->getValue(OriginalKey).toString();
+    return effect;
+}
+
+void CVDMainWindow::doRetouchSkin(bool bOriginImage, int retouchDegree, int whiteningDegree)
+{
+    const QString file = smartBeautyFile(bOriginImage);
+    if ((retouchDegree != 0 || whiteningDegree != 0) && !file.isEmpty())
+        CVDAppInstance::GetInstance()->doRetouchSkin(file, retouchDegree, whiteningDegree);
+}
+
+void CVDMainWindow::doLiquifyFace(bool bOriginImage, int slimDegree)
+{
+    const QString file = smartBeautyFile(bOriginImage);
+    if (slimDegree != 0 && !file.isEmpty())
+        CVDAppInstance::GetInstance()->doLiquifyFace(file, slimDegree);
+}
+
+void CVDMainWindow::doFaceBeauty(bool bOriginImage, int sharp, int smooth, int white)
+{
+    const QString file = smartBeautyFile(bOriginImage);
+    if ((sharp != 0 || smooth != 0 || white != 0) && !file.isEmpty())
+        CVDAppInstance::GetInstance()->doFaceBeauty(file, sharp, smooth, white);
+}
+
+void CVDMainWindow::doFaceMakeup(bool bOriginImage, int resourceType, int strength, int makeupType)
+{
+    const QString file = smartBeautyFile(bOriginImage);
+    if (!file.isEmpty())
+        CVDAppInstance::GetInstance()->doFaceMakeup(file, resourceType, strength, makeupType);
+}
+
+void CVDMainWindow::doFaceTidyup(bool bOriginImage, const QVariantList &param)
+{
+    const QString file = smartBeautyFile(bOriginImage);
+    if (!file.isEmpty())
+        CVDAppInstance::GetInstance()->doFaceTidyup(file, param);
+}
+
+void CVDMainWindow::onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj)
+{
+    const QString message = jsonObj.value(QLatin1String("message")).toString();
+    const QString resultFile = jsonObj.value(QLatin1String("strResultFile")).toString();
+    if (nCode != 0) {
+        showAlertDialog(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), message,
+                        translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
+    } else if (!resultFile.isEmpty()) {
+        if (d->m_runCache.value(QStringLiteral("bMask")).toBool()) {
+            const QImage mask = readImageBounded(d->m_runCache.value(QStringLiteral("MaskFile")).toString());
+            const QImage picture = readImageBounded(resultFile);
+            QImage masked;
+            if (!mask.isNull() && !picture.isNull() && applyImageMask(masked, picture, mask))
+                masked.save(pngSibling(resultFile));
+        }
+        if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
+            document->setValue(EffectKey, resultFile);
+    }
+    emit replyRetouchSkin(nCode, message, resultFile);
+}
+
+QImage CVDMainWindow::rasteriseEps(const QString& path, int dpi, int colourModel, int antialias)
+{
+    QImageReader reader(path, "eps");
+    const QPair<int, int> options[] = {
+        {EpsResolution, dpi}, {EpsColourModel, colourModel}, {EpsAntialias, antialias}};
+    for (const auto& option : options) {
+        reader.setScaledSize(QSize(option.first, option.second));
+        reader.read();
+    }
+    const QImage raster = reader.read();
+    if (!raster.isNull() && !ImageLimits::allowed(raster.size())) {
+        qInfo().noquote() << ImageLimits::refusal(path, raster.size());
+        return QImage();
+    }
+    return raster;
+}
+
+void CVDMainWindow::doImageLoadFile(CVDRootObject* object, const QString& filePath, int code, const QString& key)
+{
+    if (!object)
+        return;
+    if (code == MaskCode || code == MattingCode) {
+        // Refused before any pixel is allocated when it does not decode or is too large.
+        const QImage picture = readImageBounded(filePath, nullptr);
+        if (picture.isNull()) {
+            qInfo().noquote() << "image file not applied, it does not decode:" << QFileInfo(filePath).fileName();
+            return;
+        }
+        CImageCommandBlock block(code, key, Imaging::confirmAction());
+        block << picture;
+        object->SetSpecialProperty(Imaging::EffectProperty, block.bytes(), true);
+        return;
+    }
+    CImageCommandBlock block(code, key, QString());
+    const QFileInfo info(filePath);
+    const QString suffix = info.suffix();
+    if (suffix == QLatin1String("eps")) {
+        const QString dataFolder = PlatformPaths::toLocalPath(CVDAppSetting::GetInstance()->getAppDataPath(false));
+        const QString raster = QStringLiteral("%1%2%3").arg(dataFolder, QStringLiteral("tmp/") + info.completeBaseName(),
+                                                             QStringLiteral(".png"));
+        const QImage picture = rasteriseEps(filePath, EpsDpi, EpsRgb, EpsAntialiasOn);
+        // A raster that was not written would leave the image a path to nothing.
+        if (picture.isNull() || !QDir().mkpath(QFileInfo(raster).absolutePath()) || !picture.save(raster, "PNG")) {
+            qInfo().noquote() << "EPS file not applied, it could not be rasterised:" << info.fileName();
+            return;
+        }
+        block << raster;
+    } else if (suffix.toLower() == QLatin1String("pvd") || suffix.toLower() == QLatin1String("pvt")) {
+        QString folder, fileName;
+        if (getExPreviewImage(filePath, folder, fileName))
+            block << folder + fileName;
+    } else {
+        block << filePath;
+    }
+    object->SetSpecialProperty(Imaging::EffectProperty, block.bytes(), true);
+}
+
+void CVDMainWindow::OnDownloadResult(const QString& fileName, const QString& objId, const QString& type,
+                                     const QString& strId)
+{
+    // A material item's panel shows the preview that just arrived.
+    if (CMaterialController* materials = CVDAppInstance::GetInstance()->getMaterialController())
+        materials->refreshDownloadedMaterial(strId);
+    static const QStringList SmallKinds{QStringLiteral("online_photo"), QStringLiteral("online_image_json"),
+                                        QStringLiteral("online_texture_json"), QStringLiteral("puzzle_smart"),
+                                        QStringLiteral("puzzle_creative")};
+    if (SmallKinds.contains(type)) {
+        emit smallImageDownloaded(strId, type);
+        return;
+    }
+    if (type == QLatin1String("upgrade")) {
+        offerUpgrade(fileName);
+        return;
+    }
+    static const QHash<QString, int> codes{{QStringLiteral("mask"), MaskCode},
+                                           {QStringLiteral("frame"), FrameCode},
+                                           {QStringLiteral("replaceImg"), ReplaceCode},
+                                           {QStringLiteral("matting"), MattingCode}};
+    IVdPage* page = GetCurrentPage();
+    const auto code = codes.constFind(type);
+    if (!page || code == codes.cend())
+        return;
+    // Ids are looked up on the current page: one that names no object any more is skipped.
+    QList<CVDRootObject*> objects;
+    for (const QString& id : objId.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (CVDRootObject* object = page->findObjectById(id.trimmed()))
+            objects << object;
+    const bool grouped = type == QLatin1String("replaceImg") && objects.size() > 1;
+    if (grouped)
+        CUndoRedo::GetInstance()->beginUndoGroup(QStringLiteral("IDS_OBJECT_PHOTO_ADJUST_REPLACE_IMAGE"));
+    for (CVDRootObject* object : objects)
+        doImageLoadFile(object, fileName, *code, type);
+    if (grouped)
+        CUndoRedo::GetInstance()->endUndoGroup();
 }

@@ -1,22 +1,32 @@
 // The image-select tool: entering it, the selection-shape popup, the page's selection
-// object, and shapes or Bezier paths turned into selections and custom masks.
+// object, and shapes or Bezier paths turned into selections and custom masks; where an
+// image-select record goes (the engine's tool settings, the page's selection object, the
+// selected image, the painter brush) and the stored tool records; read-only questions
+// about the selection, and undo and redo.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "ObjectEditing.h"
+
+#include "CBaseObject.h"
+#include "CLayerController.h"
 #include "CObjectHelper.h"
 #include "CPopupTool.h"
+#include "CToolSettings.h"
+#include "CUndoRedo.h"
 #include "CVDAppSetting.h"
-#include "EngineCodes.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "Framework.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MainWindowPanelHost.h"
-#include "ObjectEditing.h"
 
 #include <QCursor>
 #include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPointer>
@@ -38,6 +48,25 @@ CVDRootObject *selectionOf(const QPointer<QObject> &page)
 {
     IVdPage *p = dynamic_cast<IVdPage *>(page.data());
     return p ? p->getSelectionObject() : nullptr;
+}
+
+bool takesNoLayerStyle(int type)
+{
+    return type == ObjectType::EducationObject || type == ObjectType::Unlockable;
+}
+
+void markCurrentDocumentModified(IFramework *framework)
+{
+    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
+        document->setModified(true);
+}
+
+// A history step moves objects without the canvas's own input: the selection frames are
+// drawn again over the whole page.
+void repaintPage(IVdPage *page)
+{
+    if (QGraphicsScene *scene = page ? page->getScene() : nullptr)
+        scene->update();
 }
 
 } // namespace
@@ -303,4 +332,203 @@ void CVDMainWindow::createCustomMaskByShapeOrBezierpen()
     createSelectionByShapeOrBezierpen();
     setParamForImageSelect(
         {{kAction, QStringLiteral("create_mask")}, {kType, kSelect}, {QStringLiteral("msgbox"), QStringLiteral("info")}});
+}
+
+using ObjectEditing::translated;
+
+bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
+{
+    d->m_lastImageSelectParams = params;
+    const QString type = params.value(QStringLiteral("type")).toString();
+    CVDRootObject *selected = getSelectedObject();
+    if (d->m_framework) {
+        if (CToolSettings *settings = d->m_framework->getToolSettings())
+            settings->mergeImageSelectParams(params);
+    }
+    if (type != QLatin1String("select")) {
+        if (type == QLatin1String("graffito")) {
+            if (d->m_framework)
+                d->m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
+            doActivateImageEditing(true);
+            const QString penType = params.value(QStringLiteral("pen_type")).toString();
+            if (isUsePainterForAdjustPen(penType)) {
+                handleBrightBrush(params, penType);
+                return true;
+            }
+            if (d->m_framework && d->m_framework->getCurrentTool() != ToolCode::AdjustPen)
+                d->m_framework->setCurrentTool(ToolCode::AdjustPen, false, nullptr);
+        }
+        if (selected && selected->GetType() == ObjectType::Image) {
+            setSelectObjParam(selected, params);
+            return true;
+        }
+        return false;
+    }
+
+    const QString action = params.value(QStringLiteral("action")).toString();
+    static const QStringList storedActions{QString(), QStringLiteral("cancel"), QStringLiteral("reverse"),
+                                           QStringLiteral("canvs_crop"), QStringLiteral("inflate_selection"),
+                                           QStringLiteral("feather_selection")};
+    if (action == QLatin1String("move")) {
+        if (d->m_framework)
+            d->m_framework->setStringValue(QStringLiteral("key_selection"), QStringLiteral("move"));
+    } else if (storedActions.contains(action)) {
+        setToolParam({{QStringLiteral("selection"), params}});
+    } else if ((action == QLatin1String("duplicate") && !selected) || action == QLatin1String("union_copy")) {
+        CVDAppSetting *settings = CVDAppSetting::GetInstance();
+        const bool addSelected = settings->getAddObjSelected();
+        settings->setAddObjSelected(false, false);
+        copySelectionRegion(true);
+        settings->setAddObjSelected(addSelected, false);
+        return true;
+    } else if (action == QLatin1String("create_mask")) {
+        // Custom masks from a selection come with the mask tools; until then it fails.
+        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "tip"),
+                          translated("IDS_CREATE_CUSTOM_MASK_FAIL", "filed for create custom mask"),
+                          params.contains(QStringLiteral("msgbox")) ? QStringLiteral("info") : QStringLiteral("toast"),
+                          true);
+        return true;
+    } else {
+        if (selected && selected->GetType() == ObjectType::Image) {
+            setSelectObjParam(selected, params);
+            return true;
+        }
+        if (action == QLatin1String("delete"))
+            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", "Title"),
+                              translated("IDS_PLEASE_SELECT_IMAGE", "Please select one image"),
+                              QStringLiteral("warning"), true);
+        return false;
+    }
+
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return false;
+    if (CVDRootObject *selection = page->getSelectionObject())
+        setSelectObjParam(selection, params);
+    return true;
+}
+
+void CVDMainWindow::setToolParam(const QVariantMap &records)
+{
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        QVariantMap stored = d->m_toolParams.value(it.key()).toMap();
+        const QVariantMap changes = it.value().toMap();
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+            stored.insert(change.key(), change.value());
+        d->m_toolParams.insert(it.key(), stored);
+    }
+}
+
+void CVDMainWindow::setImageSelectShape(const QString &shapeKey)
+{
+    setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")}, {QStringLiteral("shape"), shapeKey}});
+}
+
+bool CVDMainWindow::selectObjCanDelete()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !d->m_layerController)
+        return false;
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    QList<CVDRootObject *> expanded;
+    for (CVDRootObject *object : selected) {
+        QList<CVDRootObject *> members;
+        if (object && object->GetType() == ObjectType::Group)
+            CLayerController::getChildObjects(object, members, true);
+        else
+            members.append(object);
+        for (CVDRootObject *member : qAsConst(members)) {
+            if (!expanded.contains(member))
+                expanded.append(member);
+        }
+    }
+    const int rows = d->m_layerController->getCount();
+    if (rows == 0 || rows < expanded.size() || selected.isEmpty())
+        return false;
+    if (selected.size() == 1) {
+        CVDRootObject *object = selected.first();
+        if (!object)
+            return true;
+        if (object->isLocked() || (object->GetType() == ObjectType::Group && CLayerController::isGroupLocked(object)))
+            return false;
+        return !d->m_layerController->getParentState(object, QStringLiteral("locked"), QStringLiteral("true"));
+    }
+    return !CLayerController::isAnyLocked(selected);
+}
+
+bool CVDMainWindow::isImageObjectMainSelected()
+{
+    CVDRootObject *object = mainLayerObject();
+    return object && object->GetType() == ObjectType::Image;
+}
+
+int CVDMainWindow::isImageObjectSelected()
+{
+    CVDRootObject *object = mainLayerObject();
+    if (!object)
+        return -1;
+    return object->GetType() == ObjectType::Image ? 1 : 0;
+}
+
+bool CVDMainWindow::isSvgType(CVDRootObject *pObj)
+{
+    CVDRootObject *object = pObj ? pObj : getSelectedObject();
+    if (!object)
+        return false;
+    if (CVDRootObject *parent = object->parentObject())
+        return object->GetType() == ObjectType::SvgObject || parent->GetType() == ObjectType::SvgObject;
+    return (object->GetType() == ObjectType::MathObject && object->GetSubType() == ObjectType::BezierPen)
+        || object->GetType() == ObjectType::SvgObject;
+}
+
+bool CVDMainWindow::isEnableLayerStyle()
+{
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    return selected.size() == 1 && selected.first() && !takesNoLayerStyle(selected.first()->GetType());
+}
+
+QVariantMap CVDMainWindow::getLayerEffectsParameters()
+{
+    IVdPage *page = GetCurrentPage();
+    const QList<CVDRootObject *> selected = page ? page->getSelectedObjects() : QList<CVDRootObject *>();
+    CVDRootObject *object = selected.isEmpty() ? nullptr : selected.first();
+    return object && object->isVisible() ? object->getOtherParams() : QVariantMap();
+}
+
+void CVDMainWindow::undo()
+{
+    if (d->m_framework && d->m_framework->getCurrentTool() == ToolCode::AiMagicPen) {
+        d->m_restoreAiMagicPenTool = true;
+        setObjBeforeDoAiMagicPenEffect(true);
+    }
+    if (!d->m_framework)
+        return;
+    d->m_framework->undo();
+    markCurrentDocumentModified(d->m_framework);
+    repaintPage(GetCurrentPage());
+    emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
+}
+
+void CVDMainWindow::redo()
+{
+    if (!d->m_framework)
+        return;
+    d->m_framework->redo();
+    markCurrentDocumentModified(d->m_framework);
+    repaintPage(GetCurrentPage());
+    emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
+}
+
+void CVDMainWindow::undoRedoToIndex(bool, int index)
+{
+    CUndoRedo *stack = CUndoRedo::GetInstance();
+    if (!stack)
+        return;
+    if (index < stack->index())
+        stack->undoToIndex(index);
+    else if (index > stack->index())
+        stack->redoToIndex(index);
+    repaintPage(GetCurrentPage());
+    markCurrentDocumentModified(d->m_framework);
 }

@@ -1,26 +1,156 @@
 // Tools family: the tool-mode machine. QML sets the action, then calls the tool's
 // selection method; a tool that can refuse is entered with the record protocol
-// (recordCurentMode, setAction, the method, resetRecordMode when it refused).
+// (recordCurentMode, setAction, the method, resetRecordMode when it refused). What the
+// tool commands share after a switch (cursor, the sign-or-bezier flag, deform handles),
+// the adjust-pen list and the load-completion callbacks. Whether a tool may work on what
+// is selected: a refusal is told before the answer; a fill layer may be turned into an
+// image first when the user agrees.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 
+#include "ToolTable.h"
+
 #include "CAITaskScheduler.h"
 #include "CBaseObject.h"
-#include "CPadController.h"
-#include "CVDAppInstance.h"
+#include "CLayerController.h"
 #include "CObjectData.h"
 #include "CObjectHelper.h"
+#include "CObjectListModel.h"
+#include "CPadController.h"
+#include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBox.h"
 #include "CVDRootObject.h"
+#include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ShellImageUtil.h"
-#include "ToolTable.h"
+
+#include <QDebug>
+#include <QGraphicsItem>
+#include <QJSEngine>
+#include <QQmlEngine>
 
 namespace {
 
 constexpr int kAiMagicPenCursorSize = 50;
+
+constexpr int kRotationHandle = 2;
+constexpr int kFirstSizeHandle = 20;
+constexpr int kLastSizeHandle = 27;
+
+// The size handles 20 to 27 each deform mode keeps on.
+QList<int> enabledHandles(const QString &mode)
+{
+    if (mode == QLatin1String("deform"))
+        return {20, 21, 23, 26};
+    if (mode == QLatin1String("free_stretch"))
+        return {20, 21, 22, 23, 24, 25, 26, 27};
+    if (mode == QLatin1String("horizontal_stretch"))
+        return {22, 27};
+    if (mode == QLatin1String("vertical_stretch"))
+        return {24, 25};
+    return {};
+}
+
+bool isDeformMode(const QString &mode)
+{
+    return mode == QLatin1String("deform") || mode == QLatin1String("free_stretch")
+        || mode == QLatin1String("horizontal_stretch") || mode == QLatin1String("vertical_stretch");
+}
+
+struct AdjustPenRow {
+    const char *activeIcon;
+    const char *icon;
+    const char *toolTextId;
+    const char *toolText;
+    const char *family;
+    const char *key;
+    const char *tipTextId;
+    const char *tipText;
+};
+
+const AdjustPenRow AdjustPens[] = {
+    {"active_graffiti_shiatsu.svg", "graffiti_shiatsu.svg", "IDS_SELECT_ACUPRESSSUREPEN", "acupressure pen", "graffito",
+     "finger", "IDS_SELECT_ACUPRESSSURE", "acupressure"},
+    {"active_graffiti_brighten.svg", "graffiti_brighten.svg", "IDS_SELECT_BRIGHTENPEN", "bright pen", "graffito",
+     "bright", "IDS_SELECT_BRIGHTEN", "bright"},
+    {"active_graffiti_darken.svg", "graffiti_darken.svg", "IDS_SELECT_DARKENPEN", "darken pen", "graffito", "dark",
+     "IDS_SELECT_DARKEN", "darken"},
+    {"blur_2x.svg", "blur_2x.svg", "IDS_MODEL_EFFECT_BLUR_PEN", "blur pen", "graffito", "blur_filter",
+     "IDS_MODEL_EFFECT_BLUR", "blur"},
+    {"sharpen_2x.svg", "sharpen_2x.svg", "IDS_MODEL_EFFECT_SHARPEN_PEN", "sharpen brush", "graffito", "sharp_filter",
+     "IDS_MODEL_EFFECT_SHARPEN", "sharp"},
+    {"active_graffiti_clone.svg", "graffiti_clone.svg", "IDS_SELECT_CLONEPEN", "clone pen", "graffito", "clone",
+     "IDS_SELECT_CLONE", "clone"},
+    {"active_graffiti_select.svg", "graffiti_select.svg", "IDS_SELECT_SELECTPEN", "selection pen", "graffito", "select",
+     "IDS_SELECT_SELECT", "select"},
+    {"active_graffiti_eraser.svg", "graffiti_eraser.svg", "IDS_SELECT_ERASERPEN", "erase pen", "graffito", "erase",
+     "IDS_OBJECT_PHOTO_ERASER", "erase"},
+    {"active_graffiti_restore.svg", "graffiti_restore.svg", "IDS_OBJECT_PHOTO_RECOVERY_PEN", "recovery pen", "erase",
+     "restore", "IDS_OBJECT_PHOTO_RECOVERY", "recovery"},
+    {"active_graffiti_clean.svg", "graffiti_clean.svg", "IDS_SELECT_CLEAN_PEN", "clean pen", "erase", "clean",
+     "IDS_SELECT_CLEAN", "clean"},
+};
+
+constexpr int kWarningIcon = 4;
+constexpr int kQuestionIcon = 2;
+
+QString lookup(const char *id, const char *fallback = "")
+{
+    return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
+}
+
+QString infoTitle()
+{
+    return lookup("IDS_MSGBOX_INFO_TITLE", "info");
+}
+
+// English wording for the messages the language files may not carry.
+const char SelectObjectText[] = "Please select an object first.";
+const char OneLayerText[] = "This tool works on one layer at a time. Please select a single layer.";
+const char AdjustmentLayerText[] = "This tool cannot be used on an adjustment or fill layer.";
+const char FillLayerText[] = "This tool cannot be used on a fill layer. Convert the layer into an image?";
+const char UnselectedText[] = "This function requires an image object to be selected, please confirm.";
+const char ConvertObjectText[] = "This function works on images. Convert the selected object into an image?";
+
+bool isFillLayer(int effectType)
+{
+    return effectType == 1004 || effectType == 1005 || effectType == 1008;
+}
+
+bool oneOf(const QString &name, std::initializer_list<const char *> names)
+{
+    for (const char *n : names) {
+        if (name == QLatin1String(n))
+            return true;
+    }
+    return false;
+}
+
+bool checks(const QString &tool, ToolTable::Check check)
+{
+    const ToolTable::Row *row = ToolTable::byCheckName(tool);
+    return row && row->check == check;
+}
+
+// The one layer a person means when none is chosen: the object the canvas shows selected,
+// else the layer the brush made and paints on.
+CVDRootObject *soleCandidate(IVdPage *page, CVDGraphicsView *view)
+{
+    const QList<CVDRootObject *> objects = page->getObjects();
+    QList<CVDRootObject *> shown;
+    for (CVDRootObject *object : objects) {
+        QGraphicsItem *item = object->GetGraphicsItemPtr();
+        if (item && item->isSelected())
+            shown.append(object);
+    }
+    if (!shown.isEmpty())
+        return shown.size() == 1 ? shown.first() : nullptr;
+    CVDRootObject *painted = view ? view->getPainterObject() : nullptr;
+    return painted && objects.contains(painted) && painted->getObjectData().painterLayer ? painted : nullptr;
+}
 
 } // namespace
 
@@ -254,3 +384,301 @@ void CVDMainWindow::upLeftToolSelectBotton(const QString &shapetype, const QStri
     emit notifyLeftToolSelectClicked(shapetype, shapekey, shapename, shapeicon);
 }
 
+void CVDMainWindow::doAfterToolChanged(int toolCode)
+{
+    if (d->m_graphicsView && toolCode == ToolCode::Hand)
+        d->m_graphicsView->setCursor(Qt::OpenHandCursor);
+    else
+        setCustomCursor(QStringLiteral("select"), 0);
+    CVDRootObject *object = getSelectedObject();
+    d->m_isSignOrBezierpen = false;
+    const int current = d->m_framework ? d->m_framework->getCurrentTool() : 0;
+    qDebug().noquote().nospace() << "-------- Tool Changed, pObjTem : " << static_cast<void *>(object) << ", toolType : " << current;
+    if ((current == ToolCode::Sign || current == ToolCode::BezierPen) && object && object->GetType() == ObjectType::MathObject) {
+        if (object->GetSubType() == ObjectType::BezierPen)
+            d->m_isSignOrBezierpen = current == ToolCode::BezierPen;
+        else
+            d->m_isSignOrBezierpen = current == ToolCode::Sign;
+    }
+    emit toolOrObjectChanged();
+}
+
+void CVDMainWindow::checkAndSetDeformHandles(CVDRootObject *object, const QString &mode)
+{
+    if (!object)
+        return;
+    object->setHandlesDisable(kRotationHandle, true);
+    if (isDeformMode(mode)) {
+        const QList<int> enabled = enabledHandles(mode);
+        for (int handle = kFirstSizeHandle; handle <= kLastSizeHandle; ++handle)
+            object->setHandlesDisable(handle, !enabled.contains(handle));
+    }
+    object->updataHandlePosition();
+}
+
+void CVDMainWindow::doColorSucker(const QString &opkey)
+{
+    if (CPadController *pad = CVDAppInstance::GetInstance()->getPadController())
+        pad->doColorSucker(opkey);
+}
+
+void CVDMainWindow::buildAdjustPenModel()
+{
+    if (!d->m_adjustPenListModel)
+        return;
+    CVDTranslator *translator = CVDTranslator::GetInstance();
+    QVariantList rows;
+    bool first = true;
+    for (const AdjustPenRow &pen : AdjustPens) {
+        rows.append(QVariantMap{
+            {QStringLiteral("btnChecked"), first},
+            {QStringLiteral("activeicon"), QLatin1String(pen.activeIcon)},
+            {QStringLiteral("icon"), QLatin1String(pen.icon)},
+            {QStringLiteral("tooltext"), translator->getString(QLatin1String(pen.toolTextId), QLatin1String(pen.toolText))},
+            {QStringLiteral("type"), QLatin1String(pen.family)},
+            {QStringLiteral("erase_type"), QLatin1String(pen.key)},
+            {QStringLiteral("tiptext"), translator->getString(QLatin1String(pen.tipTextId), QLatin1String(pen.tipText))},
+        });
+        first = false;
+    }
+    d->m_adjustPenListModel->clear();
+    d->m_adjustPenListModel->append(rows);
+}
+
+std::function<void(bool)> CVDMainWindow::makeDocumentLoadCallback(const QString &path, bool a, bool b, int c)
+{
+    return [this, path, a, b, c](bool ok) {
+        handle_for_afterLoadImage(ok, path, a, b, c);
+        fireAfterOpenCallback(ok);
+    };
+}
+
+std::function<void(bool)> CVDMainWindow::makePictureLoadCallback(const QString &path, bool a)
+{
+    return [this, path, a](bool ok) {
+        handle_for_afterLoadImage(ok, path, a, true, 0);
+        fireAfterOpenCallback(ok);
+    };
+}
+
+void CVDMainWindow::armAfterOpenCallback(std::function<void(bool)> callback)
+{
+    d->m_afterOpenCallback = std::move(callback);
+    d->m_afterOpenPending = bool(d->m_afterOpenCallback);
+}
+
+void CVDMainWindow::fireAfterOpenCallback(bool ok)
+{
+    if (!d->m_afterOpenPending)
+        return;
+    // Taken out and disarmed first: the callback may open a document and arm a new one.
+    std::function<void(bool)> callback = std::move(d->m_afterOpenCallback);
+    d->m_afterOpenCallback = nullptr;
+    d->m_afterOpenPending = false;
+    if (callback)
+        callback(ok);
+}
+
+// How one variant tells the user: a warning box or the platform alert.
+struct CVDMainWindow::ToolCheckVoice {
+    CVDMainWindow *window;
+    bool alert;
+
+    void tell(const char *id, const char *fallback = "") const
+    {
+        if (alert)
+            window->showAlertDialog(infoTitle(), lookup(id, fallback), lookup("IDS_BTN_CONFIRM", "Confirm"), QString());
+        else
+            window->showMsgBox(infoTitle(), lookup(id, fallback), CVDMsgBox::ButtonsOk, kWarningIcon, false);
+    }
+};
+
+bool CVDMainWindow::askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object)
+{
+    const int answer = showMsgBox(infoTitle(), lookup(questionId, fallback), CVDMsgBox::ButtonsYesNo, kQuestionIcon, false);
+    if (answer != CVDMsgBox::ResultYes)
+        return false;
+    // The object asked about is the one converted, whatever the canvas selection was.
+    if (IVdPage *page = GetCurrentPage()) {
+        if (object && page->getSelectedObjects() != QList<CVDRootObject *>{object})
+            page->setSelection({object});
+    }
+    doMenuproConvertToImage(true);
+    return true;
+}
+
+bool CVDMainWindow::effectRules(const QString &toolName, CVDRootObject *object, const ToolCheckVoice &voice)
+{
+    const int effect = getEffectLayerType(object);
+    if (effect == 0)
+        return true;
+    if (checks(toolName, ToolTable::Check::Region)) {
+        voice.tell("IDS_ADJUST_LAYER_TIP", AdjustmentLayerText);
+        return false;
+    }
+    if (checks(toolName, ToolTable::Check::Painting)) {
+        if (isFillLayer(effect))
+            return askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, object);
+        voice.tell("IDS_ADJUST_LAYER_TIP", AdjustmentLayerText);
+        return false;
+    }
+    return true;
+}
+
+void CVDMainWindow::adoptSoleLayer()
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page || !d->m_layerController)
+        return;
+    const QList<CVDRootObject *> selected = page->getSelectedObjects();
+    CVDRootObject *main = mainLayerObject();
+    if (!selected.isEmpty() && (main || selected.size() > 1))
+        return;
+    CVDRootObject *layer = main ? main : selected.isEmpty() ? soleCandidate(page, d->m_graphicsView) : selected.first();
+    if (!layer)
+        return;
+    const QString id = CLayerController::objectId(layer);
+    // A layer the brush has just made may not be listed yet.
+    if (d->m_layerController->getIndexByObjId(id) < 0)
+        updateObjectList(false, false);
+    adjustObjectByObjId(id, QStringLiteral("select"), QString());
+}
+
+CVDRootObject *CVDMainWindow::pictureLayerForTool()
+{
+    adoptSoleLayer();
+    if (CVDRootObject *layer = mainLayerObject())
+        return layer;
+    return getSelectedObjectsNumber() == 1 ? getSelectedObject() : nullptr;
+}
+
+bool CVDMainWindow::adjustLayerWhetherSupportTools(const QString &toolName)
+{
+    adoptSoleLayer();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return true;
+    return selectionRules(toolName, page->getSelectedObjects(), ToolCheckVoice{this, false}, nullptr, nullptr);
+}
+
+bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName)
+{
+    adoptSoleLayer();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return true;
+    return selectionRules(toolName, page->getSelectedObjects(), ToolCheckVoice{this, true}, "IDS_LABEL_UNSELECTED_IMAGE",
+                          UnselectedText);
+}
+
+// The base variant (no lockedId) neither refuses the AI magic pen without a selection nor
+// looks at locks.
+bool CVDMainWindow::selectionRules(const QString &toolName, const QList<CVDRootObject *> &selected,
+                                   const ToolCheckVoice &voice, const char *lockedId, const char *lockedText)
+{
+    const bool base = lockedId == nullptr;
+    if (selected.isEmpty()) {
+        if (oneOf(toolName, {"LASSO", "BUCKETPEN"}) || (!base && toolName == QLatin1String("aiMagicPen"))) {
+            if (base)
+                voice.tell("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObjectText);
+            else
+                voice.tell("IDS_LABEL_UNSELECTED_IMAGE", UnselectedText);
+            return false;
+        }
+        return true;
+    }
+    if (selected.size() > 1) {
+        voice.tell("IDS_ADJUST_LAYER_TIP3", OneLayerText);
+        return false;
+    }
+    CVDRootObject *object = selected.first();
+    if (!object)
+        return true;
+    if (!base && oneOf(toolName, {"BUCKETPEN", "aiMagicPen", "ERASEBRUSH"}) && object->isLocked()) {
+        voice.tell(lockedId, lockedText);
+        return false;
+    }
+    return effectRules(toolName, object, voice);
+}
+
+void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver,
+                                                      const QJSValue &on_finished)
+{
+    const bool result = padToolCheck(toolName);
+    if (!on_finished.isCallable())
+        return;
+    QJSEngine *engine = receiver ? qmlEngine(receiver) : nullptr;
+    QJSValue answer;
+    if (engine) {
+        answer = engine->newObject();
+        answer.setProperty(QStringLiteral("result"), result);
+    }
+    QJSValue callback(on_finished);
+    callback.call({answer});
+}
+
+bool CVDMainWindow::padToolCheck(const QString &toolName)
+{
+    adoptSoleLayer();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return true;
+    const ToolCheckVoice voice{this, true};
+    if (oneOf(toolName, {"NEWGRAFFITI", "ERASEBRUSH"})) {
+        if (CVDRootObject *layer = mainLayerObject()) {
+            if (layer->isLocked()) {
+                voice.tell("IDS_LAYER_LOCKED", "The selected layer is locked.");
+                return false;
+            }
+            const int effect = getEffectLayerType(layer);
+            if (effect == 0)
+                return true;
+            if (isFillLayer(effect))
+                return askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, layer);
+        }
+    }
+    return selectionRules(toolName, page->getSelectedObjects(), voice, "IDS_LAYER_LOCKED",
+                          "The selected layer is locked.");
+}
+
+bool CVDMainWindow::checkSelectObject(bool warn)
+{
+    if (!d->m_framework)
+        return true;
+    adoptSoleLayer();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return false;
+    if (!page->getSelectedObjects().isEmpty())
+        return true;
+    if (warn)
+        ToolCheckVoice{this, false}.tell("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObjectText);
+    return false;
+}
+
+bool CVDMainWindow::checkSelectedImageObject(bool warn)
+{
+    adoptSoleLayer();
+    CVDRootObject *object = mainLayerObject();
+    if (!object) {
+        if (warn)
+            ToolCheckVoice{this, false}.tell("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObjectText);
+        return false;
+    }
+    if (object->GetType() == ObjectType::Image)
+        return true;
+    return askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", ConvertObjectText, object);
+}
+
+CVDRootObject *CVDMainWindow::mainLayerObject()
+{
+    if (!d->m_layerController)
+        return nullptr;
+    const QString objId = d->m_layerController->getLayerMain();
+    return objId.isEmpty() ? nullptr : getObjectById(objId);
+}
+
+void CVDMainWindow::closePaintBucketToolbarV2IfNeeded()
+{
+    closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"), QVariantMap());
+}

@@ -31,7 +31,7 @@ constexpr int FullPercent = 100;
 constexpr int AnswerNo = 1;
 const QString CancelResult = QStringLiteral("cancel");
 
-QString timeStamp()
+QString loadTimeStamp()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
 }
@@ -83,7 +83,7 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     // A local object: nothing of it outlives this call, whatever the dialogs' event loops do.
     CPePsdParser parser;
     m_parser = &parser;
-    qDebug().noquote() << timeStamp() << "CPsdLoaderHelper::loadPsdFile start!";
+    qDebug().noquote() << loadTimeStamp() << "CPsdLoaderHelper::loadPsdFile start!";
     if (CVdColorspaceUIControl *control = m_window->colorspaceControl()) {
         const QByteArray profile = control->getFileProfileData();
         if (!profile.isEmpty())
@@ -115,7 +115,7 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
 void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResult)
 {
     CPePsdParser &parser = *m_parser;
-    qDebug().noquote() << timeStamp() << "CPsdLoaderHelper::readimage finished!";
+    qDebug().noquote() << loadTimeStamp() << "CPsdLoaderHelper::readimage finished!";
     for (const QString &warning : parser.warnings())
         qInfo().noquote() << "PSD import:" << warning;
     m_window->handle_for_afterLoadTool();
