@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTime>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -252,4 +253,9 @@ void closeLog()
     s.stream.setDevice(nullptr);
     s.file->close();
     s.file.reset();
+}
+
+QString logClockTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
 }

@@ -11,6 +11,8 @@ QString applicationLogPath();
 bool openLog(const QString &path);
 void writeLog(const QString &message);
 void closeLog();
+// The clock time ("hh:mm:ss.zzz") that the window's and the canvas's trace lines start with.
+QString logClockTime();
 // writeLog without the copy to the debug output when echo is false.
 void writeLogLine(const QString &message, bool echo);
 // Debug and info messages go to the log file with their level instead of the console;

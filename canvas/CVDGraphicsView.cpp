@@ -10,6 +10,7 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "Log.h"
 #include "PlatformPaths.h"
 #include "QImageEx.h"
 #include "ShellImageUtil.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTime>
 #include <QTouchEvent>
 
 #include <algorithm>
@@ -36,10 +36,6 @@ constexpr int PlaceholderImageHeight = 300;
 constexpr int PlaceholderFontWeight = 63;
 const QColor PlaceholderTextColor(158, 158, 158, 255);
 
-QString timeStamp()
-{
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-}
 
 IVdControllerApi *painterEngine()
 {
@@ -102,7 +98,7 @@ void CVDGraphicsView::setPageAndScale(IVdPage *page, double sx, double sy)
     if (QGraphicsScene *scene = page->getScene())
         setScene(scene);
     const QTransform old = transform();
-    qDebug().noquote() << timeStamp() << "CVDGraphicsView::resetMatrix()";
+    qDebug().noquote() << logClockTime() << "CVDGraphicsView::resetMatrix()";
     resetTransform();
     translate(old.dx(), old.dy());
     scale(sx, sy);
@@ -196,7 +192,7 @@ void CVDGraphicsView::saveViewStatus(int mainWindowTool)
     m_savedSelectionKey = framework ? framework->getStringValue(QStringLiteral("key_selection")) : QString();
     m_savedCursor = cursor();
     m_statusSaved = true;
-    qDebug().noquote() << timeStamp() << "saveViewStatus() m_tool_type=" << m_savedToolType;
+    qDebug().noquote() << logClockTime() << "saveViewStatus() m_tool_type=" << m_savedToolType;
 }
 
 void CVDGraphicsView::loadViewStatus()

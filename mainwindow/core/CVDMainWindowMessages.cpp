@@ -18,6 +18,7 @@
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
+#include "Log.h"
 #include "PageString.h"
 #include "PlatformPaths.h"
 
@@ -25,7 +26,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QTime>
 #include <QUrl>
 
 namespace {
@@ -228,7 +228,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
                 selected->setTempValue(QStringLiteral("image_process_asyn"), true);
             showDialog(ProgressBarPage, QString(), true, 0, 0, width(), height(), true);
         }
-        qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+        qDebug().noquote() << logClockTime()
                            << "notifyProgressChanged start";
         return 0;
     case PhaseProgress:
@@ -238,7 +238,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
         }
         return d->m_loadHandshake;
     case PhaseEnd:
-        qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+        qDebug().noquote() << logClockTime()
                            << "notifyProgressChanged end";
         g_progressMark = 0;
         if (!d->m_asyncImageProcessing)

@@ -24,6 +24,7 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "Log.h"
 #include "QImageEx.h"
 
 #include <QBuffer>
@@ -31,7 +32,6 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
-#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -403,7 +403,7 @@ bool CVDMainWindow::isUntouchedBlankDocument(IDocument *document)
 
 bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 {
-    qDebug().noquote() << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+    qDebug().noquote() << logClockTime()
                        << "CVDMainWindow::closeDocument";
     if (!d->m_graphicsView)
         return false;

@@ -66,10 +66,6 @@ const QStringList &toolPageAppTypes()
     return types;
 }
 
-QString timeStamp()
-{
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-}
 
 int dpiOf(const QImage &image)
 {
@@ -387,7 +383,7 @@ bool CVDMainWindow::doLoadImage(const QString &strFileName, const QString &strOb
 int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const QString &objectType,
                                  QImageEx *sourceImage, const QString &baseName)
 {
-    qDebug().noquote() << timeStamp() << "CVDMainWindow::doLoadImageEx " + path;
+    qDebug().noquote() << logClockTime() << "CVDMainWindow::doLoadImageEx " + path;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty())
         return ResultNothing;
@@ -547,7 +543,7 @@ int CVDMainWindow::handle_for_afterLoadTool()
 
 void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool, bool updateFolder, int nameKind)
 {
-    qDebug().noquote() << timeStamp() << "CVDMainWindow::handle_for_afterLoadImage";
+    qDebug().noquote() << logClockTime() << "CVDMainWindow::handle_for_afterLoadImage";
     if (!ok && d->m_loadHandshake > 0)
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
                           QStringLiteral("warning"), true);

@@ -32,7 +32,6 @@
 #include <QGraphicsItem>
 #include <QImage>
 #include <QImageReader>
-#include <QTime>
 
 namespace {
 
@@ -49,10 +48,6 @@ constexpr double kSharpHalfSize = 11.0;
 const char PainterStatus[] = "painter_status";
 const char ChiselPreset[] = "1.8.1.Marker_Chisel_Smooth.kpp";
 
-QString logTime()
-{
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-}
 
 bool isAdjustStatus(const QString &status)
 {
@@ -113,7 +108,7 @@ void CVDMainWindow::load_painter_resource_impl()
 {
     if (!d->m_painterController || d->m_painterLoadStarted)
         return;
-    writeLog(logTime() + QStringLiteral(" load_painter_resource_impl enter,"));
+    writeLog(logClockTime() + QStringLiteral(" load_painter_resource_impl enter,"));
     d->m_painterLoadStarted = true;
     d->m_painterController->loadResources();
     d->m_painterLoadDone.release();
@@ -121,7 +116,7 @@ void CVDMainWindow::load_painter_resource_impl()
         d->m_framework->setPainterEngine(d->m_painterController);
     d->m_painter_resouce_loaded = true;
     emit painterResouceLoadFinish();
-    writeLog(logTime() + QStringLiteral(" load_painter_resource_impl leave!"));
+    writeLog(logClockTime() + QStringLiteral(" load_painter_resource_impl leave!"));
 }
 
 bool CVDMainWindow::isPainterResouceLoaded()

@@ -16,12 +16,12 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "Log.h"
 #include "PsdTextLayer.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
 namespace {
 
@@ -31,10 +31,6 @@ constexpr int FullPercent = 100;
 constexpr int AnswerNo = 1;
 const QString CancelResult = QStringLiteral("cancel");
 
-QString loadTimeStamp()
-{
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-}
 
 QString translatedText(const char *id, const char *defaultText)
 {
@@ -83,7 +79,7 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     // A local object: nothing of it outlives this call, whatever the dialogs' event loops do.
     CPePsdParser parser;
     m_parser = &parser;
-    qDebug().noquote() << loadTimeStamp() << "CPsdLoaderHelper::loadPsdFile start!";
+    qDebug().noquote() << logClockTime() << "CPsdLoaderHelper::loadPsdFile start!";
     if (CVdColorspaceUIControl *control = m_window->colorspaceControl()) {
         const QByteArray profile = control->getFileProfileData();
         if (!profile.isEmpty())
@@ -115,7 +111,7 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
 void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResult)
 {
     CPePsdParser &parser = *m_parser;
-    qDebug().noquote() << loadTimeStamp() << "CPsdLoaderHelper::readimage finished!";
+    qDebug().noquote() << logClockTime() << "CPsdLoaderHelper::readimage finished!";
     for (const QString &warning : parser.warnings())
         qInfo().noquote() << "PSD import:" << warning;
     m_window->handle_for_afterLoadTool();
