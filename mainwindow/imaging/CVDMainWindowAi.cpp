@@ -67,12 +67,6 @@ constexpr int PenBarY = 110;
 constexpr int PenBarWidth = 320;
 constexpr int PenBarHeight = 280;
 
-QString penTempFolder()
-{
-    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // Page outline of every painted region, in one path.
 QPainterPath paintedRegions(IVdPage *page, bool *found)
@@ -122,10 +116,6 @@ constexpr int PicToPicUploadSide = 768;
 // The largest size a picture-to-picture request may ask for.
 constexpr int PicToPicRequestSide = 4000;
 
-QString aigcTempFolder()
-{
-    return CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
-}
 
 QString aigcSaveFilters()
 {
@@ -230,7 +220,7 @@ QVariantMap CVDMainWindow::getMaskImageBySvgPath()
         picture = picture.scaled(qRound(picture.width() * factor), qRound(picture.height() * factor),
                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const QString folder = penTempFolder();
+    const QString folder = Imaging::tempFolder();
     const QString picturePath = folder + GetJsonUtil()->nameFromImage(picture) + QStringLiteral("_o.jpg");
     const bool pictureWritten = picture.save(picturePath);
 
@@ -479,7 +469,7 @@ QString CVDMainWindow::saveFileForAIText()
 {
     if (!d->m_framework || !d->m_framework->getCurrentDocument())
         return QString();
-    const QString folder = aigcTempFolder();
+    const QString folder = Imaging::tempFolder();
     QDir().mkpath(folder);
     const QString path =
         folder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".jpg");
@@ -516,7 +506,7 @@ QVariantMap CVDMainWindow::imageScalingSave(const QString &filePath)
         return {};
     const QImage small =
         picture.scaled(PicToPicUploadSide, PicToPicUploadSide, Qt::KeepAspectRatio, Qt::FastTransformation);
-    const QString folder = aigcTempFolder();
+    const QString folder = Imaging::tempFolder();
     QDir().mkpath(folder);
     const QString path = folder + GetJsonUtil()->nameFromImage(small) + QStringLiteral("_o.jpg");
     // An equal picture has an equal name: an existing copy is reused. A copy that cannot be

@@ -59,12 +59,6 @@ constexpr uchar SkyGrey = 255;
 constexpr uchar Kept = 255;
 constexpr uchar Masked = 0;
 
-QString onlineTempFolder()
-{
-    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 QImage fitWithin(const QImage &image, int side)
 {
@@ -80,7 +74,7 @@ QString writeSourcePicture(CVDRootObject *object, int side, const QString &suffi
     const QImage picture = fitWithin(object->getImageByName(QStringLiteral("original")), side);
     if (picture.isNull())
         return QString();
-    const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(picture) + suffix;
+    const QString path = Imaging::tempFolder() + GetJsonUtil()->nameFromImage(picture) + suffix;
     if (!QFileInfo::exists(path) && !picture.save(path, format))
         return QString();
     *size = picture.size();
@@ -270,7 +264,7 @@ void CVDMainWindow::prepareOnlineSuperPoints(const QVariantMap &params)
     d->m_runCache.insert(QStringLiteral("bMask"), false);
     if (hasTransparentPixels(picture))
         saveTransparencyMaskFile(picture);
-    const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(picture) + QStringLiteral("_o.jpg");
+    const QString path = Imaging::tempFolder() + GetJsonUtil()->nameFromImage(picture) + QStringLiteral("_o.jpg");
     // Sent all the same: the upload then reports the missing file.
     if (!picture.isNull() && !picture.save(path))
         writeLog(QStringLiteral("save file error!"));
@@ -343,7 +337,7 @@ QVariantMap CVDMainWindow::getSelectedImageObjectPath(CVDRootObject *pObj)
     const int dotsPerMetre = int(dpi * 100 / CmPerInch);
     rendering.setDotsPerMeterX(dotsPerMetre);
     rendering.setDotsPerMeterY(dotsPerMetre);
-    const QString path = onlineTempFolder() + GetJsonUtil()->nameFromImage(rendering) + QStringLiteral("_o.jpg");
+    const QString path = Imaging::tempFolder() + GetJsonUtil()->nameFromImage(rendering) + QStringLiteral("_o.jpg");
     if (!rendering.save(path, "JPG"))
         writeLog(QStringLiteral("save file error!"));
     return {{QStringLiteral("image"), path},
@@ -466,8 +460,7 @@ void CVDMainWindow::doCreateSmartBeautyInitImage(qint64 &image_size, int &imageW
     d->m_runCache.insert(QStringLiteral("bMask"), false);
     if (hasTransparentPixels(picture))
         saveTransparencyMaskFile(picture);
-    const QString folder = CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
-    QDir().mkpath(folder);
+    const QString folder = Imaging::tempFolder();
     const QString stem = folder + GetJsonUtil()->nameFromImage(picture);
     const QString path = stem + QStringLiteral("_o.jpg");
     if (!picture.isNull()) {
