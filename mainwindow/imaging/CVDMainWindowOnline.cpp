@@ -8,6 +8,7 @@
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "CBaseObject.h"
 #include "CImageCommandBlock.h"
 #include "ImagingCommon.h"
 
@@ -186,7 +187,18 @@ QString CVDMainWindow::queueOnlineJob(int side, const QString &suffix, const cha
         emit imageRecChanged(JobEnded);
         return QString();
     }
-    d->m_onlineJobs[path].append(layerId(object));
+    const QString id = layerId(object);
+    d->m_onlineJobs[path].append(id);
+    // The id is the object's address: once the object is freed, a new one may take it, and
+    // a late result would land on that stranger.
+    if (CBaseObject *owner = CBaseObject::fromRoot(object)) {
+        connect(owner, &QObject::destroyed, this, [this, id] {
+            for (auto entry = d->m_onlineJobs.begin(); entry != d->m_onlineJobs.end();) {
+                entry->removeAll(id);
+                entry = entry->isEmpty() ? d->m_onlineJobs.erase(entry) : std::next(entry);
+            }
+        });
+    }
     return path;
 }
 

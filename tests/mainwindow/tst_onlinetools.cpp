@@ -2,7 +2,9 @@
 // what each job uploads, where each result lands, and smart beauty's files and requests.
 #include "CanvasSession.h"
 
+#include "CBaseObject.h"
 #include "CJsonUtil.h"
+#include "CUndoRedo.h"
 #include "CVDMainWindow_p.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -313,6 +316,31 @@ private slots:
         QVERIFY(w->boxes.isEmpty());
         cloud.releaseAll();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 10, OnlineWait);
+    }
+
+    // A job's object is known by its address; a freed object's jobs go with it, so that a new
+    // object at the same address never takes a late result.
+    void jobsOfAFreedObjectGoWithIt()
+    {
+        OnlineSession s;
+        OnlineCloud cloud;
+        QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
+        cloud.hold(MattingRoute);
+        OnlineWindow *w = s.window();
+        CVDRootObject *gone = placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true);
+        const QPointer<CBaseObject> watched = CBaseObject::fromRoot(gone);
+        QSignalSpy ended(w, &CVDMainWindow::imageRecChanged);
+        w->doOnlineImageProcess(2, {});
+        const QString uploaded = jobFile(gone, QStringLiteral("_o.jpg"));
+        QCOMPARE(w->d->m_onlineJobs.value(uploaded).size(), 1);
+        QVERIFY(s.page()->deleteObject(gone, false));
+        // Kept while older steps may name it; a cleared history frees it.
+        CUndoRedo::GetInstance()->clear();
+        QTRY_VERIFY(!watched);
+        QVERIFY(!w->d->m_onlineJobs.contains(uploaded));
+        cloud.releaseAll();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, OnlineWait);
+        QVERIFY(w->boxes.isEmpty());
     }
 
     void separationAndStyleResults()
