@@ -83,21 +83,24 @@ public:
         m_timer.setInterval(PollMs);
         m_clock.start();
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_steps.isEmpty() || m_busy)
+            if (m_steps.isEmpty() && !m_busy)
                 return;
-            // A step that never becomes ready would leave its modal dialog up for good:
-            // close it and give up, so the test fails instead of hanging.
+            // A step that never becomes ready, or one whose click opened a dialog nobody
+            // answers, would leave a modal dialog up for good: close it and give up, so the
+            // test fails instead of hanging.
             if (m_clock.elapsed() > StepsTimeoutMs) {
                 QWidget *modal = QApplication::activeModalWidget();
-                qWarning("steps gave up waiting: %d left, modal %s, name \"%s\"", int(m_steps.size()),
-                         modal ? modal->metaObject()->className() : "none",
-                         fileNameEdit() ? qPrintable(fileNameEdit()->text()) : "-");
+                if (!m_gaveUp)
+                    qWarning("steps gave up waiting: %d left, modal %s, name \"%s\"", int(m_steps.size()),
+                             modal ? modal->metaObject()->className() : "none",
+                             fileNameEdit() ? qPrintable(fileNameEdit()->text()) : "-");
+                m_gaveUp = true;
                 m_steps.clear();
-                if (QWidget *modal = QApplication::activeModalWidget())
+                if (modal)
                     modal->close();
                 return;
             }
-            if (!m_steps.first().first())
+            if (m_busy || !m_steps.first().first())
                 return;
             m_busy = true;
             const Act act = m_steps.takeFirst().second;
@@ -118,6 +121,7 @@ private:
     QElapsedTimer m_clock;
     QList<QPair<Ready, Act>> m_steps;
     bool m_busy = false;
+    bool m_gaveUp = false;
 };
 
 
