@@ -3,7 +3,7 @@
 // its methods here, beside their bodies in this folder.
 
 public:
-    // ---- Core: object, construction, QML host -----------------------------------------------
+    // ---- Start-up and the QML interface's property accessors --------------------------------
     void setIsVPEditing(bool editing);
     void setVpAnimatedType(int type);
     void setAnimatedPortraitIndex(int index);

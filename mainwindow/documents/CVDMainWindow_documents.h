@@ -3,7 +3,7 @@
 // its methods here, beside their bodies in this folder.
 
 public:
-    // ---- Core: object, construction, QML host -----------------------------------------------
+    // ---- Start-up and the QML interface's property accessors --------------------------------
     // Shell duties that start-up relies on.
     Q_INVOKABLE void newDocument();
     // Property accessors of the QML interface.

@@ -3,7 +3,7 @@
 // its methods here, beside their bodies in this folder.
 
 public:
-    // ---- Core: object, construction, QML host -----------------------------------------------
+    // ---- Start-up and the QML interface's property accessors --------------------------------
     // Property accessors of the QML interface.
     void setTextAttribute(const QVariantMap &attrs);
     void setArtTextAttribute(const QVariantMap &attrs);
