@@ -104,7 +104,7 @@ public:
     Q_INVOKABLE void selectMaterialItemMore(const QString &materialType, int listIndex, int itemIndex);
     Q_INVOKABLE void addToUserRecendUsed(const QString &recentUsed);
     Q_INVOKABLE void showMaterialList(const QString &materialType);
-    void hideMaterialListToolbar();
+    Q_INVOKABLE void hideMaterialListToolbar();
     Q_INVOKABLE void setSearchInputText(const QString &strText);
     Q_INVOKABLE void deleteLocalJsonFile(const QString &fileType);
     void onNotifyUpdateMaterialModel(const QString &materialType, const QString &modelType,
@@ -123,7 +123,7 @@ public:
     Q_INVOKABLE void doClickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
     Q_INVOKABLE void clickedMaterialLike(const QString &materialType, const QString &mId, int likeStatus);
     Q_INVOKABLE void clickedMaterialDownload(const QString &materialType, const QString &mId);
-    void reportDownload(const QString &mId);
+    Q_INVOKABLE void reportDownload(const QString &mId);
     Q_INVOKABLE void onClickUrl(const QString &imageType, const QString &imageUrl);
     Q_INVOKABLE void downloadPuzlleJsonFile(const QString &strJson, const QString &jsonType);
     Q_INVOKABLE QStringList getDownloadEntryList();
@@ -139,7 +139,7 @@ public:
     Q_INVOKABLE QImage loadImageForPuzzle(const QString &filePath);
     Q_INVOKABLE QString readLocalPuzzleJsonFile(const QString &fileType, const QString &fileName);
     Q_INVOKABLE void puzzleImgSaved(const QString &filePath);
-    QString doPageMoreImageGetfileOne();
+    Q_INVOKABLE QString doPageMoreImageGetfileOne();
     Q_INVOKABLE void beginSavePuzzleCanvas(const QString &fileName, int width, int height);
     // False when no canvas is open (none begun, or ended by a missing template picture).
     Q_INVOKABLE bool drawItemCanvas(const QVariantMap &param);

@@ -56,7 +56,7 @@ public:
     CUserRecordManage *userRecordManage() const;
 
     // Property accessors of the QML interface.
-    QString getCurrentFolder() const;
+    Q_INVOKABLE QString getCurrentFolder() const;
     QVariantMap getColorInfo() const;
     void setColorInfo(const QVariantMap &info);
     QVariantMap getRunCache() const;
@@ -240,17 +240,17 @@ public:
     Q_INVOKABLE void miniWindow();
     Q_INVOKABLE void normalWindow();
     Q_INVOKABLE void quitWindow();
-    bool checkQmlDialogExists(const QString &qmlName);
-    void raiseDialog(const QString &qmlName);
+    Q_INVOKABLE bool checkQmlDialogExists(const QString &qmlName);
+    Q_INVOKABLE void raiseDialog(const QString &qmlName);
     Q_INVOKABLE void showToolBarDialogs();
 
     // ---- Dialog host: waits, queries and moves ----------------------------------------------
     Q_INVOKABLE QString waitModalResult(const QString &qmlName);
-    QString waitProgressDialog();
+    Q_INVOKABLE QString waitProgressDialog();
     Q_INVOKABLE bool getDialogVisible(const QString &qmlName);
     Q_INVOKABLE bool isCurDialogVisible(const QString &qmlName);
     Q_INVOKABLE bool isCurDialogTopLevel(const QString &qmlName);
-    bool isAnyDialogVisible();
+    Q_INVOKABLE bool isAnyDialogVisible();
     Q_INVOKABLE QPoint getDialogPosToMainWindow(const QString &qmlName);
     Q_INVOKABLE QRectF getDilaogGeomeryToMainWindow(const QString &qmlName);
     Q_INVOKABLE void showExistedDialog(const QString &qmlName);
@@ -259,7 +259,7 @@ public:
     Q_INVOKABLE void stackUnderDialog(const QString &qmlName, const QString &targetQmlName);
     Q_INVOKABLE void resizeExistedDialog(const QString &qmlName, int width, int height);
     Q_INVOKABLE void moveDialog(const QString &qmlName, int x_offset, int y_offset);
-    void closeCachedDialog();
+    Q_INVOKABLE void closeCachedDialog();
 
     // ---- Dialog placement, popups and floating tool bars ------------------------------------
     Q_INVOKABLE void setPopupStylePoint(double fX, double fY, double fHeight);
@@ -267,11 +267,11 @@ public:
     Q_INVOKABLE double calRealPopupY(double fHeight);
     Q_INVOKABLE double calRealPopupH(double fY);
     Q_INVOKABLE void setRightPanelCurTabId(const QString &tabId);
-    void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
-    void closeInkVaneMask();
+    Q_INVOKABLE void showInkVaneMask(int toolPosX = 0, int toolPosY = 0);
+    Q_INVOKABLE void closeInkVaneMask();
     Q_INVOKABLE void showFloatingButton(const QString &qmlName, const QString &strParamData, bool modalDialog, int x,
                                         int y, int width, int height);
-    void closeFloatingButton(const QString &qmlName);
+    Q_INVOKABLE void closeFloatingButton(const QString &qmlName);
     Q_INVOKABLE void updateLeftToolbarHeight(int nHeight);
     Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
@@ -291,7 +291,7 @@ public:
     Q_INVOKABLE void showTooltip(const QPoint &pos, const QString &mainText, const QString &additionText = QString(),
                                  const QString &imgPath = QString());
     Q_INVOKABLE void hideTooltip();
-    void changeTopToolbarWidth();
+    Q_INVOKABLE void changeTopToolbarWidth();
     CVDGraphicsView *getCurrentCanvasView() const;
     // The image providers of the main view, given to every hosted page's engine too.
     void addDialogImageProviders(QQmlEngine *engine);
@@ -383,7 +383,7 @@ public:
 
     // ---- Editing page: tool-mode machine ----------------------------------------------------
     Q_INVOKABLE int getAction() const;
-    void exitLoupeMode();
+    Q_INVOKABLE void exitLoupeMode();
     QString subToolName() const;
 
     // ---- Canvas cursors and the pen-size preview --------------------------------------------
@@ -407,7 +407,7 @@ public:
     Q_INVOKABLE void hideToolBarDialogs();
     bool getStretchMode();
     void releaseFileSystemModel();
-    int updateTopToolbarWidth();
+    Q_INVOKABLE int updateTopToolbarWidth();
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false) override;
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
@@ -417,16 +417,16 @@ public:
     bool isCropPreviewOpen() const override;
     bool isLargePreviewOpen() const override;
     // Keyboard family: shortcut editing for QML and the shortcut files.
-    bool getShortcutEnabled();
+    Q_INVOKABLE bool getShortcutEnabled();
     Q_INVOKABLE void setShortcutEnabled(bool state);
     Q_INVOKABLE QString updateShortcutDisplay(int key, int modifiers);
     Q_INVOKABLE int judgmentRepetition(const QString &keytext);
     Q_INVOKABLE void recordShortCutKey(int textnum, const QString &keytext);
     Q_INVOKABLE QString readShortCutKeysData(int num);
-    void changeShortCutKeysData(int textnum, const QString &keytext);
+    Q_INVOKABLE void changeShortCutKeysData(int textnum, const QString &keytext);
     Q_INVOKABLE void recordShortCutKeyChange();
     Q_INVOKABLE void deleteShortCutKeyChange();
-    void saveShortCutKeysData();
+    Q_INVOKABLE void saveShortCutKeysData();
     // Keyboard family: every key that reaches the window, from Qt, from QML pages that
     // forward keys and from the engine, goes through these two handlers.
     void keyPressEvent(QKeyEvent *event) override;
@@ -435,7 +435,7 @@ public:
     Q_INVOKABLE void keyReleaseEvent(int key, int modifiers, bool isAutoRepeat);
     // Keyboard family: the window's small services (adjust-pen cache, feedback, guides).
     Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
-    void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
+    Q_INVOKABLE void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &cacheValue);
     virtual void notifyAddPicForFeedbackSuggestion(const QString &filePath);
     Q_INVOKABLE bool userFeedback(const QString &feedbackJsonStr);
     Q_INVOKABLE bool reportTencentAds(const QVariantMap &params);

@@ -12,9 +12,9 @@ public:
     // ---- Editing page: documents, pages and the canvas view ---------------------------------
     Q_INVOKABLE void setPageIndex(int index);
     Q_INVOKABLE void setCurrentPage(const QString &pageName);
-    void newPage();
+    Q_INVOKABLE void newPage();
     Q_INVOKABLE void triggerCurrentPageSize();
-    void triggerCurrentPageSizeEx();
+    Q_INVOKABLE void triggerCurrentPageSizeEx();
     void setCurrentPageIndex(int index);
     void updateSceneSize(int width, int height, bool keepZoom);
     // Hides the current view, gives the document a view; its place in the view list.
@@ -44,12 +44,12 @@ public:
     static bool isUntouchedBlankDocument(IDocument *document);
     Q_INVOKABLE void clearCurImage();
     void afterDocumentOpened(const QString &path, bool ok);
-    void createOriginalThumbnail();
+    Q_INVOKABLE void createOriginalThumbnail();
     Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
     void updateAnimatedPortraitThumbnail(IDocument *document, bool updateList);
     void UpdateViewMatrix();
     bool checkOpenDocumentCount();
-    QString getOpenDocumentNameSeal();
+    Q_INVOKABLE QString getOpenDocumentNameSeal();
     Q_INVOKABLE void changeViewZoom(int idx, bool bFromToolbar = false);
     Q_INVOKABLE void zoomIn();
     Q_INVOKABLE void zoomNormal();
@@ -67,8 +67,8 @@ public:
     // ---- Pages, canvas size, zoom, work area and guides -------------------------------------
     Q_INVOKABLE void insertPage(int nIndex);
     Q_INVOKABLE void gotoPage(int nIndex);
-    void nextPage();
-    void previousPage();
+    Q_INVOKABLE void nextPage();
+    Q_INVOKABLE void previousPage();
     Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
     int getCurrentPageIndex();
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
@@ -106,9 +106,9 @@ public:
     void setCropScaleBase(int width, int height);
     // New page size, then every object but groups moved by (dx, dy); the page, or null.
     IVdPage *moveCanvasObjects(int dx, int dy, int width, int height);
-    void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
+    Q_INVOKABLE void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
                                     const QTransform &transformValue = QTransform(), bool updateHandler = true);
-    void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
+    Q_INVOKABLE void customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel = false,
                                       const QPointF &curPoint = QPointF());
     Q_INVOKABLE void doAdjustViewScale();
     // The standard apply of a rate: the engine is told, the view's scale replaced.
@@ -165,9 +165,9 @@ public:
     bool saveDocumentImpl();
     bool saveAsDocumentImpl();
     // True only when the file was written.
-    bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
+    Q_INVOKABLE bool doMenuSaveAsFile(bool bCheckValidity = true, bool isSave = false, bool isSingleLayer = false,
                                       bool saveTitle = true);
-    bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
+    Q_INVOKABLE bool doSaveDocumentForAsynImp(const QString &strFilePath, bool saveRecently = true,
                                               bool exitPainter = true);
     bool executeSaveDocument(const QString &path, bool exitPainter);
     void afterSaveDocument(const QString &path, bool written, bool saveRecently);
@@ -185,12 +185,12 @@ public:
                                    bool bFileSizeOnly);
     Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
     Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
-    bool setAllImageItemLinkPath();
+    Q_INVOKABLE bool setAllImageItemLinkPath();
     // Virtual for the notifications' tests.
     virtual void setFileModified(bool modified);
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
-    void saveRecentlyUsedItems(const QString &path);
+    Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);
     // Asks whether a modified document is saved before it closes. Yes saves it (asking for
     // a name when it has none) and answers whether that worked; No answers true and
     // saves nothing; Cancel answers false.
@@ -241,7 +241,7 @@ public:
     // Documents family.
     CVDGraphicsView *createGraphicsView(IDocument *document);
     // Posts a JSON record to a full URL and waits for the reply (bounded).
-    void httpPostOnly(const QString &strUrl, const QString &jsonData);
+    Q_INVOKABLE void httpPostOnly(const QString &strUrl, const QString &jsonData);
     Q_INVOKABLE void readingFileRecords(int showRecordsCount = 8);
     Q_INVOKABLE bool hasOldRecentProjectsData();
     Q_INVOKABLE void recentProjectsDataMigration();
@@ -291,8 +291,8 @@ public:
     QString recordRenameTarget(const QString &file, const QString &newName, QString *fileName);
     // The camera RAW suffixes, lower-case, without the dot.
     static const QStringList &cameraRawSuffixes();
-    void doMenuSaveAsImageFile(bool bObject = true) override;
-    void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
+    Q_INVOKABLE void doMenuSaveAsImageFile(bool bObject = true) override;
+    Q_INVOKABLE void slotCreateObjectFinish(QImageEx *pImage, bool isObject, const QString &strObjectType, const QString &strFileName, const QString &strBaseName = QString());
     Q_INVOKABLE virtual bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"), const QString &strBaseName = QString());
     // Documents family: opening files by their kind, the background picture load, pictures
     // placed on the page, and the file and folder dialogs that QML asks for.
@@ -320,12 +320,12 @@ public:
     bool doLoadPdfFile(const QString &path, bool asObject, const QString &objectType);
     bool pdfImportCancelled() const;
     Q_INVOKABLE QString getEpsSize(int option);
-    bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
+    Q_INVOKABLE bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
                                     int antiAliasing);
     bool showEpsOpenOptions(const QString &path);
     bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
                      int antiAliasing);
-    bool doOpenRawImageOption(const QString &filePath);
+    Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();
     Q_INVOKABLE bool checkFileExists(const QString &fullFileName);
@@ -333,7 +333,7 @@ public:
     Q_INVOKABLE qlonglong getLocalFileSize(const QString &filePath);
     Q_INVOKABLE QSize getImageSize(const QString &filePath);
     Q_INVOKABLE int getImgTransformation(const QString &filePath);
-    void buildHistoricalData(const QString &fileName);
+    Q_INVOKABLE void buildHistoricalData(const QString &fileName);
     Q_INVOKABLE bool isRawImageFile(const QString &filePath) const;
     bool doInsertImageObject(CVDRootObject *pObj, bool isObject, const QString &strObjectType, int nDpi,
                              const QString &strFileName, const QString &strBaseName);
@@ -341,7 +341,7 @@ public:
     Q_INVOKABLE QString getFileNameOrDirForQml(const QString &type, const QString &saveDir = QString());
     QString getOpenDocumentName();
     Q_INVOKABLE QString getOpenFileForAddName();
-    QString getOpenFileName();
+    Q_INVOKABLE QString getOpenFileName();
     Q_INVOKABLE QString getNoFeatureFile();
     Q_INVOKABLE QString getExistingDirectory(const QString &path);
     Q_INVOKABLE void getPageMoreType(const QString &type);

@@ -13,11 +13,11 @@ public:
     Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));
     Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
     Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
-    void saveOrgLayerEffectsParams();
+    Q_INVOKABLE void saveOrgLayerEffectsParams();
     void resetImageObjectState();
     Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
     Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
-    virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
+    Q_INVOKABLE virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
     Q_INVOKABLE void psdLayerStyleModeChecked(const QString &mode, bool on);
     Q_INVOKABLE void checkLayerStyleInit();
     // The layer-style preview 300 ms after a change, applied to the object it was made for.
@@ -30,7 +30,7 @@ public:
     // The save-as dialog of an AI picture: the chosen path with its suffix enforced, or "".
     QString getAigcSaveFileName(const QString &defaultName);
     // Live generation: slides the top parameter bar in or out.
-    void showTopAIGCParamToolBarPad(bool shown);
+    Q_INVOKABLE void showTopAIGCParamToolBarPad(bool shown);
 private:
     // Live generation's scheduler: a placed AI result and the undo history feed auto mode;
     // a new, opened or switched document brings back its settings and its history.
@@ -58,7 +58,7 @@ public:
     Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft, const QVariantList &hMinRight, const QVariantList &hMaxRight, const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate, bool colorize, const QString &action, const QString &closeQmlName = QString());
     Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, const QString &stylize, int stylizeMixedValue, int stylizeColorValue, const QString &action, bool bBackground = false, int nWidth = 4096, int nHeight = 4096);
     Q_INVOKABLE QString stylize_preview_path();
-    virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
+    Q_INVOKABLE virtual void notifyPickedCustomStylizePicture(const QString &filePath, const QString &sceneType);
     void prepareOnlineStylize(const QVariantMap &params);
     Q_INVOKABLE void doImageGmicFilter(const QString &gmicCommand, const QString &action = QStringLiteral("confirm"), const QString &filter = QString());
     Q_INVOKABLE void doGmicEffect(const QVariantMap &parameters);
@@ -82,18 +82,18 @@ public:
     Q_INVOKABLE void changeAiMagicPenCursor();
     // The tablet tool bar's pen: opened and closed without the desktop dialog's overlay.
     Q_INVOKABLE void initAiMagicPenV2();
-    void closeAiMagicPenV2();
-    void closeAiMagicPenV2IfNeeded();
-    void clearMaskObjectsForAiMagicPenV2IfNeeded();
+    Q_INVOKABLE void closeAiMagicPenV2();
+    Q_INVOKABLE void closeAiMagicPenV2IfNeeded();
+    Q_INVOKABLE void clearMaskObjectsForAiMagicPenV2IfNeeded();
     Q_INVOKABLE bool hasExistMaskObjectsForAiMagicPen();
-    bool isAiMagicPenActive();
+    Q_INVOKABLE bool isAiMagicPenActive();
     Q_INVOKABLE void updateObjBeforeDoAiMagicPenEffect();
     Q_INVOKABLE void notifyChangedToAiMagicPenTool();
     Q_INVOKABLE void notifyLeaveFromAiMagicPenTool();
     // The pen target and its painted mask written as "_o.jpg" and "_m.jpg" files.
-    QVariantMap getMaskImageBySvgPath();
-    void doActivateImageEditing(bool bActive = true);
-    void clickAdjustLayer(bool newBlankCanvas = false);
+    Q_INVOKABLE QVariantMap getMaskImageBySvgPath();
+    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
+    Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
     Q_INVOKABLE void createEffectLayer(const QVariantMap &jsonParams);
     Q_INVOKABLE void setEffectLayerParam(const QString &jsonParams, const QString &action);
     void returnToSelectTool();
@@ -104,8 +104,8 @@ public:
     Q_INVOKABLE void doOnlineImageProcess(int nType, const QVariantMap &params);
     Q_INVOKABLE void doSpecialEffectsCommonlyUsedTools(int nType, const QVariantMap &params);
     Q_INVOKABLE void dolineSuperPointsWindow();
-    void doOnlineCotoutErrMsg(int errCode);
-    void doOnlineSuperPointsErrMsg(int errCode);
+    Q_INVOKABLE void doOnlineCotoutErrMsg(int errCode);
+    Q_INVOKABLE void doOnlineSuperPointsErrMsg(int errCode);
     void prepareOnlineSeparate(const QVariantMap &params);
     void prepareOnlineCutout();
     void prepareOnlineSuperPoints(const QVariantMap &params);
@@ -139,7 +139,7 @@ public:
     virtual QImage rasteriseEps(const QString &path, int dpi, int colourModel, int antialias);
     void doImageCurve(const QByteArray channels[5], const QString &action, const QString &closeQmlName);
     Q_INVOKABLE QColor colorFromCMYK(double c, double m, double y, double k) const;
-    void setMousePress(bool buttonState);
+    Q_INVOKABLE void setMousePress(bool buttonState);
     Q_INVOKABLE void doColorLevel(const QVariantMap &params);
     Q_INVOKABLE void doAutoColorLevel();
     Q_INVOKABLE void doColorBinary(const QVariantMap &params);

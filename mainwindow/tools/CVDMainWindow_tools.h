@@ -35,13 +35,13 @@ public:
     Q_INVOKABLE void recordCurentMode();
     Q_INVOKABLE void resetRecordMode();
     Q_INVOKABLE void doSelect();
-    void doSelectObject();
+    Q_INVOKABLE void doSelectObject();
     Q_INVOKABLE void doRoam();
     Q_INVOKABLE bool doSelectBrush(bool erase);
     Q_INVOKABLE void doInsertTextV2();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
-    void doSelectAdjustCanvas();
+    Q_INVOKABLE void doSelectAdjustCanvas();
     Q_INVOKABLE void doSelectAdjustImage();
     Q_INVOKABLE void doSelectAnimation();
     Q_INVOKABLE void doSelectEdu();
@@ -50,8 +50,8 @@ public:
     Q_INVOKABLE void doSelectSticker();
     Q_INVOKABLE void doSelectPicture();
     Q_INVOKABLE void doSelectClickNull();
-    void doSelectAiMagicPen();
-    void notifyCurrentToolChanged(const QString &toolName);
+    Q_INVOKABLE void doSelectAiMagicPen();
+    Q_INVOKABLE void notifyCurrentToolChanged(const QString &toolName);
     void notifyCurrentToolChangedImpl(const QString &toolName, bool switchPainterOff = true);
     Q_INVOKABLE void notifyChangedToPainterTool() { emit changedToPainterTool(); }
     Q_INVOKABLE void notifyChangedToPaintBucketTool() { emit changedToPaintBucketTool(); }
@@ -69,7 +69,7 @@ public:
     Q_INVOKABLE void setShapeParam(const QVariantMap &params);
     Q_INVOKABLE void selectBezierPen();
     Q_INVOKABLE void quitBezierPenIfNeeded();
-    void setElementAttribute(const QVariantMap &elementParams, int type);
+    Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
     Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);
     Q_INVOKABLE void setElementStroke(const QVariantMap &elementParams);
     void setShapeDefaultPenWidth(int width);
@@ -82,7 +82,7 @@ public:
     Q_INVOKABLE void doColorSucker(const QString &opkey);
 
     // ---- Canvas cursors and the pen-size preview --------------------------------------------
-    void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
+    Q_INVOKABLE void setCustomCursor(const QString &type) { setCustomCursor(type, 0); }
     QCursor getCursor(const QString &name);
     // Builds the cursor of a name and rotation into the cache (key name, "_r" when rotated).
     void buildCursor(const QString &name, int angle);
@@ -94,11 +94,11 @@ public:
     QRect penSizePreviewRect(int penSize) const;
 
     // ---- Tool preconditions on the selection ------------------------------------------------
-    bool adjustLayerWhetherSupportTools(const QString &toolName);
-    bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
+    Q_INVOKABLE bool adjustLayerWhetherSupportTools(const QString &toolName);
+    Q_INVOKABLE bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
     bool checkSelectObject(bool warn);
     bool checkSelectedImageObject(bool warn);
-    void closePaintBucketToolbarV2IfNeeded();
+    Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
     // With nothing chosen, a tool that needs a layer takes the single candidate (the object
     // shown selected on the canvas, else the layer the brush made and paints on) as a click
     // on its layer row would.
@@ -134,7 +134,7 @@ public:
     Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
     Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
     Q_INVOKABLE void doCreateGroupObject(int curIndex);
-    void doGroupObject();
+    Q_INVOKABLE void doGroupObject();
     Q_INVOKABLE void doUngroupObject();
     Q_INVOKABLE bool canMergeSelectObjects() override;
     Q_INVOKABLE bool canSetToBeClipMask();
@@ -174,10 +174,10 @@ public:
     Q_INVOKABLE void copyAndPaste();
     Q_INVOKABLE void paste();
     Q_INVOKABLE void cut();
-    void deleteObj();
+    Q_INVOKABLE void deleteObj();
     Q_INVOKABLE void doDeleteObj();
-    void deleteLayer() override;
-    void copyToClipboard(const QString &cpContent);
+    Q_INVOKABLE void deleteLayer() override;
+    Q_INVOKABLE void copyToClipboard(const QString &cpContent);
     void copySelectionRegion(bool asNewObject);
     bool copySelectionPixels();
     bool hasSelectionRegion();
@@ -234,7 +234,7 @@ public:
     // Brush family: the painter engine as brush and eraser.
     void load_painter_resource_impl();
     Q_INVOKABLE bool isPainterResouceLoaded();
-    bool isPainterBrushActive();
+    Q_INVOKABLE bool isPainterBrushActive();
     Q_INVOKABLE QVariantMap getParamForPainter();
     Q_INVOKABLE void setParamForPainter(const QVariantMap &params);
     // The painter-run adjust pens: "bright", "dark", "blur_filter", "sharp_filter", "finger".
@@ -253,11 +253,11 @@ public:
     void applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop);
 
     // ---- Pens: pen record, pen tools, art pen, motion paths, stroke merging -----------------
-    QVariantMap getPenParameter();
+    Q_INVOKABLE QVariantMap getPenParameter();
     Q_INVOKABLE void setPenParameter(const QVariantMap &params);
     Q_INVOKABLE void doSelectGraffiti();
-    void doSelectSmartPen();
-    bool isUsePainterForAdjustPen(const QString &penType);
+    Q_INVOKABLE void doSelectSmartPen();
+    Q_INVOKABLE bool isUsePainterForAdjustPen(const QString &penType);
     void applyPenColorAndWidth(const QVariantMap &params, bool refreshCursor);
     void applyPenKind(int penKind, bool selectTool);
     void selectPenTool(int toolCode);
@@ -271,7 +271,7 @@ public:
     // ---- Pens: tool colours, paint bucket, colour picking -----------------------------------
     QVariant getToolColor(const QString &key);
     Q_INVOKABLE bool doPaintBucket();
-    bool isPaintBucketActive();
+    Q_INVOKABLE bool isPaintBucketActive();
     Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
     Q_INVOKABLE void notifyFillColorChanged() { emit fillColorChanged(); }
     Q_INVOKABLE QColor getColorByPosition(int nX, int nY);
@@ -313,7 +313,7 @@ public:
     // Shapes and Bezier paths turned into selections and custom masks; frames and masks.
     // Points along a shape's outline on the page, spaced by length; empty for other kinds.
     static QVariantList shapeOutlinePoints(CVDRootObject *obj);
-    void createSelectionByShapeOrBezierpen();
+    Q_INVOKABLE void createSelectionByShapeOrBezierpen();
     Q_INVOKABLE void createCustomMaskByShapeOrBezierpen();
     Q_INVOKABLE void closeSelection();
     Q_INVOKABLE void applyFrameToObject(const QString &strFileName);
@@ -321,7 +321,7 @@ public:
     Q_INVOKABLE void doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStartX, int iStartY, double dAngle,
                                          bool imgMirror, int iExpandValue, bool imgNegative,
                                          const QString &strAction);
-    void deleteCustomMaskFile(const QString &fileName, int itemIndex);
+    Q_INVOKABLE void deleteCustomMaskFile(const QString &fileName, int itemIndex);
     Q_INVOKABLE void doDeleteCustomMaskFile(const QString &fileName, int itemIndex);
     void doImageFrameOrMaskReset(const QString &kind, CVDRootObject *obj);
     // Masks and clipping masks.
@@ -332,7 +332,7 @@ public:
     Q_INVOKABLE void rebuildMaskObject();
     Q_INVOKABLE bool setObjToClipMask();
     Q_INVOKABLE bool unsetObjToClipMask();
-    QString getCustomMaskObjectPath();
+    Q_INVOKABLE QString getCustomMaskObjectPath();
     void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
     Q_INVOKABLE void emptyMaskObject();
     // Saves the selected object as the custom-mask source "test.png"; false without one.
@@ -351,7 +351,7 @@ public:
     Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
     Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
     Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
-    bool isCutting() override;
+    Q_INVOKABLE bool isCutting() override;
     Q_INVOKABLE void setCutCanvasOriginalSize();
     // The cutting bar (size, ratios, Cut and Cancel) under the top tool bar.
     Q_INVOKABLE void showCanvasCuttingBar();
@@ -371,10 +371,10 @@ public:
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);
-    void doMenuproConvertToImage(bool bAutoSelect = false);
+    Q_INVOKABLE void doMenuproConvertToImage(bool bAutoSelect = false);
     Q_INVOKABLE void adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver = nullptr, const QJSValue &on_finished = QJSValue());
     // Imaging family.
-    void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
+    Q_INVOKABLE void setObjBeforeDoAiMagicPenEffect(bool clearMaskObjects = false);
 
     // ---- Text family: text and art-text records, inserting and editing text -----------------
     // Snapshot protocol: "startview", previews, then "confirm" (one undo step) or "cancel".
@@ -425,7 +425,7 @@ public:
     Q_INVOKABLE void createBlankImage(const QString &strObjName, int imageWidth, int imageHeight,
                                       const QColor &inputBgColor, bool bAddToUndo = true, bool selectObject = false,
                                       bool useEmptyImage = false);
-    void createArtPenImages(const QString &path, const QString &strBaseName = QString());
+    Q_INVOKABLE void createArtPenImages(const QString &path, const QString &strBaseName = QString());
     Q_INVOKABLE void doInsertEduObject(const QString &strSubject, int nIndex);
     Q_INVOKABLE void doExchangeEduObjValue(const QString &strEduObjId, const QString &strEduObjValue);
     Q_INVOKABLE void doInsertPen();

@@ -279,6 +279,114 @@ private slots:
         QCOMPARE(shortest.value("closeDialog"), 1);
     }
 
+    // Operations the pages call by name: each is callable from QML (a method or a slot of
+    // the meta-object, not a signal), with no more arguments than QML passes.
+    void pagesCallOperationsByName_data()
+    {
+        QTest::addColumn<int>("fewestArguments");
+        // dialog host and shell
+        QTest::newRow("checkQmlDialogExists") << 1;
+        QTest::newRow("isAnyDialogVisible") << 0;
+        QTest::newRow("raiseDialog") << 1;
+        QTest::newRow("waitProgressDialog") << 0;
+        QTest::newRow("closeCachedDialog") << 0;
+        QTest::newRow("showInkVaneMask") << 0;
+        QTest::newRow("closeInkVaneMask") << 0;
+        QTest::newRow("closeFloatingButton") << 1;
+        QTest::newRow("changeTopToolbarWidth") << 0;
+        QTest::newRow("updateTopToolbarWidth") << 0;
+        QTest::newRow("getCurrentFolder") << 0;
+        QTest::newRow("updateCacheParam") << 3;
+        QTest::newRow("exitLoupeMode") << 0;
+        QTest::newRow("getShortcutEnabled") << 0;
+        QTest::newRow("changeShortCutKeysData") << 2;
+        QTest::newRow("saveShortCutKeysData") << 0;
+        // documents, pages and zoom
+        QTest::newRow("newPage") << 0;
+        QTest::newRow("nextPage") << 0;
+        QTest::newRow("previousPage") << 0;
+        QTest::newRow("triggerCurrentPageSizeEx") << 0;
+        QTest::newRow("customViewZoom") << 2;
+        QTest::newRow("customViewZoomPC") << 2;
+        QTest::newRow("doMenuSaveAsFile") << 0;
+        QTest::newRow("doMenuSaveAsImageFile") << 0;
+        QTest::newRow("doSaveDocumentForAsynImp") << 1;
+        QTest::newRow("saveRecentlyUsedItems") << 1;
+        QTest::newRow("buildHistoricalData") << 1;
+        QTest::newRow("createOriginalThumbnail") << 0;
+        QTest::newRow("confirmOpenEps") << 5;
+        QTest::newRow("doOpenRawImageOption") << 1;
+        QTest::newRow("getOpenDocumentNameSeal") << 0;
+        QTest::newRow("getOpenFileName") << 0;
+        QTest::newRow("setAllImageItemLinkPath") << 0;
+        QTest::newRow("slotCreateObjectFinish") << 4;
+        QTest::newRow("httpPostOnly") << 2;
+        // tools and objects
+        QTest::newRow("doSelectObject") << 0;
+        QTest::newRow("doSelectAdjustCanvas") << 0;
+        QTest::newRow("doSelectAiMagicPen") << 0;
+        QTest::newRow("doSelectSmartPen") << 0;
+        QTest::newRow("notifyCurrentToolChanged") << 1;
+        QTest::newRow("isCutting") << 0;
+        QTest::newRow("isPainterBrushActive") << 0;
+        QTest::newRow("isPaintBucketActive") << 0;
+        QTest::newRow("isUsePainterForAdjustPen") << 1;
+        QTest::newRow("getPenParameter") << 0;
+        QTest::newRow("setCustomCursor") << 1;
+        QTest::newRow("setElementAttribute") << 2;
+        QTest::newRow("adjustLayerWhetherSupportTools") << 1;
+        QTest::newRow("adjustLayerWhetherSupportToolsPC") << 1;
+        QTest::newRow("closePaintBucketToolbarV2IfNeeded") << 0;
+        QTest::newRow("deleteObj") << 0;
+        QTest::newRow("deleteLayer") << 0;
+        QTest::newRow("copyToClipboard") << 1;
+        QTest::newRow("doGroupObject") << 0;
+        QTest::newRow("createArtPenImages") << 1;
+        QTest::newRow("doMenuproConvertToImage") << 0;
+        QTest::newRow("createSelectionByShapeOrBezierpen") << 0;
+        QTest::newRow("deleteCustomMaskFile") << 2;
+        QTest::newRow("getCustomMaskObjectPath") << 0;
+        QTest::newRow("doInsertWritingMaterial") << 1;
+        // AI magic pen
+        QTest::newRow("isAiMagicPenActive") << 0;
+        QTest::newRow("closeAiMagicPenV2") << 0;
+        QTest::newRow("closeAiMagicPenV2IfNeeded") << 0;
+        QTest::newRow("clearMaskObjectsForAiMagicPenV2IfNeeded") << 0;
+        QTest::newRow("setObjBeforeDoAiMagicPenEffect") << 0;
+        QTest::newRow("getMaskImageBySvgPath") << 0;
+        // imaging
+        QTest::newRow("doActivateImageEditing") << 0;
+        QTest::newRow("setMousePress") << 1;
+        QTest::newRow("clickAdjustLayer") << 0;
+        QTest::newRow("saveOrgLayerEffectsParams") << 0;
+        QTest::newRow("setPsdStyleTexture") << 2;
+        QTest::newRow("doOnlineCotoutErrMsg") << 1;
+        QTest::newRow("doOnlineSuperPointsErrMsg") << 1;
+        QTest::newRow("notifyPickedCustomStylizePicture") << 2;
+        QTest::newRow("showTopAIGCParamToolBarPad") << 1;
+        // materials and batch
+        QTest::newRow("hideMaterialListToolbar") << 0;
+        QTest::newRow("reportDownload") << 1;
+        QTest::newRow("doPageMoreImageGetfileOne") << 0;
+    }
+
+    void pagesCallOperationsByName()
+    {
+        QFETCH(int, fewestArguments);
+        const QByteArray name = QTest::currentDataTag();
+        const QMetaObject &meta = CVDMainWindow::staticMetaObject;
+        int fewest = -1;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.name() != name || method.methodType() == QMetaMethod::Signal
+                || method.methodType() == QMetaMethod::Constructor)
+                continue;
+            fewest = fewest < 0 ? method.parameterCount() : qMin(fewest, method.parameterCount());
+        }
+        QVERIFY2(fewest >= 0, "not callable from QML");
+        QCOMPARE(fewest, fewestArguments);
+    }
+
     void enumerations()
     {
         const QMetaObject *meta = window()->metaObject();
