@@ -2,13 +2,13 @@
 
 #include "CBaseObject.h"
 #include "CBaseScribbleObj.h"
+#include "CNotifyDispatcher.h"
 #include "CScribbleStampObj.h"
 #include "CShapeToolController.h"
 #include "CVdScribbleObj.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
 #include "IShapeToolController.h"
 #include "ObjectFactories.h"
 
@@ -28,12 +28,6 @@ int currentShapeType()
     if (auto *tool = dynamic_cast<CShapeToolController *>(controller))
         return tool->getCurrShapeType();
     return controller->getShapeToolParams().value(QStringLiteral("shape_type"), -1).toInt();
-}
-
-IFrameworkNotify *frameworkNotify()
-{
-    IFramework *framework = GetFramework();
-    return framework ? framework->getNotify() : nullptr;
 }
 
 } // namespace
@@ -92,8 +86,7 @@ CVDRootObject *CVdCallback::createObject(int type, int createArg, bool flag, IVd
 {
     CVDRootObject *obj = createPageObject(type, createArg, flag, page);
     if (obj)
-        if (IFrameworkNotify *notify = frameworkNotify())
-            notify->onPathDrawFinished(obj);
+        CNotifyDispatcher::pathDrawFinished(obj);
     return obj;
 }
 
@@ -147,8 +140,7 @@ bool CVdCallback::createItemFromJson(int type, int createArg, QJsonObject &json,
         return false;
     }
     item = obj->GetGraphicsItemPtr();
-    if (IFrameworkNotify *notify = frameworkNotify())
-        notify->OnObjectCreated(obj);
+    CNotifyDispatcher::objectCreated(obj);
     return true;
 }
 

@@ -210,10 +210,7 @@ void CFramework::setCurrentTool(int code, bool endEditing, void *)
         if (IVdPage *page = m_current->getCurrentPage())
             if (auto *selection = dynamic_cast<CSelectionObject *>(page->getSelectionObject()))
                 if (selection->leaveClipMode())
-                    if (IFrameworkNotify *notify = getNotify()) {
-                        CEngineCallLog::record("IFrameworkNotify", "ClearPageModes");
-                        notify->ClearPageModes();
-                    }
+                    CNotifyDispatcher::clearPageModes();
     m_tool = code;
     if (endEditing && m_current)
         if (IVdPage *page = m_current->getCurrentPage())

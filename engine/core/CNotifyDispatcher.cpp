@@ -20,6 +20,16 @@ IFrameworkNotify *target()
 
 const char kNotifyIface[] = "IFrameworkNotify";
 
+// Logs the call with the given arguments, then makes it on the window, if there is one.
+template <typename Call, typename... Logged>
+void tell(const char *method, Call &&call, const Logged &...logged)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, method, logged...);
+        call(notify);
+    }
+}
+
 } // namespace
 
 void CNotifyDispatcher::selectionChanged(QList<CVDRootObject *> objs)
@@ -92,14 +102,6 @@ void CNotifyDispatcher::documentChanged(IDocument *document, DocumentChange::Cod
     if (IFrameworkNotify *notify = target()) {
         CEngineCallLog::record(kNotifyIface, "OnDocumentChanged", int(code));
         notify->OnDocumentChanged(document, code, text);
-    }
-}
-
-void CNotifyDispatcher::eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params)
-{
-    if (IFrameworkNotify *notify = target()) {
-        CEngineCallLog::record(kNotifyIface, "eventNotify", name);
-        notify->eventNotify(obj, name, params);
     }
 }
 
@@ -215,4 +217,80 @@ void CNotifyDispatcher::soundPlayStateChanged(CVDRootObject *sound, bool playing
         CEngineCallLog::record(kNotifyIface, "onSoundPlayStateChanged", static_cast<void *>(sound), playing);
         notify->onSoundPlayStateChanged(sound, playing);
     }
+}
+
+void CNotifyDispatcher::startEditObject(IVdPage *page, CVDRootObject *obj)
+{
+    tell("StartEditObject", [&](IFrameworkNotify *n) { n->StartEditObject(page, obj); }, static_cast<void *>(obj));
+}
+
+void CNotifyDispatcher::pathDrawFinished(CVDRootObject *obj)
+{
+    tell("onPathDrawFinished", [&](IFrameworkNotify *n) { n->onPathDrawFinished(obj); }, static_cast<void *>(obj));
+}
+
+void CNotifyDispatcher::strokeRecognized(IVdPage *page, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke)
+{
+    tell("onStrokeRecognize", [&](IFrameworkNotify *n) { n->onStrokeRecognize(page, obj, flag, stroke); },
+         static_cast<void *>(obj), flag, stroke.size());
+}
+
+void CNotifyDispatcher::pageModeOne(IVdPage *page, qintptr value)
+{
+    tell("SetPageModeOne", [&](IFrameworkNotify *n) { n->SetPageModeOne(page, value); }, value);
+}
+
+void CNotifyDispatcher::clearPageModes()
+{
+    tell("ClearPageModes", [](IFrameworkNotify *n) { n->ClearPageModes(); });
+}
+
+void CNotifyDispatcher::guidePositionText(int axis, double *position, QString *text)
+{
+    tell("GetGuidePositionText", [&](IFrameworkNotify *n) { n->GetGuidePositionText(axis, position, text); }, axis);
+}
+
+void CNotifyDispatcher::textEditingChanged(CVDRootObject *text, bool editing)
+{
+    tell("onTextEditingChanged", [&](IFrameworkNotify *n) { n->onTextEditingChanged(text, editing); },
+         static_cast<void *>(text), editing);
+}
+
+void CNotifyDispatcher::textEditFinished(CVDRootObject *text)
+{
+    tell("onTextEditFinished", [&](IFrameworkNotify *n) { n->onTextEditFinished(text); }, static_cast<void *>(text));
+}
+
+void CNotifyDispatcher::textSelectionChanged(CVDRootObject *text, int start, int end)
+{
+    tell("onTextSelectionChanged", [&](IFrameworkNotify *n) { n->onTextSelectionChanged(text, start, end); },
+         static_cast<void *>(text), start, end);
+}
+
+void CNotifyDispatcher::textHover(CVDRootObject *text, bool entered, bool horizontal)
+{
+    tell("onTextHover", [&](IFrameworkNotify *n) { n->onTextHover(text, entered, horizontal); },
+         static_cast<void *>(text), entered, horizontal);
+}
+
+void CNotifyDispatcher::selectionInfoChanged(const QVariantMap &info)
+{
+    tell("onSelectionInfoChanged", [&](IFrameworkNotify *n) { n->onSelectionInfoChanged(info); },
+         info.value(QStringLiteral("pixels")).toInt());
+}
+
+void CNotifyDispatcher::selectionCopiedToImage(CVDRootObject *image)
+{
+    tell("onSelectionCopiedToImage", [&](IFrameworkNotify *n) { n->onSelectionCopiedToImage(image); },
+         static_cast<void *>(image));
+}
+
+void CNotifyDispatcher::polygonDrawn(const QPolygon &corners, double angle)
+{
+    tell("onPolygonDrawn", [&](IFrameworkNotify *n) { n->onPolygonDrawn(corners, angle); }, corners.size(), angle);
+}
+
+void CNotifyDispatcher::cloneSourceMissing()
+{
+    tell("onCloneSourceMissing", [](IFrameworkNotify *n) { n->onCloneSourceMissing(); });
 }

@@ -3,12 +3,16 @@
 #include "EngineCodes.h"
 
 #include <QList>
+#include <QPointF>
+#include <QPolygon>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 
 class CBaseObject;
 class CVDRootObject;
 class IDocument;
+class IVdPage;
 
 // Sends the engine's notifications to the registered window (none → nothing is sent)
 // and records each call in the call log.
@@ -24,7 +28,6 @@ public:
     static int progressChanged(int percent, int phase);
     static void undoRedoChanged(UndoHistory::Change kind, int index, int count);
     static void documentChanged(IDocument *document, DocumentChange::Code code, const QString &text = QString());
-    static void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params);
 
     static void undoRedoApplied(UndoStep::Kind step, UndoId::Code code);
     static void pageSwitched();
@@ -41,4 +44,20 @@ public:
     static void gmicBlurCentreMoved(double x, double y);
     static void gmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY);
     static void soundPlayStateChanged(CVDRootObject *sound, bool playing);
+
+    static void startEditObject(IVdPage *page, CVDRootObject *obj);
+    static void pathDrawFinished(CVDRootObject *obj);
+    static void strokeRecognized(IVdPage *page, CVDRootObject *obj, int flag, const QVector<QPointF> &stroke);
+    static void pageModeOne(IVdPage *page, qintptr value);
+    static void clearPageModes();
+    static void guidePositionText(int axis, double *position, QString *text);
+
+    static void textEditingChanged(CVDRootObject *text, bool editing);
+    static void textEditFinished(CVDRootObject *text);
+    static void textSelectionChanged(CVDRootObject *text, int start, int end);
+    static void textHover(CVDRootObject *text, bool entered, bool horizontal);
+    static void selectionInfoChanged(const QVariantMap &info);
+    static void selectionCopiedToImage(CVDRootObject *image);
+    static void polygonDrawn(const QPolygon &corners, double angle);
+    static void cloneSourceMissing();
 };

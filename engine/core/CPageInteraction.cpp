@@ -12,7 +12,6 @@
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
 #include "IVdCallback.h"
 #include "IPathEditing.h"
 #include "IVdPage.h"
@@ -605,10 +604,8 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
                 double at = g.dir == 0 ? pos.y() : pos.x();
                 document->getGuideManager()->moveGuideTo(m_guideId, at, false);
                 // The window shows the position as a tooltip.
-                if (IFrameworkNotify *notify = framework() ? framework()->getNotify() : nullptr) {
-                    QString text;
-                    notify->GetGuidePositionText(g.dir, &at, &text);
-                }
+                QString text;
+                CNotifyDispatcher::guidePositionText(g.dir, &at, &text);
             }
         }
         break;

@@ -426,11 +426,8 @@ bool CSelectionObject::pressAt(QPointF pos)
             IFramework *framework = GetFramework();
             if (framework && framework->getStringValue(QStringLiteral("current_shape")) == QLatin1String("polygon")) {
                 // The shape tool turns the corners into a polygon object; no region is made.
-                QVariantMap params{{QStringLiteral("pointcount"), corners.size()}, {QStringLiteral("angle"), 0}};
-                for (int i = 0; i < corners.size(); ++i)
-                    params.insert(QString::number(i), corners.at(i).toPoint());
                 update();
-                CNotifyDispatcher::eventNotify(this, QStringLiteral("generate_polygon"), params);
+                CNotifyDispatcher::polygonDrawn(corners.toPolygon(), 0.0);
                 return true;
             }
             finishShape(shapeMask(path));
@@ -604,7 +601,7 @@ void CSelectionObject::regionChanged()
         for (CVDRootObject *obj : m_page->getSelectedObjects())
             if (obj && obj != this)
                 obj->clearLayerEffectCache(kRegionChanged);
-    CNotifyDispatcher::eventNotify(this, QStringLiteral("selection_info_changed"), info);
+    CNotifyDispatcher::selectionInfoChanged(info);
 }
 
 void CSelectionObject::ensureOnScene()

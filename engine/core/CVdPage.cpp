@@ -22,7 +22,6 @@
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
 #include "PsdGroupData.h"
 #include "commands/CFlagCmd.h"
 #include "commands/CTreeChangeCmd.h"
@@ -718,11 +717,7 @@ void CVdPage::setEditingObject(CVDRootObject *obj, bool end)
 
 void CVdPage::startEditObject(CVDRootObject *obj)
 {
-    IFramework *framework = GetFramework();
-    if (IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr) {
-        CEngineCallLog::record("IFrameworkNotify", "StartEditObject", static_cast<void *>(obj));
-        notify->StartEditObject(this, obj);
-    }
+    CNotifyDispatcher::startEditObject(this, obj);
 }
 
 bool CVdPage::beginImageClip(CVDRootObject *obj, int)
@@ -737,11 +732,7 @@ bool CVdPage::beginImageClip(CVDRootObject *obj, int)
     if (!selection)
         return false;
     selection->beginClipFrame(bounds);
-    IFramework *framework = GetFramework();
-    if (IFrameworkNotify *notify = framework ? framework->getNotify() : nullptr) {
-        CEngineCallLog::record("IFrameworkNotify", "SetPageModeOne", 1);
-        notify->SetPageModeOne(this, 1);
-    }
+    CNotifyDispatcher::pageModeOne(this, 1);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPolygon>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
@@ -32,7 +33,6 @@ public:
     virtual QString GetWord(const QString & /*id*/, const QString &def) { return def; }
     virtual void StartEditObject(IVdPage * /*page*/, CVDRootObject * /*obj*/) {}
     virtual void OnUpdateObjectList() {}
-    virtual void eventNotify(CVDRootObject * /*obj*/, const QString & /*name*/, const QVariantMap & /*params*/) {}
     virtual void onPathDrawFinished(CVDRootObject * /*obj*/) {}
     virtual void onCursorChanged(IVdPage * /*page*/, const QVariantMap & /*cursor*/) {}
     virtual void OnObjectStateChanged(CBaseObject * /*obj*/, ObjectState::Code /*code*/, const QString & /*text*/) {}
@@ -67,4 +67,22 @@ public:
     virtual void onGmicBlurCentreMoved(double /*x*/, double /*y*/) {}
     virtual void onGmicCircleMoved(double /*centreX*/, double /*centreY*/, double /*radiusX*/, double /*radiusY*/) {}
     virtual void onSoundPlayStateChanged(CVDRootObject * /*sound*/, bool /*playing*/) {}
+
+    // A text object started or stopped taking typed input.
+    virtual void onTextEditingChanged(CVDRootObject * /*text*/, bool /*editing*/) {}
+    // Editing of a text object ended; its content is final.
+    virtual void onTextEditFinished(CVDRootObject * /*text*/) {}
+    // The caret or the selection of the text being edited moved (character positions).
+    virtual void onTextSelectionChanged(CVDRootObject * /*text*/, int /*start*/, int /*end*/) {}
+    // The pointer entered (true) or left the text being edited.
+    virtual void onTextHover(CVDRootObject * /*text*/, bool /*entered*/, bool /*horizontal*/) {}
+    // The selection region changed: its pixel count, share, position, size and picked colour,
+    // under the keys the window's selection information carries.
+    virtual void onSelectionInfoChanged(const QVariantMap & /*info*/) {}
+    // The selection's pixels became a new image object on the page.
+    virtual void onSelectionCopiedToImage(CVDRootObject * /*image*/) {}
+    // The shape tool closed a polygon: its corners in page coordinates and its angle.
+    virtual void onPolygonDrawn(const QPolygon & /*corners*/, double /*angle*/) {}
+    // The clone brush was used before Alt+click chose its source.
+    virtual void onCloneSourceMissing() {}
 };

@@ -198,7 +198,7 @@ bool CImageObject::pixelToolPress(QPointF scenePos, Qt::KeyboardModifiers modifi
             return true;
         }
         if (!m_cloneSource) {
-            CNotifyDispatcher::eventNotify(this, QStringLiteral("cloneBrush_Press_AltKey"), {});
+            CNotifyDispatcher::cloneSourceMissing();
             return false;
         }
         if (!m_cloneOffset || m_tool.cloneInterrupt)

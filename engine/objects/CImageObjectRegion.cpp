@@ -140,6 +140,6 @@ bool CImageObject::applySelectRecord(const QVariantMap &record)
         return false;
     }
     // The window records the new object itself.
-    CNotifyDispatcher::eventNotify(copy, QStringLiteral("selectionToImage"), {});
+    CNotifyDispatcher::selectionCopiedToImage(copy);
     return true;
 }

@@ -3,7 +3,7 @@
 #include "PenStyles.h"
 #include "Framework.h"
 #include "IFramework.h"
-#include "IFrameworkNotify.h"
+#include "CNotifyDispatcher.h"
 #include "ShapeOutlines.h"
 #include "VectorStreams.h"
 
@@ -44,8 +44,7 @@ void CSmartPenObject::dragFinished()
         m_recognized = kind;
         setPagePoints(shape);
     }
-    if (IFrameworkNotify *notify = framework->getNotify())
-        notify->onStrokeRecognize(m_page, this, 0, stroke);
+    CNotifyDispatcher::strokeRecognized(m_page, this, 0, stroke);
 }
 
 void CSmartPenObject::saveBody(QDataStream &stream) const { stream << qint32(m_recognized); }

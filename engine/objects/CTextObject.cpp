@@ -301,8 +301,7 @@ void CTextObject::startEditing()
     setAcceptHoverEvents(true);
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setFocus();
-    CNotifyDispatcher::eventNotify(this, QStringLiteral("text_operation"),
-                                   {{QStringLiteral("sub_operator"), 3}, {QStringLiteral("editflag"), true}});
+    CNotifyDispatcher::textEditingChanged(this, true);
 }
 
 void CTextObject::finishEditing()
@@ -319,9 +318,9 @@ void CTextObject::finishEditing()
     if (m_page && m_page->getEditingObject() == this)
         m_page->setEditingObject(nullptr, false);
     update();
-    CNotifyDispatcher::eventNotify(this, QStringLiteral("text_operation"),
-                                   {{QStringLiteral("sub_operator"), 3}, {QStringLiteral("editflag"), false}});
-    CNotifyDispatcher::eventNotify(this, QStringLiteral("text_editfinish"), {});
+    endHoverCursor();
+    CNotifyDispatcher::textEditingChanged(this, false);
+    CNotifyDispatcher::textEditFinished(this);
 }
 
 QVariantMap CTextObject::stateMap() const
@@ -387,18 +386,31 @@ void CTextObject::notifySelection()
     if (range == m_lastSelection)
         return;
     m_lastSelection = range;
-    CNotifyDispatcher::eventNotify(this, QStringLiteral("text_selection"),
-                                   {{QStringLiteral("textcursor_start"), range.first},
-                                    {QStringLiteral("textcursor_end"), range.second}});
+    CNotifyDispatcher::textSelectionChanged(this, range.first, range.second);
 }
 
-void CTextObject::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+// While the text is edited, the window shows a typing cursor over it.
+void CTextObject::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (m_editing)
-        CNotifyDispatcher::eventNotify(this, QStringLiteral("text_hover"),
-                                       {{QStringLiteral("position"), m_doc->documentLayout()->hitTest(
-                                                                         event->pos(), Qt::FuzzyHit)}});
-    CBaseObject::hoverMoveEvent(event);
+    if (m_editing && !m_hoverCursor) {
+        m_hoverCursor = true;
+        CNotifyDispatcher::textHover(this, true, isHorizontal());
+    }
+    CBaseObject::hoverEnterEvent(event);
+}
+
+void CTextObject::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    endHoverCursor();
+    CBaseObject::hoverLeaveEvent(event);
+}
+
+void CTextObject::endHoverCursor()
+{
+    if (!m_hoverCursor)
+        return;
+    m_hoverCursor = false;
+    CNotifyDispatcher::textHover(this, false, isHorizontal());
 }
 
 void CTextObject::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -65,14 +65,17 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void applyGeometry() override;
 
 private:
     struct Glyph;
     void onContentsChanged();
-    // "text_selection" when the caret or the selection moved.
+    // Tells the window when the caret or the selection moved.
     void notifySelection();
+    // Gives the pointer its cursor back if the typing cursor was shown.
+    void endHoverCursor();
     void relayout();
     void setDocumentDpi(int dpi);
     bool restoreFromParams();
@@ -89,6 +92,7 @@ private:
     QImage m_layoutDevice;
     QJsonObject m_topLevel;
     bool m_editing = false;
+    bool m_hoverCursor = false;
     bool m_syncing = false;
     bool m_pushing = false;
     QVariantMap m_editBase;

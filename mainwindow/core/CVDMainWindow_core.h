@@ -484,7 +484,6 @@ public:
     QString GetWord(const QString &id, const QString &def) override;
     void StartEditObject(IVdPage *page, CVDRootObject *obj) override;
     void OnUpdateObjectList() override;
-    void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override;
     void onPathDrawFinished(CVDRootObject *obj) override;
     void onCursorChanged(IVdPage *page, const QVariantMap &cursor) override;
     void OnObjectStateChanged(CBaseObject *obj, ObjectState::Code code, const QString &text) override;
@@ -511,6 +510,14 @@ public:
     void onGmicBlurCentreMoved(double x, double y) override;
     void onGmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY) override;
     void onSoundPlayStateChanged(CVDRootObject *sound, bool playing) override;
+    void onTextEditingChanged(CVDRootObject *text, bool editing) override;
+    void onTextEditFinished(CVDRootObject *text) override;
+    void onTextSelectionChanged(CVDRootObject *text, int start, int end) override;
+    void onTextHover(CVDRootObject *text, bool entered, bool horizontal) override;
+    void onSelectionInfoChanged(const QVariantMap &info) override;
+    void onSelectionCopiedToImage(CVDRootObject *image) override;
+    void onPolygonDrawn(const QPolygon &corners, double angle) override;
+    void onCloneSourceMissing() override;
     // Refreshes the object's layer previews and the page list; "" means the selected object.
     void updatePageScene(const QString &objId);
     // Names a text object's layer after its text once editing ends, unless named by hand.
@@ -622,11 +629,9 @@ protected:
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
     // Steps of the notifications: the two branches of a selection report (false: the report
-    // stops without its tail), the object events of the polygon and the painter.
+    // stops without its tail).
     void announceEmptySelection();
     bool announceSelectedObject(const QList<CVDRootObject *> &objs, CVDRootObject *selected, int tool,
                                 bool selectionRegion);
-    void generatePolygon(const QVariantMap &params);
-    void startPainterOn(CVDRootObject *obj);
 
     void showPendingLoginPage();

@@ -158,9 +158,16 @@ inline QString curveJson()
 class EventNotify : public IFrameworkNotify
 {
 public:
-    void eventNotify(CVDRootObject *obj, const QString &name, const QVariantMap &params) override
+    void onSelectionInfoChanged(const QVariantMap &info) override { add(nullptr, "selectionInfoChanged", info); }
+    void onSelectionCopiedToImage(CVDRootObject *image) override { add(image, "selectionCopiedToImage"); }
+    void onPolygonDrawn(const QPolygon &corners, double angle) override
     {
-        events.append({name, params});
+        add(nullptr, "polygonDrawn", {{"corners", QVariant::fromValue(corners)}, {"angle", angle}});
+    }
+    void onCloneSourceMissing() override { add(nullptr, "cloneSourceMissing"); }
+    void add(CVDRootObject *obj, const char *name, const QVariantMap &params = {})
+    {
+        events.append({QString::fromLatin1(name), params});
         sources.append(obj);
     }
     void OnObjectCreated(CVDRootObject *) override { ++created; }

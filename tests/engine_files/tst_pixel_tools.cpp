@@ -183,7 +183,7 @@ private slots:
         QVERIFY(arm(image, {{"type", "graffito"}, {"pen_type", "clone"}, {"pen_width", 6}}));
         drag(QPointF(50, 10), QPointF(60, 10));
         QCOMPARE(m_notify.events.size(), 1);
-        QCOMPARE(m_notify.events.first().first, QStringLiteral("cloneBrush_Press_AltKey"));
+        QCOMPARE(m_notify.events.first().first, QStringLiteral("cloneSourceMissing"));
         QCOMPARE(pixels(image), loaded);
         QCOMPARE(stack()->count(), 0);
 
@@ -284,7 +284,7 @@ private slots:
         auto *selection = dynamic_cast<CSelectionObject *>(m_page->getSelectionObject());
         QVERIFY(selection);
         QVERIFY(!m_notify.events.isEmpty());
-        QCOMPARE(m_notify.events.last().first, QStringLiteral("selection_info_changed"));
+        QCOMPARE(m_notify.events.last().first, QStringLiteral("selectionInfoChanged"));
         const double area = 100 * 20 + M_PI * 10 * 10;
         const int pixelsReported = m_notify.events.last().second.value(QStringLiteral("pixels")).toInt();
         QVERIFY2(std::abs(pixelsReported - area) <= 0.05 * area, qPrintable(QString::number(pixelsReported)));

@@ -88,7 +88,7 @@ private slots:
         drag(QPointF(10, 10), QPointF(10, 10));
         QVERIFY(m_selection->hasSelectionRegion());
         QCOMPARE(m_selection->selectedPixelCount(), 60 * 100);
-        QCOMPARE(m_notify.events.last().first, QStringLiteral("selection_info_changed"));
+        QCOMPARE(m_notify.events.last().first, QStringLiteral("selectionInfoChanged"));
         QCOMPARE(m_notify.events.last().second.value(QStringLiteral("pixels")).toInt(), 60 * 100);
         const QImage mask = m_selection->regionMask();
         QCOMPARE(mask.pixelColor(59, 50).value(), 255);
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(m_page->getObjects().size(), objects + 1);
         QCOMPARE(m_notify.created, 0);
         QCOMPARE(m_notify.events.size(), 1);
-        QCOMPARE(m_notify.events.first().first, QStringLiteral("selectionToImage"));
+        QCOMPARE(m_notify.events.first().first, QStringLiteral("selectionCopiedToImage"));
         CVDRootObject *copy = m_notify.sources.last();
         QCOMPARE(copy->getImageSize(), QSize(100, 100));
         QCOMPARE(copy->getPos(), QPointF(0, 0));

@@ -265,12 +265,10 @@ private slots:
         }
         QVERIFY(!selection->hasSelectionRegion());
         QVERIFY(!notify.events.isEmpty());
-        QCOMPARE(notify.events.last().first, QStringLiteral("generate_polygon"));
+        QCOMPARE(notify.events.last().first, QStringLiteral("polygonDrawn"));
         const QVariantMap params = notify.events.last().second;
-        QCOMPARE(params.value(QStringLiteral("pointcount")).toInt(), 4);
-        QCOMPARE(params.value(QStringLiteral("angle")).toInt(), 0);
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(params.value(QString::number(i)).toPoint(), corners.at(i).toPoint());
+        QCOMPARE(params.value(QStringLiteral("angle")).toDouble(), 0.0);
+        QCOMPARE(params.value(QStringLiteral("corners")).value<QPolygon>(), QPolygonF(corners.mid(0, 4).toVector()).toPolygon());
         m_framework->registerNotify(nullptr);
         m_page->setSelectionObject(nullptr);
         delete selection;

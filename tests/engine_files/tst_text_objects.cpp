@@ -15,6 +15,7 @@
 #include "QImageEx.h"
 
 #include <QBuffer>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,10 +29,15 @@ namespace {
 class EventLog : public IFrameworkNotify
 {
 public:
-    void eventNotify(CVDRootObject *, const QString &name, const QVariantMap &params) override
+    void onTextEditingChanged(CVDRootObject *, bool editing) override
     {
-        events.append(name + (params.contains("editflag") ? (params.value("editflag").toBool() ? ":on" : ":off")
-                                                           : QString()));
+        events.append(editing ? "editing:on" : "editing:off");
+    }
+    void onTextEditFinished(CVDRootObject *) override { events.append("editFinished"); }
+    void onTextSelectionChanged(CVDRootObject *, int, int) override { events.append("selection"); }
+    void onTextHover(CVDRootObject *, bool entered, bool horizontal) override
+    {
+        events.append(QString(entered ? "hover:in" : "hover:out") + (horizontal ? ":horizontal" : ":vertical"));
     }
     QStringList events;
 };
@@ -233,10 +239,34 @@ private slots:
         QVERIFY(text->SetSpecialProperty(CTextObject::EditFinish, QByteArray(), false));
         QCOMPARE(text->getOtherParams("text").toString(), QStringLiteral("abxyz"));
         QCOMPARE(undoCount(), base + 1);
-        QCOMPARE(m_log.events, QStringList({"text_operation:on", "text_selection", "text_selection", "text_selection",
-                                            "text_operation:off", "text_editfinish"}));
+        QCOMPARE(m_log.events, QStringList({"editing:on", "selection", "selection", "selection", "editing:off",
+                                            "editFinished"}));
         m_framework->undo();
         QCOMPARE(text->plainText(), QStringLiteral("ab"));
+    }
+
+    // The pointer over the text being edited shows a typing cursor: the window is told when it
+    // enters and when it leaves, and once more when editing ends under it.
+    void hoverWhileEditing()
+    {
+        CTextObject *text = newText();
+        QVERIFY(send108(text, payload(runsJson({{"ab", false}}), false, 2)));
+        const auto hover = [&](QEvent::Type type) {
+            QGraphicsSceneHoverEvent event(type);
+            m_page->getScene()->sendEvent(text, &event);
+        };
+        hover(QEvent::GraphicsSceneHoverEnter);
+        hover(QEvent::GraphicsSceneHoverLeave);
+        QVERIFY(m_log.events.isEmpty());
+        QVERIFY(text->SetSpecialProperty(CTextObject::EditStart, QByteArray(), false));
+        m_log.events.clear();
+        hover(QEvent::GraphicsSceneHoverEnter);
+        hover(QEvent::GraphicsSceneHoverLeave);
+        hover(QEvent::GraphicsSceneHoverLeave);
+        hover(QEvent::GraphicsSceneHoverEnter);
+        QVERIFY(text->SetSpecialProperty(CTextObject::EditFinish, QByteArray(), false));
+        QCOMPARE(m_log.events, QStringList({"hover:in:vertical", "hover:out:vertical", "hover:in:vertical",
+                                            "hover:out:vertical", "editing:off", "editFinished"}));
     }
 
     void editingEndsBeforePageChanges_data()
@@ -264,7 +294,7 @@ private slots:
         case 3: QVERIFY(m_page->deleteObject(text, false)); break;
         default: newText()->startEditing(); break;
         }
-        QCOMPARE(m_log.events.mid(0, 2), QStringList({"text_operation:off", "text_editfinish"}));
+        QCOMPARE(m_log.events.mid(0, 2), QStringList({"editing:off", "editFinished"}));
         if (guard)
             QVERIFY(!guard->isEditing());
         if (how != 4)

@@ -72,7 +72,6 @@ public:
     QStringList cursors;
     QList<bool> modified;
     bool painterAnswer = false;
-    QList<QList<int>> cuts;
 
     void setCustomCursor(const QString &name, int angle) override
     {
@@ -82,10 +81,6 @@ public:
     }
     void setFileModified(bool value) override { modified << value; }
     bool createPainterObject(bool) override { return painterAnswer; }
-    void doCutCanvasImpl(int dx, int dy, double, double, int width, int height) override
-    {
-        cuts << QList<int>{dx, dy, width, height};
-    }
 };
 
 QImage filled(const QSize &size, const QColor &colour)
@@ -315,9 +310,7 @@ private slots:
 
     void polygonEvent()
     {
-        const QVariantMap params{{"pointcount", 3}, {"0", QPoint(40, 100)}, {"1", QPoint(100, 20)},
-                                 {"2", QPoint(160, 100)}, {"angle", 0.0}};
-        window()->eventNotify(nullptr, QStringLiteral("generate_polygon"), params);
+        CNotifyDispatcher::polygonDrawn(QPolygon({QPoint(40, 100), QPoint(100, 20), QPoint(160, 100)}), 0.0);
         QCOMPARE(page()->getObjects().size(), 1);
         auto *shape = dynamic_cast<RecordingShape *>(page()->getObjects().first());
         QVERIFY(shape);
@@ -336,45 +329,61 @@ private slots:
         QCOMPARE(shape->polygonBlock, reference);
     }
 
-    void namedEvents()
+    // The engine's object events arrive as typed calls, each logged on its way; besides the
+    // end of text editing, none of them ends the editing of the picture in front.
+    void objectEvents()
     {
-        CVDRootObject *text = addObject(7);
-        window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 0}, {"font_size", 24}});
-        QCOMPARE(window()->getTextAttribute().value("font_size"), QVariant(24));
-        const QVariantMap before = window()->getTextAttribute();
-        window()->eventNotify(text, QStringLiteral("text_operation"), {{"font_size", 30}});
-        QCOMPARE(window()->getTextAttribute(), before);
-        window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", true}});
-        QVERIFY(!window()->d->m_shortcutEnabled);
-        window()->eventNotify(text, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", false}});
-        QVERIFY(window()->d->m_shortcutEnabled);
-
-        // Locking the selection passes over the kinds that take no lock.
-        CVDRootObject *image = addObject(3);
-        CVDRootObject *education = addObject(1300);
-        QVERIFY(education);
-        page()->setSelection({image, education});
-        window()->eventNotify(nullptr, QStringLiteral("lockSelectedObjects"), {});
-        QVERIFY(image->isLocked());
-        QVERIFY(!education->isLocked());
-
-        // The painter starts on the object only while the view has none.
-        CVDGraphicsView *view = window()->getCurrentCanvasView();
-        view->setPainterObject(text);
-        QSignalSpy painter(window(), &CVDMainWindow::painterSelectedChanged);
         CEngineCallLog::setEnabled(true);
-        window()->eventNotify(image, QStringLiteral("updatePainterUI"), {});
-        QVERIFY(painter.isEmpty());
-        QVERIFY(!CEngineCallLog::lines().join('\n').contains("setCurrentTool"));
-        view->setPainterObject(nullptr);
+        CVDRootObject *text = addObject(7);
+        CNotifyDispatcher::textEditingChanged(text, true);
+        QVERIFY(!window()->d->m_shortcutEnabled);
+        CNotifyDispatcher::textEditingChanged(text, false);
+        QVERIFY(window()->d->m_shortcutEnabled);
+        CNotifyDispatcher::textEditFinished(text);
 
-        // Cropping passes its offsets and sizes; an unknown name does nothing more.
-        window()->eventNotify(nullptr, QStringLiteral("canvasCrop"),
-                              {{"xOffset", 5}, {"yOffset", 6}, {"width", 300}, {"height", 200}});
-        window()->eventNotify(nullptr, QStringLiteral("undoCrop"),
-                              {{"xOffset", 5}, {"yOffset", 6}, {"old_width", 640}, {"old_height", 480}});
-        window()->eventNotify(nullptr, QStringLiteral("no_such_event"), {{"width", 1}});
-        QCOMPARE(window()->cuts, (QList<QList<int>>{{5, 6, 300, 200}, {-5, -6, 640, 480}}));
+        CVDRootObject *image = addObject(3);
+        page()->setSelection({image});
+        page()->setEditingObject(image, false);
+        QSignalSpy textRecord(window(), &CVDMainWindow::updateTextAttribute);
+        CNotifyDispatcher::textSelectionChanged(text, 2, 5);
+        QCOMPARE(textRecord.size(), 1);
+        QCOMPARE(window()->getTextAttribute().value("textcursor_start"), QVariant(2));
+        QCOMPARE(window()->getTextAttribute().value("textcursor_end"), QVariant(5));
+
+        // Over the text the typing cursor of its direction; leaving gives the cursor back.
+        window()->setCustomCursor(QStringLiteral("select"), 90);
+        window()->cursors.clear();
+        CNotifyDispatcher::textHover(text, true, false);
+        CNotifyDispatcher::textHover(text, false, false);
+        CNotifyDispatcher::textHover(text, true, true);
+        QCOMPARE(window()->cursors, (QStringList{"text-vertical-in", "select", "text-horizontal-in"}));
+        CNotifyDispatcher::textHover(text, false, true);
+        QCOMPARE(window()->d->m_cursorAngle, 90);
+
+        QSignalSpy info(window(), &CVDMainWindow::selectionInfoChanged);
+        CNotifyDispatcher::selectionInfoChanged({{"pixels", 42}, {"size", "6x7"}});
+        QCOMPARE(info.size(), 1);
+        QCOMPARE(window()->getSelectionInfo().value("pixels"), QVariant(42));
+        QCOMPARE(window()->getSelectionInfo().value("size"), QVariant("6x7"));
+
+        // The picture made from the selection gets its layer row.
+        CVDRootObject *copy = addObject(3, 0, QPointF(30, 30));
+        CLayerController *layers = window()->layerController();
+        layers->clearLayer();
+        CNotifyDispatcher::selectionCopiedToImage(copy);
+        QVERIFY(layers->getIndexByObjId(notifyIdOf(copy)) >= 0);
+
+        CNotifyDispatcher::cloneSourceMissing();
+        QCOMPARE(window()->d->m_messageBoxParam.value("type").toString(), QStringLiteral("warning"));
+        QVERIFY(window()->d->m_messageBoxParam.value("text").toString().contains("clone brush"));
+        window()->closeDialog(QStringLiteral("VdMessageDialog.qml"), {});
+
+        QCOMPARE(page()->getEditingObject(), image);
+        const QString log = CEngineCallLog::lines().join('\n');
+        for (const char *call : {"onTextEditingChanged", "onTextEditFinished", "onTextSelectionChanged", "onTextHover",
+                                 "onSelectionInfoChanged", "onSelectionCopiedToImage", "onCloneSourceMissing"})
+            QVERIFY2(log.contains(QStringLiteral("IFrameworkNotify.%1(").arg(QLatin1String(call))), call);
+        page()->setEditingObject(nullptr, false);
     }
 
     void textLayerName_data()
@@ -406,7 +415,7 @@ private slots:
         CLayerController *layers = window()->layerController();
         layers->addLayerItem(0, obj, 0, QString(), false, false);
         layers->setLayerName(notifyIdOf(obj), QStringLiteral("Layer"));
-        window()->eventNotify(obj, QStringLiteral("text_operation"), {{"sub_operator", 3}, {"editflag", editing}});
+        CNotifyDispatcher::textEditingChanged(obj, editing);
         QCOMPARE(layers->getModel()->get(0, "name").toString(), expected);
     }
 
@@ -586,8 +595,7 @@ private slots:
         CVDRootObject *obj = addObject(3);
         page()->setSelection({obj});
         QCOMPARE(window()->d->m_currentObject, obj);
-        window()->eventNotify(obj, QStringLiteral("ItemSelectedHasChanged"), {});
-        QCOMPARE(window()->d->m_lastSelectedItem, obj);
+        window()->d->m_lastSelectedItem = obj;
         window()->d->m_pageIndex = 3; // picture browsing: the rows stay, the pointers still go
         page()->deleteObject(obj, false);
         window()->d->m_pageIndex = 1;
