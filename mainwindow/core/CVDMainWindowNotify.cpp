@@ -446,38 +446,39 @@ void CVDMainWindow::SetObjectZOrder(IVdPage *, CVDRootObject *obj, int where)
         deleteLayer();
         return;
     }
-    if (where >= 0 && where <= 3) {
-        page->setActiveObject(obj);
-        const QList<CVDRootObject *> siblings = siblingsOf(page, obj);
-        const int index = siblings.indexOf(obj);
-        const bool last = index == siblings.size() - 1;
-        CVDRootObject *anchor = nullptr;
-        QString nameId;
-        bool skip = false;
-        switch (where) {
-        case 0:
-            skip = last;
-            nameId = QStringLiteral("IDS_ITEM_MOVETOP");
-            break;
-        case 1:
-            skip = last;
-            anchor = siblings.value(index + 2, nullptr);
-            nameId = QStringLiteral("IDS_ITEM_MOVEUP");
-            break;
-        case 2:
-            skip = index <= 0;
-            anchor = siblings.value(index - 1, nullptr);
-            nameId = QStringLiteral("IDS_ITEM_MOVEDOWN");
-            break;
-        default:
-            skip = index == 0;
-            anchor = siblings.value(0, nullptr);
-            nameId = QStringLiteral("IDS_ITEM_MOVEBOTTOM");
-            break;
-        }
-        if (!skip)
-            page->moveObjects(obj->parentObject(), anchor, {obj}, true, nameId, true);
+    // Top, up, down and bottom; any other place changes nothing.
+    if (where < 0 || where > 3)
+        return;
+    page->setActiveObject(obj);
+    const QList<CVDRootObject *> siblings = siblingsOf(page, obj);
+    const int index = siblings.indexOf(obj);
+    const bool last = index == siblings.size() - 1;
+    CVDRootObject *anchor = nullptr;
+    QString nameId;
+    bool skip = false;
+    switch (where) {
+    case 0:
+        skip = last;
+        nameId = QStringLiteral("IDS_ITEM_MOVETOP");
+        break;
+    case 1:
+        skip = last;
+        anchor = siblings.value(index + 2, nullptr);
+        nameId = QStringLiteral("IDS_ITEM_MOVEUP");
+        break;
+    case 2:
+        skip = index <= 0;
+        anchor = siblings.value(index - 1, nullptr);
+        nameId = QStringLiteral("IDS_ITEM_MOVEDOWN");
+        break;
+    default:
+        skip = index == 0;
+        anchor = siblings.value(0, nullptr);
+        nameId = QStringLiteral("IDS_ITEM_MOVEBOTTOM");
+        break;
     }
+    if (!skip)
+        page->moveObjects(obj->parentObject(), anchor, {obj}, true, nameId, true);
     updateObjectList(false, false);
     if (d->m_layerController)
         d->m_layerController->setLayerSelected(d->m_layerController->getIndexByObjId(idOf(obj)), true);

@@ -301,6 +301,14 @@ private slots:
         window()->SetObjectZOrder(nullptr, top, 2);
         QCOMPARE(stack->count(), before + 1);
         QCOMPARE(page()->getObjects(), (QList<CVDRootObject *>{top, bottom}));
+        // A place the window does not know changes nothing, not even the row's selection.
+        CLayerController *layers = window()->layerController();
+        layers->addLayerItem(0, top, 0, QString(), false, false);
+        const int row = layers->getIndexByObjId(notifyIdOf(top));
+        layers->setLayerSelected(row, false);
+        window()->SetObjectZOrder(nullptr, top, 7);
+        QVERIFY(!layers->getLayerSelected(row));
+        QCOMPARE(page()->getObjects(), (QList<CVDRootObject *>{top, bottom}));
 
         window()->UpdateObjectMovable(nullptr, bottom);
         QCOMPARE(bottom->getOtherParams(QStringLiteral("movable")), QVariant(false));
