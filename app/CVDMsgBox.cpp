@@ -197,7 +197,7 @@ bool CVDMsgBox::isMessageBoxOpen()
 int CVDMsgBox::buttonsByName(const QString &name)
 {
     static const QMap<QString, int> buttonSets{{QStringLiteral("OK"), ButtonsOk},
-                                               {QStringLiteral("OKCANCEL"), 2},
+                                               {QStringLiteral("OKCANCEL"), ButtonsOkCancel},
                                                {QStringLiteral("YESNO"), ButtonsYesNo},
                                                {QStringLiteral("YESNOCANCEL"), ButtonsYesNoCancel},
                                                {QStringLiteral("SMB_YESOPEN"), ButtonsCompleteOpen}};
@@ -206,11 +206,11 @@ int CVDMsgBox::buttonsByName(const QString &name)
 
 int CVDMsgBox::iconByName(const QString &name)
 {
-    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), 1},
-                                          {QStringLiteral("QUESTION"), 2},
-                                          {QStringLiteral("WARNING"), 4},
-                                          {QStringLiteral("INFO"), 8}};
-    return icons.value(name, 8);
+    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), IconError},
+                                          {QStringLiteral("QUESTION"), IconQuestion},
+                                          {QStringLiteral("WARNING"), IconWarning},
+                                          {QStringLiteral("INFO"), IconInfo}};
+    return icons.value(name, IconInfo);
 }
 
 int CVDMsgBox::runCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)

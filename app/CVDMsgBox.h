@@ -13,7 +13,8 @@ class CVDMsgBox : public QDialog
 {
     Q_OBJECT
 public:
-    enum Buttons { ButtonsOk = 1, ButtonsYesNo = 4, ButtonsYesNoCancel = 8, ButtonsCompleteOpen = 16 };
+    enum Buttons { ButtonsOk = 1, ButtonsOkCancel = 2, ButtonsYesNo = 4, ButtonsYesNoCancel = 8, ButtonsCompleteOpen = 16 };
+    enum Icon { IconError = 1, IconQuestion = 2, IconWarning = 4, IconInfo = 8 };
     enum Result { ResultYes = 0, ResultNo = 1, ResultCancel = 2, ResultOpen = 4 };
 
     // Scale factors and font of the layout; by default those of the settings object.

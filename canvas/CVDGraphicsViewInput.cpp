@@ -3,6 +3,7 @@
 
 #include "CGmicGuide.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -44,9 +45,6 @@ constexpr int DropOpenDelayMs = 100;
 constexpr int TextNoticeDelay = 2;
 constexpr int UndoCode = 2;
 constexpr int RedoCode = 3;
-constexpr int MsgBoxYesNo = 4;
-constexpr int MsgBoxQuestionIcon = 2;
-constexpr int MsgBoxYes = 0;
 
 bool isPainterTool(int tool)
 {
@@ -138,9 +136,9 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
     if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection)
         && !ImageLayerRule::isImageLayer(object, ImageLayerRule::Use::Select)) {
         const int answer = m_host->showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                                              translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), MsgBoxYesNo,
-                                              MsgBoxQuestionIcon, false);
-        if (answer != MsgBoxYes)
+                                              translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), CVDMsgBox::ButtonsYesNo,
+                                              CVDMsgBox::IconQuestion, false);
+        if (answer != CVDMsgBox::ResultYes)
             return false;
         m_host->doMenuproConvertToImage(true);
     }

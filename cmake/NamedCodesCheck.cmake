@@ -1,9 +1,10 @@
-# Tool codes, object types and the codes the engine reports to the window (object states,
-# document changes, object flags, undo command ids) have one home, engine/core/EngineCodes.h:
-# a source that spells one as a number of its own (a local constant, a numeric
-# setCurrentTool or GetType comparison, a numeric state, document-change or undo code where
-# the engine sends it, or a numeric case or comparison where the window reads it) stops the
-# configuration, so copies cannot drift from the names.
+# Tool codes, object types and subtypes, the special properties every object answers and
+# the codes the engine reports to the window (object states, document changes, object flags,
+# undo command ids) have one home, engine/core/EngineCodes.h; the message box's button sets,
+# icons and answers have theirs in app/CVDMsgBox.h. A source that spells one as a number of
+# its own (a local constant, a numeric setCurrentTool or GetType comparison, a numeric state,
+# document-change or undo code where the engine sends it, or a numeric case or comparison
+# where the window reads it) stops the configuration, so copies cannot drift from the names.
 
 function(_inkvane_codes_of header namespace out)
   file(READ ${header} _text)
@@ -25,14 +26,32 @@ function(inkvane_check_named_codes)
   _inkvane_codes_of(${_header} ObjectState _states)
   _inkvane_codes_of(${_header} DocumentChange _changes)
   _inkvane_codes_of(${_header} ObjectFlag _flags)
+  _inkvane_codes_of(${_header} ObjectSubType _subtypes)
   set(_reported ${_undo} ${_states} ${_changes} ${_flags})
   list(REMOVE_ITEM _reported 0)
+  # The special properties of every object: the first group of SpecialProperty.
+  file(READ ${_header} _text)
+  string(REGEX MATCH "// Every object[^\n]*\n([^\n]+\n)+" _common "${_text}")
+  string(REGEX MATCHALL "= [0-9]+," _pairs "${_common}")
+  set(_properties "")
+  foreach(_p ${_pairs})
+    string(REGEX REPLACE "[^0-9]" "" _v "${_p}")
+    list(APPEND _properties ${_v})
+  endforeach()
+  set(_msgbox_header ${CMAKE_SOURCE_DIR}/app/CVDMsgBox.h)
+  file(STRINGS ${_msgbox_header} _msgbox_enums REGEX "enum (Buttons|Icon|Result) ")
+  string(REGEX MATCHALL "= [0-9]+" _pairs "${_msgbox_enums}")
+  set(_msgbox "")
+  foreach(_p ${_pairs})
+    string(REGEX REPLACE "[^0-9]" "" _v "${_p}")
+    list(APPEND _msgbox ${_v})
+  endforeach()
   set(_files "")
   foreach(_folder ${ARGN})
     file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${_folder}/*.cpp ${CMAKE_SOURCE_DIR}/${_folder}/*.h)
     list(APPEND _files ${_found})
   endforeach()
-  list(REMOVE_ITEM _files ${_header})
+  list(REMOVE_ITEM _files ${_header} ${_msgbox_header} ${CMAKE_SOURCE_DIR}/app/CVDMsgBox.cpp)
   set(_tool_const "constexpr[ \t]+[a-z0-9_]+[ \t]+[A-Za-z0-9_]*[Tt]ool[A-Za-z0-9_]*[ \t]*=[ \t]*([0-9]+)[ \t]*;")
   # Small numbers named "...Kind" are often other enumerations; only long ones are types.
   set(_type_const "constexpr[ \t]+[a-z0-9_]+[ \t]+[A-Za-z0-9_]*([Tt]ype[A-Za-z0-9_]*[ \t]*=[ \t]*([0-9]+)|[Kk]ind[A-Za-z0-9_]*[ \t]*=[ \t]*([0-9][0-9][0-9][0-9]+))[ \t]*;")
@@ -43,6 +62,10 @@ function(inkvane_check_named_codes)
   set(_undo_id "int id\\(\\) const override { return ([0-9]+); }")
   set(_undo_arg "(runPlacement|CTreeChangeCmd)\\(.*,[ \t]*([0-9]+)[ \t]*,")
   set(_code_const "constexpr[ \t]+[a-z0-9_]+[ \t]+[A-Za-z0-9_]*(State|Undo|Document|Locked|Flag)[A-Za-z0-9_]*[ \t]*=[ \t]*([0-9]+)[ \t]*;")
+  set(_any_const "constexpr[ \t]+[a-z0-9_]+[ \t]+k?([A-Za-z0-9_]+)[ \t]*=[ \t]*([0-9]+)[ \t]*;")
+  set(_subtype_name "[Ss]ub[Tt]ype")
+  set(_property_name "^Prop[A-Z]|Property$|Property[A-Z]")
+  set(_msgbox_name "^(Message|MsgBox|MessageBox)(Yes|No|Ok|OK|Cancel|Open|Buttons|Icon|Question|Warning|Error|Info|Answer|Result)|^Answer[A-Z]|^YesAnswer$|^Buttons[A-Z]|^Icon(Question|Warning|Error|Info)$|^(Question|Warning|Error|Info)Icon$")
   foreach(_f ${_files})
     # A regular expression holds ten groups at most: the lines are picked by words first.
     file(STRINGS ${_f} _lines REGEX "constexpr|Tool|GetType|notifyState|objectStateChanged|documentChanged|int id\\(\\)|runPlacement|CTreeChangeCmd")
@@ -70,9 +93,22 @@ function(inkvane_check_named_codes)
       elseif(_line MATCHES "${_code_const}" AND CMAKE_MATCH_2 IN_LIST _reported)
         set(_bad "reported code ${CMAKE_MATCH_2}")
       endif()
+      set(_home EngineCodes.h)
+      if(NOT _bad AND _line MATCHES "${_any_const}")
+        set(_name ${CMAKE_MATCH_1})
+        set(_value ${CMAKE_MATCH_2})
+        if(_name MATCHES "${_subtype_name}" AND _value IN_LIST _subtypes)
+          set(_bad "object subtype ${_value}")
+        elseif(_name MATCHES "${_property_name}" AND _value IN_LIST _properties)
+          set(_bad "special property ${_value}")
+        elseif(_name MATCHES "${_msgbox_name}" AND _value IN_LIST _msgbox)
+          set(_bad "message box code ${_value}")
+          set(_home CVDMsgBox.h)
+        endif()
+      endif()
       if(_bad)
         file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
-        message(FATAL_ERROR "${_rel} spells ${_bad} as a number: use the names of EngineCodes.h\n  ${_line}")
+        message(FATAL_ERROR "${_rel} spells ${_bad} as a number: use the names of ${_home}\n  ${_line}")
       endif()
     endforeach()
     # The window reads the reported codes by name too.

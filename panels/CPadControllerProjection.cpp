@@ -2,6 +2,7 @@
 // display picked from the display list.
 #include "CPadController.h"
 #include "PanelNames.h"
+#include "CVDMsgBox.h"
 
 #include "CPeScreenManage.h"
 #include "CShareAIPaintDlg.h"
@@ -31,7 +32,7 @@ void CPadController::checkAvailableProjectionScreens()
                                          QStringLiteral("No available display was detected. Check whether multiple "
                                                         "monitors are connected and the display Settings. Whether "
                                                         "the display mode is extended in the multi-monitor setting")),
-                           MsgBoxButtonsOk, MsgBoxIconWarning, false);
+                           CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
         return;
     }
     const QSize size = window->getMainWindowSize();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CVDMsgBox.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QImage>
@@ -48,7 +50,7 @@ public:
     virtual void closeDialog(const QString &, const QVariantMap &) {}
     virtual QString waitModalResult(const QString &) { return QString(); }
     virtual int showMessage(const QString &, const QString &, const QString &, const QString &, bool) { return 0; }
-    virtual int showMsgBox(const QString &, const QString &, int, int, bool) { return -1; }
+    virtual int showMsgBox(const QString &, const QString &, CVDMsgBox::Buttons, CVDMsgBox::Icon, bool) { return -1; }
     virtual QCursor getCursor(const QString &) { return QCursor(); }
     virtual QImage requestAnyImage(const QString &) { return QImage(); }
     virtual void offLoginOrrerySystem() {}

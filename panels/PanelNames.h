@@ -14,6 +14,3 @@ inline constexpr int HistogramAlpha = 60;
 inline constexpr int DefaultDpi = 300;
 inline constexpr double CentimetresPerInch = 2.54;
 inline constexpr double MillimetresPerInch = 25.4;
-// showMsgBox's button set and icon.
-inline constexpr int MsgBoxButtonsOk = 1;
-inline constexpr int MsgBoxIconWarning = 4;

@@ -15,7 +15,7 @@ class CSelectionObject : public CBaseObject
     Q_OBJECT
 
 public:
-    static constexpr int kSubType = 100;
+    static constexpr int kSubType = ObjectSubType::SelectionImage;
     // The clearLayerEffectCache reason sent to the selected objects when the region changes.
     static constexpr int kRegionChanged = 100;
 

@@ -50,8 +50,6 @@ CMaterialController *materials()
     return CVDAppInstance::GetInstance()->getMaterialController();
 }
 
-constexpr int ErrorIcon = 1;
-constexpr int QuestionIcon = 2;
 const QString ResetName = QStringLiteral("original-image.jpg");
 
 } // namespace
@@ -442,7 +440,7 @@ void CVDMainWindow::offerUpgrade(const QString &installer)
                                   translated("IDS_MSGBOX_UPGRADE_RELEASENOTE", "release note"), upgrade->releaseNote(),
                                   translated("IDS_MSGBOX_UPGRADE_INFO", "upgrade info"));
     if (showMsgBox(translated("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text, CVDMsgBox::ButtonsYesNo,
-                   QuestionIcon, true)
+                   CVDMsgBox::IconQuestion, true)
         == CVDMsgBox::ResultYes)
         CVDAppInstance::GetInstance()->StartUpgrade(installer);
 }
@@ -497,7 +495,7 @@ void CVDMainWindow::onNotifyMessageSendResult(const QString &materialType, const
     if (msgType == QLatin1String("like") && strResult == QLatin1String("exceed"))
         showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
                    translated("IDS_LIKE_COUNT_EXPIRED", "The like count has exceeded."), CVDMsgBox::ButtonsOk,
-                   ErrorIcon, false);
+                   CVDMsgBox::IconError, false);
     const bool artText = msgType == QLatin1String("getAIArtText");
     const bool aiText = msgType == QLatin1String("getAIText");
     if (!artText && !aiText)

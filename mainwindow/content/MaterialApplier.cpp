@@ -11,7 +11,6 @@
 namespace {
 constexpr int PictureFill = 4;
 constexpr int TextureFill = 3;
-constexpr int WarningIcon = 4;
 const QString ResetFrameName = QStringLiteral("original-image.jpg");
 
 } // namespace
@@ -25,7 +24,7 @@ void MaterialApplier::apply(const QString &classType, const QString &id, const Q
         if (classType == QLatin1String("online_template"))
             m_host.showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
                               translated("IDS_TEXT_DOWNLOAD_FAILED", "download error."), CVDMsgBox::ButtonsOk,
-                              WarningIcon, false);
+                              CVDMsgBox::IconWarning, false);
         return;
     }
     if (!applyFile(classType, file, opType, baseName)) {

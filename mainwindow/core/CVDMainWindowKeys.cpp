@@ -27,8 +27,6 @@
 
 namespace {
 
-// Image objects of this subtype never show the preview guard.
-constexpr int PreviewExemptSubtype = 100;
 constexpr int AiMagicPenCursorSize = 50;
 constexpr int BrushRadiusMax = 1000;
 constexpr int AdjustPenSmallMax = 255;
@@ -251,7 +249,7 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
         refreshSelectionCursor(page, Qt::KeyboardModifiers(modifiers));
 
     CVDRootObject *first = firstSelected(page);
-    if (first && first->GetType() == ObjectType::Image && first->GetSubType() != PreviewExemptSubtype
+    if (first && first->GetType() == ObjectType::Image && first->GetSubType() != ObjectSubType::SelectionImage
         && first->isPreview() && d->m_pageIndex == EditPageIndex
         && !((d->m_focusBlurOpen || d->m_filterDialogOpen) && key == Qt::Key_Space))
         return;

@@ -10,6 +10,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDHomeOrrerySystem.h"
+#include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
@@ -30,8 +31,6 @@ constexpr int kWeChatDialogWidth = 720;
 constexpr int kWeChatDialogHeight = 600;
 // The page hands over user information only when it holds more than this.
 constexpr int kMinUserInfoLength = 10;
-constexpr int kMsgBoxOk = 1;
-constexpr int kMsgBoxWarning = 4;
 
 const QString PuzzlePage = QStringLiteral("PuzzleMain.qml");
 const QString BindPhonePage = QStringLiteral("VdLoginBindTelDlg.qml");
@@ -67,7 +66,7 @@ void CVDMainWindow::doSolveTokenExpired()
         CVDAppSetting::GetInstance()->setUserLogon(false);
         showMsgBox(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
                    translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")),
-                   kMsgBoxOk, kMsgBoxWarning, false);
+                   CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
     };
     CEvaluateController *evaluation = CVDAppInstance::GetInstance()->getEvaluateController();
     if (evaluation && evaluation->isEvaluateModuleForeground())

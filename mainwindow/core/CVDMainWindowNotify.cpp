@@ -32,11 +32,6 @@
 
 namespace {
 
-// Engine tool codes.
-
-// Object types and subtypes of the factory.
-constexpr int SubtypeImageNoPath = 200;
-
 // Special property code of the engine.
 constexpr int PropStartEditing = 101;
 
@@ -598,7 +593,7 @@ void CVDMainWindow::OnUpdateObjectList()
 
 void CVDMainWindow::onPathDrawFinished(CVDRootObject *obj)
 {
-    if (!obj || (obj->GetType() == ObjectType::Image && obj->GetSubType() == SubtypeImageNoPath))
+    if (!obj || (obj->GetType() == ObjectType::Image && obj->GetSubType() == ObjectSubType::MergedStrokes))
         return;
     if (obj->GetType() == ObjectType::MathObject) {
         if (CPageBgProp *fill = CVDAppSetting::GetInstance()->getBgProp()) {

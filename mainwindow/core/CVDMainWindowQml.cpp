@@ -552,7 +552,7 @@ void CVDMainWindow::onNotifyMessage(const QString &strMessage)
     if (CVDMsgBox::isMessageBoxOpen())
         return;
     showMsgBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-               strMessage, MessageButtonsOk, MessageIconError, false);
+               strMessage, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError, false);
 }
 
 void CVDMainWindow::releaseFileSystemModel()

@@ -49,9 +49,6 @@ namespace {
 
 constexpr int MaximiseDelayMs = 100;
 constexpr int FocusLostReason = 0;
-constexpr int ButtonsYesNo = 4;
-constexpr int IconQuestion = 2;
-constexpr int AnswerYes = 0;
 
 using namespace ResizeRegion;
 

@@ -80,7 +80,8 @@ int MainWindowPanelHost::showMessage(const QString &title, const QString &text, 
     return m_window->showMessage(title, text, type, icon, scrollText);
 }
 
-int MainWindowPanelHost::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
+int MainWindowPanelHost::showMsgBox(const QString &title, const QString &text, CVDMsgBox::Buttons buttons,
+                                    CVDMsgBox::Icon icon, bool scrollText)
 {
     return m_window->showMsgBox(title, text, buttons, icon, scrollText);
 }

@@ -31,7 +31,7 @@ public:
     void closeDialog(const QString &, const QVariantMap &) override;
     QString waitModalResult(const QString &) override;
     int showMessage(const QString &, const QString &, const QString &, const QString &, bool) override;
-    int showMsgBox(const QString &, const QString &, int, int, bool) override;
+    int showMsgBox(const QString &, const QString &, CVDMsgBox::Buttons, CVDMsgBox::Icon, bool) override;
     QCursor getCursor(const QString &) override;
     QImage requestAnyImage(const QString &) override;
     void offLoginOrrerySystem() override;

@@ -465,7 +465,7 @@ bool CVDMainWindow::saveDocumentImpl()
                    translated("IDS_FILE_WRITEABLE_INFO",
                       "The file is not writable. Please change the file properties and try again")
                        + QLatin1Char('!'),
-                   MsgBoxButtonsOk, MsgBoxIconWarning, false);
+                   CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
         return false;
     }
     switch (code) {

@@ -1,12 +1,13 @@
 #include "CImageWorker.h"
 
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 
 #include <QMutexLocker>
 
 namespace {
 const QString StopCommand = QStringLiteral("stopimgprocess");
-constexpr int EffectProperty = 202;
+constexpr int EffectProperty = SpecialProperty::CommandBlock;
 } // namespace
 
 CImageWorker::~CImageWorker() { stop(); }

@@ -8,6 +8,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
+#include "CVDMsgBox.h"
 
 #include "ImagingCommon.h"
 
@@ -422,7 +423,7 @@ void CVDMainWindow::onReplyGenerateImg(int nCode, const QJsonObject &jsonObj)
     const QString resultFile = jsonObj.value(QLatin1String("strResultFile")).toString();
     if (nCode != 0) {
         showMsgBox(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), message,
-                   MessageButtonsOk, MessageIconError, false);
+                   CVDMsgBox::ButtonsOk, CVDMsgBox::IconError, false);
         return;
     }
     doLoadImage(resultFile, QStringLiteral("image"), QString());

@@ -11,7 +11,7 @@
 // What the image commands of the window share: the object they go to and the codes.
 namespace Imaging {
 
-constexpr int EffectProperty = 202;
+constexpr int EffectProperty = SpecialProperty::CommandBlock;
 constexpr int CmykSpace = 1;
 
 inline QString confirmAction() { return QStringLiteral("confirm"); }

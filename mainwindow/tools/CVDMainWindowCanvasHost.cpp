@@ -7,6 +7,7 @@
 #include "WindowNames.h"
 
 #include "ObjectEditing.h"
+#include "CVDMsgBox.h"
 
 #include "CBaseObject.h"
 #include "CLayerController.h"
@@ -150,7 +151,6 @@ constexpr int ClipSide = 2000;
 constexpr int SelectionImageFlags = 16;
 constexpr int NoDragData = 8226;
 constexpr int PastedFromMode = 1;
-constexpr int MessageYes = 0;
 
 QString pageIdText(IVdPage *page)
 {
@@ -485,7 +485,7 @@ void CVDMainWindow::doDeleteObj()
             tr->getString(QStringLiteral("IDS_MESSAGE_DELETEGROUP"),
                           QStringLiteral("Delete the group layer and everything in it?")),
             QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
-        if (answer != MessageYes)
+        if (answer != CVDMsgBox::ResultYes)
             return;
     }
     deleteObj();

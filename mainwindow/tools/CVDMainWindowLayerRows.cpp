@@ -23,7 +23,6 @@ using namespace ObjectEditing;
 
 namespace {
 
-constexpr int PainterCanvasSubType = 100;
 constexpr int AnimatedPortraitFrames = 5006;
 
 QString rowText(CLayerController *list, int row, const char *key)
@@ -60,7 +59,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
         return;
     const int type = obj->GetType();
     const int subType = obj->GetSubType();
-    if ((type == ObjectType::Image && subType == PainterCanvasSubType) || (type == ObjectType::SvgObject && subType == ObjectType::Region))
+    if ((type == ObjectType::Image && subType == ObjectSubType::SelectionImage) || (type == ObjectType::SvgObject && subType == ObjectType::Region))
         return;
     const QString id = CLayerController::objectId(obj);
     if (list->getIndexByObjId(id) >= 0)

@@ -7,6 +7,7 @@
 #include "WindowNames.h"
 
 #include "ObjectEditing.h"
+#include "CVDMsgBox.h"
 
 #include "CBaseObject.h"
 #include "CCutterObj.h"
@@ -188,7 +189,7 @@ void CVDMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
 {
     const auto fail = [this] {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"), ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
     };
     CVDRootObject *obj = getSelectedObject();
     if (d->m_maskSetupImage.isNull() || !obj) {
@@ -224,7 +225,7 @@ void CVDMainWindow::doMaskSetup()
     CVDRootObject *obj = getSelectedObject();
     if (!obj) {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_BUTTON_MASKSETUP_WARNING", ""), ObjectEditing::MsgBoxOk, ObjectEditing::MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_BUTTON_MASKSETUP_WARNING", ""), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
         return;
     }
     const QSizeF size = obj->getSize();
@@ -676,8 +677,8 @@ void CVDMainWindow::imageClip(int, int posY)
     CVDRootObject *object = getSelectedObject();
     if (!object) {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_MSGINFO_SELECTOBJECT_WARNING", ""), ObjectEditing::MsgBoxOk,
-                   ObjectEditing::MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_MSGINFO_SELECTOBJECT_WARNING", ""), CVDMsgBox::ButtonsOk,
+                   CVDMsgBox::IconWarning, false);
         return;
     }
     IVdPage *page = GetCurrentPage();

@@ -8,6 +8,7 @@
 #include "WindowNames.h"
 
 #include "ObjectEditing.h"
+#include "CVDMsgBox.h"
 
 #include "CBaseObject.h"
 #include "CLayerController.h"
@@ -233,8 +234,8 @@ bool CVDMainWindow::showEmptySelection()
     QRect rect;
     if (obj->getObjectSelectionBouding(mask, rect) && mask.isNull() && rect.isEmpty()) {
         showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), ObjectEditing::MsgBoxOk,
-                   ObjectEditing::MsgBoxWarning, false);
+                   ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), CVDMsgBox::ButtonsOk,
+                   CVDMsgBox::IconWarning, false);
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
+#include "CVDMsgBox.h"
 
 #include "CAttributeCommand.h"
 #include "CBaseObject.h"
@@ -41,7 +42,6 @@ constexpr int kAiLeftDivisor = 20;
 constexpr int kAiTopDivisor = 10;
 constexpr int kShadowAlpha = 128;
 constexpr int kOpaque = 255;
-constexpr int kYesAnswer = 0;
 
 const QString kFillData = QStringLiteral("fill_data");
 const QString kFillType = QStringLiteral("fill_type");
@@ -483,7 +483,7 @@ void CVDMainWindow::textLayerOption()
                                                              "typographical or font problems. Import after "
                                                              "rasterization?")),
                                    QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
-    if (answer == kYesAnswer)
+    if (answer == CVDMsgBox::ResultYes)
         d->m_textLayerOption = true;
     d->m_loadHandshake = 1;
 }

@@ -94,8 +94,6 @@ const AdjustPenRow AdjustPens[] = {
      "IDS_SELECT_CLEAN", "clean"},
 };
 
-constexpr int kWarningIcon = 4;
-constexpr int kQuestionIcon = 2;
 
 QString lookup(const char *id, const char *fallback = "")
 {
@@ -489,13 +487,13 @@ struct CVDMainWindow::ToolCheckVoice {
         if (alert)
             window->showAlertDialog(infoTitle(), lookup(id, fallback), lookup("IDS_BTN_CONFIRM", "Confirm"), QString());
         else
-            window->showMsgBox(infoTitle(), lookup(id, fallback), CVDMsgBox::ButtonsOk, kWarningIcon, false);
+            window->showMsgBox(infoTitle(), lookup(id, fallback), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
     }
 };
 
 bool CVDMainWindow::askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object)
 {
-    const int answer = showMsgBox(infoTitle(), lookup(questionId, fallback), CVDMsgBox::ButtonsYesNo, kQuestionIcon, false);
+    const int answer = showMsgBox(infoTitle(), lookup(questionId, fallback), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion, false);
     if (answer != CVDMsgBox::ResultYes)
         return false;
     // The object asked about is the one converted, whatever the canvas selection was.

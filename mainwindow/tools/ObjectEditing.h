@@ -12,10 +12,6 @@ namespace ObjectEditing {
 // The argument of getChildObjects that asks for a group's direct members.
 constexpr int DirectMembers = 3;
 
-// showMsgBox's button set and icon.
-constexpr int MsgBoxOk = MsgBoxButtonsOk;
-constexpr int MsgBoxWarning = MsgBoxIconWarning;
-
 using ::translated;
 
 } // namespace ObjectEditing

@@ -1,5 +1,6 @@
 #include "CPsdLoaderHelper.h"
 #include "WindowNames.h"
+#include "CVDMsgBox.h"
 
 #include "CDocRenderer.h"
 #include "CObjectHelper.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int PercentPollMs = 100;
 constexpr int ProgressKindPsd = 4;
 constexpr int FullPercent = 100;
-constexpr int AnswerNo = 1;
 const QString CancelResult = QStringLiteral("cancel");
 
 
@@ -97,7 +97,7 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
                                "The file contains text layers and may have typographical or font problems. "
                                "Import after rasterization?"),
                 QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
-            if (answer == AnswerNo)
+            if (answer == CVDMsgBox::ResultNo)
                 m_rasterizeText = false;
         }
         const QString result = runReadDialog(true);
