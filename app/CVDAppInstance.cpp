@@ -16,6 +16,7 @@
 #include "CVDPackageDownloadController.h"
 #include "CPlatformAPI.h"
 #include "CVDAppSetting.h"
+#include "SettingsFile.h"
 #include "CVDLocalizeManager.h"
 #include "CVDTranslator.h"
 #include "FirstFrameGate.h"
@@ -103,6 +104,18 @@ void CVDAppInstance::init()
     m_userIMLogined = false;
 
     m_platformAPI = new CPlatformAPI;
+    // Said once a run, after the call that wrote: the values in memory stay, the file keeps
+    // its earlier content.
+    connect(
+        SettingsFile::notice(), &SettingsFile::notSaved, this,
+        [this](const QString &path) {
+            emit showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                                   translated(QStringLiteral("IDS_SETTINGS_NOT_SAVED"),
+                                              QStringLiteral("The settings were not saved; the disk may be full. "
+                                                             "The earlier settings are kept:"))
+                                       + QLatin1Char(' ') + path);
+        },
+        Qt::QueuedConnection);
 
     m_msgBoxTimer.setInterval(MsgBoxDelayMs);
     m_msgBoxTimer.setSingleShot(true);
@@ -205,7 +218,18 @@ void CVDAppInstance::keepTransferValue(const QString &key, const QVariant &value
     // The file is rewritten only when the value is missing or was not in its stored form.
     const QVariant stored = m_transferSettings->value(key);
     if (!stored.isValid() || stored.toString() != value.toString())
-        m_transferSettings->setValue(key, value);
+        storeTransferValues({{key, value}});
+}
+
+void CVDAppInstance::storeTransferValues(const QVector<QPair<QString, QVariant>> &values)
+{
+    if (!m_transferSettings)
+        return;
+    // Nothing may wait in the reader: its own write would go out unchecked.
+    m_transferSettings->sync();
+    SettingsFile::update(m_transferSettings->fileName(), values);
+    // Reads the file again.
+    m_transferSettings->sync();
 }
 
 void CVDAppInstance::collectLocalAddresses()

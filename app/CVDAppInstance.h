@@ -280,6 +280,8 @@ private:
 
     void openTransferSettings();
     void keepTransferValue(const QString &key, const QVariant &value);
+    // Writes values into transfer.ini so that a full disk never cuts the file short.
+    void storeTransferValues(const QVector<QPair<QString, QVariant>> &values);
     void collectLocalAddresses();
     // The reply relay's record and main controller, and its connections to the slots.
     void createMainController();

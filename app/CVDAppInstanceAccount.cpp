@@ -112,18 +112,13 @@ void CVDAppInstance::onUserLogin(bool bSuccess, int, const QString &, const QStr
     m_loginUserName = strLoginName;
     emit loginUserNameChanged();
     if (!bSuccess) {
-        if (m_transferSettings)
-            m_transferSettings->setValue(PasswordKey, QString());
+        storeTransferValues({{PasswordKey, QString()}});
         queueLoginFailedBox();
         return;
     }
     m_username = strLoginName;
-    if (m_transferSettings) {
-        m_transferSettings->setValue(UserNameKey, strLoginName);
-        // The digest is as good as the password and nothing reads it back: never stored.
-        m_transferSettings->setValue(PasswordKey, QString());
-        m_transferSettings->setValue(TokenKey, strToken);
-    }
+    // The digest is as good as the password and nothing reads it back: never stored.
+    storeTransferValues({{UserNameKey, strLoginName}, {PasswordKey, QString()}, {TokenKey, strToken}});
     if (!m_localIPList.isEmpty()) {
         updateQrcodeString(strLoginName);
         emit qrcodeStringChanged();
@@ -145,8 +140,7 @@ void CVDAppInstance::onUserInfo(bool bSuccess, int nCode, const QString &strMsg,
         }
         return;
     }
-    if (m_transferSettings)
-        m_transferSettings->setValue(TransferTokenKey, QString());
+    storeTransferValues({{TransferTokenKey, QString()}});
     queueLoginFailedBox();
 }
 

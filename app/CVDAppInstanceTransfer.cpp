@@ -65,8 +65,7 @@ void CVDAppInstance::setAutoReceive(int mode)
         return;
     m_autoReceive = mode;
     emit autoReceiveChanged();
-    if (m_transferSettings)
-        m_transferSettings->setValue(QStringLiteral("transfer/autoreceive"), mode);
+    storeTransferValues({{QStringLiteral("transfer/autoreceive"), mode}});
 }
 
 void CVDAppInstance::setAutoOpen(bool open)
@@ -75,8 +74,7 @@ void CVDAppInstance::setAutoOpen(bool open)
         return;
     m_autoOpen = open;
     emit autoOpenChanged();
-    if (m_transferSettings)
-        m_transferSettings->setValue(QStringLiteral("transfer/autoopen"), open);
+    storeTransferValues({{QStringLiteral("transfer/autoopen"), open}});
 }
 
 void CVDAppInstance::addRecentTarget(const QString &target)
@@ -88,8 +86,7 @@ void CVDAppInstance::addRecentTarget(const QString &target)
     if (m_recentTargets.size() > MaxRecentTargets)
         m_recentTargets.removeLast();
     emit recentTargetChanged();
-    if (m_transferSettings)
-        m_transferSettings->setValue(RecentTargetKey, m_recentTargets.join(QLatin1Char(':')));
+    storeTransferValues({{RecentTargetKey, m_recentTargets.join(QLatin1Char(':'))}});
 }
 
 QString CVDAppInstance::getDownloadPath() const
@@ -171,10 +168,8 @@ void CVDAppInstance::reconnectServer()
 {
     if (!m_mainControllerConfig || !m_mainController)
         return;
-    if (m_transferSettings) {
-        m_transferSettings->setValue(QStringLiteral("transfer/serverip"), m_mainControllerConfig->relayHost);
-        m_transferSettings->setValue(QStringLiteral("transfer/serverport"), m_mainControllerConfig->relayPort);
-    }
+    storeTransferValues({{QStringLiteral("transfer/serverip"), m_mainControllerConfig->relayHost},
+                         {QStringLiteral("transfer/serverport"), m_mainControllerConfig->relayPort}});
     m_mainController->reconnectServer(m_mainControllerConfig->relayHost, m_mainControllerConfig->relayPort);
 }
 

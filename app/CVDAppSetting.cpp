@@ -5,6 +5,7 @@
 #include "FirstFrameGate.h"
 #include "PlatformPaths.h"
 #include "PlatformRegistry.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,11 +24,6 @@
 
 namespace {
 CVDAppSetting *theSetting = nullptr;
-
-void restrictToOwner(const QString &path)
-{
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-}
 } // namespace
 
 CVDAppSetting *CVDAppSetting::GetInstance()
@@ -370,23 +366,12 @@ void CVDAppSetting::writeUserSettings()
     // The file is rewritten only when a value differs from what it holds.
     if (wanted == m_storedUserValues && QFileInfo::exists(path))
         return;
-    if (!QFileInfo::exists(path)) {
-        QFile create(path);
-        if (create.open(QIODevice::WriteOnly))
-            create.close();
-    }
-    // The file holds the user token.
-    restrictToOwner(path);
-    {
+    // The file holds the user token: it is written owner-only, and never cut short.
+    if (SettingsFile::update(path, values, "UTF-8")) {
         QSettings ini(path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
-        for (const auto &entry : values)
-            ini.setValue(entry.first, entry.second);
-        ini.sync();
-        if (ini.status() == QSettings::NoError)
-            m_storedUserValues = storedUserValues(ini);
+        m_storedUserValues = storedUserValues(ini);
     }
-    restrictToOwner(path);
 }
 
 QVariant CVDAppSetting::value(const QString &key, const QVariant &defaultValue) const
@@ -403,13 +388,7 @@ QVariant CVDAppSetting::value(const QString &key, const QVariant &defaultValue) 
 
 void CVDAppSetting::setValue(const QString &key, const QVariant &value)
 {
-    const QString path = getUserSettingPath();
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.setValue(key, value);
-        ini.sync();
-    }
-    restrictToOwner(path);
+    SettingsFile::update(getUserSettingPath(), {{key, value}});
     // The key may be one that saveSetting writes: its next call writes the file again.
     m_storedUserValues.clear();
 }

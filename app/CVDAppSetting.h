@@ -120,7 +120,8 @@ public:
     QString getSettingPath() const;
     QString getUserSettingPath() const;
     void checkCustomDataPath();
-    // Removes the document working folder, when it is the one this object derives.
+    // Shutdown: removes the working folder's sessions that hold no recovery copy, and the
+    // folder when that empties it (never through a link).
     void removeDocDataPath();
     static void collectFilesRecursively(QStringList &files, const QString &folder);
 

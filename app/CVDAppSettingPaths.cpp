@@ -3,6 +3,7 @@
 
 #include "FileUtil.h"
 #include "PlatformPaths.h"
+#include "native/CRecoveryManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ void CVDAppSetting::setCustomDataPath(const QString &path)
     const QString newDocDataPath = derivedDocDataPath();
     if (newDocDataPath == m_docDataPath)
         return;
-    removeFolder(m_docDataPath);
+    CRecoveryManager::removeEmptySessions(m_docDataPath);
     m_docDataPath = newDocDataPath;
     PlatformPaths::makePrivateDir(m_docDataPath);
     if (m_saveWhenModify)
@@ -131,8 +132,9 @@ void CVDAppSetting::setCustomDataPath(const QString &path)
 void CVDAppSetting::removeDocDataPath()
 {
     // The working folder is only ever derived from the data folder (never read from a
-    // file), so this cannot reach user data.
-    removeFolder(m_docDataPath);
+    // file); even so only the sessions the application made go, and those that hold a
+    // recovery copy stay to be offered at the next start.
+    CRecoveryManager::removeEmptySessions(m_docDataPath);
 }
 
 QString CVDAppSetting::getAnroidSdcardPath() const

@@ -2,6 +2,7 @@
 #include "CVDAppSetting.h"
 
 #include "PlatformSysInfo.h"
+#include "SettingsFile.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -157,15 +158,11 @@ QString CVDAppSetting::deriveTerminalCode(const QString &machineIdFile, const QS
     if (idFile.open(QIODevice::ReadOnly))
         machineId = idFile.readAll().trimmed();
     if (machineId.isEmpty()) {
-        QSettings ini(settingsPath, QSettings::IniFormat);
         const QString key = QStringLiteral("VDSetting/TerminalSeed");
-        QString seed = ini.value(key).toString();
+        QString seed = QSettings(settingsPath, QSettings::IniFormat).value(key).toString();
         if (seed.isEmpty()) {
             seed = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            ini.setValue(key, seed);
-            ini.sync();
-            // The file also holds the user token.
-            QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner);
+            SettingsFile::update(settingsPath, {{key, seed}});
         }
         machineId = seed.toLatin1();
     }

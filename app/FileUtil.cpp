@@ -63,7 +63,8 @@ void removeFolderRecursively(const QString &path)
 {
     if (!isSafeToRemove(path))
         return;
-    const QFileInfo top(path);
+    // A trailing slash would hide a link from the test below.
+    const QFileInfo top(QDir::cleanPath(path));
     if (top.isSymLink()) {
         QFile::remove(top.absoluteFilePath());
         return;
@@ -85,7 +86,7 @@ void removeFolder(const QString &path)
 {
     if (!isSafeToRemove(path))
         return;
-    const QFileInfo info(path);
+    const QFileInfo info(QDir::cleanPath(path));
     if (info.isSymLink()) {
         QFile::remove(info.absoluteFilePath());
         return;

@@ -21,8 +21,11 @@ JsonFile::Status JsonFile::readBytes(const QString &path, QByteArray &bytes, qin
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Unreadable;
-    // Read one byte past the bound: a file that grew since it was looked at is still refused.
-    bytes = file.read(limit + 1);
+    // As much as the file holds (reading the bound would allocate it for an 11-byte file),
+    // and one byte more: a file that grew since it was looked at is read on, up to the bound.
+    bytes = file.read(qMin(info.size(), limit) + 1);
+    if (bytes.size() > info.size() && bytes.size() <= limit)
+        bytes += file.read(limit + 1 - bytes.size());
     if (bytes.size() > limit) {
         bytes.clear();
         return TooLarge;

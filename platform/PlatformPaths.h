@@ -21,10 +21,16 @@ QStringList appFolders();
 QStringList colorProfileDirs();
 
 // Creates the folder with its parents and leaves the folder itself to its owner alone
-// (0700); false when it cannot be made so.
+// (0700); false when it cannot be made so. A link is left as it is (true when it leads
+// to a folder).
 bool makePrivateDir(const QString &path);
 
 // "file:" URL text of a local path.
+// Whether path names a regular file (through a link too) that this process may read, found
+// without waiting: a named pipe or a device is never opened to read, since that open can
+// wait for ever.
+bool isReadableFile(const QString &path);
+
 QString toFileUrl(const QString &path);
 // Local path of a "file:" URL text; any other text comes back unchanged.
 QString toLocalPath(const QString &urlOrPath);

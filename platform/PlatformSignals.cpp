@@ -22,15 +22,17 @@ void onSignal(int)
 
 namespace PlatformSignals {
 
-void installQuitHandler()
+void installQuitHandler(const std::function<void()> &beforeQuit)
 {
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, beforeQuit] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
         notifier->setEnabled(false);
+        if (beforeQuit)
+            beforeQuit();
         QCoreApplication::quit();
     });
     struct sigaction action = {};

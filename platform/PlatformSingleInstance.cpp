@@ -4,18 +4,51 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSystemSemaphore>
+#include <QThread>
+
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr qint32 HandoverFirst = 2000;
+constexpr qint32 HandoverSecond = 2001;
+constexpr int MessageHeaderBytes = 8;
+constexpr int MessageBytes = MessageHeaderBytes + InstanceHandoffBlock::Size;
+// A first process that holds the lock may still be on its way to listening.
+constexpr int AnswerWaitMs = 5000;
+constexpr int ConnectRetryMs = 100;
+constexpr int ConnectTimeoutMs = 1000;
+
 QString withUid(const char *name)
 {
     return QString::fromLatin1(name) + QLatin1Char('-') + QString::number(::getuid());
 }
-constexpr int ConnectTimeoutMs = 1000;
+
+// A real folder (not a link) of this user's that nobody else may enter.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The block of the last hand-over, kept by the first process until the window takes it.
+QByteArray &receivedBlock()
+{
+    static QByteArray block;
+    return block;
+}
+
 } // namespace
 
 PlatformSingleInstance::PlatformSingleInstance(QObject *parent)
@@ -28,42 +61,58 @@ PlatformSingleInstance::~PlatformSingleInstance()
     release();
 }
 
-QString PlatformSingleInstance::semaphoreKey() { return withUid("InkVane_Key"); }
-QString PlatformSingleInstance::blockKey() { return withUid("InkVane_One"); }
-QString PlatformSingleInstance::serverName() { return withUid("inkvane_UserInfo"); }
-
-bool PlatformSingleInstance::firstInstanceAnswers()
+QString PlatformSingleInstance::privateFolder()
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    return socket.waitForConnected(ConnectTimeoutMs);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return QDir::cleanPath(runtime);
+    const QString own = QDir::tempPath() + QLatin1Char('/') + withUid("inkvane");
+    ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
+    // Made by someone else first, or open to others: not ours to trust.
+    return isPrivateFolder(own) ? own : QString();
+}
+
+QString PlatformSingleInstance::lockPath()
+{
+    const QString folder = privateFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + withUid("InkVane_Key") + QStringLiteral(".lock");
+}
+
+QString PlatformSingleInstance::serverName()
+{
+    const QString folder = privateFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + withUid("inkvane_UserInfo");
 }
 
 bool PlatformSingleInstance::acquire()
 {
-    QSystemSemaphore semaphore(semaphoreKey(), 1, QSystemSemaphore::Open);
-    semaphore.acquire();
-    m_block = std::make_unique<QSharedMemory>(blockKey());
-    m_first = m_block->create(InstanceHandoffBlock::Size, QSharedMemory::ReadWrite);
-    if (!m_first && m_block->error() == QSharedMemory::AlreadyExists && !firstInstanceAnswers()) {
-        // A System V block outlives a killed process; the last detach removes it.
-        QSharedMemory stale(blockKey());
-        if (stale.attach())
-            stale.detach();
-        m_first = m_block->create(InstanceHandoffBlock::Size, QSharedMemory::ReadWrite);
+    release();
+    const QString path = lockPath();
+    if (path.isEmpty()) {
+        qWarning("single instance: no private runtime folder; this start runs on its own");
+        m_first = true;
+        return true;
     }
-    if (m_first) {
-        std::memset(m_block->data(), 0, InstanceHandoffBlock::Size);
-        listen();
-    } else {
-        m_block.reset();
+    m_lockFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (m_lockFd < 0) {
+        qWarning("single instance: cannot open %s: %s", qPrintable(path), strerror(errno));
+        m_first = true;
+        return true;
     }
-    semaphore.release();
-    return m_first;
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return false;
+    }
+    m_first = true;
+    receivedBlock().clear();
+    listen();
+    return true;
 }
 
 bool PlatformSingleInstance::listen()
 {
+    // Only the lock's holder gets here: a socket file left by a process that died is stale.
     QLocalServer::removeServer(serverName());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -76,12 +125,13 @@ bool PlatformSingleInstance::listen()
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                while (socket->bytesAvailable() >= 8) {
+                while (socket->bytesAvailable() >= MessageBytes) {
                     QDataStream in(socket);
                     in.setByteOrder(QDataStream::LittleEndian);
                     qint32 wParam = 0;
                     qint32 lParam = 0;
                     in >> wParam >> lParam;
+                    receivedBlock() = socket->read(InstanceHandoffBlock::Size);
                     emit messageReceived(wParam, lParam);
                 }
             });
@@ -90,39 +140,47 @@ bool PlatformSingleInstance::listen()
     return true;
 }
 
-void PlatformSingleInstance::handOver(const QStringList &paths, bool handOver)
+bool PlatformSingleInstance::handOver(const QStringList &paths, bool handOver)
 {
-    QSharedMemory block(blockKey());
-    if (block.attach(QSharedMemory::ReadWrite)) {
-        block.lock();
-        InstanceHandoffBlock::write(static_cast<char *>(block.data()), paths, handOver);
-        block.unlock();
-    }
     if (!handOver)
-        return;
-    QLocalSocket socket;
-    socket.connectToServer(serverName());
-    if (!socket.waitForConnected(ConnectTimeoutMs))
-        return;
+        return true;
     QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << qint32(2000) << qint32(2001);
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << HandoverFirst << HandoverSecond;
+    }
+    QByteArray block(InstanceHandoffBlock::Size, '\0');
+    InstanceHandoffBlock::write(block.data(), paths, true);
+    message += block;
+
+    QLocalSocket socket;
+    const QDeadlineTimer deadline(AnswerWaitMs);
+    for (;;) {
+        socket.connectToServer(serverName());
+        if (socket.waitForConnected(ConnectTimeoutMs))
+            break;
+        if (deadline.hasExpired()) {
+            qWarning("single instance: the running process does not answer on %s", qPrintable(serverName()));
+            return false;
+        }
+        QThread::msleep(ConnectRetryMs);
+    }
     socket.write(message);
-    socket.waitForBytesWritten(ConnectTimeoutMs);
+    const bool sent = socket.waitForBytesWritten(ConnectTimeoutMs) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(ConnectTimeoutMs);
+    return sent;
 }
 
 QStringList PlatformSingleInstance::takeHandover()
 {
-    QSharedMemory block(blockKey());
-    if (!block.attach(QSharedMemory::ReadWrite))
+    QByteArray &block = receivedBlock();
+    if (block.size() != InstanceHandoffBlock::Size)
         return {};
-    block.lock();
-    char *data = static_cast<char *>(block.data());
-    const QStringList paths = InstanceHandoffBlock::readPaths(data);
-    InstanceHandoffBlock::markTaken(data, QDateTime::currentSecsSinceEpoch());
-    block.unlock();
+    const QStringList paths = InstanceHandoffBlock::readPaths(block.constData());
+    InstanceHandoffBlock::markTaken(block.data(), QDateTime::currentSecsSinceEpoch());
     return paths;
 }
 
@@ -133,6 +191,9 @@ void PlatformSingleInstance::release()
         delete m_server;
         m_server = nullptr;
     }
-    m_block.reset();
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
     m_first = false;
 }

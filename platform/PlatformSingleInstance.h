@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QObject>
-#include <QSharedMemory>
 #include <QStringList>
-#include <memory>
 
 class QLocalServer;
 
-// One process of the application per user. The first process owns the hand-over
-// block and a local server; a later process writes its paths into the block and
-// tells the first one through the server with the values 2000 and 2001.
+// One process of the application per user. The first process holds a lock and a local
+// server in the user's private runtime folder (XDG_RUNTIME_DIR, 0700); a later process
+// sends it the values 2000 and 2001 and the 4096-byte hand-over block with its paths.
+// Nothing lives in the shared temporary folder, where another user could take the names
+// first, stop every start or read the paths.
 class PlatformSingleInstance : public QObject
 {
     Q_OBJECT
@@ -17,23 +17,27 @@ public:
     explicit PlatformSingleInstance(QObject *parent = nullptr);
     ~PlatformSingleInstance() override;
 
+    // The user's private folder for the lock and the server: XDG_RUNTIME_DIR, else a
+    // folder of this user's alone in the temporary folder; "" when neither is private.
+    static QString privateFolder();
     // Names carry the user id, so that two users of one machine never meet.
-    static QString semaphoreKey();
-    static QString blockKey();
+    static QString lockPath();
     static QString serverName();
 
-    // True when this process is the first one. A block left behind by a process
-    // that crashed (nobody answers on the server) is reclaimed.
+    // True when this process is the first one. Never waits: the lock is held for the
+    // process's life and goes with it, however it ends. Without a private folder the
+    // process runs as a first one.
     bool acquire();
     bool isFirst() const { return m_first; }
 
-    // Second process: writes the paths (when handOver) and notifies the first.
-    void handOver(const QStringList &paths, bool handOver);
+    // Second process: sends the paths (when handOver) to the first. False when the first
+    // did not answer within a few seconds.
+    bool handOver(const QStringList &paths, bool handOver);
 
-    // First process: reads and clears a hand-over; empty when none or the block is gone.
+    // First process: reads and clears the last hand-over; empty when none.
     static QStringList takeHandover();
 
-    // Releases the block and the server (shutdown).
+    // Releases the lock and the server (shutdown).
     void release();
 
 signals:
@@ -42,9 +46,8 @@ signals:
 
 private:
     bool listen();
-    static bool firstInstanceAnswers();
 
-    std::unique_ptr<QSharedMemory> m_block;
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
     bool m_first = false;
 };

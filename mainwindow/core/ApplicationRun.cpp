@@ -31,6 +31,7 @@
 #include "PuzzleCellItem.h"
 #include "StartUpPrefetch.h"
 #include "VdQrcode.h"
+#include "native/CRecoveryManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
@@ -100,7 +102,8 @@ int runApplication(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));
     QApplication app(argc, argv);
     installRedactingMessageHandler();
-    PlatformSignals::installQuitHandler();
+    // A signal asks nobody about the open documents: their changes wait for the next start.
+    PlatformSignals::installQuitHandler([] { CRecoveryManager::instance()->keepUnsavedWork(); });
     FirstFrameProbe::installIfAsked();
 
     openLog(applicationLogPath());
@@ -121,7 +124,13 @@ int runApplication(int argc, char **argv)
         bool handOver = false;
         for (const QString &argument : qAsConst(arguments))
             handOver = setting->supportFileFormat(argument) || handOver;
-        instance.handOver(arguments, handOver);
+        if (!instance.handOver(arguments, handOver)) {
+            writeLog(QStringLiteral("CApplication the running application did not answer the hand-over"));
+            QMessageBox::warning(nullptr, QStringLiteral("Pelloryn Image"),
+                                 QStringLiteral("Pelloryn Image is already running but does not answer, so the "
+                                                "files were not opened. Wait until its window shows, or close it, "
+                                                "and try again."));
+        }
         closeLog();
         return 0;
     }

@@ -237,6 +237,14 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     }
     if (!checkOpenDocumentCount())
         return ResultNothing;
+    // Before anything reads it: a named pipe or a device would hold the window in its open.
+    if (!PlatformPaths::isReadableFile(path)) {
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                          translated("IDS_MSGBOX_FAILOPEN", "open failed")
+                              + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
+                          QStringLiteral("warning"), true);
+        return ResultNothing;
+    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("eps")) {
         d->m_epsFromType = fromType;
@@ -251,15 +259,6 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     }
     if (isRawImageFile(path) && !doOpenRawImageOption(path))
         return ResultNothing;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
-                          translated("IDS_MSGBOX_FAILOPEN", "open failed")
-                              + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
-                          QStringLiteral("warning"), true);
-        return ResultNothing;
-    }
-    probe.close();
     const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
     const bool imageLike = mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
         || mime == QLatin1String("application/illustrator") || suffix == QLatin1String("pvg")

@@ -1,8 +1,15 @@
 #include "CVDAppSetting.h"
 #include "FirstFrameGate.h"
+#include "FileSizeLimit.h"
 #include "PlatformPaths.h"
+#include "SettingsFile.h"
 
 #include <QtTest>
+
+namespace {
+// The failure is told once a run: the first row hears it, the later ones do not.
+bool SettingsFileToldBefore = false;
+}
 
 // Each case builds its own application folder and user data folder.
 class TestSettingStore : public QObject
@@ -29,6 +36,12 @@ private slots:
     void setCustomDataPathNormalisesAndRemovesOld();
     void setCustomDataPathSameFolderKeepsAll();
     void tamperedDocDataPathIsNeverDeleted();
+    void workingFolderLosesOnlyEmptySessions_data();
+    void workingFolderLosesOnlyEmptySessions();
+    void linkedWorkingFolderIsLeftAlone_data();
+    void linkedWorkingFolderIsLeftAlone();
+    void fullDiskKeepsTheSettingsFile_data();
+    void fullDiskKeepsTheSettingsFile();
     void headerRule();
     void settingFileBesideSoundFolder();
     void customMaskFolderStaysInside();
@@ -268,7 +281,7 @@ void TestSettingStore::setCustomDataPathNormalisesAndRemovesOld()
 {
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     const QString oldDoc = s->getDocDataPath();
-    QFile(oldDoc + "file.txt").open(QIODevice::WriteOnly);
+    QVERIFY(QDir().mkpath(oldDoc + QUuid::createUuid().toString(QUuid::WithoutBraces)));
     QTemporaryDir target;
     s->setCustomDataPath(target.path());
     QCOMPARE(s->getCustomDataPath(), target.path() + "/");
@@ -296,6 +309,144 @@ void TestSettingStore::tamperedDocDataPathIsNeverDeleted()
     s->removeDocDataPath();
     QVERIFY(QFileInfo::exists(precious.filePath("photo.jpg")));
     QVERIFY(!QFileInfo::exists(userDataPath() + "vddoc/"));
+}
+
+namespace {
+
+QString newSessionName()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// Ends the working folder's use the way the row names: the shutdown, or a change of the
+// data folder.
+void leaveWorkingFolder(CVDAppSetting *setting, const QString &how, const QString &elsewhere)
+{
+    if (how == QLatin1String("shutdown"))
+        setting->removeDocDataPath();
+    else
+        setting->setCustomDataPath(elsewhere);
+}
+
+} // namespace
+
+// Only the sessions the application made and that keep no recovery copy go; a copy waits for
+// the next start, and what the person put in the folder stays with it.
+void TestSettingStore::workingFolderLosesOnlyEmptySessions_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("shutdown") << "shutdown";
+    QTest::newRow("data folder changed") << "change";
+}
+
+void TestSettingStore::workingFolderLosesOnlyEmptySessions()
+{
+    QFETCH(QString, how);
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    const QString doc = s->getDocDataPath();
+    const QString empty = doc + newSessionName();
+    const QString kept = doc + newSessionName();
+    QVERIFY(QDir().mkpath(empty) && QDir().mkpath(kept) && QDir().mkpath(doc + "mine"));
+    writeBytes(kept + "/unnamed.lumaroo.main", "copy");
+    writeBytes(doc + "notes.txt", "mine");
+    QTemporaryDir elsewhere;
+    leaveWorkingFolder(s, how, elsewhere.path());
+    QVERIFY(!QFileInfo::exists(empty));
+    QVERIFY(QFileInfo::exists(kept + "/unnamed.lumaroo.main"));
+    QVERIFY(QFileInfo(doc + "mine").isDir());
+    QVERIFY(QFileInfo::exists(doc + "notes.txt"));
+}
+
+// A working folder that is a link to a folder of the person's own: no start changes that
+// folder's mode, and no shutdown or change of the data folder enters it.
+void TestSettingStore::linkedWorkingFolderIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("shutdown") << "shutdown";
+    QTest::newRow("data folder changed") << "change";
+}
+
+void TestSettingStore::linkedWorkingFolderIsLeftAlone()
+{
+    QFETCH(QString, how);
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    // The owner's bits as the file system keeps them, without the current user's echo.
+    const auto modeOf = [](const QString &path) {
+        return QFileInfo(path).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    QTemporaryDir target;
+    QVERIFY(QFile::setPermissions(target.path(), shared));
+    writeBytes(target.filePath("notes.txt"), "mine");
+    const QString session = target.filePath(newSessionName());
+    QVERIFY(QDir().mkpath(session));
+    QVERIFY(QDir().mkpath(userDataPath()));
+    QVERIFY(QFile::link(target.path(), userDataPath() + "vddoc"));
+
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    QCOMPARE(s->getDocDataPath(), userDataPath() + "vddoc/");
+    QCOMPARE(modeOf(target.path()), shared);
+    QTemporaryDir elsewhere;
+    leaveWorkingFolder(s, how, elsewhere.path());
+    QVERIFY(QFileInfo(userDataPath() + "vddoc").isSymLink());
+    QCOMPARE(modeOf(target.path()), shared);
+    QVERIFY(QFileInfo::exists(target.filePath("notes.txt")));
+    QVERIFY(QFileInfo(session).isDir());
+}
+
+// A disk that fills up while a settings file is written keeps the file as it was, and the
+// person hears of it once.
+void TestSettingStore::fullDiskKeepsTheSettingsFile_data()
+{
+    QTest::addColumn<bool>("oneValue");
+    QTest::newRow("one value") << true;
+    QTest::newRow("the saved settings") << false;
+}
+
+void TestSettingStore::fullDiskKeepsTheSettingsFile()
+{
+    QFETCH(bool, oneValue);
+    constexpr qint64 RoomLeft = 256;
+    constexpr int LongValue = 2000;
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    const QString path = userDataPath() + "config.ini";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
+    const auto write = [s, oneValue](const QString &value) {
+        if (oneValue)
+            s->setValue("transfer/downloadPath", value);
+        else
+            s->setUserRecordMap(value);
+    };
+    {
+        // The whole file fits in the writer's buffer: only its final flush meets the limit.
+        const FileSizeLimit full(before.size() + RoomLeft);
+        QVERIFY(full.isActive());
+        write(QString(LongValue, QLatin1Char('a')));
+        write(QString(LongValue, QLatin1Char('b')));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QCOMPARE(QDir(userDataPath()).entryList({"config.ini*"}, QDir::Files), QStringList{"config.ini"});
+    QCOMPARE(told.count(), SettingsFileToldBefore ? 0 : 1);
+    SettingsFileToldBefore = true;
+
+    write(QStringLiteral("/room/again/"));
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(ini.value(oneValue ? "transfer/downloadPath" : "VDSetting/UserRecord").toString(),
+             QStringLiteral("/room/again/"));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 void TestSettingStore::headerRule()

@@ -3,6 +3,7 @@
 #include "StartUp.h"
 #include "TestHelpers.h"
 
+#include <QUuid>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -153,7 +154,8 @@ void TestStartUp::runHandOverAndTerminate()
 
     const QString docData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/inkvane/vddoc/";
     QVERIFY(QFileInfo(docData).isDir());
-    QFile(docData + "work.tmp").open(QIODevice::WriteOnly);
+    // A session of this run that holds no recovery copy goes at the end, and the folder with it.
+    QVERIFY(QDir().mkpath(docData + QUuid::createUuid().toString(QUuid::WithoutBraces)));
 
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);

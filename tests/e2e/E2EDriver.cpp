@@ -1,6 +1,7 @@
 #include "E2EDriver.h"
 
 #include "COperGuideController.h"
+#include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "E2ERealInput.h"
@@ -47,6 +48,8 @@ QMutex g_warningMutex;
 QStringList g_warnings;
 QSet<QQmlEngine *> g_watchedEngines;
 bool g_keepLoginPage = false;
+bool g_keepRecoveryCopies = false;
+QString g_workingFolder;
 bool g_loginPageWatched = false;
 // Where the keyboard was before the login page took it: it goes back there.
 QPointer<QWidget> g_focusBeforeLogin;
@@ -162,6 +165,7 @@ void runTest()
     closeLoginPage();
     std::unique_ptr<QObject> test(g_makeTest());
     g_result = QTest::qExec(test.get(), g_testArguments);
+    g_workingFolder = CVDAppSetting::GetInstance()->getDocDataPath();
     // Ends the run the way a SIGTERM does, so shutdown takes its ordinary road.
     ::raise(SIGTERM);
 }
@@ -195,6 +199,19 @@ void onApplicationStarted()
         return;
     g_previousHandler = qInstallMessageHandler(messageHandler);
     startWhenShown();
+}
+
+// The signal that ends a run keeps its changed documents for the next start; a later run
+// in this home starts afresh unless the run keeps them. A linked folder is not entered.
+void forgetRecoveryCopies(const QString &workingFolder)
+{
+    const QFileInfo root(QDir::cleanPath(workingFolder));
+    if (workingFolder.isEmpty() || root.isSymLink() || !root.isDir())
+        return;
+    const QFileInfoList sessions =
+        QDir(root.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &session : sessions)
+        QDir(session.absoluteFilePath()).removeRecursively();
 }
 
 } // namespace
@@ -277,12 +294,19 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
         appArgv.push_back(argument.data());
     appArgv.push_back(nullptr);
     runApplication(int(appArgv.size() - 1), appArgv.data());
+    if (!g_keepRecoveryCopies)
+        forgetRecoveryCopies(g_workingFolder);
     return g_result;
 }
 
 void keepLoginPage(bool keep)
 {
     g_keepLoginPage = keep;
+}
+
+void keepRecoveryCopies(bool keep)
+{
+    g_keepRecoveryCopies = keep;
 }
 
 CVDMainWindow *window()

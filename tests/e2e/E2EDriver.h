@@ -39,6 +39,11 @@ bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
 // driver whenever it shows, unless a run keeps it (call before run() or from a test).
 void keepLoginPage(bool keep);
 
+// The recovery copies that the ending signal keeps are removed after the run, so that a
+// later start in this home is not offered them, unless a run keeps them (call before run()
+// or from a test).
+void keepRecoveryCopies(bool keep);
+
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);

@@ -851,16 +851,25 @@ void seedMaterialCache(const QString &dataFolder)
 
 namespace {
 
-// ---- After a crash ----------------------------------------------------------------------
-// The recovery run is three starts in one home, this program starting itself once for each:
+// ---- After a crash or a signal ----------------------------------------------------------
+// The recovery run is four starts in one home, this program starting itself once for each:
 // an edited document is autosaved and the run killed; the next start shows it again with its
-// unsaved mark, its tab's close asks, and that run is killed too; the third still finds it.
+// unsaved mark, its tab's close asks, and that run is killed too; the third still finds it,
+// is changed once more and ends by SIGTERM, as a desktop's logout ends it; the fourth finds
+// the document with that change. The working folder is a link to a folder of the person's
+// own, which no start changes or empties.
 
 const char *const RecoveryPhaseVariable = "INKVANE_RECOVERY_PHASE";
 const QString EditPhase = QStringLiteral("edit");
 const QString RecoveredPhase = QStringLiteral("recovered");
+const QString TerminatedPhase = QStringLiteral("terminated");
 const QString AgainPhase = QStringLiteral("again");
 constexpr int PhaseTimeoutMs = 180000;
+const QString LinkedFolderName = QStringLiteral("linked-work");
+const QString PersonsFileName = QStringLiteral("notes.txt");
+const QFileDevice::Permissions LinkedFolderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+    | QFileDevice::ExeOther;
 
 QAbstractItemModel *openDocuments()
 {
@@ -917,11 +926,15 @@ private slots:
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(document);
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
-        QCOMPARE(document->getPage(0)->getObjects().size(), 1);
+        // The change made after the last autosave came through the signal's end.
+        QCOMPARE(document->getPage(0)->getObjects().size(), m_phase == AgainPhase ? 2 : 1);
         QVERIFY(document->isModified());
         const QString name = document->getValue(QStringLiteral("docName")).toString();
         QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), name + QLatin1Char('*'));
-        E2E::shot(m_phase == RecoveredPhase ? QStringLiteral("02-recovered") : QStringLiteral("04-recovered-again"));
+        const QHash<QString, QString> shots{{RecoveredPhase, QStringLiteral("02-recovered")},
+                                            {TerminatedPhase, QStringLiteral("04-recovered-again")},
+                                            {AgainPhase, QStringLiteral("05-after-the-signal")}};
+        E2E::shot(shots.value(m_phase));
         if (m_phase != RecoveredPhase)
             return;
         {
@@ -936,15 +949,57 @@ private slots:
         killThisRun();
     }
 
+    void aChangeSinceTheLastAutosaveOutlivesTheSignal()
+    {
+        if (m_phase != TerminatedPhase)
+            QSKIP("the third start only");
+        IFramework *framework = E2E::window()->framework();
+        IDocument *document = framework->getCurrentDocument();
+        QVERIFY(document);
+        QImage mark(40, 40, QImage::Format_ARGB32);
+        mark.fill(QColor(40, 160, 60));
+        document->getPage(0)->addObject(framework->createObjectFromImage(ObjectType::Image, mark, -1, true),
+                                        QPointF(140, 40), false, false);
+        QCOMPARE(document->getPage(0)->getObjects().size(), 2);
+        E2E::keepRecoveryCopies(true);
+        // What `kill` and a session's end send: no question, and the event loop ends.
+        QVERIFY(::kill(::getpid(), SIGTERM) == 0);
+        QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
+    }
+
 private:
     QString m_phase;
 };
 
+// The folder the working folder links to, with a file of the person's own in it.
+bool linkWorkingFolder(const QString &dataFolder)
+{
+    const QString linked = QDir::homePath() + QLatin1Char('/') + LinkedFolderName;
+    QFile notes(linked + QLatin1Char('/') + PersonsFileName);
+    return QDir().mkpath(linked) && QFile::setPermissions(linked, LinkedFolderMode)
+        && notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4
+        && QFile::link(linked, dataFolder + QStringLiteral("vddoc"));
+}
+
+bool linkedFolderUntouched(const QString &dataFolder)
+{
+    const QString linked = QDir::homePath() + QLatin1Char('/') + LinkedFolderName;
+    const QFileInfo link(dataFolder + QStringLiteral("vddoc"));
+    const QFileDevice::Permissions mode = QFileInfo(linked).permissions()
+        & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    return link.isSymLink() && mode == LinkedFolderMode
+        && QFileInfo(linked + QLatin1Char('/') + PersonsFileName).size() == 4;
+}
+
 // Runs the starts in turn: the first two must die by the kill, the last end as a run ends.
-int runRecoveryPhases(int argc, char **argv)
+int runRecoveryPhases(int argc, char **argv, const QString &dataFolder)
 {
     QCoreApplication app(argc, argv);
-    for (const QString &phase : {EditPhase, RecoveredPhase, AgainPhase}) {
+    if (!linkWorkingFolder(dataFolder)) {
+        qCritical("recovery end-to-end: the linked working folder could not be made");
+        return 1;
+    }
+    for (const QString &phase : {EditPhase, RecoveredPhase, TerminatedPhase, AgainPhase}) {
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(RecoveryPhaseVariable), phase);
@@ -957,10 +1012,16 @@ int runRecoveryPhases(int argc, char **argv)
             qCritical("recovery end-to-end: the %s start did not end", qPrintable(phase));
             return 1;
         }
+        // The kill -9 starts die by it; a SIGTERM ends a start as an ordinary shutdown does.
         const bool killed = run.exitStatus() == QProcess::CrashExit;
-        if (phase == AgainPhase ? (killed || run.exitCode() != 0) : !killed) {
+        const bool endsItself = phase == TerminatedPhase || phase == AgainPhase;
+        if (endsItself ? (killed || run.exitCode() != 0) : !killed) {
             qCritical("recovery end-to-end: the %s start ended %s (code %d)", qPrintable(phase),
                       killed ? "by a signal" : "on its own", run.exitCode());
+            return 1;
+        }
+        if (!linkedFolderUntouched(dataFolder)) {
+            qCritical("recovery end-to-end: the %s start changed the linked working folder", qPrintable(phase));
             return 1;
         }
     }
@@ -985,7 +1046,7 @@ int main(int argc, char **argv)
     if (RecoverySession) {
         const QString phase = qEnvironmentVariable(RecoveryPhaseVariable);
         if (phase.isEmpty())
-            return runRecoveryPhases(argc, argv);
+            return runRecoveryPhases(argc, argv, dataFolder);
         return E2E::run(argc, argv, [phase] { return new TestRecovery(phase); });
     }
     // A guest class brings the services it needs itself.

@@ -17,6 +17,7 @@
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "ImageWrapper.h"
+#include "JsonFile.h"
 #include "PdfPlugin.h"
 #include "ScopedPlugin.h"
 #include "TestHelpers.h"
@@ -724,6 +725,17 @@ private slots:
         QCOMPARE(params.value("tint").value<QColor>(), QColor(10, 20, 30, 40));
         QCOMPARE(params.value("shape").value<QPolygonF>().size(), 2);
         QCOMPARE(params.value("nested").toMap().value("names").toStringList(), QStringList({"x", "y"}));
+    }
+
+    // A small record costs its own size: the reader's bound is a ceiling, not an allocation.
+    void smallJsonFileTakesItsOwnSize()
+    {
+        const QString path = dataPath(QStringLiteral("hostile/recent_records/11-byte-file-reads-16mib.json"));
+        QByteArray bytes;
+        QCOMPARE(int(JsonFile::readBytes(path, bytes)), int(JsonFile::Read));
+        QCOMPARE(bytes, QByteArray(R"({"list":[]})"));
+        constexpr int SmallCapacity = 4096;
+        QVERIFY2(bytes.capacity() < SmallCapacity, qPrintable(QString::number(bytes.capacity())));
     }
 
 private:

@@ -30,6 +30,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 AlertWaitMs = 5000;
@@ -77,6 +86,49 @@ QByteArray jpegWithOrientation(quint16 orientation)
     segment += payload;
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
+
+// Opens the writing end of a named pipe once the window has waited on its reading end for
+// longer than any open should take, so that a window held there gets free and the test fails
+// instead of hanging.
+class PipeRescue
+{
+public:
+    explicit PipeRescue(const QString &path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::seconds(RescueAfterSeconds), [this] { return m_stop; }))
+                return;
+            while (!m_stop) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    m_rescued = true;
+                }
+                m_done.wait_for(lock, std::chrono::milliseconds(RetryMs), [this] { return m_stop; });
+            }
+        })
+    {
+    }
+    ~PipeRescue()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    bool rescued() const { return m_rescued; }
+
+private:
+    static constexpr int RescueAfterSeconds = 10;
+    static constexpr int RetryMs = 50;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::atomic<bool> m_rescued{false};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -397,6 +449,31 @@ private slots:
         disconnect(cancel);
         QCOMPARE(documentCount(), documents);
         QVERIFY(messageText().isEmpty());
+    }
+
+    // A named pipe under a document's name is refused with the open failure; nothing waits on it.
+    void namedPipesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << "pipe.png";
+        QTest::newRow("own document") << "pipe.pvd";
+        QTest::newRow("eps") << "pipe.eps";
+    }
+
+    void namedPipesAreRefused()
+    {
+        QFETCH(QString, name);
+        const QString path = file(name);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        const auto removePipe = qScopeGuard([&path] { QFile::remove(path); });
+        const int documents = documentCount();
+        {
+            PipeRescue rescue(path);
+            openFromHome(path);
+            QVERIFY2(!rescue.rescued(), "the window waited on the pipe");
+        }
+        QCOMPARE(documentCount(), documents);
+        QVERIFY(messageText().contains(path));
     }
 
     void anOpenPathSwitchesToItsDocument()

@@ -1,6 +1,16 @@
 #include "PlatformSingleInstance.h"
 
+#include <QLocalServer>
+#include <QSharedMemory>
+#include <QSystemSemaphore>
 #include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 #include "InkvaneTestMain.h"
 #include <csignal>
@@ -11,7 +21,53 @@ class TestSingleInstance : public QObject
 private slots:
     void secondInstanceHandsOver();
     void crashedFirstInstanceDoesNotBlock();
+    void squattedSharedNamesStopNoStart();
+    void silentFirstInstanceIsNotWaitedForEver();
 };
+
+namespace {
+
+// Gives a squatted semaphore a token once a start has waited on it far longer than a start
+// takes, so that a start held there gets free and the test fails instead of hanging.
+class SemaphoreRescue
+{
+public:
+    explicit SemaphoreRescue(QSystemSemaphore &semaphore)
+        : m_thread([this, &semaphore] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::seconds(RescueAfterSeconds), [this] { return m_stop; }))
+                return;
+            m_rescued = true;
+            semaphore.release();
+        })
+    {
+    }
+    ~SemaphoreRescue()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    bool rescued() const { return m_rescued; }
+
+private:
+    static constexpr int RescueAfterSeconds = 10;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    std::atomic<bool> m_rescued{false};
+    std::thread m_thread;
+};
+
+QString withUid(const char *name)
+{
+    return QString::fromLatin1(name) + QLatin1Char('-') + QString::number(::getuid());
+}
+
+} // namespace
 
 void TestSingleInstance::secondInstanceHandsOver()
 {
@@ -54,6 +110,57 @@ void TestSingleInstance::crashedFirstInstanceDoesNotBlock()
 
     PlatformSingleInstance next;
     QVERIFY(next.acquire());
+}
+
+// Another local user creates, in the shared temporary folder, what the instance lock and
+// the hand-over once used: a semaphore of value 0 open to all, a block and a server. A start
+// neither waits on them nor hands its paths to them.
+void TestSingleInstance::squattedSharedNamesStopNoStart()
+{
+    QSystemSemaphore semaphore(withUid("InkVane_Key"), 0, QSystemSemaphore::Create);
+    QSharedMemory block(withUid("InkVane_One"));
+    QVERIFY(block.create(4096) || block.attach());
+    std::memset(block.data(), 0, 4096);
+    QLocalServer::removeServer(withUid("inkvane_UserInfo"));
+    QLocalServer squatter;
+    QVERIFY(squatter.listen(withUid("inkvane_UserInfo")));
+
+    PlatformSingleInstance first;
+    {
+        SemaphoreRescue rescue(semaphore);
+        QVERIFY(first.acquire());
+        QVERIFY2(!rescue.rescued(), "the start waited on the squatted semaphore");
+    }
+    QVERIFY(PlatformSingleInstance::lockPath().startsWith(PlatformSingleInstance::privateFolder() + '/'));
+    QVERIFY(PlatformSingleInstance::serverName().startsWith(PlatformSingleInstance::privateFolder() + '/'));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(PlatformSingleInstance::privateFolder()).permissions() & others, QFile::Permissions());
+
+    QSignalSpy message(&first, &PlatformSingleInstance::messageReceived);
+    PlatformSingleInstance second;
+    QVERIFY(!second.acquire());
+    QVERIFY(second.handOver({"/home/u/private.png"}, true));
+    QVERIFY(message.wait(5000));
+    QCOMPARE(PlatformSingleInstance::takeHandover(), QStringList{"/home/u/private.png"});
+    QVERIFY(!squatter.hasPendingConnections());
+    QCOMPARE(QByteArray(static_cast<const char *>(block.constData()), 4096), QByteArray(4096, '\0'));
+    first.release();
+}
+
+// A first process that holds the lock and never answers: the second start gives up after a
+// bounded wait and says so, instead of handing over into nothing or hanging.
+void TestSingleInstance::silentFirstInstanceIsNotWaitedForEver()
+{
+    PlatformSingleInstance first;
+    QVERIFY(first.acquire());
+    QLocalServer::removeServer(PlatformSingleInstance::serverName());
+    first.findChild<QLocalServer *>()->close();
+    PlatformSingleInstance second;
+    QVERIFY(!second.acquire());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not answer"));
+    QVERIFY(!second.handOver({"a.png"}, true));
+    first.release();
 }
 
 int main(int argc, char **argv)

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QThread>
+#include <QUuid>
 #include <QtDebug>
 
 namespace {
@@ -83,6 +84,18 @@ void removeSession(const QString &root, const QString &folder)
     if (!info.exists() || info.isSymLink() || !info.isDir())
         return;
     QDir(folder).removeRecursively();
+}
+
+QFileInfoList recoveryCopies(const QString &folder)
+{
+    return QDir(folder).entryInfoList({QStringLiteral("*") + QLatin1String(kMainSuffix)}, QDir::Files | QDir::NoSymLinks);
+}
+
+// Session folders are named by a document's session id.
+bool isSessionName(const QString &name)
+{
+    const QUuid id = QUuid::fromString(name);
+    return !id.isNull() && id.toString(QUuid::WithoutBraces) == name;
 }
 
 } // namespace
@@ -223,8 +236,7 @@ bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
         if (live.contains(folder))
             continue;
         const QDir dir(folder);
-        const QFileInfoList mains =
-            dir.entryInfoList({QStringLiteral("*") + QLatin1String(kMainSuffix)}, QDir::Files | QDir::NoSymLinks);
+        const QFileInfoList mains = recoveryCopies(folder);
         if (mains.isEmpty()) {
             removeSession(root, folder);
             continue;
@@ -256,4 +268,37 @@ void CRecoveryManager::forgetRecoveredSession(CDocument *document)
     if (session != QDir::cleanPath(workingFolder(document)))
         removeSession(root, session);
     document->setRecoveredFrom(QString());
+}
+
+void CRecoveryManager::keepUnsavedWork()
+{
+    IFramework *framework = GetFramework();
+    if (!framework)
+        return;
+    stop();
+    // Told to nobody: the window is going.
+    const QSignalBlocker quiet(this);
+    for (IDocument *document : framework->getDocuments()) {
+        if (!document->isModified())
+            removeWorkingFolder(document);
+        else if (!autosave(dynamic_cast<CDocument *>(document)))
+            qWarning().noquote() << "recovery: the changes of" << document->getValue(QStringLiteral("docName")).toString()
+                                 << "since its last recovery copy are lost";
+    }
+}
+
+void CRecoveryManager::removeEmptySessions(const QString &root)
+{
+    if (root.isEmpty() || QDir::isRelativePath(root))
+        return;
+    const QString clean = QDir::cleanPath(root);
+    const QFileInfo info(clean);
+    if (clean == QLatin1String("/") || info.isSymLink() || !info.isDir())
+        return;
+    const QFileInfoList sessions = QDir(clean).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo &session : sessions)
+        if (isSessionName(session.fileName()) && recoveryCopies(session.absoluteFilePath()).isEmpty())
+            removeSession(clean, session.absoluteFilePath());
+    // Succeeds only on an empty folder: what the person put there stays, and the folder with it.
+    QDir().rmdir(clean);
 }

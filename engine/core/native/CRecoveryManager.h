@@ -49,6 +49,14 @@ public:
     // The earlier session a reopened recovery copy came from goes once the document has a
     // newer copy: saved in a place of its own, autosaved, or closed.
     static void forgetRecoveredSession(CDocument *document);
+    // The run ends with nobody asked about the open documents (a signal ended it): each
+    // changed one is autosaved, so that the next start offers it; the sessions of unchanged
+    // ones go. A failure is logged only: no window is left to tell it.
+    void keepUnsavedWork();
+    // Removes the sessions below root that hold no recovery copy, then root itself when
+    // that empties it. Only folders this manager names are removed, and a link (root
+    // included) is never entered.
+    static void removeEmptySessions(const QString &root);
 
 signals:
     // An autosave of the document named documentName wrote nothing: the recovery file at

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// INI settings files rewritten so that a failed write never takes the place of the file:
+// QSettings renames its new file over the old one even when the file's tail never reached
+// the disk (a full disk leaves a settings file of 0 bytes, reported as saved). Here the new
+// content is written to a scratch file beside the file, checked to hold every key to its
+// end, and only then renamed over it; otherwise the old file stays as it was.
+class SettingsFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Values = QVector<QPair<QString, QVariant>>;
+
+    // Sets the values (an invalid QVariant removes its key) in the INI file at path,
+    // written with codec (none: Qt's escapes) and left to its owner alone (0600). False,
+    // with the file unchanged, when the new content could not be written whole.
+    static bool update(const QString &path, const Values &values, const char *codec = nullptr);
+
+    // Sends notSaved for the first failed update of the run only.
+    static SettingsFile *notice();
+
+signals:
+    void notSaved(const QString &path);
+
+private:
+    SettingsFile() = default;
+};
