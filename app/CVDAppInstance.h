@@ -358,6 +358,8 @@ private:
     };
     QList<AskedOffer> m_askedOffers;
     void askAboutOffer(const AskedOffer &offer);
+    // Whether a received offer still waits for an answer (not answered, not expired).
+    bool offerWaits(const QString &guid) const;
     int m_highestMessageId = 0;
     QTimer m_messagePollTimer;
     int m_messagePollInterval = -1;

@@ -263,9 +263,20 @@ void CVDAppInstance::answerQuestion(bool yes)
         return;
     const AskedOffer offer = m_askedOffers.takeFirst();
     qDebug() << "offer" << offer.guid << (yes ? "accepted" : "refused") << "by the person";
-    acceptFile(offer.guid, offer.sender, yes, false, offer.fileName, offer.url);
+    if (offerWaits(offer.guid))
+        acceptFile(offer.guid, offer.sender, yes, false, offer.fileName, offer.url);
+    // Offers answered in the transfer list meanwhile, or expired, are not asked about.
+    while (!m_askedOffers.isEmpty() && !offerWaits(m_askedOffers.first().guid))
+        m_askedOffers.removeFirst();
     if (!m_askedOffers.isEmpty())
         emit questionAsked(askTitle(), m_askedOffers.first().question);
+}
+
+bool CVDAppInstance::offerWaits(const QString &guid) const
+{
+    const CIMClient *book = m_mainController ? m_mainController->messageBook() : nullptr;
+    const P2pPendingMessage *entry = book ? book->pendingEntry(guid) : nullptr;
+    return entry && entry->state == P2pPendingMessage::WaitingForUser;
 }
 
 void CVDAppInstance::onUploadProgress(const QString &strTag, qlonglong bytesSent, qlonglong bytesTotal)

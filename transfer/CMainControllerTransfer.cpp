@@ -510,10 +510,11 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
             return false;
         const int status = accepted ? P2pMessage::StatusOk : P2pMessage::StatusRefused;
         const QString answer = m_messageBook->buildSendAnswer(guid, status);
-        if (m_taskList->setFinished(guid, CTaskItem::StatusReceived, status, item))
-            emit updateSendFile(item);
+        // An offer is answered once: a later answer changes nothing.
         if (answer.isEmpty())
             return false;
+        if (m_taskList->setFinished(guid, CTaskItem::StatusReceived, status, item))
+            emit updateSendFile(item);
         writeToRelay(answer);
         return true;
     }

@@ -255,9 +255,11 @@ void TestTransferState::unpairedSenderIsAsked_data()
     QTest::addColumn<bool>("paired"); // the offer shows the key of the phone dialog's code
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("received");
-    QTest::newRow("unpaired, the person says yes") << false << true << true;
-    QTest::newRow("unpaired, the person says no") << false << false << false;
-    QTest::newRow("the paired phone, nobody asked") << true << false << true;
+    QTest::addColumn<bool>("refusedInList"); // before the question is answered
+    QTest::newRow("unpaired, the person says yes") << false << true << true << false;
+    QTest::newRow("unpaired, the person says no") << false << false << false << false;
+    QTest::newRow("unpaired, refused in the list first") << false << true << false << true;
+    QTest::newRow("the paired phone, nobody asked") << true << false << true << false;
 }
 
 void TestTransferState::unpairedSenderIsAsked()
@@ -265,6 +267,7 @@ void TestTransferState::unpairedSenderIsAsked()
     QFETCH(bool, paired);
     QFETCH(bool, answer);
     QFETCH(bool, received);
+    QFETCH(bool, refusedInList);
     const QByteArray picture = "picture bytes";
     m_services->cloud.setReply("/files/p.jpg", FakeReply::file(picture));
     CVDAppInstance *instance = startedInstance();
@@ -293,6 +296,8 @@ void TestTransferState::unpairedSenderIsAsked()
         QTest::qWait(3 * DelayedAnswerMs);
         QVERIFY(m_services->cloud.requestsTo("/files/p.jpg").isEmpty());
         QVERIFY(!QFileInfo::exists(path));
+        if (refusedInList)
+            instance->acceptFile(offer.seqid, QStringLiteral("phone"), false, false, QStringLiteral("p.jpg"), url);
         instance->answerQuestion(answer);
     }
     if (received) {
