@@ -140,6 +140,9 @@ public:
     QString getDownloadPath() const;
     // The phone dialog's window opened or closed: direct links are taken only while it is open.
     void setPhoneDialogOpen(bool open);
+    // The person's answer to the question of questionAsked: a file offered by a sender that
+    // never scanned this computer's QR code is received only on yes.
+    void answerQuestion(bool yes);
     CSendFileModel *transferListModel() const { return m_transferListModel; }
 
     // ---- Self-update (CVDAppInstanceStartup.cpp): installers are never run here; the
@@ -205,6 +208,8 @@ signals:
     void forMobileDeviceChanged();
 
     void showMessageDialog(const QString &strTitle, const QString &strMessage);
+    // A yes or no question for the person; the answer comes back through answerQuestion.
+    void questionAsked(const QString &title, const QString &text);
     void downloadFinish(const QString &strTag, bool bSuccess, const QString &strFilePath);
     void acceptNotify(const QString &strGUID, bool bP2P, const QString &strFilename, const QString &strUrl);
     void iphoneSendEnd(const QString &apiType, int nReponse);
@@ -345,6 +350,18 @@ private:
     bool m_userIMLogined = false;
     QString m_loginUserName;
     bool m_newDownload = false;
+    // Offers of unpaired senders waiting for the person's answer, the one asked first.
+    struct AskedOffer {
+        QString guid;
+        QString sender;
+        QString fileName;
+        QString url;
+        QString question;
+    };
+    QList<AskedOffer> m_askedOffers;
+    void askAboutOffer(const AskedOffer &offer);
+    // Whether a received offer still waits for an answer (not answered, not expired).
+    bool offerWaits(const QString &guid) const;
     int m_highestMessageId = 0;
     QTimer m_messagePollTimer;
     int m_messagePollInterval = -1;

@@ -3,6 +3,7 @@
 #include "CVDAppInstance.h"
 
 #include "CHttpItem.h"
+#include "CIMClient.h"
 #include "CMainController.h"
 #include "CMainControllerConfig.h"
 #include "CSendFileItem.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -29,6 +31,22 @@ constexpr int DelayedAnswerMs = 100;
 constexpr int PhoneUploadTimeoutSeconds = 45;
 constexpr int SendOverLink = 1;
 constexpr int SendThroughRelay = 0;
+
+QString askTitle()
+{
+    return CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_TRANSFER_ASK_TITLE"),
+                                                   QStringLiteral("Receive a file?"));
+}
+
+QString unpairedOfferQuestion(const QString &sender, const QString &fileName, int fileSize)
+{
+    const QString size = fileSize > 0 ? QLocale().formattedDataSize(fileSize) : QStringLiteral("?");
+    return CVDTranslator::GetInstance()
+        ->getString(QStringLiteral("IDS_TRANSFER_ASK_UNPAIRED"),
+                    QStringLiteral("%1 offers you the file \"%2\" (%3) through the transfer server. This sender "
+                                   "never scanned this computer's QR code. Receive the file?"))
+        .arg(sender, fileName, size);
+}
 } // namespace
 
 void CVDAppInstance::updateQrcodeString(const QString &account)
@@ -206,6 +224,12 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
     const bool later = m_autoReceive != 0 && (bP2P || m_autoReceive == 2);
     if (!bP2P && m_autoReceive != 0 && strUrl.isEmpty())
         return; // nothing to fetch: left for the user
+    // A file through the relay from a sender that never scanned this computer's QR code is
+    // neither stored nor opened before the person says so.
+    if (!bP2P && m_mainController && !m_mainController->isPairedOffer(strGUID)) {
+        askAboutOffer({strGUID, strFrom, strFilename, strUrl, unpairedOfferQuestion(strFrom, strFilename, nFileSize)});
+        return;
+    }
     auto answer = [this, strGUID, strFrom, strFilename, strUrl, bP2P] {
         qDebug() << "accepting" << strGUID;
         acceptFile(strGUID, strFrom, true, bP2P, strFilename, strUrl);
@@ -214,6 +238,40 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
         QTimer::singleShot(DelayedAnswerMs, this, answer);
     else
         answer();
+}
+
+void CVDAppInstance::askAboutOffer(const AskedOffer &offer)
+{
+    // A flood of offers is not a flood of questions: past this many waiting, they are refused.
+    if (m_askedOffers.size() >= CIMClient::MaxWaitingUnpaired) {
+        acceptFile(offer.guid, offer.sender, false, false, offer.fileName, offer.url);
+        return;
+    }
+    m_askedOffers.append(offer);
+    if (m_askedOffers.size() == 1)
+        emit questionAsked(askTitle(), offer.question);
+}
+
+void CVDAppInstance::answerQuestion(bool yes)
+{
+    if (m_askedOffers.isEmpty())
+        return;
+    const AskedOffer offer = m_askedOffers.takeFirst();
+    qDebug() << "offer" << offer.guid << (yes ? "accepted" : "refused") << "by the person";
+    if (offerWaits(offer.guid))
+        acceptFile(offer.guid, offer.sender, yes, false, offer.fileName, offer.url);
+    // Offers answered in the transfer list meanwhile, or expired, are not asked about.
+    while (!m_askedOffers.isEmpty() && !offerWaits(m_askedOffers.first().guid))
+        m_askedOffers.removeFirst();
+    if (!m_askedOffers.isEmpty())
+        emit questionAsked(askTitle(), m_askedOffers.first().question);
+}
+
+bool CVDAppInstance::offerWaits(const QString &guid) const
+{
+    const CIMClient *book = m_mainController ? m_mainController->messageBook() : nullptr;
+    const P2pPendingMessage *entry = book ? book->pendingEntry(guid) : nullptr;
+    return entry && entry->state == P2pPendingMessage::WaitingForUser;
 }
 
 void CVDAppInstance::onUploadProgress(const QString &strTag, qlonglong bytesSent, qlonglong bytesTotal)

@@ -12,13 +12,46 @@ namespace {
 constexpr QDir::Filters AllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 constexpr int MaxFreeNameTries = 1000;
 
-QString withoutFormatCharacters(const QString &text)
+// Characters drawn like a folder separator: a name holding them would read as a path.
+bool looksLikeSeparator(uint codePoint)
+{
+    switch (codePoint) {
+    case 0x2044: // fraction slash
+    case 0x2215: // division slash
+    case 0x2216: // set minus
+    case 0x2571: // box drawings diagonals
+    case 0x2572:
+    case 0x27CB: // rising and falling diagonals
+    case 0x27CD:
+    case 0x29F5: // reverse solidus operator
+    case 0x29F8: // big solidus
+    case 0x29F9: // big reverse solidus
+    case 0xFE68: // small reverse solidus
+    case 0xFF0F: // fullwidth solidus
+    case 0xFF3C: // fullwidth reverse solidus
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Format characters go (bidirectional controls would show another name); look-alike
+// separators show as "_" and line or paragraph separators as " ", so that a name reads as
+// one name on one line.
+QString shownCharacters(const QString &text)
 {
     QString kept;
     kept.reserve(text.size());
     const QVector<uint> codePoints = text.toUcs4();
     for (const uint codePoint : codePoints) {
-        if (QChar::category(codePoint) != QChar::Other_Format)
+        const QChar::Category category = QChar::category(codePoint);
+        if (category == QChar::Other_Format)
+            continue;
+        if (looksLikeSeparator(codePoint))
+            kept += QLatin1Char('_');
+        else if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            kept += QLatin1Char(' ');
+        else
             kept += QString::fromUcs4(&codePoint, 1);
     }
     return kept;
@@ -109,7 +142,7 @@ constexpr int MaxFileNameBytes = 255;
 QString safeFileName(const QString &name)
 {
     const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
-    const QString last = withoutFormatCharacters(QFileInfo(decoded).fileName());
+    const QString last = shownCharacters(QFileInfo(decoded).fileName());
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")
         || last.toUtf8().size() > MaxFileNameBytes)
         return QString();

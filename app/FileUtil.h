@@ -28,7 +28,8 @@ QString safeIdName(const QString &id);
 
 // A file name from outside input (replies, pages, peers, archives, URLs), percent-decoded
 // and reduced to its last component, without format characters (bidirectional controls
-// would show it as another name); "" when nothing safe remains (empty, ".", "..",
+// would show it as another name), with characters drawn like "/" or "\\" shown as "_" and
+// line or paragraph separators as " "; "" when nothing safe remains (empty, ".", "..",
 // separators or control characters, longer than 255 bytes).
 QString safeFileName(const QString &name);
 

@@ -27,6 +27,9 @@ constexpr mode_t OwnerOnlyFolder = 0700;
 constexpr mode_t OwnerOnlyFile = 0600;
 constexpr ushort FirstPrintable = 0x20;
 constexpr ushort Delete = 0x7f;
+constexpr ushort LastC1Control = 0x9f;
+constexpr ushort LineSeparator = 0x2028;
+constexpr ushort ParagraphSeparator = 0x2029;
 
 struct LogState {
     QMutex mutex;
@@ -51,7 +54,12 @@ QString applicationLogPath()
 
 QString escapeControlCharacters(const QString &text)
 {
-    const auto isControl = [](QChar c) { return c.unicode() < FirstPrintable || c.unicode() == Delete; };
+    // C0 and C1 controls, and the line and paragraph separators some viewers break at.
+    const auto isControl = [](QChar c) {
+        const ushort u = c.unicode();
+        return u < FirstPrintable || (u >= Delete && u <= LastC1Control) || u == LineSeparator
+               || u == ParagraphSeparator;
+    };
     if (std::none_of(text.begin(), text.end(), isControl))
         return text;
     QString out;
@@ -70,6 +78,10 @@ QString escapeControlCharacters(const QString &text)
             break;
         case '\t':
             out += QLatin1String("\\t");
+            break;
+        case LineSeparator:
+        case ParagraphSeparator:
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             break;
         default:
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));

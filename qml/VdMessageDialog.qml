@@ -44,6 +44,7 @@ Rectangle {
         objectName: "messageDialogText"
         anchors { left: parent.left; right: parent.right; top: title.bottom; bottom: buttons.top; margins: Theme.px(20) }
         text: dialog.param.text || ""
+        textFormat: dialog.param.plain ? Text.PlainText : Text.AutoText
         colorKey: "dialogText"
         wrapMode: Text.Wrap
         elide: Text.ElideNone

@@ -2,7 +2,6 @@
 
 #include "CHistoryDBData.h"
 #include "HistoryRow.h"
-#include "Log.h"
 
 #include <QDateTime>
 
@@ -121,33 +120,38 @@ bool CIMClient::onSendResponse(const P2pMessage &response)
     return true;
 }
 
-bool CIMClient::recordIncomingSend(const P2pMessage &request, bool peerLink)
+CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road road)
 {
+    if (m_takenSeqids.contains(request.seqid))
+        return Replayed;
     dropExpiredOffers();
     int waiting = 0;
     int fromSender = 0;
     for (const P2pPendingMessage &entry : qAsConst(m_pending)) {
-        if (entry.state != P2pPendingMessage::WaitingForUser || entry.peerLink != peerLink)
+        if (entry.state != P2pPendingMessage::WaitingForUser)
             continue;
-        ++waiting;
+        waiting += entry.road == road ? 1 : 0;
         fromSender += entry.message.userfrom == request.userfrom ? 1 : 0;
     }
-    if (waiting >= MaxWaitingRequests || fromSender >= MaxWaitingPerSender) {
-        writeLog(QStringLiteral("transfer: refused an offer, %1 offers already wait, %2 of its sender")
-                     .arg(waiting)
-                     .arg(fromSender));
-        return false;
-    }
+    if (waiting >= (road == UnpairedRelayRoad ? MaxWaitingUnpaired : MaxWaitingRequests))
+        return RoadFull;
+    if (fromSender >= MaxWaitingPerSender)
+        return SenderFull;
+    m_takenSeqids.insert(request.seqid);
+    m_takenOrder.append(request.seqid);
+    if (m_takenOrder.size() > MaxRememberedSeqids)
+        m_takenSeqids.remove(m_takenOrder.takeFirst());
     P2pPendingMessage entry;
     entry.seqid = request.seqid;
     entry.message = request;
     entry.created = entry.answered = QDateTime::currentSecsSinceEpoch();
     entry.state = P2pPendingMessage::WaitingForUser;
     entry.expiry = QDeadlineTimer(m_offerLifetimeMs);
-    entry.peerLink = peerLink;
-    queueHistory(request, RowReceived, peerLink);
+    entry.peerLink = road == LinkRoad;
+    entry.road = road;
+    queueHistory(request, RowReceived, entry.peerLink);
     m_pending.append(entry);
-    return true;
+    return Recorded;
 }
 
 void CIMClient::updateResult(const QString &guid, int result)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class CHistoryDBData;
@@ -17,12 +18,20 @@ class CIMClient : public QObject
     Q_OBJECT
 
 public:
-    // Received requests waiting for the local user, counted apart for the relay and for
-    // direct links; more are refused, so a peer cannot grow the book without end.
+    // Where a received request came from. Requests waiting for the local user are counted
+    // apart by road, so that a flood on one road leaves room on the others: the direct
+    // links, the relay for phones that show a pairing key, and the relay for everyone else.
+    enum Road { LinkRoad, PairedRelayRoad, UnpairedRelayRoad };
+    // What a road may have waiting; more are refused, so a peer cannot grow the book
+    // without end. Each offer of an unpaired sender becomes a question to the person.
     static constexpr int MaxWaitingRequests = 1000;
-    // Of those, what one sender may have waiting: one account's flood leaves room for the
-    // others.
+    static constexpr int MaxWaitingUnpaired = 32;
+    // What one sender may have waiting: one account's flood leaves room for the others.
     static constexpr int MaxWaitingPerSender = 16;
+    // Ids of received requests kept to tell a replay: the newest this many.
+    static constexpr int MaxRememberedSeqids = 4096;
+
+    enum Intake { Recorded, Replayed, RoadFull, SenderFull };
 
     explicit CIMClient(QObject *parent = nullptr);
     ~CIMClient() override;
@@ -45,9 +54,9 @@ public:
     // A received request nobody answered within this time no longer waits: its room
     // is given to newer ones. Negative (as at first): they wait for ever.
     void setOfferLifetime(int ms) { m_offerLifetimeMs = ms; }
-    // False when too many received requests of the same road, or of the same sender,
-    // already wait.
-    bool recordIncomingSend(const P2pMessage &request, bool peerLink);
+    // Keeps a received request for the local user's answer; refused when its seqid came
+    // before (a replay), or when too many requests of its road or of its sender wait.
+    Intake recordIncomingSend(const P2pMessage &request, Road road);
     void updateResult(const QString &guid, int result);
     // Closes the history table, turns history off and forgets every entry.
     void reset();
@@ -65,4 +74,8 @@ private:
     bool m_historyOn = false;
     int m_offerLifetimeMs = -1;
     QList<P2pPendingMessage> m_pending;
+    // Seqids of received requests, oldest first; they outlive reset, so a replay after a
+    // new login is told too.
+    QSet<QString> m_takenSeqids;
+    QList<QString> m_takenOrder;
 };

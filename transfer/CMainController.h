@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -26,6 +27,7 @@ class QAuthenticator;
 class QNetworkProxy;
 class QTcpServer;
 class QTcpSocket;
+class RefusalLog;
 
 // The application instance's one way to the cloud service for accounts, messages,
 // server parameters, image tools and generation: each request goes to the controller's
@@ -123,6 +125,10 @@ public:
     // are: a phone proves with it, in its exchange and its link offers, that it scanned
     // the code. "" while disabled.
     QString pairingKey() const { return m_pairingKey; }
+    // Whether the received offer guid came from a phone that scanned one of this run's QR
+    // codes: over a link, or through the relay with a pairing key given out before. Other
+    // senders' files are asked about before anything is stored or opened.
+    bool isPairedOffer(const QString &guid) const;
     bool isDirectLinkEnabled() const { return m_directLinkEnabled; }
     bool isRelayConnected() const { return m_relayConnected; }
     const QTimer &registerTimer() const { return m_registerTimer; }
@@ -245,7 +251,9 @@ private:
     // the sender or the name is not safe.
     static QString offeredFileName(const QString &sender, const QString &fileName);
     // Answers an offer nobody is asked about with a refusal; a link it came on is closed.
-    void refuseAtOnce(QTcpSocket *socket, P2pMessage &offer, bool fromLink);
+    void refuseAtOnce(QTcpSocket *socket, P2pMessage &offer, bool fromLink, const QString &why);
+    // Takes a received offer into the book and the task list; false when it was refused.
+    bool takeOffer(QTcpSocket *socket, P2pMessage &message, bool fromLink);
     bool hasRoomFor(qint64 bytes) const;
     bool isStorageUrl(const QString &url) const;
     void downloadRefused(const QString &guid, const QString &path);
@@ -257,6 +265,8 @@ private:
     // The sender whose announced address this is, taken (one link each); "" for none.
     QString takeAnnouncedPeer(const QHostAddress &address);
     bool presentsPairingKey(const P2pMessage &message) const;
+    // The message shows a pairing key given out in this run, the current one or an earlier.
+    bool presentsIssuedKey(const P2pMessage &message) const;
     // A direct receive ended without the whole file: the listeners hear of the failure.
     void receiveFailed(const QString &guid, const QString &path);
     void watchLink(QTcpSocket *socket);
@@ -277,6 +287,9 @@ private:
     QTcpServer *m_directLinkServer = nullptr;
     bool m_directLinkEnabled = false;
     QString m_pairingKey;
+    // Keys given out in this run, newest last: a phone keeps the one it scanned.
+    QStringList m_issuedKeys;
+    RefusalLog *m_refusals = nullptr;
     bool m_relayRegistered = false;
     struct AnnouncedPeer {
         QString peer;

@@ -16,6 +16,7 @@ struct CMainControllerConfig {
     static constexpr int DefaultReregisterMs = 60000;
     static constexpr int DefaultExchangeWindowMs = 30000;
     static constexpr int DefaultOfferLifetimeMs = 10 * 60 * 1000;
+    static constexpr int DefaultRefusalLogMs = 60 * 1000;
 
     QString loginUrl;
     QString userInfoUrl;
@@ -65,4 +66,5 @@ struct CMainControllerConfig {
     int reregisterMs = DefaultReregisterMs;         // registering again while connected
     int exchangeWindowMs = DefaultExchangeWindowMs; // a peer's exchange admits its link
     int offerLifetimeMs = DefaultOfferLifetimeMs;   // an unanswered offer stops waiting
+    int refusalLogMs = DefaultRefusalLogMs;         // at most one refusal line this often
 };

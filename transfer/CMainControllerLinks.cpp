@@ -23,12 +23,27 @@ const char IdleTimerName[] = "linkIdleTimer";
 // Exchanges answered and not yet followed by their link; older ones give way.
 constexpr int MaxAnnouncedPeers = 16;
 constexpr int PairingKeyWords = 4; // 128 random bits
+// Keys of earlier openings of the phone dialog still honoured on the relay.
+constexpr int MaxIssuedKeys = 16;
 
 QString newPairingKey()
 {
     quint32 words[PairingKeyWords];
     QRandomGenerator::system()->fillRange(words);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+bool sameKey(const QString &wanted, const QString &given)
+{
+    if (wanted.isEmpty() || given.isEmpty())
+        return false;
+    // Digests of equal length compared whole, so the time taken tells nothing of the key.
+    const QByteArray a = QCryptographicHash::hash(wanted.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(given.toUtf8(), QCryptographicHash::Sha256);
+    char difference = 0;
+    for (int i = 0; i < a.size(); ++i)
+        difference |= char(a.at(i) ^ b.at(i));
+    return difference == 0;
 }
 } // namespace
 
@@ -55,20 +70,31 @@ void CMainController::setDirectLinkEnabled(bool enabled)
         return;
     m_directLinkEnabled = enabled;
     m_pairingKey = enabled ? newPairingKey() : QString();
+    if (enabled) {
+        m_issuedKeys.append(m_pairingKey);
+        if (m_issuedKeys.size() > MaxIssuedKeys)
+            m_issuedKeys.removeFirst();
+    }
     updateDirectLinkServer();
 }
 
 bool CMainController::presentsPairingKey(const P2pMessage &message) const
 {
-    if (m_pairingKey.isEmpty() || message.key.isEmpty())
-        return false;
-    // Digests of equal length compared whole, so the time taken tells nothing of the key.
-    const QByteArray wanted = QCryptographicHash::hash(m_pairingKey.toUtf8(), QCryptographicHash::Sha256);
-    const QByteArray given = QCryptographicHash::hash(message.key.toUtf8(), QCryptographicHash::Sha256);
-    char difference = 0;
-    for (int i = 0; i < wanted.size(); ++i)
-        difference |= char(wanted.at(i) ^ given.at(i));
-    return difference == 0;
+    return sameKey(m_pairingKey, message.key);
+}
+
+bool CMainController::presentsIssuedKey(const P2pMessage &message) const
+{
+    bool found = false;
+    for (const QString &key : m_issuedKeys)
+        found = sameKey(key, message.key) || found;
+    return found;
+}
+
+bool CMainController::isPairedOffer(const QString &guid) const
+{
+    const CTaskItem *task = m_taskList ? m_taskList->findTask(guid) : nullptr;
+    return task && task->asReceiver && task->fromPairedPhone;
 }
 
 void CMainController::updateDirectLinkServer()
@@ -358,6 +384,7 @@ void CMainController::onNewConnection()
         task->sendType = SendOverLink;
         task->connected = true;
         task->expectedPeer = peer;
+        task->fromPairedPhone = true; // its offer is taken only with the pairing key
         CSendFileItem item;
         m_taskList->addTask(task, false, item);
     }

@@ -11,6 +11,7 @@
 #include "FirstFrameGate.h"
 #include "Log.h"
 #include "P2pMessage.h"
+#include "RefusalLog.h"
 
 #include <QAuthenticator>
 #include <QDebug>
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkProxy>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,6 +39,7 @@ void CMainController::setUpTransfer()
     m_messageBook->setHistoryTable(new CHistoryDBData(m_messageBook));
     m_messageBook->setOfferLifetime(m_config.offerLifetimeMs);
     m_taskList = new CSendFileTask(this);
+    m_refusals = new RefusalLog(m_config.refusalLogMs, this);
     m_directLinkServer = new QTcpServer(this);
     connect(m_directLinkServer, &QTcpServer::newConnection, this, &CMainController::onNewConnection);
     connect(m_directLinkServer, &QTcpServer::acceptError, this, &CMainController::onAcceptError);
@@ -300,45 +301,10 @@ void CMainController::handleAnswer(QTcpSocket *socket, P2pMessage &message, bool
 
 void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, bool fromLink)
 {
-    CSendFileItem item;
     if (message.method == P2pMessage::MethodSend) {
-        // Over a link, offers come only on one this side took for the sender its exchange named.
-        const CTaskItem *link = fromLink ? m_taskList->findTaskBySocket(socket) : nullptr;
-        if (fromLink && (!link || link->expectedPeer.isEmpty()))
-            return;
-        const QString name = offeredFileName(message.userfrom, message.file);
-        // A link carries files only from the phone that scanned the QR code.
-        const bool unpaired = fromLink && (message.userfrom != link->expectedPeer || !presentsPairingKey(message));
-        if (name.isEmpty() || unpaired || (fromLink && message.filesize <= 0)) {
-            refuseAtOnce(socket, message, fromLink);
-            return;
-        }
-        message.file = name;
-        if (!m_messageBook->recordIncomingSend(message, fromLink)) {
-            refuseAtOnce(socket, message, fromLink);
-            return;
-        }
-        if (fromLink) {
-            if (!m_taskList->setReceiveInfo(socket, message.seqid, message.userfrom, message.file, message.filedesc,
-                                            message.filesize, message.url, CTaskItem::StatusOffered, item))
-                return;
-        } else {
-            auto *task = new CTaskItem;
-            task->guid = message.seqid;
-            task->asReceiver = true;
-            task->peer = message.userfrom;
-            task->fileName = message.file;
-            task->description = message.filedesc;
-            task->fileSize = message.filesize;
-            task->url = message.url;
-            task->status = CTaskItem::StatusOffered;
-            task->sendType = SendThroughRelay;
-            task->sendAttached = true;
-            m_taskList->addTask(task, false, item);
-        }
-        emit addSendFile(item, false);
-        emit fileSendRequest(message.seqid, message.userfrom, message.file, message.filesize, message.filedesc,
-                             message.url, fromLink);
+        if (takeOffer(socket, message, fromLink))
+            emit fileSendRequest(message.seqid, message.userfrom, message.file, message.filesize, message.filedesc,
+                                 message.url, fromLink);
         return;
     }
     if (message.method == P2pMessage::MethodExchange && !fromLink && socket) {
@@ -352,6 +318,67 @@ void CMainController::handleRequest(QTcpSocket *socket, P2pMessage &message, boo
         announcePeer(message.userfrom, peerAddress);
         socket->write(m_messageBook->buildExchangeAnswer(message, m_localAddress, directLinkPort()).toUtf8());
     }
+}
+
+bool CMainController::takeOffer(QTcpSocket *socket, P2pMessage &message, bool fromLink)
+{
+    // Over a link, offers come only on one this side took for the sender its exchange named.
+    const CTaskItem *link = fromLink ? m_taskList->findTaskBySocket(socket) : nullptr;
+    if (fromLink && (!link || link->expectedPeer.isEmpty()))
+        return false;
+    static const QString Replay = QStringLiteral("its id was taken before");
+    const QString name = offeredFileName(message.userfrom, message.file);
+    // A link carries files only from the phone that scanned the QR code.
+    const bool unpaired = fromLink && (message.userfrom != link->expectedPeer || !presentsPairingKey(message));
+    if (name.isEmpty() || unpaired || (fromLink && message.filesize <= 0)) {
+        refuseAtOnce(socket, message, fromLink, QStringLiteral("its sender, name or size is not acceptable"));
+        return false;
+    }
+    // An id already in the list (an earlier offer, or a send of ours) is a replay.
+    if (m_taskList->findTask(message.seqid)) {
+        refuseAtOnce(socket, message, fromLink, Replay);
+        return false;
+    }
+    message.file = name;
+    const bool paired = fromLink || presentsIssuedKey(message);
+    const CIMClient::Road road = fromLink ? CIMClient::LinkRoad
+                                 : paired ? CIMClient::PairedRelayRoad
+                                          : CIMClient::UnpairedRelayRoad;
+    switch (m_messageBook->recordIncomingSend(message, road)) {
+    case CIMClient::Recorded:
+        break;
+    case CIMClient::Replayed:
+        refuseAtOnce(socket, message, fromLink, Replay);
+        return false;
+    case CIMClient::RoadFull:
+        refuseAtOnce(socket, message, fromLink, QStringLiteral("too many offers of its road wait"));
+        return false;
+    case CIMClient::SenderFull:
+        refuseAtOnce(socket, message, fromLink, QStringLiteral("too many offers of its sender wait"));
+        return false;
+    }
+    CSendFileItem item;
+    if (fromLink) {
+        if (!m_taskList->setReceiveInfo(socket, message.seqid, message.userfrom, message.file, message.filedesc,
+                                        message.filesize, message.url, CTaskItem::StatusOffered, item))
+            return false;
+    } else {
+        auto *task = new CTaskItem;
+        task->guid = message.seqid;
+        task->asReceiver = true;
+        task->peer = message.userfrom;
+        task->fileName = message.file;
+        task->description = message.filedesc;
+        task->fileSize = message.filesize;
+        task->url = message.url;
+        task->status = CTaskItem::StatusOffered;
+        task->sendType = SendThroughRelay;
+        task->sendAttached = true;
+        task->fromPairedPhone = paired;
+        m_taskList->addTask(task, false, item);
+    }
+    emit addSendFile(item, false);
+    return true;
 }
 
 void CMainController::sendPendingUploads()
@@ -433,19 +460,16 @@ QString CMainController::offeredFileName(const QString &sender, const QString &f
 {
     if (sender.isEmpty() || safeIdName(sender) != sender)
         return QString();
-    // Format characters only change how a name looks: they go. Whatever else the safe form
-    // would change (folders, controls, encoding) makes the offer hostile.
-    static const QRegularExpression formatCharacters(QStringLiteral("\\p{Cf}"));
-    QString shown = fileName;
-    shown.remove(formatCharacters);
-    const QString name = safeFileName(fileName);
-    return name == shown ? name : QString();
+    // The safe form only changes how a name looks (format characters, look-alike slashes,
+    // line separators): it is kept so. Folders and encodings in the name make the offer hostile.
+    const bool cutDown = fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+                         || QUrl::fromPercentEncoding(fileName.toUtf8()) != fileName;
+    return cutDown ? QString() : safeFileName(fileName);
 }
 
-void CMainController::refuseAtOnce(QTcpSocket *socket, P2pMessage &offer, bool fromLink)
+void CMainController::refuseAtOnce(QTcpSocket *socket, P2pMessage &offer, bool fromLink, const QString &why)
 {
-    writeLog(QStringLiteral("transfer: refused offer %1 at once, its sender, name or size is not acceptable")
-                 .arg(offer.seqid));
+    m_refusals->refused(offer.seqid, why);
     if (!socket)
         return;
     socket->write(offer.makeAnswer(P2pMessage::StatusRefused, true).toFrame().toUtf8());
@@ -486,10 +510,11 @@ bool CMainController::acceptFile(const QString &guid, const QString &sender, boo
             return false;
         const int status = accepted ? P2pMessage::StatusOk : P2pMessage::StatusRefused;
         const QString answer = m_messageBook->buildSendAnswer(guid, status);
-        if (m_taskList->setFinished(guid, CTaskItem::StatusReceived, status, item))
-            emit updateSendFile(item);
+        // An offer is answered once: a later answer changes nothing.
         if (answer.isEmpty())
             return false;
+        if (m_taskList->setFinished(guid, CTaskItem::StatusReceived, status, item))
+            emit updateSendFile(item);
         writeToRelay(answer);
         return true;
     }

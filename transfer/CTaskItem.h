@@ -65,6 +65,8 @@ public:
     P2pFrameReader frames;
     // An incoming link: the sender whose exchange admitted it.
     QString expectedPeer;
+    // A received offer that showed a pairing key this side gave out (every link offer does).
+    bool fromPairedPhone = false;
 
     void closeFile();
     // Closes and deletes the file of a receive that did not complete (for a download, the

@@ -63,8 +63,8 @@ public:
     qint32 timestamp = 0;
     QString uidfrom;
     QString uidto;
-    // The pairing key a phone took from the QR code; only exchanges and link offers to
-    // this side carry it.
+    // The pairing key a phone took from the QR code; only exchanges and offers to this
+    // side carry it.
     QString key;
 
 private:

@@ -25,4 +25,5 @@ struct P2pPendingMessage {
     qint64 answered = 0;
     int state = Fresh;
     bool peerLink = false; // a direct link rather than the relay
+    int road = 0;          // received requests: the message book's road they came by
 };

@@ -57,7 +57,8 @@ QJsonObject newEntry(const QFileInfo &info, const QString &path)
     if (!created.isValid())
         created = info.metadataChangeTime();
     return QJsonObject{{QStringLiteral("filename"), info.fileName()},
-                       {QStringLiteral("filesize"), static_cast<qint32>(info.size())},
+                       // The whole 64-bit size: cut to 32 bits, a large file would show as a negative one.
+                       {QStringLiteral("filesize"), info.size()},
                        {QStringLiteral("w"), 0},
                        {QStringLiteral("h"), 0},
                        {QStringLiteral("createtime"), created.toMSecsSinceEpoch()},

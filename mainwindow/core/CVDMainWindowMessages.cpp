@@ -100,6 +100,19 @@ void CVDMainWindow::showMessageDialog(const QString &title, const QString &text,
     showDialog(MessageDialogPage, QString(), true, (width() - w) / 2, (height() - h) / 2, w, h, true);
 }
 
+void CVDMainWindow::askQuestion(const QString &title, const QString &text)
+{
+    // The text may carry names from outside: never taken as markup. The page reads the
+    // parameters once, as it is made.
+    const QString plain = QStringLiteral("plain");
+    d->m_messageBoxParam.insert(plain, true);
+    showMessageDialog(title, text, QStringLiteral("yes_no"), false);
+    d->m_messageBoxParam.remove(plain);
+    d->m_messageBoxReply = [](const QString &answer) {
+        CVDAppInstance::GetInstance()->answerQuestion(answer == QLatin1String("yes"));
+    };
+}
+
 void CVDMainWindow::messageboxDoModal(const QString &result)
 {
     if (d->m_messageBoxReply)

@@ -280,6 +280,9 @@ public:
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
     Q_INVOKABLE void messageboxDoModal(const QString &result);
+    // A yes or no question of the application instance in the QML message dialog, its text
+    // shown as plain text; the answer goes back to CVDAppInstance::answerQuestion.
+    void askQuestion(const QString &title, const QString &text);
     Q_INVOKABLE QVariantMap getMessageboxParam() const;
     void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);

@@ -15,7 +15,8 @@ Rectangle {
     color: "#80000000"
 
     // Text on the dialog's own light ground.
-    component DialogLabel: VdLabel { colorKey: "dialogText" }
+    // Names come from phones: shown as they are, never as markup.
+    component DialogLabel: VdLabel { colorKey: "dialogText"; textFormat: Text.PlainText }
 
     function close() {
         appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})

@@ -1972,6 +1972,14 @@
         <translation>发送图片</translation>
     </message>
     <message>
+        <source>IDS_TRANSFER_ASK_TITLE</source>
+        <translation>接收文件？</translation>
+    </message>
+    <message>
+        <source>IDS_TRANSFER_ASK_UNPAIRED</source>
+        <translation>%1 通过传输服务器向您发送文件“%2”（%3）。该发送者从未扫描过本机的二维码。是否接收此文件？</translation>
+    </message>
+    <message>
         <source>IDS_READ_USER_PICTURE_PERMISSION_NAME</source>
         <translation>读取用户图片</translation>
     </message>

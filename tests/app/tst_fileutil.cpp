@@ -138,6 +138,13 @@ void TestFileUtil::safeFileName_data()
     QTest::newRow("dots behind a format character") << QString::fromUtf8("\u200B..") << "";
     QTest::newRow("control character") << "a\nb.jpg" << "";
     QTest::newRow("encoded folders") << "..%2F..%2Fx.jpg" << "x.jpg";
+    // Drawn like separators, these would show one name as a path.
+    QTest::newRow("fullwidth solidus") << QString::fromUtf8("..\uFF0F..\uFF0Fx.png") << ".._.._x.png";
+    QTest::newRow("division slash") << QString::fromUtf8("a\u2215b.png") << "a_b.png";
+    QTest::newRow("fraction slash and fullwidth reverse solidus") << QString::fromUtf8("a\u2044b\uFF3Cc.png")
+                                                                  << "a_b_c.png";
+    QTest::newRow("line separators") << QString::fromUtf8("a\u2028b\u2029c.png") << "a b c.png";
+    QTest::newRow("next line, a control") << QString::fromUtf8("a\u0085b.png") << "";
     QTest::newRow("letters of other scripts stay") << QString::fromUtf8("\u05D0\u05D1.jpg")
                                                    << QString::fromUtf8("\u05D0\u05D1.jpg");
 }

@@ -195,6 +195,10 @@ void TestLog::controlCharactersAreEscaped_data()
     QTest::newRow("tab") << "a\tb" << "a\\tb";
     QTest::newRow("escape and delete") << QString("a\x1b[2Jb\x7f") << "a\\x1b[2Jb\\x7f";
     QTest::newRow("not ASCII") << QString::fromUtf8("b\xc3\xa4r") << QString::fromUtf8("b\xc3\xa4r");
+    // Line breaks of Unicode: a name from a phone must not start a line of its own.
+    QTest::newRow("next line") << QString::fromUtf8("a\u0085b") << "a\\x85b";
+    QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c")
+                                                   << "a\\u2028b\\u2029c";
 }
 
 void TestLog::controlCharactersAreEscaped()

@@ -5,6 +5,7 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "FakeCloudService.h"
+#include "FakePhone.h"
 #include "FakeRelayServer.h"
 #include "P2pFrameReader.h"
 #include "P2pMessage.h"
@@ -66,6 +67,14 @@ public:
     Q_INVOKABLE void openDocument(const QString &filePath) { opened << filePath; }
 };
 
+// The phone's offer of p.jpg to bob through the relay, with the pairing key it scanned.
+P2pMessage phoneOffer(const QString &url, const QString &key, int size)
+{
+    FakePhone phone;
+    phone.pair(QStringLiteral("127.0.0.1"), 0, key);
+    return phone.offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), size, true, url);
+}
+
 class TestTransferState : public QObject
 {
     Q_OBJECT
@@ -80,6 +89,8 @@ private slots:
     void unregisteredSendShowsTheMessage();
     void automaticReceive_data();
     void automaticReceive();
+    void unpairedSenderIsAsked_data();
+    void unpairedSenderIsAsked();
     void refusedSendEndsWith500();
     void localAddressOutOfRange();
     void phoneDialogShowsANewPairingKey();
@@ -213,12 +224,10 @@ void TestTransferState::automaticReceive()
     auto phone = registerWithPhone(instance);
     QVERIFY(phone);
     QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
-    CIMClient book;
-    QString seqid;
     const QString url = withUrl ? m_services->cloud.baseUrl() + QStringLiteral("/files/p.jpg") : QString();
-    phone->write(book.buildSend(QStringLiteral("phone"), QStringLiteral("bob"), QStringLiteral("p.jpg"),
-                                picture.size(), "Image file", url, false, seqid)
-                     .toUtf8());
+    // The phone scanned the code of the open phone dialog.
+    instance->setPhoneDialogOpen(true);
+    phone->write(phoneOffer(url, instance->getMainController()->pairingKey(), picture.size()).toFrame().toUtf8());
     QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 1, Wait);
     QElapsedTimer sinceOffer;
     sinceOffer.start();
@@ -239,6 +248,78 @@ void TestTransferState::automaticReceive()
     QCOMPARE(file.readAll(), picture);
     QVERIFY(instance->newDownload());
     QCOMPARE(instance->transferListModel()->itemAt(0)->percentText(), QStringLiteral("100%"));
+}
+
+void TestTransferState::unpairedSenderIsAsked_data()
+{
+    QTest::addColumn<bool>("paired"); // the offer shows the key of the phone dialog's code
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("received");
+    QTest::addColumn<bool>("refusedInList"); // before the question is answered
+    QTest::newRow("unpaired, the person says yes") << false << true << true << false;
+    QTest::newRow("unpaired, the person says no") << false << false << false << false;
+    QTest::newRow("unpaired, refused in the list first") << false << true << false << true;
+    QTest::newRow("the paired phone, nobody asked") << true << false << true << false;
+}
+
+void TestTransferState::unpairedSenderIsAsked()
+{
+    QFETCH(bool, paired);
+    QFETCH(bool, answer);
+    QFETCH(bool, received);
+    QFETCH(bool, refusedInList);
+    const QByteArray picture = "picture bytes";
+    m_services->cloud.setReply("/files/p.jpg", FakeReply::file(picture));
+    CVDAppInstance *instance = startedInstance();
+    OpeningWindow window;
+    instance->setMainWindow(&window);
+    instance->setAutoReceive(0);
+    instance->setAutoOpen(true);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    // The phone dialog was never opened for this sender, or was and the phone scanned it.
+    if (paired)
+        instance->setPhoneDialogOpen(true);
+    QSignalSpy asked(instance, &CVDAppInstance::questionAsked);
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/p.jpg");
+    const QString key = paired ? instance->getMainController()->pairingKey() : QString();
+    const P2pMessage offer = phoneOffer(url, key, picture.size());
+    phone->write(offer.toFrame().toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 1, Wait);
+    const QString path = instance->getDownloadPath() + QStringLiteral("phone/p.jpg");
+    if (!paired) {
+        // Nothing is fetched, stored or opened while the question waits.
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, Wait);
+        QVERIFY(asked.first().at(1).toString().contains(QStringLiteral("\"p.jpg\"")));
+        QVERIFY(asked.first().at(1).toString().contains(QStringLiteral("phone")));
+        QTest::qWait(3 * DelayedAnswerMs);
+        QVERIFY(m_services->cloud.requestsTo("/files/p.jpg").isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        if (refusedInList)
+            instance->acceptFile(offer.seqid, QStringLiteral("phone"), false, false, QStringLiteral("p.jpg"), url);
+        instance->answerQuestion(answer);
+    }
+    if (received) {
+        QTRY_COMPARE_WITH_TIMEOUT(window.opened, QStringList{path}, Wait);
+        QCOMPARE(finished.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), picture);
+    } else {
+        auto refused = [&] {
+            for (const FakeRelayFrame &frame : m_services->relay.frames())
+                if (frame.from == QLatin1String("bob") && frame.seqid == offer.seqid && frame.status == 500)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), Wait);
+        QVERIFY(m_services->cloud.requestsTo("/files/p.jpg").isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(window.opened.isEmpty());
+    }
+    QCOMPARE(asked.size(), paired ? 0 : 1);
+    instance->setMainWindow(nullptr);
 }
 
 void TestTransferState::refusedSendEndsWith500()

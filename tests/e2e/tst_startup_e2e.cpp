@@ -371,6 +371,52 @@ private slots:
 
     // ---- Account: login page at start, header, messages, log out -------------------------
 
+    // A picture through the relay from an account that never scanned the code is asked
+    // about first: No leaves nothing behind, Yes stores it.
+    void unpairedSenderIsAsked()
+    {
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        CMainController *app = instance->getMainController();
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        QTRY_VERIFY_WITH_TIMEOUT(setting->getUserLogon(), StartupWait);
+        if (!app->isLoggedIn())
+            app->getUserInfo(setting->getUserToken());
+        QTRY_VERIFY_WITH_TIMEOUT(instance->userIMLogined(), StartupWait);
+        instance->setAutoOpen(false);
+        FakePhone stranger(QStringLiteral("stranger"));
+        QVERIFY(stranger.registerOn(RelayPort));
+        const QString route = QStringLiteral("/files/stranger.png");
+        const QByteArray png = pngOf(QSize(32, 24), QColor(200, 40, 160));
+        theFake->setReply(route, FakeReply::bytes(png, "image/png"));
+        const QString arrived = instance->getDownloadPath() + QStringLiteral("stranger/stranger.png");
+        for (const bool yes : {false, true}) {
+            const P2pMessage offer = stranger.offer(app->userName(), QStringLiteral("stranger.png"), png.size(), false,
+                                                    theFake->baseUrl() + route);
+            stranger.relay().write(offer.toFrame().toUtf8());
+            QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogNo")));
+            QVERIFY(E2E::item(QStringLiteral("messageDialogText"))->property("text").toString().contains(
+                QStringLiteral("\"stranger.png\"")));
+            QVERIFY(theFake->requestsTo(route).isEmpty());
+            QVERIFY(!QFileInfo::exists(arrived));
+            if (yes)
+                E2E::shot(QStringLiteral("04-unpaired-sender-asked"));
+            QVERIFY(E2E::real::click(yes ? QStringLiteral("messageDialogConfirm") : QStringLiteral("messageDialogNo")));
+            QTRY_VERIFY(!E2E::item(QStringLiteral("messageDialogNo")));
+            if (yes)
+                break;
+            auto refused = [&] {
+                for (const FakeRelayFrame &frame : theRelay->frames())
+                    if (frame.seqid == offer.seqid && frame.status == 500)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(refused(), StartupWait);
+            QVERIFY(!QFileInfo::exists(arrived));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(arrived).size() == png.size(), StartupWait);
+        QCOMPARE(theFake->requestsTo(route).size(), 1);
+    }
+
     void accountLoginPage()
     {
         // Without a saved login the page comes by itself at start, whenever the check asks.

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!message.parse(body))
                 continue;
             message.toFrame();
-            if (!message.response && message.method == P2pMessage::MethodSend && book.recordIncomingSend(message, false))
+            if (!message.response && message.method == P2pMessage::MethodSend
+                && book.recordIncomingSend(message, CIMClient::UnpairedRelayRoad) == CIMClient::Recorded)
                 book.buildSendAnswer(message.seqid, P2pMessage::StatusRefused);
             else if (message.response)
                 book.onSendResponse(message);

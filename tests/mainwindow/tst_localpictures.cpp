@@ -429,6 +429,33 @@ private slots:
         QCOMPARE(CVDMainWindow::formatFileSize(bytes), text);
     }
 
+    // Files past 2 GiB show their own size, not what is left of it in 32 bits.
+    void scannedSizeText_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ten GiB") << (qint64(10) << 30) << "10GB";
+        QTest::newRow("four GiB and five bytes") << (qint64(4) << 30) + 5 << "4GB";
+        QTest::newRow("a picture") << qint64(2560) << "2.51KB";
+    }
+
+    void scannedSizeText()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        // A picture with zeros after its end: sparse, so the size costs no disk.
+        QFile picture(writePicture(folder.filePath(QStringLiteral("big.png")), 4, 4));
+        QVERIFY(picture.size() <= bytes);
+        QVERIFY(picture.resize(bytes));
+        const Scan scan = runScan(folder.path(), QString(), dataPath());
+        QCOMPARE(scan.last(0).value("filesize").toDouble(), double(bytes));
+        window()->setCurDirectory(folder.path());
+        publish(folder.path(), scan.notices.last().list);
+        QCOMPARE(photos()->get(1, "image_storage_size").toString(), text);
+        photos()->clear();
+    }
+
     void rowsFollowTheNotices()
     {
         QTemporaryDir folder;

@@ -86,8 +86,9 @@ public:
         return linkFrom(from, m_address.isEmpty() ? QStringLiteral("127.0.0.1") : m_address, m_port);
     }
 
-    // The offer of a file to user, on a link or through the relay.
-    P2pMessage offer(const QString &user, const QString &file, int size, bool overLink, bool withKey = true,
+    // The offer of a file to user, on a link or through the relay; with the key it scanned
+    // unless withKey is false (a phone that never scanned has none).
+    P2pMessage offer(const QString &user, const QString &file, int size, bool withKey = true,
                      const QString &url = QString()) const
     {
         P2pMessage message;
@@ -99,7 +100,7 @@ public:
         message.filesize = size;
         message.filedesc = QStringLiteral("Image file");
         message.url = url;
-        if (overLink && withKey)
+        if (withKey)
             message.key = m_key;
         return message;
     }
@@ -114,7 +115,7 @@ public:
         std::unique_ptr<QTcpSocket> link = openLink();
         if (!link)
             return 0;
-        const P2pMessage message = offer(user, file, bytes.size(), true);
+        const P2pMessage message = offer(user, file, bytes.size());
         link->write(message.toFrame().toUtf8());
         const int status = answerTo(*link, message.seqid).status;
         if (status == P2pMessage::StatusOk)

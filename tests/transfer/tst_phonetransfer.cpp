@@ -6,6 +6,7 @@
 #include "CSendFileTask.h"
 #include "FakePhone.h"
 #include "FakeRelayServer.h"
+#include "Log.h"
 #include "P2pFrameReader.h"
 #include "P2pMessage.h"
 
@@ -122,6 +123,10 @@ private slots:
     void hostileLinkPeer();
     void relayOfferFlood_data();
     void relayOfferFlood();
+    void relayOfferPairedByAKeyGivenOut_data();
+    void relayOfferPairedByAKeyGivenOut();
+    void replayedOfferRefused_data();
+    void replayedOfferRefused();
     void linkOutOfProtocolClosedAtOnce_data();
     void linkOutOfProtocolClosedAtOnce();
     void unknownAnswersChangeNothing();
@@ -569,7 +574,7 @@ void TestPhoneTransfer::spoofedExchangesLeaveThePairedPhone()
     auto link = linkFrom(QStringLiteral("127.0.0.2"), b->controller->directLinkPort());
     QVERIFY(link);
     FakePhone impostor(QStringLiteral("phone"));
-    link->write(impostor.offer(QStringLiteral("bob"), QStringLiteral("evil.jpg"), 4, true).toFrame().toUtf8());
+    link->write(impostor.offer(QStringLiteral("bob"), QStringLiteral("evil.jpg"), 4).toFrame().toUtf8());
     link->write("evil");
     QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, PhoneWait);
 
@@ -598,6 +603,7 @@ void TestPhoneTransfer::hostileOfferAnsweredAtOnce_data()
     QTest::newRow("climbing file name") << "phone" << "../../.bashrc" << 4 << false << false;
     QTest::newRow("climbing sender") << "../x" << "a.jpg" << 4 << false << false;
     QTest::newRow("control character") << "phone" << "a\nb.jpg" << 4 << false << false;
+    QTest::newRow("next line character") << "phone" << QString::fromUtf8("a\u0085b.jpg") << 4 << false << false;
     QTest::newRow("climbing file name on a link") << "phone" << "../a.jpg" << 4 << true << true;
     QTest::newRow("another sender than the exchange's") << "mallory" << "a.jpg" << 4 << true << true;
     QTest::newRow("nothing to receive on a link") << "phone" << "a.jpg" << 0 << true << true;
@@ -616,8 +622,7 @@ void TestPhoneTransfer::hostileOfferAnsweredAtOnce()
     auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
     QVERIFY(phone);
     QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
-    P2pMessage offer = phone->offer(QStringLiteral("bob"), file, size, overLink && keyed, true,
-                                    m_fx->url("/files/x.jpg"));
+    P2pMessage offer = phone->offer(QStringLiteral("bob"), file, size, keyed, m_fx->url("/files/x.jpg"));
     offer.userfrom = sender;
     const QString seqid = offer.seqid;
     if (overLink) {
@@ -657,6 +662,13 @@ void TestPhoneTransfer::relayOfferFetchesOnlyStorage_data()
     // The bidirectional override would show the name as "exe.png".
     QTest::newRow("storage; format characters in the name") << QString::fromUtf8("\u202Egnp.exe") << "storage"
                                                            << -1 << "gnp.exe" << true << true;
+    // Kept in the sender's folder under a name that shows what it holds: one name, one line.
+    QTest::newRow("storage; fullwidth solidus") << QString::fromUtf8("..\uFF0F..\uFF0Fx.png") << "storage" << -1
+                                                << ".._.._x.png" << true << true;
+    QTest::newRow("storage; division slash") << QString::fromUtf8("a\u2215b.png") << "storage" << -1 << "a_b.png"
+                                             << true << true;
+    QTest::newRow("storage; line separator") << QString::fromUtf8("a\u2028b.png") << "storage" << -1 << "a b.png"
+                                             << true << true;
     QTest::newRow("storage; not the size offered") << "x.jpg" << "storage" << 999 << "x.jpg" << true << false;
     QTest::newRow("storage redirecting within the storage") << "x.jpg" << "hop here" << -1 << "x.jpg" << true
                                                             << true;
@@ -778,7 +790,7 @@ void TestPhoneTransfer::hostileLinkPeer()
                 const QString &, bool p2p) { b->acceptFile(guid, from, true, p2p, file); });
     QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
     const QByteArray content = pseudoRandomBytes(1000, 3);
-    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("a.bin"), content.size(), true);
+    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("a.bin"), content.size());
     const QString seqid = offer.seqid;
     peer->write(offer.toFrame().toUtf8());
     const int status = answerTo(*peer, seqid).status;
@@ -815,7 +827,7 @@ void TestPhoneTransfer::linkOutOfProtocolClosedAtOnce_data()
 {
     QTest::addColumn<QByteArray>("frame");
     FakePhone phone;
-    const QString sized = phone.offer(QStringLiteral("bob"), QStringLiteral("a.bin"), 4, true).toFrame();
+    const QString sized = phone.offer(QStringLiteral("bob"), QStringLiteral("a.bin"), 4).toFrame();
     QString negative = sized;
     negative.replace(QStringLiteral("\"filesize\": 4"), QStringLiteral("\"filesize\": -4"));
     QTest::newRow("negative size") << negative.toUtf8();
@@ -848,17 +860,30 @@ void TestPhoneTransfer::relayOfferFlood_data()
     QTest::addColumn<int>("senders"); // names the flood's offers are spread over
     QTest::addColumn<int>("offers");
     QTest::newRow("one account, many offers") << 1 << 40;
-    QTest::newRow("many names fill the waiting list") << CIMClient::MaxWaitingRequests
-                                                      << CIMClient::MaxWaitingRequests;
+    QTest::newRow("many names") << CIMClient::MaxWaitingRequests << CIMClient::MaxWaitingRequests;
 }
 
 void TestPhoneTransfer::relayOfferFlood()
 {
     QFETCH(int, senders);
     QFETCH(int, offers);
-    constexpr int LifetimeMs = 6000;
+    constexpr int LifetimeMs = 3000;
+    constexpr int RefusalLogMs = 400;
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("log/VDLog.txt"));
+    QVERIFY(openLog(logPath));
+    struct LogCloser {
+        ~LogCloser() { closeLog(); }
+    } logCloser;
+    auto refusalLines = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("transfer: refused"))
+                   : QStringList();
+    };
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     c.offerLifetimeMs = LifetimeMs;
+    c.refusalLogMs = RefusalLogMs;
     PhoneSide b(c, QStringLiteral("bob"));
     QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
     b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
@@ -871,13 +896,15 @@ void TestPhoneTransfer::relayOfferFlood()
     // Offers without an address to fetch from wait for the person.
     QByteArray flood;
     for (int i = 0; i < offers; ++i) {
-        P2pMessage offer = mallory->offer(QStringLiteral("bob"), QStringLiteral("x.jpg"), 4, false);
+        P2pMessage offer = mallory->offer(QStringLiteral("bob"), QStringLiteral("x.jpg"), 4);
         if (senders > 1)
             offer.userfrom = QStringLiteral("m%1").arg(i % senders);
         flood += offer.toFrame().toUtf8();
     }
     mallory->relay().write(flood);
-    const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : offers;
+    // One account keeps its few; many names fill only the small room of senders that
+    // never scanned the QR code.
+    const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : CIMClient::MaxWaitingUnpaired;
     QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept, PhoneWait);
     auto refusedByBob = [&](const QString &seqid) {
         int refused = 0;
@@ -888,44 +915,129 @@ void TestPhoneTransfer::relayOfferFlood()
     };
     // What does not fit is refused at once, not left hanging.
     QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(QString()), offers - kept, PhoneWait);
-
-    // The phone's own offer through the relay.
-    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), 4, false);
+    // The paired phone's own offer through the relay is taken all the same.
+    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), 4);
     phone->relay().write(offer.toFrame().toUtf8());
-    if (senders == 1) {
-        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept + 1, PhoneWait);
-        QCOMPARE(offered.last().at(1).toString(), QStringLiteral("phone"));
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept + 1, PhoneWait);
+    QCOMPARE(offered.last().at(0).toString(), offer.seqid);
+    QVERIFY(b->isPairedOffer(offer.seqid));
+    QVERIFY(!b->isPairedOffer(offered.first().at(0).toString()));
+    // The refusals make one line at once and one that counts the rest.
+    const QString counted = QStringLiteral("transfer: refused %1 more offers").arg(offers - kept - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(refusalLines().size() == 2 && refusalLines().last().contains(counted), PhoneWait);
+    if (senders == 1)
         return;
-    }
-    // A list full of other names refuses it, until their offers expire...
-    QTRY_COMPARE_WITH_TIMEOUT(refusedByBob(offer.seqid), 1, PhoneWait);
-    // ...but offers on the link of the paired phone are counted apart.
-    connect(b.controller.get(), &CMainController::fileSendRequest, b.controller.get(),
-            [&](const QString &guid, const QString &from, const QString &file, int, const QString &,
-                const QString &, bool p2p) {
-                if (p2p)
-                    b->acceptFile(guid, from, true, p2p, file);
-            });
-    QSignalSpy finished(b.controller.get(), &CMainController::downloadFinish);
-    std::unique_ptr<QTcpSocket> link;
-    QCOMPARE(phone->sendOverLink(QStringLiteral("bob"), QStringLiteral("l.jpg"), "link", &link), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
-    QVERIFY(finished.first().at(1).toBool());
-    // Offered again, the relay offer finds room once the flood's offers expired.
-    const int before = offered.size();
+    // Another unpaired name finds room once the flood's offers expired.
+    int tries = 0;
     QString lastSeqid;
     auto offerAgain = [&] {
-        if (offered.size() > before)
+        if (offered.size() > kept + 1)
             return true;
         if (lastSeqid.isEmpty() || refusedByBob(lastSeqid) > 0) {
-            const P2pMessage again = phone->offer(QStringLiteral("bob"), QStringLiteral("p.jpg"), 4, false);
+            P2pMessage again = mallory->offer(QStringLiteral("bob"), QStringLiteral("late.jpg"), 4);
+            again.userfrom = QStringLiteral("late");
             lastSeqid = again.seqid;
-            phone->relay().write(again.toFrame().toUtf8());
+            ++tries;
+            mallory->relay().write(again.toFrame().toUtf8());
         }
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(offerAgain(), 3 * LifetimeMs);
-    QCOMPARE(offered.last().at(1).toString(), QStringLiteral("phone"));
+    QVERIFY(tries > 1);
+    QCOMPARE(offered.last().at(1).toString(), QStringLiteral("late"));
+}
+
+void TestPhoneTransfer::relayOfferPairedByAKeyGivenOut_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("paired");
+    QTest::newRow("the key the dialog shows") << "current" << true;
+    QTest::newRow("the key of an earlier opening") << "earlier" << true;
+    QTest::newRow("no key") << "" << false;
+    QTest::newRow("a key never given out") << "0123456789abcdef0123456789abcdef" << false;
+}
+
+void TestPhoneTransfer::relayOfferPairedByAKeyGivenOut()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, paired);
+    auto b = loggedIn(QStringLiteral("bob"));
+    QVERIFY(b);
+    auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
+    QVERIFY(phone);
+    if (key == QLatin1String("earlier")) {
+        // The phone keeps what it scanned; the dialog closed and opened again since.
+        b->controller->setDirectLinkEnabled(false);
+        b->controller->setDirectLinkEnabled(true);
+        QVERIFY(b->controller->pairingKey() != phone->key());
+    } else if (key != QLatin1String("current")) {
+        phone->pair(QStringLiteral("127.0.0.1"), 0, key);
+    }
+    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
+    const P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("x.jpg"), 4, true,
+                                          m_fx->url("/files/x.jpg"));
+    phone->relay().write(offer.toFrame().toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, PhoneWait);
+    QCOMPARE(b->controller->isPairedOffer(offer.seqid), paired);
+    // Nothing is fetched before someone answers.
+    QVERIFY(m_fx->fake.requestsTo("/files/x.jpg").isEmpty());
+}
+
+void TestPhoneTransfer::replayedOfferRefused_data()
+{
+    QTest::addColumn<QString>("replay"); // what the offer's id repeats
+    QTest::newRow("an offer received") << "received";
+    QTest::newRow("an offer waiting") << "waiting";
+    QTest::newRow("a send of ours") << "ours";
+}
+
+void TestPhoneTransfer::replayedOfferRefused()
+{
+    QFETCH(QString, replay);
+    const QByteArray content = "picture";
+    m_fx->fake.setReply("/files/x.jpg", FakeReply::file(content));
+    auto b = loggedIn(QStringLiteral("bob"));
+    QVERIFY(b);
+    auto phone = rawPeer(QStringLiteral("phone"), b->controller.get());
+    QVERIFY(phone);
+    QSignalSpy offered(b->controller.get(), &CMainController::fileSendRequest);
+    QSignalSpy finished(b->controller.get(), &CMainController::downloadFinish);
+    P2pMessage offer = phone->offer(QStringLiteral("bob"), QStringLiteral("x.jpg"), content.size(), true,
+                                    m_fx->url("/files/x.jpg"));
+    QString ours;
+    if (replay == QLatin1String("ours")) {
+        QVERIFY(b->controller->sendFile(QStringLiteral("phone"), QStringLiteral("photo.jpg"), sourceFile("mine"),
+                                        "Image file", {}, CMainController::SendThroughRelay, ours));
+        offer.seqid = ours;
+    } else {
+        phone->relay().write(offer.toFrame().toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, PhoneWait);
+    }
+    if (replay == QLatin1String("received")) {
+        QVERIFY(b->controller->acceptFile(offer.seqid, QStringLiteral("phone"), true, false, QStringLiteral("x.jpg")));
+        QVERIFY(b->controller->downloadFile(offer.seqid, QStringLiteral("phone"), offer.url, QStringLiteral("x.jpg")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, PhoneWait);
+    }
+    const int offeredBefore = offered.size();
+    phone->relay().write(offer.toFrame().toUtf8());
+    auto refused = [&] {
+        for (const FakeRelayFrame &frame : m_relay->frames())
+            if (frame.from == QLatin1String("bob") && frame.seqid == offer.seqid && frame.status == 500)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(refused(), PhoneWait);
+    QCOMPARE(offered.size(), offeredBefore);
+    QCOMPARE(b->model.rowCount(), 1);
+    const QString folder = b->controller->getDownloadPath() + QStringLiteral("phone/");
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             replay == QLatin1String("received") ? QStringList{QStringLiteral("x.jpg")} : QStringList());
+    // The earlier transfer is left as it was.
+    const CTaskItem *task = b->task(offer.seqid);
+    QVERIFY(task);
+    QCOMPARE(task->asReceiver, replay != QLatin1String("ours"));
+    if (replay == QLatin1String("received"))
+        QCOMPARE(task->result, 200);
 }
 
 void TestPhoneTransfer::unknownAnswersChangeNothing()

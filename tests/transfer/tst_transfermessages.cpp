@@ -246,7 +246,7 @@ private slots:
 
         P2pMessage offer;
         QVERIFY(offer.parse(body(sendData())));
-        QVERIFY(book.recordIncomingSend(offer, false));
+        QCOMPARE(book.recordIncomingSend(offer, CIMClient::PairedRelayRoad), CIMClient::Recorded);
         QCOMPARE(table.queuedRows().last().status, 0);
         const QString answer = book.buildSendAnswer(QStringLiteral("s1"), 200);
         QCOMPARE(dataOf(answer).value("status").toInt(), 200);
@@ -267,36 +267,64 @@ private slots:
     void waitingOffersAreBounded_data()
     {
         QTest::addColumn<int>("senders"); // names the offers are spread over
+        QTest::addColumn<int>("road");
         QTest::addColumn<int>("lifetimeMs");
         QTest::addColumn<int>("kept");
-        QTest::newRow("one sender") << 1 << -1 << CIMClient::MaxWaitingPerSender;
-        QTest::newRow("many senders") << CIMClient::MaxWaitingRequests << -1 << CIMClient::MaxWaitingRequests;
-        QTest::newRow("expired offers give way") << 1 << 0 << 1;
+        QTest::addColumn<int>("refusal");
+        const int paired = CIMClient::PairedRelayRoad;
+        const int unpaired = CIMClient::UnpairedRelayRoad;
+        QTest::newRow("one sender") << 1 << paired << -1 << CIMClient::MaxWaitingPerSender
+                                    << int(CIMClient::SenderFull);
+        QTest::newRow("many senders") << CIMClient::MaxWaitingRequests << paired << -1
+                                      << CIMClient::MaxWaitingRequests << int(CIMClient::RoadFull);
+        QTest::newRow("many senders never paired") << CIMClient::MaxWaitingRequests << unpaired << -1
+                                                   << CIMClient::MaxWaitingUnpaired << int(CIMClient::RoadFull);
+        QTest::newRow("expired offers give way") << 1 << paired << 0 << 1 << int(CIMClient::Recorded);
     }
 
     void waitingOffersAreBounded()
     {
         QFETCH(int, senders);
+        QFETCH(int, road);
         QFETCH(int, lifetimeMs);
         QFETCH(int, kept);
+        QFETCH(int, refusal);
         CIMClient book;
         book.setOfferLifetime(lifetimeMs);
         P2pMessage offer;
         QVERIFY(offer.parse(body(sendData())));
-        for (int i = 0; i < kept; ++i) {
-            offer.userfrom = QStringLiteral("u%1").arg(i % senders);
-            QVERIFY(book.recordIncomingSend(offer, false));
-        }
-        if (lifetimeMs >= 0) {
-            QVERIFY(book.recordIncomingSend(offer, false));
-            QCOMPARE(book.pendingCount(), kept);
+        auto record = [&](int sender, CIMClient::Road on) {
+            offer.seqid = P2pMessage::newGuid();
+            offer.userfrom = QStringLiteral("u%1").arg(sender);
+            return book.recordIncomingSend(offer, on);
+        };
+        for (int i = 0; i < kept; ++i)
+            QCOMPARE(record(i % senders, CIMClient::Road(road)), CIMClient::Recorded);
+        QCOMPARE(record(kept % senders, CIMClient::Road(road)), CIMClient::Intake(refusal));
+        QCOMPARE(book.pendingCount(), lifetimeMs < 0 ? kept : 1);
+        if (refusal != CIMClient::RoadFull)
             return;
-        }
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("transfer: refused an offer"));
-        QVERIFY(!book.recordIncomingSend(offer, false));
-        QCOMPARE(book.pendingCount(), kept);
-        // Offers on direct links are counted apart.
-        QVERIFY(book.recordIncomingSend(offer, true));
+        // The other roads are counted apart.
+        for (const CIMClient::Road other : {CIMClient::LinkRoad, CIMClient::PairedRelayRoad, CIMClient::UnpairedRelayRoad})
+            if (other != road)
+                QCOMPARE(record(senders + other, other), CIMClient::Recorded);
+    }
+
+    // An offer's id is taken once: its replay is told while it waits, after its answer
+    // and after a new login.
+    void replayedOfferIsTold()
+    {
+        CIMClient book;
+        P2pMessage offer;
+        QVERIFY(offer.parse(body(sendData())));
+        QCOMPARE(book.recordIncomingSend(offer, CIMClient::LinkRoad), CIMClient::Recorded);
+        QCOMPARE(book.recordIncomingSend(offer, CIMClient::UnpairedRelayRoad), CIMClient::Replayed);
+        QVERIFY(!book.buildSendAnswer(offer.seqid, 200).isEmpty());
+        QCOMPARE(book.recordIncomingSend(offer, CIMClient::PairedRelayRoad), CIMClient::Replayed);
+        book.reset();
+        QCOMPARE(book.recordIncomingSend(offer, CIMClient::PairedRelayRoad), CIMClient::Replayed);
+        offer.seqid = P2pMessage::newGuid();
+        QCOMPARE(book.recordIncomingSend(offer, CIMClient::PairedRelayRoad), CIMClient::Recorded);
     }
 
     void cutting_data()
