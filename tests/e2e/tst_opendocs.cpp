@@ -13,6 +13,7 @@
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
+#include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "psd/CPePsdSaver.h"
 #include "CVDMainWindow.h"
@@ -292,6 +293,20 @@ class TestOpenDocs : public QObject
             return documentList()->rowCount() == documents + 1 && view && view->isVisible()
                 && E2E::window()->framework()->getCurrentDocument();
         });
+    }
+
+    // A shortcut pressed again when the first press went to no window: the keyboard comes
+    // back to the window a moment after a dialog closes.
+    static bool pressUntil(int key, Qt::KeyboardModifiers modifiers, const std::function<bool()> &done)
+    {
+        constexpr int Attempts = 3;
+        constexpr int AttemptMs = 5000;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            E2E::real::key(key, modifiers);
+            if (QTest::qWaitFor(done, AttemptMs))
+                return true;
+        }
+        return false;
     }
 
     static CVDRootObject *firstOfType(int type)
@@ -1205,7 +1220,9 @@ private slots:
 
         QVERIFY(newCanvasFromHome());
         const QString caption = tabText(documents + 1);
-        QVERIFY2(caption.startsWith(QStringLiteral("Blank image")), qPrintable(caption));
+        const QString unnamed = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"),
+                                                                       QStringLiteral("unnamed"));
+        QVERIFY2(caption.startsWith(unnamed), qPrintable(caption));
         QString proposed;
         Poller look([&proposed] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -1256,7 +1273,7 @@ private slots:
     void aRoundTripShowsThePageAsItWas()
     {
         CVDMainWindow *window = E2E::window();
-        window->setDocInfo({{"docWidth", 640}, {"docHeight", 400}, {"docRatio", 300}, {"docBgColor", "white"}});
+        window->setDocInfo({{"docWidth", 800}, {"docHeight", 400}, {"docRatio", 300}, {"docBgColor", "white"}});
         typeATextAndLeaveItSelected(QStringLiteral("Round trip text"));
         CVDRootObject *text = firstOfType(ObjectType::Text);
         QVERIFY(text);
@@ -1298,7 +1315,7 @@ private slots:
         const int hiddenRow = layers->getIndexByObjId(CLayerController::objectId(hidden));
         QVERIFY(hiddenRow >= 0);
         QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(hiddenRow)));
-        QTRY_VERIFY(!hidden->GetGraphicsItemPtr()->isVisible());
+        QTRY_VERIFY(!hidden->isShowContent());
         const QStringList names = layerNames();
         const QImage before = shownPage(QStringLiteral("32-before-saving"));
         QVERIFY(!before.isNull());
@@ -1308,21 +1325,17 @@ private slots:
         for (const QString &path : {psd, native}) {
             BoxAnswerer confirm("primaryButton", QStringLiteral("33-saved-%1").arg(QFileInfo(path).suffix()));
             DialogTyper typer(path);
-            E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-            QTRY_VERIFY(typer.seen());
+            QVERIFY(pressUntil(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [&typer] { return typer.seen(); }));
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 20000);
             QTRY_COMPARE(window->framework()->getCurrentDocument()->getFilePath(), path);
             QTRY_VERIFY(!QApplication::activeModalWidget());
         }
         const int documents = documentList()->rowCount();
         QTRY_COMPARE(tabText(documents - 1), QStringLiteral("paint1b.pvd"));
-        E2E::real::key(Qt::Key_W, Qt::ControlModifier);
-        QTRY_COMPARE(documentList()->rowCount(), documents - 1);
-
+        QVERIFY(pressUntil(Qt::Key_W, Qt::ControlModifier, [documents] { return documentList()->rowCount() == documents - 1; }));
         {
             DialogTyper typer(native);
-            E2E::real::key(Qt::Key_O, Qt::ControlModifier);
-            QTRY_VERIFY(typer.seen());
+            QVERIFY(pressUntil(Qt::Key_O, Qt::ControlModifier, [&typer] { return typer.seen(); }));
         }
         QTRY_COMPARE(documentList()->rowCount(), documents);
         QTRY_VERIFY(PageMatch::showsAtActualSize(native, 5));
@@ -1349,15 +1362,16 @@ private slots:
             if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Hidden"))
                 reopenedHidden = object;
         QVERIFY(reopenedHidden);
-        QVERIFY(!reopenedHidden->GetGraphicsItemPtr()->isVisible());
+        QVERIFY(!reopenedHidden->isShowContent());
         const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(reopenedHidden));
         QVERIFY(row >= 0);
-        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("objListPreview_%1").arg(row));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QQuickItem *thumb = E2E::waitForShown(QStringLiteral("objListPreview_%1").arg(row));
         QVERIFY(thumb);
         const QPoint middle = E2E::windowRect(thumb).center();
+        E2E::shot(QStringLiteral("35-hidden-thumbnail"));
         QTRY_VERIFY2(PictureCompare::near(E2E::pixelAt(E2E::grabScreen(), middle).rgb(), qRgb(0, 160, 60), 24),
                      qPrintable(E2E::pixelAt(E2E::grabScreen(), middle).name()));
-        E2E::shot(QStringLiteral("35-hidden-thumbnail"));
     }
 
     // ---- Working on after a close ----------------------------------------------------------
