@@ -272,10 +272,31 @@ void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool no
 
 bool CBaseObject::groupShowContent() const
 {
-    for (CVDRootObject *p = m_parentObject; p; p = p->parentObject())
+    if (m_previewing)
+        return true;
+    for (CVDRootObject *p = m_parentObject; p; p = p->parentObject()) {
+        const CBaseObject *parent = fromRoot(p);
+        if (parent && parent->m_previewing)
+            break;
         if (!p->isShowContent())
             return false;
+    }
     return m_showContent;
+}
+
+CBaseObject::ShownForPreview::ShownForPreview(CVDRootObject *obj)
+    : m_obj(fromRoot(obj))
+{
+    if (m_obj) {
+        m_was = m_obj->m_previewing;
+        m_obj->m_previewing = true;
+    }
+}
+
+CBaseObject::ShownForPreview::~ShownForPreview()
+{
+    if (m_obj)
+        m_obj->m_previewing = m_was;
 }
 
 bool CBaseObject::isLocked() const { return m_locked; }

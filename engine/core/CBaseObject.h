@@ -33,6 +33,20 @@ public:
     static constexpr quint16 kBaseVersion = 1;
 
     static CBaseObject *fromRoot(CVDRootObject *obj);
+    // While it lives the object draws its content hidden or not, as its preview (a
+    // layer's thumbnail) shows it; members hidden in a group stay hidden.
+    class ShownForPreview
+    {
+    public:
+        explicit ShownForPreview(CVDRootObject *obj);
+        ~ShownForPreview();
+        ShownForPreview(const ShownForPreview &) = delete;
+        ShownForPreview &operator=(const ShownForPreview &) = delete;
+
+    private:
+        CBaseObject *m_obj;
+        bool m_was = false;
+    };
     static CVDRootObject *rootOfItem(QGraphicsItem *item);
     // Raises the process id counter so new ids never repeat a loaded one.
     static void reserveObjId(int id);
@@ -296,6 +310,7 @@ protected:
     double m_z = 0.0;
     bool m_visible = true;
     bool m_showContent = true;
+    bool m_previewing = false;
     bool m_locked = false;
     bool m_editable = true;
     bool m_createFinished = false;

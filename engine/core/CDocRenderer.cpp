@@ -525,6 +525,7 @@ QImage CDocRenderer::objectPreview(CVDRootObject *obj, const QSize &size, bool k
         painter.setOpacity(item->opacity());
     QStyleOptionGraphicsItem option;
     option.exposedRect = frame;
+    const CBaseObject::ShownForPreview shown(obj);
     item->paint(&painter, &option, nullptr);
     // Members of a group are drawn in the group's frame.
     const QTransform toPreview = item->sceneTransform().inverted() * painter.worldTransform();

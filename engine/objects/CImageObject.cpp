@@ -333,6 +333,7 @@ QImage CImageObject::getPreviewImage(QSize size, bool keepAspect, int flags)
         p.scale(m_mirror ? -1 : 1, m_flip ? -1 : 1);
         p.translate(-m_clientRect.center());
     }
+    const ShownForPreview shown(this);
     paint(&p, nullptr, nullptr);
     return out;
 }

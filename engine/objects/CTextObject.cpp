@@ -141,6 +141,20 @@ void CTextObject::setPlainTextKeepingFormat(const QString &text)
     cursor.insertText(text, fmt);
 }
 
+void CTextObject::takeFormatAtCaret()
+{
+    // What is typed next carries the size and keys the document holds there, those set on
+    // an empty text included; the caret's own format would draw it in the default font and
+    // store it without them.
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return;
+    QTextCursor at(m_doc);
+    at.setPosition(qBound(0, caret.position(), m_doc->characterCount() - 1));
+    caret.setCharFormat(at.charFormat());
+    setTextCursor(caret);
+}
+
 QList<CTextObject::Glyph> CTextObject::verticalGlyphs(QSizeF *size) const
 {
     // One column per paragraph, right to left; each character under the one before.
@@ -300,6 +314,7 @@ void CTextObject::startEditing()
     m_lastSelection = qMakePair(-1, -1);
     setAcceptHoverEvents(true);
     setTextInteractionFlags(Qt::TextEditorInteraction);
+    takeFormatAtCaret();
     setFocus();
     CNotifyDispatcher::textEditingChanged(this, true);
 }
@@ -528,6 +543,8 @@ bool CTextObject::setAllAttributes(const QVariantMap &attributes, bool commit)
     if (!formatKeys.isEmpty()) {
         QTextCursor cursor = m_editing ? textCursor() : QTextCursor(m_doc);
         CTextDocumentModel::applyToCursor(formatKeys, cursor);
+        if (m_editing)
+            takeFormatAtCaret();
         handled = true;
     }
     if (layout)

@@ -85,6 +85,7 @@ private:
     void commitTypingStep();
     bool readLayerPayload(QDataStream &stream);
     void setPlainTextKeepingFormat(const QString &text);
+    void takeFormatAtCaret();
     QList<Glyph> verticalGlyphs(QSizeF *size) const;
     void drawContent(QPainter *painter, bool onView);
 

@@ -549,16 +549,21 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
 {
     if (!obj)
         return;
+    const QString id = QString::number(reinterpret_cast<quintptr>(obj));
     if (d->m_aiMagicPenObject && static_cast<CVDRootObject *>(d->m_aiMagicPenObject.data()) == obj)
         d->m_aiMagicPenObject.clear();
-    for (CVDRootObject **member : {&d->m_adjustLayer, &d->m_lastSelectedItem, &d->m_motionPathOwner,
-                                   &d->m_currentObject, &d->m_animatedPortraitObject}) {
-        if (*member == obj)
+    for (HeldObject *member : {&d->m_adjustLayer, &d->m_lastSelectedItem, &d->m_motionPathOwner,
+                               &d->m_currentObject, &d->m_animatedPortraitObject}) {
+        if (member->get() == obj)
             *member = nullptr;
     }
-    if (d->m_savedLayerJsonObj == QString::number(reinterpret_cast<quintptr>(obj)))
+    if (d->m_textParamsObjId == id) {
+        d->m_textCancelParams.clear();
+        d->m_textParamsObjId.clear();
+    }
+    if (d->m_savedLayerJsonObj == id)
         forgetSavedLayerJson();
-    if (d->m_otherParamsObjId == QString::number(reinterpret_cast<quintptr>(obj))) {
+    if (d->m_otherParamsObjId == id) {
         d->m_otherParams.clear();
         d->m_otherParamsObjId.clear();
     }
@@ -569,5 +574,19 @@ void CVDMainWindow::forgetObject(CVDRootObject *obj)
             it = d->m_objectMap.erase(it);
         else
             ++it;
+    }
+}
+
+void CVDMainWindow::forgetDocument(IDocument *document)
+{
+    if (!document)
+        return;
+    // Its objects go with it, and an address may come back as another object: every
+    // holder lets go of them now, as when they are removed one by one.
+    for (IVdPage *page : document->getPages()) {
+        QList<CVDRootObject *> objects = page->getAllObjects();
+        objects << page->getSelectionObject() << page->getEditingObject();
+        for (CVDRootObject *obj : qAsConst(objects))
+            forgetObject(obj);
     }
 }

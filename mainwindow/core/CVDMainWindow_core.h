@@ -631,6 +631,8 @@ protected:
     void answerSaveBeforeOpen(const QString &answer);
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
+    // Does the same for every object of a document that is closing.
+    void forgetDocument(IDocument *document);
     // Steps of the notifications: the two branches of a selection report (false: the report
     // stops without its tail).
     void announceEmptySelection();

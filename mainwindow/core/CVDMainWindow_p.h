@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVDMainWindow.h"
+#include "HeldObject.h"
 #include "LayerStyleSession.h"
 #include "PuzzleSaveCanvas.h"
 #include "ShortcutKeyTable.h"
@@ -279,7 +280,7 @@ struct CVDMainWindow::State {
     bool m_objectListAutoRefresh = true;
     int m_blankObjectIndex = 1;
     std::array<int, 9> m_effectLayerIndex{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
-    CVDRootObject *m_adjustLayer = nullptr;
+    HeldObject m_adjustLayer;
     // An adjustment layer's parameters before the first preview of an editing pass, and
     // whose they are (null: none taken).
     QString m_savedLayerJson;
@@ -308,7 +309,7 @@ struct CVDMainWindow::State {
     QString m_inputType;
     std::function<void(const QString &)> m_messageBoxReply;
     QVariantMap m_messageBoxParam;
-    CVDRootObject *m_lastSelectedItem = nullptr;
+    HeldObject m_lastSelectedItem;
     int m_selectObjCount = 0;
     bool m_selectionSuppressed = false;
     // A page switch the window makes itself is reported back by the engine.
@@ -358,7 +359,7 @@ struct CVDMainWindow::State {
     int m_playRangeTo = -1;
     int m_playRangeMax = 1;
     bool m_drawingMotionPath = false;
-    CVDRootObject *m_motionPathOwner = nullptr;
+    HeldObject m_motionPathOwner;
     QVariantMap m_imageProcessResults[2];
     IVdControllerApi *m_painterController = nullptr;
     QObject *m_pdfLoader = nullptr;
@@ -376,7 +377,7 @@ struct CVDMainWindow::State {
     };
     PendingEps m_pendingEps;
     int m_epsFromType = 0;
-    CVDRootObject *m_currentObject = nullptr;
+    HeldObject m_currentObject;
     bool m_painter_resouce_loaded = false;
     bool m_switchingTool = false;
     bool m_eraseMode = false;
@@ -406,7 +407,7 @@ struct CVDMainWindow::State {
     QString m_painterBrushTableKey;
     int m_painterState = 0;
     int m_animatedPortraitEdit = -1;
-    CVDRootObject *m_animatedPortraitObject = nullptr;
+    HeldObject m_animatedPortraitObject;
     bool m_extendVPPanel = false;
     // The portrait panel's state besides the properties.
     int m_vpEditedPortrait = -1;

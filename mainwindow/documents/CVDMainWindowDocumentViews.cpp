@@ -483,6 +483,7 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     if (doc) {
         closeAiMagicPenV2IfNeeded();
         closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"));
+        forgetDocument(doc);
         if (d->m_framework)
             d->m_framework->closeDocument(doc);
     }

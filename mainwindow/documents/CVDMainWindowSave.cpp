@@ -322,6 +322,8 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     if (!path.right(5).contains(QLatin1Char('.')))
         path += QStringLiteral(".pnd");
 
+    // The file keeps the name it is written under.
+    document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
     bool done = false;
     {
         SaveInputGuard busy;
@@ -349,7 +351,6 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
 void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path)
 {
     document->setFilePath(path);
-    document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
     refreshAfterDocumentChange(true, false);
     setFileModified(document->isModified());
 }
@@ -361,6 +362,8 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
         return false;
     const bool wasModified = document->isModified();
     applyProfileBeforeWrite(document);
+    if (!d->m_isVPEditing)
+        document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
     d->m_framework->setBusy(true);
     bool done = false;
     {

@@ -13,6 +13,7 @@
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
+#include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "psd/CPePsdSaver.h"
 #include "CVDMainWindow.h"
@@ -279,6 +280,43 @@ class TestOpenDocs : public QObject
 
     QTemporaryDir m_dir;
     bool m_progressSeen = false;
+    int m_closes = 0;
+
+    // A new canvas from the home page, as a person makes one; false when none came.
+    bool newCanvasFromHome()
+    {
+        const int documents = documentList()->rowCount();
+        if (!E2E::click(QStringLiteral("headerHome")) || !E2E::real::click(QStringLiteral("homeNewCanvas")))
+            return false;
+        return QTest::qWaitFor([documents] {
+            CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+            return documentList()->rowCount() == documents + 1 && view && view->isVisible()
+                && E2E::window()->framework()->getCurrentDocument();
+        });
+    }
+
+    // A shortcut pressed again when the first press went to no window: the keyboard comes
+    // back to the window a moment after a dialog closes.
+    static bool pressUntil(int key, Qt::KeyboardModifiers modifiers, const std::function<bool()> &done)
+    {
+        constexpr int Attempts = 3;
+        constexpr int AttemptMs = 5000;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            E2E::real::key(key, modifiers);
+            if (QTest::qWaitFor(done, AttemptMs))
+                return true;
+        }
+        return false;
+    }
+
+    static CVDRootObject *firstOfType(int type)
+    {
+        IVdPage *page = PageMatch::currentPage();
+        for (CVDRootObject *object : page ? page->getAllObjects() : QList<CVDRootObject *>())
+            if (object->GetType() == type)
+                return object;
+        return nullptr;
+    }
 
 private slots:
     void initTestCase()
@@ -1166,6 +1204,270 @@ private slots:
             QVERIFY2(caption.startsWith(picture.name) && marked == (i > 0), qPrintable(caption));
         }
         E2E::shot(QStringLiteral("28-quit-cancelled"));
+    }
+
+    // A new canvas made after a PSD opened has a name of its own: its tab and the name the
+    // save proposes are not the PSD's.
+    void aNewCanvasAfterAPsdHasItsOwnName()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("layered3.psd"));
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("rgb8-rle.psd")), path));
+        const int documents = documentList()->rowCount();
+        openFromHome(path);
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        QTRY_COMPARE(tabText(documents), QStringLiteral("layered3.psd"));
+
+        QVERIFY(newCanvasFromHome());
+        const QString caption = tabText(documents + 1);
+        const QString unnamed = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_USER_NULL_IMAGENAME"),
+                                                                       QStringLiteral("unnamed"));
+        QVERIFY2(caption.startsWith(unnamed), qPrintable(caption));
+        QString proposed;
+        Poller look([&proposed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!edit || !dialog->isVisible())
+                return false;
+            if (proposed.isEmpty()) {
+                proposed = edit->text();
+                E2E::shot(QStringLiteral("31-new-canvas-save-proposes"));
+            }
+            dialog->reject();
+            return true;
+        });
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(look.done());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(!proposed.isEmpty() && !proposed.contains(QLatin1String("layered3")), qPrintable(proposed));
+        QCOMPARE(tabText(documents), QStringLiteral("layered3.psd"));
+        E2E::shot(QStringLiteral("31-new-canvas-named"));
+    }
+
+    // The layer panel's names, top first.
+    static QStringList layerNames()
+    {
+        CLayerController *layers = E2E::window()->layerController();
+        QStringList names;
+        for (int row = 0; row < layers->getCount(); ++row)
+            names << layers->getModel()->get(row, QStringLiteral("name")).toString();
+        return names;
+    }
+
+    // The page at 100 %, nothing selected, as the screen shows it.
+    static QImage shownPage(const QString &shot)
+    {
+        if (!E2E::click(QStringLiteral("topZoomNormal")))
+            return QImage();
+        if (!QTest::qWaitFor([] { return E2E::itemText(QStringLiteral("statusZoom")) == QLatin1String("100.0%"); }))
+            return QImage();
+        PageMatch::currentPage()->clearSelection();
+        E2E::window()->getCurrentCanvasView()->viewport()->update();
+        return PageMatch::canvasPixels(E2E::shot(shot), PageMatch::currentPage()->getPageSize().toSize());
+    }
+
+    // A document of a typed text, a drawn shape, a group at half opacity, a picture with a
+    // drop shadow and a hidden one, saved as a PSD and then as a native file, closed and
+    // opened again: the page shows what it showed, its tab the name it was saved under,
+    // every layer keeps its name and the hidden one its thumbnail.
+    void aRoundTripShowsThePageAsItWas()
+    {
+        CVDMainWindow *window = E2E::window();
+        window->setDocInfo({{"docWidth", 800}, {"docHeight", 400}, {"docRatio", 300}, {"docBgColor", "white"}});
+        typeATextAndLeaveItSelected(QStringLiteral("Round trip text"));
+        CVDRootObject *text = firstOfType(ObjectType::Text);
+        QVERIFY(text);
+        QCOMPARE(text->getAllAttributes().value(QStringLiteral("font_pointsize")).toInt(), 20);
+        const QSizeF textSize = text->GetGraphicsItemPtr()->boundingRect().size();
+
+        QVERIFY(E2E::real::click(QStringLiteral("toolVectorShapes")));
+        E2E::real::drag(PageMatch::windowPosOf(QPointF(420, 40)), PageMatch::windowPosOf(QPointF(520, 120)));
+        QTRY_VERIFY(PageMatch::currentPage()->getObjects().size() == 2);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+
+        IVdPage *page = PageMatch::currentPage();
+        const auto place = [&](const QString &name, const QColor &colour, const QPointF &at) {
+            CVDRootObject *picture = window->framework()->createObjectFromImage(
+                ObjectType::Image, [&] {
+                    QImage image(120, 80, QImage::Format_ARGB32);
+                    image.fill(colour);
+                    return image;
+                }(), 0, true, page);
+            if (picture && page->addObject(picture, at, false, false))
+                picture->setOtherParams({{QStringLiteral("object_name"), name}}, false);
+            return picture;
+        };
+        CVDRootObject *lower = place(QStringLiteral("Lower"), QColor(220, 40, 40), QPointF(40, 200));
+        CVDRootObject *upper = place(QStringLiteral("Upper"), QColor(250, 160, 0), QPointF(100, 240));
+        CVDRootObject *styled = place(QStringLiteral("Shadowed"), QColor(40, 80, 220), QPointF(300, 200));
+        CVDRootObject *hidden = place(QStringLiteral("Hidden"), QColor(0, 160, 60), QPointF(460, 220));
+        QVERIFY(lower && upper && styled && hidden);
+        QVERIFY(page->groupObjects({lower, upper}));
+        CVDRootObject *group = lower->parentObject();
+        QVERIFY(group && group->isGroup());
+        group->setOpacityEx(50, true);
+        styled->setOtherParams({{QStringLiteral("dropshadow_enable"), true},
+                                {QStringLiteral("dropshadow_distance"), 12}},
+                               true);
+        window->framework()->getCurrentDocument()->setModified(true);
+        window->updateObjectList(true, true);
+        CLayerController *layers = window->layerController();
+        const int hiddenRow = layers->getIndexByObjId(CLayerController::objectId(hidden));
+        QVERIFY(hiddenRow >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(hiddenRow)));
+        QTRY_VERIFY(!hidden->isShowContent());
+        const QStringList names = layerNames();
+        const QImage before = shownPage(QStringLiteral("32-before-saving"));
+        QVERIFY(!before.isNull());
+
+        const QString psd = m_dir.filePath(QStringLiteral("paint1.psd"));
+        const QString native = m_dir.filePath(QStringLiteral("paint1b.pvd"));
+        for (const QString &path : {psd, native}) {
+            BoxAnswerer confirm("primaryButton", QStringLiteral("33-saved-%1").arg(QFileInfo(path).suffix()));
+            DialogTyper typer(path);
+            QVERIFY(pressUntil(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [&typer] { return typer.seen(); }));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 20000);
+            QTRY_COMPARE(window->framework()->getCurrentDocument()->getFilePath(), path);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        const int documents = documentList()->rowCount();
+        QTRY_COMPARE(tabText(documents - 1), QStringLiteral("paint1b.pvd"));
+        QVERIFY(pressUntil(Qt::Key_W, Qt::ControlModifier, [documents] { return documentList()->rowCount() == documents - 1; }));
+        {
+            DialogTyper typer(native);
+            QVERIFY(pressUntil(Qt::Key_O, Qt::ControlModifier, [&typer] { return typer.seen(); }));
+        }
+        QTRY_COMPARE(documentList()->rowCount(), documents);
+        QTRY_VERIFY(PageMatch::showsAtActualSize(native, 5));
+        QTRY_COMPARE(tabText(documents - 1), QStringLiteral("paint1b.pvd"));
+        QTRY_COMPARE(layerNames(), names);
+        CVDRootObject *reopenedText = firstOfType(ObjectType::Text);
+        QVERIFY(reopenedText);
+        const QSizeF reopenedSize = reopenedText->GetGraphicsItemPtr()->boundingRect().size();
+        QVERIFY2(qAbs(reopenedSize.width() - textSize.width()) <= 1 && qAbs(reopenedSize.height() - textSize.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2, before %3 x %4").arg(reopenedSize.width()).arg(reopenedSize.height())
+                                .arg(textSize.width()).arg(textSize.height())));
+        const QImage after = shownPage(QStringLiteral("34-reopened"));
+        const PageMatch::Difference off = PageMatch::difference(after, before, 24);
+        // Edges may be smoothed a little differently; the shapes, colours and text may not.
+        if (off.count > before.width() * before.height() / 500)
+            PageMatch::keepPictures(QStringLiteral("34-round-trip"), after, before);
+        QVERIFY2(off.count <= before.width() * before.height() / 500,
+                 qPrintable(QStringLiteral("%1 pixels off, worst %2 at %3,%4")
+                                .arg(off.count).arg(off.worst).arg(off.at.x()).arg(off.at.y())));
+
+        // The hidden layer's row still shows its picture.
+        CVDRootObject *reopenedHidden = nullptr;
+        for (CVDRootObject *object : PageMatch::currentPage()->getAllObjects())
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Hidden"))
+                reopenedHidden = object;
+        QVERIFY(reopenedHidden);
+        QVERIFY(!reopenedHidden->isShowContent());
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(reopenedHidden));
+        QVERIFY(row >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QQuickItem *thumb = E2E::waitForShown(QStringLiteral("objListPreview_%1").arg(row));
+        QVERIFY(thumb);
+        const QPoint middle = E2E::windowRect(thumb).center();
+        E2E::shot(QStringLiteral("35-hidden-thumbnail"));
+        QTRY_VERIFY2(PictureCompare::near(E2E::pixelAt(E2E::grabScreen(), middle).rgb(), qRgb(0, 160, 60), 24),
+                     qPrintable(E2E::pixelAt(E2E::grabScreen(), middle).name()));
+    }
+
+    // ---- Working on after a close ----------------------------------------------------------
+
+    // A text typed on a new canvas and left selected: the object the window keeps as its
+    // current one.
+    void typeATextAndLeaveItSelected(const QString &words)
+    {
+        QVERIFY(newCanvasFromHome());
+        E2E::real::key(Qt::Key_T);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Text));
+        E2E::real::click(PageMatch::windowPosOf(QPointF(60, 60)));
+        QTRY_VERIFY(firstOfType(ObjectType::Text));
+        E2E::real::type(words);
+        QTRY_COMPARE(firstOfType(ObjectType::Text)->getAllAttributes().value(QStringLiteral("text")).toString(), words);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+        QTRY_VERIFY(E2E::window()->framework()->getCurrentDocument()->isModified());
+    }
+
+    // Each left-bar tool in turn, the pointer moved over the page and a stroke drawn.
+    void workWithEveryTool()
+    {
+        static const QStringList tools{
+            QStringLiteral("toolSelect"),      QStringLiteral("toolHand"),        QStringLiteral("toolBrush"),
+            QStringLiteral("toolEraser"),      QStringLiteral("toolPen"),         QStringLiteral("toolBucket"),
+            QStringLiteral("toolAdjustPen"),   QStringLiteral("tool_selection"),  QStringLiteral("tool_lasso"),
+            QStringLiteral("tool_polygon"),    QStringLiteral("toolVectorShapes"), QStringLiteral("toolBezierPen"),
+            QStringLiteral("toolText"),        QStringLiteral("toolArtText"),     QStringLiteral("toolDeform"),
+            QStringLiteral("toolSign"),        QStringLiteral("toolLoupe")};
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document);
+        // As the report has it: T, and the pointer over the page.
+        E2E::real::key(Qt::Key_T);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Text));
+        for (int step = 0; step < 5; ++step)
+            E2E::real::moveTo(PageMatch::windowPosOf(QPointF(40 + 30 * step, 50 + 20 * step)));
+        for (const QString &tool : tools) {
+            QVERIFY2(E2E::real::click(tool), qPrintable(tool));
+            for (int step = 0; step < 4; ++step)
+                E2E::real::moveTo(PageMatch::windowPosOf(QPointF(80 + 25 * step, 90 + 15 * step)));
+            E2E::real::drag(PageMatch::windowPosOf(QPointF(100, 120)), PageMatch::windowPosOf(QPointF(220, 180)));
+            E2E::real::key(Qt::Key_Escape);
+            QTRY_VERIFY2(!QApplication::activeModalWidget(), qPrintable(tool));
+            QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
+        }
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+    }
+
+    void everyToolWorksAfterADocumentCloses_data()
+    {
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("Ctrl+W, Yes") << QStringLiteral("ctrl+w") << QByteArray("primaryButton");
+        QTest::newRow("Ctrl+W, No") << QStringLiteral("ctrl+w") << QByteArray("secondaryButton");
+        QTest::newRow("tab's close, Yes") << QStringLiteral("tab") << QByteArray("primaryButton");
+        QTest::newRow("tab's close, No") << QStringLiteral("tab") << QByteArray("secondaryButton");
+        QTest::newRow("quit, Cancel") << QStringLiteral("ctrl+q") << QByteArray("cancelButton");
+    }
+
+    // Whatever way a changed document leaves (or stays, the quit cancelled), the next canvas
+    // takes every tool: nothing of the closed one is read.
+    void everyToolWorksAfterADocumentCloses()
+    {
+        QFETCH(QString, close);
+        QFETCH(QByteArray, answer);
+        typeATextAndLeaveItSelected(QStringLiteral("closing"));
+        IDocument *closing = E2E::window()->framework()->getCurrentDocument();
+        const int documents = documentList()->rowCount();
+        const QString target = m_dir.filePath(QStringLiteral("closed-%1.pvd").arg(++m_closes));
+        {
+            BoxAnswerer box(answer.constData(), QStringLiteral("29-close-question"));
+            std::unique_ptr<DialogTyper> typer;
+            if (answer == "primaryButton")
+                typer = std::make_unique<DialogTyper>(target);
+            if (close == QLatin1String("ctrl+w"))
+                E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+            else if (close == QLatin1String("tab"))
+                QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(documents - 1)));
+            else
+                E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(box.shown >= 1);
+            if (typer)
+                QTRY_VERIFY(typer->seen());
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        const bool stays = answer == "cancelButton";
+        QTRY_COMPARE(documentList()->rowCount(), stays ? documents : documents - 1);
+        QCOMPARE(E2E::window()->framework()->getDocuments().contains(closing), stays);
+        if (answer == "primaryButton")
+            QVERIFY(QFileInfo(target).size() > 0);
+
+        QVERIFY(newCanvasFromHome());
+        workWithEveryTool();
+        QVERIFY(E2E::window()->isVisible());
+        E2E::shot(QStringLiteral("30-worked-after-close-%1").arg(m_closes + (stays ? 100 : 0)));
     }
 };
 

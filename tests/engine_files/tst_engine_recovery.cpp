@@ -218,6 +218,26 @@ private slots:
         }
     }
 
+    // A document saved under a new name between two autosaves comes back once, with the
+    // name and the work of the later one.
+    void aRenamedDocumentIsRecoveredOnceUnderItsNewName()
+    {
+        IDocument *document = m_framework->createDocument(1, QStringLiteral("Blank image"), true);
+        change(document);
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+        document->setValue(QStringLiteral("docName"), QStringLiteral("paint1b.pvd"));
+        change(document);
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+        crashAndRestart();
+        QMap<QString, QString> unsaved;
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QCOMPARE(unsaved.size(), 1);
+        IDocument *restored = m_framework->createDocument(1, QString(), true);
+        QVERIFY(restored->loadFile(unsaved.firstKey(), false));
+        QCOMPARE(restored->getValue(QStringLiteral("docName")).toString(), QStringLiteral("paint1b.pvd"));
+        QCOMPARE(restored->getCurrentPage()->getObjects().size(), 2);
+    }
+
     // A disk that is full at every interval is told to the person once, not every time;
     // after a write that worked, the next failure is told again.
     void aFailingAutosaveIsToldOnce()

@@ -10,6 +10,8 @@
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
+#include "CVdCallback.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -19,6 +21,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -465,6 +468,46 @@ private slots:
         QVERIFY(view->rootObject()->findChild<QQuickItem *>("newImageSizeHint")->isVisible());
         window()->closeNewImage();
         QTRY_VERIFY(!window()->checkQmlDialogExists(page));
+    }
+
+    // What the window remembers of a closed document's objects goes with them: the pointer
+    // moving over the next canvas reads nothing of them, nor does an id that comes back.
+    void closingForgetsTheDocumentsObjects()
+    {
+        CVdCallback factory;
+        GetFramework()->setCallback(&factory);
+        auto noFactory = qScopeGuard([] { GetFramework()->setCallback(nullptr); });
+        newCanvas();
+        IVdPage *page = GetFramework()->getCurrentDocument()->getCurrentPage();
+        CVDRootObject *picture = placePicture(page, solidPicture(QSize(20, 20), Qt::red), QPointF(5, 5), true);
+        QVERIFY(picture);
+        QList<CVDRootObject *> selected{picture};
+        window()->NotifySelectionChanged(selected);
+        CVDRootObject *current = window()->d->m_currentObject;
+        QCOMPARE(current, picture);
+        window()->d->m_lastSelectedItem = picture;
+        window()->d->m_adjustLayer = picture;
+        const QString id = QString::number(reinterpret_cast<quintptr>(picture));
+        window()->d->m_textParamsObjId = id;
+        window()->d->m_objectMap.insert(id, picture);
+        GetFramework()->getCurrentDocument()->setModified(false);
+        QVERIFY(window()->closeDocument(0, false));
+
+        current = window()->d->m_currentObject;
+        CVDRootObject *lastSelected = window()->d->m_lastSelectedItem;
+        CVDRootObject *adjusted = window()->d->m_adjustLayer;
+        QVERIFY(!current);
+        QVERIFY(!lastSelected);
+        QVERIFY(!adjusted);
+        QVERIFY(window()->d->m_textParamsObjId.isEmpty());
+        QVERIFY(!window()->d->m_objectMap.contains(id));
+
+        newCanvas();
+        for (int tool : {int(ToolCode::Text), int(ToolCode::Selection), int(ToolCode::Select)}) {
+            GetFramework()->setCurrentTool(tool, false, nullptr);
+            QPoint at = window()->getCurrentCanvasView()->viewport()->mapToGlobal(QPoint(40, 40));
+            window()->slotMouseMove(at);
+        }
     }
 
     void clearingThePictureRestartsObjectNames()

@@ -211,6 +211,17 @@ bool CRecoveryManager::autosave(CDocument *document)
                              {QStringLiteral("saved_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
     if (!writeRecord(record, fields))
         return failedAutosave(record, document);
+    // One copy a document: a copy under a name it had before is older work, which would
+    // come back beside this one after a crash.
+    const QDir dir(folder);
+    for (const QFileInfo &other : dir.entryInfoList({QStringLiteral("*") + QLatin1String(kMainSuffix)},
+                                                    QDir::Files | QDir::NoSymLinks)) {
+        if (other.absoluteFilePath() == QFileInfo(main).absoluteFilePath())
+            continue;
+        const QString base = other.fileName().chopped(int(qstrlen(kMainSuffix)));
+        QFile::remove(other.absoluteFilePath());
+        QFile::remove(dir.filePath(base + QStringLiteral(".json")));
+    }
     failureTold = false;
     forgetRecoveredSession(document);
     return true;

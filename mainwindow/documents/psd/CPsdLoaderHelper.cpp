@@ -161,8 +161,8 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     const QString name = QFileInfo(path).fileName();
     document->setValue(QStringLiteral("docName"), name);
     const QSize size = document->getDocumentSize();
-    m_window->setDocInfo({{QStringLiteral("docName"), name},
-                          {QStringLiteral("docWidth"), double(size.width())},
+    // docInfo's name is the next new document's: the file's name stays with its document.
+    m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},
                           {QStringLiteral("docHeight"), double(size.height())},
                           {QStringLiteral("docRatio"), document->getDpi()}});
 }
