@@ -258,6 +258,21 @@ private slots:
         QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,,C"));
     }
 
+    // A group made empty and filled afterwards (the panel's New group) frames its members.
+    void groupFramesItsMembers()
+    {
+        build(QStringLiteral("A,B"));
+        find("A")->setPos(QPointF(200, 150), false);
+        find("A")->setSize(QSizeF(300, 200), false, true);
+        find("B")->setPos(QPointF(280, 210), false);
+        find("B")->setSize(QSizeF(300, 200), false, true);
+        CVDRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("G"));
+        QVERIFY(page->moveObjects(group, nullptr, {find("A"), find("B")}, true, QString(), true));
+        const QRectF members(200, 150, 380, 260);
+        QCOMPARE(group->getRotateObjPos(), members);
+        QCOMPARE(group->GetGraphicsItemPtr()->sceneTransform().mapRect(group->getClientRect()), members);
+    }
+
     void addAndDeleteWithUndo()
     {
         CVDRootObject *a = make("A");
