@@ -259,6 +259,16 @@ private slots:
         QTRY_COMPARE(qRound(slider->property("value").toDouble()), 100);
         E2E::shot(QStringLiteral("03e-opacity-undone"));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+
+        // The next Ctrl+Z takes the group back: no row of it stays. Ctrl+Y makes it again.
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(layers->getCount(), rows - 1);
+        for (int i = 0; i < layers->getCount(); ++i)
+            QCOMPARE(rowValue(i, "obj_type").toInt(), 0);
+        E2E::shot(QStringLiteral("03f-group-undone"));
+        E2E::real::key(Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(layers->getCount(), rows);
+        QTRY_COMPARE(rowValue(0, "obj_type").toInt(), 1);
     }
 
     void alignmentGridMovesThePictureToTheCorner()

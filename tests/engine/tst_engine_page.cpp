@@ -273,6 +273,29 @@ private slots:
         QCOMPARE(group->GetGraphicsItemPtr()->sceneTransform().mapRect(group->getClientRect()), members);
     }
 
+    // New group as the panel makes it, in one step: an empty group, then the members moved
+    // in. Undo leaves no group behind; redo brings it back with its members.
+    void newGroupWithMembersIsOneStep()
+    {
+        build(QStringLiteral("A,B,C"));
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+        undo->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
+        CVDRootObject *group = page->createGroup(nullptr, find("C"), QStringLiteral("G"));
+        QVERIFY(page->moveObjects(group, nullptr, {find("A"), find("B")}, true, QString(), true));
+        undo->endUndoGroup();
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,G,C"));
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,C"));
+        fw->redo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,G,C"));
+        QCOMPARE(names(page->getObjects().first()->getChildObjects(3)), QStringLiteral("A,B"));
+        // Outside a step a group is made without one, as before.
+        page->createGroup(nullptr, nullptr, QStringLiteral("H"));
+        QCOMPARE(undo->count(), steps + 1);
+    }
+
     void addAndDeleteWithUndo()
     {
         CVDRootObject *a = make("A");
