@@ -174,8 +174,18 @@ private slots:
         CVDRootObject *placed = page()->getObjects().last();
         QCOMPARE(placed->GetType(), int(ObjectType::Text));
         QTRY_VERIFY(page()->getSelectedObjects().contains(placed));
-        E2E::real::key(Qt::Key_Escape);
+        // Properties shows the new text, not the one selected before.
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QQuickItem *x = E2E::waitForShown(QStringLiteral("attrPosX"));
+        QVERIFY(x);
+        // Its frame, give or take the text's padding.
+        QTRY_VERIFY2(qAbs(x->property("value").toInt() - placed->getPos().x()) <= 2,
+                     qPrintable(x->property("value").toString()));
         E2E::shot(QStringLiteral("06b-text-on-the-page"));
+        // Back to the select tool, where the next case starts.
+        E2E::real::key(Qt::Key_Escape);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
     }
 
     void canvasPanelFillsThePageWithAGradient()
