@@ -25,7 +25,7 @@ QString textForKind(int kind)
 COtherParamCommand::COtherParamCommand(ICanvasHost *host, CVDRootObject *object, int kind, QUndoCommand *parent)
     : CWbUndoCmd(parent), m_host(host), m_object(CBaseObject::fromRoot(object)), m_kind(kind)
 {
-    setText(QStringLiteral("IDS_IMAGE_ADJUST_POS"));
+    setText(textForKind(kind));
 }
 
 COtherParamCommand::COtherParamCommand(CVDRootObject *object, const QVariantMap &redoParams,
@@ -63,7 +63,8 @@ void COtherParamCommand::apply(const QByteArray &record, bool fromUndo)
         stream >> opacity;
         if (stream.status() != QDataStream::Ok)
             opacity = 0;
-        m_object->setOpacity(opacity);
+        // Committed, so the layer row and the panels follow.
+        m_object->setOpacityEx(opacity, true);
         break;
     }
     case Position: {

@@ -68,6 +68,11 @@ public:
     // Nothing in the window installs labels; a caller that shows the texts does.
     void setInfoLabels(QLabel *positionLabel, QLabel *documentLabel);
     void simulateMouseRelease();
+    // The next left press on the canvas carries these modifiers too, as if held: a way to a
+    // modifier click where the window manager takes the modifier's drags (Alt). Then
+    // nextPressModifiersTaken is emitted; no modifiers cancel it.
+    void setNextPressModifiers(Qt::KeyboardModifiers modifiers) { m_nextPressModifiers = modifiers; }
+    Qt::KeyboardModifiers nextPressModifiers() const { return m_nextPressModifiers; }
     bool skipNextPress() const { return m_skipNextPress; }
 
     void paintOpengl(QPainter *painter) override;
@@ -84,6 +89,7 @@ signals:
     void eventMouseMove(QPoint &ptCursor);
     void eventMouseRelease();
     void scrollValueChanged();
+    void nextPressModifiersTaken();
 
 public slots:
     void slot_ClickMenu1() {}
@@ -156,6 +162,7 @@ private:
     int m_painterLayer = 0;
     bool m_painterImageValid = false;
     bool m_inputDisabled = false;
+    Qt::KeyboardModifiers m_nextPressModifiers = Qt::NoModifier;
     // A touch paints from where it went down once it moves: a tap leaves nothing.
     QPointF m_touchPressPos;
     bool m_touchPressPending = false;

@@ -149,6 +149,11 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
 {
     if (m_inputDisabled)
         return;
+    if (m_nextPressModifiers != Qt::NoModifier && event->button() == Qt::LeftButton) {
+        event->setModifiers(event->modifiers() | m_nextPressModifiers);
+        m_nextPressModifiers = Qt::NoModifier;
+        emit nextPressModifiersTaken();
+    }
     m_pressPending = true;
     storeMouse(event);
     const int tool = currentToolType();

@@ -127,6 +127,35 @@ Item {
             value: 30
             onMoved: page.send()
         }
+        // Alt+click sets the clone source; where the window manager takes Alt+drags for
+        // itself, this button makes the next click on the picture the source instead.
+        VdIconButton {
+            id: pickSource
+            objectName: "clonePickSource"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: page.chosenKey === "clone"
+            width: Theme.px(30)
+            height: Theme.px(30)
+            iconSize: Theme.px(18)
+            iconName: "crosshairs"
+            // The bar has no room for a caption: the tip names the button.
+            tip: Theme.tr("IDS_CLONE_SET_SOURCE", "Set source")
+            shortcut: "Alt+click"
+            onClicked: {
+                checked = !checked
+                appMainWindow.setCloneSourcePicking(checked)
+            }
+            onVisibleChanged: {
+                if (!visible && checked) {
+                    checked = false
+                    appMainWindow.setCloneSourcePicking(false)
+                }
+            }
+            Connections {
+                target: appMainWindow
+                function onCloneSourcePicked() { pickSource.checked = false }
+            }
+        }
         VdToolSlider {
             id: intensity
             anchors.verticalCenter: parent.verticalCenter

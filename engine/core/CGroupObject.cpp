@@ -98,6 +98,11 @@ QRectF CGroupObject::getRotateObjPos() const
     return m_children.isEmpty() ? QRectF(m_pos, m_size) : membersBounds();
 }
 
+QRectF CGroupObject::getClientRect() const
+{
+    return m_children.isEmpty() ? CBaseObject::getClientRect() : membersBounds();
+}
+
 QRectF CGroupObject::boundingRect() const { return QRectF(); }
 void CGroupObject::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) {}
 

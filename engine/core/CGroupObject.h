@@ -26,6 +26,9 @@ public:
     void setPos(QPointF pos, bool withUndo) override;
     QSizeF getSize() const override;
     QRectF getRotateObjPos() const override;
+    // The members' bounds (the item stays at the origin), so the frame and its handles
+    // sit around the members.
+    QRectF getClientRect() const override;
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void setBelongPage(IVdPage *page) override;

@@ -679,6 +679,9 @@ void CPageInteraction::finishCreation(QPointF pos, Qt::KeyboardModifiers modifie
 
 void CPageInteraction::placeText(QPointF pos)
 {
+    // Beside the page there is nothing to write on.
+    if (!m_page->getPageRect().contains(pos))
+        return;
     IFramework *fw = framework();
     CVDRootObject *text = fw ? fw->createObject(ObjectType::Text, 0, true, m_page) : nullptr;
     if (text && !m_page->addObject(text, pos, true, true))

@@ -383,6 +383,22 @@ QImage CSelectionObject::floodRegion(const QImage &picture, QPoint seed, bool co
     return mask;
 }
 
+bool CSelectionObject::limitToRegion(QImage &shape) const
+{
+    if (shape.size() != m_mask.size())
+        return false;
+    bool any = false;
+    for (int y = 0; y < shape.height(); ++y) {
+        uchar *row = shape.scanLine(y);
+        const uchar *kept = m_mask.constScanLine(y);
+        for (int x = 0; x < shape.width(); ++x) {
+            row[x] = std::min(row[x], kept[x]);
+            any = any || row[x] != 0;
+        }
+    }
+    return any;
+}
+
 bool CSelectionObject::pressAt(QPointF pos)
 {
     ensureOnScene();
@@ -400,10 +416,16 @@ bool CSelectionObject::pressAt(QPointF pos)
             target = pictureAt(pos);
         if (picture.rect().contains(pixel))
             m_lastColor = QColor::fromRgba(picture.pixel(pixel));
-        const QImage region = floodRegion(picture, pixel, m_shape != QLatin1String("color_range"));
+        QImage region = floodRegion(picture, pixel, m_shape != QLatin1String("color_range"));
         if (region.isNull())
             return false;
         if (bucket) {
+            // A selection limits the fill as it limits the brush: the part of the colour
+            // region inside it, and nothing for a click outside it.
+            if (hasSelectionRegion()
+                && (!m_mask.rect().contains(pixel) || !m_mask.constScanLine(pixel.y())[pixel.x()]
+                    || !limitToRegion(region)))
+                return false;
             const QImage kept = m_mask;
             m_mask = region;
             const bool filled = fillPicture(target, bucketColor());

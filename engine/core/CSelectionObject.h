@@ -81,6 +81,9 @@ private:
     // What magic, colour range and bucket look at: that picture alone, else the page.
     QImage samplePicture(CVDRootObject *picture) const;
     QImage floodRegion(const QImage &picture, QPoint seed, bool contiguous) const;
+    // Keeps of shape (a mask of the region's size) what lies in the region; false when
+    // nothing does.
+    bool limitToRegion(QImage &shape) const;
     QImage shapeMask(const QPainterPath &path) const;
     QPainterPath dragPath(QPointF from, QPointF to) const;
     void finishShape(const QImage &shapeMask);

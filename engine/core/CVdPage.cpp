@@ -884,7 +884,10 @@ CVDRootObject *CVdPage::createGroup(CVDRootObject *parent, CVDRootObject *before
     if (before && before->parentObject() == parent && list.contains(before))
         index = list.indexOf(before);
     sim.insert(group, parent, index);
-    runPlacement(sim.placements(this), UndoId::AddRemove, QString(), false, CTreeChangeCmd::AddRemove, {}, {});
+    // Made inside an open step (New group with its members), the group is part of it: an
+    // undo takes the group away with the members' move.
+    const bool inStep = undoStack()->groupDepth() > 0;
+    runPlacement(sim.placements(this), UndoId::AddRemove, QString(), inStep, CTreeChangeCmd::AddRemove, {}, {group});
     return group;
 }
 

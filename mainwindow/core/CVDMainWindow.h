@@ -296,6 +296,7 @@ signals:
     void notifyAdjustPenTypeChanged(const QString &pentype, const QString &toolname, const QString &iconurl);
     void notifyAdjustPenClicked(const QString &pentype);
     void notifyAdjustPenToolTypeClicked(const QString &pentype);
+    void cloneSourcePicked();
     void notifyLeftToolAdjustPenClicked(const QString &pentype, const QString &penname, const QString &penicon);
     void painterSelectedChanged(int painter_mode);
     void notifyDeformToolChanged(const QString &tooltype, const QString &toolname, const QString &iconurl, bool bCallback = false);

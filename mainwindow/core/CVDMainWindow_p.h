@@ -288,6 +288,9 @@ struct CVDMainWindow::State {
     QVariantMap m_otherParams;
     // The object whose parameters m_otherParams holds (its id).
     QString m_otherParamsObjId;
+    // Opacity before the previews of a slider drag, and whose it is (empty: none taken).
+    int m_opacityBeforeEdit = 100;
+    QString m_opacityObjId;
     QVariantMap m_textParams;
     // Text family: the "startview" snapshot kept for "cancel", and whose it is.
     QVariantMap m_textCancelParams;

@@ -145,8 +145,11 @@ void CVDMainWindow::createBlankImage(const QString &strObjName, int, int, const 
 {
     d->m_switchingTool = true;
     if (IVdPage *page = GetCurrentPage()) {
-        if (page->createBlankImage(strObjName, inputBgColor, bAddToUndo, selectObject, useEmptyImage))
+        if (CVDRootObject *blank = page->createBlankImage(strObjName, inputBgColor, bAddToUndo, selectObject, useEmptyImage)) {
             updateObjectList(true, true);
+            // The new layer is the one the brush paints into next.
+            setObjLayerListCurrent(blank);
+        }
     }
     d->m_switchingTool = false;
 }

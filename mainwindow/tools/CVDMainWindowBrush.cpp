@@ -709,6 +709,17 @@ bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
     return true;
 }
 
+void CVDMainWindow::setCloneSourcePicking(bool picking)
+{
+    CVDGraphicsView *view = d->m_graphicsView;
+    if (!view)
+        return;
+    // The clone pen sets its source on an Alt+click: the next click counts as one.
+    view->setNextPressModifiers(picking ? Qt::AltModifier : Qt::NoModifier);
+    connect(view, &CVDGraphicsView::nextPressModifiersTaken, this, &CVDMainWindow::cloneSourcePicked,
+            Qt::UniqueConnection);
+}
+
 void CVDMainWindow::selectArtPenImage(const QString &path, double stampscale, int stampopacity)
 {
     if (d->m_framework)

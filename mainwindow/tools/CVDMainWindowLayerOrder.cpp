@@ -399,7 +399,9 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
             group->setOtherParams(QStringLiteral("obj_expand"), false);
         }
         page->clearSelection();
+        // The group's row is the one the panel acts on next (its opacity, the brush).
         d->m_layerController->setLayerSelected(row, true);
+        d->m_layerController->setLayerMain(row, true);
         group->doSelected(true, false);
     }
     d->m_framework->endUndoGroup();

@@ -216,10 +216,12 @@ void CVDMainWindow::updateObjectList(bool announceSelection, bool markSelection)
         for (CVDRootObject *obj : qAsConst(selected)) {
             const int row = d->m_layerController->getIndexByObjId(CLayerController::objectId(obj));
             if (row >= 0)
-                d->m_layerController->getModel()->setProperty(row, QStringLiteral("obj_selected"), true);
+                d->m_layerController->setLayerSelected(row, true);
         }
         if (selected.size() == 1) {
             d->m_mainObjId = CLayerController::objectId(selected.first());
+            // The one highlighted row is the layer the panel and the brush act on.
+            d->m_layerController->setLayerMain(d->m_layerController->getIndexByObjId(d->m_mainObjId), true);
             qDebug() << "updateObjectList main object:" << d->m_mainObjId;
         }
     }

@@ -401,8 +401,33 @@ void CVDMainWindow::setActiveAction(int actionIndex, CVDRootObject *pObj)
 
 void CVDMainWindow::setOpacity(int value, const QString &action)
 {
-    if (CVDRootObject *obj = getSelectedLayerObject())
-        obj->setOpacityEx(value, action == QLatin1String("confirm"));
+    CVDRootObject *obj = getSelectedLayerObject();
+    if (!obj)
+        return;
+    // The drag's first preview keeps the opacity it started from: the confirm makes one step of it.
+    const QString objId = CLayerController::objectId(obj);
+    if (d->m_opacityObjId != objId) {
+        d->m_opacityBeforeEdit = obj->getOpacityEx();
+        d->m_opacityObjId = objId;
+    }
+    if (action != QLatin1String("confirm")) {
+        obj->setOpacityEx(value, false);
+        return;
+    }
+    const int before = d->m_opacityBeforeEdit;
+    d->m_opacityObjId.clear();
+    obj->setOpacityEx(value, true);
+    const int after = obj->getOpacityEx();
+    if (after == before)
+        return;
+    auto *command = new COtherParamCommand(nullptr, obj, COtherParamCommand::Opacity);
+    {
+        QDataStream redo(&command->redoRecord(), QIODevice::WriteOnly);
+        redo << qint32(after);
+        QDataStream undo(&command->undoRecord(), QIODevice::WriteOnly);
+        undo << qint32(before);
+    }
+    CUndoRedo::GetInstance()->push(command);
 }
 
 int CVDMainWindow::getOpacity()

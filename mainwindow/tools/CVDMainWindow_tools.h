@@ -368,6 +368,8 @@ public:
     Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon = false, const QString &shapetype = QString(), bool offSignal = false);
     Q_INVOKABLE virtual void showMoreSelection(const QString &tooltype = QStringLiteral("SELECTION"));
     Q_INVOKABLE bool doSelectAdjustPen(const QString &pentype, bool offSignal = false);
+    // The clone pen's next click on the canvas sets its source (cloneSourcePicked follows).
+    Q_INVOKABLE void setCloneSourcePicking(bool picking);
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation = false);

@@ -179,6 +179,10 @@ void CLayerController::setLayerSelected(int index, bool bSelected)
     m_model->setProperty(index, QStringLiteral("obj_selected"), bSelected);
     if (!bSelected)
         m_model->setProperty(index, QStringLiteral("obj_is_main"), false);
+    // As a row built selected: the first selected row is the main one, the layer that the
+    // panel and the brush act on.
+    else if (isRow(index) && !hasMainRow())
+        m_model->setProperty(index, QStringLiteral("obj_is_main"), true);
 }
 
 void CLayerController::setLayerMain(int index, bool isMain)

@@ -444,6 +444,14 @@
         <translation>修改属性</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_ADJUST_OPCITY</source>
+        <translation>修改不透明度</translation>
+    </message>
+    <message>
+        <source>IDS_CLONE_SET_SOURCE</source>
+        <translation>设置源点</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_fill</source>
         <translation>填充</translation>
     </message>

@@ -1460,6 +1460,14 @@
         <translation>Change properties</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_ADJUST_OPCITY</source>
+        <translation>Change opacity</translation>
+    </message>
+    <message>
+        <source>IDS_CLONE_SET_SOURCE</source>
+        <translation>Set source</translation>
+    </message>
+    <message>
         <source>IDS_IMAGE_fill</source>
         <translation>Fill</translation>
     </message>

@@ -6,7 +6,10 @@
 #include "CObjectListModel.h"
 #include "E2ERealInput.h"
 
+#include "CLayerController.h"
 #include "CPenSizer.h"
+#include "CVDRootObject.h"
+#include "IVdPage.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "EngineCodes.h"
@@ -90,6 +93,14 @@ void strokeThrough(const QVector<QPoint> &points)
     for (int i = 1; i < points.size(); ++i)
         QTest::mouseMove(handle, points.at(i));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, points.last());
+}
+
+QString brushColour() { return E2E::window()->getParamForPainter().value(QStringLiteral("color")).toString().toUpper(); }
+
+QVariant sizeShown()
+{
+    QQuickItem *slider = E2E::item(QStringLiteral("painterSize"));
+    return slider ? QVariant(qRound(slider->property("value").toDouble())) : QVariant();
 }
 
 // Black on the white page: 0 full coverage, 255 none.
@@ -348,6 +359,110 @@ private slots:
         QVERIFY(E2E::waitForPixel(QStringLiteral("10-touch-band"), canvasPoint(0, -30), QColor(255, 0, 0)));
         const int width = redRun(E2E::grabScreen(), canvasPoint(0, -30));
         QVERIFY2(width >= BandSize - 4 && width <= BandSize + 2, qPrintable(QString::number(width)));
+    }
+
+    // The brush keeps the colour a person chose when the brush is chosen again, by key.
+    void colourStaysWhenTheBrushIsChosenAgain()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("painterSwatch2")));
+        QTRY_COMPARE(brushColour(), QStringLiteral("#FFFF0000"));
+        E2E::real::key(Qt::Key_V);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Select));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("painterToolBar")));
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterHex")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("painterHex")), QStringLiteral("FF0000"));
+        QCOMPARE(brushColour(), QStringLiteral("#FFFF0000"));
+        E2E::real::drag(canvasPoint(-200, 200), canvasPoint(200, 200));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("11-red-after-choosing-again"), canvasPoint(0, 200), QColor(255, 0, 0)));
+    }
+
+    // A colour code typed in the bar: Return applies it and gives the keys back to the tools.
+    void returnInTheColourCodeGivesTheKeysBack()
+    {
+        QQuickItem *field = E2E::waitForItem(QStringLiteral("painterHex"));
+        QVERIFY(field);
+        QVERIFY(E2E::real::click(QStringLiteral("painterHex")));
+        QTRY_VERIFY(field->hasActiveFocus());
+        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::type(QStringLiteral("0080FF"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(brushColour(), QStringLiteral("#FF0080FF"));
+        QTRY_VERIFY(!field->hasActiveFocus());
+        const QVariant before = sizeShown();
+        E2E::real::key(Qt::Key_BracketRight);
+        QTRY_VERIFY(sizeShown().toInt() > before.toInt());
+        QCOMPARE(E2E::itemText(QStringLiteral("painterHex")), QStringLiteral("0080FF"));
+        E2E::shot(QStringLiteral("12-colour-code-then-bracket"));
+        E2E::real::key(Qt::Key_BracketLeft);
+        QTRY_COMPARE(sizeShown(), before);
+        E2E::real::key(Qt::Key_E);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Eraser));
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+    }
+
+    // V after painting, then a click on the painted layer's row: Properties shows that layer,
+    // with its Adjust and Attributes.
+    void layerClickedAfterLeavingTheBrushShowsItsProperties()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        E2E::real::drag(canvasPoint(-200, 100), canvasPoint(200, 100));
+        E2E::real::key(Qt::Key_V);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Select));
+        E2E::shot(QStringLiteral("15-after-v"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QQuickItem *row = E2E::waitForShown(QStringLiteral("objListItem_0"));
+        QVERIFY(row);
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_0")));
+        QTRY_VERIFY(E2E::window()->layerController()->getLayerSelected(0));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::real::click(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("attrOpacity")));
+        E2E::shot(QStringLiteral("16-layer-attributes-after-v"));
+        QVERIFY(E2E::real::click(QStringLiteral("propertiesShowEffects")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("objectEffectPanel")));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // The round AI button opens the AI bar while the brush is the tool, and closes it again.
+    void aiButtonOpensTheBarWithTheBrush()
+    {
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
+        // Right after a stroke, as a person reaches for it.
+        E2E::real::drag(canvasPoint(-200, 120), canvasPoint(200, 120));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar"), 5000));
+        E2E::shot(QStringLiteral("17-ai-bar-with-the-brush"));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("aigcBottomToolBar")));
+    }
+
+    // Insert > Blank layer: the highlighted new layer is where B and a stroke paint.
+    void brushPaintsIntoTheNewBlankLayer()
+    {
+        E2E::real::key(Qt::Key_V);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Select));
+        IVdPage *page = E2E::window()->GetCurrentPage();
+        const int count = page->getObjects().size();
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("topInsertMenu"), QStringLiteral("Blank layer")));
+        QTRY_COMPARE(page->getObjects().size(), count + 1);
+        CVDRootObject *blank = page->getObjects().last();
+        CLayerController *layers = E2E::window()->layerController();
+        const int row = layers->getIndexByObjId(CLayerController::objectId(blank));
+        QTRY_VERIFY(row >= 0 && layers->getLayerSelected(row));
+        E2E::shot(QStringLiteral("13-blank-layer-highlighted"));
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(canvasPoint(-200, 240), canvasPoint(200, 240));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("14-painted-into-blank-layer"), canvasPoint(0, 240),
+                                  QColor(0, 128, 255)));
+        QCOMPARE(page->getObjects().size(), count + 1);
+        QCOMPARE(view()->getPainterObject(), blank);
     }
 };
 

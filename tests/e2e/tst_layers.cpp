@@ -16,6 +16,7 @@
 #include "IVdPage.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QQmlContext>
 #include <QQuickWidget>
 #include <QLabel>
@@ -91,16 +92,19 @@ QColor over(const QColor &top, const QColor &below, double alpha)
     return QColor(mix(top.red(), below.red()), mix(top.green(), below.green()), mix(top.blue(), below.blue()));
 }
 
-// Selects the row and shows its attributes in the Properties tab, opacity slider included.
+// Selects the row (none: keeps the selection) and shows its attributes in the Properties
+// tab, opacity slider included.
 QQuickItem *opacitySliderOf(int row)
 {
-    if (!E2E::real::click(QStringLiteral("rightTabLayers")))
-        return nullptr;
-    E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row));
-    if (!E2E::real::click(QStringLiteral("objListItem_%1").arg(row)))
-        return nullptr;
-    if (!QTest::qWaitFor([row] { return rowValue(row, "obj_selected").toBool(); }))
-        return nullptr;
+    if (row >= 0) {
+        if (!E2E::real::click(QStringLiteral("rightTabLayers")))
+            return nullptr;
+        E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row));
+        if (!E2E::real::click(QStringLiteral("objListItem_%1").arg(row)))
+            return nullptr;
+        if (!QTest::qWaitFor([row] { return rowValue(row, "obj_selected").toBool(); }))
+            return nullptr;
+    }
     if (!E2E::real::click(QStringLiteral("rightTabProperties")))
         return nullptr;
     // A picture's Properties tab may open on its adjustments.
@@ -216,6 +220,55 @@ private slots:
         QTRY_VERIFY(E2E::item(QStringLiteral("objListItem_1"))
                     && E2E::item(QStringLiteral("objListItem_1"))->height() == 0.0);
         E2E::shot(QStringLiteral("03-collapsed-group"));
+    }
+
+    // Right after New group the group is the layer the panel acts on: its frame goes round
+    // its members, the first opacity change fades it, and Ctrl+Z takes back that change
+    // alone, named in the history.
+    void newGroupTakesTheFirstOpacityChangeAsOneStep()
+    {
+        CVDMainWindow *window = E2E::window();
+        CLayerController *layers = window->layerController();
+        QTRY_COMPARE(rowValue(0, "obj_type").toInt(), 1);
+        CVDRootObject *group = window->getObjectById(rowId(0));
+        QVERIFY(group && group->isGroup());
+        QCOMPARE(window->getSelectedLayerObject(), group);
+        QRectF members;
+        for (CVDRootObject *member : group->getChildObjects(3))
+            members |= member->getRotateObjPos();
+        QCOMPARE(group->GetGraphicsItemPtr()->sceneTransform().mapRect(group->getClientRect()), members);
+        E2E::shot(QStringLiteral("03b-new-group-framed"));
+
+        const int rows = layers->getCount();
+        QQuickItem *slider = opacitySliderOf(-1);
+        QVERIFY(slider);
+        QCOMPARE(window->getSelectedLayerObject(), group);
+        E2E::shot(QStringLiteral("03c-group-opacity-slider"));
+        E2E::real::click(sliderPoint(slider, 0.5));
+        QTRY_VERIFY2(group->getOpacityEx() > 20 && group->getOpacityEx() < 80,
+                     qPrintable(QString::number(group->getOpacityEx())));
+        QTRY_COMPARE(lastHistoryName(), QStringLiteral("Change opacity"));
+        E2E::shot(QStringLiteral("03d-new-group-half-opacity"));
+
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(group->getOpacityEx(), 100);
+        // The group is still there, with its rows, and the slider shows the opacity back.
+        QCOMPARE(window->getObjectById(rowId(0)), group);
+        QCOMPARE(layers->getCount(), rows);
+        QCOMPARE(group->getChildObjects(3).size(), 2);
+        QTRY_COMPARE(qRound(slider->property("value").toDouble()), 100);
+        E2E::shot(QStringLiteral("03e-opacity-undone"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+
+        // The next Ctrl+Z takes the group back: no row of it stays. Ctrl+Y makes it again.
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(layers->getCount(), rows - 1);
+        for (int i = 0; i < layers->getCount(); ++i)
+            QCOMPARE(rowValue(i, "obj_type").toInt(), 0);
+        E2E::shot(QStringLiteral("03f-group-undone"));
+        E2E::real::key(Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(layers->getCount(), rows);
+        QTRY_COMPARE(rowValue(0, "obj_type").toInt(), 1);
     }
 
     void alignmentGridMovesThePictureToTheCorner()

@@ -6,6 +6,7 @@
 
 #include "CBaseObject.h"
 #include "CObjectListModel.h"
+#include "CUndoRedo.h"
 #include "CImageObject.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -346,6 +347,85 @@ private slots:
         QVERIFY(E2E::waitForPixel(QStringLiteral("28-brush-undone"), E2E::toWindow(QPointF(160, 200)), Red));
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         E2E::window()->closeSelection();
+    }
+
+    // A lasso over the blue half (the page is 500 wide since the cut, red to 250): the
+    // bucket fills the blue inside the loop only.
+    void bucketKeepsInsideTheSelection()
+    {
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::real::click(QStringLiteral("tool_polygon")));
+        QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("lasso"));
+        E2E::real::press(E2E::toWindow(QPointF(280, 60)));
+        for (const QPointF corner : {QPointF(470, 60), QPointF(280, 340), QPointF(281, 62)})
+            E2E::real::moveTo(E2E::toWindow(corner));
+        E2E::real::release();
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 20000);
+        const int pixels = E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt();
+        const QColor before = shown(QPointF(310, 110));
+        QVERIFY(near(before, Blue));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
+        QTRY_VERIFY(E2E::window()->isPaintBucketActive());
+        E2E::real::click(E2E::toWindow(QPointF(310, 110)));
+        QTRY_VERIFY2(!near(shown(QPointF(310, 110)), Blue), qPrintable(shown(QPointF(310, 110)).name()));
+        E2E::shot(QStringLiteral("29a-bucket-in-lasso"));
+        // Outside the loop the blue stays: beyond its slanted edge and below it.
+        for (const QPointF outside : {QPointF(450, 300), QPointF(490, 100), QPointF(350, 330)})
+            QVERIFY2(near(shown(outside), Blue), qPrintable(shown(outside).name()));
+        QCOMPARE(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt(), pixels);
+        // A click outside the loop fills nothing.
+        const int steps = CUndoRedo::GetInstance()->count();
+        E2E::real::click(E2E::toWindow(QPointF(450, 300)));
+        QTest::qWait(300);
+        QVERIFY(near(shown(QPointF(450, 300)), Blue));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps);
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("29b-bucket-undone"), E2E::toWindow(QPointF(310, 110)), Blue));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::window()->closeSelection();
+    }
+
+    // The clone pen's source without Alt (window managers take Alt+drags): its bar's Set
+    // source button makes the next click the source; a drag then copies from there.
+    void cloneSourceSetFromThePenBar()
+    {
+        QVERIFY(pickPicture());
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        QVERIFY(E2E::real::click(QStringLiteral("adjustPen_clone")));
+        auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture()));
+        QVERIFY(image);
+        QTRY_COMPARE(image->pixelTool(), QStringLiteral("clone"));
+        QQuickItem *button = E2E::waitForItem(QStringLiteral("clonePickSource"));
+        QVERIFY(button);
+        QVERIFY(button->property("tip").toString().startsWith(QStringLiteral("Set source")));
+        // The bar lays itself out again as the pen's row shows: click once it stands still.
+        QRect place;
+        int still = 0;
+        for (int poll = 0; poll < 50 && still < 3; ++poll) {
+            QTest::qWait(50);
+            const QRect now = E2E::windowRect(button);
+            still = now == place && now.width() > 0 ? still + 1 : 0;
+            place = now;
+        }
+        QCOMPARE(still, 3);
+        BoxCloser boxes;
+        E2E::shot(QStringLiteral("31-clone-pen-bar"));
+        QVERIFY(E2E::real::click(QStringLiteral("clonePickSource")));
+        QTRY_VERIFY(button->property("checked").toBool());
+        E2E::shot(QStringLiteral("31b-clone-set-source"));
+        E2E::real::click(E2E::toWindow(QPointF(100, 200)));
+        QTRY_VERIFY(!button->property("checked").toBool());
+        QVERIFY(near(shown(QPointF(100, 200)), Red));
+        // Copied from the source, 300 to the left: red over the blue half.
+        E2E::real::drag(E2E::toWindow(QPointF(400, 150)), E2E::toWindow(QPointF(400, 250)));
+        QTRY_VERIFY2(near(shown(QPointF(400, 200)), Red), qPrintable(shown(QPointF(400, 200)).name()));
+        QVERIFY(near(shown(QPointF(470, 200)), Blue));
+        E2E::shot(QStringLiteral("32-cloned-from-the-source"));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts()));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("33-clone-undone"), E2E::toWindow(QPointF(400, 200)), Blue));
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
+        GetFramework()->setCurrentTool(ToolCode::Select, true);
     }
 
     void selectionShapeFromTheCornerArrow()

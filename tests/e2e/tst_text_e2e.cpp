@@ -1,6 +1,7 @@
 // Text on the page in the running application: typing a new text, restyling it from the
 // text tool bar, editing it again with a double click, undo, and a gradient page fill.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CPadController.h"
 #include "CVDAppInstance.h"
@@ -148,6 +149,43 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("textInputConfirm")));
         QTRY_VERIFY(!E2E::window()->getQmlDialogMap().contains(QStringLiteral("./pad/VdMeTextInputDialog.qml")));
         QCOMPARE(textOf(box), QStringLiteral("Typed"));
+    }
+
+    // A text click beside the page places nothing there; on the page it places a text.
+    void textClickBesideThePagePlacesNothing()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolText")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        const int before = page()->getObjects().size();
+        const QRectF sheet = page()->getPageRect();
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        // Below the page, else beside it on the right: clear of the left tool bar.
+        const QRect shown(view->mapTo(E2E::window(), QPoint()), view->size() - QSize(20, 20));
+        QPoint beside = windowPoint(QPointF(sheet.center().x(), sheet.bottom() + 30));
+        if (!shown.contains(beside))
+            beside = windowPoint(QPointF(sheet.right() + 30, sheet.center().y()));
+        QVERIFY2(shown.contains(beside), "no canvas beside the page");
+        E2E::real::click(beside);
+        QTest::qWait(500);
+        QCOMPARE(page()->getObjects().size(), before);
+        E2E::shot(QStringLiteral("06a-text-click-beside-the-page"));
+        E2E::real::click(windowPoint(sheet.topLeft() + QPointF(300, 300)));
+        QTRY_COMPARE(page()->getObjects().size(), before + 1);
+        CVDRootObject *placed = page()->getObjects().last();
+        QCOMPARE(placed->GetType(), int(ObjectType::Text));
+        QTRY_VERIFY(page()->getSelectedObjects().contains(placed));
+        // Properties shows the new text, not the one selected before.
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QQuickItem *x = E2E::waitForShown(QStringLiteral("attrPosX"));
+        QVERIFY(x);
+        // Its frame, give or take the text's padding.
+        QTRY_VERIFY2(qAbs(x->property("value").toInt() - placed->getPos().x()) <= 2,
+                     qPrintable(x->property("value").toString()));
+        E2E::shot(QStringLiteral("06b-text-on-the-page"));
+        // Back to the select tool, where the next case starts.
+        E2E::real::key(Qt::Key_Escape);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
     }
 
     void canvasPanelFillsThePageWithAGradient()

@@ -1128,6 +1128,30 @@ private slots:
         QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("inkvane-gmic-refused.png"))));
     }
 
+    // A sticker: clear around, half-clear at its rim. Noise changes its colours only.
+    void gmicNoiseKeepsTheAlpha_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("gaussian") << "noise 60,0";
+        QTest::newRow("salt and pepper") << "noise 60,2";
+    }
+    void gmicNoiseKeepsTheAlpha()
+    {
+        QFETCH(QString, line);
+        QImage sticker(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < sticker.height(); ++y)
+            for (int x = 0; x < sticker.width(); ++x)
+                sticker.setPixel(x, y, qRgba(200, 120, 40, x < 10 ? 0 : x < 14 ? 128 : 255));
+        CImageObject *obj = addImage(sticker);
+        QVERIFY(obj->SetSpecialProperty(202, gmicBlock(line, QStringLiteral("confirm")), true));
+        const QImage after = pixelsOf(obj);
+        QVERIFY(after != sticker);
+        for (int y = 0; y < sticker.height(); ++y)
+            for (int x = 0; x < sticker.width(); ++x)
+                QVERIFY2(qAlpha(after.pixel(x, y)) == qAlpha(sticker.pixel(x, y)),
+                         qPrintable(QStringLiteral("alpha %1 at %2,%3").arg(qAlpha(after.pixel(x, y))).arg(x).arg(y)));
+    }
+
     void gmicConfirmChangesPixelsInOneStep()
     {
         const QImage fixture = argbPattern(40, 30, false);

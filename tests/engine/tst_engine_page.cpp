@@ -258,6 +258,44 @@ private slots:
         QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,,C"));
     }
 
+    // A group made empty and filled afterwards (the panel's New group) frames its members.
+    void groupFramesItsMembers()
+    {
+        build(QStringLiteral("A,B"));
+        find("A")->setPos(QPointF(200, 150), false);
+        find("A")->setSize(QSizeF(300, 200), false, true);
+        find("B")->setPos(QPointF(280, 210), false);
+        find("B")->setSize(QSizeF(300, 200), false, true);
+        CVDRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("G"));
+        QVERIFY(page->moveObjects(group, nullptr, {find("A"), find("B")}, true, QString(), true));
+        const QRectF members(200, 150, 380, 260);
+        QCOMPARE(group->getRotateObjPos(), members);
+        QCOMPARE(group->GetGraphicsItemPtr()->sceneTransform().mapRect(group->getClientRect()), members);
+    }
+
+    // New group as the panel makes it, in one step: an empty group, then the members moved
+    // in. Undo leaves no group behind; redo brings it back with its members.
+    void newGroupWithMembersIsOneStep()
+    {
+        build(QStringLiteral("A,B,C"));
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+        undo->beginUndoGroup(QStringLiteral("IDS_LAYERLIST_NEW_GROUP"));
+        CVDRootObject *group = page->createGroup(nullptr, find("C"), QStringLiteral("G"));
+        QVERIFY(page->moveObjects(group, nullptr, {find("A"), find("B")}, true, QString(), true));
+        undo->endUndoGroup();
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,G,C"));
+        fw->undo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,C"));
+        fw->redo();
+        QCOMPARE(names(page->getAllObjects()), QStringLiteral("A,B,G,C"));
+        QCOMPARE(names(page->getObjects().first()->getChildObjects(3)), QStringLiteral("A,B"));
+        // Outside a step a group is made without one, as before.
+        page->createGroup(nullptr, nullptr, QStringLiteral("H"));
+        QCOMPARE(undo->count(), steps + 1);
+    }
+
     void addAndDeleteWithUndo()
     {
         CVDRootObject *a = make("A");

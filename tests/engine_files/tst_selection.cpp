@@ -220,6 +220,39 @@ private slots:
         QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
     }
 
+    // A region drawn first limits the bucket: the blue field is filled inside it only, and a
+    // click outside it fills nothing. The region stays for the next click.
+    void bucketKeepsToTheSelection_data()
+    {
+        QTest::addColumn<QPointF>("click");
+        QTest::addColumn<bool>("fills");
+        QTest::newRow("inside") << QPointF(120, 50) << true;
+        QTest::newRow("outside, same colour") << QPointF(180, 50) << false;
+    }
+    void bucketKeepsToTheSelection()
+    {
+        QFETCH(QPointF, click);
+        QFETCH(bool, fills);
+        CImageObject *image = addImage(twoColours(), QPointF(0, 0));
+        QVERIFY(send(select({{"shape", "rectangle"}, {"mode", "new"}})));
+        drag(QPointF(40, 20), QPointF(140, 80));
+        const int selected = m_selection->selectedPixelCount();
+        QCOMPARE(selected, 100 * 60);
+        const int steps = CUndoRedo::GetInstance()->count();
+        QVERIFY(send(select({{"shape", "bucket"}, {"allowance", 30}, {"color", "#ff00ff00"}})));
+        drag(click, click);
+        const QImage after = image->getImageByName(QStringLiteral("original_no_property"));
+        const QRgb blue = qRgb(30, 40, 210);
+        QCOMPARE(after.pixel(100, 50), fills ? qRgb(0, 255, 0) : blue);
+        QCOMPARE(after.pixel(139, 79), fills ? qRgb(0, 255, 0) : blue);
+        // Outside the region: the field's colour, and the red beside it inside the region.
+        QCOMPARE(after.pixel(150, 50), blue);
+        QCOMPARE(after.pixel(100, 10), blue);
+        QCOMPARE(after.pixel(50, 50), qRgb(220, 30, 30));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + (fills ? 1 : 0));
+        QCOMPARE(m_selection->selectedPixelCount(), selected);
+    }
+
     void workerPreviewKeepsToTheRegion()
     {
         CImageObject *image = addImage(patternImage(200, 100), QPointF(0, 0));

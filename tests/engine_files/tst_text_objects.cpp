@@ -318,6 +318,14 @@ private slots:
         interaction->release(QPointF(60, 60));
         QCOMPARE(m_page->getObjects().size(), 1);
 
+        // Beside the page a click places nothing.
+        const QRectF page = m_page->getPageRect();
+        for (const QPointF &beside : {page.topRight() + QPointF(30, 20), page.topLeft() - QPointF(5, 5)}) {
+            interaction->press(beside);
+            interaction->release(beside);
+        }
+        QCOMPARE(m_page->getObjects().size(), 1);
+
         // Presses in the edited text's frame are its own; one outside ends editing.
         text->setAllAttributes({{"text", "abc"}}, false);
         text->startEditing();

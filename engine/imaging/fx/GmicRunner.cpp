@@ -26,6 +26,8 @@ struct Command
 {
     const char *name;
     QVector<Arg> args;
+    // Works on the colours alone: the picture's alpha is kept, so its transparent parts stay so.
+    bool colourOnly = false;
 };
 
 constexpr Arg real(double low, double high) { return {low, high, false, false}; }
@@ -39,7 +41,7 @@ const QVector<Command> &pinnedCommands()
 {
     static const QVector<Command> table{
         // amplitude, type (gaussian, uniform, salt and pepper, poisson, rice)
-        {"noise", {real(0, 200), whole(0, 4)}},
+        {"noise", {real(0, 200), whole(0, 4)}, true},
         // spatial and range deviations
         {"bilateral", {pixelsReal(0, 50), real(0, 100)}},
         // amplitude, sharpness, anisotropy, alpha, sigma
@@ -210,6 +212,15 @@ QString lineOf(const QVector<Step> &steps)
     return parts.join(QLatin1Char(' '));
 }
 
+// Colour channels only when every step works on colour alone; otherwise the alpha goes
+// through the line with the colours.
+int channelsOf(const QVector<Step> &steps)
+{
+    const bool colourOnly =
+        std::all_of(steps.cbegin(), steps.cend(), [](const Step &s) { return s.command->colourOnly; });
+    return colourOnly ? 3 : 4;
+}
+
 thread_local GmicRunner::Progress t_progress;
 
 // channels: 4 for RGBA, 3 for lines that work on colour alone (the alpha is kept).
@@ -267,7 +278,7 @@ bool GmicRunner::run(QImage &argb, const QString &line, const Fx::StopFlag *stop
         qWarning("gmic: refused a command line");
         return false;
     }
-    return execute(argb, {}, lineOf(steps).toLatin1(), stop);
+    return execute(argb, {}, lineOf(steps).toLatin1(), stop, channelsOf(steps));
 }
 
 bool GmicRunner::runReduced(QImage &argb, const QString &line, const Fx::StopFlag *stop)
@@ -277,13 +288,14 @@ bool GmicRunner::runReduced(QImage &argb, const QString &line, const Fx::StopFla
         return run(argb, line, stop);
     const double factor = double(kPreviewLongSide) / longSide;
     const QString scaled = scaledLine(line, factor);
-    if (scaled.isEmpty()) {
+    QVector<Step> steps;
+    if (scaled.isEmpty() || !parseLine(scaled, &steps)) {
         qWarning("gmic: refused a command line");
         return false;
     }
     QImage small = argb.scaled(argb.size() * factor, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32);
-    if (!execute(small, {}, scaled.toLatin1(), stop))
+    if (!execute(small, {}, scaled.toLatin1(), stop, channelsOf(steps)))
         return false;
     argb = small.scaled(argb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                .convertToFormat(QImage::Format_ARGB32);

@@ -55,6 +55,12 @@ Row {
         appMainWindow.setParamForPainter("color", value)
     }
 
+    // The bar is made anew each time the brush is chosen: it shows the colour the brush keeps.
+    function keptColour() {
+        var kept = appMainWindow.getParamForPainter().color
+        return typeof kept === "string" && /^#[0-9A-Fa-f]{8}$/.test(kept) ? kept.toUpperCase() : bar.colour
+    }
+
     Connections {
         target: appMainWindow
         function onCurrentToolChanged(toolName) {
@@ -68,7 +74,11 @@ Row {
                 opacity.value = value
         }
     }
-    Component.onCompleted: apply()
+    Component.onCompleted: {
+        bar.colour = keptColour()
+        hex.text = bar.colour.substring(3)
+        apply()
+    }
 
     Rectangle {
         objectName: "painterPreset"
@@ -151,7 +161,11 @@ Row {
             text: "000000"
             font.pixelSize: Theme.font("font12")
             validator: RegularExpressionValidator { regularExpression: /[0-9A-Fa-f]{6}/ }
-            onAccepted: bar.setColour("#FF" + text.toUpperCase())
+            // Return gives the keys back to the tools ([, ], E and the others).
+            onAccepted: {
+                bar.setColour("#FF" + text.toUpperCase())
+                focus = false
+            }
         }
     }
 
