@@ -1,5 +1,6 @@
 #include "BatchImageRun.h"
 
+#include "BatchText.h"
 #include "CBatchProcess.h"
 #include "WriteFailure.h"
 
@@ -45,6 +46,18 @@ bool batchImageProgressCallback(void *user, int percent)
     while (next > old && !item->share.compare_exchange_weak(old, next)) {
     }
     return goOn;
+}
+
+QString batchWriteFailure(const QString &path)
+{
+    return WriteFailure::lastFor(path) == WriteFailure::DiskFull
+        ? batchText("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
+        : batchText("IDS_FILE_OPERATE_ERROR", "Please check the file and its folder, then try again.");
+}
+
+QString batchFailureMessage(const QString &failedText, const QString &source, const BatchItemResult &result)
+{
+    return result.reason.isEmpty() ? failedText + source : failedText + source + QLatin1Char('\n') + result.reason;
 }
 
 BatchImageRun::BatchImageRun(CBatchProcess *owner, int total, bool transform)
@@ -107,12 +120,16 @@ bool BatchImageRun::run(const QVector<Item> &items, const Report &report)
         if (m_owner->stopRequested())
             return abort();
         if (result.pending) {
-            if (!WriteFailure::commit(*result.pending))
+            if (!WriteFailure::commit(*result.pending)) {
                 result.kind = BatchItemResult::Failed;
+                result.reason = batchWriteFailure(result.pending->fileName());
+            }
             result.pending.reset();
         }
         reported = float(index + 1);
         m_owner->progress(reported, m_total);
+        if (result.kind != BatchItemResult::Done)
+            ++m_failures;
         report(index, result);
         if (result.kind == BatchItemResult::EndRun) {
             m_endedByItem = true;

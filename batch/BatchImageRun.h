@@ -35,7 +35,14 @@ struct BatchItemResult
     Kind kind = Done;
     // Written but not yet in place: outputs appear in list order, and never after a stop.
     std::shared_ptr<QSaveFile> pending;
+    // Why the output could not be written, in the person's words; empty for other failures.
+    QString reason;
 };
+
+// The person's words for why writing path failed, once WriteFailure noted it on this thread.
+QString batchWriteFailure(const QString &path);
+// A failed item's message: the worker's failure text, the source, and why on a line of its own.
+QString batchFailureMessage(const QString &failedText, const QString &source, const BatchItemResult &result);
 
 // Runs the items of a picture batch on a pool of its own, several at once, and reports
 // them in list order: progress, stop test and the caller's message per finished item.
@@ -55,10 +62,13 @@ public:
     // False when a stop ended the run (the abort message is sent) or an item ended it.
     bool run(const QVector<Item> &items, const Report &report);
     bool endedByItem() const { return m_endedByItem; }
+    // Items reported as anything but done: the run's success is not announced over them.
+    int failures() const { return m_failures; }
 
 private:
     CBatchProcess *m_owner;
     int m_total;
     bool m_transform;
     bool m_endedByItem = false;
+    int m_failures = 0;
 };

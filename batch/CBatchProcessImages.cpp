@@ -6,6 +6,7 @@
 #include "CBatchProcess.h"
 #include "GifAnimation.h"
 #include "QImageEx.h"
+#include "WriteFailure.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -107,13 +108,14 @@ void CBatchProcess::runPictureItems(const QVector<BatchImageRun::Item> &items, c
     BatchImageRun run(this, total, false);
     const bool finished = run.run(items, [&](int index, const BatchItemResult &r) {
         if (r.kind != BatchItemResult::Done)
-            emit notifyShowMessage(failedText + images[index]);
+            emit notifyShowMessage(batchFailureMessage(failedText, images[index], r));
     });
     if (!finished)
         return;
     // Closes the progress display even when the last picture was unreadable.
     progress(total, total);
-    emit notifyShowMessage(successText);
+    if (run.failures() == 0)
+        emit notifyShowMessage(successText);
 }
 
 void CBatchProcess::batchProcessTransform(const QString &destDir, const QString &format, int quality)
@@ -170,9 +172,10 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
     BatchImageRun run(this, total, true);
     const bool finished = run.run(items, [&](int index, const BatchItemResult &r) {
         if (r.kind != BatchItemResult::Done)
-            emit notifyShowMessage(batchText("IDS_TRANSFORM_FAILED", "Transform file failed:") + images[index]);
+            emit notifyShowMessage(
+                batchFailureMessage(batchText("IDS_TRANSFORM_FAILED", "Transform file failed:"), images[index], r));
     });
-    if (finished)
+    if (finished && run.failures() == 0)
         emit notifyShowMessage(batchText("IDS_BATCH_TRANSFORM_SUCCESS", "The pictures were converted."));
 }
 
@@ -310,7 +313,7 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
         case BatchItemResult::Done:
             break;
         case BatchItemResult::Failed:
-            emit notifyShowMessage(failed + images[index]);
+            emit notifyShowMessage(batchFailureMessage(failed, images[index], r));
             break;
         case BatchItemResult::SizeRefused:
             emit notifyShowMessage(
@@ -325,7 +328,8 @@ void CBatchProcess::runZoom(const QString &destDir, bool pixelMode, int width, i
     if (!finished)
         return;
     progress(total, total);
-    emit notifyShowMessage(batchText("IDS_BATCH_ZOOM_SUCCESS", "Scale file success:"));
+    if (run.failures() == 0)
+        emit notifyShowMessage(batchText("IDS_BATCH_ZOOM_SUCCESS", "Scale file success:"));
 }
 
 bool isBatchNativeKind(const QString &suffix)
@@ -397,8 +401,11 @@ BatchItemResult batchSaveResult(const QImageEx &image, const QString &target, co
     auto file = std::make_shared<QSaveFile>(target);
     // Unbuffered, so that a write the disk refuses fails there and then.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !image.saveToDevice(file.get(), format, quality)) {
+        WriteFailure::note(target, *file);
         file->cancelWriting();
-        return batchResult(BatchItemResult::Failed);
+        BatchItemResult failed = batchResult(BatchItemResult::Failed);
+        failed.reason = batchWriteFailure(target);
+        return failed;
     }
     file->moveToThread(state.reporter);
     BatchItemResult r;

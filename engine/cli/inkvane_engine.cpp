@@ -14,6 +14,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "native/CNativeDocReader.h"
 #include "PsdCommands.h"
 #include "QImageEx.h"
 #include "fx/FxStylize.h"
@@ -52,7 +53,17 @@ int makeDocument(IFramework *framework, const QStringList &args)
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(args.value(0));
     if (!size.hasMatch() || args.size() < 2)
         return usage();
-    framework->setScreenSize(size.captured(1).toInt(), size.captured(2).toInt());
+    // Only a page the reader takes back: a document it would call damaged is not written.
+    bool wide = false, high = false;
+    const qlonglong width = size.captured(1).toLongLong(&wide);
+    const qlonglong height = size.captured(2).toLongLong(&high);
+    const auto readable = [](qlonglong side) { return side >= 1 && side <= qlonglong(CNativeDocReader::kMaxPageSide); };
+    if (!wide || !high || !readable(width) || !readable(height)) {
+        QTextStream(stderr) << "the page must be 1 to " << qlonglong(CNativeDocReader::kMaxPageSide)
+                            << " pixels on each side: " << args.value(0) << "\n";
+        return 1;
+    }
+    framework->setScreenSize(int(width), int(height));
     IDocument *document = framework->createDocument(1, QString(), true);
     const int imageAt = args.indexOf(QStringLiteral("--image"));
     if (imageAt > 0) {

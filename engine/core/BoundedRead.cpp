@@ -78,10 +78,10 @@ public:
         case QMetaType::QVariantList: return list(depth);
         case QMetaType::QVariantMap:
         case QMetaType::QVariantHash: return map(depth);
-        case QMetaType::QPoint: return skip(8);
-        case QMetaType::QSize: return skip(8);
+        case QMetaType::QPoint:
+        case QMetaType::QSize: return wholeCoords(2);
         case QMetaType::QRect:
-        case QMetaType::QLine: return skip(16);
+        case QMetaType::QLine: return wholeCoords(4);
         case QMetaType::QPointF:
         case QMetaType::QSizeF: return coords(2);
         case QMetaType::QRectF:
@@ -218,6 +218,15 @@ private:
         for (int i = 0; i < n; ++i) {
             double d = 0;
             if (!get(d) || !inRange(d))
+                return false;
+        }
+        return true;
+    }
+    bool wholeCoords(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            qint32 v = 0;
+            if (!get(v) || !inRange(double(v)))
                 return false;
         }
         return true;

@@ -56,12 +56,26 @@ double num(const QJsonObject &o, const char *key)
     return o.value(QLatin1String(key)).toDouble();
 }
 
-int inum(const QJsonObject &o, const char *key)
+// A whole-number point ("pti"), size ("szi") or rectangle ("recti") whose numbers all lie
+// within page coordinates; anything farther is dropped, as its far edge, or one computed
+// from it later, would leave int's range. The forms of doubles are checked by their users.
+QVariant wholeGeometry(const QJsonObject &o, const QString &t)
 {
-    const double d = num(o, key);
-    return std::isfinite(d) ? int(qBound(double(std::numeric_limits<int>::min()), d,
-                                         double(std::numeric_limits<int>::max())))
-                            : 0;
+    const bool rect = t == QLatin1String("recti");
+    const bool size = t == QLatin1String("szi");
+    int v[4] = {};
+    const char *const keys[4] = {size ? "w" : "x", size ? "h" : "y", "w", "h"};
+    for (int i = 0; i < (rect ? 4 : 2); ++i) {
+        const double d = num(o, keys[i]);
+        if (!BoundedRead::inRange(d)) {
+            qWarning() << "CJsonUtil: dropped an out-of-range value of type" << t;
+            return QVariant();
+        }
+        v[i] = int(d);
+    }
+    if (rect)
+        return QRect(v[0], v[1], v[2], v[3]);
+    return size ? QVariant(QSize(v[0], v[1])) : QVariant(QPoint(v[0], v[1]));
 }
 
 
@@ -283,16 +297,12 @@ QVariant CJsonUtil::jsonValueToVariant(const QJsonValue &json, ResourceStore *st
     }
     if (t == QLatin1String("pt"))
         return QPointF(num(o, "x"), num(o, "y"));
-    if (t == QLatin1String("pti"))
-        return QPoint(inum(o, "x"), inum(o, "y"));
     if (t == QLatin1String("sz"))
         return QSizeF(num(o, "w"), num(o, "h"));
-    if (t == QLatin1String("szi"))
-        return QSize(inum(o, "w"), inum(o, "h"));
     if (t == QLatin1String("rect"))
         return QRectF(num(o, "x"), num(o, "y"), num(o, "w"), num(o, "h"));
-    if (t == QLatin1String("recti"))
-        return QRect(inum(o, "x"), inum(o, "y"), inum(o, "w"), inum(o, "h"));
+    if (t == QLatin1String("pti") || t == QLatin1String("szi") || t == QLatin1String("recti"))
+        return wholeGeometry(o, t);
     if (t == QLatin1String("bytes")) {
         if (o.contains(QStringLiteral("res")))
             return store ? store->getBytes(o.value(QStringLiteral("res")).toString()) : QByteArray();

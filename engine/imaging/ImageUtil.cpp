@@ -45,10 +45,33 @@ bool declaredSizeAllowed(QImageReader &reader, const QString &source)
 
 QImage readImageBounded(QImageReader &reader, const QString &source)
 {
+    return readImageFitted(reader, QSize(), source);
+}
+
+QImage readImageFitted(QImageReader &reader, const QSize &box, const QString &source)
+{
     const qint64 start = reader.device() ? reader.device()->pos() : 0;
     if (!declaredSizeAllowed(reader, source))
         return QImage();
+    if (!box.isEmpty()) {
+        const QSize declared = reader.size();
+        // The box holds the picture as shown: a quarter turn swaps the sides it is fitted by.
+        const bool turned =
+            reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+        const QSize fitBox = turned ? box.transposed() : box;
+        if (declared.width() > fitBox.width() || declared.height() > fitBox.height())
+            reader.setScaledSize(declared.scaled(fitBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
     return PictureRead::read(reader, start).image;
+}
+
+QImage readImageFitted(const QString &path, const QSize &box)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return readImageFitted(reader, box, path);
 }
 
 QImage readImageBounded(QIODevice *device, const char *format, const QString &source)

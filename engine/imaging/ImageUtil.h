@@ -25,6 +25,12 @@ QImage readImageBounded(QIODevice *device, const char *format, const QString &so
 QImage readImageBounded(const QString &path, const char *format = nullptr);
 QImage decodeImageBounded(const QByteArray &bytes, const char *format = nullptr);
 QImage decodeImageBounded(const QByteArray &bytes, const char *format, const QString &source);
+// A preview: the picture fitted into box (aspect kept, never enlarged), decoded at that
+// size where the decoder can (a JPEG from an eighth of its size up), so that it costs its
+// own pixels rather than the file's; the declared size still meets the budget. An empty
+// box reads the whole picture.
+QImage readImageFitted(QImageReader &reader, const QSize &box, const QString &source);
+QImage readImageFitted(const QString &path, const QSize &box);
 // The size a reader declares, checked against the budget; the refusal is logged as above.
 bool declaredSizeAllowed(QImageReader &reader, const QString &source);
 

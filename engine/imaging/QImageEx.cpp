@@ -92,16 +92,20 @@ QImage withoutTexts(const QImage &source)
 }
 
 // Halves the picture with 2×2 averaging (premultiplied, so transparent edges stay clean).
-QImage halved(const QImage &source)
+// Rows of another format are converted two at a time: the picture is never copied whole.
+QImage halved(const QImage &src)
 {
-    const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    constexpr QImage::Format kWork = QImage::Format_ARGB32_Premultiplied;
     const int w = qMax(1, src.width() / 2), h = qMax(1, src.height() / 2);
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage out(w, h, kWork);
     if (out.isNull())
         return out;
+    QImage scratch0, scratch1;
     for (int y = 0; y < h; ++y) {
-        const QRgb *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y, src.height() - 1)));
-        const QRgb *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(qMin(2 * y + 1, src.height() - 1)));
+        const QRgb *r0 =
+            reinterpret_cast<const QRgb *>(scanLineIn(src, qMin(2 * y, src.height() - 1), kWork, scratch0));
+        const QRgb *r1 =
+            reinterpret_cast<const QRgb *>(scanLineIn(src, qMin(2 * y + 1, src.height() - 1), kWork, scratch1));
         QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int x0 = qMin(2 * x, src.width() - 1), x1 = qMin(2 * x + 1, src.width() - 1);

@@ -25,6 +25,7 @@
 #include "ImageUtil.h"
 #include "MaterialListToolbar.h"
 #include "PlatformPaths.h"
+#include "UserMessageList.h"
 #include "WatermarkImageProvider.h"
 
 #include <QDataStream>
@@ -40,9 +41,6 @@
 #include <memory>
 
 namespace {
-
-// The message centre shows only the newest ones.
-constexpr int MaxUserMessages = 10;
 
 const QString CropPreviewPage = QStringLiteral("VdPageMoreCropPreview.qml");
 const QString BigPicturePage = QStringLiteral("VdPageMoreShowOnePic.qml");
@@ -87,28 +85,8 @@ void CVDMainWindow::moveMaterialListToolbarTo(const QPoint &topLeft)
 
 void CVDMainWindow::onUpdateUserMessageModel(const QJsonArray &messageArr)
 {
-    CObjectListModel *model = d->m_userMessageModel;
-    if (!model)
-        return;
-    const QString uidKey = QStringLiteral("uid");
-    const QString idKey = QStringLiteral("id");
-    // Another user's list, or none at all, replaces what is shown.
-    if (model->length() > 0
-        && (messageArr.isEmpty()
-            || messageArr.first().toObject().value(uidKey).toVariant().toInt() != model->get(0, uidKey).toInt()))
-        model->clear();
-    // Oldest first to the top, so the list ends newest first without repeats.
-    for (int i = messageArr.size() - 1; i >= 0; --i) {
-        const QVariantMap row = messageArr.at(i).toObject().toVariantMap();
-        const int id = row.value(idKey).toInt();
-        bool known = false;
-        for (int r = 0; r < model->length() && !known; ++r)
-            known = model->get(r, idKey).toInt() == id;
-        if (!known)
-            model->insert(0, row);
-    }
-    if (model->length() > MaxUserMessages)
-        model->remove(MaxUserMessages, model->length() - MaxUserMessages);
+    if (d->m_userMessageModel)
+        UserMessageList::merge(*d->m_userMessageModel, messageArr);
 }
 
 void CVDMainWindow::downloadSmallImageFile(const QString &, const QString &, const QString &)

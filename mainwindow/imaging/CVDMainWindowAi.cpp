@@ -30,6 +30,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
+#include "QImageEx.h"
 #include "SaveFileRules.h"
 #include "ShellImageUtil.h"
 #include "WaitCursor.h"
@@ -446,9 +447,12 @@ void CVDMainWindow::onNotitfySaveContent(const QString &strFilePath)
     const QString target = getAigcSaveFileName(translated(QStringLiteral("IDS_AIGC_DEFALUT_NAME"), QStringLiteral("Aigc")));
     if (target.isEmpty())
         return;
-    const QImage picture = readImageBounded(strFilePath);
-    if (!picture.isNull())
-        picture.save(target, aigcSaveFormat(target));
+    const QImageEx picture(readImageBounded(strFilePath));
+    if (picture.isNull())
+        return;
+    // Through a save file: a full disk keeps the file that was there, and says so.
+    if (!picture.save(target, aigcSaveFormat(target)))
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", target);
     setAppSaveDir(target);
 }
 

@@ -230,7 +230,7 @@ QImage CVDMainWindow::processFileThumbnail(const QString &id)
             return fitted(page);
     }
     return fitted(FileThumbnails::packagePreview(
-        path, CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp")));
+        path, CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp"), size.toSize()));
 }
 
 QImage CVDMainWindow::processPreviewImage()

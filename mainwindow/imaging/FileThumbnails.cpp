@@ -117,7 +117,7 @@ QImage pdfFirstPage(const QString &path)
     return readImageBounded(folder.filePath(pages.first()));
 }
 
-QImage packagePreview(const QString &path, const QString &scratchRoot)
+QImage packagePreview(const QString &path, const QString &scratchRoot, const QSize &box)
 {
     QStringList entries;
     if (!zipGetFileList(path, entries))
@@ -134,7 +134,7 @@ QImage packagePreview(const QString &path, const QString &scratchRoot)
     QTemporaryDir folder(QDir(scratchRoot).filePath(QStringLiteral("thumb-XXXXXX")));
     if (!folder.isValid() || !zipExtractFile(folder.path() + QLatin1Char('/'), path, wanted))
         return QImage();
-    return readImageBounded(folder.filePath(wanted.first()));
+    return readImageFitted(folder.filePath(wanted.first()), box);
 }
 
 } // namespace FileThumbnails

@@ -18,7 +18,8 @@ QSize psdSize(const QString &path);
 QImage pdfFirstPage(const QString &path);
 
 // "preview_01.jpg", else "preview_01.png", of a zip package, extracted into a fresh folder
-// below scratchRoot (created when missing) that is removed again before the answer.
-QImage packagePreview(const QString &path, const QString &scratchRoot);
+// below scratchRoot (created when missing) that is removed again before the answer; decoded
+// fitted into box (whole for an empty box).
+QImage packagePreview(const QString &path, const QString &scratchRoot, const QSize &box);
 
 } // namespace FileThumbnails

@@ -260,11 +260,12 @@ public:
             return false;
         const AVFrame *frame = m_frame.get();
         auto convert = [&shown, frame](const Band &band) {
-            const uint8_t *source[1] = {shown.constScanLine(band.top)};
-            const int stride[1] = {int(shown.bytesPerLine())};
-            uint8_t *planes[3] = {frame->data[0] + band.top * frame->linesize[0],
-                                  frame->data[1] + band.top / 2 * frame->linesize[1],
-                                  frame->data[2] + band.top / 2 * frame->linesize[2]};
+            // The scaler reads four planes of each side, whatever the formats use.
+            const uint8_t *source[kScalerPlanes] = {shown.constScanLine(band.top)};
+            const int stride[kScalerPlanes] = {int(shown.bytesPerLine())};
+            uint8_t *planes[kScalerPlanes] = {frame->data[0] + band.top * frame->linesize[0],
+                                              frame->data[1] + band.top / 2 * frame->linesize[1],
+                                              frame->data[2] + band.top / 2 * frame->linesize[2]};
             sws_scale(band.sws.get(), source, stride, 0, band.height, planes, frame->linesize);
         };
         if (m_bands.size() == 1)
@@ -298,6 +299,7 @@ private:
         int height = 0;
     };
     static constexpr int kBandCount = 4;
+    static constexpr int kScalerPlanes = 4;
     static constexpr int kMinBandHeight = 64;
     std::vector<Band> m_bands;
     Frame m_frame;

@@ -126,9 +126,9 @@ void TestBatchCrop::sourceFolderNameAndBrokenPicture()
     QVERIFY(host.run(cropRequest(QString(), fixed(QStringLiteral("center"), 0, 0, 300, 200))));
     QCOMPARE(pictureSize(src.filePath(QStringLiteral("a-Crop.png"))), QSize(300, 200));
     QVERIFY(!QFileInfo::exists(src.filePath(QStringLiteral("broken-Crop.png"))));
-    QVERIFY(host.messages().contains(QStringLiteral("message Crop failed, source file:") + broken));
+    // The failure is the run's last word: no success over it.
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Crop failed, source file:") + broken});
     QVERIFY(host.progressEvents().contains(QStringLiteral("progress 2 2")));
-    QCOMPARE(host.messages().last(), QStringLiteral("message Batch crop success:"));
 }
 
 void TestBatchCrop::previewShowsTheCurrentPictureWhole()

@@ -143,8 +143,8 @@ void TestBatchWatermark::runNamesAndReports()
     QCOMPARE(marked.size(), QSize(120, 100));
     QVERIFY(marked != QImage(host.images.first()).convertToFormat(marked.format()));
     QVERIFY(QFileInfo::exists(src.filePath(QStringLiteral("moving-Watermark.jpg"))));
-    QVERIFY(host.messages().contains(QStringLiteral("message Add watermark failed, source file:") + broken));
-    QCOMPARE(host.messages().last(), QStringLiteral("message Add watermark file success:"));
+    // The failure is the run's last word: no success over it.
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Add watermark failed, source file:") + broken});
     QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 3 3"));
 }
 

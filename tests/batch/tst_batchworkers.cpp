@@ -150,14 +150,14 @@ void TestBatchWorkers::transform()
     QCOMPARE(QColor(white.read().pixel(8, 8)), QColor(Qt::white));
     QCOMPARE(host.messages(), QStringList{QStringLiteral("message The pictures were converted.")});
 
-    // Converting onto itself fails that picture; the rest converts.
+    // Converting onto itself fails that picture; the rest converts, and no success is
+    // announced over the failure.
     RecordingHost same;
     same.images = QStringList{writePicture(other.filePath(QStringLiteral("b.jpg")), 4, 4, Qt::red, QImage::Format_RGB32),
                    writePicture(other.filePath(QStringLiteral("c.png")), 4, 4)};
     const QByteArray before = digest(same.images[0]);
     QVERIFY(same.run(request(QStringLiteral("BatchTransform"), QString(), {{QStringLiteral("fileFormat"), QStringLiteral("JPG")}})));
-    QCOMPARE(same.messages(), (QStringList{QStringLiteral("message Transform file failed:") + same.images[0],
-                                           QStringLiteral("message The pictures were converted.")}));
+    QCOMPARE(same.messages(), QStringList{QStringLiteral("message Transform file failed:") + same.images[0]});
     QVERIFY(QFileInfo::exists(other.filePath(QStringLiteral("c.jpg"))));
     QCOMPARE(digest(same.images[0]), before);
 }
@@ -186,12 +186,7 @@ void TestBatchWorkers::failedOverwriteKeepsTheSource()
     if (name.endsWith(QLatin1String(".svg"))) {
         TestHelpers::writeBytes(source, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'><rect width='10' height='6' fill='red'/></svg>");
     } else {
-        // Noise: no writer packs it into the room left.
-        QImage noise(400, 300, QImage::Format_RGB32);
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.width(); ++x)
-                noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
-        QVERIFY(noise.save(source));
+        QVERIFY(TestHelpers::noise(400, 300, QImage::Format_RGB32).save(source));
     }
     const QByteArray before = digest(source);
     RecordingHost host;
@@ -211,8 +206,9 @@ void TestBatchWorkers::failedOverwriteKeepsTheSource()
     QVERIFY(ran);
     QCOMPARE(digest(source), before);
     QCOMPARE(QDir(src.path()).entryList(QDir::Files), QStringList{name});
-    QCOMPARE(host.messages(), (QStringList{QStringLiteral("message Rotate file failed:") + source,
-                                           QStringLiteral("message Rotate file success:")}));
+    // Which failed and why, and no success over it.
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Rotate file failed:") + source + QLatin1Char('\n')
+                                          + QStringLiteral("Please check the file and its folder, then try again.")});
 }
 
 void TestBatchWorkers::scale_data()
@@ -259,8 +255,8 @@ void TestBatchWorkers::scaleAnimations()
     RecordingHost percent;
     percent.images = QStringList{huge, psd};
     QVERIFY(percent.run(request(QStringLiteral("BatchScale_0"), QString(), {{QStringLiteral("width"), 500}, {QStringLiteral("height"), 500}})));
-    QCOMPARE(percent.messages(), (QStringList{QStringLiteral("message Scaled image size over 32K*32K, src file : ") + huge,
-                                              QStringLiteral("message Scale file success:")}));
+    // The refusal is the run's last word: no success over it.
+    QCOMPARE(percent.messages(), QStringList{QStringLiteral("message Scaled image size over 32K*32K, src file : ") + huge});
     QVERIFY(!QFileInfo::exists(src.filePath(QStringLiteral("huge-Scale.jpg"))));
     QCOMPARE(pictureSize(src.filePath(QStringLiteral("layered-Scale.jpg"))), QSize(200, 100));
 
@@ -310,8 +306,7 @@ void TestBatchWorkers::brokenPicturesAreReported()
     QTest::ignoreMessage(QtWarningMsg, "JPEG datastream contains no image");
     QVERIFY(host.run(request(QStringLiteral("BatchScale_0"), dest.path(), {{QStringLiteral("width"), 50}, {QStringLiteral("height"), 50}})));
     const QString failed = QStringLiteral("message Scale file failed:");
-    QCOMPARE(host.messages(), (QStringList{failed + truncated, failed + empty, failed + text, failed + psd,
-                                           QStringLiteral("message Scale file success:")}));
+    QCOMPARE(host.messages(), (QStringList{failed + truncated, failed + empty, failed + text, failed + psd}));
     QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("good1.png"), QStringLiteral("good2.jpg")}));
     QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 6 6"));
 }

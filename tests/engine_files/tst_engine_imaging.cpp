@@ -19,6 +19,7 @@
 #include <numeric>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 #include <tiffio.h>
 
 namespace {
@@ -263,6 +264,26 @@ private slots:
         QVERIFY(image.scanLineEx(19) != nullptr);
         QVERIFY(!QImageEx(gradient(10, 10)).isBigImage());
         QVERIFY(!QImageEx().create(40000, 10, QImage::Format_ARGB32));
+    }
+
+    // A large reduction halves row by row: it costs its halves, never a converted copy of
+    // the whole picture (a page scaled for printing, or a picture of 200 million pixels).
+    void largeReductionsCostNoWholeCopy()
+    {
+        QImageEx picture(QImage(8000, 8000, QImage::Format_RGB32));
+        picture.fill(qRgb(200, 40, 90));
+        const auto peakKb = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return qint64(usage.ru_maxrss);
+        };
+        const qint64 before = peakKb();
+        const QImageEx small = picture.scaledEx(32, 32, Qt::KeepAspectRatio);
+        const qint64 grown = peakKb() - before;
+        QCOMPARE(small.size(), QSize(32, 32));
+        QCOMPARE(small.pixel(16, 16), qRgb(200, 40, 90));
+        // The first half is a quarter of the picture; a whole copy would be all of it.
+        QVERIFY2(grown < picture.sizeInBytes() / 1024 / 2, qPrintable(QString::number(grown)));
     }
 
     void utilities()

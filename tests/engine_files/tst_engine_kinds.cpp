@@ -145,6 +145,37 @@ private slots:
         QCOMPARE(QImage(png).convertToFormat(QImage::Format_ARGB32), reference);
     }
 
+    // The command line makes only documents the engine reads back.
+    void commandLineWritesOnlyWhatItReads_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("small") << "100x50" << true;
+        QTest::newRow("widest page") << "1000000x1" << true;
+        QTest::newRow("one past the widest") << "1000001x1" << false;
+        QTest::newRow("no height") << "10x0" << false;
+        QTest::newRow("past int") << "99999999999x5" << false;
+    }
+    void commandLineWritesOnlyWhatItReads()
+    {
+        QFETCH(QString, size);
+        QFETCH(bool, written);
+        const QString path = m_dir.filePath(QStringLiteral("made.pvd"));
+        QFile::remove(path);
+        QProcess cli;
+        cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("new"), size, path});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode() == 0, written);
+        QCOMPARE(QFileInfo::exists(path), written);
+        if (!written)
+            return;
+        IDocument *loaded = m_framework->createDocument(1, QString(), true);
+        int status = -1;
+        QVERIFY(loaded->loadFile(path, true, &status));
+        QCOMPARE(loaded->getCurrentPage()->getPageSize().toSize(),
+                 QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()));
+    }
+
     void cutObjectsAreDroppedWithOneWarning()
     {
         buildPage();

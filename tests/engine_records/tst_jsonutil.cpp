@@ -200,6 +200,17 @@ void TestJsonUtil::malformedJson_data()
     QTest::newRow("unknown tag") << QByteArray(R"({"t":"zzz","v":1})") << int(QMetaType::UnknownType) << QString();
     QTest::newRow("point of strings") << QByteArray(R"({"t":"pt","x":"a","y":[1]})") << int(QMetaType::QPointF)
                                       << QString();
+    const QString outOfRange = QStringLiteral("CJsonUtil: dropped an out-of-range value of type \"%1\"");
+    QTest::newRow("rectangle whose far edge passes int") << QByteArray(R"({"t":"recti","x":0,"y":2147483647,"w":1,"h":4})")
+                                                          << int(QMetaType::UnknownType) << outOfRange.arg("recti");
+    QTest::newRow("rectangle left of int's range") << QByteArray(R"({"t":"recti","x":-1e12,"y":0,"w":0,"h":0})")
+                                                    << int(QMetaType::UnknownType) << outOfRange.arg("recti");
+    QTest::newRow("whole point far off the page") << QByteArray(R"({"t":"pti","x":2147483647,"y":0})")
+                                                  << int(QMetaType::UnknownType) << outOfRange.arg("pti");
+    QTest::newRow("whole size past int") << QByteArray(R"({"t":"szi","w":4e9,"h":1})") << int(QMetaType::UnknownType)
+                                         << outOfRange.arg("szi");
+    QTest::newRow("whole rectangle at the edge of the page")
+        << QByteArray(R"({"t":"recti","x":-10000000,"y":10000000,"w":10000000,"h":0})") << int(QMetaType::QRect) << QString();
     QTest::newRow("list not array") << QByteArray(R"({"t":"list","v":5})") << int(QMetaType::QVariantList) << QString();
     QTest::newRow("tag not text") << QByteArray(R"({"t":5})") << int(QMetaType::QVariantMap) << QString();
 }

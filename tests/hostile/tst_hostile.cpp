@@ -12,6 +12,7 @@
 #include "CObjectLoader.h"
 #include "CPageBgProp.h"
 #include "EpsImageHandler.h"
+#include "FileThumbnails.h"
 #include "psd/CPePsdParser.h"
 #include "GifAnimation.h"
 #include "ImageLimits.h"
@@ -22,6 +23,8 @@
 #include "ScopedPlugin.h"
 #include "TestHelpers.h"
 #include "fx/CLayerStyleRenderer.h"
+
+#include <KZip>
 
 #include <QBuffer>
 #include <QDir>
@@ -35,6 +38,7 @@
 #include <QRegion>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/resource.h>
@@ -89,6 +93,14 @@ void addRows(const QString &folder, const QHash<QString, Outcome> &expected)
     }
 }
 
+// Nothing readable: no value, or a map of such.
+bool holdsNothing(const QVariant &value)
+{
+    const QVariantMap map = value.toMap();
+    return !value.isValid()
+           || (value.userType() == QMetaType::QVariantMap && std::all_of(map.cbegin(), map.cend(), holdsNothing));
+}
+
 void expectWarning(const QString &pattern)
 {
     if (!pattern.isEmpty())
@@ -116,8 +128,10 @@ QByteArray enciphered(quint64 key, char flags, const QByteArray &payload)
 }
 
 constexpr quint64 kCipherKey = 0x0123456789abcdefULL;
+// The lead byte of a value kept in its JSON form.
+constexpr char kJsonForm = 0;
 
-// What a hostile picture may cost before it is refused.
+// What a hostile picture may cost, refused or read.
 constexpr qint64 kRefusalTimeMs = 2000;
 constexpr long kRefusalPeakKb = 300 * 1024;
 
@@ -171,6 +185,17 @@ bool openBy(const QString &road, const QString &path)
         GifAnimation animation;
         return readGif(path, 0, animation)
                && writeGifResized(path + QStringLiteral(".out.gif"), animation, QSize(), GifProgressCallback());
+    }
+    if (road == QLatin1String("thumbnail")) {
+        // The preview a package carries, as a file grid asks for its small picture.
+        QTemporaryDir folder;
+        const QString package = folder.filePath(QStringLiteral("package.pvd"));
+        KZip zip(package);
+        if (!zip.open(QIODevice::WriteOnly) || !zip.writeFile(QStringLiteral("preview_01.jpg"), readAll(path)) || !zip.close())
+            return false;
+        const QSize box(32, 32);
+        const QImage preview = FileThumbnails::packagePreview(package, folder.filePath(QStringLiteral("scratch")), box);
+        return !preview.isNull() && box.expandedTo(preview.size()) == box;
     }
     if (road == QLatin1String("pdf")) {
         ScopedPlugin rasteriser(PdfPlugin::FileName);
@@ -250,6 +275,7 @@ private slots:
         const QHash<QString, Outcome> expected{
             {"object-motion-path-hang-oom.pvd", {false, "native: skipped an object of kind 3"}},
             {"page-background-radial-gradient-segv.pvd", {true, "native: dropped the unreadable background of page 1"}},
+            {"values-recti-y-intmax.pvd", {true, "dropped an out-of-range value of type \"recti\""}},
             {"values-stream-qbrush-gradient-stops-crash.pvd", {true, "dropped an unreadable stream value of type \"QBrush\""}},
             {"values-stream-qregion-nested-oom.pvd", {true, "dropped an unreadable stream value of type \"QRegion\""}},
             {"values-stream-qtextformat-stringlist-abort.pvd", {true, "dropped a stream value of type \"QTextFormat\""}},
@@ -269,7 +295,7 @@ private slots:
         QCOMPARE(document->loadFile(path, true, &status), loads);
         if (loads) {
             QCOMPARE(status, 0);
-            QVERIFY(!document->getValue(QStringLiteral("v")).isValid());
+            QVERIFY(holdsNothing(document->getValue(QStringLiteral("v"))));
             QVERIFY(!CDocRenderer::renderPage(document->getCurrentPage(), true, true).isNull());
         } else {
             QCOMPARE(status, 3);
@@ -331,13 +357,15 @@ private slots:
         delete obj;
     }
 
-    // Values in the stream form, and fills in their byte form; the files lead with
-    // one byte naming the reader, the value forms with a second byte of the finder's.
+    // Values in their JSON and stream forms, and fills in their byte form; the files lead
+    // with one byte naming the reader (0 a value's JSON form), the stream forms with a
+    // second byte of the finder's.
     void valuesAndFills_data()
     {
         const QHash<QString, Outcome> expected{
             {"pagebgprop-stream-gradient-paint-segv.bin", Outcome()},
             {"pagebgprop-stream-qcolor-kind-ub.bin", Outcome()},
+            {"recti-y-intmax-minimal.bin", {false, "dropped an out-of-range value of type \"recti\""}},
             {"stream-qbrush-gradient-stops-crash.bin", {false, "dropped an unreadable stream value of type \"QBrush\""}},
             {"stream-qtextformat-stringlist-abort.bin", {false, "dropped a stream value of type \"QTextFormat\""}}};
         addRows(QStringLiteral("jsonutil"), expected);
@@ -356,9 +384,13 @@ private slots:
             paintWith(fill.createBrushByProp(QRectF(0, 0, 64, 64)));
             return;
         }
+        expectWarning(warning);
+        if (bytes.at(0) == kJsonForm) {
+            QCOMPARE(GetJsonUtil()->jsonToVariant(QJsonDocument::fromJson(bytes.mid(1)).object()).isValid(), loads);
+            return;
+        }
         const QString type = name.contains(QLatin1String("qbrush")) ? QStringLiteral("QBrush") : QStringLiteral("QTextFormat");
         const QJsonObject json{{"t", "stream"}, {"type", type}, {"b64", QString::fromLatin1(bytes.mid(2).toBase64())}};
-        expectWarning(warning);
         QCOMPARE(GetJsonUtil()->jsonToVariant(json).isValid(), loads);
     }
 
@@ -547,8 +579,9 @@ private slots:
     }
 
     // Pictures found by fuzzing the readers, each opened by the road that found it: refused
-    // (the off-screen GIF frame dropped) with a message naming the file, quickly, cheaply
-    // and with nothing written. The files lead with the byte by which the harness chose
+    // (the off-screen GIF frame dropped) with a message naming the file, or read (a legal
+    // GIF written again, a cut picture's small preview), quickly, cheaply and with nothing
+    // written beside it. The files lead with the byte by which the harness chose
     // its mode; the GIF bomb is made here.
     void hostilePictures_data()
     {
@@ -557,12 +590,14 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<int>("skip");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("loads");
         struct Row
         {
             const char *road;
             const char *suffix;
             int skip;
             const char *warning;
+            bool loads = false;
         };
         const QHash<QString, Row> rows{
             {"image-jpeg-declared-23000x23000-bounded-decoder.bin",
@@ -578,7 +613,9 @@ private slots:
             {"pdf-page-14142pt-200mpx.bin",
              {"pdf", ".pdf", 1, "^image: refused .*200mpx.pdf page 1: 14142 x 14142 pixels"}},
             // Legal, and written again: the writer once kept every image it was given.
-            {"gif-rewrite-saved-images-leak.bin", {"gif rewrite", ".gif", 1, nullptr}},
+            {"gif-rewrite-saved-images-leak.bin", {"gif rewrite", ".gif", 1, nullptr, true}},
+            // Cut, and within the budget: its preview was once decoded at its full 807 MB.
+            {"jpeg-10752x18761-cut-preview.bin", {"thumbnail", ".jpg", 1, "^Corrupt JPEG data", true}},
         };
         const QFileInfoList files = QDir(dataPath(QStringLiteral("hostile/pictures"))).entryInfoList(QDir::Files, QDir::Name);
         QVERIFY(!files.isEmpty());
@@ -587,10 +624,11 @@ private slots:
             const Row row = rows.value(file.fileName());
             QTest::newRow(qPrintable(file.fileName())) << file.filePath() << QString::fromLatin1(row.road)
                                                        << QString::fromLatin1(row.suffix) << row.skip
-                                                       << QString::fromLatin1(row.warning);
+                                                       << QString::fromLatin1(row.warning) << row.loads;
         }
         QTest::newRow("gif-lzw-bomb") << QString() << QStringLiteral("gif") << QStringLiteral(".gif") << 1
-                                      << QStringLiteral("^image: refused .*gif-lzw-bomb.gif: 23000 x 23000 pixels");
+                                      << QStringLiteral("^image: refused .*gif-lzw-bomb.gif: 23000 x 23000 pixels")
+                                      << false;
     }
 
     void hostilePictures()
@@ -600,6 +638,7 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(int, skip);
         QFETCH(QString, warning);
+        QFETCH(bool, loads);
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).section('.', 0, 0) + suffix);
         if (name.isEmpty()) {
@@ -625,16 +664,13 @@ private slots:
         const long peakBefore = peakKb();
         QElapsedTimer clock;
         clock.start();
-        if (warning.isEmpty()) {
-            QVERIFY(openBy(road, path));
-            QVERIFY(clock.elapsed() < kRefusalTimeMs);
-            return;
-        }
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-        QVERIFY(!openBy(road, path));
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QCOMPARE(openBy(road, path), loads);
         QVERIFY2(clock.elapsed() < kRefusalTimeMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(peakKb() - peakBefore < kRefusalPeakKb, qPrintable(QString::number(peakKb() - peakBefore)));
-        QCOMPARE(snapshot(dir.path()), before);
+        if (road != QLatin1String("gif rewrite"))
+            QCOMPARE(snapshot(dir.path()), before);
     }
 
     void pixelBudget_data()

@@ -386,6 +386,14 @@ private slots:
         QTest::newRow("the ten newest")
             << QList<QJsonArray>{messagesOf(1, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1})}
             << QList<int>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+        QTest::newRow("a repeated id counts once, where it last appears")
+            << QList<QJsonArray>{messagesOf(1, {7, 6, 7})} << QList<int>{6, 7};
+        // A long-kept account: the reply lists every message it ever had.
+        QList<int> everyId;
+        for (int id = 200000; id > 0; --id)
+            everyId << id;
+        QTest::newRow("a reply of 200,000") << QList<QJsonArray>{messagesOf(1, everyId.mid(150)), messagesOf(1, everyId)}
+                                            << everyId.mid(0, 10);
         QTest::newRow("an empty list empties") << QList<QJsonArray>{messagesOf(1, {5}), QJsonArray()} << QList<int>{};
         QTest::newRow("not objects count as id 0")
             << QList<QJsonArray>{QJsonArray{1, "x"}} << QList<int>{0};

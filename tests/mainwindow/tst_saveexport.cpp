@@ -8,6 +8,7 @@
 #include "FileNameCodec.h"
 #include "WriteFailure.h"
 #include "FileSizeLimit.h"
+#include "TestHelpers.h"
 #include "CDocument.h"
 #include "CEffectLayerObject.h"
 #include "native/CRecoveryManager.h"
@@ -1188,6 +1189,26 @@ private slots:
         QCOMPARE(m_requests.size(), 1);
     }
 
+    // The result's Save on a full disk: the file that was there stays, nothing is left
+    // beside it, and the person is told.
+    void aiPictureSaveOnAFullDiskKeepsTheOldFile()
+    {
+        const QString source = tmp(QStringLiteral("result.png"));
+        QVERIFY(TestHelpers::noise(400, 300, QImage::Format_RGB32).save(source));
+        const QString target = tmp(QStringLiteral("keep.png"));
+        TestHelpers::writeBytes(target, "old bytes");
+        answer(target, QStringLiteral("*.png"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: encoding failed .*keep")));
+        {
+            const FileSizeLimit full(4096);
+            QVERIFY(full.isActive());
+            window()->onNotitfySaveContent(source);
+        }
+        QCOMPARE(readAll(target), QByteArray("old bytes"));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("keep*")}, QDir::Files), QStringList{"keep.png"});
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+    }
+
     void aiTextSnapshot()
     {
         QCOMPARE(window()->saveFileForAIText(), QString());
@@ -2049,12 +2070,7 @@ private slots:
         QFETCH(bool, cmyk);
         constexpr qint64 RoomLeft = 4096;
         newCanvas(640, 480);
-        // Noise: no writer packs it into the room left.
-        QImage noise(400, 300, QImage::Format_ARGB32);
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.width(); ++x)
-                noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 251, (x * y) % 253, (x * 13 + y * 71) % 255));
-        placePicture(window()->GetCurrentPage(), noise, QPointF(40, 40));
+        placePicture(window()->GetCurrentPage(), TestHelpers::noise(400, 300, QImage::Format_ARGB32), QPointF(40, 40));
         if (cmyk)
             current()->setColorSpace(1);
         const QString target = tmp(name);

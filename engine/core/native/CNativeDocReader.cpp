@@ -180,7 +180,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
             return fail(QStringLiteral("is damaged: page %1 is missing or unreadable.").arg(pageNumber));
         const QJsonArray size = pageJson.value(QStringLiteral("size")).toArray();
         const QSizeF pageSize(size.at(0).toDouble(), size.at(1).toDouble());
-        if (pageSize.isEmpty() || pageSize.width() > 1e6 || pageSize.height() > 1e6)
+        if (pageSize.isEmpty() || pageSize.width() > kMaxPageSide || pageSize.height() > kMaxPageSide)
             return fail(QStringLiteral("is damaged: page %1 has no valid size.").arg(pageNumber));
         const int pageDpi =
             pageJson.value(QStringLiteral("values")).toObject().value(QStringLiteral("pageDpi")).toInt(dpi);

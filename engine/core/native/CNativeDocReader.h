@@ -19,6 +19,9 @@ public:
     // "identity" of document.json only; empty for anything else.
     static QByteArray readIdentity(const QString &path);
 
+    // The widest and tallest page a document may declare; a larger one reads as damaged.
+    static constexpr double kMaxPageSide = 1e6;
+
 private:
     bool readInto(CDocument *document, const QString &path, int &result, QImage *preview);
     bool fail(const QString &message);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class QByteArray;
-class QImage;
 
 namespace TestHelpers {
 
@@ -17,6 +17,9 @@ QString dataDir();
 // size, compared as ARGB32; -1 when the sizes differ. Renders that go through Qt's
 // raster engine may round one step apart on another processor's vector unit.
 int maxChannelDifference(const QImage &a, const QImage &b);
+
+// A picture of noise that no writer packs small: what a full disk cuts part way.
+QImage noise(int width, int height, QImage::Format format);
 
 // Writes bytes to path (its folder made first); a failure to open fails the test.
 void writeBytes(const QString &path, const QByteArray &bytes);
