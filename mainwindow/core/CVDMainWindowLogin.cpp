@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -226,6 +227,9 @@ void CVDMainWindow::showMyInfo()
     showDialog(PersonalPage,
                QStringLiteral("userID=") + QString::number(CVDAppSetting::GetInstance()->getUserId()), false, 0, 0,
                width(), height(), true);
+    // The page covers the window: it takes the keyboard, so that Escape leaves it.
+    if (QQuickWidget *view = d->m_quickDialogMap.value(PersonalPage))
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void CVDMainWindow::runOrreryScript(const QString &script, bool onDialog, bool onHome)
