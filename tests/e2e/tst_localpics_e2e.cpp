@@ -319,8 +319,8 @@ private slots:
             E2E::real::click(QStringLiteral("progressCancel"));
         });
         cancel.start(20);
-        QVERIFY(E2E::click(QStringLiteral("localPic_1")));
-        QTRY_VERIFY_WITH_TIMEOUT(atCancel >= 0, 20000);
+        QVERIFY(E2E::real::click(QStringLiteral("localPic_1")));
+        QTRY_VERIFY2_WITH_TIMEOUT(atCancel >= 0, qPrintable(QStringLiteral("progress %1 shown %2 %3").arg(progress.size()).arg(window->getDialogVisible(QStringLiteral("VdProgressDialog.qml"))).arg(E2E::itemText(QStringLiteral("progressPercent")))), 20000);
         QTRY_VERIFY(!window->getDialogVisible(QStringLiteral("VdProgressDialog.qml")));
         cancel.stop();
         int furthest = 0;
