@@ -5,6 +5,7 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QMap>
 #include <QMouseEvent>
@@ -24,6 +25,10 @@ const char *const ScrollStyle = "QScrollArea{background-color:transparent}";
 const char *const RedButtonStyle =
     "QPushButton{background-color:#F44336;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
     "QPushButton:hover{background-color:#515151;}";
+// A box that only informs is acknowledged, not warned about: its one button is not red.
+const char *const AccentButtonStyle =
+    "QPushButton{background-color:%3;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
+    "QPushButton:hover{background-color:#515151;}";
 const char *const GreyButtonStyle =
     "QPushButton{background-color:#484848;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
     "QPushButton:hover{background-color:#515151;}";
@@ -38,13 +43,16 @@ int rightEdge(const QWidget *widget)
 CVDMsgBox::Metrics CVDMsgBox::Metrics::fromSettings()
 {
     Metrics metrics;
-    const CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const double widthRatio = setting->getObjectWidthRatio();
     const double fontRatio = setting->getFontSizeRatio();
     // Before the screen is known the ratios may still be 0: lay out at design size then.
     metrics.widthRatio = widthRatio > 0 ? widthRatio : 1.0;
     metrics.fontRatio = fontRatio > 0 ? fontRatio : 1.0;
     metrics.fontFamily = setting->getFontFamily();
+    const QString accent = setting->getThemeColor().value(QStringLiteral("btnPrimaryNormal")).toString();
+    if (QColor::isValidColor(accent))
+        metrics.accentColour = accent;
     return metrics;
 }
 
@@ -59,14 +67,13 @@ CVDMsgBox::CVDMsgBox(QWidget *parent, int buttons, int icon, bool scrollable, co
     , m_scrollable(scrollable)
 {
     Q_UNUSED(parent)
-    Q_UNUSED(icon)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_AlwaysStackOnTop);
-    buildLayout(buttons);
+    buildLayout(buttons, icon);
 }
 
-void CVDMsgBox::buildLayout(int buttons)
+void CVDMsgBox::buildLayout(int buttons, int icon)
 {
     const double s = m_metrics.widthRatio;
     const int width = int(s * 560);
@@ -127,7 +134,10 @@ void CVDMsgBox::buildLayout(int buttons)
 
     switch (buttons) {
     case ButtonsOk:
-        m_primaryButton = makeButton("primaryButton", translated("IDS_BTN_CONFIRM", "Confirm"), redStyle);
+        m_primaryButton = makeButton("primaryButton", translated("IDS_BTN_CONFIRM", "Confirm"),
+                                     icon == IconInfo
+                                         ? QString::fromLatin1(AccentButtonStyle).arg(bodySize).arg(family, m_metrics.accentColour)
+                                         : redStyle);
         m_primaryButton->setGeometry(margin, buttonY, m_contentWidth, row);
         connect(m_primaryButton, &QPushButton::clicked, this, &CVDMsgBox::OnButtonYes);
         break;

@@ -23,10 +23,12 @@ public:
         double widthRatio = 1.0;
         double fontRatio = 1.0;
         QString fontFamily;
+        QString accentColour = QStringLiteral("#0297D7");
         static Metrics fromSettings();
     };
 
-    // parent is not used: the box is a top-level window. The icon kind shows nothing.
+    // parent is not used: the box is a top-level window. The icon kind draws no icon; an
+    // information box's Confirm takes the accent colour, every other primary button is red.
     CVDMsgBox(QWidget *parent, int buttons, int icon, bool scrollable);
     CVDMsgBox(QWidget *parent, int buttons, int icon, bool scrollable, const Metrics &metrics);
 
@@ -60,7 +62,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void buildLayout(int buttons);
+    void buildLayout(int buttons, int icon);
     void finish(int result);
 
     Metrics m_metrics;

@@ -13,7 +13,13 @@ Rectangle {
     radius: Theme.px(10)
     color: mouse.pressed ? Theme.color("homePageNewBtnPressedColor")
                          : (mouse.containsMouse ? Theme.color("btnDefaultHover") : Theme.color("homePageNewBtnColor"))
-    border.color: Theme.color("mainBd")
+    // Reached by Tab too: the focused tile is framed and Return or Space opens it.
+    activeFocusOnTab: true
+    border.color: activeFocus ? Theme.color("btnPrimaryNormal") : Theme.color("mainBd")
+    border.width: activeFocus ? Theme.px(3) : 1
+    Keys.onReturnPressed: tile.clicked()
+    Keys.onEnterPressed: tile.clicked()
+    Keys.onSpacePressed: tile.clicked()
 
     Column {
         anchors.centerIn: parent

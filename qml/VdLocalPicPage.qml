@@ -36,6 +36,16 @@ Rectangle {
         appMainWindow.notifyFolderChanged(page.scannedFolder, true, "all_supported")
     }
 
+    // A camera RAW file is developed in its dialog and opens as a document, as Open does.
+    // Both wait in dialogs while the grid may fill anew: they run after the click's handler,
+    // whose cell may go.
+    function insert(path, name) {
+        if (appMainWindow.isRawImageFile(path))
+            Qt.callLater(function() { appMainWindow.openDocument(path) })
+        else
+            Qt.callLater(function() { appMainWindow.doLoadImage(path, "image", name) })
+    }
+
     function addPicture() {
         var path = appMainWindow.getOpenFileForAddName()
         if (path === "")
@@ -43,7 +53,7 @@ Rectangle {
         if (page.role === "puzzle")
             page.picked(path)
         else
-            appMainWindow.doLoadImage(path, "image", "")
+            page.insert(path, "")
     }
 
     function pick(index, path, name) {
@@ -55,7 +65,7 @@ Rectangle {
         else if (page.role === "puzzle")
             page.picked(path)
         else
-            appMainWindow.doLoadImage(path, "image", name)
+            page.insert(path, name)
     }
 
     // Completion and the first showing come together: one scan for both.

@@ -15,9 +15,16 @@ Rectangle {
     property bool editPageWanted: false
     property int currentDocument: -1
 
-    // Keys that no item of the pages takes go on to the window's key handlers.
+    // Keys that no item of the pages takes go on to the window's key handlers; Tab walks
+    // the focus chain of the page shown.
     focus: true
     Keys.onPressed: {
+        const plainTab = (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                         && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+        if (plainTab) {
+            event.accepted = false
+            return
+        }
         appMainWindow.keyPressEvent(event.key, event.modifiers, event.isAutoRepeat)
         event.accepted = true
     }

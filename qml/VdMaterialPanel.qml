@@ -54,6 +54,13 @@ Item {
             delete copy[id]
         return copy
     }
+    // The layer name of an item: its own name, else its category's; never the file's id.
+    function itemName(index) {
+        var name = String(itemModel.get(index, "sname") || "")
+        if (name === "" && listModel && !searching && categoryIndex >= 0)
+            name = String(listModel.get(categoryIndex, "name") || "")
+        return name
+    }
     // Downloads the item into the data folder and lets the window apply it as op says.
     function download(index, op) {
         var id = String(itemModel.get(index, "id") || "")
@@ -66,7 +73,7 @@ Item {
         failedItems = marked(failedItems, id, false)
         refusal = ""
         var answer = appMainWindow.doClickedMaterialDownload(materialKey, id, folderOf(materialKey) + "/files/" + id + suffix,
-                                                             op, String(itemModel.get(index, "sname") || ""))
+                                                             op, itemName(index))
         if (answer < 0)
             busyItems = marked(busyItems, id, false)
     }

@@ -85,9 +85,12 @@ Rectangle {
         appMainWindow.closeDialog(pageName)
     }
 
+    // One document per confirm: a Return that both a field and the page see confirms once.
+    property bool confirmed: false
     function confirm() {
-        if (!valid)
+        if (!valid || confirmed)
             return
+        confirmed = true
         var bg = background === "color" ? colorField.text : background
         appMainWindow.docInfo = {
             "docWidth": widthValue,
@@ -336,9 +339,12 @@ Rectangle {
             anchors.rightMargin: Theme.px(8)
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
+            // Tab walks the fields in order; a field reached so is typed over.
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus) selectAll()
             color: Theme.color("dialogText")
             font.pixelSize: Theme.font("font14")
-            onAccepted: page.confirm()
+            // Return goes on to the page, which confirms.
         }
     }
 

@@ -15,6 +15,12 @@ Item {
     readonly property var eraseKeys: ["erase", "clean", "restore"]
     // The pens that work inside the picture take their size and strength from this bar.
     readonly property var pixelKeys: ["clone", "select", "erase", "clean", "restore"]
+    // Each pen's own icon of the icon theme, by its key.
+    readonly property var penIcons: ({
+        "finger": "hand", "bright": "brightness-high", "dark": "brightness-low", "blur_filter": "blurimage",
+        "sharp_filter": "sharpenimage", "clone": "edit-clone", "select": "edit-select-lasso",
+        "erase": "draw-eraser", "restore": "document-revert", "clean": "edit-clear"
+    })
     property int chosen: -1
     readonly property string chosenKey: chosen >= 0 ? adjustPenListModel.get(chosen, "erase_type") : ""
     readonly property bool sized: pixelKeys.indexOf(chosenKey) >= 0
@@ -76,28 +82,18 @@ Item {
             model: adjustPenListModel
             Column {
                 spacing: Theme.px(2)
-                Rectangle {
+                VdIconButton {
                     objectName: "adjustPen_" + erase_type
                     width: Theme.px(36)
                     height: Theme.px(36)
-                    radius: Theme.px(6)
-                    // The active icon is drawn in the accent colour: the chosen pen gets a frame.
-                    color: btnChecked || mouse.containsMouse ? Theme.color("btnDefaultHover") : "transparent"
+                    iconSize: Theme.px(24)
+                    iconName: page.penIcons[erase_type] || "draw-brush"
+                    checked: btnChecked
+                    // The chosen pen gets a frame.
                     border.color: btnChecked ? Theme.color("primarySelectedColor") : "transparent"
                     border.width: Theme.px(1)
-                    Image {
-                        anchors.centerIn: parent
-                        width: Theme.px(24)
-                        height: Theme.px(24)
-                        sourceSize: Qt.size(width, height)
-                        source: appSetting.fullSkinPath + "right_icon/" + (btnChecked ? activeicon : icon)
-                    }
-                    MouseArea {
-                        id: mouse
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: page.choose(index)
-                    }
+                    tip: tooltext
+                    onClicked: page.choose(index)
                 }
                 VdLabel {
                     visible: page.showTips

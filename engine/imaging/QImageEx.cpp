@@ -23,11 +23,45 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 constexpr qint64 kMaxPictureEntry = qint64(1) << 30;
 const char kNativeMimePrefix[] = "application/x-inkvane-";
+
+// A picture file that asks the load's progress hook before each read and fails the read
+// once the hook says stop: a decoder that cannot be interrupted ends at its next read.
+class StoppableReadFile : public QFile
+{
+public:
+    StoppableReadFile(const QString &path, const std::function<bool(int)> &keepGoing)
+        : QFile(path)
+        , m_keepGoing(keepGoing)
+    {
+    }
+    bool stopped() const { return m_stopped; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        // Below 100: the hook hears 100 only once the picture is whole.
+        constexpr int kLastReadPercent = 99;
+        const qint64 total = size();
+        const int percent = total > 0 ? int(std::min<qint64>(kLastReadPercent, pos() * 100 / total)) : 0;
+        if (m_stopped || (percent != m_percent && !m_keepGoing(percent))) {
+            m_stopped = true;
+            return -1;
+        }
+        m_percent = percent;
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    std::function<bool(int)> m_keepGoing;
+    int m_percent = 0;
+    bool m_stopped = false;
+};
 
 bool textTrue(const QString &value)
 {
@@ -330,12 +364,19 @@ bool QImageEx::load(const QString &path, const char *format)
     if (!format && looksLikeNativeContainer(path)) {
         image = readNativePagePicture(path);
     } else {
-        QImageReader reader(path, format);
+        // The format as a reader of the path names it, its suffix counted; the bytes come
+        // through a file that stops when the load is cancelled.
+        StoppableReadFile file(path, [this](int percent) { return report(percent); });
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning() << "image: refused" << path << file.errorString();
+            return false;
+        }
+        QImageReader reader(&file, format ? QByteArray(format) : QImageReader::imageFormat(path));
         reader.setAutoTransform(true);
         // Asked first: a reader that failed on the header no longer knows its format.
         const bool known = reader.canRead();
         if (!declaredSizeAllowed(reader, path)) {
-            if (!reader.size().isValid()) {
+            if (!reader.size().isValid() && !file.stopped()) {
                 if (known)
                     m_loadDamage = NothingRead;
                 qWarning() << "image: refused" << path << reader.errorString();
@@ -343,6 +384,8 @@ bool QImageEx::load(const QString &path, const char *format)
             return false;
         }
         const PictureRead read = PictureRead::read(reader);
+        if (file.stopped())
+            return false;
         image = read.image;
         if (read.state == PictureRead::Partial) {
             m_loadDamage = PartlyRead;

@@ -821,6 +821,11 @@ CImageEffect CImageEffect::fromThumbnail(const QByteArray &block, double scale)
     return finish(std::move(effect), std::move(kernel), in);
 }
 
+QString CImageEffect::historyNameId() const
+{
+    return key.startsWith(QLatin1String("IDS_")) ? key : QStringLiteral("IDS_IMAGE_") + key;
+}
+
 bool CImageEffect::run(QImage &argb, const Fx::StopFlag *stop) const
 {
     if (status != Status::Ok || !kernel || argb.format() != QImage::Format_ARGB32)

@@ -29,6 +29,9 @@ public:
 
     // Applies the effect to a Format_ARGB32 picture; false when stopped or not Ok.
     bool run(QImage &argb, const Fx::StopFlag *stop) const;
+    // The id of the undo step's name: a dialog's own title id as it came, else one made
+    // from the key.
+    QString historyNameId() const;
 
     Status status = Status::Malformed;
     int code = -1;

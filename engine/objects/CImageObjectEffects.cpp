@@ -195,7 +195,7 @@ bool CImageObject::applyEffectBlock(const QByteArray &block)
     QImage after = (!m_preview.isNull() && m_previewKey == previewKey && effect.exactPreview) ? m_preview : QImage();
     if (after.isNull() && !computeEffect(effect, m_image, after, effectRegion(), nullptr))
         return false;
-    commitPixels(after, QStringLiteral("IDS_IMAGE_") + effect.key);
+    commitPixels(after, effect.historyNameId());
     return true;
 }
 

@@ -21,6 +21,8 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWidget>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -225,6 +227,16 @@ void CVDMainWindow::showMyInfo()
     showDialog(PersonalPage,
                QStringLiteral("userID=") + QString::number(CVDAppSetting::GetInstance()->getUserId()), false, 0, 0,
                width(), height(), true);
+    // The page covers the window: it takes the keyboard, and Escape leaves it as its Back
+    // does, also before its view has settled which item has the keys.
+    QWidget *container = d->m_dialogMap.value(PersonalPage);
+    if (container && !container->findChild<QShortcut *>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), container);
+        leave->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(leave, &QShortcut::activated, this, [this] { closeDialog(PersonalPage, {}); });
+    }
+    if (QQuickWidget *view = d->m_quickDialogMap.value(PersonalPage))
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 void CVDMainWindow::runOrreryScript(const QString &script, bool onDialog, bool onHome)

@@ -182,10 +182,12 @@ void CVDMainWindow::showProgressDialog(int type)
     default:
         break;
     }
+    // Told before it shows: a kept page shown again starts from nothing, not at the last
+    // work's share; a new page reads the title as it is made.
+    emit notifyProgressTitleChanged();
     showDialog(DialogPages::ProgressDialog, QString(), true, 0, 0, setting->getScreenWidth(), setting->getScreenHeight(), true);
     d->m_progressDialogShowing = true;
     d->m_keptDialogMap.insert(DialogPages::ProgressDialog, true);
-    emit notifyProgressTitleChanged();
 }
 
 void CVDMainWindow::afterProgressDialogClose(const QString &)

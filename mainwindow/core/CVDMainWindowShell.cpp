@@ -360,6 +360,14 @@ void CVDMainWindow::takeKeyboard()
     if (!isVisible())
         return;
     activateWindow();
+    // A page shown over the whole window that was given the keyboard (My page) keeps it.
+    if (QWidget *focused = QApplication::focusWidget()) {
+        for (QWidget *container : qAsConst(d->m_dialogMap)) {
+            if (container && container->isVisible() && container->geometry() == rect()
+                && container->isAncestorOf(focused))
+                return;
+        }
+    }
     QWidget *target = d->m_quickWidget;
     for (const QString &name : qAsConst(d->m_modalPages)) {
         QWidget *container = d->m_dialogMap.value(name);

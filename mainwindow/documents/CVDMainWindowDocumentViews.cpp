@@ -32,6 +32,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -248,7 +249,6 @@ void CVDMainWindow::afterDocumentOpened(const QString &, bool ok)
 
 void CVDMainWindow::clearCurImage()
 {
-    d->m_unnamedObjectIndex = 1;
     d->m_layerController->clearLayer();
     if (d->m_graphicsView)
         d->m_graphicsView->clearPage();
@@ -343,7 +343,10 @@ void CVDMainWindow::switchDocument(int index)
         return;
     d->m_graphicsView->hide();
     d->m_graphicsView->saveViewStatus(d->m_curAction);
+    const int leftAction = d->m_curAction;
     CVDGraphicsView *view = d->m_viewList.at(index);
+    // Where the page was scrolled to, before the zoom's return moves it.
+    const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
     d->m_graphicsView = view;
     QRect viewRect;
     QSize viewSize;
@@ -372,6 +375,15 @@ void CVDMainWindow::switchDocument(int index)
     updateUndoHistoryModel();
     upOriginalThumbnail(QString());
     initPageRatioList();
+    view->horizontalScrollBar()->setValue(scroll.x());
+    view->verticalScrollBar()->setValue(scroll.y());
+    // The view gave back the document's own action; the left bar shows it, and the painter
+    // tools, which that return does not switch on, are entered again.
+    if (d->m_curAction != leftAction) {
+        if (d->m_curAction == NEWGRAFFITI || d->m_curAction == ERASEBRUSH)
+            doSelectBrush(d->m_curAction == ERASEBRUSH);
+        emit leftToolBarChanged(d->m_curAction);
+    }
 }
 
 // ---- Closing documents ----------------------------------------------------------------------

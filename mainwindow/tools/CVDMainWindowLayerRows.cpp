@@ -70,13 +70,12 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     const QString layerWord = translated("IDS_LEFT_OBJECT_LAYER", "Layer");
     QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
     if (name.isEmpty()) {
-        if (type == ObjectType::SvgObject && subType == ObjectType::Shape) {
-            const int k = getValidMaxNameIndex(true) + 1;
-            name = shapeWord + QString::number(k);
-            obj->setOtherParams(QStringLiteral("nameIndexForShape"), k);
-        } else {
-            name = translated("IDS_USER_NULL_IMAGENAME", "unnamed") + QString::number(d->m_unnamedObjectIndex++);
-        }
+        // A stroke or a picture without a name is a numbered layer ("Blank image" is the
+        // word of the blank twin only).
+        const bool shape = type == ObjectType::SvgObject && subType == ObjectType::Shape;
+        const int k = getValidMaxNameIndex(shape) + 1;
+        name = (shape ? shapeWord : layerWord) + QString::number(k);
+        obj->setOtherParams(shape ? QStringLiteral("nameIndexForShape") : QStringLiteral("nameIndex"), k);
         obj->setOtherParams(QStringLiteral("object_name"), name);
     }
     if (!obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool()) {
@@ -92,6 +91,13 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     IVdPage *page = GetCurrentPage();
     const int row = getLayerInsertIndex(obj, list);
     list->addLayerItem(row, obj, level, parentId, insert, page && page->isClipMaskTop(obj));
+    // A text layer is named by its text, in a rebuilt list as when its editing ended.
+    if (type == ObjectType::Text && !obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool()
+        && !obj->getOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")).toBool()) {
+        const QString text = obj->getAllAttributes().value(QStringLiteral("text")).toString();
+        if (!text.isEmpty())
+            list->setLayerName(id, text);
+    }
 
     if (type == ObjectType::Image && subType == ObjectSubType::MergedStrokes)
         return;

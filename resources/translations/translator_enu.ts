@@ -137,11 +137,11 @@
     </message>
     <message>
         <source>IDS_BATCH_PDF2PNG_SUCCESS</source>
-        <translation>PdfToPng success:</translation>
+        <translation>PDF to PNG done:</translation>
     </message>
     <message>
         <source>IDS_BATCH_PDF_PNG_FAILED</source>
-        <translation>PdfToPng failed:</translation>
+        <translation>PDF to PNG failed:</translation>
     </message>
     <message>
         <source>IDS_BATCH_PDF_SUCCESS</source>
@@ -465,7 +465,7 @@
     </message>
     <message>
         <source>IDS_EXPORTING_VIDEO</source>
-        <translation>video is being exported</translation>
+        <translation>Exporting the video…</translation>
     </message>
     <message>
         <source>IDS_EXPORT_PAGE_AS_PICTURE</source>
@@ -709,7 +709,7 @@
     </message>
     <message>
         <source>IDS_IMAGE_PROCESSING</source>
-        <translation>image is processing...</translation>
+        <translation>Processing the picture…</translation>
     </message>
     <message>
         <source>IDS_IMAGE_RESOLUTION_TOO_BIG</source>
@@ -757,7 +757,7 @@
     </message>
     <message>
         <source>IDS_ITEM_STYLIZE_LA_MUSE</source>
-        <translation>La_muse</translation>
+        <translation>La Muse</translation>
     </message>
     <message>
         <source>IDS_ITEM_STYLIZE_MOSAIC</source>
@@ -769,7 +769,7 @@
     </message>
     <message>
         <source>IDS_ITEM_STYLIZE_STARRY_NIGHT</source>
-        <translation>Starry_night</translation>
+        <translation>Starry Night</translation>
     </message>
     <message>
         <source>IDS_ITEM_STYLIZE_UDNIE</source>
@@ -3222,6 +3222,322 @@
     <message>
         <source>IDS_CLOUD_SPACE_UNAVAILABLE</source>
         <translation>The cloud space cannot be reached right now. Close it and try again later.</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_3DGray</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_Diff</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_Double</source>
+        <translation>Double</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_Solarize</source>
+        <translation>Solarize</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_Stylize</source>
+        <translation>Stylize</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_constrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_filter_filter</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_glass</source>
+        <translation>Glass</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_grey</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_negative</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_pencil</source>
+        <translation>Pencil sketch</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_Image_Effect_spreadimage</source>
+        <translation>Frosted glass</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_auto_binarization</source>
+        <translation>Automatic black and white</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_auto_lovel</source>
+        <translation>Auto levels</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_brightness_contrast</source>
+        <translation>Brightness and contrast</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_color_balance</source>
+        <translation>Colour balance</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_color_binary</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_color_scale</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_edgesharpen</source>
+        <translation>Sharpen edges</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_effect_pencil</source>
+        <translation>Pencil sketch</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_effect_shake</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_effect_wind</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_filter</source>
+        <translation>Soft focus</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_focus_blur</source>
+        <translation>Focus blur</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_grey</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_hsl_adjust</source>
+        <translation>Hue and saturation</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_image_curve</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_image_stylize</source>
+        <translation>Stylize</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_moresharpen</source>
+        <translation>Sharpen more</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_mosaic</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ripple</source>
+        <translation>Ripple</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_roll</source>
+        <translation>Roll</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_rotate3d</source>
+        <translation>Rotate 3D</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_sharp</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_spiral</source>
+        <translation>Spiral</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_spread</source>
+        <translation>Frosted glass</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_unsharpen</source>
+        <translation>Unsharp mask</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_ADD_NOISE</source>
+        <translation>Add noise</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_REDUCE_NOISE</source>
+        <translation>Reduce noise</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_BRUSH_SMUDGE</source>
+        <translation>Brush smudge</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_COLORED_PENCIL</source>
+        <translation>Coloured pencil</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_TRICOLOR_POSTER</source>
+        <translation>Tricolour poster</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_HALFTONE</source>
+        <translation>Halftone</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_SQUARE_LATTICE</source>
+        <translation>Square lattice</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_REPAIR_DOCUMENT</source>
+        <translation>Repair document</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_STEREOGRAPHIC_PROJECTION</source>
+        <translation>Stereographic projection</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_LINEAR_BLUR</source>
+        <translation>Linear blur</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_RADIAL_BLUR</source>
+        <translation>Radial blur</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_CIRCLE_TRANSFORM</source>
+        <translation>Circle transform</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_FILE_PARA</source>
+        <translation>File settings</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_DEST_FORMAT</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>IDS_DEST_OPTION</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>IDS_DEST_DIR</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>IDS_SELECTED_FILE</source>
+        <translation>Selected pictures:</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PDF_PNG</source>
+        <translation>PDF to PNG</translation>
+    </message>
+    <message>
+        <source>IDS_SHAPE_STANDARDIZATION</source>
+        <translation>Regular shape</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_STYLIZE_SENIOR</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>IDS_Shufa_langhao_cu</source>
+        <translation>Calligraphy, wolf hair, broad</translation>
+    </message>
+    <message>
+        <source>IDS_Shufa_langhao_xi</source>
+        <translation>Calligraphy, wolf hair, fine</translation>
+    </message>
+    <message>
+        <source>IDS_Shufa_yanghao_cu</source>
+        <translation>Calligraphy, goat hair, broad</translation>
+    </message>
+    <message>
+        <source>IDS_Shufa_yanghao_xi</source>
+        <translation>Calligraphy, goat hair, fine</translation>
+    </message>
+    <message>
+        <source>IDS_Stamp_Bubbles_vd</source>
+        <translation>Stamp bubbles</translation>
+    </message>
+    <message>
+        <source>IDS_Stamp_Butterflies_vd</source>
+        <translation>Stamp butterflies</translation>
+    </message>
+    <message>
+        <source>IDS_Stamp_Feathers_vd</source>
+        <translation>Stamp feathers</translation>
+    </message>
+    <message>
+        <source>IDS_Stamp_Flowers_vd</source>
+        <translation>Stamp flowers</translation>
+    </message>
+    <message>
+        <source>IDS_experimentbrush</source>
+        <translation>Experimental brush</translation>
+    </message>
+    <message>
+        <source>IDS_texture_big_cloud</source>
+        <translation>Texture big cloud</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SELECTPEN</source>
+        <translation>Selection pen</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_SELECT</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_CLONE</source>
+        <translation>Clone</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_ACUPRESSSURE</source>
+        <translation>Smudge</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_BRIGHTEN</source>
+        <translation>Brighten</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_DARKEN</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_BLUR</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_EFFECT_SHARPEN</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_ERASER</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_PHOTO_RECOVERY</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_CLEAN</source>
+        <translation>Clean</translation>
     </message>
 </context>
 </TS>

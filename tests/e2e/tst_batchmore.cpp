@@ -73,7 +73,7 @@ private slots:
         }
         QCOMPARE(window->batchImageList().size(), 2);
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
-                     QStringLiteral("Selected File 2 "));
+                     QStringLiteral("Selected pictures: 2 "));
 
         QVERIFY(E2E::click(QStringLiteral("moreFunc_watermark")));
         // Keys go to the active window, as a user's do.
@@ -224,7 +224,7 @@ private slots:
         });
         QVERIFY(E2E::click(QStringLiteral("moreAddPictures")));
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
-                     QStringLiteral("Selected File 2 "));
+                     QStringLiteral("Selected pictures: 2 "));
         FileDialogs::setAnswerer({});
         QCOMPARE(asked.kind, FileDialogs::Kind::OpenFiles);
         E2E::shot(QStringLiteral("08-batch-page-whole"));

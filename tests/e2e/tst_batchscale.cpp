@@ -77,7 +77,7 @@ private slots:
                  (QStringList{m_dir.filePath("meadow.png"), m_dir.filePath("cliff.jpg"), m_dir.filePath("dune.png")}));
         E2E::shot(QStringLiteral("00-batch-grid-numbered"));
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
-                     QStringLiteral("Selected File 3 "));
+                     QStringLiteral("Selected pictures: 3 "));
 
         QVERIFY(E2E::click(QStringLiteral("moreFunc_zoom")));
         QVERIFY(E2E::waitForItem(QStringLiteral("moreBatchZoom")));
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePic_0")));
         QVERIFY(E2E::click(QStringLiteral("pageMorePic_0")));
         QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
-                     QStringLiteral("Selected File 1 "));
+                     QStringLiteral("Selected pictures: 1 "));
         QVERIFY(E2E::click(QStringLiteral("moreFunc_transform")));
         QVERIFY(E2E::waitForItem(QStringLiteral("moreBatchTransform")));
         window->activateWindow();

@@ -201,6 +201,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("operGuidePage")), CommunityWait);
     }
 
+    // Escape leaves "My page" right after it opens from the account menu.
+    void escapeLeavesMyPageAsItShows()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), CommunityWait));
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("headerAccount"), QStringLiteral("My page")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("personalHomePage"), CommunityWait));
+        E2E::shot(QStringLiteral("02a-my-page"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("personalHomePage")));
+    }
+
     void personalPageFromTheAccountMenu()
     {
         QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), CommunityWait));

@@ -3,6 +3,8 @@
 // subfolder, and the picture browser docked at the right stepping and opening a picture.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
+#include "FileDialogs.h"
+#include "DngFixture.h"
 #include "PsdBytes.h"
 
 #include "CLayerController.h"
@@ -10,6 +12,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "IDocument.h"
+#include "IFramework.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -18,9 +21,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QRandomGenerator>
+#include <QImageWriter>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,6 +87,16 @@ class TestLocalPicsE2E : public QObject
             picture.fill(QColor::fromHsv(i * 360 / count, 200, 230));
             QVERIFY(picture.save(QStringLiteral("%1/%2%3.png").arg(folder, prefix).arg(i, 2, 10, QLatin1Char('0'))));
         }
+    }
+
+    // The Pictures tab on a folder of one picture: the add cell and that picture.
+    void showOnePictureIn(const QString &folder)
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabPictures")));
+        QQuickItem *grid = E2E::waitForItem(QStringLiteral("localPicGrid"));
+        QVERIFY(grid);
+        E2E::window()->setCurDirectory(folder);
+        QTRY_COMPARE(grid->property("count").toInt(), 2);
     }
 
 private slots:
@@ -218,6 +234,102 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sizeText(2).endsWith(QStringLiteral("  1600*1000")), ScanMs);
         QTRY_VERIFY_WITH_TIMEOUT(sizeText(3).endsWith(QStringLiteral("  300*400")), ScanMs);
         E2E::shot(QStringLiteral("07-sizes-width-first"));
+    }
+
+    // A camera RAW file from the Pictures tab is developed in its dialog and opens as a
+    // document, as Open does, whether picked in the grid or through Add picture.
+    void rawPictureOpensThroughItsDialog_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("grid cell") << "localPic_1";
+        QTest::newRow("add picture") << "localPic_0";
+    }
+
+    void rawPictureOpensThroughItsDialog()
+    {
+        QFETCH(QString, cell);
+        // A folder of its own for each row: an open document's file only comes forward.
+        const QString folder = m_dir.filePath(QStringLiteral("raw-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/camera.dng");
+        QVERIFY(DngFixture::write(path));
+        CVDMainWindow *window = E2E::window();
+        showOnePictureIn(folder);
+        if (QTest::currentTestFailed())
+            return;
+        QAbstractItemModel *documents = modelNamed("documentListModel");
+        const int before = documents->rowCount();
+        // The file dialog gives the file; a person confirms the development dialog.
+        FileDialogs::setAnswerer([&path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, {}}; });
+        const auto forget = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+        bool developed = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QQuickItem *confirm = E2E::item(QStringLiteral("rawConfirm"));
+            if (developed || !confirm || !confirm->isVisible() || !confirm->isEnabled())
+                return;
+            developed = true;
+            E2E::shot(QStringLiteral("08-raw-dialog"));
+            E2E::real::click(QStringLiteral("rawConfirm"));
+        });
+        answer.start(100);
+        QVERIFY(E2E::click(cell));
+        QTRY_VERIFY_WITH_TIMEOUT(developed, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(documents->rowCount(), before + 1, 20000);
+        answer.stop();
+        QCOMPARE(window->framework()->getCurrentDocument()->getDocumentSize(),
+                 QSizeF(DngFixture::Width, DngFixture::Height));
+        QQuickItem *message = E2E::item(QStringLiteral("messageDialog"));
+        QVERIFY2(!message || !message->isVisible(), qPrintable(E2E::itemText(QStringLiteral("messageDialogText"))));
+        E2E::shot(QStringLiteral("09-raw-opened"));
+    }
+
+    // Cancel while a large picture loads ends the load part-way and closes the progress at
+    // once; nothing is inserted.
+    void cancelEndsALoadPartWay()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("large"));
+        QVERIFY(QDir().mkpath(folder));
+        {
+            // Noise, so that the decoder works through many bytes.
+            QImage picture(6000, 4500, QImage::Format_RGB32);
+            QRandomGenerator noise(7);
+            for (int y = 0; y < picture.height(); ++y)
+                noise.fillRange(reinterpret_cast<quint32 *>(picture.scanLine(y)), picture.width());
+            QImageWriter writer(folder + QStringLiteral("/large.jpg"));
+            writer.setQuality(95);
+            QVERIFY(writer.write(picture));
+        }
+        CVDMainWindow *window = E2E::window();
+        showOnePictureIn(folder);
+        if (QTest::currentTestFailed())
+            return;
+        const int rows = layerRows();
+        QSignalSpy progress(window, &CVDMainWindow::notifyImageProcessProgress);
+        int atCancel = -1;
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, [&] {
+            // Pressed once the bar shows the load under way.
+            // The page is kept between loads: its window says whether it is up.
+            const QString shown = E2E::itemText(QStringLiteral("progressPercent"));
+            if (atCancel >= 0 || !window->getDialogVisible(QStringLiteral("VdProgressDialog.qml")) || shown.isEmpty())
+                return;
+            atCancel = shown.chopped(1).toInt();
+            E2E::shotNow(QStringLiteral("10-loading"));
+            E2E::real::click(QStringLiteral("progressCancel"));
+        });
+        cancel.start(20);
+        QVERIFY(E2E::real::click(QStringLiteral("localPic_1")));
+        QTRY_VERIFY2_WITH_TIMEOUT(atCancel >= 0, qPrintable(QStringLiteral("progress %1 shown %2 %3").arg(progress.size()).arg(window->getDialogVisible(QStringLiteral("VdProgressDialog.qml"))).arg(E2E::itemText(QStringLiteral("progressPercent")))), 20000);
+        QTRY_VERIFY(!window->getDialogVisible(QStringLiteral("VdProgressDialog.qml")));
+        cancel.stop();
+        int furthest = 0;
+        for (const QList<QVariant> &step : qAsConst(progress))
+            furthest = qMax(furthest, step.first().toInt());
+        QVERIFY2(atCancel < 100 && furthest < 100,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(atCancel).arg(furthest).arg(progress.size())));
+        QCOMPARE(layerRows(), rows);
+        E2E::shot(QStringLiteral("11-load-cancelled"));
     }
 };
 

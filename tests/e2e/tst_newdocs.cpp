@@ -15,10 +15,13 @@
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IVdPage.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -92,6 +95,27 @@ double zoomPercent(const QString &text)
     bool ok = false;
     const double value = QString(text).remove(QLatin1Char('%')).toDouble(&ok);
     return text.endsWith(QLatin1Char('%')) && ok ? value : -1.0;
+}
+
+// Whether the keyboard is with the item or something inside it.
+bool keyboardIn(const QString &objectName)
+{
+    QQuickItem *item = E2E::item(objectName);
+    QQuickItem *focused = item && item->window() ? item->window()->activeFocusItem() : nullptr;
+    return focused && (focused == item || item->isAncestorOf(focused));
+}
+
+// Tab, as a person presses it, until the item has the keyboard; false when it never does.
+bool tabTo(const QString &objectName)
+{
+    constexpr int MostTabs = 16;
+    constexpr int KeyWaitMs = 500;
+    for (int i = 0; i < MostTabs; ++i) {
+        E2E::real::key(Qt::Key_Tab);
+        if (QTest::qWaitFor([&objectName] { return keyboardIn(objectName); }, KeyWaitMs))
+            return true;
+    }
+    return false;
 }
 
 QByteArray shippedProfile(const QString &name)
@@ -232,6 +256,48 @@ private slots:
         bringForward(0);
     }
 
+    // A document left with a tool, a zoom and a scroll position comes back with all three
+    // when its tab is clicked again.
+    void toolZoomAndScrollComeBackWithTheDocument()
+    {
+        BoxCloser boxes;
+        const auto front = [] { return E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(); };
+        const auto bringForward = [&front](int index) {
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(index)));
+            QTRY_COMPARE(front(), index);
+        };
+        CVDMainWindow *window = E2E::window();
+        QTRY_COMPARE(front(), 0);
+        E2E::real::click(canvasRect().center());
+        for (int i = 0; i < 4; ++i)
+            E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0 && view->verticalScrollBar()->maximum() > 0);
+        // Near the page's top left corner, away from the centre a fit or a new zoom would bring.
+        view->centerOn(window->GetCurrentPage()->getPageRect().topLeft() + QPointF(40, 30));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Brush));
+        const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        const double zoom = view->transform().m11();
+        E2E::shot(QStringLiteral("05a-left-with-brush-zoomed-scrolled"));
+
+        bringForward(1);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Select));
+        bringForward(0);
+        QTRY_COMPARE(window->getCurrentCanvasView(), view);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Brush));
+        QTRY_VERIFY(E2E::item(QStringLiteral("toolBrush"))->property("checked").toBool());
+        QTRY_VERIFY(qAbs(view->transform().m11() - zoom) < 1e-6);
+        QTRY_COMPARE(QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()), scroll);
+        E2E::shot(QStringLiteral("05b-back-with-brush-zoomed-scrolled"));
+        // The other document kept its own tool.
+        bringForward(1);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Select));
+        bringForward(0);
+        QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
+    }
+
     void closingBothReturnsHome()
     {
         QVERIFY(E2E::click(QStringLiteral("headerDocumentClose0")));
@@ -352,6 +418,47 @@ private slots:
         QTRY_COMPARE(E2E::window()->getCurrentDocument()->getDpi(), resolution.toInt());
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusDpi")), resolution + QStringLiteral(" dpi"));
         E2E::shot(QStringLiteral("12-preset-document"));
+    }
+
+    // The home page by keyboard alone: Tab frames a tile, Return opens it.
+    void homeTilesTakeTheKeyboard()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewImage")));
+        QVERIFY2(tabTo(QStringLiteral("homeNewImage")), "Tab never reached the New… tile");
+        E2E::shot(QStringLiteral("17-home-tab-focus"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("newImagePanel")));
+    }
+
+    // The new-image dialog by keyboard alone: Tab walks width, height and resolution, each
+    // typed over, and Return in a field makes one document of those values.
+    void newImageByKeyboardAlone()
+    {
+        QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
+        const int documents = strip->property("count").toInt();
+        QVERIFY(shown(QStringLiteral("newImagePanel")));
+        const QStringList fields{QStringLiteral("newImageWidth"), QStringLiteral("newImageHeight"),
+                                 QStringLiteral("newImageResolution")};
+        const QStringList values{QStringLiteral("640"), QStringLiteral("480"), QStringLiteral("96")};
+        for (int i = 0; i < fields.size(); ++i) {
+            E2E::real::key(Qt::Key_Tab);
+            QTRY_VERIFY2(keyboardIn(fields.at(i)), qPrintable(fields.at(i) + QStringLiteral(" skipped")));
+            E2E::real::type(values.at(i));
+        }
+        E2E::shot(QStringLiteral("18-new-image-typed"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("newImagePanel")));
+        QTRY_COMPARE(strip->property("count").toInt(), documents + 1);
+        const QVariantMap info = E2E::window()->getDocInfo();
+        QCOMPARE(info.value(QStringLiteral("docWidth")).toInt(), 640);
+        QCOMPARE(info.value(QStringLiteral("docHeight")).toInt(), 480);
+        QCOMPARE(info.value(QStringLiteral("docRatio")).toInt(), 96);
+        QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getDocumentSize(), QSizeF(640, 480));
+        // A second confirm of the same Return would have opened its document by now.
+        QCoreApplication::processEvents();
+        QCOMPARE(strip->property("count").toInt(), documents + 1);
+        E2E::shot(QStringLiteral("19-one-new-document"));
     }
 
     // More documents than the strip holds: the wheel and the arrows run along it, the

@@ -796,6 +796,14 @@ private slots:
                                  }()),
                                  StartupWait);
         E2E::shot(QStringLiteral("materials-textures"));
+        // A texture the service names no further is named by its category, never by its id.
+        const int before = pageObjects().size();
+        E2E::real::click(E2E::windowRect(part(QStringLiteral("materialItem_0"))).center());
+        QTRY_COMPARE_WITH_TIMEOUT(pageObjects().size(), before + 1, StartupWait);
+        const QList<CVDRootObject *> objects = pageObjects();
+        QVERIFY(std::any_of(objects.begin(), objects.end(), [](CVDRootObject *object) {
+            return object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Paper");
+        }));
 
         QQuickItem *notice = panel->findChild<QQuickItem *>(QStringLiteral("materialNotice_texture"));
         QVERIFY(notice && !notice->isVisible());

@@ -312,6 +312,55 @@ private slots:
         emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
     }
 
+    // Each pen of the retouch bar has an icon of its own and, under a resting pointer, a tip
+    // with its name.
+    void adjustPenButtonsHaveTheirOwnIconAndName()
+    {
+        QVERIFY(m_picture);
+        page()->setSelection({m_picture});
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        const QStringList pens{"finger", "bright", "dark", "blur_filter", "sharp_filter",
+                               "clone", "select", "erase", "restore", "clean"};
+        QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_") + pens.last()));
+        const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center();
+        E2E::real::moveTo(away);
+        QTRY_VERIFY(!shownTooltip());
+        const QImage screen = E2E::grabScreen();
+        QStringList iconNames;
+        QStringList tips;
+        QList<QImage> looks;
+        for (const QString &pen : pens) {
+            QQuickItem *button = E2E::item(QStringLiteral("adjustPen_") + pen);
+            QVERIFY2(button && button->isVisible(), qPrintable(pen));
+            const QString icon = button->property("iconName").toString();
+            QVERIFY2(!icon.isEmpty() && !iconNames.contains(icon), qPrintable(pen + QLatin1Char(' ') + icon));
+            iconNames << icon;
+            const QRect rect = E2E::windowRect(button);
+            const QImage look = screen.copy(QRect(E2E::window()->mapToGlobal(rect.topLeft()), rect.size()));
+            QVERIFY2(!looks.contains(look), qPrintable(pen));
+            looks << look;
+            // A person whose pointer brought no tip moves off the button and back.
+            constexpr int TipWaitMs = 2500;
+            for (int i = 0; i < 3 && !shownTooltip(); ++i) {
+                E2E::real::moveTo(away);
+                E2E::real::moveTo(rect.center() - QPoint(2, 2));
+                E2E::real::moveTo(rect.center());
+                (void)QTest::qWaitFor([] { return shownTooltip() != nullptr; }, TipWaitMs);
+            }
+            QVERIFY2(shownTooltip(), qPrintable(pen));
+            const QString name = shownTooltip()->mainLabel()->text();
+            QVERIFY2(!name.isEmpty() && !name.startsWith(QLatin1String("IDS_")) && !tips.contains(name),
+                     qPrintable(pen + QLatin1Char(' ') + name));
+            tips << name;
+            if (pen == QLatin1String("clone"))
+                E2E::shot(QStringLiteral("06b-adjust-pen-tip"));
+            E2E::real::moveTo(away);
+            QTRY_VERIFY(!shownTooltip());
+        }
+        QVERIFY(tips.contains(QStringLiteral("Clone pen")));
+        emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
+    }
+
     void anAdjustPenWithNothingSelectedSaysSo()
     {
         page()->clearSelection();

@@ -8,6 +8,7 @@
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
 #include "CVdCallback.h"
+#include "EngineCodes.h"
 #include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "IDocument.h"
@@ -228,19 +229,28 @@ private slots:
         QCOMPARE(rows()->get(rowOf(layer), "name").toString(), expected);
     }
 
+    // An object without a name (a pen stroke, a picture) is a numbered layer; a text layer
+    // shows its text, also after the list is built again, unless the user named it.
     void unnamedAndUserNamedObjects()
     {
-        window()->d->m_unnamedObjectIndex = 1;
         CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), QString());
         CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), QString());
         CVDRootObject *mine = picture(QPointF(0, 0), QSize(10, 10), "Layer");
         // Listing it on arrival numbered it; the user then names it "Layer".
         mine->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Layer"));
         mine->setOtherParams(QStringLiteral("isUserModifyName"), true);
+        std::unique_ptr<CVDRootObject> made(window()->framework()->createObject(ObjectType::Text, -1, true, nullptr));
+        CVDRootObject *text = made.get();
+        QVERIFY(page()->addObject(made.release(), QPointF(20, 20), false, false));
+        text->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Hello")}}, false);
         window()->updateObjectList(false, false);
-        QCOMPARE(a->getOtherParams("object_name").toString(), QStringLiteral("unnamed1"));
-        QCOMPARE(b->getOtherParams("object_name").toString(), QStringLiteral("unnamed2"));
+        QCOMPARE(a->getOtherParams("object_name").toString(), QStringLiteral("Layer1"));
+        QCOMPARE(b->getOtherParams("object_name").toString(), QStringLiteral("Layer2"));
         QCOMPARE(mine->getOtherParams("object_name").toString(), QStringLiteral("Layer"));
+        QCOMPARE(rows()->get(rowOf(text), "name").toString(), QStringLiteral("Hello"));
+        window()->adjustObjectByObjId(idOf(text), "name", "Greeting");
+        window()->updateObjectList(false, false);
+        QCOMPARE(rows()->get(rowOf(text), "name").toString(), QStringLiteral("Greeting"));
     }
 
     void rowActions()

@@ -294,9 +294,13 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, title);
         QPointer<QWidget> before = window()->getQmlDialogMap().value(ProgressPage);
+        // The kept page comes back without the share of the work before.
+        if (before)
+            emit window()->notifyImageProcessProgress(100);
         QSignalSpy changed(window(), &CVDMainWindow::notifyProgressTitleChanged);
         window()->showProgressDialog(kind);
         QCOMPARE(changed.size(), 1);
+        QCOMPARE(item(ProgressPage, "progressPercent")->property("text").toString(), QString());
         QCOMPARE(window()->d->m_progressDialogType, kind);
         QCOMPARE(window()->getMessageboxParam().value("title").toString(), title);
         QCOMPARE(item(ProgressPage, "progressTitle")->property("text").toString(), title);

@@ -10,6 +10,8 @@ private slots:
     void layoutAtRatioOne();
     void buttonRows_data();
     void buttonRows();
+    void confirmColourFollowsTheKind_data();
+    void confirmColourFollowsTheKind();
     void answers_data();
     void answers();
     void escapeCancelsEverySet_data();
@@ -93,6 +95,27 @@ void TestMsgBox::buttonRows()
     }
     if (s)
         QVERIFY(s->styleSheet().contains("#484848"));
+}
+
+// An information box is acknowledged with the accent colour; a warning or an error keeps
+// the red of the rows that ask.
+void TestMsgBox::confirmColourFollowsTheKind_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("information") << int(CVDMsgBox::IconInfo) << "#0297D7";
+    QTest::newRow("warning") << int(CVDMsgBox::IconWarning) << "#F44336";
+    QTest::newRow("error") << int(CVDMsgBox::IconError) << "#F44336";
+}
+
+void TestMsgBox::confirmColourFollowsTheKind()
+{
+    QFETCH(int, icon);
+    QFETCH(QString, colour);
+    CVDMsgBox box(nullptr, CVDMsgBox::ButtonsOk, icon, false, ratioOne());
+    auto *confirm = child<QPushButton>(box, "primaryButton");
+    QVERIFY(confirm);
+    QVERIFY2(confirm->styleSheet().contains("background-color:" + colour), qPrintable(confirm->styleSheet()));
 }
 
 void TestMsgBox::answers_data()

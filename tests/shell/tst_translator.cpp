@@ -1,3 +1,4 @@
+#include "CImageEffect.h"
 #include "CVDTranslator.h"
 
 #include <QtTest>
@@ -242,6 +243,40 @@ void TestTranslator::builtNamesAreTranslated()
                                "texture", "seal", "pixel", "propene_dry", "shape", "effect", "calligraphy", "eraser"})
         if (t->getString(QStringLiteral("IDS_Painter_") + QLatin1String(family)).isEmpty())
             missing << QStringLiteral("IDS_Painter_") + QLatin1String(family);
+    for (const char *kind : {"select", "clone", "erase", "restore", "clean", "liquefy", "move"})
+        if (t->getString(QStringLiteral("IDS_IMAGE_") + QLatin1String(kind)).isEmpty())
+            missing << QStringLiteral("IDS_IMAGE_") + QLatin1String(kind);
+    // Presets whose file names are no words a person reads.
+    for (const char *preset : {"Shufa_langhao_cu", "Shufa_langhao_xi", "Shufa_yanghao_cu", "Shufa_yanghao_xi",
+                               "Stamp_Bubbles_vd", "Stamp_Butterflies_vd", "Stamp_Feathers_vd", "Stamp_Flowers_vd",
+                               "experimentbrush", "texture_big_cloud"})
+        if (t->getString(QStringLiteral("IDS_") + QLatin1String(preset)).isEmpty())
+            missing << QStringLiteral("IDS_") + QLatin1String(preset);
+    // An effect's history step is named from its key, or by the filter dialog's title id:
+    // every key the engine takes and every title the filter dialogs send.
+    const auto sourceMatches = [](const char *path, const char *pattern) {
+        QFile file(QStringLiteral(INKVANE_SOURCE_DIR "/") + QLatin1String(path));
+        QStringList found;
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = QRegularExpression(QLatin1String(pattern)).globalMatch(text); m.hasNext();)
+            found << m.next().captured(1);
+        return found;
+    };
+    QStringList keys = sourceMatches("engine/objects/CImageEffect.cpp", R"re(is\("(\w+)"\))re")
+        + sourceMatches("engine/objects/CImageEffect.cpp", R"re(return QStringLiteral\("(Image_Effect_\w+)"\))re");
+    const QStringList titles = sourceMatches("qml/GmicLines.js", R"re("titleId": "(\w+)")re");
+    QVERIFY(keys.contains(QStringLiteral("grey")) && keys.contains(QStringLiteral("Image_Effect_Diff")));
+    QVERIFY(titles.contains(QStringLiteral("IDS_MODEL_EFFECT_ADD_NOISE")));
+    keys += titles;
+    for (const QString &key : qAsConst(keys)) {
+        CImageEffect effect;
+        effect.key = key;
+        const QString id = effect.historyNameId();
+        if (t->getString(id).isEmpty())
+            missing << id;
+    }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
