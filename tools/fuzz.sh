@@ -52,6 +52,10 @@ mkdir -p "$CORPUS/transfer_frames"
 cp tests/data/hostile/transfer_frames/* "$CORPUS/transfer_frames/"
 mkdir -p "$CORPUS/evaluation"
 cp tests/data/hostile/evaluation/* "$CORPUS/evaluation/"
+# Values lead with the byte of their form, fills with their harness's mode byte.
+mkdir -p "$CORPUS/values" "$CORPUS/page_background"
+cp tests/data/hostile/jsonutil/stream-* tests/data/hostile/jsonutil/recti-* "$CORPUS/values/"
+cp tests/data/hostile/jsonutil/pagebgprop-* "$CORPUS/page_background/"
 # Picture findings lead with the byte by which their harness chose its mode.
 seed() { mkdir -p "$CORPUS/$1"; cp "tests/data/hostile/pictures/$2" "$CORPUS/$1/"; }
 seed viewer_loader exif-viewer-jpeg-declared-23000x23000.bin
