@@ -285,14 +285,21 @@ class TestOpenDocs : public QObject
     // A new canvas from the home page, as a person makes one; false when none came.
     bool newCanvasFromHome()
     {
-        const int documents = documentList()->rowCount();
-        if (!E2E::click(QStringLiteral("headerHome")) || !E2E::real::click(QStringLiteral("homeNewCanvas")))
-            return false;
-        return QTest::qWaitFor([documents] {
+        const QList<IDocument *> before = E2E::window()->framework()->getDocuments();
+        const auto made = [before] {
             CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
-            return documentList()->rowCount() == documents + 1 && view && view->isVisible()
-                && E2E::window()->framework()->getCurrentDocument();
-        });
+            IDocument *document = E2E::window()->framework()->getCurrentDocument();
+            return document && !before.contains(document) && view && view->isVisible();
+        };
+        constexpr int Attempts = 3;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            if (!E2E::real::click(QStringLiteral("headerHome")) || !E2E::waitForShown(QStringLiteral("homeNewCanvas")))
+                continue;
+            E2E::real::click(E2E::windowRect(E2E::waitForShown(QStringLiteral("homeNewCanvas"))).center());
+            if (QTest::qWaitFor(made, 5000))
+                return true;
+        }
+        return false;
     }
 
     // A shortcut pressed again when the first press went to no window: the keyboard comes
@@ -1409,6 +1416,8 @@ private slots:
         QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Text));
         for (int step = 0; step < 5; ++step)
             E2E::real::moveTo(PageMatch::windowPosOf(QPointF(40 + 30 * step, 50 + 20 * step)));
+        // A tool that cannot start here says so in a box, answered as a person does.
+        BoxAnswerer notice("primaryButton", QStringLiteral("30-tool-notice"));
         for (const QString &tool : tools) {
             QVERIFY2(E2E::real::click(tool), qPrintable(tool));
             for (int step = 0; step < 4; ++step)
