@@ -365,6 +365,11 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         obj->doSelected(true, false);
         if (!obj->isShowContent() || !obj->groupShowContent())
             obj->setShowHandles(obj->GetGraphicsItemPtr(), false, true);
+        // With the select tool a picture's row is chosen as a click on the canvas chooses it:
+        // Properties shows the picture's Adjust and Attributes, not the page's panel.
+        const int tool = d->m_framework ? d->m_framework->getCurrentTool() : ToolCode::Select;
+        if (tool == ToolCode::Select && obj->GetType() == ObjectType::Image)
+            announceSelectedObject({obj}, obj, tool, hasSelectionRegion());
         d->m_layerSelectionSync = true;
         // The property panel shows the chosen object's geometry.
         notifyPositionChanged(obj);

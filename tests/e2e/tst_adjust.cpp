@@ -53,6 +53,7 @@ struct Pictures
     QString fields;  // G'MIC
     QString greys;   // adjustments
     QString style;   // the custom stylize dialog's own picture
+    QString sticker; // G'MIC on a picture with clear parts
 };
 Pictures g_pictures;
 
@@ -781,6 +782,33 @@ private slots:
         E2E::shot(QStringLiteral("27-custom-style-cancelled"));
     }
 
+    // Add noise on a sticker: the clear part beside it stays clear, on the canvas too.
+    void gmicAddNoiseLeavesAStickersClearPartClear()
+    {
+        openPicture(g_pictures.sticker, gmic::PictureSize);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(shown(QStringLiteral("objectEffectPanel")));
+        reveal(QStringLiteral("effectGmic_addNoise"));
+        const QImage original = pixels();
+        // A point of the clear part, as the canvas shows it (the transparency grid).
+        const QPoint clear = onPicture(0.15, 0.5);
+        const QColor clearShown = E2E::pixelAt(E2E::grabScreen(), clear);
+        QVERIFY(E2E::real::click(QStringLiteral("effectGmic_addNoise")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("addNoisePage")));
+        dragSlider(QStringLiteral("addNoise_amountSlider"), 0.8);
+        QVERIFY(E2E::real::click(QStringLiteral("addNoiseOk")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("addNoisePage")));
+        QTRY_VERIFY_WITH_TIMEOUT(pixels() != original, 10000);
+        const QImage after = pixels().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < after.height(); y += 3)
+            for (int x = 0; x < after.width(); x += 3)
+                QVERIFY2(qAlpha(after.pixel(x, y)) == qAlpha(original.pixel(x, y)),
+                         qPrintable(QStringLiteral("alpha %1 at %2,%3").arg(qAlpha(after.pixel(x, y))).arg(x).arg(y)));
+        // The clear part shows as before, unspeckled.
+        QTRY_COMPARE(E2E::pixelAt(E2E::grabScreen(), clear), clearShown);
+        E2E::shot(QStringLiteral("28-noise-on-a-sticker"));
+    }
+
     // --- Adjustments, on a grey ramp with a blue band.
 
     void adjustSelectedPictureShowsTheEffectPanel()
@@ -881,9 +909,15 @@ int main(int argc, char **argv)
     g_pictures.fields = folder.filePath(QStringLiteral("fields.png"));
     g_pictures.greys = folder.filePath(QStringLiteral("greys.png"));
     g_pictures.style = folder.filePath(QStringLiteral("style.png"));
+    g_pictures.sticker = folder.filePath(QStringLiteral("sticker.png"));
+    // The fields with their left third clear.
+    QImage sticker = gmic::picture().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < sticker.height(); ++y)
+        for (int x = 0; x < sticker.width() / 3; ++x)
+            sticker.setPixel(x, y, qRgba(0, 0, 0, 0));
     if (!layers::picture().save(g_pictures.ramps) || !filters::picture().save(g_pictures.stripes)
         || !gmic::picture().save(g_pictures.fields) || !adjust::picture().save(g_pictures.greys)
-        || !gmic::stylePicture().save(g_pictures.style))
+        || !gmic::stylePicture().save(g_pictures.style) || !sticker.save(g_pictures.sticker))
         return 1;
 
     // The installation beside the binary, with "OnlineMode" off in its settings.

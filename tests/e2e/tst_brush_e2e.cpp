@@ -412,6 +412,10 @@ private slots:
         E2E::real::key(Qt::Key_V);
         QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Select));
         E2E::shot(QStringLiteral("15-after-v"));
+        // A click beside the page leaves nothing selected: Properties shows the page.
+        E2E::real::click(canvasPoint(0, 400));
+        QTRY_VERIFY(E2E::window()->GetCurrentPage()->getSelectedObjects().isEmpty());
+        E2E::shot(QStringLiteral("15b-nothing-selected"));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
         QQuickItem *row = E2E::waitForShown(QStringLiteral("objListItem_0"));
         QVERIFY(row);

@@ -484,6 +484,9 @@ private slots:
         E2E::real::click(E2E::windowRect(E2E::waitForShown(QStringLiteral("objListItem_0"))).center());
         QTRY_VERIFY(!window->GetCurrentPage()->getSelectedObjects().isEmpty());
         QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        // The picture's Properties open on the side chosen last: its adjustments wanted here.
+        if (E2E::waitForShown(QStringLiteral("propertiesShowEffects"), 2000))
+            QVERIFY(E2E::real::click(QStringLiteral("propertiesShowEffects")));
         const auto picturePanel = [] {
             return E2E::shownIn(E2E::window()->quickWidget()->rootObject(), QStringLiteral("objectEffectPanel"));
         };
