@@ -112,9 +112,16 @@ Item {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // A thin bar in the strip's bottom margin, clear of the controls.
             ScrollBar.horizontal: ScrollBar {
                 objectName: "topToolBarScroll"
                 policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                padding: 0
+                contentItem: Rectangle {
+                    implicitHeight: Theme.px(4)
+                    radius: height / 2
+                    color: Theme.color("topToolBarDividerColor")
+                }
             }
 
         Row {
@@ -389,18 +396,21 @@ Item {
             objectName: "topToolBarOptions"
             x: actions.width + Theme.px(8)
             height: strip.height
-            // The room the commands leave, or what the tool's options need when that is more;
-            // the text and liquefy options scroll by themselves within a room of their own.
-            width: Math.max(strip.width - x, ownWidth, scrollingOptions ? Theme.px(240) : 0)
-            readonly property bool scrollingOptions: bar.optionsBar === "text" || bar.optionsBar === "liquefy"
+            // The room the commands leave, or what the tool's options need when that is more
+            // (the strip then scrolls, with its bar in sight).
+            width: Math.max(strip.width - x, ownWidth)
             readonly property real ownWidth: {
-                // A loader keeps its size after its bar went: only a loaded bar counts.
+                // A loader keeps its size after its bar went: only a loaded bar counts. The
+                // text and liquefy options fill the room and tell their need by their content.
                 var widest = 0
                 for (var i = 0; i < children.length; ++i) {
                     var child = children[i]
-                    var shown = ("item" in child) ? child.item !== null : child.visible
-                    if (shown && child.anchors.fill !== options)
+                    if (!(("item" in child) ? child.item !== null : child.visible))
+                        continue
+                    if (child.anchors.fill !== options)
                         widest = Math.max(widest, child.width)
+                    else if (child.item.contentWidth !== undefined)
+                        widest = Math.max(widest, child.item.contentWidth + child.anchors.rightMargin)
                 }
                 return widest
             }
