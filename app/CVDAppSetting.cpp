@@ -69,7 +69,7 @@ CVDAppSetting::CVDAppSetting()
     QDir().mkpath(m_tempCachePath);
 
     getAvailableGeometry(m_screenWidth, m_screenHeight);
-    m_fontSizeRatio = m_screenWidth / 1920.0;
+    m_fontSizeRatio = getObjectWidthRatio();
     m_workArea.insert(QStringLiteral("left"), 0);
     m_workArea.insert(QStringLiteral("top"), 45);
     m_workArea.insert(QStringLiteral("rightPanelWidth"), 407);

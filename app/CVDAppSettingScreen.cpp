@@ -1,5 +1,5 @@
 // Screen geometry, scale factors and font sizes. The design is for a 1920-pixel-wide
-// desktop; one ratio (available width / 1920) scales every size.
+// desktop; one ratio (available width / 1920, at least MinimumUiRatio) scales every size.
 #include "CVDAppSetting.h"
 
 #include "Log.h"
@@ -9,8 +9,19 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 constexpr double DesignWidth = 1920.0;
+// Below this the design's smallest type (10 pixels) shrinks under 8 pixels and its
+// controls under what a pointer hits: a narrower desktop gets the layout's own
+// scrolling and narrower regions instead.
+constexpr double MinimumUiRatio = 0.8;
+
+double uiRatioForWidth(int availableWidth)
+{
+    return std::max(availableWidth / DesignWidth, MinimumUiRatio);
+}
 
 int desktopDesignSize(int designSize, bool english)
 {
@@ -42,13 +53,13 @@ bool CVDAppSetting::getAvailableGeometry(int &width, int &height) const
 
 float CVDAppSetting::getObjectWidthRatio() const
 {
-    return float(m_screenWidth / DesignWidth);
+    return float(uiRatioForWidth(m_screenWidth));
 }
 
 float CVDAppSetting::getObjectHeightRatio() const
 {
     // The design scales by the width alone.
-    return float(m_screenWidth / DesignWidth);
+    return getObjectWidthRatio();
 }
 
 void CVDAppSetting::SetDpi(double x, double y)
@@ -148,7 +159,7 @@ void CVDAppSetting::OnDeskTopResize(const QRect &geometry)
     qDebug() << "OnDeskTopResize " << geometry;
     const QSize oldSize(m_screenWidth, m_screenHeight);
     getAvailableGeometry(m_screenWidth, m_screenHeight);
-    m_fontSizeRatio = m_screenWidth / DesignWidth;
+    m_fontSizeRatio = getObjectWidthRatio();
     updateFontSizes();
     emit desktopSizeChanged(QSize(m_screenWidth, m_screenHeight), oldSize);
     emit heightRatioChanged();

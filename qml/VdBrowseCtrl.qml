@@ -72,11 +72,17 @@ Rectangle {
             tip: Theme.tr("IDS_EXPAND", "Expand")
             onClicked: { browser.wide = true; appMainWindow.setBrowserSize("max") }
         }
-        VdIconButton {
-            objectName: "browseCloseNarrow"
-            iconName: "window-close"
-            onClicked: appMainWindow.closeDialog("VdBrowseCtrl.qml")
-        }
+    }
+    // At the strip's foot, not under the window's own ×.
+    VdIconButton {
+        objectName: "browseCloseNarrow"
+        visible: !browser.wide
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: Theme.px(6)
+        iconName: "window-close"
+        tip: Theme.tr("IDS_BROWSE_CLOSE", "Close the browser")
+        onClicked: appMainWindow.closeDialog("VdBrowseCtrl.qml")
     }
 
     Item {
@@ -90,6 +96,15 @@ Rectangle {
             anchors.right: parent.right
             height: Theme.px(40)
             spacing: Theme.px(4)
+            // The browser's close leads its title, away from the window's own × above the
+            // panel's right end, which a person reaching for one would take for the other.
+            VdIconButton {
+                objectName: "browseClose"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "window-close"
+                tip: Theme.tr("IDS_BROWSE_CLOSE", "Close the browser")
+                onClicked: appMainWindow.closeDialog("VdBrowseCtrl.qml")
+            }
             VdLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - Theme.px(88)
@@ -103,12 +118,6 @@ Rectangle {
                 iconName: "go-next"
                 tip: Theme.tr("IDS_COLLAPSE", "Collapse")
                 onClicked: { browser.wide = false; appMainWindow.setBrowserSize("min") }
-            }
-            VdIconButton {
-                objectName: "browseClose"
-                anchors.verticalCenter: parent.verticalCenter
-                iconName: "window-close"
-                onClicked: appMainWindow.closeDialog("VdBrowseCtrl.qml")
             }
         }
 

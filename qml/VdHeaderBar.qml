@@ -36,6 +36,10 @@ Rectangle {
         function onMenuFileOpenDocumet(filePath) { appMainWindow.openDocument(filePath) }
     }
 
+    // A narrow window (a small desktop) shows Open and the account as icons with tips, so
+    // that the tabs keep room.
+    readonly property bool compact: width < Theme.px(1440)
+
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
     readonly property real wheelNotch: 120
@@ -111,7 +115,8 @@ Rectangle {
             id: headerOpenButton
             objectName: "headerOpen"
             iconName: "document-open"
-            text: Theme.tr("IDS_HEADER_OPEN", "Open…")
+            text: header.compact ? "" : Theme.tr("IDS_HEADER_OPEN", "Open…")
+            tip: header.compact ? Theme.tr("IDS_HEADER_OPEN", "Open…") : ""
             onClicked: appMainWindow.openDocument("")
         }
 
@@ -336,8 +341,10 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "user-identity"
         // The nickname; the account's id only while the service has not told it.
-        text: !header.loggedIn ? Theme.tr("IDS_LOGIN_CONFIRM", "Log in")
+        readonly property string caption: !header.loggedIn ? Theme.tr("IDS_LOGIN_CONFIRM", "Log in")
               : header.nickname !== "" ? header.nickname : appInstance.loginUserName
+        text: header.compact ? "" : caption
+        tip: header.compact ? caption : ""
         onClicked: {
             if (header.loggedIn)
                 accountMenu.open(accountButton)

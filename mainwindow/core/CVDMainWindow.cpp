@@ -257,8 +257,10 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     buildAdjustPenModel();
 
     const float ratio = setting->getObjectWidthRatio();
-    setMinimumSize(setting->getScreenWidth() * 4 / 5 + int(330 * ratio),
-                   int(10 * ratio) + setting->getScreenHeight() * 3 / 4);
+    // Never larger than the desktop: a small one would crop the window.
+    const QSize desktop(setting->getScreenWidth(), setting->getScreenHeight());
+    setMinimumSize(QSize(desktop.width() * 4 / 5 + int(330 * ratio), int(10 * ratio) + desktop.height() * 3 / 4)
+                       .boundedTo(desktop));
 
     d->m_mousePressed = false;
     d->m_resizeRegion = 8;

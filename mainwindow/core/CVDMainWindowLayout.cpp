@@ -123,6 +123,8 @@ void CVDMainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setCurrentPage(d->m_currentPageName);
+    if (d->m_viewFitted && d->m_graphicsView && d->m_graphicsView->isVisible())
+        changeViewZoom(d->m_zoomIndex, false);
     emit documentCountChanged(int(d->m_viewList.size()));
     if (d->m_materialListToolbar)
         QTimer::singleShot(ToolbarRecordDelayMs, d->m_materialListToolbar,
@@ -160,6 +162,10 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
                 view->resize(winW, winH);
         } else if (!view) {
             continue;
+        } else if (name == DialogPages::LeftToolBar) {
+            // The bar's column spans the window; what does not fit scrolls inside it.
+            dialog->resize(g.width(), winH);
+            view->resize(g.width(), winH);
         } else if (name == DialogPages::TopToolBar) {
             const QSize size(updateTopToolbarWidth(), g.height());
             dialog->resize(size);

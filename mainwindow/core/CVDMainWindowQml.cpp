@@ -8,6 +8,7 @@
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "DialogPages.h"
 #include "DisplayFileSystemModel.h"
 #include "MainViewEngine.h"
 #include "MainWindowPanelHost.h"
@@ -205,11 +206,10 @@ void CVDMainWindow::buildEditPages()
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const double s = setting->getObjectWidthRatio();
     const int W = setting->getScreenWidth();
-    const int H = setting->getScreenHeight();
     auto px = [s](double design) { return int(design * s); };
 
-    showDialog(QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"), QString(), false, px(16), 0, px(64), H,
-               true);
+    // As tall as the window, which may be restored already.
+    showDialog(DialogPages::LeftToolBar, QString(), false, px(16), 0, px(64), height(), true);
 
     const int topWidth = updateTopToolbarWidth();
     const int statusBarHeight = 0;
@@ -228,10 +228,11 @@ void CVDMainWindow::buildEditPages()
     showDialog(QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
                QStringLiteral("width=%1&height=%2").arg(px(144)).arg(px(54)), false, W - px(25) - px(144),
                px(44) + px(54), px(144), px(54), true);
-    showDialog(QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"), QString(), false, W - px(64) - px(10),
-               H - px(64) - px(10), px(64), px(64), true);
-    showDialog(QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"), QString(), false, px(16), H - px(64) - px(26),
+    // The corner buttons keep to the window, as its resizes place them.
+    showDialog(DialogPages::AigcWindowStatus, QString(), false, width() - px(64) - px(10), height() - px(64) - px(10),
                px(64), px(64), true);
+    showDialog(DialogPages::AigcStartButton, QString(), false, px(16), height() - px(64) - px(26), px(64), px(64),
+               true);
     hideToolBarDialogs();
     if (QQuickItem *root = d->m_quickWidget ? d->m_quickWidget->rootObject() : nullptr)
         root->setProperty("editPageWanted", true);

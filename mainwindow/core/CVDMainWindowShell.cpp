@@ -244,10 +244,11 @@ void CVDMainWindow::normalWindow()
         scaledPage = QSize(int(std::lround(page->getPageSize().width() * scale)),
                            int(std::lround(page->getPageSize().height() * scale)));
     }
-    // The scroll bars are centred again only when the whole page fits the view.
+    // The scroll bars are centred again only when the whole page fits the view; a fitted
+    // page was placed by its fit again as the window resized.
     const auto centreWhenPageFits = [this, scaledPage] {
-        if (d->m_graphicsView && scaledPage.isValid() && d->m_graphicsView->width() >= scaledPage.width()
-            && d->m_graphicsView->height() >= scaledPage.height())
+        if (d->m_graphicsView && !d->m_viewFitted && scaledPage.isValid()
+            && d->m_graphicsView->width() >= scaledPage.width() && d->m_graphicsView->height() >= scaledPage.height())
             d->m_graphicsView->centerScrollBars(false);
     };
 
@@ -315,9 +316,10 @@ void CVDMainWindow::onScreenRemoved(QScreen *screen)
 
 void CVDMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
 {
-    // The signal carries the settings' new available desktop size.
+    // The signal carries the settings' new available desktop size. The minimum never
+    // exceeds the desktop.
     const double s = szNew.width() / 1920.0;
-    setMinimumSize(szNew.width() * 4 / 5 + int(100 * s), int(10 * s) + szNew.height() * 3 / 4);
+    setMinimumSize(QSize(szNew.width() * 4 / 5 + int(100 * s), int(10 * s) + szNew.height() * 3 / 4).boundedTo(szNew));
     const QRect windowRect(0, 0, szNew.width(), szNew.height());
     setGeometry(windowRect);
     if (d->m_graphicsView) {

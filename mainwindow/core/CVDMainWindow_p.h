@@ -337,6 +337,8 @@ struct CVDMainWindow::State {
     bool m_colorPickerOpen = false;
     int m_zoomIndexMax = 18;
     int m_zoomIndex = 9;
+    // The page is shown at one of the fits; a resize of the window fits it again.
+    bool m_viewFitted = false;
     QVariantList m_zoomModel;
     QImage m_maskSetupImage;
     QPointF m_lastScenePos;

@@ -117,6 +117,7 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
             apply = true;
         }
     }
+    d->m_viewFitted = fitted && apply;
     if (apply) {
         applyViewZoom(rate, idx, true);
         d->m_graphicsView->centerScrollBars(false);
@@ -167,6 +168,7 @@ bool CVDMainWindow::beginFreeZoom(float &fRate, bool engineFlag, bool notify)
         updateCurrentZoomRate(QString(), fRate);
         return false;
     }
+    d->m_viewFitted = false;
     if (d->m_framework)
         d->m_framework->prepareViewZoom();
     d->m_viewZoomIndex = ViewZoomRules::nearestIndex(fRate);

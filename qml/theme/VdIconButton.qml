@@ -77,6 +77,9 @@ Rectangle {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
+        // Any press spends the tip: a right press opens the window's menu beside the button,
+        // which the tip would cover. The right press itself goes on to whatever takes it.
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
         onContainsMouseChanged: {
             if (!containsMouse)
                 button.tipSpent = false
@@ -95,6 +98,10 @@ Rectangle {
         onPressed: {
             button.tipSpent = true
             button.hideTip()
+            if (mouse.button !== Qt.LeftButton) {
+                mouse.accepted = false
+                return
+            }
             button.pressedAt(mouse.x, mouse.y)
         }
         onReleased: button.released()

@@ -594,7 +594,8 @@ private slots:
     }
 
     // A right click on a left-bar button opens the popup of its group, the one its corner
-    // arrow opens.
+    // arrow opens; the button's tip, on its way as the pointer came to rest, stays away
+    // from the popup's first entry beside it.
     void rightClickOpensTheButtonsPopup_data()
     {
         QTest::addColumn<QString>("button");
@@ -614,10 +615,15 @@ private slots:
         page()->setSelection({m_retouched});
         QQuickItem *item = E2E::waitForItem(button);
         QVERIFY(item);
+        E2E::real::moveTo(E2E::windowRect(item).center() + QPoint(1, 1));
+        QTRY_VERIFY(item->property("tipPending").toBool());
         E2E::real::click(E2E::windowRect(item).center(), Qt::RightButton);
         CPopupTool *popup = nullptr;
         QTRY_VERIFY((popup = E2E::window()->findChild<CPopupTool *>()) && popup->isVisible());
         QCOMPARE(popup->toolType(), toolType);
+        QVERIFY(!item->property("tipPending").toBool());
+        const CVDTooltip *tip = shownTooltip();
+        QVERIFY(!tip || !tip->frameGeometry().intersects(popup->frameGeometry()));
         E2E::shot(QStringLiteral("15b-right-click-") + button);
         E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!popup->isVisible());

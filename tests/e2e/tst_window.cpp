@@ -1,16 +1,22 @@
 // The frameless window in the running application: moved by its top band, resized by
 // its edge, maximised and restored by a double click, with the canvas view kept over
-// the canvas area all along.
+// the canvas area all along. The program also runs on smaller and larger desktops: every
+// tool of the left bar is reached and nothing of the header or the right panel is cut.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
+#include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "FirstFrameGate.h"
+#include "ZoomTable.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
@@ -72,6 +78,74 @@ bool canvasFits()
 {
     QQuickItem *panel = E2E::item(QStringLiteral("widgetPanel"));
     return panel && E2E::window()->getCurrentCanvasView()->geometry() == E2E::windowRect(panel);
+}
+
+// A window as wide as the design.
+constexpr int FullWidth = 1920;
+
+// The left bar's tools from top to bottom.
+const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBrush",        "toolEraser",
+                                    "toolPen",      "toolBucket",       "toolAdjustPen",    "toolSign",
+                                    "tool_selection", "tool_lasso",     "tool_polygon",     "toolVectorShapes",
+                                    "toolBezierPen", "toolText",        "toolArtText",      "toolDeform",
+                                    "toolAiMagicPen", "toolLoupe"};
+
+QRect windowArea()
+{
+    return QRect(QPoint(0, 0), E2E::window()->size());
+}
+
+// Scrolls the left bar with the wheel, as a person does, until the tool is whole in its
+// visible part; false when it never gets there.
+bool scrollIntoView(QQuickItem *tool)
+{
+    QQuickItem *area = E2E::item(QStringLiteral("leftToolBarArea"));
+    if (!area)
+        return false;
+    constexpr int Attempts = 30;
+    constexpr int WaitMs = 2000;
+    for (int i = 0; i < Attempts; ++i) {
+        if (!QTest::qWaitFor([area] { return !area->property("moving").toBool(); }, WaitMs))
+            return false;
+        const QRect visible = E2E::windowRect(area) & windowArea();
+        const QRect target = E2E::windowRect(tool);
+        if (visible.contains(target))
+            return true;
+        const double before = area->property("contentY").toDouble();
+        E2E::real::wheel(visible.center(), target.top() < visible.top() ? 1 : -1);
+        // A tool's options coming or going may have moved the column meanwhile.
+        (void)QTest::qWaitFor([area, before] { return area->property("contentY").toDouble() != before; }, WaitMs);
+    }
+    return false;
+}
+
+void setMaximised(bool maximised)
+{
+    CVDMainWindow *window = E2E::window();
+    if (window->isBeMaximized() != maximised)
+        window->normalWindow();
+    QTRY_COMPARE(window->isBeMaximized(), maximised);
+    if (maximised)
+        QTRY_COMPARE(window->geometry(), window->screen()->availableGeometry());
+    settle();
+    QTRY_VERIFY(canvasFits());
+}
+
+// The item's whole rectangle inside the window.
+void verifyWhole(const QString &objectName)
+{
+    QQuickItem *item = E2E::waitForItem(objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    const QRect rect = E2E::windowRect(item);
+    QVERIFY2(windowArea().contains(rect),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                            .arg(objectName)
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(windowArea().width())
+                            .arg(windowArea().height())));
 }
 
 } // namespace
@@ -158,7 +232,10 @@ private slots:
         const QRect before = window->geometry();
         const QPoint edge(before.right() - 2, before.center().y());
         dragGlobal(edge, edge + QPoint(30, 0));
-        QTRY_COMPARE(window->geometry(), before.adjusted(0, 0, 30, 0));
+        // Never wider than the desktop.
+        const int widest = CVDAppSetting::GetInstance()->getScreenWidth();
+        QTRY_COMPARE(window->geometry(),
+                     QRect(before.topLeft(), QSize(qMin(before.width() + 30, widest), before.height())));
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("04-wider"));
 
@@ -168,6 +245,39 @@ private slots:
         QTRY_COMPARE(window->geometry(), QRect(wider.topLeft(), QSize(window->minimumWidth(), wider.height())));
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("05-minimum-width"));
+    }
+
+    // A person's drag of the bottom right corner, through the window manager, resizes the
+    // window (as far as the desktop lets it), and a fitted page is fitted again.
+    void draggingTheCornerResizesAndRefits()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(E2E::real::click(QStringLiteral("topZoomFit")));
+        settle();
+        const QRect before = window->geometry();
+        const QSize desktop(CVDAppSetting::GetInstance()->getScreenWidth(),
+                            CVDAppSetting::GetInstance()->getScreenHeight());
+        const QPoint corner(before.width() - 2, before.height() - 2);
+        // The pointer stays on the screen.
+        const QRect screen = window->screen()->geometry();
+        const QPoint by(qMin(40, screen.right() - before.right()), qMin(60, screen.bottom() - before.bottom()));
+        E2E::real::drag(corner, corner + by);
+        const QSize larger = (before.size() + QSize(by.x(), by.y())).boundedTo(desktop);
+        QVERIFY(larger.height() > before.height());
+        QTRY_COMPARE(window->size(), larger);
+        QTRY_VERIFY(canvasFits());
+        // The page is where a new fit puts it.
+        const float refitted = window->getViewScaleValue();
+        QVERIFY(E2E::real::click(QStringLiteral("topZoomFit")));
+        QCOMPARE(window->getViewScaleValue(), refitted);
+        E2E::shot(QStringLiteral("05b-corner"));
+
+        settle();
+        const QPoint corner2(larger.width() - 2, larger.height() - 2);
+        const QSize grown = larger - before.size();
+        E2E::real::drag(corner2, corner2 - QPoint(grown.width(), grown.height()));
+        QTRY_COMPARE(window->size(), before.size());
+        QTRY_VERIFY(canvasFits());
     }
 
     void doubleClickMaximisesToTheWorkAreaAndBack()
@@ -182,9 +292,158 @@ private slots:
 
         doubleClickGlobal(bandPoint());
         QTRY_VERIFY(!window->isBeMaximized());
-        QTRY_COMPARE(window->geometry(), normal);
+        // Back where it was, as far as that lay on the screen.
+        const QRect onScreen = normal & window->screen()->geometry();
+        QTRY_COMPARE(window->geometry(), QRect(onScreen.topLeft(), onScreen.size().expandedTo(window->minimumSize())));
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("07-restored-again"));
+    }
+
+    // Restored or maximised, each tool of the left bar takes a person's click (a bar
+    // that the window cannot hold scrolls), the bar keeps clear of the AI button in the
+    // corner, and the header and the right panel are whole in the window.
+    void everyToolAndControlIsInReach_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("restored") << false;
+        QTest::newRow("maximised") << true;
+    }
+
+    void everyToolAndControlIsInReach()
+    {
+        QFETCH(bool, maximised);
+        setMaximised(maximised);
+        const QString state = QLatin1String(QTest::currentDataTag());
+        QVERIFY(E2E::waitForItem(QStringLiteral("leftToolBarPanel")));
+        // The smallest type of the skin stays readable.
+        QVERIFY2(CVDAppSetting::GetInstance()->getFontSize(12) >= 8,
+                 qPrintable(QString::number(CVDAppSetting::GetInstance()->getFontSize(12))));
+
+        BoxCloser boxes;
+        for (const char *name : LeftBarTools) {
+            QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
+            QVERIFY2(tool, name);
+            QVERIFY2(scrollIntoView(tool), name);
+            QSignalSpy clicked(tool, SIGNAL(clicked()));
+            E2E::real::click(E2E::windowRect(tool).center());
+            QVERIFY2(clicked.count() == 1 || clicked.wait(2000), name);
+        }
+        E2E::shot(QStringLiteral("08-every-tool-") + state);
+        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
+        QVERIFY(scrollIntoView(select));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("leftToolBarPanel")));
+        QVERIFY(windowArea().contains(bar));
+        if (QQuickItem *aiButton = E2E::item(QStringLiteral("aigcConductButton")); aiButton && aiButton->isVisible())
+            QVERIFY(!bar.intersects(E2E::windowRect(aiButton)));
+        for (const char *name : {"headerBar", "headerHome", "headerOpen", "headerSettings", "headerMessages",
+                                 "windowMinimize", "windowMaximize", "windowClose", "rightPanel", "topToolBarPanel"})
+            verifyWhole(QLatin1String(name));
+        // The document in front has its tab whole in the strip.
+        const QRect tabs = E2E::windowRect(E2E::item(QStringLiteral("headerDocuments")));
+        const QRect tab = E2E::windowRect(E2E::waitForItem(QStringLiteral("headerDocument0")));
+        QVERIFY2(tabs.contains(tab), qPrintable(QStringLiteral("%1 of %2").arg(tab.width()).arg(tabs.width())));
+        // The header's two ends never run into each other.
+        const QRect open = E2E::windowRect(E2E::item(QStringLiteral("headerOpen")));
+        const QRect present = E2E::windowRect(E2E::item(QStringLiteral("headerPresent")));
+        QVERIFY2(open.right() < present.left(),
+                 qPrintable(QStringLiteral("%1 >= %2").arg(open.right()).arg(present.left())));
+        E2E::shot(QStringLiteral("09-controls-") + state);
+    }
+
+    // The brush options keep to the bar whatever the zoom reads (a long fit name widens
+    // the zoom button): the strip scrolls to its last icon, and nothing is drawn past the
+    // bar's end. The opacity shows its value.
+    void brushBarKeepsItsLastIconInReach_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("actual size") << int(ZoomTable::InitialIndex);
+        QTest::newRow("fit on screen") << -20;
+        QTest::newRow("width adaptation") << -19;
+        QTest::newRow("height adaptation") << -18;
+        QTest::newRow("largest rate") << ZoomTable::MaxIndex;
+    }
+
+    void brushBarKeepsItsLastIconInReach()
+    {
+        QFETCH(int, zoomIndex);
+        setMaximised(true);
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QQuickItem *last = E2E::waitForItem(QStringLiteral("painterAdvanced"));
+        QVERIFY(last);
+        E2E::window()->changeViewZoom(zoomIndex, false);
+        QQuickItem *strip = E2E::item(QStringLiteral("topToolBarStrip"));
+        QVERIFY(strip);
+        QVERIFY(strip->clip());
+        // A full-width window holds the whole bar at the usual zoom texts.
+        if (zoomIndex == ZoomTable::InitialIndex && E2E::window()->width() >= FullWidth)
+            QTRY_VERIFY2(strip->property("contentWidth").toDouble() <= strip->width(),
+                         qPrintable(QStringLiteral("%1 > %2")
+                                        .arg(strip->property("contentWidth").toDouble())
+                                        .arg(strip->width())));
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("topToolBarPanel")));
+        // Scrolled to its end, the strip shows the last icon whole inside the bar.
+        const double end = strip->property("contentWidth").toDouble() - strip->width();
+        strip->setProperty("contentX", qMax(0.0, end));
+        QTRY_VERIFY2(bar.contains(E2E::windowRect(last)),
+                     qPrintable(QStringLiteral("%1 > %2").arg(E2E::windowRect(last).right()).arg(bar.right())));
+        QVERIFY((E2E::windowRect(strip) & bar).contains(E2E::windowRect(last)));
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        E2E::shot(QStringLiteral("11-brush-bar-") + row);
+
+        QQuickItem *opacity = E2E::item(QStringLiteral("painterOpacity"));
+        QVERIFY(opacity);
+        QQuickItem *opacityValue = E2E::item(QStringLiteral("painterOpacityValue"));
+        QVERIFY(opacityValue && opacityValue->isVisible());
+        QCOMPARE(opacityValue->property("text").toString(), QString::number(qRound(opacity->property("value").toDouble())));
+        strip->setProperty("contentX", 0.0);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+    }
+
+    // The text options' number boxes keep a gap between − and the value, and show the
+    // value whole.
+    void textBarNumbersReadAsTheirValue()
+    {
+        setMaximised(true);
+        QVERIFY(E2E::real::click(QStringLiteral("toolText")));
+        for (const char *name : {"textFontSize", "textLetterSpacing", "textLineSpacing"}) {
+            QQuickItem *box = E2E::waitForItem(QLatin1String(name));
+            QVERIFY2(box, name);
+            auto *text = box->property("contentItem").value<QQuickItem *>();
+            auto *down = box->property("down").value<QObject *>()->property("indicator").value<QQuickItem *>();
+            QVERIFY(text && down);
+            const double written = text->property("contentWidth").toDouble();
+            QVERIFY2(written <= text->width(), name);
+            const QRect minus = E2E::windowRect(down);
+            const QRect field = E2E::windowRect(text);
+            const int valueLeft = field.x() + int((field.width() - written) / 2);
+            QVERIFY2(valueLeft - minus.right() >= 3,
+                     qPrintable(QStringLiteral("%1: %2 - %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(valueLeft)
+                                    .arg(minus.right())));
+        }
+        E2E::shot(QStringLiteral("12-text-bar"));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+    }
+
+    // The picture browser's close does not sit under the window's own: a person aiming
+    // at one never hits the other.
+    void browserCloseKeepsAwayFromTheWindowClose()
+    {
+        CVDMainWindow *window = E2E::window();
+        window->browse();
+        QQuickItem *close = E2E::waitForItem(QStringLiteral("browseClose"));
+        QVERIFY(close);
+        const QRect browserClose = E2E::windowRect(close);
+        const QRect windowClose = E2E::windowRect(E2E::item(QStringLiteral("windowClose")));
+        QVERIFY2(qAbs(browserClose.center().x() - windowClose.center().x()) > 2 * windowClose.width(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(browserClose.center().x()).arg(windowClose.center().x())));
+        E2E::shot(QStringLiteral("10-browser"));
+        E2E::real::click(browserClose.center());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
+        QVERIFY(window->isVisible());
     }
 };
 

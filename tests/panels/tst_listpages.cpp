@@ -286,6 +286,9 @@ private slots:
                             {"obj_expand", true}, {"obj_visible", true}, {"obj_show", true}, {"obj_selected", true}};
         m_layers.fillLayerList(rows);
         load(QStringLiteral("VdObjLayerList.qml"));
+        // Seven rows at the interface's scale stand clear of the history below them.
+        m_view->resize(m_view->width(), 2 * m_view->height());
+        QTRY_COMPARE(m_view->rootObject()->height(), qreal(m_view->height()));
 
         // The window decides about the nesting limit; the page reports where the drop went.
         QQuickItem *icon = item("objListLayerIcon_5");

@@ -420,7 +420,11 @@ void TestAppSetting::desktopResizeSignalOrder()
     QCOMPARE(order, (QStringList{"desktopSize", "heightRatio", "widthRatio", "fontSizes"}));
     QCOMPARE(newSize, QSize(s->getScreenWidth(), s->getScreenHeight()));
     QCOMPARE(oldSize, newSize);
-    QVERIFY(qFuzzyCompare(s->getObjectWidthRatio(), float(s->getScreenWidth() / 1920.0)));
+    // The test screen is narrower than 1536 pixels: the scale stops at 0.8, where the
+    // smallest type still reads, and the fonts follow the same scale.
+    QVERIFY(s->getScreenWidth() < 1536);
+    QVERIFY(qFuzzyCompare(s->getObjectWidthRatio(), 0.8f));
+    QVERIFY(qFuzzyCompare(s->getFontSizeRatio(), double(s->getObjectWidthRatio())));
     QCOMPARE(s->getObjectHeightRatio(), s->getObjectWidthRatio());
     QCOMPARE(s->property("widthRatio").toFloat(), s->getObjectWidthRatio());
     QCOMPARE(s->isVerticalTablet(), s->getScreenWidth() < s->getScreenHeight());

@@ -1,9 +1,11 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import com.lumaroo.mainwindow 1.0
 import "../../theme"
 
 // The left tool bar, hosted over the canvas. Its column spans the window's height; the
-// bar itself starts below the top tool bar.
+// bar itself starts below the top tool bar and ends above the AI button in the window's
+// bottom corner. Tools that do not fit in a low window scroll.
 Item {
     id: bar
     objectName: "leftToolBar"
@@ -131,21 +133,41 @@ Item {
                           function() { return appMainWindow.doSelectDeformTool(type) })
     }
 
+    // The AI button's height, its margin to the window's edge and a gap.
+    readonly property int bottomReserve: Theme.px(64 + 26 + 8)
+    readonly property int padding: Theme.px(8)
+
     Rectangle {
         id: panel
         objectName: "leftToolBarPanel"
         y: Theme.px(117)
         width: parent.width
-        height: tools.implicitHeight + Theme.px(16)
+        height: Math.max(Math.min(tools.implicitHeight, bar.height - y - bar.bottomReserve - 2 * bar.padding), 0)
+                + 2 * bar.padding
         radius: Theme.px(8)
         color: Theme.color("topToolBarBackgroundColor")
         border.color: Theme.color("topToolBarBorderColor")
 
+        Flickable {
+            id: toolArea
+            objectName: "leftToolBarArea"
+            anchors.fill: parent
+            anchors.topMargin: bar.padding
+            anchors.bottomMargin: bar.padding
+            contentWidth: width
+            contentHeight: tools.implicitHeight
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            // Shown while tools are out of sight, so that a person knows to scroll.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "leftToolBarScroll"
+                policy: toolArea.contentHeight > toolArea.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
         Column {
             id: tools
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: Theme.px(8)
             spacing: Theme.px(3)
 
             VdIconButton {
@@ -344,5 +366,6 @@ Item {
                 onClicked: appMainWindow.zoomIn()
             }
         }
+        } // toolArea
     }
 }

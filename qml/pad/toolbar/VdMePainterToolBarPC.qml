@@ -8,7 +8,7 @@ import "../.."
 Row {
     id: bar
     objectName: "painterToolBar"
-    spacing: Theme.px(6)
+    spacing: Theme.px(3)
 
     readonly property bool erase: appMainWindow.eraseMode
     property string colour: "#FF000000"
@@ -83,7 +83,7 @@ Row {
     Rectangle {
         objectName: "painterPreset"
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.px(64)
+        width: Theme.px(48)
         height: Theme.px(30)
         radius: Theme.px(4)
         color: presetArea.containsMouse ? Theme.color("topToolBarDividerColor") : "transparent"
@@ -122,8 +122,8 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         label: Theme.tr("IDS_LABEL_OPACITY", "Opacity")
         sliderName: "painterOpacity"
+        // Narrower than the size's: the whole bar fits a full-width window.
         sliderWidth: Theme.px(64)
-        showValue: false
         from: 1; to: 100
         value: bar.erase ? appMainWindow.eraserOpacity : appMainWindow.painterBrushOpacity
         onMoved: {

@@ -133,13 +133,11 @@ Flickable {
             }
             onActivated: bar.apply({ "font_style": model[index] })
         }
-        SpinBox {
+        VdSpinBox {
             id: size
             objectName: "textFontSize"
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.px(96)
-            height: Theme.px(32)
-            font.pixelSize: Theme.font("font12")
             from: 1
             to: 999
             editable: true
@@ -230,12 +228,10 @@ Flickable {
                 }
             }
         }
-        SpinBox {
+        VdSpinBox {
             objectName: "textLetterSpacing"
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.px(84)
-            height: Theme.px(32)
-            font.pixelSize: Theme.font("font12")
             from: 0
             to: 1000
             stepSize: 10
@@ -243,12 +239,10 @@ Flickable {
             value: bar.record.font_letterspacing === undefined ? 100 : bar.record.font_letterspacing
             onValueModified: bar.apply({ "font_letterspacing": value })
         }
-        SpinBox {
+        VdSpinBox {
             objectName: "textLineSpacing"
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.px(84)
-            height: Theme.px(32)
-            font.pixelSize: Theme.font("font12")
             from: 0
             to: 1000
             stepSize: 10

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQml.Models 2.15
+import QtQuick.Controls 2.15
 import Qt.labs.platform 1.1 as Platform
 import com.lumaroo.mainwindow 1.0
 import "../../theme"
@@ -92,18 +93,41 @@ Item {
         // Clear of the left tool bar's column.
         x: Theme.px(96)
         anchors.verticalCenter: parent.verticalCenter
-        width: parent.width - x - Theme.px(16)
+        width: parent.width - x - Theme.px(8)
         height: Theme.px(44)
         radius: Theme.px(8)
         color: Theme.color("topToolBarBackgroundColor")
         border.color: Theme.color("topToolBarBorderColor")
 
+        // The commands and the tool's options in one strip: when the window leaves the bar
+        // less than they need (a narrow window, a long zoom text), the strip scrolls sideways
+        // and nothing is drawn past the bar's end.
+        Flickable {
+            id: strip
+            objectName: "topToolBarStrip"
+            anchors.fill: parent
+            anchors.leftMargin: Theme.px(8)
+            contentWidth: options.x + options.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            // A thin bar in the strip's bottom margin, clear of the controls.
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "topToolBarScroll"
+                policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                padding: 0
+                contentItem: Rectangle {
+                    implicitHeight: Theme.px(4)
+                    radius: height / 2
+                    color: Theme.color("topToolBarDividerColor")
+                }
+            }
+
         Row {
             id: actions
-            anchors.left: parent.left
-            anchors.leftMargin: Theme.px(8)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.px(4)
+            spacing: Theme.px(2)
 
             VdIconButton {
                 objectName: "topUndo"
@@ -370,11 +394,26 @@ Item {
         Item {
             id: options
             objectName: "topToolBarOptions"
-            anchors.left: actions.right
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.leftMargin: Theme.px(8)
+            x: actions.width + Theme.px(8)
+            height: strip.height
+            // The room the commands leave, or what the tool's options need when that is more
+            // (the strip then scrolls, with its bar in sight).
+            width: Math.max(strip.width - x, ownWidth)
+            readonly property real ownWidth: {
+                // A loader keeps its size after its bar went: only a loaded bar counts. The
+                // text and liquefy options fill the room and tell their need by their content.
+                var widest = 0
+                for (var i = 0; i < children.length; ++i) {
+                    var child = children[i]
+                    if (!(("item" in child) ? child.item !== null : child.visible))
+                        continue
+                    if (child.anchors.fill !== options)
+                        widest = Math.max(widest, child.width)
+                    else if (child.item.contentWidth !== undefined)
+                        widest = Math.max(widest, child.item.contentWidth + child.anchors.rightMargin)
+                }
+                return widest
+            }
 
             Loader {
                 objectName: "adjustBrushLoader"
@@ -463,5 +502,6 @@ Item {
                 source: "VdMeTextToolBarPC.qml"
             }
         }
+        } // strip
     }
 }
