@@ -152,6 +152,10 @@
         <translation>磁盘已满：请腾出空间，或保存到其他位置。</translation>
     </message>
     <message>
+        <source>IDS_SETTINGS_NOT_SAVED</source>
+        <translation>设置未能保存，磁盘可能已满。原有设置保持不变：</translation>
+    </message>
+    <message>
         <source>IDS_AUTOSAVE_FAILED</source>
         <translation>此文档的恢复副本未能写入：</translation>
     </message>

@@ -492,6 +492,10 @@
         <translation>The disk is full: make room on it or save somewhere else.</translation>
     </message>
     <message>
+        <source>IDS_SETTINGS_NOT_SAVED</source>
+        <translation>The settings were not saved; the disk may be full. The earlier settings are kept:</translation>
+    </message>
+    <message>
         <source>IDS_AUTOSAVE_FAILED</source>
         <translation>The recovery copy of this document was not written:</translation>
     </message>

@@ -99,6 +99,31 @@ private slots:
             QDir(m_root.filePath(session)).removeRecursively();
     }
 
+    // A signal ends the run: the changed document's last change is kept for the next start,
+    // and the session of a document that was saved goes.
+    void aSignalKeepsTheChangedDocumentsForTheNextStart()
+    {
+        IDocument *changed = m_framework->createDocument(1, QStringLiteral("changed.pvd"), true);
+        change(changed);
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(changed)));
+        change(changed);
+        IDocument *saved = m_framework->createDocument(1, QStringLiteral("saved.pvd"), false);
+        change(saved);
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(saved)));
+        saved->setModified(false);
+        const QString savedFolder = CRecoveryManager::workingFolder(saved);
+
+        CRecoveryManager::instance()->keepUnsavedWork();
+        QVERIFY(!QFileInfo::exists(savedFolder));
+        crashAndRestart();
+        QMap<QString, QString> unsaved;
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QCOMPARE(unsaved.size(), 1);
+        IDocument *reopened = m_framework->createDocument(1, QString(), true);
+        QVERIFY(reopened->loadFile(unsaved.firstKey(), false));
+        QCOMPARE(reopened->getCurrentPage()->getObjects().size(), 2);
+    }
+
     void autosaveWritesRecoveryFilesWithoutTouchingTheDocument()
     {
         IDocument *document = m_framework->createDocument(1, QStringLiteral("a/b:c.pvd"), true);
