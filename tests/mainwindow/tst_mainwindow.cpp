@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "CBaseObject.h"
 #include "CFuncParamManage.h"
+#include "EngineCodes.h"
 #include "CMaterialController.h"
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
@@ -45,12 +47,6 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const 
             g_qmlWarnings << message;
     }
     g_previousHandler(type, context, message);
-}
-
-// A pointer that is only compared, never followed.
-CVDRootObject *fakeObject(quintptr address)
-{
-    return reinterpret_cast<CVDRootObject *>(address);
 }
 
 } // namespace
@@ -795,27 +791,42 @@ private slots:
 
     void removedObjectsAreForgotten()
     {
-        CVDRootObject *gone = fakeObject(0x1000);
-        CVDRootObject *kept = fakeObject(0x2000);
+        CBaseObject goneObject(ObjectType::Image, true);
+        CBaseObject keptObject(ObjectType::Image, true);
+        CVDRootObject *gone = &goneObject;
+        CVDRootObject *kept = &keptObject;
+        const QString goneId = QString::number(reinterpret_cast<quintptr>(gone));
+        const QString keptId = QString::number(reinterpret_cast<quintptr>(kept));
         window()->d->m_currentObject = gone;
         window()->d->m_lastSelectedItem = gone;
         window()->d->m_motionPathOwner = kept;
-        window()->d->m_objectMap.insert("4096", gone);
-        window()->d->m_objectMap.insert("8192", kept);
+        window()->d->m_objectMap.insert(goneId, gone);
+        window()->d->m_objectMap.insert(keptId, kept);
         window()->OnObjectRemoved(gone);
-        QCOMPARE(window()->d->m_currentObject, nullptr);
-        QCOMPARE(window()->d->m_lastSelectedItem, nullptr);
-        QCOMPARE(window()->d->m_motionPathOwner, kept);
-        QVERIFY(!window()->d->m_objectMap.contains("4096"));
+        QCOMPARE(window()->d->m_currentObject.get(), nullptr);
+        QCOMPARE(window()->d->m_lastSelectedItem.get(), nullptr);
+        QCOMPARE(window()->d->m_motionPathOwner.get(), kept);
+        QVERIFY(!window()->d->m_objectMap.contains(goneId));
 
         QList<CVDRootObject *> removed{kept};
         window()->OnObjectListRemoved(removed);
-        QCOMPARE(window()->d->m_motionPathOwner, nullptr);
+        QCOMPARE(window()->d->m_motionPathOwner.get(), nullptr);
         QVERIFY(window()->d->m_objectMap.isEmpty());
         // Without a current page no id resolves.
-        window()->d->m_objectMap.insert("4096", gone);
-        QCOMPARE(window()->getObjectById("4096"), nullptr);
+        window()->d->m_objectMap.insert(goneId, gone);
+        QCOMPARE(window()->getObjectById(goneId), nullptr);
         window()->d->m_objectMap.clear();
+    }
+
+    // A remembered object that is deleted by any road reads as null.
+    void deletedObjectsReadAsNull()
+    {
+        auto *object = new CBaseObject(ObjectType::Image, true);
+        window()->d->m_currentObject = object;
+        window()->d->m_adjustLayer = object;
+        delete object;
+        QCOMPARE(window()->d->m_currentObject.get(), nullptr);
+        QCOMPARE(window()->d->m_adjustLayer.get(), nullptr);
     }
 
     void imageWorkerStopsBeforeItGoes()

@@ -382,7 +382,9 @@ private slots:
         QCOMPARE(document->getDocumentSize(), QSize(320, 200));
         QCOMPARE(document->getColorSpace(), 0);
         const QVariantMap info = window()->getDocInfo();
-        QCOMPARE(info.value(QStringLiteral("docName")).toString(), QStringLiteral("harbour.psd"));
+        // The name is the document's; docInfo's stays for the next new canvas.
+        QCOMPARE(document->getValue(QStringLiteral("docName")).toString(), QStringLiteral("harbour.psd"));
+        QVERIFY(info.value(QStringLiteral("docName")).toString() != QLatin1String("harbour.psd"));
         QCOMPARE(info.value(QStringLiteral("docWidth")).toDouble(), 320.0);
         QCOMPARE(info.value(QStringLiteral("docHeight")).toDouble(), 200.0);
         QCOMPARE(info.value(QStringLiteral("docRatio")).toInt(), 96);
