@@ -135,6 +135,8 @@ void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
     QString name = attributes.value(QStringLiteral("text")).toString();
     if (name.isEmpty())
         name = obj->getOtherParams(QStringLiteral("object_name")).toString();
+    // Kept on the object, so a rebuilt list and a reopened document show the same name.
+    obj->setOtherParams(QStringLiteral("object_name"), name);
     if (d->m_layerController)
         d->m_layerController->setLayerName(CLayerController::objectId(obj), name);
 }

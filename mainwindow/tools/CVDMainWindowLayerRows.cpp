@@ -69,6 +69,12 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     const QString shapeWord = translated("IDS_USER_NULL_SHAPENAME", "Shape");
     const QString layerWord = translated("IDS_LEFT_OBJECT_LAYER", "Layer");
     QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
+    if (name.isEmpty() && type == ObjectType::Text) {
+        // A text without a name of its own is named by its text.
+        name = obj->getAllAttributes().value(QStringLiteral("text")).toString();
+        if (!name.isEmpty())
+            obj->setOtherParams(QStringLiteral("object_name"), name);
+    }
     if (name.isEmpty()) {
         // A stroke or a picture without a name is a numbered layer ("Blank image" is the
         // word of the blank twin only).
@@ -91,13 +97,6 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     IVdPage *page = GetCurrentPage();
     const int row = getLayerInsertIndex(obj, list);
     list->addLayerItem(row, obj, level, parentId, insert, page && page->isClipMaskTop(obj));
-    // A text layer is named by its text, in a rebuilt list as when its editing ended.
-    if (type == ObjectType::Text && !obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool()
-        && !obj->getOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")).toBool()) {
-        const QString text = obj->getAllAttributes().value(QStringLiteral("text")).toString();
-        if (!text.isEmpty())
-            list->setLayerName(id, text);
-    }
 
     if (type == ObjectType::Image && subType == ObjectSubType::MergedStrokes)
         return;

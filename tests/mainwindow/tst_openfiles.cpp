@@ -1,6 +1,7 @@
 // Opening files by their kind: pictures through the background load, native documents,
 // the start-up pass and the file dialogs, on a shown window with the engine.
 #include "MainWindowFixture.h"
+#include "Rescue.h"
 
 #include "CDocument.h"
 #include "CVDMainWindow_p.h"
@@ -30,10 +31,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,48 +84,17 @@ QByteArray jpegWithOrientation(quint16 orientation)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-// Opens the writing end of a named pipe once the window has waited on its reading end for
-// longer than any open should take, so that a window held there gets free and the test fails
-// instead of hanging.
-class PipeRescue
+// Opens the writing end of a named pipe, which frees a window held on its reading end.
+Rescue::Step openWritingEnd(const QString &path)
 {
-public:
-    explicit PipeRescue(const QString &path)
-        : m_thread([this, name = QFile::encodeName(path)] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_done.wait_for(lock, std::chrono::seconds(RescueAfterSeconds), [this] { return m_stop; }))
-                return;
-            while (!m_stop) {
-                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    ::close(fd);
-                    m_rescued = true;
-                }
-                m_done.wait_for(lock, std::chrono::milliseconds(RetryMs), [this] { return m_stop; });
-            }
-        })
-    {
-    }
-    ~PipeRescue()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-    bool rescued() const { return m_rescued; }
-
-private:
-    static constexpr int RescueAfterSeconds = 10;
-    static constexpr int RetryMs = 50;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stop = false;
-    std::atomic<bool> m_rescued{false};
-    std::thread m_thread;
-};
+    return [name = QFile::encodeName(path)] {
+        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    };
+}
 
 } // namespace
 
@@ -468,7 +434,7 @@ private slots:
         const auto removePipe = qScopeGuard([&path] { QFile::remove(path); });
         const int documents = documentCount();
         {
-            PipeRescue rescue(path);
+            Rescue rescue(openWritingEnd(path));
             openFromHome(path);
             QVERIFY2(!rescue.rescued(), "the window waited on the pipe");
         }

@@ -1,15 +1,12 @@
 #include "PlatformSingleInstance.h"
+#include "Rescue.h"
 
 #include <QLocalServer>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
 #include <QtTest>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 #include "InkvaneTestMain.h"
@@ -26,41 +23,6 @@ private slots:
 };
 
 namespace {
-
-// Gives a squatted semaphore a token once a start has waited on it far longer than a start
-// takes, so that a start held there gets free and the test fails instead of hanging.
-class SemaphoreRescue
-{
-public:
-    explicit SemaphoreRescue(QSystemSemaphore &semaphore)
-        : m_thread([this, &semaphore] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_done.wait_for(lock, std::chrono::seconds(RescueAfterSeconds), [this] { return m_stop; }))
-                return;
-            m_rescued = true;
-            semaphore.release();
-        })
-    {
-    }
-    ~SemaphoreRescue()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-    bool rescued() const { return m_rescued; }
-
-private:
-    static constexpr int RescueAfterSeconds = 10;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stop = false;
-    std::atomic<bool> m_rescued{false};
-    std::thread m_thread;
-};
 
 QString withUid(const char *name)
 {
@@ -127,7 +89,10 @@ void TestSingleInstance::squattedSharedNamesStopNoStart()
 
     PlatformSingleInstance first;
     {
-        SemaphoreRescue rescue(semaphore);
+        Rescue rescue([&semaphore] {
+            semaphore.release();
+            return true;
+        });
         QVERIFY(first.acquire());
         QVERIFY2(!rescue.rescued(), "the start waited on the squatted semaphore");
     }
