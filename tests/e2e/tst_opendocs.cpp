@@ -316,6 +316,16 @@ class TestOpenDocs : public QObject
         return false;
     }
 
+    // Housekeeping between the later rows: the run stays under the open-document limit.
+    static void makeRoom()
+    {
+        constexpr int Kept = 6;
+        for (IDocument *document : E2E::window()->framework()->getDocuments())
+            document->setModified(false);
+        while (documentList()->rowCount() > Kept && E2E::window()->closeDocument(1, false)) {
+        }
+    }
+
     static CVDRootObject *firstOfType(int type)
     {
         IVdPage *page = PageMatch::currentPage();
@@ -1217,6 +1227,7 @@ private slots:
     // save proposes are not the PSD's.
     void aNewCanvasAfterAPsdHasItsOwnName()
     {
+        makeRoom();
         const QString path = m_dir.filePath(QStringLiteral("layered3.psd"));
         QVERIFY(QFile::copy(psdFixture(QStringLiteral("rgb8-rle.psd")), path));
         const int documents = documentList()->rowCount();
@@ -1453,6 +1464,7 @@ private slots:
     {
         QFETCH(QString, close);
         QFETCH(QByteArray, answer);
+        makeRoom();
         typeATextAndLeaveItSelected(QStringLiteral("closing"));
         IDocument *closing = E2E::window()->framework()->getCurrentDocument();
         const int documents = documentList()->rowCount();
