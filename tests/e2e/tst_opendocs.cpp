@@ -316,6 +316,16 @@ class TestOpenDocs : public QObject
         return false;
     }
 
+    // Housekeeping between the later rows: the run stays under the open-document limit.
+    static void makeRoom()
+    {
+        constexpr int Kept = 6;
+        for (IDocument *document : E2E::window()->framework()->getDocuments())
+            document->setModified(false);
+        while (documentList()->rowCount() > Kept && E2E::window()->closeDocument(1, false)) {
+        }
+    }
+
     static CVDRootObject *firstOfType(int type)
     {
         IVdPage *page = PageMatch::currentPage();
@@ -1217,6 +1227,7 @@ private slots:
     // save proposes are not the PSD's.
     void aNewCanvasAfterAPsdHasItsOwnName()
     {
+        makeRoom();
         const QString path = m_dir.filePath(QStringLiteral("layered3.psd"));
         QVERIFY(QFile::copy(psdFixture(QStringLiteral("rgb8-rle.psd")), path));
         const int documents = documentList()->rowCount();
@@ -1251,6 +1262,7 @@ private slots:
         E2E::shot(QStringLiteral("31-new-canvas-named"));
     }
 
+private:
     // The layer panel's names, top first.
     static QStringList layerNames()
     {
@@ -1273,6 +1285,7 @@ private slots:
         return PageMatch::canvasPixels(E2E::shot(shot), PageMatch::currentPage()->getPageSize().toSize());
     }
 
+private slots:
     // A document of a typed text, a drawn shape, a group at half opacity, a picture with a
     // drop shadow and a hidden one, saved as a PSD and then as a native file, closed and
     // opened again: the page shows what it showed, its tab the name it was saved under,
@@ -1321,6 +1334,7 @@ private slots:
         CLayerController *layers = window->layerController();
         const int hiddenRow = layers->getIndexByObjId(CLayerController::objectId(hidden));
         QVERIFY(hiddenRow >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
         QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(hiddenRow)));
         QTRY_VERIFY(!hidden->isShowContent());
         const QStringList names = layerNames();
@@ -1383,6 +1397,8 @@ private slots:
 
     // ---- Working on after a close ----------------------------------------------------------
 
+private:
+
     // A text typed on a new canvas and left selected: the object the window keeps as its
     // current one.
     void typeATextAndLeaveItSelected(const QString &words)
@@ -1430,6 +1446,7 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
     }
 
+private slots:
     void everyToolWorksAfterADocumentCloses_data()
     {
         QTest::addColumn<QString>("close");
@@ -1447,6 +1464,7 @@ private slots:
     {
         QFETCH(QString, close);
         QFETCH(QByteArray, answer);
+        makeRoom();
         typeATextAndLeaveItSelected(QStringLiteral("closing"));
         IDocument *closing = E2E::window()->framework()->getCurrentDocument();
         const int documents = documentList()->rowCount();
