@@ -1358,9 +1358,10 @@ private slots:
             DialogTyper typer(native);
             QVERIFY(pressUntil(Qt::Key_O, Qt::ControlModifier, [&typer] { return typer.seen(); }));
         }
-        QTRY_COMPARE(documentList()->rowCount(), documents);
+        // An untouched blank canvas in view gives way to the opened file.
         QTRY_VERIFY(PageMatch::showsAtActualSize(native, 5));
-        QTRY_COMPARE(tabText(documents - 1), QStringLiteral("paint1b.pvd"));
+        QTRY_COMPARE(tabText(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt()),
+                     QStringLiteral("paint1b.pvd"));
         QTRY_COMPARE(layerNames(), names);
         CVDRootObject *reopenedText = firstOfType(ObjectType::Text);
         QVERIFY(reopenedText);
