@@ -276,7 +276,6 @@ struct CVDMainWindow::State {
     QMap<QString, QCursor> m_cursorMap;
     bool m_restoreCentered = true;
     QString m_currentPageName;
-    int m_unnamedObjectIndex = 1;
     bool m_objectListAutoRefresh = true;
     int m_blankObjectIndex = 1;
     std::array<int, 9> m_effectLayerIndex{{1, 1, 1, 1, 1, 1, 1, 1, 1}};

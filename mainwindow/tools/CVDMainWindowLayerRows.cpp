@@ -69,11 +69,17 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
     const QString shapeWord = translated("IDS_USER_NULL_SHAPENAME", "Shape");
     const QString layerWord = translated("IDS_LEFT_OBJECT_LAYER", "Layer");
     QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
-    if (name.isEmpty() && type == ObjectType::Text) {
-        // A text without a name of its own is named by its text.
-        name = obj->getAllAttributes().value(QStringLiteral("text")).toString();
-        if (!name.isEmpty())
+    if (type == ObjectType::Text && !obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool()
+        && !obj->getOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")).toBool()) {
+        // A text without a name of its own (none, or the number it was listed under while
+        // still empty) is named by its text; a name from a file or the person stays.
+        const int k = obj->getOtherParams(QStringLiteral("nameIndex")).toInt();
+        const bool numbered = name.isEmpty() || (k > 0 && name == layerWord + QString::number(k));
+        const QString text = obj->getAllAttributes().value(QStringLiteral("text")).toString();
+        if (numbered && !text.isEmpty()) {
+            name = text;
             obj->setOtherParams(QStringLiteral("object_name"), name);
+        }
     }
     if (name.isEmpty()) {
         // A stroke or a picture without a name is a numbered layer ("Blank image" is the
