@@ -6,15 +6,21 @@
 # document-change or undo code where the engine sends it, or a numeric case or comparison
 # where the window reads it) stops the configuration, so copies cannot drift from the names.
 
-function(_inkvane_codes_of header namespace out)
-  file(READ ${header} _text)
-  string(REGEX MATCH "namespace ${namespace} {[^}]*}" _block "${_text}")
-  string(REGEX MATCHALL "= [0-9]+," _pairs "${_block}")
+# The numbers a text assigns ("= N" followed by the ending given, "," in an enumeration's body).
+function(_inkvane_assigned_numbers text ending out)
+  string(REGEX MATCHALL "= [0-9]+${ending}" _pairs "${text}")
   set(_values "")
   foreach(_p ${_pairs})
     string(REGEX REPLACE "[^0-9]" "" _v "${_p}")
     list(APPEND _values ${_v})
   endforeach()
+  set(${out} ${_values} PARENT_SCOPE)
+endfunction()
+
+function(_inkvane_codes_of header namespace out)
+  file(READ ${header} _text)
+  string(REGEX MATCH "namespace ${namespace} {[^}]*}" _block "${_text}")
+  _inkvane_assigned_numbers("${_block}" "," _values)
   set(${out} ${_values} PARENT_SCOPE)
 endfunction()
 
@@ -32,20 +38,10 @@ function(inkvane_check_named_codes)
   # The special properties of every object: the first group of SpecialProperty.
   file(READ ${_header} _text)
   string(REGEX MATCH "// Every object[^\n]*\n([^\n]+\n)+" _common "${_text}")
-  string(REGEX MATCHALL "= [0-9]+," _pairs "${_common}")
-  set(_properties "")
-  foreach(_p ${_pairs})
-    string(REGEX REPLACE "[^0-9]" "" _v "${_p}")
-    list(APPEND _properties ${_v})
-  endforeach()
+  _inkvane_assigned_numbers("${_common}" "," _properties)
   set(_msgbox_header ${CMAKE_SOURCE_DIR}/app/CVDMsgBox.h)
   file(STRINGS ${_msgbox_header} _msgbox_enums REGEX "enum (Buttons|Icon|Result) ")
-  string(REGEX MATCHALL "= [0-9]+" _pairs "${_msgbox_enums}")
-  set(_msgbox "")
-  foreach(_p ${_pairs})
-    string(REGEX REPLACE "[^0-9]" "" _v "${_p}")
-    list(APPEND _msgbox ${_v})
-  endforeach()
+  _inkvane_assigned_numbers("${_msgbox_enums}" "" _msgbox)
   set(_files "")
   # A script (the check's own test) cannot ask for a new configuration.
   set(_depends CONFIGURE_DEPENDS)
