@@ -1,5 +1,7 @@
 // Text on the page in the running application: typing a new text, restyling it from the
-// text tool bar, editing it again with a double click, undo, and a gradient page fill.
+// text tool bar, editing it again with a double click, undo, a colour code for chosen
+// letters, a tightly set text's last letter inside its frame, the sizes Properties show,
+// and a gradient page fill.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -217,10 +219,12 @@ private slots:
         };
         const QColor kept = colourOf(5);
         QVERIFY(kept != QColor(Qt::blue));
+        // A double click in the field picks the code's digits, not its "#".
         QQuickItem *field = E2E::waitForItem(QStringLiteral("textColor"));
         QVERIFY(field);
         E2E::real::click(E2E::windowRect(field).center());
-        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::click(E2E::windowRect(field).center());
+        QTRY_VERIFY(!field->property("selectedText").toString().isEmpty());
         E2E::real::type(QStringLiteral("#0000FF"));
         E2E::real::key(Qt::Key_Return);
         QTRY_COMPARE(colourOf(8), QColor(Qt::blue));
