@@ -37,7 +37,7 @@ Rectangle {
         function onUpdateViewZoomRate(strRate, fRate) { panel.zoomText = Theme.zoomText(strRate) }
         function onObjectSelectionChanged(key) {
             // Nothing selected: no object's geometry to show.
-            if (key === "")
+            if (key === "" || key === "clicknull" || key === "adjustcanvas")
                 panel.objectGeometry = null
             panel.canvasMode = key === "adjustcanvas"
             if (panel.canvasMode)

@@ -370,11 +370,13 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
         return;
     CBaseObject *base = m_targets.first();
     const CGeometryCmd::State start = m_before.first();
-    // Work in the object's unrotated frame around its starting centre.
+    // Work in the object's own frame around its starting centre: unturned and unmirrored, as
+    // its handles are, so the dragged one follows the pointer whatever the turn and mirroring.
     const QPointF centre = start.pos + QPointF(start.size.width() / 2.0, start.size.height() / 2.0);
-    QTransform unrotate;
-    unrotate.rotate(-start.rotate);
-    const QPointF local = unrotate.map(pos - centre);
+    QTransform toScene;
+    toScene.rotate(start.rotate);
+    toScene.scale(start.mirror ? -1.0 : 1.0, start.flip ? -1.0 : 1.0);
+    const QPointF local = toScene.inverted().map(pos - centre);
     double left = -start.size.width() / 2.0, right = start.size.width() / 2.0;
     double top = -start.size.height() / 2.0, bottom = start.size.height() / 2.0;
     switch (m_action) {
@@ -409,9 +411,7 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
         right = left + w;
         bottom = top + h;
     }
-    QTransform rotate;
-    rotate.rotate(start.rotate);
-    const QPointF newCentre = centre + rotate.map(QPointF((left + right) / 2.0, (top + bottom) / 2.0));
+    const QPointF newCentre = centre + toScene.map(QPointF((left + right) / 2.0, (top + bottom) / 2.0));
     CGeometryCmd::State state = start;
     state.size = QSizeF(w, h);
     state.pos = newCentre - QPointF(w / 2.0, h / 2.0);

@@ -9,6 +9,7 @@
 #include "commands/CAttrCmd.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonDocument>
@@ -17,7 +18,10 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QtMath>
+
+#include <cmath>
 
 namespace {
 
@@ -42,6 +46,29 @@ const QStringList &plainKeys()
 }
 
 bool inRange(double v) { return qIsFinite(v) && qAbs(v) <= kMaxCoordinate; }
+
+// How far right the glyphs' ink reaches: past the lines' advance where a glyph leans (italic)
+// or the letters are set tighter than their advance.
+double inkRight(const QTextDocument *doc)
+{
+    double right = 0.0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const double x = layout->position().x();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            for (const QGlyphRun &run : layout->lineAt(i).glyphRuns()) {
+                const QRawFont font = run.rawFont();
+                const QVector<quint32> glyphs = run.glyphIndexes();
+                const QVector<QPointF> at = run.positions();
+                for (int g = 0; g < glyphs.size() && g < at.size(); ++g)
+                    right = qMax(right, x + at.at(g).x() + font.boundingRect(glyphs.at(g)).right());
+            }
+        }
+    }
+    return right;
+}
 
 // Undo and redo as the platform names them and as the window's default shortcuts do.
 } // namespace
@@ -214,14 +241,19 @@ void CTextObject::relayout()
     if (isHorizontal()) {
         m_doc->setTextWidth(isBoxText() ? m_size.width() : -1);
         content = m_doc->size();
+        content.setWidth(qMax(content.width(), std::ceil(inkRight(m_doc))));
     } else {
         m_doc->setTextWidth(-1);
         verticalGlyphs(&content);
     }
+    const QSizeF was = m_size;
     if (!isBoxText())
         m_size = QSizeF(qMax(kMinExtent, content.width()), qMax(kMinExtent, content.height()));
     applyGeometry();
     update();
+    // A text typed into or restyled grows: the window shows its size while it is the one at work.
+    if (m_size != was && (m_editing || isSelectedOnPage()))
+        CNotifyDispatcher::objectStateChanged(this, ObjectState::Moved);
 }
 
 void CTextObject::applyGeometry()

@@ -2,8 +2,10 @@
 // bar restyles (width, and fill through the colour selector, both undone by Ctrl+Z; a stroke
 // colour tried and cancelled) and the next rectangle keeps the width; the sign tool draws an
 // ellipse and an arrow line; the Bezier pen draws a closed curve that the Properties fill
-// through the selector; the layer panel has a row for each.
+// through the selector; the layer panel has a row for each. A rectangle turned half round
+// and mirrored grows under the pointer by its corner handle.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CBezierPathObject.h"
 #include "CLayerController.h"
@@ -261,6 +263,62 @@ private slots:
         QTRY_COMPARE(E2E::window()->layerController()->getCount(), objects);
         QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_4")));
         E2E::shot(QStringLiteral("08-layer-rows"));
+    }
+
+    // Turned by the Properties' buttons, then its lower right corner on the screen dragged
+    // outwards by a person: that corner follows the pointer, the opposite one stays.
+    void turnedAndMirroredRectangleGrowsUnderThePointer()
+    {
+        IVdPage *page = E2E::window()->GetCurrentPage();
+        page->clearSelection();
+        QVERIFY(E2E::real::click(QStringLiteral("toolVectorShapes")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Shape));
+        QCOMPARE(tool()->getCurrShapeType(), 0);
+        const int before = objectsOf(ObjectType::SvgObject).size();
+        E2E::real::drag(E2E::toWindow(QPointF(880, 80)), E2E::toWindow(QPointF(1120, 220)));
+        QTRY_COMPARE(objectsOf(int(ObjectType::SvgObject)).size(), before + 1);
+        CVDRootObject *shape = objectsOf(ObjectType::SvgObject).last();
+        QTRY_COMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{shape});
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+        QTRY_COMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{shape});
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("attrRotateRight")));
+        QVERIFY(E2E::real::click(QStringLiteral("attrRotateRight")));
+        QTRY_COMPARE(int(shape->getRotate()), 90);
+        QVERIFY(E2E::real::click(QStringLiteral("attrRotateRight")));
+        QTRY_COMPARE(int(shape->getRotate()), 180);
+        QVERIFY(E2E::real::click(QStringLiteral("attrMirror")));
+        QTRY_VERIFY(shape->isMirror());
+        const QSizeF size = shape->getSize();
+
+        // The frame's corners on the page, and the one lowest and furthest right on the screen.
+        const auto corners = [shape]() {
+            const QRectF r = shape->getClientRect();
+            const QTransform toScene = shape->GetGraphicsItemPtr()->sceneTransform();
+            return QList<QPointF>{toScene.map(r.topLeft()), toScene.map(r.topRight()),
+                                  toScene.map(r.bottomRight()), toScene.map(r.bottomLeft())};
+        };
+        int lowerRight = 0;
+        const QList<QPointF> start = corners();
+        for (int i = 1; i < start.size(); ++i)
+            if (start.at(i).x() + start.at(i).y() > start.at(lowerRight).x() + start.at(lowerRight).y())
+                lowerRight = i;
+        const QPointF across = start.at((lowerRight + 2) % 4);
+        const QPointF target = start.at(lowerRight) + QPointF(90, 60);
+        E2E::shot(QStringLiteral("09a-turned-and-mirrored"));
+        E2E::real::drag(E2E::toWindow(start.at(lowerRight)), E2E::toWindow(target));
+        // A screen pixel at the view's scale, and the pointer's rounding to one.
+        const double pixel = 2.0 / qMax(0.01, E2E::window()->getCurrentCanvasView()->transform().m11());
+        QTRY_VERIFY2(QLineF(corners().at(lowerRight), target).length() <= pixel,
+                     qPrintable(QStringLiteral("size %1 x %2").arg(shape->getSize().width()).arg(shape->getSize().height())));
+        QVERIFY(QLineF(corners().at((lowerRight + 2) % 4), across).length() <= pixel);
+        QVERIFY(qAbs(shape->getSize().width() - (size.width() + 90)) <= pixel);
+        QVERIFY(qAbs(shape->getSize().height() - (size.height() + 60)) <= pixel);
+        QCOMPARE(int(shape->getRotate()), 180);
+        QVERIFY(shape->isMirror());
+        E2E::shot(QStringLiteral("09b-grown-under-the-pointer"));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
     }
 };
 

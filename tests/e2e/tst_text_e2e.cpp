@@ -1,5 +1,7 @@
 // Text on the page in the running application: typing a new text, restyling it from the
-// text tool bar, editing it again with a double click, undo, and a gradient page fill.
+// text tool bar, editing it again with a double click, undo, a colour code for chosen
+// letters, a tightly set text's last letter inside its frame, the sizes Properties show,
+// and a gradient page fill.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -14,10 +16,13 @@
 #include "IVdPage.h"
 #include "CPageBgProp.h"
 
+#include <QGlyphRun>
 #include <QGraphicsItem>
 #include <QQuickItem>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QGraphicsTextItem>
 #include <QtTest>
 
@@ -36,6 +41,7 @@ class TestTextE2E : public QObject
     Q_OBJECT
 
     CVDRootObject *m_text = nullptr;
+    CVDRootObject *m_closing = nullptr;
 
     IVdPage *page() const { return E2E::window()->GetCurrentPage(); }
 
@@ -186,6 +192,118 @@ private slots:
         E2E::real::key(Qt::Key_Escape);
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+    }
+
+    // A new text's last letters chosen with the keyboard take a colour code typed in the
+    // text bar; the others keep theirs.
+    void colourCodeRecoloursTheSelectedLetters()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolText")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        const int before = page()->getObjects().size();
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(100, 480)));
+        QTRY_COMPARE(page()->getObjects().size(), before + 1);
+        m_closing = page()->getObjects().last();
+        QCOMPARE(m_closing->GetType(), int(ObjectType::Text));
+        E2E::real::type(QStringLiteral("closing C"));
+        QTRY_COMPARE(textOf(m_closing), QStringLiteral("closing C"));
+        auto *item = dynamic_cast<QGraphicsTextItem *>(m_closing->GetGraphicsItemPtr());
+        QVERIFY(item);
+        for (int i = 0; i < 3; ++i)
+            E2E::real::key(Qt::Key_Left, Qt::ShiftModifier);
+        QTRY_COMPARE(item->textCursor().selectedText(), QStringLiteral("g C"));
+        const auto colourOf = [item](int index) {
+            QTextCursor at(item->document());
+            at.setPosition(index + 1);
+            return at.charFormat().foreground().color();
+        };
+        const QColor kept = colourOf(5);
+        QVERIFY(kept != QColor(Qt::blue));
+        // A double click in the field picks the code's digits, not its "#".
+        QQuickItem *field = E2E::waitForItem(QStringLiteral("textColor"));
+        QVERIFY(field);
+        E2E::real::click(E2E::windowRect(field).center());
+        E2E::real::click(E2E::windowRect(field).center());
+        QTRY_VERIFY(!field->property("selectedText").toString().isEmpty());
+        E2E::real::type(QStringLiteral("#0000FF"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(colourOf(8), QColor(Qt::blue));
+        QCOMPARE(colourOf(6), QColor(Qt::blue));
+        QCOMPARE(colourOf(5), kept);
+        QCOMPARE(colourOf(0), kept);
+        E2E::shot(QStringLiteral("08-selected-letters-blue"));
+    }
+
+    // While a text is typed, Properties show its size as it grows.
+    void propertiesShowTheTextBeingTyped()
+    {
+        QVERIFY(m_closing);
+        QVERIFY(m_closing->getAllAttributes().value("text_editflag").toBool());
+        // The tab the earlier case opened; the typing keeps the keyboard.
+        QQuickItem *width = E2E::waitForShown(QStringLiteral("attrWidthInput"));
+        QQuickItem *height = E2E::waitForShown(QStringLiteral("attrHeightInput"));
+        QVERIFY(width && height);
+        QVERIFY(m_closing->getSize().width() > 100);
+        QTRY_COMPARE(width->property("text").toString(), QString::number(int(m_closing->getSize().width())));
+        QCOMPARE(height->property("text").toString(), QString::number(int(m_closing->getSize().height())));
+        E2E::shot(QStringLiteral("08b-typed-text-size"));
+    }
+
+    // Letters set tighter than their width: the last one still lies whole inside the frame.
+    void lastLetterStaysInsideTheFrame()
+    {
+        QVERIFY(m_closing);
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_closing->getAllAttributes().value("text_editflag").toBool());
+        QQuickItem *spacing = E2E::waitForItem(QStringLiteral("textLetterSpacing"));
+        QVERIFY(spacing);
+        QQuickItem *spacingInput = spacing->property("contentItem").value<QQuickItem *>();
+        QVERIFY(spacingInput);
+        E2E::real::click(E2E::windowRect(spacingInput).center());
+        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::type(QStringLiteral("50"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(m_closing->getAllAttributes().value("font_letterspacing").toInt(), 50);
+        page()->clearSelection();
+        E2E::shot(QStringLiteral("09-closing-c-tight"));
+
+        // Where the letters' ink ends, from their own shapes, and the frame, on the screen.
+        auto *item = dynamic_cast<QGraphicsTextItem *>(m_closing->GetGraphicsItemPtr());
+        QVERIFY(item);
+        double ink = 0.0;
+        for (QTextBlock block = item->document()->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i)
+                for (const QGlyphRun &run : block.layout()->lineAt(i).glyphRuns())
+                    for (int g = 0; g < run.glyphIndexes().size(); ++g)
+                        ink = qMax(ink, block.layout()->position().x() + run.positions().at(g).x()
+                                            + run.rawFont().boundingRect(run.glyphIndexes().at(g)).right());
+        const QRectF client = m_closing->getClientRect();
+        const QPoint inkEnd = windowPoint(item->mapToScene(QPointF(client.left() + ink, client.center().y())));
+        const QRect frame(windowPoint(item->mapToScene(client.topLeft())),
+                          windowPoint(item->mapToScene(client.bottomRight())));
+        const QImage screen = E2E::grabScreen();
+        int rightmost = -1;
+        for (int x = frame.left(); x < frame.right() + frame.width(); ++x)
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                if (qGray(E2E::pixelAt(screen, QPoint(x, y)).rgb()) < 128)
+                    rightmost = x;
+        QVERIFY2(rightmost >= inkEnd.x() - 2 && rightmost <= frame.right() + 1,
+                 qPrintable(QStringLiteral("letters end at %1 on the screen, ink at %2, frame at %3")
+                                .arg(rightmost).arg(inkEnd.x()).arg(frame.right())));
+    }
+
+    // A click beside every object leaves the document's properties without an object's values.
+    void propertiesShowNothingWithoutASelection()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(1200, 650)));
+        QTRY_VERIFY(page()->getSelectedObjects().isEmpty());
+        QQuickItem *document = E2E::waitForItem(QStringLiteral("documentProperties"));
+        QVERIFY(document);
+        QTRY_VERIFY2(document->property("objectGeometry").toMap().isEmpty(),
+                     qPrintable(E2E::itemText(QStringLiteral("propertyObject"))));
+        E2E::shot(QStringLiteral("10-nothing-selected"));
     }
 
     void canvasPanelFillsThePageWithAGradient()

@@ -146,6 +146,70 @@ private slots:
         QCOMPARE(m_ui->handleAt(m_obj, QPointF(60, 35)), int(CObjAction::ACT_RESIZE_RIGHT));
     }
 
+    // Any turn and mirroring: the dragged handle ends under the pointer and the one across
+    // the frame stays where it was.
+    void handleDragFollowsThePointer_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("mirror");
+        QTest::addColumn<bool>("flip");
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<QPointF>("at"); // the handle's place in the frame, 0 to 1 across
+        const struct { int act; QPointF at; const char *name; } handles[] = {
+            {CObjAction::ACT_RESIZE_TOPLEFT, {0, 0}, "top-left"},
+            {CObjAction::ACT_RESIZE_TOPRIGHT, {1, 0}, "top-right"},
+            {CObjAction::ACT_RESIZE_BOTTOMLEFT, {0, 1}, "bottom-left"},
+            {CObjAction::ACT_RESIZE_BOTTOMRIGHT, {1, 1}, "bottom-right"},
+            {CObjAction::ACT_RESIZE_TOP, {0.5, 0}, "top"},
+            {CObjAction::ACT_RESIZE_BOTTOM, {0.5, 1}, "bottom"},
+            {CObjAction::ACT_RESIZE_LEFT, {0, 0.5}, "left"},
+            {CObjAction::ACT_RESIZE_RIGHT, {1, 0.5}, "right"}};
+        const struct { bool mirror, flip; const char *name; } mirrorings[] = {
+            {false, false, "plain"}, {true, false, "mirrored"}, {false, true, "flipped"}, {true, true, "both"}};
+        for (double angle : {0.0, 90.0, 180.0, 270.0, 37.0})
+            for (const auto &m : mirrorings)
+                for (const auto &h : handles)
+                    QTest::addRow("%g-%s-%s", angle, m.name, h.name) << angle << m.mirror << m.flip << h.act << h.at;
+    }
+
+    void handleDragFollowsThePointer()
+    {
+        QFETCH(double, angle);
+        QFETCH(bool, mirror);
+        QFETCH(bool, flip);
+        QFETCH(int, handle);
+        QFETCH(QPointF, at);
+        CBaseObject *obj = CBaseObject::fromRoot(m_obj);
+        QVERIFY(obj);
+        obj->setPos(QPointF(200, 150), false);
+        obj->setSize(QSizeF(60, 40), false, true);
+        obj->setRotateByCenter(angle);
+        obj->setMirror(mirror, false);
+        obj->setFlip(flip, false);
+        m_page->setSelection({m_obj});
+        const auto inFrame = [this](QPointF fraction) {
+            const QRectF r = m_obj->getClientRect();
+            return m_obj->GetGraphicsItemPtr()->sceneTransform().map(
+                r.topLeft() + QPointF(fraction.x() * r.width(), fraction.y() * r.height()));
+        };
+        const QPointF grabbed = inFrame(at);
+        const QPointF across = inFrame(QPointF(1, 1) - at);
+        QCOMPARE(m_ui->handleAt(m_obj, grabbed), handle);
+        // Outwards by 15 and 10 units of the object's own frame, along the handle's sides.
+        const QPointF outwards((at.x() - 0.5) * 30, (at.y() - 0.5) * 20);
+        const QPointF pointer = m_obj->GetGraphicsItemPtr()->sceneTransform().map(
+            m_obj->getClientRect().topLeft() + QPointF(at.x() * 60, at.y() * 40) + outwards);
+        drag(grabbed, pointer);
+        QCOMPARE(m_obj->getSize(), QSizeF(60 + qAbs(outwards.x()), 40 + qAbs(outwards.y())));
+        QVERIFY2(QLineF(inFrame(at), pointer).length() < 1e-6,
+                 qPrintable(QStringLiteral("handle at %1,%2, pointer at %3,%4")
+                                .arg(inFrame(at).x()).arg(inFrame(at).y()).arg(pointer.x()).arg(pointer.y())));
+        QVERIFY(QLineF(inFrame(QPointF(1, 1) - at), across).length() < 1e-6);
+        QCOMPARE(obj->getRotate(), angle);
+        QCOMPARE(obj->isMirror(), mirror);
+        QCOMPARE(obj->isFlip(), flip);
+    }
+
     void rubberBandSelects()
     {
         CVDRootObject *other = m_framework->createObjectFromImage(3, solidImage(10, 10, Qt::blue), -1, true, m_page);

@@ -14,11 +14,13 @@
 #include "IVdPage.h"
 #include "QImageEx.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -447,6 +449,48 @@ private slots:
         QVERIFY(copy->loadJson(json));
         QCOMPARE(QImage(copy->getImage()), shaded);
         delete copy;
+    }
+
+    // The frame holds the last letter whole at any size, leaning or set tight: the picture
+    // reaches as far right as the letters drawn without a frame.
+    void frameHoldsTheLastLetter_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<int>("spacing");
+        for (int points : {8, 20, 72})
+            for (bool italic : {false, true})
+                for (int spacing : {100, 50})
+                    QTest::addRow("%dpt%s-spacing%d", points, italic ? "-italic" : "", spacing)
+                        << points << italic << spacing;
+    }
+    void frameHoldsTheLastLetter()
+    {
+        QFETCH(int, points);
+        QFETCH(bool, italic);
+        QFETCH(int, spacing);
+        CTextObject *text = newText();
+        text->setAllAttributes({{"text", "closing C"}}, false);
+        text->setAllAttributes({{"font_pointsize", points}, {"font_italic", italic}, {"font_letterspacing", spacing}},
+                               false);
+        QCOMPARE(text->plainText(), QStringLiteral("closing C"));
+        const auto rightmostInk = [](const QImage &image) {
+            for (int x = image.width() - 1; x >= 0; --x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        return x;
+            return -1;
+        };
+        const QImage framed = text->getImage();
+        QImage free(framed.width() * 2 + 200, framed.height() + 200, QImage::Format_ARGB32_Premultiplied);
+        free.fill(Qt::transparent);
+        QPainter painter(&free);
+        painter.setRenderHint(QPainter::Antialiasing);
+        text->document()->documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+        painter.end();
+        QVERIFY(rightmostInk(free) > 0);
+        QVERIFY2(rightmostInk(framed) >= rightmostInk(free),
+                 qPrintable(QStringLiteral("frame %1 wide, letters reach %2").arg(framed.width()).arg(rightmostInk(free) + 1)));
     }
 
     void damagedDocumentKeepsPlainText()

@@ -193,11 +193,14 @@ Flickable {
                 color: Theme.color("mainText")
                 font.pixelSize: Theme.font("font12")
                 text: bar.record.pen_color || ""
-                // #RRGGBB or #AARRGGBB; the record keeps #AARRGGBB.
+                // RRGGBB or AARRGGBB, with or without "#": a double click picks the digits
+                // only, so a typed code may follow the field's own "#". The record keeps
+                // #AARRGGBB; anything else puts the current colour back.
                 onAccepted: {
-                    if (!/^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(text))
-                        return
-                    bar.apply({ "pen_color": (text.length === 7 ? "#FF" + text.slice(1) : text).toUpperCase() })
+                    var hex = text.replace(/[#\s]/g, "")
+                    if (/^([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/.test(hex))
+                        bar.apply({ "pen_color": ("#" + (hex.length === 6 ? "FF" : "") + hex).toUpperCase() })
+                    text = Qt.binding(function() { return bar.record.pen_color || "" })
                 }
             }
         }
