@@ -1,9 +1,10 @@
 // How a run ends, in one home started several times by this program: no private runtime
 // folder and the shared fallback taken by another user; a changed picture kept through a
 // closed terminal (SIGHUP) while a second start only hands a file over and leaves the log
-// and the first's work alone; the picture comes back under its own name and file, and
-// Ctrl+S writes that file; three changed documents kept through SIGTERM and SIGHUP at once.
-// A folder of the person's in the working folder outlives every start and end.
+// and the first's work alone; the picture comes back under its own name and file, which
+// Ctrl+S offers; three changed documents kept through SIGTERM and SIGHUP at once; a data
+// folder nothing can be written to is said at start. A folder of the person's in the
+// working folder outlives every start and end.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -43,6 +44,7 @@ const QString HangupPhase = QStringLiteral("hangup");
 const QString SecondStartPhase = QStringLiteral("second");
 const QString HungUpPhase = QStringLiteral("hungup");
 const QString BothSignalsPhase = QStringLiteral("both");
+const QString ReadOnlyPhase = QStringLiteral("readonly");
 constexpr int EndingsPhaseTimeoutMs = 180000;
 constexpr int EndingsStartWait = 20000;
 constexpr int SecondStartWait = 30000;
@@ -50,6 +52,7 @@ constexpr qreal Shift = 20;
 constexpr int PaddedLogBytes = 150000;
 constexpr int PaddingLineBytes = 1000;
 constexpr int PollMs = 50;
+constexpr int MessagesBeforeOurs = 4;
 const QString PersonsFolderFile = QStringLiteral("foreign/keep.txt");
 
 QString pictureFolder()
@@ -60,6 +63,12 @@ QString pictureFolder()
 QString picturePath(const QString &name)
 {
     return pictureFolder() + QLatin1Char('/') + name;
+}
+
+// Below a plain file: as root ignores modes, this is a data folder nothing can be written to.
+QString blockedDataFolder()
+{
+    return QDir::homePath() + QStringLiteral("/blocked/share/inkvane");
 }
 
 // Where each changed document's picture stands when the run ends, for the next start.
@@ -256,6 +265,29 @@ private slots:
         E2E::shot(QStringLiteral("04-after-both-signals"));
     }
 
+    // A data folder where nothing can be written is said at start, before any work is lost.
+    void aDataFolderThatCannotBeWrittenIsToldAtStart()
+    {
+        if (m_phase != ReadOnlyPhase)
+            QSKIP("the start on a data folder that cannot be written only");
+        const QString message = QStringLiteral("messageDialogText");
+        const auto shown = [&message] { return E2E::item(message) && E2E::item(message)->isVisible(); };
+        // The settings that could not be saved may be said first.
+        QString text;
+        for (int seen = 0; seen < MessagesBeforeOurs && !text.contains(QStringLiteral("cannot be written")); ++seen) {
+            QTRY_VERIFY_WITH_TIMEOUT(shown(), EndingsStartWait);
+            text = E2E::itemText(message);
+            if (text.contains(QStringLiteral("cannot be written")))
+                break;
+            QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+            QTRY_VERIFY(!shown());
+        }
+        QVERIFY2(text.contains(QStringLiteral("cannot be written")) && text.contains(blockedDataFolder()), qPrintable(text));
+        E2E::shot(QStringLiteral("05-data-folder-cannot-be-written"));
+        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+        QTRY_VERIFY(!shown());
+    }
+
 private:
     QString m_phase;
 };
@@ -276,6 +308,26 @@ int failEndings(const char *why, const QString &phase = QString())
 {
     qCritical("endings end-to-end: %s %s", why, qPrintable(phase));
     return 1;
+}
+
+// One start of this program in that phase, which must end on its own with success.
+bool runStart(QProcessEnvironment environment, const QString &phase)
+{
+    QProcess run;
+    environment.insert(QString::fromLatin1(EndingsPhaseVariable), phase);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!run.waitForFinished(EndingsPhaseTimeoutMs)) {
+        run.kill();
+        run.waitForFinished();
+        failEndings("this start did not end:", phase);
+        return false;
+    }
+    if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+        return true;
+    failEndings("this start failed or was killed:", phase);
+    return false;
 }
 
 } // namespace
@@ -308,22 +360,17 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sharedRuntime);
     for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase}) {
-        QProcess run;
-        environment.insert(QString::fromLatin1(EndingsPhaseVariable), phaseName);
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QCoreApplication::applicationFilePath(), QStringList());
-        if (!run.waitForFinished(EndingsPhaseTimeoutMs)) {
-            run.kill();
-            run.waitForFinished();
-            return failEndings("this start did not end:", phaseName);
-        }
-        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-            return failEndings("this start failed or was killed:", phaseName);
+        if (!runStart(environment, phaseName))
+            return 1;
         if (!personsFileKept(dataFolder))
             return failEndings("the person's folder was removed by", phaseName);
     }
-    return 0;
+    QFile blocker(QDir::homePath() + QStringLiteral("/blocked"));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return failEndings("the blocking file could not be made");
+    blocker.close();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName() + QStringLiteral("/share"));
+    return runStart(environment, ReadOnlyPhase) ? 0 : 1;
 }
 
 #include "tst_endings_e2e.moc"
