@@ -170,7 +170,7 @@ int refuseLog(QString *refusal, const char *why)
 
 // Another local user must not steer the log onto a file of their choosing: the folder is
 // this user's own and no link, and so is the file.
-int openPrivateLogFile(const QString &path, QString *refusal)
+int openPrivateLogFile(const QString &path, bool mayCut, QString *refusal)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray folderName = QFile::encodeName(folder);
@@ -193,7 +193,7 @@ int openPrivateLogFile(const QString &path, QString *refusal)
         return refuseLog(refusal, "the file is no plain file of this user's");
     }
     ::fchmod(fd, OwnerOnlyFile);
-    if (info.st_size > MaxKeptSize && ::ftruncate(fd, 0) != 0) {
+    if (mayCut && info.st_size > MaxKeptSize && ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return refuseLog(refusal, "the file cannot be started afresh");
     }
@@ -202,14 +202,14 @@ int openPrivateLogFile(const QString &path, QString *refusal)
 
 } // namespace
 
-bool openLog(const QString &path)
+bool openLog(const QString &path, bool mayCut)
 {
     LogState &s = state();
     QMutexLocker lock(&s.mutex);
     if (s.file)
         return false;
     QString refusal;
-    const int fd = openPrivateLogFile(path, &refusal);
+    const int fd = openPrivateLogFile(path, mayCut, &refusal);
     if (fd < 0) {
         // Warnings may be routed into the log, whose lock this holds.
         lock.unlock();

@@ -7,8 +7,10 @@
 // Its place: "log/VDLog.txt" in the application's private data folder.
 QString applicationLogPath();
 // Opens the log only in a folder of this user's that is no link, as an owner-only file
-// that is no link either; otherwise no log is kept, with a warning. False then.
-bool openLog(const QString &path);
+// that is no link either; otherwise no log is kept, with a warning. False then. Only the
+// process that holds the instance lock starts an overlong log afresh (mayCut): a later
+// start appends to the running one's.
+bool openLog(const QString &path, bool mayCut = true);
 void writeLog(const QString &message);
 void closeLog();
 // The clock time ("hh:mm:ss.zzz") that the window's and the canvas's trace lines start with.

@@ -39,8 +39,10 @@ void installQuitHandler(const std::function<void()> &beforeQuit)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    // A closed terminal (SIGHUP) and Ctrl+Backslash (SIGQUIT) end the run as a logout does. A later
+    // signal only writes to the pipe again: the copies being written are finished first.
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        ::sigaction(number, &action, nullptr);
 }
 
 } // namespace PlatformSignals

@@ -1,6 +1,7 @@
 #include "PlatformSingleInstance.h"
 
 #include "InstanceHandoffBlock.h"
+#include "PlatformPaths.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -68,8 +69,16 @@ QString PlatformSingleInstance::privateFolder()
         return QDir::cleanPath(runtime);
     const QString own = QDir::tempPath() + QLatin1Char('/') + withUid("inkvane");
     ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
-    // Made by someone else first, or open to others: not ours to trust.
-    return isPrivateFolder(own) ? own : QString();
+    // Made by someone else first, or open to others: not ours to trust. The data folder is
+    // the user's own, and a start that ran alone there would take another's work.
+    if (isPrivateFolder(own))
+        return own;
+    const QString data = QDir::cleanPath(PlatformPaths::appFolders().value(4));
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return QString();
+    const QString inData = data + QStringLiteral("/run");
+    ::mkdir(QFile::encodeName(inData).constData(), S_IRWXU);
+    return isPrivateFolder(inData) ? inData : QString();
 }
 
 QString PlatformSingleInstance::lockPath()

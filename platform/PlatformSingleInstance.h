@@ -18,7 +18,8 @@ public:
     ~PlatformSingleInstance() override;
 
     // The user's private folder for the lock and the server: XDG_RUNTIME_DIR, else a
-    // folder of this user's alone in the temporary folder; "" when neither is private.
+    // folder of this user's alone in the temporary folder, else one in the data folder;
+    // "" when none is private.
     static QString privateFolder();
     // Names carry the user id, so that two users of one machine never meet.
     static QString lockPath();

@@ -268,11 +268,14 @@ bool CDocument::loadFile(const QString &path, bool isRegular, int *status, QImag
     const bool ok = reader.read(this, path, status, preview);
     m_loadErrorString = reader.errorString();
     // A regular file is the document's place from now on; a recovery copy is not, and its
-    // work is saved nowhere else: closing it must ask.
+    // work is saved nowhere else: closing it must ask. The work still belongs to the file it
+    // was recovered from, which saving writes and whose name it shows; the copy stays until
+    // then (setFilePath would let it go).
     if (ok && isRegular) {
         setFilePath(path);
     } else if (ok) {
         m_recoveredFrom = path;
+        m_filePath = reader.originalPath();
         setModified(true);
     }
     return ok;

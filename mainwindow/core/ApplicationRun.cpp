@@ -106,7 +106,10 @@ int runApplication(int argc, char **argv)
     PlatformSignals::installQuitHandler([] { CRecoveryManager::instance()->keepUnsavedWork(); });
     FirstFrameProbe::installIfAsked();
 
-    openLog(applicationLogPath());
+    // Before the log: only the first start may cut it, never one that hands over to it.
+    PlatformSingleInstance instance;
+    const bool first = instance.acquire();
+    openLog(applicationLogPath(), first);
     // Work the window's first frame need not wait for is held until that frame is out.
     FirstFrameGate::instance()->arm();
     keepDebugOutputInLog(true);
@@ -119,8 +122,7 @@ int runApplication(int argc, char **argv)
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     writeLog(QStringLiteral("CApplication checkProcessRunning Ret=") + QStringLiteral("0") + QStringLiteral(",count=") + QStringLiteral("0"));
 
-    PlatformSingleInstance instance;
-    if (!instance.acquire()) {
+    if (!first) {
         bool handOver = false;
         for (const QString &argument : qAsConst(arguments))
             handOver = setting->supportFileFormat(argument) || handOver;

@@ -1,15 +1,66 @@
 #include "AutosaveNotice.h"
 
+#include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "CVDTranslator.h"
+#include "PlatformPaths.h"
 #include "WriteFailure.h"
 #include "native/CRecoveryManager.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace {
+constexpr int BusyMessageRetryMs = 500;
+}
 
 AutosaveNotice::AutosaveNotice(CVDMainWindow *window)
     : QObject(window)
     , m_window(window)
 {
     connect(CRecoveryManager::instance(), &CRecoveryManager::autosaveFailed, this, &AutosaveNotice::show);
+    // Once the window stands: a read-only data folder would otherwise lose the first
+    // change without a word.
+    QTimer::singleShot(0, this, &AutosaveNotice::tellUnwritableFolder);
+}
+
+QString AutosaveNotice::unwritableFolder(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        QTemporaryFile probe(QDir::cleanPath(folder) + QStringLiteral("/.write-probe-XXXXXX"));
+        if (!QDir().mkpath(folder) || !probe.open())
+            return QDir::cleanPath(folder);
+    }
+    return QString();
+}
+
+void AutosaveNotice::tellUnwritableFolder()
+{
+    if (m_unwritable.isEmpty()) {
+        m_unwritable = unwritableFolder(
+            {PlatformPaths::appFolders().value(4), CVDAppSetting::GetInstance()->getDocDataPath()});
+        if (m_unwritable.isEmpty())
+            return;
+        qWarning().noquote() << "recovery: the folder" << m_unwritable << "cannot be written";
+    }
+    // The window shows one message at a time: this one waits for the one on show.
+    if (m_window->getDialogVisible(QStringLiteral("VdMessageDialog.qml"))) {
+        QTimer::singleShot(BusyMessageRetryMs, this, &AutosaveNotice::tellUnwritableFolder);
+        return;
+    }
+    const QString folder = m_unwritable;
+    m_window->showMessageDialog(
+        translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
+        translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE"),
+                   QStringLiteral("The data folder cannot be written, so unsaved work cannot be kept for recovery "
+                                  "and settings are not saved:"))
+            + QStringLiteral(" %1\n").arg(folder)
+            + translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE_ADVICE"),
+                         QStringLiteral("Make room on its disk or make it writable, and save your work as you go.")),
+        QStringLiteral("warning"), true);
 }
 
 QString AutosaveNotice::text(const QString &recoveryPath, const QString &documentName)

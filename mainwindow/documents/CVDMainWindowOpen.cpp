@@ -281,9 +281,15 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         return ResultNothing;
     IDocument *document = d->m_framework->getCurrentDocument();
     if (!bClear) {
-        setAppSaveDir(path);
-        saveRecentlyUsedItems(path);
-        if (document && path.endsWith(OwnMainFileSuffix))
+        // A recovery copy is no place of the person's: it goes once the work is saved, so
+        // it is no recent project; the next save starts where the work's own file is.
+        const bool recoveryCopy = path.endsWith(OwnMainFileSuffix);
+        if (!recoveryCopy)
+            saveRecentlyUsedItems(path);
+        const QString ownFile = recoveryCopy && document ? document->getFilePath() : path;
+        if (!ownFile.isEmpty())
+            setAppSaveDir(ownFile);
+        if (document && recoveryCopy)
             document->setMainFile(true);
     } else {
         if (!document)

@@ -160,6 +160,14 @@
         <translation>此文档的恢复副本未能写入：</translation>
     </message>
     <message>
+        <source>IDS_DATA_FOLDER_UNWRITABLE</source>
+        <translation>数据文件夹无法写入，未保存的工作无法保留以便恢复，设置也无法保存：</translation>
+    </message>
+    <message>
+        <source>IDS_DATA_FOLDER_UNWRITABLE_ADVICE</source>
+        <translation>请在其所在磁盘上腾出空间或使其可写，并随时保存您的工作。</translation>
+    </message>
+    <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
         <translation>请检查文件及其所在文件夹，然后重试。</translation>
     </message>

@@ -500,6 +500,14 @@
         <translation>The recovery copy of this document was not written:</translation>
     </message>
     <message>
+        <source>IDS_DATA_FOLDER_UNWRITABLE</source>
+        <translation>The data folder cannot be written, so unsaved work cannot be kept for recovery and settings are not saved:</translation>
+    </message>
+    <message>
+        <source>IDS_DATA_FOLDER_UNWRITABLE_ADVICE</source>
+        <translation>Make room on its disk or make it writable, and save your work as you go.</translation>
+    </message>
+    <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
         <translation>Please check the file and its folder, then try again.</translation>
     </message>

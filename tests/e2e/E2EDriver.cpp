@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QUuid>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -202,7 +203,8 @@ void onApplicationStarted()
 }
 
 // The signal that ends a run keeps its changed documents for the next start; a later run
-// in this home starts afresh unless the run keeps them. A linked folder is not entered.
+// in this home starts afresh unless the run keeps them. A linked folder is not entered, and
+// only session folders (named by an id) go: the rest is the person's.
 void forgetRecoveryCopies(const QString &workingFolder)
 {
     const QFileInfo root(QDir::cleanPath(workingFolder));
@@ -211,7 +213,8 @@ void forgetRecoveryCopies(const QString &workingFolder)
     const QFileInfoList sessions =
         QDir(root.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &session : sessions)
-        QDir(session.absoluteFilePath()).removeRecursively();
+        if (!QUuid::fromString(session.fileName()).isNull())
+            QDir(session.absoluteFilePath()).removeRecursively();
 }
 
 } // namespace

@@ -921,6 +921,8 @@ const QString AgainPhase = QStringLiteral("again");
 constexpr int PhaseTimeoutMs = 180000;
 const QString LinkedFolderName = QStringLiteral("linked-work");
 const QString PersonsFileName = QStringLiteral("notes.txt");
+// A folder of the person's inside the linked one.
+const QString PersonsChapterFile = QStringLiteral("chapter1/notes.txt");
 const QFileDevice::Permissions LinkedFolderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
     | QFileDevice::ExeOther;
@@ -1030,9 +1032,10 @@ bool linkWorkingFolder(const QString &dataFolder)
 {
     const QString linked = QDir::homePath() + QLatin1Char('/') + LinkedFolderName;
     QFile notes(linked + QLatin1Char('/') + PersonsFileName);
-    return QDir().mkpath(linked) && QFile::setPermissions(linked, LinkedFolderMode)
-        && notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4
-        && QFile::link(linked, dataFolder + QStringLiteral("vddoc"));
+    QFile chapter(linked + QLatin1Char('/') + PersonsChapterFile);
+    return QDir().mkpath(QFileInfo(chapter).path()) && QFile::setPermissions(linked, LinkedFolderMode)
+        && notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4 && chapter.open(QIODevice::WriteOnly)
+        && chapter.write("mine") == 4 && QFile::link(linked, dataFolder + QStringLiteral("vddoc"));
 }
 
 bool linkedFolderUntouched(const QString &dataFolder)
@@ -1042,7 +1045,8 @@ bool linkedFolderUntouched(const QString &dataFolder)
     const QFileDevice::Permissions mode = QFileInfo(linked).permissions()
         & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     return link.isSymLink() && mode == LinkedFolderMode
-        && QFileInfo(linked + QLatin1Char('/') + PersonsFileName).size() == 4;
+        && QFileInfo(linked + QLatin1Char('/') + PersonsFileName).size() == 4
+        && QFileInfo(linked + QLatin1Char('/') + PersonsChapterFile).size() == 4;
 }
 
 // Runs the starts in turn: the first two must die by the kill, the last end as a run ends.
@@ -1084,6 +1088,9 @@ int runRecoveryPhases(int argc, char **argv, const QString &dataFolder)
 
 } // namespace
 
+// tst_endings_e2e.cpp: the starts that end by signals, with no private runtime folder.
+int runEndingsSession(int argc, char **argv, const QString &dataFolder);
+
 int main(int argc, char **argv)
 {
     // The token of an earlier login, as the settings keep it.
@@ -1097,6 +1104,8 @@ int main(int argc, char **argv)
         config.setValue(QStringLiteral("VDSetting/UserToken"), SavedToken);
         config.setValue(QStringLiteral("VDSetting/AutoLogin"), QStringLiteral("y"));
     }
+    if (qgetenv("INKVANE_STARTUP_SESSION") == "endings")
+        return runEndingsSession(argc, argv, dataFolder);
     if (RecoverySession) {
         const QString phase = qEnvironmentVariable(RecoveryPhaseVariable);
         if (phase.isEmpty())

@@ -9,6 +9,11 @@
 #include "native/CRecoveryManager.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,10 +164,11 @@ private slots:
         QVERIFY(QFileInfo::exists(main));
 
         // An empty session folder of an earlier run goes at the next start.
-        QVERIFY(QDir(m_root.path()).mkdir(QStringLiteral("empty-session")));
+        const QString emptySession = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(QDir(m_root.path()).mkdir(emptySession));
         crashAndRestart();
         QVERIFY(m_framework->getUnsavedDocuments(unsaved));
-        QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("empty-session"))));
+        QVERIFY(!QFileInfo::exists(m_root.filePath(emptySession)));
         QCOMPARE(unsaved.size(), 1);
         QCOMPARE(QFileInfo(unsaved.firstKey()).canonicalFilePath(), QFileInfo(main).canonicalFilePath());
         QCOMPARE(QFileInfo(unsaved.first()).canonicalFilePath(), QFileInfo(record).canonicalFilePath());
@@ -261,6 +267,137 @@ private slots:
         QVERIFY(restored->loadFile(unsaved.firstKey(), false));
         QCOMPARE(restored->getValue(QStringLiteral("docName")).toString(), QStringLiteral("paint1b.pvd"));
         QCOMPARE(restored->getCurrentPage()->getObjects().size(), 2);
+    }
+
+    // What the person put into the working folder, or into the folder it links to, is
+    // theirs: no start, quit or signal removes it.
+    void thePersonsFoldersInTheWorkingFolderStay_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("plain") << false;
+        QTest::newRow("linked") << true;
+    }
+
+    void thePersonsFoldersInTheWorkingFolderStay()
+    {
+        QFETCH(bool, linked);
+        QTemporaryDir persons;
+        const QString folder = linked ? persons.path() : m_root.path();
+        const QStringList kept{QStringLiteral("foreign/keep.txt"), QStringLiteral("chapter1/notes.txt")};
+        for (const QString &name : kept) {
+            QVERIFY(QDir(folder).mkpath(QFileInfo(name).path()));
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+        }
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("empty")));
+        const QString link = m_root.filePath(QStringLiteral("vddoc"));
+        if (linked) {
+            QVERIFY(QFile::link(persons.path(), link));
+            workingRootPath = link;
+        }
+        IDocument *document = m_framework->createDocument(1, QStringLiteral("work"), true);
+        change(document);
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+        CRecoveryManager::instance()->keepUnsavedWork();
+        crashAndRestart();
+        QMap<QString, QString> unsaved;
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QCOMPARE(unsaved.size(), 1);
+        m_framework->close();
+        CRecoveryManager::removeEmptySessions(workingRootPath);
+        for (const QString &name : kept)
+            QVERIFY2(QFileInfo(folder + QLatin1Char('/') + name).size() == 4, qPrintable(name));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/empty")).isDir());
+        if (linked) {
+            QVERIFY(QFileInfo(link).isSymLink());
+            QFile::remove(link);
+            workingRootPath = m_root.path();
+        }
+    }
+
+    // Another running process's sessions (it holds their locks) are neither offered nor
+    // removed; once that process is gone they are offered as after a crash.
+    void anotherRunningProcesssSessionIsLeftAlone()
+    {
+        const QString restore = lostDocument();
+        QVERIFY(!restore.isEmpty());
+        const QString other = m_root.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString otherEmpty = m_root.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(QDir().mkpath(other) && QDir().mkpath(otherEmpty));
+        QVERIFY(QFile::copy(restore, other + QLatin1Char('/') + QFileInfo(restore).fileName()));
+        // A lock of an open file description of its own, as another process takes it.
+        QList<int> locks;
+        for (const QString &session : {other, otherEmpty}) {
+            const int fd = ::open(QFile::encodeName(session + QStringLiteral("/.session.lock")).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+            locks << fd;
+        }
+        QMap<QString, QString> unsaved;
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QCOMPARE(unsaved.keys(), QStringList{restore});
+        CRecoveryManager::removeEmptySessions(m_root.path());
+        QVERIFY(QFileInfo::exists(other + QLatin1Char('/') + QFileInfo(restore).fileName()));
+        QVERIFY(QFileInfo::exists(otherEmpty));
+
+        for (const int fd : qAsConst(locks))
+            ::close(fd);
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QCOMPARE(unsaved.size(), 2);
+        QVERIFY(!QFileInfo::exists(otherEmpty));
+    }
+
+    // A recovered picture is the work of its file: it keeps that file, so that saving
+    // writes there and its tab shows its name, through any number of recoveries.
+    void aRecoveredPictureKeepsItsFile()
+    {
+        const QString picture = m_root.filePath(QStringLiteral("a.png"));
+        IDocument *document = m_framework->createDocument(1, QString(), true);
+        document->setFilePath(picture);
+        for (int recovery = 0; recovery < 2; ++recovery) {
+            change(document);
+            QCOMPARE(CRecoveryManager::recoveryName(document), QStringLiteral("a"));
+            QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+            QFile record(CRecoveryManager::workingFolder(document) + QStringLiteral("/a.json"));
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            QCOMPARE(QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("original_path")).toString(),
+                     picture);
+            crashAndRestart();
+            QMap<QString, QString> unsaved;
+            QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+            QCOMPARE(unsaved.size(), 1);
+            document = m_framework->createDocument(1, QString(), true);
+            QVERIFY(document->loadFile(unsaved.firstKey(), false));
+            QCOMPARE(document->getFilePath(), picture);
+            QVERIFY(document->isModified());
+            // Its copy stays until a newer one is written.
+            QVERIFY(QFileInfo::exists(unsaved.firstKey()));
+        }
+    }
+
+    // A working folder that cannot be made is told as a full disk is, naming the document.
+    void aWorkingFolderThatCannotBeMadeIsTold()
+    {
+        QFile blocker(m_root.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        workingRootPath = blocker.fileName() + QStringLiteral("/vddoc");
+        QSignalSpy notices(CRecoveryManager::instance(), &CRecoveryManager::autosaveFailed);
+        IDocument *document = m_framework->createDocument(1, QString(), true);
+        document->setFilePath(QStringLiteral("/somewhere/a.png"));
+        change(document);
+        const QRegularExpression failed(QStringLiteral("^recovery: autosave failed for .*/file/vddoc/"));
+        QTest::ignoreMessage(QtWarningMsg, failed);
+        QVERIFY(!CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().at(1).toString(), QStringLiteral("a.png"));
+        // A signal's end has nobody to tell but the log, which names the document.
+        QTest::ignoreMessage(QtWarningMsg, failed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^recovery: the changes of a.png since")));
+        CRecoveryManager::instance()->keepUnsavedWork();
+        workingRootPath = m_root.path();
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(document)));
+        QFile::remove(blocker.fileName());
     }
 
     // A disk that is full at every interval is told to the person once, not every time;

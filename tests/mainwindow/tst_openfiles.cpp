@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 
@@ -830,8 +831,9 @@ private slots:
         QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(lost)));
         const QString folder = CRecoveryManager::workingFolder(lost);
         const QString name = CRecoveryManager::recoveryName(lost);
-        // The killed run's folder outlives its document.
-        const QString leftOver = QFileInfo(folder).absoluteDir().filePath(QStringLiteral("killedrun"));
+        // The killed run's folder (named by its document's session id) outlives its document.
+        const QString leftOver =
+            QFileInfo(folder).absoluteDir().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
         QVERIFY(QDir().mkpath(leftOver));
         const QString restore = leftOver + QLatin1Char('/') + name + QStringLiteral(".lumaroo.main");
         QVERIFY(QFile::copy(folder + QLatin1Char('/') + name + QStringLiteral(".lumaroo.main"), restore));

@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -20,6 +21,7 @@ private slots:
     void crashedFirstInstanceDoesNotBlock();
     void squattedSharedNamesStopNoStart();
     void silentFirstInstanceIsNotWaitedForEver();
+    void noPrivateRuntimeFolderFallsBackToTheDataFolder();
 };
 
 namespace {
@@ -125,6 +127,44 @@ void TestSingleInstance::silentFirstInstanceIsNotWaitedForEver()
     QVERIFY(!second.acquire());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not answer"));
     QVERIFY(!second.handOver({"a.png"}, true));
+    first.release();
+}
+
+// No private runtime folder, and another local user made the shared temporary fallback
+// first: the lock and the server go into the data folder, so a second start still finds
+// the first instead of running beside it on the same working folder.
+void TestSingleInstance::noPrivateRuntimeFolderFallsBackToTheDataFolder()
+{
+    // A short path: a local server's name has room for about a hundred bytes.
+    QTemporaryDir data(QDir::homePath() + QStringLiteral("/d-XXXXXX"));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString shared = QDir::tempPath() + '/' + withUid("inkvane");
+    QVERIFY(QDir().mkpath(shared));
+    const QFile::Permissions sharedMode = QFile::permissions(shared);
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("XDG_DATA_HOME", dataHome);
+        QFile::setPermissions(shared, sharedMode);
+    });
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    // Open to everybody, as a folder another user made for us would be.
+    QVERIFY(QFile::setPermissions(shared, QFile::Permissions(0x7777)));
+
+    const QString folder = PlatformSingleInstance::privateFolder();
+    QCOMPARE(folder, data.path() + QStringLiteral("/inkvane/run"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+    PlatformSingleInstance first;
+    QVERIFY(first.acquire());
+    QSignalSpy message(&first, &PlatformSingleInstance::messageReceived);
+    PlatformSingleInstance second;
+    QVERIFY(!second.acquire());
+    QVERIFY(second.handOver({"/home/u/b.png"}, true));
+    QVERIFY(message.wait(5000));
+    QCOMPARE(PlatformSingleInstance::takeHandover(), QStringList{"/home/u/b.png"});
     first.release();
 }
 

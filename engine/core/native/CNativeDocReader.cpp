@@ -112,6 +112,7 @@ bool CNativeDocReader::read(CDocument *document, const QString &path, int *statu
     result = NativeLoadStatus::NotContainer;
     m_path = path;
     m_errorString.clear();
+    m_originalPath.clear();
     if (preview)
         *preview = QImage();
     if (!document)
@@ -237,6 +238,7 @@ bool CNativeDocReader::readInto(CDocument *document, const QString &path, int &r
             obj->setBelongPage(page);
     }
     document->setIdentity(QByteArray::fromHex(docJson.value(QStringLiteral("identity")).toString().toLatin1()));
+    m_originalPath = docJson.value(QStringLiteral("original_path")).toString();
     document->setColorSpace(docJson.value(QStringLiteral("color_space")).toInt());
     document->setLoadedColorSpace(docJson.value(QStringLiteral("loaded_color_space")).toInt());
     document->setCmykProfile(docJson.value(QStringLiteral("cmyk_profile")).toBool());

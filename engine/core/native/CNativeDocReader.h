@@ -15,6 +15,8 @@ public:
     bool read(CDocument *document, const QString &path, int *status, QImage *preview);
     // Why the last read failed, naming the file; empty after a successful read.
     QString errorString() const { return m_errorString; }
+    // The file a recovery copy's work belongs to ("original_path"); empty when none.
+    QString originalPath() const { return m_originalPath; }
 
     // "identity" of document.json only; empty for anything else.
     static QByteArray readIdentity(const QString &path);
@@ -28,4 +30,5 @@ private:
 
     QString m_path;
     QString m_errorString;
+    QString m_originalPath;
 };

@@ -18,25 +18,78 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kOtherPathKind = 0;
 constexpr int kDefaultMinutes = 5;
 const char kMainSuffix[] = ".lumaroo.main";
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const char kSessionLockName[] = "/.session.lock";
 
 // Set once a failed autosave was told, until one succeeds: a full disk is said once, not
 // at every interval.
 bool failureTold = false;
+
+// The name the person knows a document by: its own, else its file's.
+QString shownName(const IDocument *document)
+{
+    const QString name = document->getValue(QStringLiteral("docName")).toString();
+    return name.isEmpty() ? QFileInfo(document->getFilePath()).fileName() : name;
+}
 
 bool failedAutosave(const QString &path, const CDocument *document)
 {
     qWarning().noquote() << "recovery: autosave failed for" << path;
     if (!failureTold) {
         failureTold = true;
-        emit CRecoveryManager::instance()->autosaveFailed(path, document->getValue(QStringLiteral("docName")).toString());
+        emit CRecoveryManager::instance()->autosaveFailed(path, shownName(document));
     }
     return false;
+}
+
+// Session folders whose lock this process holds, with the open lock file of each.
+QHash<QString, int> &heldSessions()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
+// A session belongs to the process that holds its lock, for as long as that process has
+// its document open; the lock goes with the process however it ends. False only when
+// another process holds it: a folder where no lock file can be made cannot be held by
+// anyone either.
+bool holdSession(const QString &folder)
+{
+    QHash<QString, int> &held = heldSessions();
+    if (held.contains(folder))
+        return true;
+    const QByteArray lockFile = QFile::encodeName(folder + QLatin1String(kSessionLockName));
+    int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        fd = ::open(lockFile.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    held.insert(folder, fd);
+    return true;
+}
+
+void releaseSession(const QString &folder)
+{
+    QHash<QString, int> &held = heldSessions();
+    const auto it = held.find(folder);
+    if (it == held.end())
+        return;
+    ::close(it.value());
+    held.erase(it);
 }
 
 std::chrono::milliseconds &minuteLength()
@@ -75,15 +128,18 @@ QString sessionOf(const QString &root, const QString &path)
     return QFileInfo(folder).path() == root ? folder : QString();
 }
 
-// Only a real folder directly below the root, never through a link.
+// Only a real folder directly below the root, never through a link, and never one that
+// another running process holds.
 void removeSession(const QString &root, const QString &folder)
 {
-    if (root.isEmpty() || folder.isEmpty() || QFileInfo(QDir::cleanPath(folder)).path() != root)
+    const QString clean = QDir::cleanPath(folder);
+    if (root.isEmpty() || folder.isEmpty() || QFileInfo(clean).path() != root)
         return;
-    const QFileInfo info(folder);
-    if (!info.exists() || info.isSymLink() || !info.isDir())
+    const QFileInfo info(clean);
+    if (!info.exists() || info.isSymLink() || !info.isDir() || !holdSession(clean))
         return;
-    QDir(folder).removeRecursively();
+    QDir(clean).removeRecursively();
+    releaseSession(clean);
 }
 
 QFileInfoList recoveryCopies(const QString &folder)
@@ -177,7 +233,7 @@ QString CRecoveryManager::workingFolder(const IDocument *document)
 
 QString CRecoveryManager::recoveryName(const IDocument *document)
 {
-    QString name = document ? document->getValue(QStringLiteral("docName")).toString() : QString();
+    QString name = document ? shownName(document) : QString();
     for (QChar &c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
@@ -196,8 +252,12 @@ bool CRecoveryManager::autosave(CDocument *document)
         if (page->isBusy())
             return false;
     const QString folder = workingFolder(document);
-    if (folder.isEmpty() || !PlatformPaths::makePrivateDir(folder))
+    if (folder.isEmpty())
         return false;
+    // A folder that cannot be made loses the work as surely as a full disk.
+    if (!PlatformPaths::makePrivateDir(folder))
+        return failedAutosave(folder, document);
+    holdSession(QDir::cleanPath(folder));
     const QString name = recoveryName(document);
     const QString main = folder + QLatin1Char('/') + name + QLatin1String(kMainSuffix);
     framework->setBusy(true);
@@ -244,7 +304,9 @@ bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
     const QDir rootDir(root);
     for (const QFileInfo &session : rootDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString folder = QDir::cleanPath(session.absoluteFilePath());
-        if (live.contains(folder))
+        // What the person keeps here is theirs; what another running process has open is
+        // its own. Held from here on, so that no other start offers it too.
+        if (!isSessionName(session.fileName()) || live.contains(folder) || !holdSession(folder))
             continue;
         const QDir dir(folder);
         const QFileInfoList mains = recoveryCopies(folder);
@@ -293,7 +355,7 @@ void CRecoveryManager::keepUnsavedWork()
         if (!document->isModified())
             removeWorkingFolder(document);
         else if (!autosave(dynamic_cast<CDocument *>(document)))
-            qWarning().noquote() << "recovery: the changes of" << document->getValue(QStringLiteral("docName")).toString()
+            qWarning().noquote() << "recovery: the changes of" << shownName(document)
                                  << "since its last recovery copy are lost";
     }
 }

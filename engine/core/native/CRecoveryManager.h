@@ -37,11 +37,12 @@ public:
 
     // "<root>/<session>/" of a document; "" without a root.
     static QString workingFolder(const IDocument *document);
-    // The file name part of a document's recovery files.
+    // The file name part of a document's recovery files: its name, else its file's.
     static QString recoveryName(const IDocument *document);
     // restore path → record path ("" when the record is missing) of every session of an
     // earlier run; a session holding no recovery file is removed instead. Sessions of open
-    // documents are left alone.
+    // documents, of another running process (each holds a lock on the sessions it has open)
+    // and folders that are no session are left alone. An offered session is held from then on.
     static bool unsavedDocuments(QMap<QString, QString> &restoreToRecord);
     // Removes a closed document's working folder and the session it was recovered from
     // (never a path outside the root): the person saved or discarded its work.

@@ -1,0 +1,376 @@
+// How a run ends, in one home started several times by this program: no private runtime
+// folder and the shared fallback taken by another user; a changed picture kept through a
+// closed terminal (SIGHUP) while a second start only hands a file over and leaves the log
+// and the first's work alone; the picture comes back under its own name and file, which
+// Ctrl+S offers; three changed documents kept through SIGTERM and SIGHUP at once; a data
+// folder nothing can be written to is said at start. A folder of the person's in the
+// working folder outlives every start and end.
+#include "E2EDriver.h"
+#include "E2ERealInput.h"
+
+#include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "Log.h"
+#include "StartUp.h"
+#include "native/CRecoveryManager.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQuickWidget>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const char *const EndingsPhaseVariable = "INKVANE_ENDINGS_PHASE";
+const QString HangupPhase = QStringLiteral("hangup");
+const QString SecondStartPhase = QStringLiteral("second");
+const QString HungUpPhase = QStringLiteral("hungup");
+const QString BothSignalsPhase = QStringLiteral("both");
+const QString ReadOnlyPhase = QStringLiteral("readonly");
+constexpr int EndingsPhaseTimeoutMs = 180000;
+constexpr int EndingsStartWait = 20000;
+constexpr int SecondStartWait = 30000;
+constexpr qreal Shift = 20;
+constexpr int PaddedLogBytes = 150000;
+constexpr int PaddingLineBytes = 1000;
+constexpr int PollMs = 50;
+constexpr int MessagesBeforeOurs = 4;
+const QString PersonsFolderFile = QStringLiteral("foreign/keep.txt");
+
+QString pictureFolder()
+{
+    return QDir::homePath() + QStringLiteral("/pictures");
+}
+
+QString picturePath(const QString &name)
+{
+    return pictureFolder() + QLatin1Char('/') + name;
+}
+
+// Below a plain file: as root ignores modes, this is a data folder nothing can be written to.
+QString blockedDataFolder()
+{
+    return QDir::homePath() + QStringLiteral("/blocked/share/inkvane");
+}
+
+// Where each changed document's picture stands when the run ends, for the next start.
+QString expectedPath()
+{
+    return QDir::homePath() + QStringLiteral("/expected.json");
+}
+
+QAbstractItemModel *documentRows()
+{
+    return qobject_cast<QAbstractItemModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
+}
+
+CVDRootObject *pictureOf(IDocument *document)
+{
+    const QList<CVDRootObject *> objects = document->getPage(0)->getObjects();
+    return objects.isEmpty() ? nullptr : objects.first();
+}
+
+// Moves the document's picture: a change that keeps it one layer, so that it saves in place.
+void movePicture(IDocument *document, QJsonObject &expected)
+{
+    CVDRootObject *picture = pictureOf(document);
+    QVERIFY(picture);
+    const QPointF moved = picture->getPos() + QPointF(Shift, Shift);
+    picture->setPos(moved, false);
+    document->setModified(true);
+    expected.insert(document->getFilePath(), QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y()));
+}
+
+bool writeExpected(const QJsonObject &expected)
+{
+    QFile file(expectedPath());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(expected).toJson()) > 0;
+}
+
+QJsonObject readExpected()
+{
+    QFile file(expectedPath());
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+// Every open document is one the last run left changed, with its file, its name and its change.
+void compareWithExpected(int count)
+{
+    QAbstractItemModel *rows = documentRows();
+    QVERIFY(rows);
+    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), count, EndingsStartWait);
+    const QJsonObject expected = readExpected();
+    QCOMPARE(expected.size(), count);
+    QStringList captions;
+    QStringList wanted;
+    for (IDocument *document : E2E::window()->framework()->getDocuments()) {
+        const QString path = document->getFilePath();
+        QVERIFY2(expected.contains(path), qPrintable(path));
+        QVERIFY(document->isModified());
+        CVDRootObject *picture = pictureOf(document);
+        QVERIFY(picture);
+        QCOMPARE(QStringLiteral("%1,%2").arg(picture->getPos().x()).arg(picture->getPos().y()),
+                 expected.value(path).toString());
+        wanted << QFileInfo(path).fileName() + QLatin1Char('*');
+    }
+    for (int row = 0; row < count; ++row) {
+        const QString name = QStringLiteral("headerDocumentCaption%1").arg(row);
+        QTRY_VERIFY(!E2E::itemText(name).isEmpty());
+        captions << E2E::itemText(name);
+    }
+    captions.sort();
+    wanted.sort();
+    QCOMPARE(captions, wanted);
+}
+
+class TestEndings : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestEndings(const QString &phase)
+        : m_phase(phase)
+    {
+    }
+
+private slots:
+    // The second start finds the first through the fallback in the data folder: it hands its
+    // file over and ends, without cutting the log, offering or removing the first's work.
+    void aSecondStartOnlyHandsOver()
+    {
+        if (m_phase != HangupPhase)
+            QSKIP("the first start only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 1, EndingsStartWait);
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(document->getFilePath(), picturePath(QStringLiteral("a.png")));
+        QJsonObject expected;
+        movePicture(document, expected);
+        QVERIFY(writeExpected(expected));
+        QCOMPARE(CRecoveryManager::instance()->autosaveAll(), 1);
+        const QString session = CRecoveryManager::workingFolder(document);
+        const QString copy = session + QLatin1Char('/') + CRecoveryManager::recoveryName(document)
+            + QStringLiteral(".lumaroo.main");
+        QVERIFY(QFileInfo::exists(copy));
+        const QString padding(PaddingLineBytes, QLatin1Char('x'));
+        while (QFileInfo(applicationLogPath()).size() < PaddedLogBytes)
+            writeLog(padding);
+        const qint64 logSize = QFileInfo(applicationLogPath()).size();
+
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(EndingsPhaseVariable), SecondStartPhase);
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto stop = qScopeGuard([&second] {
+            if (second.state() != QProcess::NotRunning) {
+                second.kill();
+                second.waitForFinished();
+            }
+        });
+        second.start(QCoreApplication::applicationFilePath(), {picturePath(QStringLiteral("b.png"))});
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, SecondStartWait);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(QFileInfo(applicationLogPath()).size() >= logSize,
+                 qPrintable(QString::number(QFileInfo(applicationLogPath()).size())));
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 2, EndingsStartWait);
+        QVERIFY(QFileInfo::exists(copy));
+        E2E::shot(QStringLiteral("01-handed-over"));
+    }
+
+    // The terminal the run was started from closes: the changed picture is kept.
+    void aClosedTerminalKeepsTheChangedPicture()
+    {
+        if (m_phase != HangupPhase)
+            QSKIP("the first start only");
+        E2E::keepRecoveryCopies(true);
+        QVERIFY(::kill(::getpid(), SIGHUP) == 0);
+        QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
+    }
+
+    // The picture comes back as itself: its name on the tab, and Ctrl+S offers its file.
+    void theRecoveredPictureIsItsFile()
+    {
+        if (m_phase != HungUpPhase)
+            QSKIP("the second start only");
+        compareWithExpected(1);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        E2E::shot(QStringLiteral("02-recovered-picture"));
+        QString proposed;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&proposed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!edit || !dialog->isVisible() || !proposed.isEmpty())
+                return;
+            proposed = dialog->directory().absoluteFilePath(edit->text());
+            E2E::shot(QStringLiteral("03-save-proposes-its-file"));
+            dialog->reject();
+        });
+        look.start(PollMs);
+        E2E::window()->activateWindow();
+        QTRY_VERIFY(E2E::window()->isActiveWindow());
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!proposed.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QFileInfo(proposed).absolutePath(), pictureFolder());
+        QCOMPARE(QFileInfo(proposed).completeBaseName(), QStringLiteral("a"));
+    }
+
+    // Three changed documents, and the session's end sends SIGTERM and SIGHUP together.
+    void twoSignalsAtOnceKeepEveryChange()
+    {
+        if (m_phase != HungUpPhase)
+            QSKIP("the second start only");
+        QAbstractItemModel *rows = documentRows();
+        E2E::window()->openArgumentFiles({picturePath(QStringLiteral("b.png")), picturePath(QStringLiteral("c.png"))});
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, EndingsStartWait);
+        QJsonObject expected;
+        for (IDocument *document : E2E::window()->framework()->getDocuments())
+            movePicture(document, expected);
+        QVERIFY(writeExpected(expected));
+        E2E::keepRecoveryCopies(true);
+        QVERIFY(::kill(::getpid(), SIGTERM) == 0);
+        QVERIFY(::kill(::getpid(), SIGHUP) == 0);
+        QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
+    }
+
+    void everyChangeIsOfferedAfterBothSignals()
+    {
+        if (m_phase != BothSignalsPhase)
+            QSKIP("the last start only");
+        compareWithExpected(3);
+        E2E::shot(QStringLiteral("04-after-both-signals"));
+    }
+
+    // A data folder where nothing can be written is said at start, before any work is lost.
+    void aDataFolderThatCannotBeWrittenIsToldAtStart()
+    {
+        if (m_phase != ReadOnlyPhase)
+            QSKIP("the start on a data folder that cannot be written only");
+        const QString message = QStringLiteral("messageDialogText");
+        const auto shown = [&message] { return E2E::item(message) && E2E::item(message)->isVisible(); };
+        // The settings that could not be saved may be said first.
+        QString text;
+        for (int seen = 0; seen < MessagesBeforeOurs && !text.contains(QStringLiteral("cannot be written")); ++seen) {
+            QTRY_VERIFY_WITH_TIMEOUT(shown(), EndingsStartWait);
+            text = E2E::itemText(message);
+            if (text.contains(QStringLiteral("cannot be written")))
+                break;
+            QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+            QTRY_VERIFY(!shown());
+        }
+        QVERIFY2(text.contains(QStringLiteral("cannot be written")) && text.contains(blockedDataFolder()), qPrintable(text));
+        E2E::shot(QStringLiteral("05-data-folder-cannot-be-written"));
+        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+        QTRY_VERIFY(!shown());
+    }
+
+private:
+    QString m_phase;
+};
+
+bool writePicture(const QString &name, const QColor &colour)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(picturePath(name), "PNG");
+}
+
+bool personsFileKept(const QString &dataFolder)
+{
+    return QFileInfo(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile).size() == 4;
+}
+
+int failEndings(const char *why, const QString &phase = QString())
+{
+    qCritical("endings end-to-end: %s %s", why, qPrintable(phase));
+    return 1;
+}
+
+// One start of this program in that phase, which must end on its own with success.
+bool runStart(QProcessEnvironment environment, const QString &phase)
+{
+    QProcess run;
+    environment.insert(QString::fromLatin1(EndingsPhaseVariable), phase);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!run.waitForFinished(EndingsPhaseTimeoutMs)) {
+        run.kill();
+        run.waitForFinished();
+        failEndings("this start did not end:", phase);
+        return false;
+    }
+    if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+        return true;
+    failEndings("this start failed or was killed:", phase);
+    return false;
+}
+
+} // namespace
+
+// The runner: the home's fixtures, then each start in turn.
+int runEndingsSession(int argc, char **argv, const QString &dataFolder)
+{
+    const QString phase = qEnvironmentVariable(EndingsPhaseVariable);
+    if (phase == SecondStartPhase)
+        return runApplication(argc, argv);
+    if (!phase.isEmpty()) {
+        const QStringList arguments = phase == HangupPhase ? QStringList{picturePath(QStringLiteral("a.png"))} : QStringList();
+        return E2E::run(argc, argv, [phase] { return new TestEndings(phase); }, arguments);
+    }
+
+    QCoreApplication app(argc, argv);
+    QFile persons(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile);
+    if (!QDir().mkpath(pictureFolder()) || !writePicture(QStringLiteral("a.png"), QColor(200, 40, 40))
+        || !writePicture(QStringLiteral("b.png"), QColor(40, 160, 60)) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200))
+        || !QDir().mkpath(QFileInfo(persons).path()) || !persons.open(QIODevice::WriteOnly) || persons.write("mine") != 4)
+        return failEndings("the fixtures could not be made");
+    persons.close();
+    // No private runtime folder, and another user made the shared fallback first.
+    const QString sharedRuntime = QDir::homePath() + QStringLiteral("/shared-runtime");
+    const QString squatted = QDir::tempPath() + QStringLiteral("/inkvane-") + QString::number(::getuid());
+    const QFile::Permissions everybody = QFile::Permissions(0x7777);
+    if (!QDir().mkpath(sharedRuntime) || !QFile::setPermissions(sharedRuntime, everybody) || !QDir().mkpath(squatted)
+        || !QFile::setPermissions(squatted, everybody))
+        return failEndings("the runtime folders could not be made");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sharedRuntime);
+    for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase}) {
+        if (!runStart(environment, phaseName))
+            return 1;
+        if (!personsFileKept(dataFolder))
+            return failEndings("the person's folder was removed by", phaseName);
+    }
+    QFile blocker(QDir::homePath() + QStringLiteral("/blocked"));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return failEndings("the blocking file could not be made");
+    blocker.close();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName() + QStringLiteral("/share"));
+    return runStart(environment, ReadOnlyPhase) ? 0 : 1;
+}
+
+#include "tst_endings_e2e.moc"
