@@ -640,6 +640,32 @@ private slots:
         QVERIFY(window->framework()->getCurrentTool() != int(ToolCode::AiMagicPen));
         QVERIFY(!E2E::item(QStringLiteral("toolAiMagicPen"))->property("checked").toBool());
         E2E::shot(QStringLiteral("25-closed-without-the-pen"));
+
+        // Liquefy on the picture in front, then its document closed: the neighbour's left
+        // bar shows the neighbour's own tool, the deform list shut.
+        IDocument *liquefied = window->framework()->getCurrentDocument();
+        IVdPage *picturePage = window->GetCurrentPage();
+        QVERIFY(liquefied && picturePage && !picturePage->getObjects().isEmpty());
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(window->getAction(), int(CVDMainWindow::SELECT));
+        E2E::real::click(canvasRect().center() + QPoint(0, 120));
+        QTRY_COMPARE(picturePage->getSelectedObjects().size(), 1);
+        E2E::shot(QStringLiteral("26a-picture-selected"));
+        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("deformType_liquefy")));
+        QTRY_VERIFY(shown(QStringLiteral("deformType_liquefy")));
+        E2E::shot(QStringLiteral("26b-deform-list"));
+        QVERIFY(E2E::real::click(QStringLiteral("deformType_liquefy")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("deformType_liquefy"))->property("checked").toBool());
+        QTRY_VERIFY(shown(QStringLiteral("deformTypes")));
+        E2E::shot(QStringLiteral("26-liquefy-on"));
+        liquefied->setModified(false);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(frontDocument())));
+        QTRY_VERIFY(!window->framework()->getDocuments().contains(liquefied));
+        QTRY_VERIFY(!shown(QStringLiteral("deformTypes")));
+        QVERIFY(window->getAction() != int(CVDMainWindow::DEFORM));
+        QVERIFY(!E2E::item(QStringLiteral("toolDeform"))->property("checked").toBool());
+        E2E::shot(QStringLiteral("27-closed-after-liquefy"));
         for (IDocument *open : window->framework()->getDocuments())
             open->setModified(false);
         while (shown(QStringLiteral("headerDocumentClose0"))) {
