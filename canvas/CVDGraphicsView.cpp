@@ -74,6 +74,9 @@ void CVDGraphicsView::setDocument(IDocument *document)
 {
     if (m_document && m_document != document)
         m_document->unregisterView(this);
+    // What was kept for the last document is not this one's: the next leave saves afresh.
+    if (m_document != document)
+        m_statusSaved = false;
     m_document = document;
     if (m_document)
         m_document->registerView(this);

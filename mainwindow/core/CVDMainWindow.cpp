@@ -297,6 +297,11 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyCreatePdfDoc, this, &CVDMainWindow::createPdfDoc, Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
+    // Whichever road shows another tool on the left bar, the loupe's clicks stop with it.
+    connect(this, &CVDMainWindow::leftToolBarChanged, this, [this](int action) {
+        if (action != LOUPE)
+            d->m_loupeMode = 0;
+    });
     CBatchProcess *batch = CBatchProcess::GetInstance();
     batch->setHost(this);
     connect(batch, &CBatchProcess::notifyShowMessage, this, &CVDMainWindow::showInformationBox);

@@ -474,7 +474,8 @@ void CVDMainWindow::setGuideDialogRunner(std::function<int(CVDCreateGuideDlg *)>
 
 int CVDMainWindow::getZoomToolMode()
 {
-    return d->m_loupeMode;
+    // The canvas acts with the tool the left bar shows: the loupe zooms only under its own button.
+    return d->m_curAction == LOUPE ? d->m_loupeMode : 0;
 }
 
 int CVDMainWindow::getAction() const

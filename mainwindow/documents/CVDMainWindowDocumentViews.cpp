@@ -449,6 +449,14 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
             updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
         }
     }
+    // The tool panels belong to the document in front: closed from its own state, before a
+    // neighbour with a tool of its own comes forward.
+    const bool closingInFront = view == d->m_graphicsView;
+    const int leftAction = d->m_curAction;
+    if (doc && closingInFront) {
+        closeAiMagicPenV2IfNeeded();
+        closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"));
+    }
     CVDRootObject *painter = d->m_graphicsView->getPainterObject();
     const bool paintingHere = painter && painter->GetPage() && painter->GetPage()->getDocument() == doc;
     const bool portraitEditClosed = d->m_isVPEditing;
@@ -465,7 +473,7 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 
     if (d->m_viewList.size() > 1) {
         const QSize viewSize = view->size();
-        const bool wasCurrent = view == d->m_graphicsView;
+        const bool wasCurrent = closingInFront;
         d->m_viewList.removeAt(index);
         view->hide();
         view->close();
@@ -493,8 +501,6 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     }
     hideToolBarDialogs();
     if (doc) {
-        closeAiMagicPenV2IfNeeded();
-        closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"));
         forgetDocument(doc);
         if (d->m_framework)
             d->m_framework->closeDocument(doc);
@@ -535,6 +541,13 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
         }
     }
     updateObjectList(true, true);
+    // The neighbour gave back its own tool: the left bar shows it, and the painter tools are
+    // entered again, as a tab switch does.
+    if (d->m_graphicsView && d->m_curAction != leftAction && d->m_framework && d->m_framework->getCurrentDocument()) {
+        if (d->m_curAction == NEWGRAFFITI || d->m_curAction == ERASEBRUSH)
+            doSelectBrush(d->m_curAction == ERASEBRUSH);
+        emit leftToolBarChanged(d->m_curAction);
+    }
 
     if (d->m_framework && d->m_framework->getCurrentDocument()) {
         upOriginalThumbnail(QString());

@@ -233,6 +233,12 @@ void CVDMainWindow::finishPdfDoc(const QSizeF &largest)
         return;
     }
     updateSceneSize(int(largest.width()), int(largest.height()), false);
+    // The first page lies on top and hides the others: it is the layer in hand, so that
+    // what a tool does to it shows.
+    if (IVdPage *page = GetCurrentPage(); page && !page->getObjects().isEmpty()) {
+        page->setSelection({page->getObjects().last()});
+        updateObjectList(true, true);
+    }
     document->setModified(false);
     d->m_importCompleted = true;
     emit notifyImageProcessProgress(ProgressDone);

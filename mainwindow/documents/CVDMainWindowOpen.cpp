@@ -291,6 +291,10 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
             setAppSaveDir(ownFile);
         if (document && recoveryCopy)
             document->setMainFile(true);
+        // A file keeps the name it was saved under inside; its tab names the file opened,
+        // which may since have been copied or renamed.
+        else if (document)
+            document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
     } else {
         if (!document)
             return ResultNothing;

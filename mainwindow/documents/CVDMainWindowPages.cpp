@@ -129,8 +129,8 @@ void CVDMainWindow::insertPage(int nIndex)
         newPage->setBackground(current->getBackground(), false);
     }
     const int count = document->getPageCount();
-    // Appending is the new-page road's business: past the end means the last position.
-    const int index = (nIndex >= 0 && nIndex < count) ? nIndex : count - 1;
+    // Without a place of its own, a new page goes right after the page in view.
+    const int index = (nIndex >= 0 && nIndex <= count) ? nIndex : document->getCurrentPageIndex() + 1;
     document->insertPage(index, newPage);
     // The engine makes the new page current; it takes the size of the page it joins.
     const QSizeF size = current->getPageSize();

@@ -390,6 +390,7 @@ void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
 void CVDMainWindow::closeAiMagicPenV2()
 {
     closeDialog(DialogPages::MagicPenToolBar, QVariantMap());
+    closeDialog(PenDialog, QVariantMap());
     if (d->m_framework)
         d->m_framework->setStringValue(PenState, QStringLiteral("deactive"));
     setObjBeforeDoAiMagicPenEffect(true);
@@ -400,7 +401,9 @@ void CVDMainWindow::closeAiMagicPenV2()
 
 void CVDMainWindow::closeAiMagicPenV2IfNeeded()
 {
-    if (!isAiMagicPenActive() || !checkQmlDialogExists(DialogPages::MagicPenToolBar))
+    // The left bar opens the pen's dialog, the pad layout its tool bar: either is the pen's panel.
+    if (!isAiMagicPenActive()
+        || (!checkQmlDialogExists(DialogPages::MagicPenToolBar) && !checkQmlDialogExists(PenDialog)))
         return;
     closeAiMagicPenV2();
     emit notifyChooseLeftFunc(QStringLiteral("graffiti"));

@@ -262,6 +262,11 @@ bool CVDMainWindow::hasSelectionRegion()
 void CVDMainWindow::setToolType(int action, int toolCode, const QString &)
 {
     d->m_curAction = action;
+    // A document left with the loupe comes back zooming in; any other leaves the loupe.
+    if (action != LOUPE)
+        d->m_loupeMode = 0;
+    else if (d->m_loupeMode == 0)
+        d->m_loupeMode = LoupeZoomIn;
     CObjectHelper *helper = CObjectHelper::instance();
     if (CVDRootObject *text = helper->singleSelectedObject())
         helper->stopTextEditing(text);

@@ -351,13 +351,12 @@ void CMultiPageNavigationBar::slot_NewPage()
     IDocument *document = GetCurrentDocument();
     if (document && document->getPageCount() == 2)
         emit closeBtnVisableChanged(true);
+    // The new page stands after the one in view: the rows after it are numbered again.
     float rowHeight = 0;
-    if (document && document->getPageCount() > 0) {
-        IVdPage *last = document->getPage(document->getPageCount() - 1);
-        float unused = 0;
-        if (last)
-            addPageItem(last->getScene(), last->getPageSize(), document->getPageCount() - 1, unused, rowHeight);
-    }
+    float unused = 0;
+    fillRows(unused);
+    if (QListWidgetItem *added = document ? m_list->item(document->getCurrentPageIndex()) : nullptr)
+        rowHeight = added->sizeHint().height() + m_scale;
     const QRect canvas = canvasRect();
     const float d = qMin(float(canvas.height() - m_yOffset), float(height()) + rowHeight);
     layoutPageList(d - m_rowHeight);

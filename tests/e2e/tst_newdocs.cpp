@@ -5,6 +5,7 @@
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
+#include "FileDialogs.h"
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,11 +127,34 @@ QByteArray shippedProfile(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Opens the file through the header's or the home page's Open, the dialog answered with it.
+bool openFile(const QString &path)
+{
+    FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
+    const auto noAnswers = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+    if (!E2E::real::click(shown(QStringLiteral("headerOpen")) ? QStringLiteral("headerOpen") : QStringLiteral("homeOpen")))
+        return false;
+    constexpr int OpenWaitMs = 20000;
+    return QTest::qWaitFor(
+        [path] {
+            IDocument *document = E2E::window()->framework()->getCurrentDocument();
+            return document && document->getFilePath() == path && E2E::window()->getCurrentCanvasView()->isVisible();
+        },
+        OpenWaitMs);
+}
+
+int frontDocument()
+{
+    return E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt();
+}
+
 } // namespace
 
 class TestNewDocs : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
 
     // Home, "New…", the values, Confirm.
     void newImage(const QString &shotName, const QString &width, const QString &height, const QString &colour)
@@ -511,6 +537,144 @@ private slots:
         QTRY_COMPARE(front(), last - 1);
         QTRY_VERIFY(inView(last - 1));
         E2E::shot(QStringLiteral("16-closed-the-last-tab"));
+    }
+
+    // With the loupe as the last tool an opened picture comes up with the brush, shown and
+    // acting: a drag paints and zooms nothing. The first document comes back at its own zoom.
+    void anOpenedPictureActsWithTheToolShownAndEachKeepsItsZoom()
+    {
+        CVDMainWindow *window = E2E::window();
+        // Housekeeping after the strip's many documents: one stays, its tab in view.
+        for (IDocument *open : window->framework()->getDocuments())
+            open->setModified(false);
+        while (window->framework()->getDocuments().size() > 1 && window->closeDocument(0, false)) {
+        }
+        QTRY_COMPARE(openViews(), 1);
+        BoxCloser boxes;
+        const QString small = m_dir.filePath(QStringLiteral("small.png"));
+        const QString large = m_dir.filePath(QStringLiteral("large.png"));
+        for (const auto &[path, size] : {std::pair{small, QSize(200, 150)}, std::pair{large, QSize(1600, 1200)}}) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(SecondColour);
+            QVERIFY(picture.save(path, "png"));
+        }
+        QVERIFY(openFile(small));
+        CVDGraphicsView *first = window->getCurrentCanvasView();
+        const int firstTab = frontDocument();
+        // The small picture is fitted far beyond 100 %.
+        QTRY_VERIFY(first->transform().m11() > 1.2);
+        const double firstZoom = first->transform().m11();
+        const QString firstReadout = E2E::itemText(QStringLiteral("statusZoom"));
+        E2E::shot(QStringLiteral("20-small-fitted"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("toolLoupe")));
+        QTRY_COMPARE(window->getAction(), int(CVDMainWindow::LOUPE));
+        QVERIFY(openFile(large));
+        IDocument *document = window->framework()->getCurrentDocument();
+        CVDGraphicsView *second = window->getCurrentCanvasView();
+        QVERIFY(second != first);
+        QTRY_VERIFY(E2E::item(QStringLiteral("toolBrush"))->property("checked").toBool());
+        QVERIFY(!E2E::item(QStringLiteral("toolLoupe"))->property("checked").toBool());
+        const double secondZoom = second->transform().m11();
+        const QPoint centre = canvasRect().center();
+        E2E::real::drag(centre - QPoint(80, 0), centre + QPoint(80, 0));
+        QTRY_VERIFY(document->isModified());
+        QCOMPARE(second->transform().m11(), secondZoom);
+        QTRY_VERIFY2(E2E::pixelAt(E2E::grabScreen(), centre) != SecondColour, "the stroke shows");
+        E2E::shot(QStringLiteral("21-painted-after-the-loupe"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(firstTab)));
+        QTRY_COMPARE(frontDocument(), firstTab);
+        QTRY_COMPARE(window->getCurrentCanvasView(), first);
+        QTRY_VERIFY2(qAbs(first->transform().m11() - firstZoom) < 1e-6, qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
+        QTRY_VERIFY2(qAbs(zoomPercent(E2E::itemText(QStringLiteral("statusZoom"))) - zoomPercent(firstReadout)) < 0.05,
+                     qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
+        E2E::shot(QStringLiteral("22-small-at-its-zoom"));
+        document->setModified(false);
+        QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
+    }
+
+    // A saved document copied to another name opens under the copy's name.
+    void aCopiedDocumentOpensUnderItsOwnName()
+    {
+        BoxCloser boxes;
+        CVDMainWindow *window = E2E::window();
+        const QString saved = m_dir.filePath(QStringLiteral("rt1.pvd"));
+        const QString copy = m_dir.filePath(QStringLiteral("copy-of-rt1.pvd"));
+        {
+            FileDialogs::setAnswerer([saved](const FileDialogs::Request &) { return FileDialogs::Answer{{saved}, QString()}; });
+            const auto noAnswers = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+            E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(saved).size() > 0, 20000);
+            QTRY_COMPARE(window->framework()->getCurrentDocument()->getFilePath(), saved);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(QFile::copy(saved, copy));
+        QVERIFY(openFile(copy));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(frontDocument())),
+                     QStringLiteral("copy-of-rt1.pvd"));
+        E2E::shot(QStringLiteral("23-copy-named"));
+    }
+
+    // The magic pen's panel goes with the document it was opened on.
+    void theMagicPenPanelClosesWithItsDocument()
+    {
+        BoxCloser boxes;
+        CVDMainWindow *window = E2E::window();
+        IDocument *document = window->framework()->getCurrentDocument();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(document && page && !page->getObjects().isEmpty());
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(window->getAction(), int(CVDMainWindow::SELECT));
+        E2E::real::click(canvasRect().center());
+        QTRY_COMPARE(page->getSelectedObjects().size(), 1);
+        QVERIFY(E2E::real::click(QStringLiteral("toolAiMagicPen")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aiMagicPenDialog")));
+        QTRY_VERIFY(shown(QStringLiteral("aiMagicPenDialog")));
+        E2E::shot(QStringLiteral("24-magic-pen-open"));
+        document->setModified(false);
+        const int closing = frontDocument();
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(closing)));
+        QTRY_VERIFY(!window->framework()->getDocuments().contains(document));
+        QTRY_VERIFY(!shown(QStringLiteral("aiMagicPenDialog")));
+        QVERIFY(window->framework()->getCurrentTool() != int(ToolCode::AiMagicPen));
+        QVERIFY(!E2E::item(QStringLiteral("toolAiMagicPen"))->property("checked").toBool());
+        E2E::shot(QStringLiteral("25-closed-without-the-pen"));
+
+        // Liquefy on the picture in front, then its document closed: the neighbour's left
+        // bar shows the neighbour's own tool, the deform list shut.
+        IDocument *liquefied = window->framework()->getCurrentDocument();
+        IVdPage *picturePage = window->GetCurrentPage();
+        QVERIFY(liquefied && picturePage && !picturePage->getObjects().isEmpty());
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(window->getAction(), int(CVDMainWindow::SELECT));
+        E2E::real::click(canvasRect().center() + QPoint(0, 120));
+        QTRY_COMPARE(picturePage->getSelectedObjects().size(), 1);
+        E2E::shot(QStringLiteral("26a-picture-selected"));
+        QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("deformType_liquefy")));
+        QTRY_VERIFY(shown(QStringLiteral("deformType_liquefy")));
+        E2E::shot(QStringLiteral("26b-deform-list"));
+        QVERIFY(E2E::real::click(QStringLiteral("deformType_liquefy")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("deformType_liquefy"))->property("checked").toBool());
+        QTRY_VERIFY(shown(QStringLiteral("deformTypes")));
+        E2E::shot(QStringLiteral("26-liquefy-on"));
+        liquefied->setModified(false);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(frontDocument())));
+        QTRY_VERIFY(!window->framework()->getDocuments().contains(liquefied));
+        QTRY_VERIFY(!shown(QStringLiteral("deformTypes")));
+        QVERIFY(window->getAction() != int(CVDMainWindow::DEFORM));
+        QVERIFY(!E2E::item(QStringLiteral("toolDeform"))->property("checked").toBool());
+        E2E::shot(QStringLiteral("27-closed-after-liquefy"));
+        for (IDocument *open : window->framework()->getDocuments())
+            open->setModified(false);
+        while (shown(QStringLiteral("headerDocumentClose0"))) {
+            const int before = openViews();
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose0")));
+            QTRY_VERIFY(openViews() < before || !shown(QStringLiteral("headerDocumentClose0")));
+        }
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewImage")));
+        QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
     }
 };
 

@@ -649,6 +649,24 @@ private slots:
                  "page 1 on top");
     }
 
+    // B and a drag over the opened pages paint on the page that shows.
+    void aStrokeOnAnOpenedPdfShows()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        QVERIFY(document && document->getValue(QStringLiteral("isPDF")).toBool());
+        const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("07g-pdf-before-stroke"), canvas.center(), PictureColour));
+        E2E::real::key(Qt::Key_B);
+        QTRY_VERIFY(E2E::item(QStringLiteral("toolBrush"))->property("checked").toBool());
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(canvas.center() - QPoint(60, 0), canvas.center() + QPoint(60, 0));
+        QTRY_VERIFY2(E2E::pixelAt(E2E::grabScreen(), canvas.center()) != PictureColour, "the stroke shows");
+        QTRY_VERIFY(document->isModified());
+        E2E::shot(QStringLiteral("07h-pdf-stroke-shows"));
+        E2E::real::key(Qt::Key_V);
+        QTRY_COMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
+    }
+
     // The pages come in with the select tool, and the left bar shows that tool: a person's
     // drag moves the top page and paints nothing.
     void aPdfOpensWithTheSelectToolShown()

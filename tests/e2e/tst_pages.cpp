@@ -162,6 +162,20 @@ private slots:
         QTRY_COMPARE(currentDocument()->getCurrentPageIndex(), 0);
         QCOMPARE(E2E::window()->getCurrentCanvasView()->getPage(), currentDocument()->getPage(0));
         E2E::shot(QStringLiteral("03-three-pages"));
+
+        // The list's + puts the new page right after the page in view.
+        const QList<IVdPage *> before = currentDocument()->getPages();
+        QVERIFY(E2E::real::click(QStringLiteral("pageListAdd")));
+        QTRY_COMPARE(currentDocument()->getPageCount(), 4);
+        QList<IVdPage *> after = currentDocument()->getPages();
+        IVdPage *added = after.takeAt(1);
+        QVERIFY(!before.contains(added));
+        QCOMPARE(after, before);
+        QTRY_COMPARE(currentDocument()->getCurrentPageIndex(), 1);
+        QCOMPARE(E2E::window()->getCurrentCanvasView()->getPage(), added);
+        QTRY_COMPARE(list->property("count").toInt(), 4);
+        E2E::shot(QStringLiteral("03b-page-after-the-first"));
+        E2E::window()->gotoPage(0);
     }
 
     void newGuideFromThePanel()

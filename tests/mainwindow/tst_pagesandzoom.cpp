@@ -157,28 +157,44 @@ private slots:
         QVERIFY(window()->getCanvasPara().isEmpty());
     }
 
-    void insertPastTheEndInsertsAtTheLastPosition_data()
+    void aNewPageGoesAfterThePageInView_data()
     {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("inView");
         QTest::addColumn<int>("index");
-        QTest::newRow("-1") << -1;
-        QTest::newRow("count") << 1;
+        QTest::addColumn<int>("expected");
+        QTest::newRow("-1, one page") << 1 << 0 << -1 << 1;
+        QTest::newRow("-1, the first of three in view") << 3 << 0 << -1 << 1;
+        QTest::newRow("-1, the last of three in view") << 3 << 2 << -1 << 3;
+        QTest::newRow("past the end") << 1 << 0 << 7 << 1;
+        QTest::newRow("the count appends") << 3 << 0 << 3 << 3;
+        QTest::newRow("a place of its own") << 3 << 2 << 0 << 0;
     }
 
-    void insertPastTheEndInsertsAtTheLastPosition()
+    void aNewPageGoesAfterThePageInView()
     {
+        QFETCH(int, pages);
+        QFETCH(int, inView);
         QFETCH(int, index);
+        QFETCH(int, expected);
         IDocument *document = newCanvas();
-        IVdPage *first = document->getCurrentPage();
+        for (int i = 1; i < pages; ++i)
+            document->insertPage(i, document->createPage(0));
+        window()->gotoPage(inView);
+        QCOMPARE(document->getCurrentPageIndex(), inView);
+        const QList<IVdPage *> before = document->getPages();
         QSignalSpy count(window(), &CVDMainWindow::playRangeMaxChanged);
         QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
         window()->insertPage(index);
-        QCOMPARE(document->getPageCount(), 2);
-        // Inserted at count - 1: the new page stands before the old one.
-        QCOMPARE(document->getPage(1), first);
+        QCOMPARE(document->getPageCount(), pages + 1);
+        QList<IVdPage *> after = document->getPages();
+        IVdPage *added = after.takeAt(expected);
+        QVERIFY(!before.contains(added));
+        QCOMPARE(after, before);
         QCOMPARE(count.size(), 1);
-        QCOMPARE(window()->playRangeMax(), 2);
+        QCOMPARE(window()->playRangeMax(), pages + 1);
         QVERIFY(selection.contains(QVariantList{QStringLiteral("adjustcanvas")}));
-        QCOMPARE(pageList()->length(), 2);
+        QCOMPARE(pageList()->length(), pages + 1);
     }
 
     void gotoPageAnnouncesAnEmptyPageAndMarksIt()

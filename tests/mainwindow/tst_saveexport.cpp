@@ -158,10 +158,14 @@ QImage pdfPage(const QString &pdf, int number)
     return QImage(prefix + QStringLiteral(".png"));
 }
 
-bool closeColours(QRgb a, QRgb b)
+bool closeColours(QRgb a, QRgb b, int tolerance = 1)
 {
-    return qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 && qAbs(qBlue(a) - qBlue(b)) <= 1;
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
+
+// A printed colour passes through the PDF writer's and the reader's 8-bit rounding.
+constexpr int PrintedColourTolerance = 2;
 
 QColor pageColour(int index)
 {
@@ -1406,7 +1410,7 @@ private slots:
             const QImage rendered = current()->getPage(order.at(k))->renderPageImage(true, true);
             const QRgb expected = rendered.pixel(rendered.width() / 2, rendered.height() / 2);
             const QRgb actual = printed.pixel(printed.width() / 2, printed.height() / 2);
-            QVERIFY2(closeColours(actual, expected), qPrintable(QStringLiteral("sheet %1: %2 against %3")
+            QVERIFY2(closeColours(actual, expected, PrintedColourTolerance), qPrintable(QStringLiteral("sheet %1: %2 against %3")
                                                                     .arg(k + 1)
                                                                     .arg(QColor(actual).name(), QColor(expected).name())));
         }
