@@ -4,6 +4,7 @@
 #include "CBatchProcess.h"
 #include "WriteFailure.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
@@ -50,9 +51,15 @@ bool batchImageProgressCallback(void *user, int percent)
 
 QString batchWriteFailure(const QString &path)
 {
-    return WriteFailure::lastFor(path) == WriteFailure::DiskFull
-        ? batchText("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
-        : batchText("IDS_FILE_OPERATE_ERROR", "Please check the file and its folder, then try again.");
+    switch (WriteFailure::lastFor(path)) {
+    case WriteFailure::DiskFull:
+        return batchText("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.");
+    case WriteFailure::FolderRefused:
+        return batchText("IDS_FOLDER_NOT_WRITABLE", "This folder cannot be written to:") + QLatin1Char(' ')
+            + QFileInfo(path).absolutePath();
+    default:
+        return batchText("IDS_FILE_OPERATE_ERROR", "Please check the file and its folder, then try again.");
+    }
 }
 
 QString batchFailureMessage(const QString &failedText, const QString &source, const BatchItemResult &result)

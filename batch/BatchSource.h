@@ -15,8 +15,14 @@ inline constexpr int kPreviewFit = 800;
 // Shared by the picture workers.
 bool isBatchNativeKind(const QString &suffix);
 // A batch source as a picture: native documents through their preview, layered files
-// through their flattened picture, the rest through the image library. Null when unreadable.
+// through their flattened picture, the rest through the image library. Null when
+// unreadable or damaged; the null picture still tells its loadDamage().
 QImageEx readBatchSource(const QString &source, BatchItemProgress &state);
+// A damaged source named as an open names it: the damage and the file's name; empty when
+// the source was not damaged.
+QString batchDamageText(const QString &source, QImageEx::LoadDamage damage);
+// The failure of an item whose source could not be read, with its damage as the reason.
+BatchItemResult batchReadFailure(const QString &source, const QImageEx &read);
 // Whether a batch read still wants a picture it waits for: an item of a run until the run
 // stops it, otherwise until the batch thread is told to end.
 CPsdPageBuilder::KeepWaiting batchKeepWaiting(const BatchItemProgress &state);

@@ -126,7 +126,7 @@ void CBatchProcess::batchProcessCrop(const QVariantMap &parameters)
         items.append({i, [source, target, parameters](BatchItemProgress &state) {
                           const QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
-                              return batchResult(BatchItemResult::Failed);
+                              return batchReadFailure(source, image);
                           state.stage = 2;
                           const QImageEx cut = image.copy(cropRect(parameters, image.size()));
                           if (cut.isNull())

@@ -82,7 +82,7 @@ void CBatchProcess::batchProcessRotate(const QVariantMap &parameters)
         items.append({i, [source, target, angle](BatchItemProgress &state) {
                           QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
-                              return batchResult(BatchItemResult::Failed);
+                              return batchReadFailure(source, image);
                           state.stage = 1;
                           const int turn = effectiveAngle(angle, image.size());
                           if (turn != 0) {
@@ -154,7 +154,7 @@ void CBatchProcess::batchProcessTransform(const QString &destDir, const QString 
         items.append({i, [source, target, writerFormat, quality, whiten](BatchItemProgress &state) {
                           QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
-                              return batchResult(BatchItemResult::Failed);
+                              return batchReadFailure(source, image);
                           // Fully transparent areas come out white rather than black.
                           if (whiten && image.format() == QImage::Format_ARGB32) {
                               for (int y = 0; y < image.height(); ++y) {
@@ -207,7 +207,7 @@ BatchItemResult zoomStill(const QString &source, const QString &target, const Zo
 
     QImageEx image = readBatchSource(source, state);
     if (image.isNull())
-        return batchResult(BatchItemResult::Failed);
+        return batchReadFailure(source, image);
     state.stage = 1;
     if (refused(image.size()))
         return batchResult(BatchItemResult::SizeRefused);
@@ -340,7 +340,8 @@ bool isBatchNativeKind(const QString &suffix)
 }
 
 // A batch source as a picture: native documents through their preview, layered files
-// through their flattened picture, the rest through the image library. Null when unreadable.
+// through their flattened picture, the rest through the image library. Null when
+// unreadable or damaged.
 QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
 {
     QImageEx image;
@@ -362,7 +363,27 @@ QImageEx readBatchSource(const QString &source, BatchItemProgress &state)
     } else {
         image.load(source);
     }
+    // A cut picture is not written out as if whole; its damage stays told.
+    if (image.loadDamage() != QImageEx::NotDamaged)
+        image = QImage();
     return image;
+}
+
+QString batchDamageText(const QString &source, QImageEx::LoadDamage damage)
+{
+    if (damage == QImageEx::NotDamaged)
+        return QString();
+    const QString text = damage == QImageEx::PartlyRead
+        ? batchText("IDS_MSGBOX_DAMAGED_PART", "The file is damaged; only part of it could be read:")
+        : batchText("IDS_MSGBOX_DAMAGED", "The file is damaged and could not be read:");
+    return text + QLatin1Char(' ') + QFileInfo(source).fileName();
+}
+
+BatchItemResult batchReadFailure(const QString &source, const QImageEx &read)
+{
+    BatchItemResult failed = batchResult(BatchItemResult::Failed);
+    failed.reason = batchDamageText(source, read.loadDamage());
+    return failed;
 }
 
 CPsdPageBuilder::KeepWaiting batchKeepWaiting(const BatchItemProgress &state)

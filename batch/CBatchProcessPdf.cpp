@@ -153,6 +153,7 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
 
     std::unique_ptr<QPainter> painter;
     int drawn = 0;
+    int leftOut = 0;
     auto drawPicture = [&](const QImage &image) {
         if (original)
             setOriginalPage(*writer, image.size());
@@ -181,9 +182,15 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
     if (!pdfInput) {
         painter = std::make_unique<QPainter>(writer.get());
         for (int i = 0; i < total; ++i) {
-            const QImage image = readBatchSource(images[i], none);
-            if (!image.isNull())
+            const QImageEx image = readBatchSource(images[i], none);
+            if (!image.isNull()) {
                 drawPicture(image);
+            } else if (image.loadDamage() != QImageEx::NotDamaged) {
+                // A damaged picture makes no grey page: it is named and left out.
+                ++leftOut;
+                emit notifyShowMessage(batchFailureMessage(batchText("IDS_BATCH_PDF_LEFT_OUT", "Left out of the PDF:"),
+                                                           images[i], batchReadFailure(images[i], image)));
+            }
             if (aborted())
                 return;
             progress(i + 1, total);
@@ -225,7 +232,9 @@ void CBatchProcess::batchProcessGenPDF(const QVariantMap &parameters)
         emit notifyShowMessage(batchText("IDS_OPEN_FILE_FAILED", "Open file failed:") + target);
         return;
     }
-    emit notifyShowMessage(batchText("IDS_BATCH_PDF_SUCCESS", "PDF file success:"));
+    // No success is announced over a picture left out.
+    if (leftOut == 0)
+        emit notifyShowMessage(batchText("IDS_BATCH_PDF_SUCCESS", "PDF file success:"));
 }
 
 void CBatchProcess::batchProcessPdf2Png(const QVariantMap &parameters)

@@ -61,7 +61,7 @@ void CBatchProcess::batchProcessWatermark(const QVariantMap &parameters)
         items.append({i, [source, target, watermark, pixelSize](BatchItemProgress &state) {
                           QImageEx image = readBatchSource(source, state);
                           if (image.isNull())
-                              return batchResult(BatchItemResult::Failed);
+                              return batchReadFailure(source, image);
                           state.stage = 1;
                           QImage drawn = image;
                           if (!watermark->draw(drawn, pixelSize))

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +36,14 @@ bool folderIsFull(const QString &path)
         && storage.bytesAvailable() < kNearlyFullBytes;
 }
 
+// Asked of the system rather than the mode bits: an administrator writes past those, yet
+// not into a read-only file system or below something that is no folder.
+bool folderWritable(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
 bool says(const QString &reason, const char *text)
 {
     return reason == QLatin1String(text) || reason == QCoreApplication::translate("QIODevice", text);
@@ -54,9 +64,12 @@ QString note(const QString &path, const QFileDevice &file)
     // Qt reports a write that found no space as a resource error.
     const bool full = (deviceFailed && (code == ENOSPC || file.error() == QFileDevice::ResourceError))
         || says(reason, kNoSpace) || folderIsFull(path);
-    lastFailure() = {QDir::cleanPath(path), full ? DiskFull : Other};
+    const bool refused = !full && !folderWritable(path);
+    lastFailure() = {QDir::cleanPath(path), full ? DiskFull : refused ? FolderRefused : Other};
     if (full)
         return path + QStringLiteral(": the disk is full");
+    if (refused)
+        return path + QStringLiteral(": its folder cannot be written");
     return path + QStringLiteral(": ") + (reason.isEmpty() ? QStringLiteral("the write failed") : reason);
 }
 

@@ -5,15 +5,16 @@
 class QFileDevice;
 class QSaveFile;
 
-// Why writing a file failed, told apart for the person: a full disk, or another failure.
+// Why writing a file failed, told apart for the person: a full disk, a folder that takes no
+// files (missing, read-only, or no folder at all), or another failure.
 // The savers note each failure on the thread that saves; the message that reports the
 // failed save asks after it by the file's path.
 namespace WriteFailure {
 
-enum Kind { None, DiskFull, Other };
+enum Kind { None, DiskFull, Other, FolderRefused };
 
 // Notes the failure of writing path through file and returns the log text, "<path>: the
-// disk is full" or "<path>: <reason>". Called right after the call that failed, before the
+// disk is full", "<path>: its folder cannot be written" or "<path>: <reason>". Called right after the call that failed, before the
 // file is cancelled: the system's reason is read from errno when the device has none.
 QString note(const QString &path, const QFileDevice &file);
 // Flushes, then commits: Qt 5's commit renames a file whose last buffered bytes never

@@ -126,7 +126,8 @@ QImage withoutTexts(const QImage &source)
 }
 
 // Halves the picture with 2×2 averaging (premultiplied, so transparent edges stay clean).
-// Rows of another format are converted two at a time: the picture is never copied whole.
+// Rows of another format are drawn two at a time into one buffer: the picture is never
+// copied whole, and no row costs an allocation of its own.
 QImage halved(const QImage &src)
 {
     constexpr QImage::Format kWork = QImage::Format_ARGB32_Premultiplied;
@@ -134,12 +135,29 @@ QImage halved(const QImage &src)
     QImage out(w, h, kWork);
     if (out.isNull())
         return out;
-    QImage scratch0, scratch1;
+    const bool direct = src.format() == kWork;
+    QImage pair;
+    QPainter painter;
+    if (!direct) {
+        pair = QImage(src.width(), 2, kWork);
+        if (pair.isNull() || !painter.begin(&pair))
+            return QImage();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
     for (int y = 0; y < h; ++y) {
-        const QRgb *r0 =
-            reinterpret_cast<const QRgb *>(scanLineIn(src, qMin(2 * y, src.height() - 1), kWork, scratch0));
-        const QRgb *r1 =
-            reinterpret_cast<const QRgb *>(scanLineIn(src, qMin(2 * y + 1, src.height() - 1), kWork, scratch1));
+        const int y0 = qMin(2 * y, src.height() - 1), y1 = qMin(2 * y + 1, src.height() - 1);
+        const QRgb *r0 = nullptr;
+        const QRgb *r1 = nullptr;
+        if (direct) {
+            r0 = reinterpret_cast<const QRgb *>(src.constScanLine(y0));
+            r1 = reinterpret_cast<const QRgb *>(src.constScanLine(y1));
+        } else {
+            // Target rectangles of their own, so that a device pixel ratio scales nothing.
+            painter.drawImage(QRect(0, 0, src.width(), 1), src, QRect(0, y0, src.width(), 1));
+            painter.drawImage(QRect(0, 1, src.width(), 1), src, QRect(0, y1, src.width(), 1));
+            r0 = reinterpret_cast<const QRgb *>(pair.constScanLine(0));
+            r1 = reinterpret_cast<const QRgb *>(pair.constScanLine(1));
+        }
         QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int x0 = qMin(2 * x, src.width() - 1), x1 = qMin(2 * x + 1, src.width() - 1);
@@ -421,6 +439,7 @@ bool QImageEx::save(const QString &path, const char *format, int quality, bool) 
     WriteFailure::reset();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        WriteFailure::note(path, file);
         qWarning() << "image: cannot write" << path << file.errorString();
         return false;
     }

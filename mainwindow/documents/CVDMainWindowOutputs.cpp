@@ -34,6 +34,7 @@
 #include "PluginLibrary.h"
 #include "Printing.h"
 #include "QImageEx.h"
+#include "WriteFailure.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -671,7 +672,13 @@ bool CVDMainWindow::doPrint(const QVariantMap &printParam, bool showPrintDialog)
         return sheets.finish() && started;
     };
     Printing *support = printing();
-    return support && support->print(job);
+    if (job.toPdf)
+        WriteFailure::reset();
+    const bool printed = support && support->print(job);
+    // A PDF that could not be written says why; the page itself only knows nothing came out.
+    if (!printed && job.toPdf && WriteFailure::lastFor(job.outputPath) != WriteFailure::None)
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", job.outputPath);
+    return printed;
 }
 
 QVariantList CVDMainWindow::getPrinterList(int dpiValue)

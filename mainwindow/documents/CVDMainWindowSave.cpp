@@ -256,7 +256,7 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
     if (chosen.isEmpty())
         return false;
     if (!SaveFileRules::probeWritable(corrected)) {
-        showFileWarning("IDS_MSGBOX_FAILOPEN", corrected);
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
         return false;
     }
     path = corrected;
@@ -265,11 +265,21 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
 
 void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
 {
-    // A full disk needs room made, not the file checked.
-    const QString advice = WriteFailure::lastFor(path) == WriteFailure::DiskFull
-        ? translated("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
-        : translated("IDS_FILE_OPERATE_ERROR");
-    const QString text = translated(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
+    const WriteFailure::Kind failure = WriteFailure::lastFor(path);
+    QString text;
+    if (failure == WriteFailure::FolderRefused) {
+        // The folder is what refuses: checking the file would not help.
+        text = translated("IDS_FOLDER_NOT_WRITABLE", "This folder cannot be written to:")
+            + QStringLiteral(" %1\n%2").arg(QFileInfo(path).absolutePath(),
+                                            translated("IDS_SAVE_ELSEWHERE", "Save %1 in another folder.")
+                                                .arg(QFileInfo(path).fileName()));
+    } else {
+        // A full disk needs room made, not the file checked.
+        const QString advice = failure == WriteFailure::DiskFull
+            ? translated("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.")
+            : translated("IDS_FILE_OPERATE_ERROR");
+        text = translated(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
+    }
     showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
 }
 
@@ -305,7 +315,7 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
         return false;
     path = SaveFileRules::applyTypedExtension(path, filters, &selected);
     if (!SaveFileRules::probeWritable(path)) {
-        showFileWarning("IDS_MSGBOX_FAILOPEN", path);
+        showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
         return false;
     }
     const QStringList extensions = SaveFileRules::filterExtensions(selected);

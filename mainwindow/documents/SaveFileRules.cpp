@@ -1,6 +1,7 @@
 #include "SaveFileRules.h"
 
 #include "CVDTranslator.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,8 +109,10 @@ bool probeWritable(const QString &path)
 {
     const bool existed = QFileInfo::exists(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite)) {
+        WriteFailure::note(path, file);
         return false;
+    }
     file.close();
     if (!existed)
         file.remove();

@@ -39,7 +39,7 @@ QString applyFilterExtension(const QString &path, const QString &filter);
 QString applyTypedExtension(const QString &path, const QString &filters, QString *selected);
 
 // Opens the path for reading and writing without truncating it; a file the probe
-// created is removed again.
+// created is removed again. A refusal is noted as a failed write of the path.
 bool probeWritable(const QString &path);
 
 // Kilobytes shown for an encoded size, rounded to the nearest.

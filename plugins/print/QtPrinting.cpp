@@ -88,8 +88,10 @@ public:
             if (printer.outputFileName().isEmpty())
                 return false;
             pdfFile = std::make_unique<QSaveFile>(printer.outputFileName());
-            if (!pdfFile->open(QIODevice::WriteOnly))
+            if (!pdfFile->open(QIODevice::WriteOnly)) {
+                WriteFailure::note(printer.outputFileName(), *pdfFile);
                 return false;
+            }
             pdfWriter = std::make_unique<QPdfWriter>(pdfFile.get());
             pdfWriter->setResolution(printer.resolution());
             pdfWriter->setPageLayout(printer.pageLayout());

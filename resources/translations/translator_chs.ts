@@ -172,6 +172,18 @@
         <translation>请检查文件及其所在文件夹，然后重试。</translation>
     </message>
     <message>
+        <source>IDS_FOLDER_NOT_WRITABLE</source>
+        <translation>无法写入此文件夹：</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_ELSEWHERE</source>
+        <translation>请将 %1 保存到其他文件夹。</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PDF_LEFT_OUT</source>
+        <translation>未放入 PDF：</translation>
+    </message>
+    <message>
         <source>IDS_FONT_BIAUKAI</source>
         <translation>標楷體</translation>
     </message>

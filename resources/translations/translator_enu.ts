@@ -512,6 +512,18 @@
         <translation>Please check the file and its folder, then try again.</translation>
     </message>
     <message>
+        <source>IDS_FOLDER_NOT_WRITABLE</source>
+        <translation>This folder cannot be written to:</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_ELSEWHERE</source>
+        <translation>Save %1 in another folder.</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_PDF_LEFT_OUT</source>
+        <translation>Left out of the PDF:</translation>
+    </message>
+    <message>
         <source>IDS_FILE_SAVE</source>
         <translation>Save</translation>
     </message>

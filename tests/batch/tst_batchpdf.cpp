@@ -6,6 +6,7 @@
 
 #include <poppler-qt5.h>
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ private slots:
     void pdfToPngAnswerNoKeepsTakenPages();
     void genPdfFromPdfs();
     void genPdfSkipsBrokenPicture();
+    void genPdfLeavesOutADamagedPicture();
     void brokenPdfsWriteNothing();
 };
 
@@ -218,6 +220,41 @@ void TestBatchPdf::genPdfSkipsBrokenPicture()
     QCOMPARE(document->numPages(), 2);
     std::unique_ptr<Poppler::Page> page(document->page(0));
     QCOMPARE(page->pageSize(), QSize(595, 842));
+}
+
+// A JPEG cut short would make a grey page: it is named and left out, and no success is
+// announced over it.
+void TestBatchPdf::genPdfLeavesOutADamagedPicture()
+{
+    QTemporaryDir src, dest;
+    RecordingHost host;
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage noise(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + 3 * y) % 256));
+        }
+        QVERIFY(noise.save(&buffer, "jpeg", 90));
+    }
+    const QString cut = src.filePath(QStringLiteral("cut.jpg"));
+    QFile file(cut);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(jpeg.left(3000));
+    file.close();
+    host.images << writePicture(src.filePath(QStringLiteral("a.png")), 40, 30) << cut;
+    QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: damaged, read in part .*cut.jpg")));
+    QVERIFY(host.run(pdfRequest(QStringLiteral("BatchGenPDF"), dest.path(),
+                                {{QStringLiteral("filename"), QStringLiteral("report")},
+                                 {QStringLiteral("type"), QStringLiteral("Original")}})));
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message Left out of the PDF:") + cut + QLatin1Char('\n')
+                                          + QStringLiteral("The file is damaged; only part of it could be read: cut.jpg")});
+    const auto document = openPdf(dest.filePath(QStringLiteral("report.pdf")));
+    QVERIFY(document);
+    QCOMPARE(document->numPages(), 1);
 }
 
 void TestBatchPdf::brokenPdfsWriteNothing()

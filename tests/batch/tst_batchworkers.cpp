@@ -47,6 +47,8 @@ private slots:
     void scale();
     void scaleAnimations();
     void brokenPicturesAreReported();
+    void damagedSourcesAreNamedAndNotWritten_data();
+    void damagedSourcesAreNamedAndNotWritten();
     void cancel();
 };
 
@@ -306,9 +308,75 @@ void TestBatchWorkers::brokenPicturesAreReported()
     QTest::ignoreMessage(QtWarningMsg, "JPEG datastream contains no image");
     QVERIFY(host.run(request(QStringLiteral("BatchScale_0"), dest.path(), {{QStringLiteral("width"), 50}, {QStringLiteral("height"), 50}})));
     const QString failed = QStringLiteral("message Scale file failed:");
-    QCOMPARE(host.messages(), (QStringList{failed + truncated, failed + empty, failed + text, failed + psd}));
+    // The JPEG cut in its header is named as damaged, as opening it alone names it.
+    QCOMPARE(host.messages(),
+             (QStringList{failed + truncated + QStringLiteral("\nThe file is damaged and could not be read: truncated.jpg"),
+                          failed + empty, failed + text, failed + psd}));
     QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("good1.png"), QStringLiteral("good2.jpg")}));
     QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 6 6"));
+}
+
+void TestBatchWorkers::damagedSourcesAreNamedAndNotWritten_data()
+{
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QString>("failed");
+    // The outputs of the whole picture and of the cut one.
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("cut");
+    const auto with = [](const char *cmd, QVariantMap options) {
+        options.insert(QStringLiteral("cmdType"), QLatin1String(cmd));
+        return options;
+    };
+    QTest::newRow("transform") << with("BatchTransform", {{QStringLiteral("fileFormat"), QStringLiteral("PNG")}})
+                               << "Transform file failed:" << "whole.png" << "cut.png";
+    QTest::newRow("rotate") << with("BatchRotate", {{QStringLiteral("angle"), 90}}) << "Rotate file failed:"
+                            << "whole.jpg" << "cut.jpg";
+    QTest::newRow("scale") << with("BatchScale_0", {{QStringLiteral("width"), 50}, {QStringLiteral("height"), 50}})
+                           << "Scale file failed:" << "whole.jpg" << "cut.jpg";
+    QTest::newRow("watermark") << with("BatchWatermark", {{QStringLiteral("watermarkText"), QStringLiteral("M")},
+                                                          {QStringLiteral("watermarkType"), QStringLiteral("explicit")},
+                                                          {QStringLiteral("watermarkPosType"), QStringLiteral("sudoku")},
+                                                          {QStringLiteral("sudokuIndex"), 4},
+                                                          {QStringLiteral("fontSize"), 24},
+                                                          {QStringLiteral("hexColor"), QStringLiteral("#FF0000")}})
+                               << "Add watermark failed, source file:" << "whole.jpg" << "cut.jpg";
+    QTest::newRow("crop") << with("BatchCrop", {{QStringLiteral("fixMode"), true},
+                                                {QStringLiteral("alignType"), QStringLiteral("center")},
+                                                {QStringLiteral("width"), 100},
+                                                {QStringLiteral("height"), 100}})
+                          << "Crop failed, source file:" << "whole.jpg" << "cut.jpg";
+}
+
+// A JPEG cut short decodes to a picture grey below the cut: the batch names it as damaged,
+// as opening it alone does, writes nothing for it and announces no success.
+void TestBatchWorkers::damagedSourcesAreNamedAndNotWritten()
+{
+    QFETCH(QVariantMap, options);
+    QFETCH(QString, failed);
+    QFETCH(QString, whole);
+    QFETCH(QString, cut);
+    QTemporaryDir src, dest;
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(TestHelpers::noise(400, 300, QImage::Format_RGB32).save(&buffer, "jpeg", 90));
+    }
+    constexpr int kCutAt = 3000;
+    QVERIFY(jpeg.size() > 2 * kCutAt);
+    const QString damaged = src.filePath(QStringLiteral("cut.jpg"));
+    TestHelpers::writeBytes(damaged, jpeg.left(kCutAt));
+    RecordingHost host;
+    host.images = QStringList{writePicture(src.filePath(QStringLiteral("whole.jpg")), 300, 200), damaged};
+    options.insert(QStringLiteral("destDir"), dest.path());
+    QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: damaged, read in part .*cut.jpg")));
+    QVERIFY(host.run(options));
+    QCOMPARE(host.messages(), QStringList{QStringLiteral("message ") + failed + damaged + QLatin1Char('\n')
+                                          + QStringLiteral("The file is damaged; only part of it could be read: cut.jpg")});
+    QVERIFY(QFileInfo::exists(dest.filePath(whole)));
+    QVERIFY(!QFileInfo::exists(dest.filePath(cut)));
+    QCOMPARE(host.progressEvents().last(), QStringLiteral("progress 2 2"));
 }
 
 void TestBatchWorkers::cancel()

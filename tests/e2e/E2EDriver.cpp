@@ -376,6 +376,24 @@ QQuickItem *waitForItem(const QString &objectName, int timeoutMs)
     return nullptr;
 }
 
+QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs)
+{
+    constexpr int SteadyPolls = 2;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QQuickItem *found = waitForItem(objectName, timeoutMs);
+    QRect place;
+    int still = 0;
+    while (found && still < SteadyPolls && elapsed.elapsed() < timeoutMs) {
+        QTest::qWait(PollMs);
+        found = item(objectName);
+        const QRect now = found && found->isVisible() ? windowRect(found) : QRect();
+        still = now == place && !now.isEmpty() ? still + 1 : 0;
+        place = now;
+    }
+    return found && found->isVisible() ? found : nullptr;
+}
+
 QQuickItem *shownIn(QQuickItem *root, const QString &objectName)
 {
     if (!root || !root->isVisible())

@@ -58,6 +58,10 @@ QPoint toWindow(QPointF scenePos);
 
 // Waits (polling, up to timeoutMs) until the item exists and is visible.
 QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 10000);
+// Waits until the item is visible and has kept its place over a few polls: a bar that lays
+// itself out again as its rows show moves its buttons after they first show. Gives the
+// item as it is when it never stands still, null when it never showed.
+QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs = 10000);
 // The visible item of that objectName below root, depth first, or null: the main view keeps
 // hidden copies of some panels (one right panel per open document).
 QQuickItem *shownIn(QQuickItem *root, const QString &objectName);

@@ -207,7 +207,7 @@ void clickQueued(const QPoint &windowPos)
 
 bool click(const QString &objectName)
 {
-    QQuickItem *target = E2E::waitForItem(objectName);
+    QQuickItem *target = E2E::waitForSteadyItem(objectName);
     if (!target)
         return false;
     click(E2E::windowRect(target).center());

@@ -18,7 +18,8 @@ void click(const QPoint &windowPos, Qt::MouseButton button = Qt::LeftButton);
 // A click that reaches the X server and the application's connection, but not its event
 // loop: for input made while the window is busy, the caller then keeps it busy.
 void clickQueued(const QPoint &windowPos);
-// The centre of the item of that objectName (waited for); false when it never showed.
+// The centre of the item of that objectName once it shows and stands still; false when it
+// never showed.
 bool click(const QString &objectName);
 // The centre of a widget of any window (a message box's button).
 void click(QWidget *widget);

@@ -3,10 +3,12 @@
 // Save writing a marked copy of each picture beside it.
 #include "BoxCloser.h"
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CVDMainWindow.h"
 #include "FileDialogs.h"
 
+#include <QBuffer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTemporaryDir>
@@ -18,6 +20,10 @@ const QString BatchPage = QStringLiteral("VdPageMoreMain.qml");
 const QColor PictureColour(30, 144, 255);
 const QSize PictureSize(640, 480);
 const QSize PageSize(1480, 820);
+const int PngIndex = 1;
+const int SaveTimeoutMs = 20000;
+// A JPEG cut here keeps its header and the first rows of its picture.
+const int CutAt = 3000;
 
 // Pixels of the rectangle that are far from colour.
 int pixelsAwayFrom(const QImage &image, const QRect &rect, const QColor &colour)
@@ -180,6 +186,78 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("pdf2pngResolution")));
         QCOMPARE(E2E::item(QStringLiteral("pdf2pngResolution"))->property("value").toInt(), 100);
         E2E::shot(QStringLiteral("07-pdf2png-page"));
+        window->closeDialog(BatchPage);
+    }
+
+    // A JPEG cut short is named as damaged, as opening it alone names it: no grey picture
+    // is written for it, and the run announces no success over it.
+    void transformNamesADamagedPicture()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("damaged"));
+        QVERIFY(QDir().mkpath(folder));
+        QImage whole(PictureSize, QImage::Format_RGB32);
+        whole.fill(PictureColour);
+        QVERIFY(whole.save(folder + QStringLiteral("/whole.jpg")));
+        QImage busy(PictureSize, QImage::Format_RGB32);
+        for (int y = 0; y < busy.height(); ++y) {
+            for (int x = 0; x < busy.width(); ++x)
+                busy.setPixel(x, y, qRgb((x * 7 + y) % 256, (x ^ y) % 256, (x * y) % 256));
+        }
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(busy.save(&buffer, "jpeg", 90));
+        }
+        const QString cut = folder + QStringLiteral("/cut.jpg");
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(jpeg.left(CutAt));
+        file.close();
+
+        CVDMainWindow *window = E2E::window();
+        window->setCurDirectory(folder);
+        const QPoint origin((window->width() - PageSize.width()) / 2, (window->height() - PageSize.height()) / 2);
+        QVERIFY(window->showDialog(BatchPage, QString(), false, origin.x(), origin.y(), PageSize.width(),
+                                   PageSize.height()));
+        QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePicGrid")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("pageMorePicGrid"))->property("count").toInt(), 2);
+        for (const QString &cell : {QStringLiteral("pageMorePic_0"), QStringLiteral("pageMorePic_1")}) {
+            QVERIFY(E2E::waitForItem(cell));
+            QVERIFY(E2E::real::click(cell));
+        }
+        QTRY_COMPARE(E2E::item(QStringLiteral("moreSelectedCount"))->property("text").toString(),
+                     QStringLiteral("Selected pictures: 2 "));
+        QVERIFY(E2E::real::click(QStringLiteral("moreFunc_transform")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("moreBatchTransform")));
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::real::click(QStringLiteral("transformFormat")));
+        E2E::real::key(Qt::Key_Down);
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(E2E::item(QStringLiteral("transformFormat"))->property("currentIndex").toInt(), PngIndex);
+        if (!E2E::item(QStringLiteral("moreSourceDir"))->property("checked").toBool())
+            QVERIFY(E2E::real::click(QStringLiteral("moreSourceDir")));
+        QTRY_VERIFY(E2E::item(QStringLiteral("moreSourceDir"))->property("checked").toBool());
+
+        bool shot = false;
+        BoxCloser boxes([&] {
+            // The first box names the damaged picture; kept once it is drawn.
+            if (!shot) {
+                shot = true;
+                E2E::shot(QStringLiteral("09-transform-damaged-named"));
+            }
+        });
+        QTest::ignoreMessage(QtWarningMsg, "Corrupt JPEG data: premature end of data segment");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: damaged, read in part .*cut.jpg")));
+        QVERIFY(E2E::real::click(QStringLiteral("moreSaveButton")));
+        const QString named = QStringLiteral("Transform file failed:") + cut
+            + QStringLiteral("\nThe file is damaged; only part of it could be read: cut.jpg");
+        QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(named), qPrintable(boxes.texts()), SaveTimeoutMs);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("moreProgress"))->isVisible());
+        QVERIFY2(!boxes.texts().contains(QStringLiteral("The pictures were converted.")), qPrintable(boxes.texts()));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/whole.png")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/cut.png")));
         window->closeDialog(BatchPage);
     }
 

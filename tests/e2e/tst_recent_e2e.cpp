@@ -82,8 +82,9 @@ QFileDialog* fileDialog()
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
-// Types a path into the next file dialog and accepts it with its default button, as a
-// user does; a dialog that stays up too long is cancelled so that a failure never hangs.
+// Types a path into the next file dialog and accepts it with its default button once the
+// dialog shows that path, as a user does; a dialog that stays up too long is cancelled so
+// that a failure never hangs.
 class DialogTyper : public QObject {
 public:
     explicit DialogTyper(const QString& path)
@@ -108,17 +109,23 @@ private:
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!edit)
             return;
-        if (!m_typed) {
+        if (++m_tries > MaxTries) {
+            dialog->reject();
+            return;
+        }
+        // The dialog may still be listing its first folder when the path goes in, and put
+        // its suggested name back over it: a person who sees another name types it again,
+        // and accepts only the name typed.
+        // The dialog weighs its button as the name changes; a folder still loading then leaves
+        // it off, so a person who waits in vain types the name once more.
+        if (edit->text() != m_path || ++m_disabledPolls > RetypePolls) {
             m_typed = true;
+            m_disabledPolls = 0;
             edit->setCompleter(nullptr);
             edit->setFocus();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Backspace);
             QTest::keyClicks(edit, m_path);
-            return;
-        }
-        if (++m_tries > MaxTries) {
-            dialog->reject();
             return;
         }
         auto* box = dialog->findChild<QDialogButtonBox*>();
@@ -127,15 +134,20 @@ private:
             accept = box->button(QDialogButtonBox::Open);
         if (accept && accept->isEnabled())
             QTest::mouseClick(accept, Qt::LeftButton);
+        else
+            return;
+        m_disabledPolls = 0;
     }
 
     static constexpr int PollMs = 100;
     static constexpr int MaxTries = 200;
+    static constexpr int RetypePolls = 20;
     QString m_path;
     QTimer m_poll;
     bool m_typed = false;
     bool m_done = false;
     int m_tries = 0;
+    int m_disabledPolls = 0;
 };
 
 // Answers every message box with its first button and keeps its texts.

@@ -258,6 +258,32 @@ private slots:
         E2E::shot(QStringLiteral("02-saved-tab"));
     }
 
+    // Save As into a place below a file (no folder takes files there, whoever runs the
+    // program) names that folder, writes nothing and keeps the document's own name.
+    void saveAsIntoAFolderThatTakesNoFilesNamesTheFolder()
+    {
+        const QString regular = tmp(QStringLiteral("regular"));
+        QFile file(regular);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString target = regular + QStringLiteral("/x.pvd");
+        Steps steps;
+        fileDialogSteps(steps, target);
+        QVERIFY(E2E::real::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogText")));
+        QTRY_VERIFY(E2E::itemText(QStringLiteral("messageDialogText")).contains(regular));
+        const QString shown = E2E::itemText(QStringLiteral("messageDialogText"));
+        E2E::shot(QStringLiteral("02b-folder-not-writable"));
+        QVERIFY2(shown.contains(QStringLiteral("This folder cannot be written to: ") + regular), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Save x.pvd in another folder.")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("open failed")), qPrintable(shown));
+        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("messageDialogText")) || !E2E::item(QStringLiteral("messageDialogText"))->isVisible());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(captionText(), QStringLiteral("art.pvd"));
+    }
+
     void exportThePageAsAPicture()
     {
         Steps steps;

@@ -395,19 +395,10 @@ private slots:
         auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture()));
         QVERIFY(image);
         QTRY_COMPARE(image->pixelTool(), QStringLiteral("clone"));
-        QQuickItem *button = E2E::waitForItem(QStringLiteral("clonePickSource"));
+        // The bar lays itself out again as the pen's row shows: the click waits until it stands still.
+        QQuickItem *button = E2E::waitForSteadyItem(QStringLiteral("clonePickSource"));
         QVERIFY(button);
         QVERIFY(button->property("tip").toString().startsWith(QStringLiteral("Set source")));
-        // The bar lays itself out again as the pen's row shows: click once it stands still.
-        QRect place;
-        int still = 0;
-        for (int poll = 0; poll < 50 && still < 3; ++poll) {
-            QTest::qWait(50);
-            const QRect now = E2E::windowRect(button);
-            still = now == place && now.width() > 0 ? still + 1 : 0;
-            place = now;
-        }
-        QCOMPARE(still, 3);
         BoxCloser boxes;
         E2E::shot(QStringLiteral("31-clone-pen-bar"));
         QVERIFY(E2E::real::click(QStringLiteral("clonePickSource")));

@@ -282,8 +282,10 @@ private slots:
         const qint64 grown = peakKb() - before;
         QCOMPARE(small.size(), QSize(32, 32));
         QCOMPARE(small.pixel(16, 16), qRgb(200, 40, 90));
-        // The first half is a quarter of the picture; a whole copy would be all of it.
-        QVERIFY2(grown < picture.sizeInBytes() / 1024 / 2, qPrintable(QString::number(grown)));
+        // The halves together are a third of the picture, a whole copy all of it. The
+        // sanitizer's shadow and the memory it holds back add to the halves there, and rows
+        // made one picture at a time would fill its quarantine: three quarters tells them apart.
+        QVERIFY2(grown < picture.sizeInBytes() / 1024 * 3 / 4, qPrintable(QString::number(grown)));
     }
 
     void utilities()

@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QImageReader>
 #include <QtTest>
@@ -314,6 +315,19 @@ private slots:
                  QStringLiteral("/media/card/a.psd: the disk is full"));
         QCOMPARE(WriteFailure::lastFor(QStringLiteral("/media/card/a.psd")), WriteFailure::DiskFull);
         QCOMPARE(WriteFailure::lastFor(QStringLiteral("/media/card/b.psd")), WriteFailure::None);
+
+        // Below a file, or in a folder that is gone: the folder is what refuses, whoever
+        // runs the program.
+        const QString regular = m_dir.filePath(QStringLiteral("regular"));
+        QFile file(regular);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        for (const QString &target : {regular + QStringLiteral("/x.pvd"), m_dir.filePath(QStringLiteral("gone/x.png"))}) {
+            QSaveFile refused(target);
+            QVERIFY(!refused.open(QIODevice::WriteOnly));
+            QCOMPARE(WriteFailure::note(target, refused), target + QStringLiteral(": its folder cannot be written"));
+            QCOMPARE(WriteFailure::lastFor(target), WriteFailure::FolderRefused);
+        }
     }
 
     // The file size limit stops the native writer part way, in the middle or at its very

@@ -193,6 +193,14 @@ QString fileWarning(const char *id, const QString &path)
     return text(id) + QStringLiteral(" %1\n%2").arg(path, text("IDS_FILE_OPERATE_ERROR"));
 }
 
+// The warning of a write into a folder that takes no files, which names the folder.
+QString folderWarning(const QString &path)
+{
+    const QFileInfo target(path);
+    return QStringLiteral("This folder cannot be written to: %1\nSave %2 in another folder.")
+        .arg(target.absolutePath(), target.fileName());
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -615,7 +623,50 @@ private slots:
         regular.close();
         answer(tmp(QStringLiteral("regular/x.pvd")));
         QVERIFY(!window()->doSaveAsDocument());
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_FAILOPEN", tmp(QStringLiteral("regular/x.pvd"))));
+        QCOMPARE(lastWarning(), folderWarning(tmp(QStringLiteral("regular/x.pvd"))));
+    }
+
+    // Every road out of the window into a folder that takes no files (below a file, whoever
+    // runs the program, or a folder that is gone) names the folder instead of "open failed".
+    // One window serves every road, each with a path of its own: a window costs seconds
+    // under the sanitizer.
+    void anUnwritableFolderIsNamed()
+    {
+        struct Road
+        {
+            const char *road;
+            const char *name;
+            const char *filter;
+        };
+        const Road roads[] = {
+            {"save as", "regular/x.pvd", "*.pvd"}, {"save as", "gone/x.pvd", "*.pvd"},
+            {"save as", "regular/x.psd", "*.psd"}, {"save as", "regular/x.png", "*.png"},
+            {"export", "regular/y.png", "*.png"},  {"export", "regular/y.jpg", "*.jpg"},
+            {"export", "gone/x.bmp", "*.bmp"},     {"pdf", "regular/x.pdf", ""},
+            {"pdf", "gone/x.pdf", ""},
+        };
+        newCanvas(64, 48);
+        QFile regular(tmp(QStringLiteral("regular")));
+        QVERIFY(regular.open(QIODevice::WriteOnly));
+        regular.close();
+        for (const Road &r : roads) {
+            const QString road = QLatin1String(r.road);
+            const QString target = tmp(QLatin1String(r.name));
+            const QString where = road + QLatin1Char(' ') + QLatin1String(r.name);
+            if (road == QLatin1String("pdf")) {
+                QVERIFY2(!window()->doPrint(pdfJob(target), false), qPrintable(where));
+            } else {
+                answer(target, QLatin1String(r.filter));
+                if (road == QLatin1String("export")) {
+                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: cannot write")));
+                    window()->doMenuSaveCanvasAsImageFile();
+                } else {
+                    QVERIFY2(!window()->doSaveAsDocument(), qPrintable(where));
+                }
+            }
+            QVERIFY2(lastWarning() == folderWarning(target), qPrintable(where + QStringLiteral(": ") + lastWarning()));
+            QVERIFY2(!QFileInfo::exists(target), qPrintable(where));
+        }
     }
 
     void aReadOnlyTargetStaysByteIdentical()
@@ -632,7 +683,7 @@ private slots:
         answer(target, QStringLiteral("*.png"));
         QVERIFY(!window()->doSaveAsDocument());
         QCOMPARE(readAll(target), QByteArray("old bytes"));
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_FAILOPEN", target));
+        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
     }
 
     // A name that is not valid UTF-8 is written under its own bytes, native and PSD alike.
@@ -921,7 +972,7 @@ private slots:
         setLayerRows(1);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: cannot write")));
         QVERIFY(!window()->saveCurrentDocument(true));
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", tmp(QStringLiteral("regular/photo.png"))));
+        QCOMPARE(lastWarning(), folderWarning(tmp(QStringLiteral("regular/photo.png"))));
     }
 
     void savingAPortraitEditKeepsThePath()
@@ -1078,7 +1129,7 @@ private slots:
         regular.close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^native: cannot write")));
         QVERIFY(!pad()->doMenuSaveFileWithFilePath(tmp(QStringLiteral("regular/x.pvd"))));
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", tmp(QStringLiteral("regular/x.pvd"))));
+        QCOMPARE(lastWarning(), folderWarning(tmp(QStringLiteral("regular/x.pvd"))));
     }
 
     void padPlainSaveKeepsAForeignSourceFile()
@@ -2042,7 +2093,7 @@ private slots:
         current()->setModified(true);
         QVERIFY(!window()->doSaveAsDocument());
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QCOMPARE(lastWarning(), folderWarning(target));
         QVERIFY(current()->isModified());
     }
 
