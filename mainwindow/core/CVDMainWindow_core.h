@@ -627,6 +627,12 @@ protected:
     void runDialogShownFollowUps(const QString &qmlName, const QString &pageData);
     void runDialogDestroyedCleanUp(const QString &qmlName);
     void runDialogClosedCleanUp(const QString &qmlName);
+    // The pages that hold the window's page index while they are open (browser, puzzle,
+    // batch): entering one keeps the page it came from, and closing it gives that back.
+    void enterHostedPage(int index);
+    void leaveHostedPage(const QString &qmlName);
+    // Closes the page that holds the window, leaving for the home page: a document opens.
+    void closeHostedPageForDocument();
     // Documents family: the answer of the save-before-open question ("yes", "no").
     void answerSaveBeforeOpen(const QString &answer);
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).

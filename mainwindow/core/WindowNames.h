@@ -12,6 +12,7 @@ inline constexpr int HomePageIndex = 0;
 inline constexpr int EditPageIndex = 1;
 inline constexpr int PuzzlePageIndex = 2;
 inline constexpr int BrowsePageIndex = 3;
+inline constexpr int PageMoreIndex = 4;
 // The zoom list's entry that fits the page into the view.
 inline constexpr int FitZoomIndex = -100;
 // No edge of the frameless window under the cursor.

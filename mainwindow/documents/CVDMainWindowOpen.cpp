@@ -165,13 +165,7 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
     // A record of an unsaved document never moves the current folder.
     bool updateFolder = bUpdateFolder && !path.endsWith(OwnMainFileSuffix);
     d->m_openAppType = strAppType;
-    if (d->m_pageIndex >= 2 && d->m_pageIndex <= 4) {
-        static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
-                                             QStringLiteral("VdPageMoreMain.qml")};
-        const QString dialog = pageDialogs.at(d->m_pageIndex - 2);
-        setPageIndex(0);
-        closeDialog(dialog, QVariantMap());
-    }
+    closeHostedPageForDocument();
     if (path.isEmpty()) {
         path = d->m_openAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
         if (path.isEmpty()) {
@@ -321,13 +315,7 @@ void CVDMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClea
         showFormatNotSupported();
         return;
     }
-    if (d->m_pageIndex >= 2 && d->m_pageIndex <= 4) {
-        static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
-                                             QStringLiteral("VdPageMoreMain.qml")};
-        const QString dialog = pageDialogs.at(d->m_pageIndex - 2);
-        setPageIndex(0);
-        closeDialog(dialog, QVariantMap());
-    }
+    closeHostedPageForDocument();
     openDocument(filePath, bClear, false, true, 0, QString(), QString());
 }
 
