@@ -304,6 +304,8 @@ public:
     void updateResizeRegion(const QPoint &globalPos);
     // Clamps a single-edge drag to the minimum size and the desktop; writes one output.
     void calcResizeDelta(int *dx, int *dy, int *dw, int *dh, int region, int deltaX, int deltaY);
+    // The size of the window's first restore from maximised, centred on its screen.
+    QSize firstRestoreSize() const;
     bool isWin7() const;
     // Deactivation turns a zoom-out loupe back to zoom-in.
     void windowSwitch();

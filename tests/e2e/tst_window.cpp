@@ -204,10 +204,9 @@ private slots:
         doubleClickGlobal(bandPoint());
         QTRY_VERIFY(!window->isBeMaximized());
         const QRect screen = window->screen()->geometry();
-        const QSize minimum = window->minimumSize();
-        const QRect expected(screen.x() + (screen.width() - minimum.width()) / 2,
-                             screen.y() + (screen.height() - minimum.height()) / 2, minimum.width(),
-                             minimum.height());
+        const QSize size = window->firstRestoreSize();
+        const QRect expected(screen.x() + (screen.width() - size.width()) / 2,
+                             screen.y() + (screen.height() - size.height()) / 2, size.width(), size.height());
         QTRY_COMPARE(window->geometry(), expected);
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("02-restored"));
@@ -242,7 +241,8 @@ private slots:
         const QRect wider = window->geometry();
         const QPoint edge2(wider.right() - 2, wider.center().y());
         dragGlobal(edge2, edge2 - QPoint(200, 0));
-        QTRY_COMPARE(window->geometry(), QRect(wider.topLeft(), QSize(window->minimumWidth(), wider.height())));
+        const int narrower = qMax(window->minimumWidth(), wider.width() - 200);
+        QTRY_COMPARE(window->geometry(), QRect(wider.topLeft(), QSize(narrower, wider.height())));
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("05-minimum-width"));
     }
@@ -350,6 +350,45 @@ private slots:
         QVERIFY2(open.right() < present.left(),
                  qPrintable(QStringLiteral("%1 >= %2").arg(open.right()).arg(present.left())));
         E2E::shot(QStringLiteral("09-controls-") + state);
+    }
+
+    // A person shrinks the restored window by its corner down to the smallest size the
+    // layout holds; there each tool of the left bar still takes a click, and the window's
+    // buttons, the bars and the right panel are whole.
+    void aCornerDragShrinksTheWindowToTheSmallestLayout()
+    {
+        CVDMainWindow *window = E2E::window();
+        setMaximised(false);
+        const QSize smallest = QSize(1024, 768).expandedTo(window->minimumSize());
+        QVERIFY2(window->minimumSize().width() <= 1024 && window->minimumSize().height() <= 768,
+                 qPrintable(QStringLiteral("%1x%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
+        const QSize before = window->size();
+        if (before != smallest) {
+            const QPoint corner(before.width() - 2, before.height() - 2);
+            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
+        }
+        QTRY_COMPARE(window->size(), smallest);
+        settle();
+        QTRY_VERIFY(canvasFits());
+        E2E::shot(QStringLiteral("13-smallest"));
+
+        BoxCloser boxes;
+        for (const char *name : LeftBarTools) {
+            QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
+            QVERIFY2(tool, name);
+            QVERIFY2(scrollIntoView(tool), name);
+            QSignalSpy clicked(tool, SIGNAL(clicked()));
+            E2E::real::click(E2E::windowRect(tool).center());
+            QVERIFY2(clicked.count() == 1 || clicked.wait(2000), name);
+        }
+        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
+        QVERIFY(scrollIntoView(select));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        for (const char *name : {"headerBar", "headerHome", "headerOpen", "windowMinimize", "windowMaximize",
+                                 "windowClose", "rightPanel", "topToolBarPanel", "leftToolBarPanel"})
+            verifyWhole(QLatin1String(name));
+        E2E::shot(QStringLiteral("14-smallest-every-tool"));
+        setMaximised(true);
     }
 
     // The brush options keep to the bar whatever the zoom reads (a long fit name widens
