@@ -562,9 +562,10 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
     refreshAfterDocumentChange(true, true);
     document->setModified(false);
     emit switchEditPage();
-    for (const QString &dialog : {QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
-                                  QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-                                  QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml")}) {
+    // The left bar's view spans the window's height: the corner buttons stay over it, or
+    // its transparent foot would take their clicks.
+    for (const QString &dialog : {DialogPages::AigcBottomToolBar, DialogPages::LeftToolBar, DialogPages::TopToolBar,
+                                  DialogPages::AigcStartButton, DialogPages::AigcWindowStatus}) {
         if (d->m_dialogMap.contains(dialog))
             raiseDialog(dialog);
     }
