@@ -69,6 +69,21 @@ bool pickPicture()
     return QTest::qWaitFor([obj] { return E2E::window()->getSelectedObject() == obj; }, 5000);
 }
 
+// True once the item has stood at one place for a few polls: a bar that lays itself out
+// again as it loads moves its buttons meanwhile.
+bool standsStill(QQuickItem *item)
+{
+    QRect place;
+    int still = 0;
+    for (int poll = 0; poll < 50 && still < 3; ++poll) {
+        QTest::qWait(50);
+        const QRect now = E2E::windowRect(item);
+        still = now == place && now.width() > 0 ? still + 1 : 0;
+        place = now;
+    }
+    return still == 3;
+}
+
 } // namespace
 
 class TestSelmask : public QObject
@@ -392,6 +407,7 @@ private slots:
     {
         QVERIFY(pickPicture());
         emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        QVERIFY(standsStill(E2E::waitForItem(QStringLiteral("adjustPen_clone"))));
         QVERIFY(E2E::real::click(QStringLiteral("adjustPen_clone")));
         auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture()));
         QVERIFY(image);
@@ -400,15 +416,16 @@ private slots:
         QVERIFY(button);
         QVERIFY(button->property("tip").toString().startsWith(QStringLiteral("Set source")));
         // The bar lays itself out again as the pen's row shows: click once it stands still.
-        QRect place;
-        int still = 0;
-        for (int poll = 0; poll < 50 && still < 3; ++poll) {
-            QTest::qWait(50);
-            const QRect now = E2E::windowRect(button);
-            still = now == place && now.width() > 0 ? still + 1 : 0;
-            place = now;
-        }
-        QCOMPARE(still, 3);
+        QVERIFY(standsStill(button));
+        // The Strength knob keeps the gap the bar's other controls keep, not its very end.
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("topToolBarPanel")));
+        const QRect strength = E2E::windowRect(E2E::item(QStringLiteral("adjustPenIntensity")));
+        QVERIFY2(bar.contains(strength) && bar.right() - strength.right() >= 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(strength.right()).arg(bar.right())));
+        // A full-width window holds the whole row without scrolling it.
+        QQuickItem *strip = E2E::item(QStringLiteral("topToolBarStrip"));
+        QVERIFY2(strip->property("contentWidth").toDouble() <= strip->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(strip->property("contentWidth").toDouble()).arg(strip->width())));
         BoxCloser boxes;
         E2E::shot(QStringLiteral("31-clone-pen-bar"));
         QVERIFY(E2E::real::click(QStringLiteral("clonePickSource")));
