@@ -258,7 +258,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     buildAdjustPenModel();
 
     // Never larger than the desktop: a small one would crop the window.
-    setMinimumSize(SmallestWindow.boundedTo(QSize(setting->getScreenWidth(), setting->getScreenHeight())));
+    setMinimumSize((SmallestWindow * setting->getObjectWidthRatio())
+                       .boundedTo(QSize(setting->getScreenWidth(), setting->getScreenHeight())));
 
     d->m_mousePressed = false;
     d->m_resizeRegion = 8;

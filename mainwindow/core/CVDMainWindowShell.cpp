@@ -284,7 +284,11 @@ void CVDMainWindow::normalWindow()
         } else if (d->m_normalGeometry.top() < 1) {
             d->m_normalGeometry.moveTop(1);
         }
-        setGeometry(d->m_normalGeometry & screen);
+        // The part on the screen, never below the minimum: the layout follows the geometry
+        // asked for, and the window would not take a smaller one.
+        QRect normal = d->m_normalGeometry & screen;
+        normal.setSize(normal.size().expandedTo(minimumSize()));
+        setGeometry(normal);
         centreWhenPageFits();
     }
     emit updateIsBeMaximizedChanged();
@@ -328,7 +332,8 @@ void CVDMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
 {
     // The signal carries the settings' new available desktop size. The minimum never
     // exceeds the desktop.
-    setMinimumSize(SmallestWindow.boundedTo(szNew));
+    const double s = szNew.width() / 1920.0;
+    setMinimumSize((SmallestWindow * s).boundedTo(szNew));
     const QRect windowRect(0, 0, szNew.width(), szNew.height());
     setGeometry(windowRect);
     if (d->m_graphicsView) {

@@ -14,7 +14,8 @@ inline constexpr int EditPageIndex = 1;
 inline constexpr int PuzzlePageIndex = 2;
 inline constexpr int BrowsePageIndex = 3;
 inline constexpr int PageMoreIndex = 4;
-// The smallest window the layout holds (its bars scroll and its panels narrow down to it).
+// The smallest window the layout holds at the design's scale (its bars scroll and its
+// panels narrow down to it); the layout scales with the desktop, and so does this.
 inline constexpr QSize SmallestWindow(1024, 768);
 // The zoom list's entry that fits the page into the view.
 inline constexpr int FitZoomIndex = -100;

@@ -245,6 +245,11 @@ private slots:
         QTRY_COMPARE(window->geometry(), QRect(wider.topLeft(), QSize(narrower, wider.height())));
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("05-minimum-width"));
+        // Back out: the steps below want the band between the tabs and the buttons that a
+        // narrow window's header has no room for.
+        const QPoint edge3(window->geometry().right() - 2, wider.center().y());
+        dragGlobal(edge3, edge3 + QPoint(wider.width() - narrower, 0));
+        QTRY_COMPARE(window->geometry(), wider);
     }
 
     // A person's drag of the bottom right corner, through the window manager, resizes the
@@ -357,16 +362,17 @@ private slots:
     // buttons, the bars and the right panel are whole.
     void aCornerDragShrinksTheWindowToTheSmallestLayout()
     {
+        // The layout scales with the desktop, and its smallest window with it: the full-HD
+        // desktop is the one whose numbers a person knows.
+        if (CVDAppSetting::GetInstance()->getScreenWidth() != FullWidth)
+            QSKIP("the smallest window is checked on a full-HD desktop");
         CVDMainWindow *window = E2E::window();
         setMaximised(false);
-        const QSize smallest = QSize(1024, 768).expandedTo(window->minimumSize());
-        QVERIFY2(window->minimumSize().width() <= 1024 && window->minimumSize().height() <= 768,
-                 qPrintable(QStringLiteral("%1x%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
+        const QSize smallest(1024, 768);
+        QCOMPARE(window->minimumSize(), smallest);
         const QSize before = window->size();
-        if (before != smallest) {
-            const QPoint corner(before.width() - 2, before.height() - 2);
-            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
-        }
+        const QPoint corner(before.width() - 2, before.height() - 2);
+        E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
         QTRY_COMPARE(window->size(), smallest);
         settle();
         QTRY_VERIFY(canvasFits());

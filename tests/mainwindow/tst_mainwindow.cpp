@@ -125,9 +125,9 @@ private slots:
         QCOMPARE(window()->windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
                  Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        // What the layout holds, never larger than the desktop.
+        // What the layout holds at the desktop's scale, never larger than the desktop.
         const QSize desktop(setting->getScreenWidth(), setting->getScreenHeight());
-        QCOMPARE(window()->minimumSize(), QSize(1024, 768).boundedTo(desktop));
+        QCOMPARE(window()->minimumSize(), (QSize(1024, 768) * setting->getObjectWidthRatio()).boundedTo(desktop));
         QCOMPARE(CVDAppInstance::GetInstance()->getMainWindow(), static_cast<QWidget *>(window()));
         QCOMPARE(window()->qt_metacast("IFrameworkNotify"), static_cast<void *>(static_cast<IFrameworkNotify *>(window())));
         QCOMPARE(window()->qt_metacast("QQuickImageProvider"),

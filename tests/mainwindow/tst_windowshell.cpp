@@ -224,7 +224,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         placeNormally();
         window()->slotScreenSizeChanged(QSize(1600, 900), QSize(1920, 1080));
-        QCOMPARE(window()->minimumSize(), QSize(1024, 768));
+        QCOMPARE(window()->minimumSize(), QSize(853, 640));
         QCOMPARE(window()->geometry(), QRect(0, 0, 1600, 900));
         QVERIFY(window()->d->m_isMaximized);
         QRect viewRect;
