@@ -240,8 +240,8 @@ private slots:
         }
         QTRY_COMPARE(window->getPageIndex(), 1);
         QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
-        if (!fromHome)
-            E2E::shot(QStringLiteral("06b-browser-closed-") + row);
+        // Once the canvas stands still: its colour under the stroke is read from this picture.
+        const QImage still = E2E::shot(QStringLiteral("06b-back-on-the-editing-page-") + row);
 
         IDocument *document = window->getCurrentCanvasView()->getDocument();
         QVERIFY(document);
@@ -250,7 +250,7 @@ private slots:
         const QPoint from = E2E::toWindow(QPointF(20, 40));
         const QPoint to = E2E::toWindow(QPointF(100, 40));
         const QPoint middle = (from + to) / 2;
-        const QColor before = E2E::pixelAt(E2E::grabScreen(), middle);
+        const QColor before = E2E::pixelAt(still, middle);
         E2E::real::drag(from, to);
         QTRY_VERIFY(E2E::pixelAt(E2E::grabScreen(), middle) != before);
         QVERIFY(document->isModified());
