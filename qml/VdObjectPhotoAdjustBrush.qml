@@ -25,7 +25,9 @@ Item {
     readonly property string chosenKey: chosen >= 0 ? adjustPenListModel.get(chosen, "erase_type") : ""
     readonly property bool sized: pixelKeys.indexOf(chosenKey) >= 0
 
-    implicitWidth: grid.implicitWidth + (sizing.visible ? sizing.implicitWidth + Theme.px(12) : 0)
+    // The bar's controls keep a gap to one another and to the bar's end alike.
+    readonly property real gap: Theme.px(12)
+    implicitWidth: grid.implicitWidth + (sizing.visible ? sizing.implicitWidth + gap : 0) + gap
     implicitHeight: Math.max(grid.implicitHeight, sizing.implicitHeight)
 
     function choose(index) {
@@ -110,7 +112,7 @@ Item {
         id: sizing
         objectName: "adjustPenSizing"
         anchors.left: grid.right
-        anchors.leftMargin: Theme.px(12)
+        anchors.leftMargin: page.gap
         anchors.verticalCenter: grid.verticalCenter
         spacing: Theme.px(6)
         visible: page.sized
@@ -119,6 +121,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             label: Theme.tr("IDS_LABEL_SIZE", "Size")
             sliderName: "adjustPenSize"
+            // As wide as Strength: the clone pen's row then fits a full-width bar with its gap.
+            sliderWidth: Theme.px(80)
             from: 1; to: 300
             value: 30
             onMoved: page.send()

@@ -124,13 +124,9 @@ void CVDMainWindow::browse()
 {
     emit minVdRightPanel();
     const int w = int(BrowserWidth * CVDAppSetting::GetInstance()->getObjectWidthRatio());
-    const QString pageData = QStringLiteral("oldPageIndex=%1").arg(d->m_pageIndex);
-    d->m_oldPageIndex = d->m_pageIndex;
     hideMaterialListToolbar();
-    if (d->m_pageIndex != BrowsePageIndex) {
-        d->m_pageIndex = BrowsePageIndex;
-        emit mainPageChanged(BrowsePageIndex);
-    }
+    enterHostedPage(BrowsePageIndex);
+    const QString pageData = QStringLiteral("oldPageIndex=%1").arg(d->m_returnPages.value(BrowsePageIndex));
     const int top = headerBandHeight();
     showDialog(BrowsePage, pageData, false, width() - w, top, w, height() - top, true);
 }

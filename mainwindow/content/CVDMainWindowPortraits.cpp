@@ -584,11 +584,7 @@ void CVDMainWindow::doPuzzle(const QString &strIndex)
     }
     hideMaterialListToolbar();
     d->m_materialListToolbarShown = false;
-    if (d->m_pageIndex != PuzzlePageIndex) {
-        d->m_oldPageIndex = d->m_pageIndex;
-        d->m_pageIndex = PuzzlePageIndex;
-        emit mainPageChanged(PuzzlePageIndex);
-    }
+    enterHostedPage(PuzzlePageIndex);
     showDialog(PuzzlePage, strIndex, false, 0, 0, width(), height(), false);
 }
 

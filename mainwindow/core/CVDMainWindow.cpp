@@ -1,5 +1,6 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "WindowNames.h"
 
 #include "CAIGCController.h"
 #include "CAITaskScheduler.h"
@@ -256,11 +257,9 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     buildStylizePreviewList();
     buildAdjustPenModel();
 
-    const float ratio = setting->getObjectWidthRatio();
     // Never larger than the desktop: a small one would crop the window.
-    const QSize desktop(setting->getScreenWidth(), setting->getScreenHeight());
-    setMinimumSize(QSize(desktop.width() * 4 / 5 + int(330 * ratio), int(10 * ratio) + desktop.height() * 3 / 4)
-                       .boundedTo(desktop));
+    setMinimumSize((SmallestWindow * setting->getObjectWidthRatio())
+                       .boundedTo(QSize(setting->getScreenWidth(), setting->getScreenHeight())));
 
     d->m_mousePressed = false;
     d->m_resizeRegion = 8;

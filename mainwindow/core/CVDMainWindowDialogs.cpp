@@ -98,6 +98,13 @@ const QStringList ToolBarPages{
 
 constexpr int ProgressPollMs = 50;
 
+// The pages that hold the window's page index while they are open, by that index.
+const QMap<int, QString> HostedPages{
+    {PuzzlePageIndex, QStringLiteral("PuzzleMain.qml")},
+    {BrowsePageIndex, QStringLiteral("VdBrowseCtrl.qml")},
+    {PageMoreIndex, QStringLiteral("VdPageMoreMain.qml")},
+};
+
 // Bars and long-lived pages that do not count as a dialog in front of the canvas.
 const QStringList NotBlockingPages{
     QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
@@ -433,15 +440,9 @@ bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData
 
 void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
 {
-    const bool batchPage = qmlName == QLatin1String("VdPageMoreMain.qml");
-    if (batchPage)
+    if (qmlName == QLatin1String("VdPageMoreMain.qml"))
         CBatchProcess::GetInstance()->stopRunning();
-    // Leaving a full-window page shows the page it was opened from, with its bars.
-    if ((batchPage || qmlName == QLatin1String("PuzzleMain.qml")) && d->m_dialogMap.contains(qmlName)) {
-        setPageIndex(d->m_oldPageIndex);
-        if (d->m_oldPageIndex == EditPageIndex)
-            showToolBarDialogs();
-    }
+    leaveHostedPage(qmlName);
     if (d->m_awaitedDialogMap.remove(qmlName) > 0) {
         d->m_modalResults = results;
         d->m_awaitedResults.insert(qmlName, results);
@@ -502,6 +503,37 @@ void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
     } else {
         takeKeyboard();
     }
+}
+
+void CVDMainWindow::enterHostedPage(int index)
+{
+    if (d->m_pageIndex == index)
+        return;
+    d->m_returnPages.insert(index, d->m_pageIndex);
+    setPageIndex(index);
+}
+
+void CVDMainWindow::leaveHostedPage(const QString &qmlName)
+{
+    const int index = HostedPages.key(qmlName, -1);
+    if (index < 0 || !d->m_dialogMap.contains(qmlName))
+        return;
+    const int back = d->m_returnPages.take(index);
+    // A page left for another already (a document opening) takes nothing back.
+    if (d->m_pageIndex != index)
+        return;
+    setPageIndex(back);
+    if (back == EditPageIndex)
+        showToolBarDialogs();
+}
+
+void CVDMainWindow::closeHostedPageForDocument()
+{
+    const QString page = HostedPages.value(d->m_pageIndex);
+    if (page.isEmpty())
+        return;
+    setPageIndex(HomePageIndex);
+    closeDialog(page);
 }
 
 void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)

@@ -278,17 +278,31 @@ void CVDMainWindow::normalWindow()
         showNormal();
         if (d->m_restoreCentered) {
             d->m_restoreCentered = false;
-            const QSize minimum = minimumSize();
-            d->m_normalGeometry = QRect(screen.x() + (screen.width() - minimum.width()) / 2,
-                                     screen.y() + (screen.height() - minimum.height()) / 2, minimum.width(),
-                                     minimum.height());
+            const QSize size = firstRestoreSize();
+            d->m_normalGeometry = QRect(screen.x() + (screen.width() - size.width()) / 2,
+                                     screen.y() + (screen.height() - size.height()) / 2, size.width(), size.height());
         } else if (d->m_normalGeometry.top() < 1) {
             d->m_normalGeometry.moveTop(1);
         }
-        setGeometry(d->m_normalGeometry & screen);
+        // The part on the screen, never below the minimum: the layout follows the geometry
+        // asked for, and the window would not take a smaller one.
+        QRect normal = d->m_normalGeometry & screen;
+        normal.setSize(normal.size().expandedTo(minimumSize()));
+        setGeometry(normal);
         centreWhenPageFits();
     }
     emit updateIsBeMaximizedChanged();
+}
+
+QSize CVDMainWindow::firstRestoreSize() const
+{
+    // Most of the desktop, as the window first comes out of maximised.
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const QSize desktop(setting->getScreenWidth(), setting->getScreenHeight());
+    const float ratio = setting->getObjectWidthRatio();
+    return QSize(desktop.width() * 4 / 5 + int(330 * ratio), int(10 * ratio) + desktop.height() * 3 / 4)
+        .boundedTo(desktop)
+        .expandedTo(minimumSize());
 }
 
 void CVDMainWindow::windowSwitch()
@@ -319,7 +333,7 @@ void CVDMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
     // The signal carries the settings' new available desktop size. The minimum never
     // exceeds the desktop.
     const double s = szNew.width() / 1920.0;
-    setMinimumSize(QSize(szNew.width() * 4 / 5 + int(100 * s), int(10 * s) + szNew.height() * 3 / 4).boundedTo(szNew));
+    setMinimumSize((SmallestWindow * s).boundedTo(szNew));
     const QRect windowRect(0, 0, szNew.width(), szNew.height());
     setGeometry(windowRect);
     if (d->m_graphicsView) {

@@ -304,6 +304,8 @@ public:
     void updateResizeRegion(const QPoint &globalPos);
     // Clamps a single-edge drag to the minimum size and the desktop; writes one output.
     void calcResizeDelta(int *dx, int *dy, int *dw, int *dh, int region, int deltaX, int deltaY);
+    // The size of the window's first restore from maximised, centred on its screen.
+    QSize firstRestoreSize() const;
     bool isWin7() const;
     // Deactivation turns a zoom-out loupe back to zoom-in.
     void windowSwitch();
@@ -627,6 +629,12 @@ protected:
     void runDialogShownFollowUps(const QString &qmlName, const QString &pageData);
     void runDialogDestroyedCleanUp(const QString &qmlName);
     void runDialogClosedCleanUp(const QString &qmlName);
+    // The pages that hold the window's page index while they are open (browser, puzzle,
+    // batch): entering one keeps the page it came from, and closing it gives that back.
+    void enterHostedPage(int index);
+    void leaveHostedPage(const QString &qmlName);
+    // Closes the page that holds the window, leaving for the home page: a document opens.
+    void closeHostedPageForDocument();
     // Documents family: the answer of the save-before-open question ("yes", "no").
     void answerSaveBeforeOpen(const QString &answer);
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).

@@ -168,7 +168,8 @@ struct CVDMainWindow::State {
     bool m_editState = false;
     QString m_dropImageName;
     int m_cropScale[2] = {0, 0};
-    int m_oldPageIndex = 0;
+    // The page each page that holds the window came from, by the holding page's index.
+    QHash<int, int> m_returnPages;
     std::function<int(CVDCreateGuideDlg *)> m_guideDialogRunner;
     uint m_userInfoMsgId = 0;
     int m_resizeBorder = 5;

@@ -3,6 +3,7 @@
 #include "PanelNames.h"
 #include "ResizeRegion.h"
 
+#include <QSize>
 #include <QString>
 
 // Numbers and names that several of the window's families share.
@@ -12,6 +13,10 @@ inline constexpr int HomePageIndex = 0;
 inline constexpr int EditPageIndex = 1;
 inline constexpr int PuzzlePageIndex = 2;
 inline constexpr int BrowsePageIndex = 3;
+inline constexpr int PageMoreIndex = 4;
+// The smallest window the layout holds at the design's scale (its bars scroll and its
+// panels narrow down to it); the layout scales with the desktop, and so does this.
+inline constexpr QSize SmallestWindow(1024, 768);
 // The zoom list's entry that fits the page into the view.
 inline constexpr int FitZoomIndex = -100;
 // No edge of the frameless window under the cursor.

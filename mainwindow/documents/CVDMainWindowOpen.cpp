@@ -165,13 +165,7 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
     // A record of an unsaved document never moves the current folder.
     bool updateFolder = bUpdateFolder && !path.endsWith(OwnMainFileSuffix);
     d->m_openAppType = strAppType;
-    if (d->m_pageIndex >= 2 && d->m_pageIndex <= 4) {
-        static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
-                                             QStringLiteral("VdPageMoreMain.qml")};
-        const QString dialog = pageDialogs.at(d->m_pageIndex - 2);
-        setPageIndex(0);
-        closeDialog(dialog, QVariantMap());
-    }
+    closeHostedPageForDocument();
     if (path.isEmpty()) {
         path = d->m_openAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
         if (path.isEmpty()) {
@@ -331,13 +325,7 @@ void CVDMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClea
         showFormatNotSupported();
         return;
     }
-    if (d->m_pageIndex >= 2 && d->m_pageIndex <= 4) {
-        static const QStringList pageDialogs{QStringLiteral("PuzzleMain.qml"), QStringLiteral("VdBrowseCtrl.qml"),
-                                             QStringLiteral("VdPageMoreMain.qml")};
-        const QString dialog = pageDialogs.at(d->m_pageIndex - 2);
-        setPageIndex(0);
-        closeDialog(dialog, QVariantMap());
-    }
+    closeHostedPageForDocument();
     openDocument(filePath, bClear, false, true, 0, QString(), QString());
 }
 
@@ -584,9 +572,10 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
     refreshAfterDocumentChange(true, true);
     document->setModified(false);
     emit switchEditPage();
-    for (const QString &dialog : {QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
-                                  QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-                                  QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml")}) {
+    // The left bar's view spans the window's height: the corner buttons stay over it, or
+    // its transparent foot would take their clicks.
+    for (const QString &dialog : {DialogPages::AigcBottomToolBar, DialogPages::LeftToolBar, DialogPages::TopToolBar,
+                                  DialogPages::AigcStartButton, DialogPages::AigcWindowStatus}) {
         if (d->m_dialogMap.contains(dialog))
             raiseDialog(dialog);
     }

@@ -37,7 +37,6 @@
 namespace {
 
 const char CanvasViewStyle[] = "QGraphicsView { background-color: rgb(47,47,47); border:0px;}";
-constexpr int PageMoreIndex = 4;
 constexpr int RgbSpace = 0;
 constexpr int PreviewWidth = 250;
 constexpr int PreviewHeight = 150;
@@ -305,16 +304,13 @@ void CVDMainWindow::more(const QString &strIndex)
             return;
         }
     }
-    d->m_oldPageIndex = d->m_pageIndex;
-    if (d->m_pageIndex != PageMoreIndex) {
-        d->m_pageIndex = PageMoreIndex;
-        emit mainPageChanged(PageMoreIndex);
-    }
+    enterHostedPage(PageMoreIndex);
     // The batch page owns the window: the editing page's floating bars would cover its tabs.
     hideToolBarDialogs();
     // The batch processor's messages reach the information box for the window's whole life.
     showDialog(QStringLiteral("VdPageMoreMain.qml"),
-               strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(d->m_oldPageIndex) : strIndex,
+               strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(d->m_returnPages.value(PageMoreIndex))
+                                   : strIndex,
                false, 0, 0, width(), height(), false);
 }
 

@@ -466,7 +466,7 @@ void CVDMainWindow::showSaveSuccess()
     if (d->m_savingToClose)
         return;
     showMessage(translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
-                QStringLiteral("WARNING"));
+                QStringLiteral("INFO"));
 }
 
 bool CVDMainWindow::saveDocumentImpl()

@@ -324,7 +324,7 @@ void CVDMainWindow::doPreviewBlur(const QString& strEid)
     CVDRootObject* object = getSelectedObject();
     if (!object) {
         showMessage(text("IDS_MSGBOX_INFO_TITLE", "info"), text("IDS_BUTTON_IMAGEEDIT_WARNING", ""),
-            QStringLiteral("OK"), QStringLiteral("WARNING"));
+            QStringLiteral("OK"), QStringLiteral("INFO"));
         return;
     }
     const QSize size = object->getImageSize();

@@ -477,7 +477,8 @@ void CVDMainWindow::fireAfterOpenCallback(bool ok)
         callback(ok);
 }
 
-// How one variant tells the user: a warning box or the platform alert.
+// How one variant tells the user: an information box or the platform alert. The checks
+// only say what a tool needs first; nothing is at risk, so no warning's red.
 struct CVDMainWindow::ToolCheckVoice {
     CVDMainWindow *window;
     bool alert;
@@ -487,7 +488,7 @@ struct CVDMainWindow::ToolCheckVoice {
         if (alert)
             window->showAlertDialog(infoTitle(), lookup(id, fallback), lookup("IDS_BTN_CONFIRM", "Confirm"), QString());
         else
-            window->showMsgBox(infoTitle(), lookup(id, fallback), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
+            window->showMsgBox(infoTitle(), lookup(id, fallback), CVDMsgBox::ButtonsOk, CVDMsgBox::IconInfo, false);
     }
 };
 

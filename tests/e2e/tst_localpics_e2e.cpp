@@ -1,6 +1,7 @@
 // Local pictures in the running application: the Pictures tab's grid of a folder that
 // fills with thumbnails, a click that inserts a picture, the folder tree moving to a
 // subfolder, and the picture browser docked at the right stepping and opening a picture.
+#include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 #include "FileDialogs.h"
@@ -11,6 +12,7 @@
 #include "CObjectListModel.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
 
@@ -198,6 +200,68 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
         QCOMPARE(window->getPageIndex(), 1);
         E2E::shot(QStringLiteral("06-edit-from-browser"));
+    }
+
+    // Closing the browser gives back the page it was opened from, the editing page or the
+    // home page; back on the editing page the tool keys, undo and save act at once.
+    void closingTheBrowserGivesBackItsPage_data()
+    {
+        QTest::addColumn<bool>("fromHome");
+        QTest::newRow("editing page") << false;
+        QTest::newRow("home page") << true;
+    }
+
+    void closingTheBrowserGivesBackItsPage()
+    {
+        QFETCH(bool, fromHome);
+        CVDMainWindow *window = E2E::window();
+        window->setCurDirectory(m_dir.path());
+        QCOMPARE(window->getPageIndex(), 1);
+        if (fromHome) {
+            QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+            QVERIFY(E2E::waitForItem(QStringLiteral("homeBrowse")));
+            QVERIFY(E2E::real::click(QStringLiteral("homeBrowse")));
+        } else {
+            window->browse();
+        }
+        QVERIFY(E2E::waitForItem(QStringLiteral("browseCtrl")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("p00.png"), ScanMs);
+        QVERIFY(E2E::real::click(QStringLiteral("browseNext")));
+        QTRY_COMPARE(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("p01.png"));
+        QTRY_VERIFY(E2E::item(QStringLiteral("browseClose")) && E2E::item(QStringLiteral("browseClose"))->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("browseClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        if (fromHome) {
+            QTRY_COMPARE(window->getPageIndex(), 0);
+            QVERIFY(E2E::waitForItem(QStringLiteral("homeBrowse")));
+            E2E::shot(QStringLiteral("06b-browser-closed-") + row);
+            QVERIFY(E2E::real::click(QStringLiteral("homeContinue")));
+        }
+        QTRY_COMPARE(window->getPageIndex(), 1);
+        QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+        // Once the canvas stands still: its colour under the stroke is read from this picture.
+        const QImage still = E2E::shot(QStringLiteral("06b-back-on-the-editing-page-") + row);
+
+        IDocument *document = window->getCurrentCanvasView()->getDocument();
+        QVERIFY(document);
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Brush));
+        const QPoint from = E2E::toWindow(QPointF(20, 40));
+        const QPoint to = E2E::toWindow(QPointF(100, 40));
+        const QPoint middle = (from + to) / 2;
+        const QColor before = E2E::pixelAt(still, middle);
+        E2E::real::drag(from, to);
+        QTRY_VERIFY(E2E::pixelAt(E2E::grabScreen(), middle) != before);
+        QVERIFY(document->isModified());
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("06c-undone-after-the-browser"), middle, before));
+        // Save writes the picture as it stands again, whatever it asks on the way.
+        BoxCloser boxes;
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown > 0 || !document->isModified(), 10000);
+        E2E::real::key(Qt::Key_V);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Select));
     }
 
     // Each cell gives the picture's width first as it is shown (a JPEG's EXIF quarter turn

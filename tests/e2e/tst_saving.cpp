@@ -244,15 +244,20 @@ private slots:
 
         Steps steps;
         QStringList shownTexts;
+        QString confirmStyle;
         fileDialogSteps(steps, tmp(QStringLiteral("art.pvd")));
-        steps.then([] { return messageBox() && messageBox()->isVisible(); }, [&shownTexts] {
+        steps.then([] { return messageBox() && messageBox()->isVisible(); }, [&shownTexts, &confirmStyle] {
             shownTexts = labelTexts(messageBox());
+            if (auto *confirm = messageBox()->findChild<QPushButton *>(QStringLiteral("primaryButton")))
+                confirmStyle = confirm->styleSheet();
             E2E::shot(QStringLiteral("01-saved-message"));
             clickFirstButton(messageBox());
         });
         QVERIFY(E2E::click(QStringLiteral("headerFileSave")));
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         QVERIFY2(shownTexts.contains(QStringLiteral("Saved successfully.")), qPrintable(shownTexts.join('|')));
+        // Only informs: its Confirm is the accent's, not a warning's red.
+        QVERIFY2(!confirmStyle.isEmpty() && !confirmStyle.contains(QLatin1String("#F44336")), qPrintable(confirmStyle));
         QVERIFY(QFileInfo(tmp(QStringLiteral("art.pvd"))).size() > 0);
         QTRY_COMPARE(captionText(), QStringLiteral("art.pvd"));
         E2E::shot(QStringLiteral("02-saved-tab"));

@@ -16,6 +16,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QApplication>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -391,6 +392,7 @@ private slots:
     {
         QVERIFY(pickPicture());
         emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
+        QVERIFY(E2E::waitForSteadyItem(QStringLiteral("adjustPen_clone")));
         QVERIFY(E2E::real::click(QStringLiteral("adjustPen_clone")));
         auto *image = dynamic_cast<CImageObject *>(CBaseObject::fromRoot(picture()));
         QVERIFY(image);
@@ -399,6 +401,15 @@ private slots:
         QQuickItem *button = E2E::waitForSteadyItem(QStringLiteral("clonePickSource"));
         QVERIFY(button);
         QVERIFY(button->property("tip").toString().startsWith(QStringLiteral("Set source")));
+        // The Strength knob keeps the gap the bar's other controls keep, not its very end.
+        const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("topToolBarPanel")));
+        const QRect strength = E2E::windowRect(E2E::item(QStringLiteral("adjustPenIntensity")));
+        QVERIFY2(bar.contains(strength) && bar.right() - strength.right() >= 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(strength.right()).arg(bar.right())));
+        // A full-width window holds the whole row without scrolling it.
+        QQuickItem *strip = E2E::item(QStringLiteral("topToolBarStrip"));
+        QVERIFY2(strip->property("contentWidth").toDouble() <= strip->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(strip->property("contentWidth").toDouble()).arg(strip->width())));
         BoxCloser boxes;
         E2E::shot(QStringLiteral("31-clone-pen-bar"));
         QVERIFY(E2E::real::click(QStringLiteral("clonePickSource")));
@@ -438,6 +449,36 @@ private slots:
         QVERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() < 200 * 200);
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         E2E::window()->closeSelection();
+    }
+
+    // With a picture opened from the command line, the round AI button takes a person's
+    // click: nothing lies over it, and the AI bar opens and closes.
+    void aiButtonOpensTheBarOverAnOpenedPicture_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("select") << "toolSelect";
+        QTest::newRow("brush") << "toolBrush";
+    }
+
+    void aiButtonOpensTheBarOverAnOpenedPicture()
+    {
+        QFETCH(QString, tool);
+        QVERIFY(E2E::real::click(tool));
+        QQuickItem *button = E2E::waitForItem(QStringLiteral("aigcConductButton"));
+        QVERIFY(button);
+        const QPoint centre = E2E::windowRect(button).center();
+        QWidget *under = QApplication::widgetAt(E2E::window()->mapToGlobal(centre));
+        auto *view = qobject_cast<QQuickWidget *>(under);
+        const QString what = !under ? QStringLiteral("nothing")
+            : view && view->rootObject() ? view->rootObject()->objectName()
+                                         : QString::fromLatin1(under->metaObject()->className());
+        QVERIFY2(under && (under == E2E::viewOf(button) || E2E::viewOf(button)->isAncestorOf(under)), qPrintable(what));
+        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcBottomToolBar"), 5000));
+        E2E::shot(QStringLiteral("00b-ai-bar-") + tool);
+        QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("aigcBottomToolBar")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
     }
 };
 

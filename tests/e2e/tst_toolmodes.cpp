@@ -367,11 +367,17 @@ private slots:
         emit E2E::window()->objectSelectionChanged(QStringLiteral("adjustPen"));
         QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_bright")));
         const QVariantMap before = E2E::window()->getParamForImageSelect();
+        QString confirmStyle;
         {
-            BoxCloser boxes;
+            BoxCloser boxes([&confirmStyle] {
+                if (auto *confirm = QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("primaryButton")))
+                    confirmStyle = confirm->styleSheet();
+            });
             QVERIFY(E2E::click(QStringLiteral("adjustPen_bright")));
             QTRY_VERIFY(boxes.texts().contains(QStringLiteral("Please select an object first.")));
         }
+        // A hint, not a warning: its Confirm is the accent's, not red.
+        QVERIFY2(!confirmStyle.isEmpty() && !confirmStyle.contains(QLatin1String("#F44336")), qPrintable(confirmStyle));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(E2E::window()->getParamForImageSelect(), before);
         E2E::shot(QStringLiteral("07-adjust-pen-refused"));

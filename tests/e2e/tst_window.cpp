@@ -204,10 +204,9 @@ private slots:
         doubleClickGlobal(bandPoint());
         QTRY_VERIFY(!window->isBeMaximized());
         const QRect screen = window->screen()->geometry();
-        const QSize minimum = window->minimumSize();
-        const QRect expected(screen.x() + (screen.width() - minimum.width()) / 2,
-                             screen.y() + (screen.height() - minimum.height()) / 2, minimum.width(),
-                             minimum.height());
+        const QSize size = window->firstRestoreSize();
+        const QRect expected(screen.x() + (screen.width() - size.width()) / 2,
+                             screen.y() + (screen.height() - size.height()) / 2, size.width(), size.height());
         QTRY_COMPARE(window->geometry(), expected);
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("02-restored"));
@@ -242,9 +241,15 @@ private slots:
         const QRect wider = window->geometry();
         const QPoint edge2(wider.right() - 2, wider.center().y());
         dragGlobal(edge2, edge2 - QPoint(200, 0));
-        QTRY_COMPARE(window->geometry(), QRect(wider.topLeft(), QSize(window->minimumWidth(), wider.height())));
+        const int narrower = qMax(window->minimumWidth(), wider.width() - 200);
+        QTRY_COMPARE(window->geometry(), QRect(wider.topLeft(), QSize(narrower, wider.height())));
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("05-minimum-width"));
+        // Back out: the steps below want the band between the tabs and the buttons that a
+        // narrow window's header has no room for.
+        const QPoint edge3(window->geometry().right() - 2, wider.center().y());
+        dragGlobal(edge3, edge3 + QPoint(wider.width() - narrower, 0));
+        QTRY_COMPARE(window->geometry(), wider);
     }
 
     // A person's drag of the bottom right corner, through the window manager, resizes the
@@ -350,6 +355,46 @@ private slots:
         QVERIFY2(open.right() < present.left(),
                  qPrintable(QStringLiteral("%1 >= %2").arg(open.right()).arg(present.left())));
         E2E::shot(QStringLiteral("09-controls-") + state);
+    }
+
+    // A person shrinks the restored window by its corner down to the smallest size the
+    // layout holds; there each tool of the left bar still takes a click, and the window's
+    // buttons, the bars and the right panel are whole.
+    void aCornerDragShrinksTheWindowToTheSmallestLayout()
+    {
+        // The layout scales with the desktop, and its smallest window with it: the full-HD
+        // desktop is the one whose numbers a person knows.
+        if (CVDAppSetting::GetInstance()->getScreenWidth() != FullWidth)
+            QSKIP("the smallest window is checked on a full-HD desktop");
+        CVDMainWindow *window = E2E::window();
+        setMaximised(false);
+        const QSize smallest(1024, 768);
+        QCOMPARE(window->minimumSize(), smallest);
+        const QSize before = window->size();
+        const QPoint corner(before.width() - 2, before.height() - 2);
+        E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
+        QTRY_COMPARE(window->size(), smallest);
+        settle();
+        QTRY_VERIFY(canvasFits());
+        E2E::shot(QStringLiteral("13-smallest"));
+
+        BoxCloser boxes;
+        for (const char *name : LeftBarTools) {
+            QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
+            QVERIFY2(tool, name);
+            QVERIFY2(scrollIntoView(tool), name);
+            QSignalSpy clicked(tool, SIGNAL(clicked()));
+            E2E::real::click(E2E::windowRect(tool).center());
+            QVERIFY2(clicked.count() == 1 || clicked.wait(2000), name);
+        }
+        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
+        QVERIFY(scrollIntoView(select));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        for (const char *name : {"headerBar", "headerHome", "headerOpen", "windowMinimize", "windowMaximize",
+                                 "windowClose", "rightPanel", "topToolBarPanel", "leftToolBarPanel"})
+            verifyWhole(QLatin1String(name));
+        E2E::shot(QStringLiteral("14-smallest-every-tool"));
+        setMaximised(true);
     }
 
     // The brush options keep to the bar whatever the zoom reads (a long fit name widens

@@ -125,11 +125,9 @@ private slots:
         QCOMPARE(window()->windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
                  Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        const float s = setting->getObjectWidthRatio();
-        // Never larger than the desktop (the test screen is narrower than the formula's width).
+        // What the layout holds at the desktop's scale, never larger than the desktop.
         const QSize desktop(setting->getScreenWidth(), setting->getScreenHeight());
-        const QSize designed(desktop.width() * 4 / 5 + int(330 * s), int(10 * s) + desktop.height() * 3 / 4);
-        QCOMPARE(window()->minimumSize(), designed.boundedTo(desktop));
+        QCOMPARE(window()->minimumSize(), (QSize(1024, 768) * setting->getObjectWidthRatio()).boundedTo(desktop));
         QCOMPARE(CVDAppInstance::GetInstance()->getMainWindow(), static_cast<QWidget *>(window()));
         QCOMPARE(window()->qt_metacast("IFrameworkNotify"), static_cast<void *>(static_cast<IFrameworkNotify *>(window())));
         QCOMPARE(window()->qt_metacast("QQuickImageProvider"),

@@ -317,6 +317,58 @@ private slots:
         window()->setPageIndex(1);
     }
 
+    // The browser, the puzzle and the batch page hold the window's page while open; each
+    // gives back the page it was opened from as it closes, even when opened twice.
+    void hostedPagesGiveBackTheirPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("held");
+        for (int from : {0, 1}) {
+            const QByteArray start = from == 0 ? "from home" : "from editing";
+            QTest::newRow("browser " + start) << "VdBrowseCtrl.qml" << from << 3;
+            QTest::newRow("puzzle " + start) << "PuzzleMain.qml" << from << 2;
+            QTest::newRow("batch " + start) << "VdPageMoreMain.qml" << from << 4;
+        }
+    }
+
+    void hostedPagesGiveBackTheirPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, from);
+        QFETCH(int, held);
+        newCanvas();
+        window()->setPageIndex(from);
+        const auto open = [this, &page] {
+            if (page == QLatin1String("VdBrowseCtrl.qml"))
+                window()->browse();
+            else if (page == QLatin1String("PuzzleMain.qml"))
+                window()->doPuzzle();
+            else
+                window()->more();
+        };
+        open();
+        QCOMPARE(window()->getPageIndex(), held);
+        open();
+        QCOMPARE(window()->getPageIndex(), held);
+        window()->closeDialog(page);
+        QCOMPARE(window()->getPageIndex(), from);
+        QVERIFY(!window()->checkQmlDialogExists(page));
+        window()->setPageIndex(1);
+    }
+
+    // A document opening over such a page leaves it for the editing page, not for the
+    // page the browser came from.
+    void openingFromTheBrowserKeepsTheEditingPage()
+    {
+        newCanvas();
+        window()->setPageIndex(0);
+        window()->browse();
+        window()->setPageIndex(1);
+        window()->closeDialog(QStringLiteral("VdBrowseCtrl.qml"));
+        QCOMPARE(window()->getPageIndex(), 1);
+    }
+
     void loaderProgressReportsChangesOnly()
     {
         QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);

@@ -193,17 +193,20 @@ private slots:
         QVERIFY(!window()->d->m_mousePressed);
     }
 
-    void firstRestoreCentresTheMinimumSize()
+    // Most of the desktop, centred; never below the minimum, which stays small.
+    void firstRestoreCentresMostOfTheDesktop()
     {
         window()->d->m_isMaximized = true;
         window()->d->m_restoreCentered = true;
         QSignalSpy maximisedChanged(window(), &CVDMainWindow::updateIsBeMaximizedChanged);
         window()->normalWindow();
         const QRect screen = window()->screen()->geometry();
+        const QSize size = window()->firstRestoreSize();
+        QVERIFY(size.width() >= SmallMinimum.width() && size.height() >= SmallMinimum.height());
         QCOMPARE(window()->geometry(),
-                 QRect(screen.x() + (screen.width() - SmallMinimum.width()) / 2,
-                       screen.y() + (screen.height() - SmallMinimum.height()) / 2, SmallMinimum.width(),
-                       SmallMinimum.height()));
+                 QRect(screen.x() + (screen.width() - size.width()) / 2,
+                       screen.y() + (screen.height() - size.height()) / 2, size.width(), size.height())
+                     & screen);
         QVERIFY(!window()->d->m_restoreCentered);
         QCOMPARE(maximisedChanged.count(), 1);
 
@@ -221,7 +224,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         placeNormally();
         window()->slotScreenSizeChanged(QSize(1600, 900), QSize(1920, 1080));
-        QCOMPARE(window()->minimumSize(), QSize(1363, 683));
+        QCOMPARE(window()->minimumSize(), QSize(853, 640));
         QCOMPARE(window()->geometry(), QRect(0, 0, 1600, 900));
         QVERIFY(window()->d->m_isMaximized);
         QRect viewRect;
