@@ -28,6 +28,8 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ViewZoomRules.h"
+#include "WindowNames.h"
+#include "ZoomTable.h"
 
 #include <QGuiApplication>
 #include <QGraphicsView>
@@ -324,11 +326,16 @@ private slots:
     {
         newCanvas(1000, 500);
         CVDRootObject *object = box(100, 50, 40, 30);
+        window()->changeViewZoom(ZoomTable::ActualSizeIndex, false);
         window()->adjustCanvasPosAndSize(-30, 15, 1.0, 1.0, 940, 530);
         QCOMPARE(page()->getPageSize(), QSizeF(940, 530));
         QCOMPARE(object->getPos(), QPointF(70, 65));
+        // The view fits the new page, as after opening.
+        QCOMPARE(window()->d->m_zoomIndex, FitZoomIndex);
+        window()->changeViewZoom(ZoomTable::ActualSizeIndex, false);
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 500));
+        QCOMPARE(window()->d->m_zoomIndex, FitZoomIndex);
         QCOMPARE(object->getPos(), QPointF(100, 50));
 
         // Sides outside the image limits push nothing.
