@@ -74,6 +74,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -2548,6 +2549,26 @@ private slots:
                 }
             }
         QVERIFY2(differing <= EdgePixels, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    }
+
+    // The picture browser shows a PSD by the flattened picture it stores, within the size asked.
+    void psdBrowsesAsItsFlattenedPicture()
+    {
+        newCanvas(400, 200);
+        psdPicture("left", QRect(0, 0, 200, 200), Qt::red);
+        psdPicture("right", QRect(200, 0, 200, 200), Qt::blue);
+        const QString path = tmp(QStringLiteral("browsed #1 & more.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        const QString url = QString::fromLatin1(QUrl::toPercentEncoding(QUrl::fromLocalFile(path).toString()));
+        const QImage shown = window()->requestImage(
+            QStringLiteral("layeredpicture?url=%1&width=100&height=100").arg(url), nullptr, QSize());
+        QCOMPARE(shown.size(), QSize(100, 50));
+        QCOMPARE(QColor(shown.pixel(10, 25)), QColor(Qt::red));
+        QCOMPARE(QColor(shown.pixel(90, 25)), QColor(Qt::blue));
+        QVERIFY(window()->requestImage(QStringLiteral("layeredpicture?url=%1&width=100&height=100")
+                                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(tmp("none.psd")))),
+                                       nullptr, QSize())
+                    .isNull());
     }
 
     // Another program reads every layer of the round-trip file with its opacity, and its composite.
