@@ -113,6 +113,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
+        // Seen at 100 %, the page is larger than the view.
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
         QVERIFY(E2E::waitForItem(QStringLiteral("topCanvas")));
         QVERIFY(E2E::click(QStringLiteral("topCanvas")));
         QTRY_VERIFY(E2E::item(QStringLiteral("canvasWidthField"))->isVisible());
@@ -126,6 +129,16 @@ private slots:
         QTest::keyClick(E2E::viewOf(E2E::item(QStringLiteral("canvasWidthField"))), Qt::Key_Return);
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1000 × 720"));
         QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(1000, 720));
+        // The view fits the new page, as after opening: within the view, filling it one way.
+        QTRY_VERIFY(E2E::itemText(QStringLiteral("statusZoom")) != QLatin1String("100.0%"));
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        const QRect shown = view->mapFromScene(E2E::window()->GetCurrentPage()->getPageRect()).boundingRect();
+        const QRect viewport = view->viewport()->rect();
+        constexpr double Filled = 0.75;
+        QVERIFY(viewport.contains(shown));
+        QVERIFY2(shown.width() > Filled * viewport.width() || shown.height() > Filled * viewport.height(),
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                .arg(shown.width()).arg(shown.height()).arg(viewport.width()).arg(viewport.height())));
         E2E::shot(QStringLiteral("01-canvas-width"));
     }
 
