@@ -18,7 +18,14 @@ Rectangle {
     function pictureUrl(path) {
         if (path === "")
             return ""
-        return browser.source === "local" ? appMainWindow.toFileUrl(path) : path
+        if (browser.source !== "local")
+            return path
+        // A layered file shows the flattened picture it stores, which no image reader opens.
+        var suffix = path.substr(path.lastIndexOf(".") + 1).toLowerCase()
+        if (suffix === "psd" || suffix === "psb")
+            return "image://CodeImg/layeredpicture?url=" + encodeURIComponent(appMainWindow.toFileUrl(path))
+                   + "&width=" + currentImage.sourceSize.width + "&height=" + currentImage.sourceSize.height
+        return appMainWindow.toFileUrl(path)
     }
 
     function edit() {
@@ -150,6 +157,7 @@ Rectangle {
             color: Theme.color("rightToolBarHeadBgColor")
             border.color: Theme.color("mainBd")
             Image {
+                id: currentImage
                 objectName: "browseCurrentImage"
                 anchors.fill: parent
                 anchors.margins: Theme.px(4)

@@ -6,12 +6,14 @@
 #include "CLayerMask.h"
 #include "CEffectLayerParams.h"
 #include "CRenderGeneration.h"
+#include "CStyledLayer.h"
 #include "IVdPage.h"
 #include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 
 #include <algorithm>
@@ -62,6 +64,24 @@ void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo
 
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
 
+QRectF CEffectLayerObject::coverRect() const
+{
+    const QRectF page = pageRect();
+    // A fill is a layer of the page's own; an adjustment acts on all that lies below, as far
+    // as a view shows it: also where it hangs off the page.
+    if (page.isEmpty() || !CEffectLayerAdjuster::keepsAlpha(effectParamsJson()))
+        return page;
+    QRectF cover = page;
+    for (CVDRootObject *obj : objectsBelow()) {
+        const QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (item && item->isVisible())
+            cover |= CStyledLayer::sceneReach(obj, item->mapRectToScene(item->boundingRect() | item->childrenBoundingRect()));
+    }
+    if (const QGraphicsScene *view = scene())
+        cover = cover.intersected(view->sceneRect()) | page;
+    return cover.toAlignedRect();
+}
+
 QRectF CEffectLayerObject::fillRect() const
 {
     const QRectF page = pageRect();
@@ -75,7 +95,7 @@ QRectF CEffectLayerObject::fillRect() const
 
 QRectF CEffectLayerObject::boundingRect() const
 {
-    const QRectF rect = pageRect();
+    const QRectF rect = coverRect();
     return rect.isEmpty() ? CBaseObject::boundingRect() : sceneTransform().inverted().mapRect(rect);
 }
 
@@ -89,6 +109,8 @@ QList<CVDRootObject *> CEffectLayerObject::objectsBelow() const
 
 void CEffectLayerObject::clearLayerEffectCache(int)
 {
+    // What lies below moved or the page changed: so may the reach of the layer.
+    prepareGeometryChange();
     m_adjusted = QImage();
     m_below = QImage();
     m_generation = 0;
@@ -96,7 +118,7 @@ void CEffectLayerObject::clearLayerEffectCache(int)
 
 QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) const
 {
-    const QRect area = pageRect().toAlignedRect();
+    const QRect area = coverRect().toAlignedRect();
     if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
         return QImage();
     QImage composite = newClearedImage(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -119,7 +141,7 @@ void CEffectLayerObject::refresh()
 {
     const QList<CVDRootObject *> below = objectsBelow();
     const QString json = effectParamsJson();
-    const QRectF rect = pageRect();
+    const QRectF rect = coverRect();
     const QRectF fill = fillRect();
     if (cacheCurrent(below, json, rect, fill))
         return;
@@ -208,7 +230,7 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
         || CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this)) || CClipMask::isClipped(this)
         || !CEffectLayerAdjuster::keepsAlpha(json))
         return false;
-    const QRectF rect = pageRect();
+    const QRectF rect = coverRect();
     // A view already painted keeps the adjusted picture: drawing it costs less.
     if (!m_adjusted.isNull() && cacheCurrent(objectsBelow(), json, rect, fillRect()))
         return false;
@@ -245,7 +267,7 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     painter->save();
     // Page pixels, whatever the layer's own frame.
     painter->setWorldTransform(sceneTransform().inverted() * painter->worldTransform());
-    const QRect area = pageRect().toAlignedRect();
+    const QRect area = coverRect().toAlignedRect();
     QPaintDevice *device = painter->device();
     const bool onPicture = device && device->devType() == QInternal::Image;
     // A fill is a layer of its own colour: it covers see-through parts below as well.

@@ -39,6 +39,8 @@ public:
 private:
     QList<CVDRootObject *> objectsBelow() const;
     QRectF pageRect() const;
+    // The page, and for an adjustment what lies below beyond it within the scene: page pixels.
+    QRectF coverRect() const;
     // Whether the composite below and its adjusted form are those of what lies below now.
     bool cacheCurrent(const QList<CVDRootObject *> &below, const QString &json, const QRectF &rect,
                       const QRectF &fill) const;

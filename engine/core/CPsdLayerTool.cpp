@@ -457,6 +457,9 @@ bool CPsdLayerTool::setPsdAdjustLayerInfo(CVDRootObject *obj, PSDLayerRecord *re
         return true;
     if (record->adjustment)
         fillAdjustment(params, *record->adjustment, obj, parser);
+    // The file's colour has no alpha: a see-through colour is the fill's opacity.
+    if (auto *p = kindParams<CELPureColorParams>(params))
+        p->color.setAlpha(qRound(p->color.alpha() * record->fillOpacity / 255.0));
     obj->setOtherParams(QStringLiteral("effectlayer_params"), params->toJson());
     return true;
 }

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPainter>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -83,6 +84,46 @@ bool runOnApplicationThread(const std::function<void()> &work, const CPsdPageBui
         handoff->changed.wait(&handoff->mutex, WaitPollMs);
     }
     return true;
+}
+
+// How far a channel of the page background's layer may stray from what its property draws:
+// a CMYK file's colours come back through its profile.
+constexpr int BackgroundTolerance = 6;
+
+// The page background this application wrote as the file's bottom layer, when the layer
+// still shows just that background; null otherwise (another program painted on it, moved,
+// faded or masked it: then it is a layer like any other).
+std::unique_ptr<CPageBgProp> writtenBackground(IVdPage *page, const PSDLayerMaskSection *section, CPePsdParser *parser)
+{
+    PSDLayerRecord *record = section->layers.first();
+    if (record->pageBackground.isEmpty() || record->parentId != 0 || record->sectionKind != psd_section_none
+        || !record->visible || record->opacity != 255 || record->blendKey != QLatin1String("norm")
+        || record->clipping || parser->hasPixelMask(record->layerId)
+        || QRectF(record->bounds()) != page->getPageRect())
+        return nullptr;
+    auto property = std::make_unique<CPageBgProp>();
+    const QImageEx *layer = parser->getLayerImage(record->layerId);
+    if (!layer || !property->fromBytes(record->pageBackground))
+        return nullptr;
+    QImage drawn(layer->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.fillRect(drawn.rect(), property->createBrushByProp(QRectF(drawn.rect())));
+    }
+    const QImage pixels = layer->convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAbs(qRed(a[x]) - qRed(b[x])) > BackgroundTolerance
+                || qAbs(qGreen(a[x]) - qGreen(b[x])) > BackgroundTolerance
+                || qAbs(qBlue(a[x]) - qBlue(b[x])) > BackgroundTolerance
+                || qAbs(qAlpha(a[x]) - qAlpha(b[x])) > BackgroundTolerance)
+                return nullptr;
+        }
+    }
+    return property;
 }
 
 // The mask over its rectangle joined with reach, hiding where it did not lie before.
@@ -178,13 +219,19 @@ void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
             }
         }
     } else {
-        CPageBgProp background;
-        background.setFillType(0);
-        background.setFillEnable(true);
-        background.setUseTransparentImage(true);
-        page->setBackground(&background, false);
-        m_framework->applyPageBackground(page, &background, true);
+        std::unique_ptr<CPageBgProp> background = writtenBackground(page, section, parser);
+        const bool written = background != nullptr;
+        if (!written) {
+            background = std::make_unique<CPageBgProp>();
+            background->setFillType(0);
+            background->setFillEnable(true);
+            background->setUseTransparentImage(true);
+        }
+        page->setBackground(background.get(), false);
+        m_framework->applyPageBackground(page, background.get(), true);
         for (PSDLayerRecord *record : section->layers) {
+            if (written && record == section->layers.first())
+                continue;
             CVDRootObject *object = importLayer(page, record, parser);
             if (!object)
                 continue;

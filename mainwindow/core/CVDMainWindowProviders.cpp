@@ -116,6 +116,8 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         return processBiestampImage(id);
     if (id.startsWith(QLatin1String("vdtstamp")))
         return processFileThumbnail(id);
+    if (id.startsWith(QLatin1String("layeredpicture")))
+        return processLayeredPicture(id);
     if (id.startsWith(QLatin1String("masksetup"))) {
         CVDRootObject *selected = getSelectedObject();
         if (!selected)

@@ -222,7 +222,9 @@ QSizeF CVDMainWindow::getCanvasSize()
 
 void CVDMainWindow::adjustCanvasPosAndSizeImpl(int dx, int dy, double, double, int width, int height)
 {
-    moveCanvasObjects(dx, dy, width, height);
+    // The view shows the whole new page, as after opening.
+    if (moveCanvasObjects(dx, dy, width, height))
+        changeViewZoom(FitZoomIndex, false);
 }
 
 void CVDMainWindow::doCutCanvasImpl(int dx, int dy, double, double, int width, int height)

@@ -4,6 +4,7 @@
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
+#include "CPsdPageBuilder.h"
 #include "CStampImageSet.h"
 #include "CVDAppSetting.h"
 #include "FileThumbnails.h"
@@ -19,6 +20,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QSizeF>
+#include <QUrl>
 #include <QGraphicsScene>
 #include <QtDebug>
 
@@ -231,6 +233,23 @@ QImage CVDMainWindow::processFileThumbnail(const QString &id)
     }
     return fitted(FileThumbnails::packagePreview(
         path, CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp"), size.toSize()));
+}
+
+QImage CVDMainWindow::processLayeredPicture(const QString &id)
+{
+    const QVariantMap query = parseImageProviderQuery(id);
+    const QSize size(int(doubleOf(query, "width")), int(doubleOf(query, "height")));
+    const QString path =
+        PlatformPaths::toLocalPath(QUrl::fromPercentEncoding(query.value(QStringLiteral("url")).toString().toUtf8()));
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    // The flattened picture the file stores, or its small one where that cannot be read.
+    QImage picture = CPsdPageBuilder::flattenedPicture(path);
+    if (picture.isNull())
+        picture = FileThumbnails::psdThumbnail(path);
+    if (picture.isNull() || size.isEmpty() || (picture.width() <= size.width() && picture.height() <= size.height()))
+        return picture;
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage CVDMainWindow::processPreviewImage()

@@ -182,6 +182,8 @@ public:
     bool thumbnailBlock(int code, const QVariantMap &query, bool tinted, QByteArray &block, QSize &size);
     QImage processBiestampImage(const QString &id);
     QImage processFileThumbnail(const QString &id);
+    // A layered file's flattened picture, within "width" and "height" of the query.
+    QImage processLayeredPicture(const QString &id);
     QImage processPreviewImage();
     QImage processBinaryColorImage();
     Q_INVOKABLE void updateAttributeHistogram();

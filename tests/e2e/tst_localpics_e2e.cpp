@@ -264,6 +264,39 @@ private slots:
         QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Select));
     }
 
+    // The browser shows a PSD by the picture it stores, as it shows any other picture.
+    void browserShowsAPsd()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("layered"));
+        QVERIFY(QDir().mkpath(folder));
+        QImage stored(160, 100, QImage::Format_RGB32);
+        stored.fill(QColor(200, 60, 60));
+        QFile psd(folder + QStringLiteral("/poster.psd"));
+        QVERIFY(psd.open(QIODevice::WriteOnly));
+        psd.write(PsdBytes::withThumbnail(stored, QSize(1600, 1000)));
+        psd.close();
+        CVDMainWindow *window = E2E::window();
+        window->setCurDirectory(folder);
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeBrowse")));
+        QVERIFY(E2E::click(QStringLiteral("homeBrowse")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("browseCtrl")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("browseCurrentName")), QStringLiteral("poster.psd"), ScanMs);
+        QQuickItem *shown = E2E::item(QStringLiteral("browseCurrentImage"));
+        constexpr int ImageReady = 1; // Image.Ready of QML
+        QTRY_COMPARE(shown->property("status").toInt(), ImageReady);
+        const QSizeF painted(shown->property("paintedWidth").toReal(), shown->property("paintedHeight").toReal());
+        QVERIFY2(painted.width() > painted.height() && painted.height() > 0,
+                 qPrintable(QStringLiteral("%1 x %2").arg(painted.width()).arg(painted.height())));
+        E2E::shot(QStringLiteral("07-browser-psd"));
+        QVERIFY(E2E::click(QStringLiteral("browseClose")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
+        // Opened from the home page, the browser gives it back.
+        QTRY_COMPARE(window->getPageIndex(), 0);
+        QVERIFY(E2E::click(QStringLiteral("homeContinue")));
+        QTRY_COMPARE(window->getPageIndex(), 1);
+    }
+
     // Each cell gives the picture's width first as it is shown (a JPEG's EXIF quarter turn
     // counted), and a layered document its own size. The open tab follows a change of folder.
     void cellsShowWidthByHeight()

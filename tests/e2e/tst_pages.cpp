@@ -8,12 +8,14 @@
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "CVDMainWindow.h"
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MultiPageListWidget.h"
+#include "effectlayer/CELReverseParams.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -113,6 +115,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1280 × 720"));
+        // Seen at 100 %, the page is larger than the view.
+        QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
         QVERIFY(E2E::waitForItem(QStringLiteral("topCanvas")));
         QVERIFY(E2E::click(QStringLiteral("topCanvas")));
         QTRY_VERIFY(E2E::item(QStringLiteral("canvasWidthField"))->isVisible());
@@ -126,6 +131,16 @@ private slots:
         QTest::keyClick(E2E::viewOf(E2E::item(QStringLiteral("canvasWidthField"))), Qt::Key_Return);
         QTRY_COMPARE(E2E::itemText(QStringLiteral("statusSize")), QStringLiteral("1000 × 720"));
         QCOMPARE(E2E::window()->GetCurrentPage()->getPageSize(), QSizeF(1000, 720));
+        // The view fits the new page, as after opening: within the view, filling it one way.
+        QTRY_VERIFY(E2E::itemText(QStringLiteral("statusZoom")) != QLatin1String("100.0%"));
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        const QRect shown = view->mapFromScene(E2E::window()->GetCurrentPage()->getPageRect()).boundingRect();
+        const QRect viewport = view->viewport()->rect();
+        constexpr double Filled = 0.75;
+        QVERIFY(viewport.contains(shown));
+        QVERIFY2(shown.width() > Filled * viewport.width() || shown.height() > Filled * viewport.height(),
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                .arg(shown.width()).arg(shown.height()).arg(viewport.width()).arg(viewport.height())));
         E2E::shot(QStringLiteral("01-canvas-width"));
     }
 
@@ -299,6 +314,47 @@ private slots:
         QTRY_COMPARE(page->getPageSize(), before);
         QCOMPARE(band->getRotate(), angle);
         E2E::shot(QStringLiteral("10-turned-back"));
+    }
+
+    // Cropped to a small picture under an invert adjustment layer, the large picture below
+    // it that now hangs off the page shows inverted there too, as it does on the page.
+    void cropToAnObjectUnderAnInvert()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        window->setDocInfo({{"docWidth", 400}, {"docHeight", 300}, {"docRatio", 72}, {"docBgColor", "white"}});
+        window->doNewDocument(QString(), 0, 45, 873, 755);
+        QTRY_VERIFY(window->GetCurrentPage() && window->GetCurrentPage()->getPageSize() == QSizeF(400, 300));
+        IVdPage *page = window->GetCurrentPage();
+        QImage picture(300, 200, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 40, 40));
+        CVDRootObject *large = framework->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(large && page->addObject(large, QPointF(50, 50), false, false));
+        picture = QImage(100, 80, QImage::Format_ARGB32);
+        picture.fill(QColor(40, 40, 200));
+        CVDRootObject *small = framework->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(small && page->addObject(small, QPointF(150, 110), false, false));
+        CVDRootObject *invert = framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        QVERIFY(invert);
+        invert->setOtherParams(QStringLiteral("effectlayer_params"), CELReverseParams().toJson());
+        invert->setSize(page->getPageSize(), false, false);
+        QVERIFY(page->insertObject(nullptr, nullptr, invert, false, false, false));
+        page->selectObject(small);
+        QVERIFY(E2E::click(QStringLiteral("topCanvas")));
+        QQuickItem *crop = E2E::waitForItem(QStringLiteral("canvasCropToObject"));
+        QVERIFY(crop);
+        QTRY_VERIFY(crop->isVisible() && crop->isEnabled());
+        QVERIFY(E2E::real::click(QStringLiteral("canvasCropToObject")));
+        QTRY_COMPARE(page->getPageSize(), QSizeF(100, 80));
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        const auto shownAt = [view](const QPointF &scene) {
+            return QColor(view->viewport()->grab().toImage().pixel(view->mapFromScene(scene)));
+        };
+        const QColor inverted(55, 215, 215);
+        QTRY_COMPARE(shownAt(QPointF(50, 40)), QColor(215, 215, 55));
+        QTRY_COMPARE(shownAt(QPointF(-40, -20)), inverted);
+        QTRY_COMPARE(shownAt(QPointF(150, 100)), inverted);
+        E2E::shot(QStringLiteral("11-cropped-under-invert"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
+#include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
 #include "CObjectHelper.h"
 #include "CObjectListModel.h"
@@ -18,6 +19,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "TextLayerRecord.h"
+#include "effectlayer/CELReverseParams.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -199,6 +201,32 @@ QString captionText()
     return caption ? caption->property("text").toString() : QString();
 }
 
+// The current page as the canvas draws it, at 100 %: the view's own zoom may differ.
+QImage canvasPicture()
+{
+    IVdPage *page = E2E::window()->GetCurrentPage();
+    return page ? page->renderAreaToImage(page->getPageRect(), Qt::transparent).convertToFormat(QImage::Format_ARGB32)
+                : QImage();
+}
+
+// Pixels of two pictures of one size that differ beyond a text's edges redrawn; all when
+// the sizes differ.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    constexpr int Tolerance = 3;
+    if (a.size() != b.size() || a.isNull())
+        return qMax(1, b.width() * b.height());
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > Tolerance || qAbs(qGreen(p) - qGreen(q)) > Tolerance
+                || qAbs(qBlue(p) - qBlue(q)) > Tolerance)
+                ++count;
+        }
+    return count;
+}
+
 // The layer panel's rows, top first, as "name" or "name (locked)".
 QStringList layerRows()
 {
@@ -349,8 +377,10 @@ private slots:
 
     // ---- Layered PSD files ------------------------------------------------------------------
 
-    // A document of a picture, a group and a text on a white page, written by the engine and
-    // opened as a file handed over on the command line, saved through Save As as a PSD.
+    // A document of a picture with a drop shadow, a group at 48 %, a text and an invert
+    // adjustment layer on a white page, written by the engine and opened as a file handed
+    // over on the command line, saved through Save As as a PSD and opened again: the canvas
+    // shows what it showed and the layer list is the same.
     void saveAsPsdKeepsEveryObjectAsALayer()
     {
         CVDMainWindow *window = E2E::window();
@@ -365,7 +395,14 @@ private slots:
         CVDRootObject *photo = framework->createObjectFromImage(3, picture, 0, true, page);
         QVERIFY(photo && page->addObject(photo, QPointF(40, 40), false, false));
         photo->setOtherParams(QStringLiteral("object_name"), QStringLiteral("photo"));
+        CLSLayerStyleAllParams style;
+        ShadowParams shadow;
+        shadow.enable = true;
+        shadow.angle = 120;
+        style.dropShadows << shadow;
+        photo->setOtherParams(QStringLiteral("layerStyleData"), style.paramsToJson());
         CVDRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("frame"));
+        group->setOpacity(48);
         picture.fill(QColor(230, 180, 40));
         CVDRootObject *member = framework->createObjectFromImage(3, picture, 0, true, page);
         QVERIFY(member && page->insertObject(group, nullptr, member, false, false, false));
@@ -388,6 +425,12 @@ private slots:
         QDataStream stream(&buffer);
         QVERIFY(words->SetSpecialProperty(CTextObject::LayerPayload, stream, false));
         words->setOtherParams(QStringLiteral("object_name"), QStringLiteral("greeting"));
+        CVDRootObject *invert = framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        QVERIFY(invert);
+        invert->setOtherParams(QStringLiteral("object_name"), QStringLiteral("invert"));
+        invert->setOtherParams(QStringLiteral("effectlayer_params"), CELReverseParams().toJson());
+        invert->setSize(page->getPageSize(), false, false);
+        QVERIFY(page->insertObject(nullptr, nullptr, invert, false, false, false));
         // Written by the document built here, handed over as a file of its own.
         const QString pvd = tmp(QStringLiteral("layers.pvd"));
         QVERIFY(built->saveToFile(tmp(QStringLiteral("built.pvd")), 0, 0, false, false) > 0);
@@ -396,7 +439,7 @@ private slots:
         window->processArguments({pvd});
         QTRY_VERIFY(framework->getCurrentDocument() != built);
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), pvd);
-        QTRY_COMPARE(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size(), 4);
+        QTRY_COMPARE(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size(), 5);
         E2E::shot(QStringLiteral("10-psd-source"));
 
         Steps steps;
@@ -421,10 +464,11 @@ private slots:
         for (const char *name : {"photo", "inside", "greeting", "BackGround"})
             QVERIFY2(labels.contains(QLatin1String(name)), qPrintable(labels.join(QLatin1Char('|'))));
 
-        // The saved file opened again, its text kept editable: the rows come back with the
-        // white page as the locked bottom row.
+        // The saved file opened again, its text kept editable: the same rows come back, and
+        // the white page stays the page's background, which the invert leaves white.
         const QStringList rowsBefore = layerRows();
-        QCOMPARE(rowsBefore.size(), 4);
+        QCOMPARE(rowsBefore.size(), 5);
+        const QImage shown = canvasPicture();
         IDocument *saved = framework->getCurrentDocument();
         QVERIFY(!saved->isModified());
         window->closeCurrentDocument();
@@ -446,7 +490,10 @@ private slots:
         QVERIFY2(question.contains(QStringLiteral("rasterization")), qPrintable(question));
         QTRY_VERIFY(framework->getCurrentDocument() && framework->getCurrentDocument() != saved);
         IDocument *reopened = framework->getCurrentDocument();
-        QTRY_COMPARE(layerRows(), rowsBefore + QStringList{QStringLiteral("BackGround (locked)")});
+        QTRY_COMPARE(layerRows(), rowsBefore);
+        E2E::shot(QStringLiteral("13-psd-reopened"));
+        QTRY_VERIFY2(differingPixels(canvasPicture(), shown) <= shown.width() * shown.height() / 200,
+                     qPrintable(QStringLiteral("%1 pixels differ").arg(differingPixels(canvasPicture(), shown))));
         CVDRootObject *greeting = nullptr;
         for (CVDRootObject *object : reopened->getCurrentPage()->getAllObjects()) {
             if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("greeting"))
@@ -455,7 +502,6 @@ private slots:
         QVERIFY(greeting);
         QCOMPARE(greeting->getCreateType(), int(ObjectType::Text));
         QVERIFY(greeting->getOtherParams(QStringLiteral("document_data")).toString().contains(QStringLiteral("Hello")));
-        E2E::shot(QStringLiteral("13-psd-reopened"));
     }
 
     // Clicks made on the canvas while a save writes go nowhere once it ends: they neither

@@ -28,6 +28,9 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ViewZoomRules.h"
+#include "effectlayer/CELReverseParams.h"
+#include "WindowNames.h"
+#include "ZoomTable.h"
 
 #include <QGuiApplication>
 #include <QGraphicsView>
@@ -392,11 +395,16 @@ private slots:
     {
         newCanvas(1000, 500);
         CVDRootObject *object = box(100, 50, 40, 30);
+        window()->changeViewZoom(ZoomTable::ActualSizeIndex, false);
         window()->adjustCanvasPosAndSize(-30, 15, 1.0, 1.0, 940, 530);
         QCOMPARE(page()->getPageSize(), QSizeF(940, 530));
         QCOMPARE(object->getPos(), QPointF(70, 65));
+        // The view fits the new page, as after opening.
+        QCOMPARE(window()->d->m_zoomIndex, FitZoomIndex);
+        window()->changeViewZoom(ZoomTable::ActualSizeIndex, false);
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(page()->getPageSize(), QSizeF(1000, 500));
+        QCOMPARE(window()->d->m_zoomIndex, FitZoomIndex);
         QCOMPARE(object->getPos(), QPointF(100, 50));
 
         // Sides outside the image limits push nothing.
@@ -404,6 +412,33 @@ private slots:
         window()->adjustCanvasPosAndSize(0, 0, 1.0, 1.0, 0, 500);
         window()->adjustImageSize(1000, 500, 40000, 500, 300, 300);
         QCOMPARE(CUndoRedo::GetInstance()->count(), commands);
+    }
+
+    // Cut to a small picture, a large one hangs off the new page on every side: the view
+    // shows that part through the invert above it too, not in its own colours.
+    void anAdjustmentActsOnWhatHangsOffACutPage()
+    {
+        newCanvas(400, 300);
+        placePicture(page(), solidPicture(QSize(300, 200), QColor(200, 40, 40)), QPointF(50, 50));
+        CVDRootObject *small = placePicture(page(), solidPicture(QSize(100, 80), QColor(40, 40, 200)), QPointF(150, 110));
+        CVDRootObject *layer = GetFramework()->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), CELReverseParams().toJson());
+        layer->setSize(page()->getPageSize(), false, false);
+        page()->insertObject(nullptr, nullptr, layer, false, false, false);
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        CVDGraphicsView *view = window()->getCurrentCanvasView();
+        const auto shownAt = [view](const QPointF &scene) {
+            return QColor(view->viewport()->grab().toImage().pixel(view->mapFromScene(scene)));
+        };
+        page()->selectObject(small);
+        window()->doCutCanvasForObject();
+        QCOMPARE(page()->getPageSize(), QSizeF(100, 80));
+        const QColor inverted(55, 215, 215);
+        // Inside the new page, and off it to the left and above.
+        QTRY_COMPARE(shownAt(QPointF(50, 40)), QColor(215, 215, 55));
+        QTRY_COMPARE(shownAt(QPointF(-40, -20)), inverted);
+        QTRY_COMPARE(shownAt(QPointF(150, 100)), inverted);
     }
 
     void imageSizeScalesEveryObject()

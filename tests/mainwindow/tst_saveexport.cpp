@@ -40,6 +40,16 @@
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CELReverseParams.h"
+#include "effectlayer/CELBlackWhiteParams.h"
+#include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELColorBalanceParams.h"
+#include "effectlayer/CELCurveParams.h"
+#include "effectlayer/CELExposureParams.h"
+#include "effectlayer/CELHslAdjustParams.h"
+#include "effectlayer/CELPosterizeParams.h"
+#include "effectlayer/CELSaturationParams.h"
+#include "effectlayer/CELSelectiveColorParams.h"
+#include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdLayerEffects.h"
@@ -64,6 +74,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -2465,6 +2476,154 @@ private slots:
         }
         const QString difference = jsonDifference(was, is, tolerance, bothKeys);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Each kind of layer the application makes, on a white page with pictures and a hidden
+    // layer below it: saved and opened again, the page looks as it did and lists the same
+    // layers; the page background stays paper that adjustment layers leave alone.
+    void psdLayerKindsReadBackAsShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"invert", "levels", "brightness and contrast", "curves", "exposure", "saturation",
+                                 "hue and saturation", "colour balance", "black and white", "posterize", "threshold",
+                                 "selective colour", "solid fill", "gradient fill", "drop shadow", "stroke", "mask",
+                                 "clipping", "group at 48 % multiplied", "text"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void psdLayerKindsReadBackAsShown()
+    {
+        QFETCH(QString, kind);
+        constexpr int Width = 160;
+        constexpr int Height = 120;
+        newCanvas(Width, Height, 144);
+        window()->setDocInfo({{"docRatio", 144}});
+        IVdPage *page = window()->GetCurrentPage();
+        psdPicture("left", QRect(10, 10, 60, 90), QColor(200, 60, 30));
+        psdPicture("shade", QRect(50, 30, 70, 60), QColor(20, 120, 220, 128));
+        psdPicture("hidden", QRect(90, 20, 40, 40), Qt::green)->setShowContent(false, false, false, false);
+        CELBrightContrastParams brightness;
+        brightness.bright = 40;
+        brightness.contrast = 20;
+        CELExposureParams exposure;
+        exposure.exposure = 0.5;
+        CELSaturationParams saturation;
+        saturation.saturation = -60;
+        CELColorBalanceParams balance;
+        balance.cyanMidtones = 40;
+        CELPosterizeParams posterize;
+        CELThresholdParams threshold;
+        CELPureColorParams solid;
+        solid.color = QColor(255, 200, 0, 160);
+        CELGradiantColorParams gradient;
+        gradient.stops = QStringLiteral(
+            "[{\"position\":0,\"color\":\"#80ff0000\"},{\"position\":1,\"color\":\"#800000ff\"}]");
+        gradient.beginPos = QStringLiteral("0.5,1");
+        gradient.endPos = QStringLiteral("0.5,0");
+        gradient.angle = 90;
+        gradient.scale = 70;
+        CELLevelParams levels;
+        levels.lowInput[0] = 10;
+        levels.highInput[0] = 240;
+        levels.gamma[0] = 1.5;
+        const QMap<QString, QString> adjustments{{"invert", CELReverseParams().toJson()},
+                                                 {"levels", levels.toJson()},
+                                                 {"brightness and contrast", brightness.toJson()},
+                                                 {"curves", CELCurveParams().toJson()},
+                                                 {"exposure", exposure.toJson()},
+                                                 {"saturation", saturation.toJson()},
+                                                 {"hue and saturation", CELHslAdjustParams().toJson()},
+                                                 {"colour balance", balance.toJson()},
+                                                 {"black and white", CELBlackWhiteParams().toJson()},
+                                                 {"posterize", posterize.toJson()},
+                                                 {"threshold", threshold.toJson()},
+                                                 {"selective colour", CELSelectiveColorParams().toJson()},
+                                                 {"solid fill", solid.toJson()},
+                                                 {"gradient fill", gradient.toJson()}};
+        if (adjustments.contains(kind)) {
+            psdEffectLayer("adjustment", adjustments.value(kind));
+        } else if (kind == QLatin1String("drop shadow") || kind == QLatin1String("stroke")) {
+            CLSLayerStyleAllParams style;
+            if (kind == QLatin1String("stroke")) {
+                StrokeParams stroke;
+                stroke.enable = true;
+                style.strokes << stroke;
+            } else {
+                ShadowParams shadow;
+                shadow.enable = true;
+                shadow.angle = 120;
+                style.dropShadows << shadow;
+            }
+            psdPicture("styled", QRect(60, 60, 40, 30), Qt::yellow)
+                ->setOtherParams(QStringLiteral("layerStyleData"), style.paramsToJson());
+        } else if (kind == QLatin1String("mask")) {
+            QImage mask(40, 30, QImage::Format_Grayscale8);
+            for (int x = 0; x < mask.width(); ++x)
+                for (int y = 0; y < mask.height(); ++y)
+                    mask.setPixel(x, y, qRgb(x * 6, x * 6, x * 6));
+            QVERIFY(psdPicture("masked", QRect(60, 60, 40, 30), Qt::magenta)
+                        ->addMaskImage(mask, true, false, QRectF(60, 60, 40, 30), 0, false, false));
+        } else if (kind == QLatin1String("clipping")) {
+            page->setClipMask(psdPicture("clipped", QRect(30, 50, 80, 60), Qt::darkGreen), false);
+        } else if (kind == QLatin1String("group at 48 % multiplied")) {
+            CVDRootObject *folder = page->createGroup(nullptr, nullptr, QStringLiteral("folder"));
+            psdPicture("member", QRect(20, 40, 60, 40), Qt::cyan, folder);
+            psdPicture("over", QRect(60, 60, 60, 40), Qt::darkMagenta, folder)->setOpacity(70);
+            folder->setOpacity(48);
+            folder->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        } else {
+            QVERIFY(psdText("hey", psdTextRecord(LineEndAlignment)));
+        }
+        const QRectF area(0, 0, Width, Height);
+        const QImage shown = page->renderAreaToImage(area, Qt::transparent).convertToFormat(QImage::Format_ARGB32);
+        const QString layers = treeOf(page->getObjects());
+        const QString path = tmp(QStringLiteral("kind.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+
+        window()->messageAnswer = CVDMsgBox::ResultNo;
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(path, false, true, true, 0, QString());
+        IVdPage *opened = window()->GetCurrentPage();
+        QVERIFY(opened && opened != page);
+        QCOMPARE(treeOf(opened->getObjects()), layers);
+        const QImage again = opened->renderAreaToImage(area, Qt::transparent).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(again.size(), shown.size());
+        // A text's edges are drawn again: a few of their pixels may differ.
+        constexpr int Tolerance = 3;
+        constexpr int EdgePixels = Width * Height / 200;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                const QRgb q = again.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > Tolerance || qAbs(qGreen(p) - qGreen(q)) > Tolerance
+                    || qAbs(qBlue(p) - qBlue(q)) > Tolerance || qAbs(qAlpha(p) - qAlpha(q)) > Tolerance) {
+                    if (!differing)
+                        qInfo("first difference at %d,%d: %08x shown, %08x read back", x, y, p, q);
+                    ++differing;
+                }
+            }
+        QVERIFY2(differing <= EdgePixels, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    }
+
+    // The picture browser shows a PSD by the flattened picture it stores, within the size asked.
+    void psdBrowsesAsItsFlattenedPicture()
+    {
+        newCanvas(400, 200);
+        psdPicture("left", QRect(0, 0, 200, 200), Qt::red);
+        psdPicture("right", QRect(200, 0, 200, 200), Qt::blue);
+        const QString path = tmp(QStringLiteral("browsed #1 & more.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        const QString url = QString::fromLatin1(QUrl::toPercentEncoding(QUrl::fromLocalFile(path).toString()));
+        const QImage shown = window()->requestImage(
+            QStringLiteral("layeredpicture?url=%1&width=100&height=100").arg(url), nullptr, QSize());
+        QCOMPARE(shown.size(), QSize(100, 50));
+        QCOMPARE(QColor(shown.pixel(10, 25)), QColor(Qt::red));
+        QCOMPARE(QColor(shown.pixel(90, 25)), QColor(Qt::blue));
+        QVERIFY(window()->requestImage(QStringLiteral("layeredpicture?url=%1&width=100&height=100")
+                                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(tmp("none.psd")))),
+                                       nullptr, QSize())
+                    .isNull());
     }
 
     // Another program reads every layer of the round-trip file with its opacity, and its composite.

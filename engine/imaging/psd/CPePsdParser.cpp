@@ -25,6 +25,7 @@
 #include <QtDebug>
 
 #include <climits>
+#include <limits>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cmath>
@@ -557,6 +558,9 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                 r.blendKey = QString::fromLatin1(s.key());
         } else if (key == "lspf" && length >= 4) {
             r.locked = s.u32() != 0;
+        } else if (key == kPageBackgroundKey && length <= quint64(std::numeric_limits<int>::max())) {
+            if (const uchar *bytes = s.take(qint64(length)))
+                r.pageBackground = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
         } else if (key == "iOpa" && length >= 1) {
             r.fillOpacity = s.u8();
         } else if (key == "TySh") {

@@ -559,6 +559,8 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
             put32(locks, 0x80000000u);
             extra += block("lspf", locks);
         }
+        if (!r.pageBackground.isEmpty())
+            extra += block(kPageBackgroundKey, r.pageBackground);
         if (r.fillOpacity != 255) {
             QByteArray fill;
             put8(fill, r.fillOpacity);

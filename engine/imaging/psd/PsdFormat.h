@@ -16,5 +16,7 @@ constexpr double kPercent = 100.0;
 // A text block's orientation.
 constexpr int kHorizontal = 1;
 constexpr int kVertical = 2;
+// The layer block that marks the page background this application writes under its layers.
+constexpr char kPageBackgroundKey[] = "ivBg";
 
 } // namespace PsdFormat

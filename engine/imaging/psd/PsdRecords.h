@@ -139,6 +139,9 @@ struct PSDLayerRecord {
     double maskDensity = 1.0;
     double maskFeather = 0.0;
     bool hasVectorMask = false;
+    // The writing application's page background that this layer stands for (its own bytes);
+    // empty for every other layer.
+    QByteArray pageBackground;
 
     int sectionKind = psd_section_none;
     psd_layer_type layerKind = psd_layer_type_normal;

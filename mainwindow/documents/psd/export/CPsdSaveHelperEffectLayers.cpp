@@ -275,9 +275,14 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         return;
     PSDAdjustmentData &data = *record->addAdjustmentData();
     switch (kind) {
-    case psd_layer_type_solid_color:
-        data.fillColor = kindParams<CELPureColorParams>(json).color;
+    case psd_layer_type_solid_color: {
+        const QColor colour = kindParams<CELPureColorParams>(json).color;
+        data.fillColor = colour;
+        // The file's colour has no alpha: a see-through colour is the fill's opacity.
+        if (colour.isValid())
+            record->fillOpacity = quint8(colour.alpha());
         break;
+    }
     case psd_layer_type_gradient_fill: {
         const auto p = kindParams<CELGradiantColorParams>(json);
         data.gradient.flag = 1;

@@ -6,6 +6,7 @@
 
 #include "CClipMask.h"
 #include "CMaskItem.h"
+#include "CPageBgProp.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -253,8 +254,14 @@ void CPsdSaveHelper::addBackgroundLayer(IVdPage *page)
     CVDTranslator *translator = CVDTranslator::GetInstance();
     const QString name = translator ? translator->getString(QStringLiteral("IDS_VP_BACKGROUND"), QStringLiteral("BackGround"))
                                     : QStringLiteral("background");
-    if (PSDLayerRecord *record = m_saver->addImageLayer(name, QPoint(0, 0), background, false))
-        record->locked = true;
+    PSDLayerRecord *record = m_saver->addImageLayer(name, QPoint(0, 0), background, false);
+    if (!record)
+        return;
+    record->locked = true;
+    // The page background is paper: adjustment layers leave it as it is. Read back, the layer
+    // becomes the page's background again, not a layer they would act on.
+    if (const CPageBgProp *property = page->getBackground())
+        record->pageBackground = property->toBytes();
 }
 
 void CPsdSaveHelper::addGuideLines()
