@@ -91,7 +91,10 @@ public:
     CEvaluateController *getEvaluateController() const { return m_evaluateController; }
     CVoiceToTextController *getVoiceToTextController() const { return m_voiceToTextController; }
     CPeScreenManage *getScreenManage() const { return m_screenManage; }
-    QSettings *transferSettings() const { return m_transferSettings; }
+    // For reading: every write goes through storeTransferValues.
+    const QSettings *transferSettings() const { return m_transferSettings; }
+    // Writes values into transfer.ini so that a full disk never cuts the file short.
+    void storeTransferValues(const QVector<QPair<QString, QVariant>> &values);
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
     const QTimer &messageBoxTimer() const { return m_msgBoxTimer; }
@@ -285,8 +288,6 @@ private:
 
     void openTransferSettings();
     void keepTransferValue(const QString &key, const QVariant &value);
-    // Writes values into transfer.ini so that a full disk never cuts the file short.
-    void storeTransferValues(const QVector<QPair<QString, QVariant>> &values);
     void collectLocalAddresses();
     // The reply relay's record and main controller, and its connections to the slots.
     void createMainController();
