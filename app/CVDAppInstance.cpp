@@ -130,6 +130,9 @@ void CVDAppInstance::init()
             Qt::UniqueConnection);
 
     CVDTranslator::GetInstance();
+    // Only the running instance gets here: no settings write of another can be under way.
+    for (const QString &path : {m_setting->getConfigPath(), m_setting->getUserSettingPath()})
+        SettingsFile::removeLeftovers(path);
     openTransferSettings();
     m_userToken = m_setting->getUserToken();
 

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -31,6 +32,7 @@ class CPeScreenManage;
 class CVoiceToTextController;
 class CPlatformAPI;
 class CVDAppSetting;
+class RefusalLog;
 class QSettings;
 class QWidget;
 
@@ -56,6 +58,8 @@ class CVDAppInstance : public QObject
     Q_PROPERTY(bool userIMLogined READ userIMLogined NOTIFY userIMLoginedChanged)
     Q_PROPERTY(QString loginUserName READ loginUserName NOTIFY loginUserNameChanged)
     Q_PROPERTY(bool forMobileDevice READ forMobileDevice NOTIFY forMobileDeviceChanged)
+    // The question about the offers of an unpaired sender now asked; empty when none waits.
+    Q_PROPERTY(QString offerQuestion READ offerQuestion NOTIFY offerQuestionChanged)
 
 public:
     static CVDAppInstance *GetInstance();
@@ -91,7 +95,10 @@ public:
     CEvaluateController *getEvaluateController() const { return m_evaluateController; }
     CVoiceToTextController *getVoiceToTextController() const { return m_voiceToTextController; }
     CPeScreenManage *getScreenManage() const { return m_screenManage; }
-    QSettings *transferSettings() const { return m_transferSettings; }
+    // For reading: every write goes through storeTransferValues.
+    const QSettings *transferSettings() const { return m_transferSettings; }
+    // Writes values into transfer.ini so that a full disk never cuts the file short.
+    void storeTransferValues(const QVector<QPair<QString, QVariant>> &values);
     QString downloadFolder() const { return m_downloadFolder; }
     int messagePollInterval() const { return m_messagePollInterval; }
     const QTimer &messageBoxTimer() const { return m_msgBoxTimer; }
@@ -140,9 +147,13 @@ public:
     QString getDownloadPath() const;
     // The phone dialog's window opened or closed: direct links are taken only while it is open.
     void setPhoneDialogOpen(bool open);
-    // The person's answer to the question of questionAsked: a file offered by a sender that
-    // never scanned this computer's QR code is received only on yes.
-    void answerQuestion(bool yes);
+    // The person's answer to the question of questionAsked: the files offered by a sender
+    // that never scanned this computer's QR code are received only on yes. The answer is
+    // for every offer of that sender still waiting.
+    Q_INVOKABLE void answerQuestion(bool yes);
+    // Refuses the offers of the sender asked about, and every later one, until the end of the run.
+    Q_INVOKABLE void refuseSender();
+    QString offerQuestion() const { return m_offerQuestion; }
     CSendFileModel *transferListModel() const { return m_transferListModel; }
 
     // ---- Self-update (CVDAppInstanceStartup.cpp): installers are never run here; the
@@ -208,8 +219,10 @@ signals:
     void forMobileDeviceChanged();
 
     void showMessageDialog(const QString &strTitle, const QString &strMessage);
-    // A yes or no question for the person; the answer comes back through answerQuestion.
+    // A yes or no question for the person, asked without holding the window; the answer
+    // comes back through answerQuestion or refuseSender.
     void questionAsked(const QString &title, const QString &text);
+    void offerQuestionChanged();
     void downloadFinish(const QString &strTag, bool bSuccess, const QString &strFilePath);
     void acceptNotify(const QString &strGUID, bool bP2P, const QString &strFilename, const QString &strUrl);
     void iphoneSendEnd(const QString &apiType, int nReponse);
@@ -285,8 +298,6 @@ private:
 
     void openTransferSettings();
     void keepTransferValue(const QString &key, const QVariant &value);
-    // Writes values into transfer.ini so that a full disk never cuts the file short.
-    void storeTransferValues(const QVector<QPair<QString, QVariant>> &values);
     void collectLocalAddresses();
     // The reply relay's record and main controller, and its connections to the slots.
     void createMainController();
@@ -359,7 +370,18 @@ private:
         QString question;
     };
     QList<AskedOffer> m_askedOffers;
+    QString m_offerQuestion;
+    QString m_askedFront; // the offer the question was asked for
+    // Senders the person refused for the rest of the run.
+    QSet<QString> m_refusedSenders;
+    // Offers refused without asking are logged through it, a flood as one line a while.
+    RefusalLog *m_offerRefusals = nullptr;
     void askAboutOffer(const AskedOffer &offer);
+    void refuseUnasked(const AskedOffer &offer, const QString &why);
+    // Takes the offers of the sender asked about out of the queue, with their answer.
+    void answerSender(bool yes);
+    // Drops the offers that no longer wait and asks about the first sender's.
+    void refreshQuestion();
     // Whether a received offer still waits for an answer (not answered, not expired).
     bool offerWaits(const QString &guid) const;
     int m_highestMessageId = 0;

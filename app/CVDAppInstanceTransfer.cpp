@@ -11,6 +11,8 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "FileDialogs.h"
+#include "Log.h"
+#include "RefusalLog.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -20,6 +22,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QString RecentTargetKey = QStringLiteral("transfer/recenttarget");
@@ -218,20 +222,24 @@ void CVDAppInstance::onFileSendReponse(const QString &strGUID, int nReponse)
 }
 
 void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &strFrom, const QString &strFilename,
-                                       int nFileSize, const QString &strFileDesc, const QString &strUrl, bool bP2P)
+                                       int nFileSize, const QString &, const QString &strUrl, bool bP2P)
 {
-    qDebug() << "onFileSendRequest" << strGUID << strFrom << strFilename << nFileSize << strFileDesc << bP2P;
+    // Nothing of an offer is logged before it is taken: a flood would fill the log.
     const bool later = m_autoReceive != 0 && (bP2P || m_autoReceive == 2);
     if (!bP2P && m_autoReceive != 0 && strUrl.isEmpty())
         return; // nothing to fetch: left for the user
     // A file through the relay from a sender that never scanned this computer's QR code is
     // neither stored nor opened before the person says so.
     if (!bP2P && m_mainController && !m_mainController->isPairedOffer(strGUID)) {
-        askAboutOffer({strGUID, strFrom, strFilename, strUrl, unpairedOfferQuestion(strFrom, strFilename, nFileSize)});
+        const AskedOffer offer{strGUID, strFrom, strFilename, strUrl, unpairedOfferQuestion(strFrom, strFilename, nFileSize)};
+        if (m_refusedSenders.contains(strFrom))
+            refuseUnasked(offer, QStringLiteral("its sender was refused for this run"));
+        else
+            askAboutOffer(offer);
         return;
     }
     auto answer = [this, strGUID, strFrom, strFilename, strUrl, bP2P] {
-        qDebug() << "accepting" << strGUID;
+        writeLog(QStringLiteral("transfer: accepting offer %1 of \"%2\" from %3").arg(strGUID, strFilename, strFrom));
         acceptFile(strGUID, strFrom, true, bP2P, strFilename, strUrl);
     };
     if (later)
@@ -242,36 +250,110 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
 
 void CVDAppInstance::askAboutOffer(const AskedOffer &offer)
 {
-    // A flood of offers is not a flood of questions: past this many waiting, they are refused.
+    // Offers that expired unanswered make room first; past this many waiting, the rest are
+    // refused. A sender's further offers join its first question.
+    refreshQuestion();
     if (m_askedOffers.size() >= CIMClient::MaxWaitingUnpaired) {
-        acceptFile(offer.guid, offer.sender, false, false, offer.fileName, offer.url);
+        refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));
         return;
     }
     m_askedOffers.append(offer);
-    if (m_askedOffers.size() == 1)
-        emit questionAsked(askTitle(), offer.question);
+    refreshQuestion();
+}
+
+void CVDAppInstance::refuseUnasked(const AskedOffer &offer, const QString &why)
+{
+    if (!m_offerRefusals)
+        m_offerRefusals = new RefusalLog(m_mainControllerConfig ? m_mainControllerConfig->refusalLogMs
+                                                                : CMainControllerConfig::DefaultRefusalLogMs,
+                                         this);
+    m_offerRefusals->refused(offer.guid, why);
+    acceptFile(offer.guid, offer.sender, false, false, offer.fileName, offer.url);
 }
 
 void CVDAppInstance::answerQuestion(bool yes)
 {
+    answerSender(yes);
+}
+
+void CVDAppInstance::refuseSender()
+{
     if (m_askedOffers.isEmpty())
         return;
-    const AskedOffer offer = m_askedOffers.takeFirst();
-    qDebug() << "offer" << offer.guid << (yes ? "accepted" : "refused") << "by the person";
-    if (offerWaits(offer.guid))
+    const QString sender = m_askedOffers.first().sender;
+    m_refusedSenders.insert(sender);
+    writeLog(QStringLiteral("transfer: offers from %1 refused by the person for this run").arg(sender));
+    answerSender(false);
+}
+
+void CVDAppInstance::answerSender(bool yes)
+{
+    if (m_askedOffers.isEmpty())
+        return;
+    const QString sender = m_askedOffers.first().sender;
+    QList<AskedOffer> answered;
+    for (auto it = m_askedOffers.begin(); it != m_askedOffers.end();) {
+        if (it->sender == sender) {
+            answered.append(*it);
+            it = m_askedOffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const AskedOffer &offer : qAsConst(answered)) {
+        // Answered in the transfer list meanwhile, or expired: not answered twice.
+        if (!offerWaits(offer.guid))
+            continue;
+        if (yes)
+            writeLog(QStringLiteral("transfer: accepting offer %1 of \"%2\" from %3 as the person said")
+                         .arg(offer.guid, offer.fileName, offer.sender));
         acceptFile(offer.guid, offer.sender, yes, false, offer.fileName, offer.url);
-    // Offers answered in the transfer list meanwhile, or expired, are not asked about.
-    while (!m_askedOffers.isEmpty() && !offerWaits(m_askedOffers.first().guid))
-        m_askedOffers.removeFirst();
-    if (!m_askedOffers.isEmpty())
-        emit questionAsked(askTitle(), m_askedOffers.first().question);
+    }
+    refreshQuestion();
+}
+
+void CVDAppInstance::refreshQuestion()
+{
+    m_askedOffers.erase(std::remove_if(m_askedOffers.begin(), m_askedOffers.end(),
+                                       [this](const AskedOffer &offer) { return !offerWaits(offer.guid); }),
+                        m_askedOffers.end());
+    QString question;
+    const QString front = m_askedOffers.isEmpty() ? QString() : m_askedOffers.first().guid;
+    if (!m_askedOffers.isEmpty()) {
+        const QString sender = m_askedOffers.first().sender;
+        const auto more = std::count_if(m_askedOffers.cbegin(), m_askedOffers.cend(),
+                                        [&sender](const AskedOffer &offer) { return offer.sender == sender; })
+                          - 1;
+        CVDTranslator *translator = CVDTranslator::GetInstance();
+        question = m_askedOffers.first().question;
+        if (more == 1)
+            question += QLatin1Char(' ')
+                        + translator->getString(QStringLiteral("IDS_TRANSFER_ASK_ONE_MORE"),
+                                                QStringLiteral("The answer is for one more file of this sender too."));
+        else if (more > 1)
+            question += QLatin1Char(' ')
+                        + translator
+                              ->getString(QStringLiteral("IDS_TRANSFER_ASK_MORE"),
+                                          QStringLiteral("The answer is for %1 more files of this sender too."))
+                              .arg(more);
+    }
+    if (question != m_offerQuestion) {
+        m_offerQuestion = question;
+        emit offerQuestionChanged();
+    }
+    // A sender's further offers change the text of its question, not the question.
+    if (front != m_askedFront) {
+        m_askedFront = front;
+        if (!front.isEmpty())
+            emit questionAsked(askTitle(), question);
+    }
 }
 
 bool CVDAppInstance::offerWaits(const QString &guid) const
 {
     const CIMClient *book = m_mainController ? m_mainController->messageBook() : nullptr;
     const P2pPendingMessage *entry = book ? book->pendingEntry(guid) : nullptr;
-    return entry && entry->state == P2pPendingMessage::WaitingForUser;
+    return entry && entry->state == P2pPendingMessage::WaitingForUser && !entry->expiry.hasExpired();
 }
 
 void CVDAppInstance::onUploadProgress(const QString &strTag, qlonglong bytesSent, qlonglong bytesTotal)
@@ -331,6 +413,9 @@ void CVDAppInstance::onUpdateSendFile(const CSendFileItem &item)
 {
     if (m_transferListModel)
         m_transferListModel->updateItem(item);
+    // An offer answered in the transfer list is no longer asked about.
+    if (!m_askedOffers.isEmpty())
+        refreshQuestion();
 }
 
 void CVDAppInstance::onRemoveSendFile(const QString &strGUID)

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <QTime>
 #include <algorithm>
 #include <atomic>
@@ -33,8 +32,9 @@ constexpr ushort ParagraphSeparator = 0x2029;
 
 struct LogState {
     QMutex mutex;
+    // Unbuffered, with no stream over it: a write that fails (a full disk) loses that line
+    // only, and the next one is tried again.
     std::unique_ptr<QFile> file;
-    QTextStream stream;
     QElapsedTimer clock;
     qint64 previous = 0;
 };
@@ -217,12 +217,12 @@ bool openLog(const QString &path, bool mayCut)
         return false;
     }
     auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }
     s.file = std::move(file);
-    s.stream.setDevice(s.file.get());
     s.clock.restart();
     s.previous = s.clock.elapsed();
     return true;
@@ -246,8 +246,8 @@ void writeLogLine(const QString &message, bool echo)
     const QString line = formatLogLine(
         QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss>>")), interval,
         escapeControlCharacters(redactSecrets(message)));
-    s.stream << line << '\n';
-    s.stream.flush();
+    s.file->write((line + QLatin1Char('\n')).toUtf8());
+    s.file->unsetError();
     if (!echo)
         return;
     lock.unlock();
@@ -262,7 +262,6 @@ void closeLog()
     QMutexLocker lock(&s.mutex);
     if (!s.file)
         return;
-    s.stream.setDevice(nullptr);
     s.file->close();
     s.file.reset();
 }

@@ -2,8 +2,10 @@
 
 #include "Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -40,7 +42,25 @@ bool holdsAllKeys(const QByteArray &bytes, int keyCount)
     return lines == keyCount;
 }
 
+// QTemporaryFile's name for the scratch file: the file's name and six letters or digits.
+const QString ScratchPattern = QStringLiteral(".XXXXXX");
+constexpr int ScratchLetters = 6;
+
 } // namespace
+
+void SettingsFile::removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QRegularExpression scratch(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{%1}").arg(ScratchLetters)));
+    QDir folder = info.absoluteDir();
+    const QStringList names =
+        folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (scratch.match(name).hasMatch() && folder.remove(name))
+            writeLog(QStringLiteral("settings: removed the leftover scratch file %1").arg(folder.filePath(name)));
+    }
+}
 
 SettingsFile *SettingsFile::notice()
 {
@@ -61,7 +81,7 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
 
     // Beside the file, so that the rename stays on one file system; a new name each time, so
     // that QSettings' cache of an earlier scratch file never answers for this one.
-    QTemporaryFile scratch(info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile scratch(info.absolutePath() + QLatin1Char('/') + info.fileName() + ScratchPattern);
     if (!scratch.open() || scratch.write(earlier) != earlier.size() || !scratch.flush())
         return failed(path, QStringLiteral("no room for its new content"));
     scratch.close();

@@ -23,6 +23,11 @@ public:
     // with the file unchanged, when the new content could not be written whole.
     static bool update(const QString &path, const Values &values, const char *codec = nullptr);
 
+    // Removes the scratch files an update cut off before its rename (a crash) left beside
+    // the file at path; they may hold what the file holds, a login token among it. Only the
+    // one instance of the application calls it, at start, when no update can be running.
+    static void removeLeftovers(const QString &path);
+
     // Sends notSaved for the first failed update of the run only.
     static SettingsFile *notice();
 

@@ -92,13 +92,22 @@ void CNetworkUtility::doGetUserMessageList(const QString &token, int messageId)
 
 void CNetworkUtility::onUserMessageList(QNetworkReply::NetworkError, const QByteArray &result)
 {
-    writeLog(QStringLiteral("onUserMessageList result=") + QString::fromUtf8(result));
+    // Polled all the time and as long as the server likes: the log keeps its size only.
     const CloudEnvelope::Parsed reply = CloudEnvelope::parse(result);
     if (!reply.isObject) {
+        writeLog(QStringLiteral("onUserMessageList unreadable answer of %1 bytes").arg(result.size()));
         emit getUserMessageList(CloudEnvelope::NetworkFailureCode, QJsonArray());
         return;
     }
-    emit getUserMessageList(reply.code, reply.object.value(QLatin1String("data")).toArray());
+    const QJsonArray messages = reply.object.value(QLatin1String("data")).toArray();
+    qint64 newest = -1;
+    for (const QJsonValue &message : messages)
+        newest = qMax(newest, message.toObject().value(QLatin1String("id")).toVariant().toLongLong());
+    writeLog(QStringLiteral("onUserMessageList code=%1 messages=%2 newest id=%3")
+                 .arg(reply.code)
+                 .arg(messages.size())
+                 .arg(newest < 0 ? QStringLiteral("none") : QString::number(newest)));
+    emit getUserMessageList(reply.code, messages);
 }
 
 void CNetworkUtility::doViewUserMessage(const QString &token, int messageId)

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import "theme"
 
 // The QML message box: title, text, "No" for a yes/no question and the confirm button;
-// a toast closes itself. The answer goes to the asking feature through messageboxDoModal.
+// a toast closes itself. The answer goes to this box's asker alone through messageboxDoModal;
+// each box gets a page of its own.
 Rectangle {
     id: dialog
     objectName: "messageDialog"
@@ -14,9 +15,10 @@ Rectangle {
     border.color: Theme.color("dialogBd")
     radius: Theme.px(6)
 
+    // The answer first: closed before it, the box counts as closed without one.
     function answer(result, modalResult) {
-        appMainWindow.closeDialog(pageName, {"modal_result": modalResult})
         appMainWindow.messageboxDoModal(result)
+        appMainWindow.closeDialog(pageName, {"modal_result": modalResult})
     }
 
     // Escape answers as the button that dismisses: No for a question, else the only button.

@@ -61,7 +61,7 @@ struct CMainControllerConfig {
     std::function<qint64(const QString &folder)> freeSpace;
     // Time-outs of the phone transfer; tests shorten them.
     int connectTimeoutMs = DefaultConnectTimeoutMs; // an outgoing direct link gives up
-    int linkIdleMs = DefaultLinkIdleMs;             // a silent direct link is closed
+    int linkIdleMs = DefaultLinkIdleMs;             // a silent or trickling direct link is closed
     int relayRetryMs = DefaultRelayRetryMs;         // reconnecting after a relay drop
     int reregisterMs = DefaultReregisterMs;         // registering again while connected
     int exchangeWindowMs = DefaultExchangeWindowMs; // a peer's exchange admits its link

@@ -18,8 +18,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 const char IdleTimerName[] = "linkIdleTimer";
+// What a link must move, in either direction, within the idle time to count as moving: a
+// peer trickling a byte now and then would otherwise hold it open for ever. Every message
+// of the protocol is longer.
+constexpr qint64 LinkProgressBytes = 64;
 // Exchanges answered and not yet followed by their link; older ones give way.
 constexpr int MaxAnnouncedPeers = 16;
 constexpr int PairingKeyWords = 4; // 128 random bits
@@ -158,13 +164,22 @@ void CMainController::watchLink(QTcpSocket *socket)
     idle->setSingleShot(true);
     idle->setInterval(m_config.linkIdleMs);
     connect(idle, &QTimer::timeout, socket, [socket] {
-        qDebug() << "direct link idle, closed";
+        qDebug() << "direct link idle or stalled, closed";
         socket->abort();
     });
-    auto restart = [idle] { idle->start(); };
-    connect(socket, &QTcpSocket::readyRead, idle, restart);
-    connect(socket, &QTcpSocket::bytesWritten, idle, restart);
-    connect(socket, &QTcpSocket::connected, idle, restart);
+    // Bytes moved since the time-out last started again. Called before the link's readers
+    // are connected, so that what arrived is still waiting to be read.
+    auto moved = std::make_shared<qint64>(0);
+    auto progress = [idle, moved](qint64 bytes) {
+        *moved += qMax<qint64>(0, bytes);
+        if (*moved < LinkProgressBytes)
+            return;
+        *moved = 0;
+        idle->start();
+    };
+    connect(socket, &QTcpSocket::readyRead, idle, [socket, progress] { progress(socket->bytesAvailable()); });
+    connect(socket, &QTcpSocket::bytesWritten, idle, progress);
+    connect(socket, &QTcpSocket::connected, idle, [idle] { idle->start(); });
     idle->start();
 }
 
@@ -174,6 +189,7 @@ bool CMainController::connectPeer(const QString &address, int port, const QStrin
         return false;
     auto *socket = new CCustomTcpSocket(this);
     socket->setConnectTimeout(m_config.connectTimeoutMs);
+    watchLink(socket);
     using S = QTcpSocket;
     connect(socket, &S::connected, this, &CMainController::onP2PConnected);
     connect(socket, &S::disconnected, this, &CMainController::onP2PDisconnected);
@@ -183,7 +199,6 @@ bool CMainController::connectPeer(const QString &address, int port, const QStrin
     connect(socket, &S::stateChanged, this, &CMainController::onP2PStateChanged);
     connect(socket, &S::bytesWritten, this, &CMainController::onP2PBytesWritten);
     connect(socket, &S::readyRead, this, &CMainController::onP2PReadyRead);
-    watchLink(socket);
     CSendFileItem item;
     if (!seqid.isEmpty()) {
         if (m_taskList->attachSocket(seqid, socket, item))
@@ -368,6 +383,7 @@ void CMainController::onNewConnection()
             socket->deleteLater();
             continue;
         }
+        watchLink(socket);
         using S = QTcpSocket;
         connect(socket, &S::connected, this, &CMainController::onServerConnected);
         connect(socket, &S::disconnected, this, &CMainController::onServerDisconnected);
@@ -378,7 +394,6 @@ void CMainController::onNewConnection()
         connect(socket, &S::stateChanged, this, &CMainController::onServerStateChanged);
         connect(socket, &S::bytesWritten, this, &CMainController::onServerBytesWritten);
         connect(socket, &S::readyRead, this, &CMainController::onServerReadyRead);
-        watchLink(socket);
         auto *task = new CTaskItem;
         task->socket = socket;
         task->sendType = SendOverLink;

@@ -3,6 +3,7 @@
 #include "Action.h"
 #include "CVDAppSetting.h"
 #include "QXmlGet.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -248,10 +249,8 @@ void Config::fileChanged(const QString &filePath)
 
 void Config::writeValue(const QString &key, const QVariant &value)
 {
-    {
-        QSettings s(m_settingsPath, QSettings::IniFormat);
-        s.setValue(key, value);
-    }
+    // Checked before it replaces the file: a full disk keeps the earlier configuration.
+    SettingsFile::update(m_settingsPath, {{key, value}});
     rewatch(m_settingsPath);
 }
 

@@ -329,7 +329,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(appInstance, &CVDAppInstance::updateUserMessage, this, &CVDMainWindow::onUpdateUserMessageModel);
     connect(appInstance, &CVDAppInstance::replyRetouchSkin, this, &CVDMainWindow::onReplyRetouchSkin);
     connect(appInstance, &CVDAppInstance::replyAIMagicPenFilling, this, &CVDMainWindow::onReplyAIMagicPenFilling);
-    connect(appInstance, &CVDAppInstance::questionAsked, this, &CVDMainWindow::askQuestion);
+    connect(appInstance, &CVDAppInstance::offerQuestionChanged, this, &CVDMainWindow::showOfferQuestion);
     connect(this, &CVDMainWindow::notitfySaveContent, this, &CVDMainWindow::onNotitfySaveContent);
     // The series' pictures come through the AI controller, so a series and its stop notice
     // arrive in one order.

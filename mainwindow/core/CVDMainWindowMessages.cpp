@@ -22,18 +22,25 @@
 #include "PageString.h"
 #include "PlatformPaths.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QPointer>
 #include <QLabel>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
-const QString MessageDialogPage = QStringLiteral("VdMessageDialog.qml");
 const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
 constexpr double MessageDialogWidth = 560.0;
 constexpr double MessageDialogHeight = 240.0;
+constexpr double OfferQuestionWidth = 460.0;
+constexpr double OfferQuestionHeight = 230.0;
+constexpr double OfferQuestionMargin = 24.0;
 constexpr float MessageCentreLift = -48.0f;
 constexpr int ProgressStarted = 1;
 constexpr int ProgressEnded = 100;
@@ -80,43 +87,84 @@ int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int but
     return answer;
 }
 
-void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type,
-                                      bool clear_callback)
+void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type, bool)
 {
-    d->m_messageBoxParam.insert(QStringLiteral("type"), type);
-    d->m_messageBoxParam.insert(QStringLiteral("title"), title);
-    d->m_messageBoxParam.insert(QStringLiteral("text"), text);
-    if (type == QLatin1String("yes_no")) {
-        d->m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_YES", "Yes"));
-        d->m_messageBoxReply = [this](const QString &answer) { answerSaveBeforeOpen(answer); };
-    } else {
-        d->m_messageBoxParam.insert(QStringLiteral("confirm"), translated("IDS_BTN_CONFIRM", "confirm"));
-        if (clear_callback)
-            d->m_messageBoxReply = [](const QString &) {};
-    }
+    showAnsweredMessage(title, text, type, {});
+}
+
+void CVDMainWindow::showAnsweredMessage(const QString &title, const QString &text, const QString &type,
+                                        std::function<void(const QString &)> reply)
+{
+    const QString confirm = type == QLatin1String("yes_no") ? translated("IDS_BTN_YES", "Yes")
+                                                            : translated("IDS_BTN_CONFIRM", "confirm");
+    const QVariantMap param{{QStringLiteral("type"), type},
+                            {QStringLiteral("title"), title},
+                            {QStringLiteral("text"), text},
+                            {QStringLiteral("confirm"), confirm},
+                            {QStringLiteral("plain"), false}};
+    d->m_messageQueue.append({++d->m_messageSerial, param, std::move(reply)});
+    showNextMessage();
+}
+
+void CVDMainWindow::showNextMessage()
+{
+    if (d->m_messageOnScreen != 0 || d->m_messageQueue.isEmpty())
+        return;
+    const State::QueuedMessage &next = d->m_messageQueue.first();
+    // The page reads them once, as it is made: each box gets a page of its own.
+    for (auto it = next.param.cbegin(); it != next.param.cend(); ++it)
+        d->m_messageBoxParam.insert(it.key(), it.value());
+    d->m_messageOnScreen = next.serial;
     const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     const int w = int(scale * MessageDialogWidth);
     const int h = int(scale * MessageDialogHeight);
-    showDialog(MessageDialogPage, QString(), true, (width() - w) / 2, (height() - h) / 2, w, h, true);
-}
-
-void CVDMainWindow::askQuestion(const QString &title, const QString &text)
-{
-    // The text may carry names from outside: never taken as markup. The page reads the
-    // parameters once, as it is made.
-    const QString plain = QStringLiteral("plain");
-    d->m_messageBoxParam.insert(plain, true);
-    showMessageDialog(title, text, QStringLiteral("yes_no"), false);
-    d->m_messageBoxParam.remove(plain);
-    d->m_messageBoxReply = [](const QString &answer) {
-        CVDAppInstance::GetInstance()->answerQuestion(answer == QLatin1String("yes"));
-    };
+    showDialog(DialogPages::MessageDialog, QString(), true, (width() - w) / 2, (height() - h) / 2, w, h, true);
 }
 
 void CVDMainWindow::messageboxDoModal(const QString &result)
 {
-    if (d->m_messageBoxReply)
-        d->m_messageBoxReply(result);
+    // Only the box on screen is answered, and once.
+    if (d->m_messageOnScreen <= 0 || d->m_messageQueue.isEmpty()
+        || d->m_messageQueue.first().serial != d->m_messageOnScreen)
+        return;
+    const State::QueuedMessage answered = d->m_messageQueue.takeFirst();
+    d->m_messageOnScreen = -1;
+    if (answered.reply)
+        answered.reply(result);
+}
+
+void CVDMainWindow::messagePageClosed()
+{
+    const int shown = d->m_messageOnScreen;
+    d->m_messageOnScreen = 0;
+    if (shown > 0 && !d->m_messageQueue.isEmpty() && d->m_messageQueue.first().serial == shown) {
+        const State::QueuedMessage closed = d->m_messageQueue.takeFirst();
+        if (closed.reply)
+            closed.reply(QString());
+    }
+    // The next box once this page is gone: a page still on screen would be shown again
+    // without reading the new box.
+    QMetaObject::invokeMethod(this, [this] { showNextMessage(); }, Qt::QueuedConnection);
+}
+
+void CVDMainWindow::showOfferQuestion()
+{
+    const bool asking = !CVDAppInstance::GetInstance()->offerQuestion().isEmpty();
+    if (!asking) {
+        closeDialog(DialogPages::OfferQuestion);
+        return;
+    }
+    if (checkQmlDialogExists(DialogPages::OfferQuestion))
+        return; // the page follows the question's text itself
+    const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const int w = int(scale * OfferQuestionWidth);
+    const int h = int(scale * OfferQuestionHeight);
+    const int margin = int(scale * OfferQuestionMargin);
+    // The keyboard stays where the person was typing or painting.
+    const QPointer<QWidget> keyboard = QApplication::focusWidget();
+    showDialog(DialogPages::OfferQuestion, QString(), false, width() - w - margin, height() - h - margin, w, h, true);
+    if (keyboard)
+        keyboard->setFocus(Qt::OtherFocusReason);
 }
 
 void CVDMainWindow::showInformationBox(const QString &info)
@@ -139,8 +187,18 @@ void CVDMainWindow::showMessageFileReadError(const QString &filePath)
         return;
     const QString name = PlatformPaths::toLocalPath(filePath);
     const QString message = translated("IDS_MSGBOX_ERRORREAD", "") + QLatin1Char(' ') + name;
-    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"), true);
-    waitModalResult(MessageDialogPage);
+    // Returns once this box is answered or closed, after those before it.
+    auto answered = std::make_shared<bool>(false);
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    showAnsweredMessage(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"),
+                        [answered, waiting](const QString &) {
+                            *answered = true;
+                            if (waiting)
+                                waiting->quit();
+                        });
+    if (!*answered)
+        loop.exec();
 }
 
 void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVariantMap &)

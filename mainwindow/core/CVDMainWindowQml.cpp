@@ -568,7 +568,3 @@ bool CVDMainWindow::getStretchMode()
     return false;
 }
 
-void CVDMainWindow::answerSaveBeforeOpen(const QString &)
-{
-    // The save-before-open question comes with document opening.
-}

@@ -277,12 +277,20 @@ public:
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
 
     // ---- Message boxes, the QML message dialog and the progress dialog ----------------------
+    // A box of the QML message dialog whose answer nobody waits for. A box that comes while
+    // another is on screen waits its turn; none replaces another. (The last argument is
+    // kept for the pages that pass it.)
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
+    // The same, its answer ("yes", "no"; empty when the box was closed without one) for
+    // reply alone.
+    void showAnsweredMessage(const QString &title, const QString &text, const QString &type,
+                             std::function<void(const QString &)> reply);
+    // The answer of the box on screen.
     Q_INVOKABLE void messageboxDoModal(const QString &result);
-    // A yes or no question of the application instance in the QML message dialog, its text
-    // shown as plain text; the answer goes back to CVDAppInstance::answerQuestion.
-    void askQuestion(const QString &title, const QString &text);
+    // The question about an unpaired sender's offers follows the application instance's:
+    // shown beside the work while one waits, gone when none does.
+    void showOfferQuestion();
     Q_INVOKABLE QVariantMap getMessageboxParam() const;
     void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
@@ -635,8 +643,9 @@ protected:
     void leaveHostedPage(const QString &qmlName);
     // Closes the page that holds the window, leaving for the home page: a document opens.
     void closeHostedPageForDocument();
-    // Documents family: the answer of the save-before-open question ("yes", "no").
-    void answerSaveBeforeOpen(const QString &answer);
+    void showNextMessage();
+    // The message page closed: a box it showed and nobody answered is closed without answer.
+    void messagePageClosed();
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
     // Does the same for every object of a document that is closing.

@@ -109,8 +109,12 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
         if (d->m_framework && d->m_framework->getCurrentDocument()) {
             showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
         } else {
-            d->m_messageBoxReply = [this](const QString &) { openDocumentFromList(); };
-            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), false);
+            // Confirmed, the person is taken to the list of documents.
+            showAnsweredMessage(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"),
+                                [this](const QString &answer) {
+                                    if (!answer.isEmpty())
+                                        openDocumentFromList();
+                                });
         }
         return;
     }

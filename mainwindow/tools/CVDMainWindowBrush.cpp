@@ -357,10 +357,9 @@ void CVDMainWindow::setPainterObjectParam()
 void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &penType)
 {
     if (!d->m_painterController || !d->m_painter_resouce_loaded) {
-        d->m_messageBoxReply = [](const QString &) {};
         showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
             translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
-            QStringLiteral("warning"), false);
+            QStringLiteral("warning"));
         writeLog(QStringLiteral("handleBrightBrush faild,resource not loaded!"));
         return;
     }

@@ -11,6 +11,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IPanelHost.h"
+#include "SettingsFile.h"
 #include "WriteFailure.h"
 
 #include <QFileInfo>
@@ -130,22 +131,21 @@ void CVdColorspaceUIControl::saveSettings()
         m_spaceRgb = CVdColorspaceManager::defaultRgbName();
     if (m_spaceCmyk.isEmpty())
         m_spaceCmyk = CVdColorspaceManager::defaultCmykName();
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.beginGroup(kGroup);
-    settings.setValue(QStringLiteral("spaceRGB"), m_spaceRgb);
-    settings.setValue(QStringLiteral("spaceCMYK"), m_spaceCmyk);
-    settings.setValue(QStringLiteral("configModeRGB"), m_configModeRgb);
-    settings.setValue(QStringLiteral("configModeCMYK"), m_configModeCmyk);
-    settings.setValue(QStringLiteral("openAks"), m_openAsk);
-    settings.setValue(QStringLiteral("pasteAsk"), m_pasteAsk);
-    settings.setValue(QStringLiteral("missingAsk"), m_missingAsk);
-    settings.setValue(QStringLiteral("missingRecord_RGB"), m_missingRecordRgb);
-    settings.setValue(QStringLiteral("missingRecord_CMYK"), m_missingRecordCmyk);
-    settings.setValue(QStringLiteral("missingRecordName_RGB"), m_missingRecordNameRgb);
-    settings.setValue(QStringLiteral("missingRecordName_CMYK"), m_missingRecordNameCmyk);
-    settings.endGroup();
-    settings.sync();
+    const auto key = [](const char *name) { return kGroup + QLatin1Char('/') + QLatin1String(name); };
+    // Checked before it replaces the file: a full disk keeps the earlier choices.
+    SettingsFile::update(settingsPath(),
+                         {{key("spaceRGB"), m_spaceRgb},
+                          {key("spaceCMYK"), m_spaceCmyk},
+                          {key("configModeRGB"), m_configModeRgb},
+                          {key("configModeCMYK"), m_configModeCmyk},
+                          {key("openAks"), m_openAsk},
+                          {key("pasteAsk"), m_pasteAsk},
+                          {key("missingAsk"), m_missingAsk},
+                          {key("missingRecord_RGB"), m_missingRecordRgb},
+                          {key("missingRecord_CMYK"), m_missingRecordCmyk},
+                          {key("missingRecordName_RGB"), m_missingRecordNameRgb},
+                          {key("missingRecordName_CMYK"), m_missingRecordNameCmyk}},
+                         "UTF-8");
 }
 
 void CVdColorspaceUIControl::initModels()

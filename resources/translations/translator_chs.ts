@@ -2012,6 +2012,18 @@
         <translation>%1 通过传输服务器向您发送文件“%2”（%3）。该发送者从未扫描过本机的二维码。是否接收此文件？</translation>
     </message>
     <message>
+        <source>IDS_TRANSFER_ASK_ONE_MORE</source>
+        <translation>此回答同样适用于该发送者的另外一个文件。</translation>
+    </message>
+    <message>
+        <source>IDS_TRANSFER_ASK_MORE</source>
+        <translation>此回答同样适用于该发送者的另外 %1 个文件。</translation>
+    </message>
+    <message>
+        <source>IDS_TRANSFER_REFUSE_SENDER</source>
+        <translation>拒绝此发送者</translation>
+    </message>
+    <message>
         <source>IDS_READ_USER_PICTURE_PERMISSION_NAME</source>
         <translation>读取用户图片</translation>
     </message>

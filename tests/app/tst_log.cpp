@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "Log.h"
 
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
     void sizeRule();
     void secondOpenKeepsFirstFile();
     void closedLogDropsLines();
+    void writesAgainAfterAFullDisk();
     void redactsTokens();
     void debugOutputIsRedacted();
     void debugOutputStaysInTheLog();
@@ -124,6 +126,26 @@ void TestLog::closedLogDropsLines()
     closeLog();
     writeLog("dropped");
     QVERIFY(!readAll(path).contains("dropped"));
+}
+
+// A full disk, then room again: the log writes once it can.
+void TestLog::writesAgainAfterAFullDisk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VDLog.txt");
+    QVERIFY(openLog(path));
+    writeLog("before");
+    {
+        const FileSizeLimit full(QFileInfo(path).size());
+        QVERIFY(full.isActive());
+        writeLog("lost while full");
+    }
+    writeLog("after");
+    closeLog();
+    const QString text = readAll(path);
+    QVERIFY(text.contains("before"));
+    QVERIFY(!text.contains("lost while full"));
+    QVERIFY(text.contains("after"));
 }
 
 void TestLog::redactsTokens()

@@ -7,14 +7,17 @@
 #include "FakeCloudService.h"
 #include "FakePhone.h"
 #include "FakeRelayServer.h"
+#include "Log.h"
 #include "P2pFrameReader.h"
 #include "P2pMessage.h"
+#include "P2pPendingMessage.h"
 #include "PlatformPaths.h"
 #include "PrivateInstallation.h"
 #include "TestHelpers.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -68,6 +71,12 @@ public:
 };
 
 // The phone's offer of p.jpg to bob through the relay, with the pairing key it scanned.
+// An offer through the relay from an account that never scanned the code.
+P2pMessage strangerOffer(const QString &sender, const QString &file, const QString &url, int size = 10)
+{
+    return FakePhone(sender).offer(QStringLiteral("bob"), file, size, false, url);
+}
+
 P2pMessage phoneOffer(const QString &url, const QString &key, int size)
 {
     FakePhone phone;
@@ -91,6 +100,8 @@ private slots:
     void automaticReceive();
     void unpairedSenderIsAsked_data();
     void unpairedSenderIsAsked();
+    void offersOfOneSenderAreOneQuestion();
+    void unansweredFloodExpires();
     void refusedSendEndsWith500();
     void localAddressOutOfRange();
     void phoneDialogShowsANewPairingKey();
@@ -320,6 +331,112 @@ void TestTransferState::unpairedSenderIsAsked()
     }
     QCOMPARE(asked.size(), paired ? 0 : 1);
     instance->setMainWindow(nullptr);
+}
+
+// A sender's further offers join its first question; refused for the run, the sender's
+// offers, waiting and later, are refused without a question.
+void TestTransferState::offersOfOneSenderAreOneQuestion()
+{
+    const QByteArray picture = "picture bytes";
+    m_services->cloud.setReply("/files/p.jpg", FakeReply::file(picture));
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/p.jpg");
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(0);
+    instance->setAutoOpen(false);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    QSignalSpy asked(instance, &CVDAppInstance::questionAsked);
+    QStringList pestOffers;
+    for (int i = 0; i < 3; ++i) {
+        const P2pMessage offer = strangerOffer(QStringLiteral("pest"), QStringLiteral("p%1.jpg").arg(i), url);
+        pestOffers << offer.seqid;
+        phone->write(offer.toFrame().toUtf8());
+    }
+    const P2pMessage friendly = strangerOffer(QStringLiteral("friend"), QStringLiteral("f.jpg"), url, picture.size());
+    phone->write(friendly.toFrame().toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 4, Wait);
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"p0.jpg\"")));
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("2 more files")));
+    auto refused = [this](const QString &seqid) {
+        for (const FakeRelayFrame &frame : m_services->relay.frames())
+            if (frame.from == QLatin1String("bob") && frame.seqid == seqid && frame.status == 500)
+                return true;
+        return false;
+    };
+    instance->refuseSender();
+    for (const QString &seqid : qAsConst(pestOffers))
+        QTRY_VERIFY_WITH_TIMEOUT(refused(seqid), Wait);
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")));
+    const P2pMessage later = strangerOffer(QStringLiteral("pest"), QStringLiteral("p9.jpg"), url);
+    phone->write(later.toFrame().toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(refused(later.seqid), Wait);
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")));
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    instance->answerQuestion(true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(finished.first().at(1).toBool());
+    QCOMPARE(instance->offerQuestion(), QString());
+    QCOMPARE(m_services->cloud.requestsTo("/files/p.jpg").size(), 1);
+    QCOMPARE(asked.size(), 2);
+}
+
+// Offers nobody answered expire (here after a short lifetime, for the ten minutes of the
+// application): a new offer is asked about, and the flood left one refusal line in the
+// log and none of its names.
+void TestTransferState::unansweredFloodExpires()
+{
+    constexpr int LifetimeMs = 1500;
+    constexpr int Flood = 120;
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("VDLog.txt"));
+    QVERIFY(openLog(logPath));
+    keepDebugOutputInLog(true);
+    const auto restore = qScopeGuard([] {
+        keepDebugOutputInLog(false);
+        closeLog();
+    });
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/p.jpg");
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(0);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    instance->getMainController()->messageBook()->setOfferLifetime(LifetimeMs);
+    QSignalSpy asked(instance, &CVDAppInstance::questionAsked);
+    QString first;
+    for (int i = 0; i < Flood; ++i) {
+        const P2pMessage offer = strangerOffer(QStringLiteral("flood%1").arg(i), QStringLiteral("flood%1.jpg").arg(i), url);
+        if (first.isEmpty())
+            first = offer.seqid;
+        phone->write(offer.toFrame().toUtf8());
+    }
+    auto refusals = [this] {
+        int count = 0;
+        for (const FakeRelayFrame &frame : m_services->relay.frames())
+            count += frame.from == QLatin1String("bob") && frame.status == 500 ? 1 : 0;
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::MaxWaitingUnpaired, Wait);
+    QCOMPARE(asked.size(), 1);
+    const CIMClient *book = instance->getMainController()->messageBook();
+    QTRY_VERIFY_WITH_TIMEOUT(!book->pendingEntry(first) || book->pendingEntry(first)->expiry.hasExpired(),
+                             3 * LifetimeMs);
+    const P2pMessage late = strangerOffer(QStringLiteral("late"), QStringLiteral("late.jpg"), url);
+    phone->write(late.toFrame().toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, Wait);
+    QVERIFY(asked.last().at(1).toString().contains(QStringLiteral("\"late.jpg\"")));
+    QCOMPARE(instance->offerQuestion(), asked.last().at(1).toString());
+    QCOMPARE(refusals(), Flood - CIMClient::MaxWaitingUnpaired);
+
+    closeLog();
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    int refusalLines = 0;
+    for (const QByteArray &line : lines) {
+        QVERIFY2(!line.contains("flood"), line.constData());
+        refusalLines += line.contains("refused") ? 1 : 0;
+    }
+    QCOMPARE(refusalLines, 1);
 }
 
 void TestTransferState::refusedSendEndsWith500()

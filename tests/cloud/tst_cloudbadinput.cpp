@@ -263,7 +263,7 @@ void TestCloudBadInput::secretsNeverLogged()
     QFile log(logPath);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll()) + output.text();
-    QVERIFY(text.contains("onUserMessageList result=")); // the log did run
+    QVERIFY(text.contains("onUserMessageList code=")); // the log did run
     for (const QString &secret : {BadInputUserToken, QString::fromLatin1(FakeCloudService::deviceToken()),
                                   QString::fromLatin1(FakeCloudService::loginToken()),
                                   QStringLiteral("0cc175b9c0f1b6a831c399e269772661")})

@@ -3,6 +3,7 @@
 #include "CloudSaveStep.h"
 #include "CloudTestSupport.h"
 #include "FileSizeLimit.h"
+#include "Log.h"
 
 #include <QtTest>
 #include <unistd.h>
@@ -35,6 +36,8 @@ private slots:
     void loginStoresWhatTheReplyHolds_data();
     void loginStoresWhatTheReplyHolds();
     void profileAndMessages();
+    void messageListIsLoggedShort_data();
+    void messageListIsLoggedShort();
     void markRead_data();
     void markRead();
     void shareLinkDownloadsThePicture();
@@ -365,6 +368,45 @@ void TestNetworkUtility::profileAndMessages()
     const FakeRequest sent = m_fx->fake.requestsTo("/api/v1/pc/getUserInfo").first();
     QCOMPARE(sent.body, QByteArray());
     QCOMPARE(sent.header("Content-Length"), QByteArray("0"));
+}
+
+void TestNetworkUtility::messageListIsLoggedShort_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("line");
+    auto messages = [](int count) {
+        QJsonArray list;
+        for (int i = 1; i <= count; ++i)
+            list.append(QJsonObject{{"id", i * 3}, {"title", QString(200, QLatin1Char('m'))}});
+        return QJsonDocument(QJsonObject{{"code", 0}, {"data", list}}).toJson(QJsonDocument::Compact);
+    };
+    QTest::newRow("three") << messages(3) << "onUserMessageList code=0 messages=3 newest id=9";
+    QTest::newRow("twenty thousand") << messages(20000) << "onUserMessageList code=0 messages=20000 newest id=60000";
+    QTest::newRow("none") << QByteArray(R"({"code":0,"data":[]})") << "onUserMessageList code=0 messages=0 newest id=none";
+    QTest::newRow("refused") << QByteArray(R"({"code":4})") << "onUserMessageList code=4 messages=0 newest id=none";
+    QTest::newRow("not JSON") << QByteArray(5000, 'x') << "onUserMessageList unreadable answer of 5000 bytes";
+}
+
+// Polled every minute: a long list is its count and newest id in the log, never its text.
+void TestNetworkUtility::messageListIsLoggedShort()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VDLog.txt");
+    QVERIFY(openLog(path));
+    m_fx->fake.setReply("/api/v1/user/message/getmessagelist", FakeReply::bytes(answer, "application/json"));
+    CNetworkUtility client(m_fx->urls());
+    QSignalSpy messages(&client, &CNetworkUtility::getUserMessageList);
+    client.doGetUserMessageList("tok", 0);
+    QTRY_COMPARE(messages.size(), 1);
+    closeLog();
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains(line), qPrintable(text.left(300)));
+    QVERIFY(!text.contains("mmmm"));
+    QVERIFY(text.size() < 1000);
 }
 
 void TestNetworkUtility::markRead_data()

@@ -5,6 +5,7 @@
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
+#include "CIMClient.h"
 #include "CMainController.h"
 #include "CMainControllerConfig.h"
 #include "CVDAppInstance.h"
@@ -116,6 +117,28 @@ QByteArray pngOf(const QSize &size, const QColor &colour)
 QJsonObject bodyOf(const FakeRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
+}
+
+// The saved token's login and the relay's registration that follows it.
+bool loggedInOnRelay()
+{
+    CVDAppInstance *instance = CVDAppInstance::GetInstance();
+    CMainController *app = instance->getMainController();
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    if (!QTest::qWaitFor([setting] { return setting->getUserLogon(); }, StartupWait))
+        return false;
+    if (!app->isLoggedIn())
+        app->getUserInfo(setting->getUserToken());
+    return QTest::qWaitFor([instance] { return instance->userIMLogined(); }, StartupWait);
+}
+
+// This computer refused the offer seqid through the relay.
+bool refusedOnRelay(const QString &seqid)
+{
+    for (const FakeRelayFrame &frame : theRelay->frames())
+        if (frame.seqid == seqid && frame.status == 500)
+            return true;
+    return false;
 }
 
 void installMaterials(FakeCloudService &fake)
@@ -372,16 +395,12 @@ private slots:
     // ---- Account: login page at start, header, messages, log out -------------------------
 
     // A picture through the relay from an account that never scanned the code is asked
-    // about first: No leaves nothing behind, Yes stores it.
+    // about first, beside the work: No leaves nothing behind, Yes stores it.
     void unpairedSenderIsAsked()
     {
         CVDAppInstance *instance = CVDAppInstance::GetInstance();
         CMainController *app = instance->getMainController();
-        CVDAppSetting *setting = CVDAppSetting::GetInstance();
-        QTRY_VERIFY_WITH_TIMEOUT(setting->getUserLogon(), StartupWait);
-        if (!app->isLoggedIn())
-            app->getUserInfo(setting->getUserToken());
-        QTRY_VERIFY_WITH_TIMEOUT(instance->userIMLogined(), StartupWait);
+        QVERIFY(loggedInOnRelay());
         instance->setAutoOpen(false);
         FakePhone stranger(QStringLiteral("stranger"));
         QVERIFY(stranger.registerOn(RelayPort));
@@ -393,28 +412,87 @@ private slots:
             const P2pMessage offer = stranger.offer(app->userName(), QStringLiteral("stranger.png"), png.size(), false,
                                                     theFake->baseUrl() + route);
             stranger.relay().write(offer.toFrame().toUtf8());
-            QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogNo")));
-            QVERIFY(E2E::item(QStringLiteral("messageDialogText"))->property("text").toString().contains(
+            QVERIFY(E2E::waitForItem(QStringLiteral("offerQuestionNo")));
+            QTRY_VERIFY(E2E::item(QStringLiteral("offerQuestionText"))->property("text").toString().contains(
                 QStringLiteral("\"stranger.png\"")));
             QVERIFY(theFake->requestsTo(route).isEmpty());
             QVERIFY(!QFileInfo::exists(arrived));
             if (yes)
                 E2E::shot(QStringLiteral("04-unpaired-sender-asked"));
-            QVERIFY(E2E::real::click(yes ? QStringLiteral("messageDialogConfirm") : QStringLiteral("messageDialogNo")));
-            QTRY_VERIFY(!E2E::item(QStringLiteral("messageDialogNo")));
+            QVERIFY(E2E::real::click(yes ? QStringLiteral("offerQuestionYes") : QStringLiteral("offerQuestionNo")));
+            QTRY_VERIFY(!E2E::item(QStringLiteral("offerQuestion")));
             if (yes)
                 break;
-            auto refused = [&] {
-                for (const FakeRelayFrame &frame : theRelay->frames())
-                    if (frame.seqid == offer.seqid && frame.status == 500)
-                        return true;
-                return false;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(refused(), StartupWait);
+            QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(offer.seqid), StartupWait);
             QVERIFY(!QFileInfo::exists(arrived));
         }
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(arrived).size() == png.size(), StartupWait);
         QCOMPARE(theFake->requestsTo(route).size(), 1);
+    }
+
+    // A warning and the question about an offer at once: each shows its own text, the
+    // warning's Confirm closes the warning alone, and the question's answer counts.
+    void warningAndQuestionKeepTheirAnswers_data()
+    {
+        QTest::addColumn<bool>("warningFirst");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("a warning, then the offer") << true << true;
+        QTest::newRow("the offer, then a warning") << false << false;
+    }
+
+    void warningAndQuestionKeepTheirAnswers()
+    {
+        QFETCH(bool, warningFirst);
+        QFETCH(bool, yes);
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        CMainController *app = instance->getMainController();
+        QVERIFY(loggedInOnRelay());
+        instance->setAutoOpen(false);
+        const QString sender = warningFirst ? QStringLiteral("warnedfirst") : QStringLiteral("warnedlater");
+        FakePhone stranger(sender);
+        QVERIFY(stranger.registerOn(RelayPort));
+        const QString route = QStringLiteral("/files/%1.png").arg(sender);
+        const QByteArray png = pngOf(QSize(20, 20), QColor(20, 160, 90));
+        theFake->setReply(route, FakeReply::bytes(png, "image/png"));
+        const QString arrived = instance->getDownloadPath() + sender + QLatin1Char('/') + sender + QStringLiteral(".png");
+        const P2pMessage offer = stranger.offer(app->userName(), sender + QStringLiteral(".png"), png.size(), false,
+                                                theFake->baseUrl() + route);
+        const QString warning = QStringLiteral("The file \"holiday.png\" could not be opened.");
+        auto warn = [&warning] {
+            E2E::window()->showMessageDialog(QStringLiteral("Warning"), warning, QStringLiteral("warning"));
+        };
+        if (warningFirst) {
+            warn();
+            QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogConfirm")));
+            stranger.relay().write(offer.toFrame().toUtf8());
+            QVERIFY(E2E::waitForItem(QStringLiteral("offerQuestionYes")));
+        } else {
+            stranger.relay().write(offer.toFrame().toUtf8());
+            QVERIFY(E2E::waitForItem(QStringLiteral("offerQuestionYes")));
+            warn();
+            QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogConfirm")));
+        }
+        QCOMPARE(E2E::item(QStringLiteral("messageDialogText"))->property("text").toString(), warning);
+        QVERIFY(!E2E::item(QStringLiteral("messageDialogNo"))->isVisible());
+        QTRY_VERIFY(E2E::item(QStringLiteral("offerQuestionText"))->property("text").toString().contains(
+            QLatin1Char('"') + sender + QStringLiteral(".png\"")));
+        E2E::shot(warningFirst ? QStringLiteral("05-warning-then-offer") : QStringLiteral("06-offer-then-warning"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("messageDialogConfirm")));
+        // The warning's Confirm took nothing: the question still waits.
+        QVERIFY(theFake->requestsTo(route).isEmpty());
+        QVERIFY(!QFileInfo::exists(arrived));
+        QVERIFY(!refusedOnRelay(offer.seqid));
+        QVERIFY(E2E::item(QStringLiteral("offerQuestionYes")) && E2E::item(QStringLiteral("offerQuestionYes"))->isVisible());
+        QVERIFY(E2E::real::click(yes ? QStringLiteral("offerQuestionYes") : QStringLiteral("offerQuestionNo")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("offerQuestion")));
+        if (yes) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(arrived).size() == png.size(), StartupWait);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(offer.seqid), StartupWait);
+            QVERIFY(theFake->requestsTo(route).isEmpty());
+        }
     }
 
     void accountLoginPage()
@@ -846,6 +924,60 @@ private slots:
         QVERIFY(!tile->findChild<QQuickItem *>(QStringLiteral("materialRetry"))->isVisible());
         E2E::shot(QStringLiteral("materials-texture-placed"));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // Last of this run: it leaves the brush's stroke on the canvas.
+    // Offers from many names that never scanned the code wait beside the work: a stroke
+    // under them paints.
+    void floodOfOffersLeavesThePainting()
+    {
+        constexpr int Flood = 200;
+        CVDAppInstance *instance = CVDAppInstance::GetInstance();
+        CMainController *app = instance->getMainController();
+        QVERIFY(loggedInOnRelay());
+        if (!E2E::window()->getCurrentCanvasView() || !E2E::window()->getCurrentCanvasView()->isVisible()) {
+            QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+            QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        }
+        QVERIFY(E2E::click(QStringLiteral("toolBrush")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
+        QVERIFY(E2E::click(QStringLiteral("painterSwatch2")));
+
+        FakePhone flooder(QStringLiteral("flooder"));
+        QVERIFY(flooder.registerOn(RelayPort));
+        const QString url = theFake->baseUrl() + QStringLiteral("/files/flood.png");
+        for (int i = 0; i < Flood; ++i)
+            flooder.relay().write(FakePhone(QStringLiteral("flood%1").arg(i))
+                                      .offer(app->userName(), QStringLiteral("flood%1.png").arg(i), 10, false, url)
+                                      .toFrame()
+                                      .toUtf8());
+        QVERIFY(E2E::waitForItem(QStringLiteral("offerQuestionYes")));
+        auto flooded = [] {
+            int refused = 0;
+            for (const FakeRelayFrame &frame : theRelay->frames())
+                refused += frame.userfrom.startsWith(QLatin1String("flood")) && frame.status == 500 ? 1 : 0;
+            return refused;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood - CIMClient::MaxWaitingUnpaired, StartupWait);
+
+        QWidget *viewport = E2E::window()->getCurrentCanvasView()->viewport();
+        const QPoint centre = viewport->mapTo(E2E::window(), viewport->rect().center());
+        const QColor before = E2E::pixelAt(E2E::grabScreen(), centre);
+        E2E::real::drag(centre - QPoint(150, 0), centre + QPoint(150, 0));
+        QTRY_VERIFY(E2E::pixelAt(E2E::grabScreen(), centre) != before);
+        E2E::shot(QStringLiteral("07-painted-beside-the-offers"));
+
+        // A sender refused for the run is asked about no more.
+        const QString firstQuestion = instance->offerQuestion();
+        QVERIFY(firstQuestion.contains(QStringLiteral("\"flood0.png\"")));
+        QVERIFY(E2E::real::click(QStringLiteral("offerQuestionRefuseSender")));
+        QTRY_VERIFY(instance->offerQuestion().contains(QStringLiteral("\"flood1.png\"")));
+        while (!instance->offerQuestion().isEmpty())
+            instance->answerQuestion(false);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("offerQuestion")));
+        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood, StartupWait);
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
     }
 };
 

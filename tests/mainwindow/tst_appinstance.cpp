@@ -234,6 +234,27 @@ private slots:
         QCOMPARE(instance->autoOpen(), false);
     }
 
+    // A crash between the scratch write and its rename left these; they may hold the token.
+    void scratchLeftoversAreRemovedAtStart()
+    {
+        CVDAppSetting *setting = CVDAppSetting::GetInstance();
+        const QString transfer = setting->getConfigPath();
+        const QString config = setting->getUserSettingPath();
+        QDir().mkpath(QFileInfo(transfer).absolutePath());
+        const QStringList leftovers{transfer + ".aB3xY9", config + ".Q1w2E3"};
+        const QStringList kept{transfer + ".bak", transfer + ".aB3xY9z", config + ".12345"};
+        for (const QString &path : leftovers + kept) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[transfer]\ntoken=left\n");
+        }
+        CVDAppInstance::GetInstance()->init();
+        for (const QString &path : leftovers)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString &path : kept)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    }
+
     void timersAndServices()
     {
         CVDAppInstance *instance = CVDAppInstance::GetInstance();
@@ -707,7 +728,7 @@ private slots:
         QVERIFY(instance->userLogined());
         QCOMPARE(instance->loginUserName(), QStringLiteral("Fake User"));
         QCOMPARE(names.size(), 1);
-        QSettings *transfer = instance->transferSettings();
+        const QSettings *transfer = instance->transferSettings();
         QCOMPARE(transfer->value("username").toString(), QStringLiteral("Fake User"));
         QCOMPARE(transfer->value("token").toString(), QString::fromLatin1(FakeCloudService::loginToken()));
         QCOMPARE(transfer->value("password").toString(), QString());
@@ -741,7 +762,7 @@ private slots:
         backEnd.fake.setReply(PasswordLoginRoute, reply);
         CVDAppInstance *instance = CVDAppInstance::GetInstance();
         instance->init();
-        instance->transferSettings()->setValue("password", "earlier");
+        instance->storeTransferValues({{"password", "earlier"}});
         QSignalSpy boxes(instance, &CVDAppInstance::showMessageDialog);
         QSignalSpy logined(instance, &CVDAppInstance::userLoginedChanged);
         instance->setUsername("abc");
@@ -788,7 +809,7 @@ private slots:
         // Without a token nothing is asked.
         setting->setSysInfoToken(QString());
         instance->getUserInfo();
-        instance->transferSettings()->setValue("transfer/token", "kept");
+        instance->storeTransferValues({{"transfer/token", "kept"}});
         setting->setUserToken(UserToken);
         setting->setUserLogon(true);
         QSignalSpy boxes(instance, &CVDAppInstance::showMessageDialog);

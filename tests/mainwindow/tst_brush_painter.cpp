@@ -398,8 +398,10 @@ private slots:
         window()->d->m_painter_resouce_loaded = false;
         window()->handleBrightBrush({}, QStringLiteral("finger"));
         QVERIFY(m_painter.sent.isEmpty());
-        QCOMPARE(window()->getMessageboxParam().value("type").toString(), QStringLiteral("warning"));
-        window()->messageboxDoModal(QStringLiteral("OK"));
+        // Raised last: on screen or waiting its turn.
+        const auto &waiting = window()->d->m_messageQueue;
+        QVERIFY(!waiting.isEmpty());
+        QCOMPARE(waiting.last().param.value("type").toString(), QStringLiteral("warning"));
     }
 
     void chiselMarkerCursorIsAnEighth()

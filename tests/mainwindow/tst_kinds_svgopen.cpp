@@ -43,7 +43,11 @@ class TestKindsSvgOpen : public QObject
 
     QString messageText() const
     {
-        return window()->d->m_messageBoxParam.value(QStringLiteral("text")).toString();
+        // The box raised last, on screen or waiting its turn.
+        const auto &waiting = window()->d->m_messageQueue;
+        return (waiting.isEmpty() ? window()->d->m_messageBoxParam : waiting.last().param)
+            .value(QStringLiteral("text"))
+            .toString();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) const
@@ -75,6 +79,7 @@ private slots:
     {
         window()->closeDialog(MessagePage);
         window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
+        window()->d->m_messageQueue.clear();
     }
 
     void anSvgOpensAsADocumentOfOneVectorObject()
@@ -151,6 +156,7 @@ private slots:
 
         // Placed on a page, the same: nothing added.
         window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
+        window()->d->m_messageQueue.clear();
         const int objects = window()->GetCurrentPage()->getObjects().size();
         QVERIFY(!window()->doLoadImage(path, QStringLiteral("image"), QString()));
         QCOMPARE(window()->GetCurrentPage()->getObjects().size(), objects);

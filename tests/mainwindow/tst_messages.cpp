@@ -192,34 +192,53 @@ private slots:
         window()->closeDialog(MessagePage);
     }
 
-    void messageDialogKeepsOrReplacesTheHandler()
+    // Two boxes at once: each shows its own text, one after the other, and each answer goes
+    // to its own asker; a box closed without an answer tells its asker so.
+    void eachBoxAnswersItsOwnAsker()
     {
-        QStringList answers;
-        window()->d->m_messageBoxReply = [&answers](const QString &answer) { answers.append(answer); };
-        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), false);
-        window()->messageboxDoModal(QStringLiteral("yes"));
+        QStringList first;
+        QStringList second;
+        window()->showAnsweredMessage(QStringLiteral("t1"), QStringLiteral("first"), QStringLiteral("warning"),
+                                      [&first](const QString &answer) { first.append(answer); });
+        window()->showAnsweredMessage(QStringLiteral("t2"), QStringLiteral("second"), QStringLiteral("yes_no"),
+                                      [&second](const QString &answer) { second.append(answer); });
+        QCOMPARE(item(MessagePage, "messageDialogText")->property("text").toString(), QStringLiteral("first"));
+        click(MessagePage, QStringLiteral("messageDialogConfirm"));
+        QCOMPARE(first, QStringList{QStringLiteral("yes")});
+        QVERIFY(second.isEmpty());
+        QTRY_VERIFY(window()->checkQmlDialogExists(MessagePage) && item(MessagePage, "messageDialogNo"));
+        QCOMPARE(item(MessagePage, "messageDialogText")->property("text").toString(), QStringLiteral("second"));
+        QVERIFY(item(MessagePage, "messageDialogNo")->isVisible());
+        click(MessagePage, QStringLiteral("messageDialogNo"));
+        QCOMPARE(second, QStringList{QStringLiteral("no")});
+        QCOMPARE(first.size(), 1);
+        // A box whose page is closed from outside is answered with nothing, once.
+        window()->showAnsweredMessage(QStringLiteral("t3"), QStringLiteral("third"), QStringLiteral("warning"),
+                                      [&first](const QString &answer) { first.append(answer); });
+        QTRY_VERIFY(window()->checkQmlDialogExists(MessagePage));
         window()->closeDialog(MessagePage);
-        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("warning"), true);
         window()->messageboxDoModal(QStringLiteral("yes"));
-        window()->closeDialog(MessagePage);
-        QCOMPARE(answers, QStringList{QStringLiteral("yes")});
+        QCOMPARE(first, (QStringList{QStringLiteral("yes"), QString()}));
+        QCOMPARE(second.size(), 1);
+        QTest::qWait(0);
+        QVERIFY(!window()->checkQmlDialogExists(MessagePage));
     }
 
     void toastClosesItselfWithoutAnswering()
     {
-        bool answered = false;
-        window()->d->m_messageBoxReply = [&answered](const QString &) { answered = true; };
-        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"), false);
+        QStringList answers;
+        window()->showAnsweredMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"),
+                                      [&answers](const QString &answer) { answers.append(answer); });
         QVERIFY(window()->getDialogVisible(MessagePage));
         QTRY_VERIFY_WITH_TIMEOUT(!window()->checkQmlDialogExists(MessagePage), 4000);
-        QVERIFY(!answered);
+        QCOMPARE(answers, QStringList{QString()});
     }
 
     void confirmOnTheRealPageAnswersYes()
     {
         QString answer;
-        window()->d->m_messageBoxReply = [&answer](const QString &value) { answer = value; };
-        window()->showMessageDialog(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"), false);
+        window()->showAnsweredMessage(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"),
+                                      [&answer](const QString &value) { answer = value; });
         QQuickWidget *view = window()->getQuickDialogMap().value(MessagePage);
         QVERIFY(view);
         const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();

@@ -652,12 +652,17 @@ private slots:
     void deleteAndFillNeedAnImage()
     {
         selectOnly(addObject(7));
+        // The box raised last, on screen or waiting its turn.
+        const auto lastBox = [this] {
+            const auto &waiting = window()->d->m_messageQueue;
+            return waiting.isEmpty() ? window()->getMessageboxParam() : waiting.last().param;
+        };
         window()->showMessageDialog(QString(), QString(), "toast");
         QVERIFY(!window()->setParamForImageSelect({{"type", "select"}, {"action", "fill"}}));
-        QCOMPARE(window()->getMessageboxParam().value("text").toString(), QString());
+        QCOMPARE(lastBox().value("type").toString(), QStringLiteral("toast"));
         QVERIFY(!window()->setParamForImageSelect({{"type", "select"}, {"action", "delete"}}));
-        QCOMPARE(window()->getMessageboxParam().value("text").toString(), QStringLiteral("Please select one image"));
-        QCOMPARE(window()->getMessageboxParam().value("type").toString(), QStringLiteral("warning"));
+        QCOMPARE(lastBox().value("text").toString(), QStringLiteral("Please select one image"));
+        QCOMPARE(lastBox().value("type").toString(), QStringLiteral("warning"));
     }
 };
 

@@ -322,7 +322,14 @@ class TestSaving : public QObject
             window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("documentListModel")).value<QObject *>());
     }
 
-    QString lastWarning() { return window()->getMessageboxParam().value(QStringLiteral("text")).toString(); }
+    // The text of the box raised last, on screen or waiting its turn.
+    QString lastWarning()
+    {
+        const auto &waiting = window()->d->m_messageQueue;
+        return (waiting.isEmpty() ? window()->getMessageboxParam() : waiting.last().param)
+            .value(QStringLiteral("text"))
+            .toString();
+    }
 
     // A one-coloured picture named as the layer list names it, at place, in group or on the page.
     CVDRootObject *psdPicture(const char *name, const QRect &place, const QColor &colour, CVDRootObject *group = nullptr)

@@ -4,6 +4,7 @@
 #include "CVdColorspaceManager.h"
 #include "CVdColorspaceUIControl.h"
 #include "FileDialogs.h"
+#include "FileSizeLimit.h"
 #include "PlatformPaths.h"
 #include "TestHelpers.h"
 
@@ -131,6 +132,32 @@ private slots:
                  QStringLiteral("Japan Color 2001 Coated"));
         QCOMPARE(settings.value(QStringLiteral("ColorspaceSetting/spaceRGB")).toString(),
                  CVdColorspaceManager::defaultRgbName());
+    }
+
+    // A full disk while the choices are saved keeps the file as it was, never a cut one.
+    void fullDiskKeepsTheSettingsFile()
+    {
+        const QByteArray before = "[ColorspaceSetting]\nmissingRecordName_RGB=" + QByteArray(2000, 'n') + "\n";
+        QVERIFY(write(settingsFile(), before));
+        QTemporaryDir dir;
+        CVdColorspaceUIControl control(nullptr, nullptr, dir.path());
+        QCOMPARE(control.missingRecordName(QStringLiteral("RGB")), QString(2000, QLatin1Char('n')));
+        {
+            const FileSizeLimit full(before.size() / 2);
+            QVERIFY(full.isActive());
+            control.saveSettings();
+        }
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QFileInfo(settingsFile()).dir().entryList({QFileInfo(settingsFile()).fileName() + "*"}, QDir::Files),
+                 QStringList{QFileInfo(settingsFile()).fileName()});
+        control.saveSettings();
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("ColorspaceSetting/spaceRGB")).toString(),
+                 CVdColorspaceManager::defaultRgbName());
+        QCOMPARE(settings.value(QStringLiteral("ColorspaceSetting/missingRecordName_RGB")).toString(),
+                 QString(2000, QLatin1Char('n')));
     }
 
     void settingsPageChoices()

@@ -127,6 +127,7 @@ private slots:
     void relayOfferPairedByAKeyGivenOut();
     void replayedOfferRefused_data();
     void replayedOfferRefused();
+    void tricklingLinkIsClosed();
     void linkOutOfProtocolClosedAtOnce_data();
     void linkOutOfProtocolClosedAtOnce();
     void unknownAnswersChangeNothing();
@@ -821,6 +822,31 @@ void TestPhoneTransfer::hostileLinkPeer()
     if (!existing.isEmpty())
         QCOMPARE(fileBytes(path), existing);
     QCOMPARE(b.model.itemAt(b.model.rowOf(seqid))->result, 200);
+}
+
+// One byte now and then is no progress: the link is closed as if it were silent.
+void TestPhoneTransfer::tricklingLinkIsClosed()
+{
+    constexpr int IdleMs = 300;
+    CMainControllerConfig c = config(QStringLiteral("bob"), 0);
+    c.linkIdleMs = IdleMs;
+    PhoneSide b(c, QStringLiteral("bob"));
+    QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
+    b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!registered.isEmpty(), PhoneWait);
+    b->setDirectLinkEnabled(true);
+    auto phone = rawPeer(QStringLiteral("phone"), b.controller.get());
+    QVERIFY(phone);
+    QCOMPARE(phone->exchange(QStringLiteral("bob")).status, 200);
+    auto peer = phone->openLink();
+    QVERIFY(peer);
+    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, PhoneWait);
+    QTimer trickle;
+    trickle.setInterval(IdleMs / 3);
+    connect(&trickle, &QTimer::timeout, peer.get(), [&peer] { peer->write(P2pMessage::StartMarker.left(1)); });
+    trickle.start();
+    QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, PhoneWait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 0, PhoneWait);
 }
 
 void TestPhoneTransfer::linkOutOfProtocolClosedAtOnce_data()

@@ -1,5 +1,6 @@
 #include "Action.h"
 #include "Config.h"
+#include "FileSizeLimit.h"
 #include "QXmlGet.h"
 #include "SizeText.h"
 
@@ -41,6 +42,7 @@ private slots:
     void choosingTheActiveModeWritesTheDefault();
     void quickTogglesWriteTheSameValue();
     void successiveActionsReachMemoryThroughTheWatcher();
+    void fullDiskKeepsTheConfiguration();
     void shortcutFile_data();
     void shortcutFile();
     void handEditsAreFollowed();
@@ -191,6 +193,30 @@ void TestViewerConfig::successiveActionsReachMemoryThroughTheWatcher()
     QTRY_COMPARE(c->scaleMode, 4);
     QVERIFY(Config::action("ScaleToFitWidget")->execute());
     QTRY_COMPARE(c->scaleMode, 0);
+}
+
+// A full disk while a choice is saved keeps the file as it was, never a cut one.
+void TestViewerConfig::fullDiskKeepsTheConfiguration()
+{
+    Config *c = Config::instance();
+    const QString path = Config::settingsFilePath();
+    const QByteArray before = "[Effect]\nScaleMode=2\n";
+    writeText(path, before);
+    {
+        const FileSizeLimit full(before.size() + 256);
+        QVERIFY(full.isActive());
+        c->saveGeometry(QByteArray(2000, 'g'));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    const QFileInfo info(path);
+    QCOMPARE(info.dir().entryList({info.fileName() + "*"}, QDir::Files), QStringList{info.fileName()});
+    c->saveGeometry(QByteArray(2000, 'g'));
+    QSettings stored(path, QSettings::IniFormat);
+    QCOMPARE(stored.value("geometry").toByteArray(), QByteArray(2000, 'g'));
+    QCOMPARE(stored.value("Effect/ScaleMode").toInt(), 2);
 }
 
 void TestViewerConfig::shortcutFile_data()
