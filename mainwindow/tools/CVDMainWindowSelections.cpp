@@ -56,12 +56,6 @@ bool takesNoLayerStyle(int type)
     return type == ObjectType::EducationObject || type == ObjectType::Unlockable;
 }
 
-void markCurrentDocumentModified(IFramework *framework)
-{
-    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
-        document->setModified(true);
-}
-
 // A history step moves objects without the canvas's own input: the selection frames are
 // drawn again over the whole page.
 void repaintPage(IVdPage *page)
@@ -506,7 +500,7 @@ void CVDMainWindow::undo()
     if (!d->m_framework)
         return;
     d->m_framework->undo();
-    markCurrentDocumentModified(d->m_framework);
+    markDocumentChanged();
     repaintPage(GetCurrentPage());
     emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
 }
@@ -516,7 +510,7 @@ void CVDMainWindow::redo()
     if (!d->m_framework)
         return;
     d->m_framework->redo();
-    markCurrentDocumentModified(d->m_framework);
+    markDocumentChanged();
     repaintPage(GetCurrentPage());
     emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
 }
@@ -531,5 +525,5 @@ void CVDMainWindow::undoRedoToIndex(bool, int index)
     else if (index > stack->index())
         stack->redoToIndex(index);
     repaintPage(GetCurrentPage());
-    markCurrentDocumentModified(d->m_framework);
+    markDocumentChanged();
 }
