@@ -7,6 +7,9 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
+#include "CPageAdjustCommand.h"
+#include "CVDLocalizeManager.h"
+#include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "EngineCodes.h"
 #include "CVDMainWindow_p.h"
@@ -15,6 +18,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -432,6 +436,64 @@ private slots:
 
         QVERIFY(document->isModified());
         QCOMPARE(undo->count() - before, steps);
+    }
+
+    // Each kind of step has its own name in the History, in words.
+    void historyNamesEachStepKind_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("move") << "position" << "Move";
+        QTest::newRow("rotate") << "rotate" << "Rotate";
+        QTest::newRow("mirror") << "mirror" << "Mirror";
+        QTest::newRow("flip") << "flip" << "Flip";
+        QTest::newRow("opacity") << "opacity" << "Change opacity";
+        QTest::newRow("lock") << "lock" << "Lock";
+        QTest::newRow("send to back") << "back" << "Send to back";
+        QTest::newRow("image size") << "image size" << "Image size";
+        QTest::newRow("canvas size") << "canvas size" << "Canvas size";
+        QTest::newRow("crop") << "crop" << "Crop";
+    }
+
+    void historyNamesEachStepKind()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, name);
+        // The shipped English texts, for this test alone.
+        CVDTranslator::GetInstance()->InitialTranslator(qApp, TestHelpers::runtimeDir() + "/language", 0);
+        const auto untranslated = qScopeGuard([] { CVDTranslator::GetInstance()->InitialTranslator(qApp, QString(), 0); });
+        picture(QPointF(10, 10), QSize(40, 30), "a");
+        CVDRootObject *b = picture(QPointF(20, 20), QSize(40, 30), "b");
+        selectOnly({b});
+        const QMap<QString, int> pageModes{{"image size", CPageAdjustCommand::ImageSize},
+                                           {"canvas size", CPageAdjustCommand::CanvasSize},
+                                           {"crop", CPageAdjustCommand::CutCanvas}};
+        QString shown;
+        if (pageModes.contains(operation)) {
+            // The page steps are named as they are made; their work is the canvas's own.
+            const CPageAdjustCommand step(window(), pageModes.value(operation), QByteArray());
+            shown = CVDLocalizeManager::GetInstance()->getUndoActionName(&step);
+        } else {
+            if (operation == "position")
+                window()->setObjectPosition(100, 120, 40, 30);
+            else if (operation == "rotate")
+                window()->rotate(90);
+            else if (operation == "mirror")
+                window()->mirror();
+            else if (operation == "flip")
+                window()->flip();
+            else if (operation == "opacity") {
+                window()->setOpacity(40, "preview");
+                window()->setOpacity(40, "confirm");
+            } else if (operation == "lock")
+                b->setLocked(true, true, false);
+            else if (operation == "back")
+                window()->doMenuFormatLayerbottom();
+            CObjectListModel *history = window()->d->m_historyListModel;
+            QVERIFY(history && history->length() > 0);
+            shown = history->get(history->length() - 1, QStringLiteral("action_name")).toString();
+        }
+        QCOMPARE(shown, name);
     }
 
     void dropsRespectTheNestingLimit()
