@@ -377,9 +377,10 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
         settings->setAddObjSelected(addSelected, false);
         return true;
     } else if (action == QLatin1String("create_mask")) {
-        // Custom masks from a selection come with the mask tools; until then it fails.
+        const bool made = createCustomMaskFromSelection();
         showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "tip"),
-                          translated("IDS_CREATE_CUSTOM_MASK_FAIL", "filed for create custom mask"),
+                          made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
+                               : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask."),
                           params.contains(QStringLiteral("msgbox")) ? QStringLiteral("info") : QStringLiteral("toast"),
                           true);
         return true;

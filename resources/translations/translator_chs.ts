@@ -520,6 +520,14 @@
         <translation>裁剪</translation>
     </message>
     <message>
+        <source>IDS_CREATE_CUSTOM_MASK_SUCCESS</source>
+        <translation>自定义蒙版已创建。</translation>
+    </message>
+    <message>
+        <source>IDS_CREATE_CUSTOM_MASK_FAIL</source>
+        <translation>无法创建自定义蒙版。</translation>
+    </message>
+    <message>
         <source>IDS_ITEM_ADD</source>
         <translation>添加对象</translation>
     </message>

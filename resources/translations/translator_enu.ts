@@ -357,11 +357,11 @@
     </message>
     <message>
         <source>IDS_CREATE_CUSTOM_MASK_FAIL</source>
-        <translation>filed for create custom mask</translation>
+        <translation>Could not create the custom mask.</translation>
     </message>
     <message>
         <source>IDS_CREATE_CUSTOM_MASK_SUCCESS</source>
-        <translation>successed for create custom mask</translation>
+        <translation>Custom mask created.</translation>
     </message>
     <message>
         <source>IDS_CROPPING</source>

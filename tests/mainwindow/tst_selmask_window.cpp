@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -302,6 +303,33 @@ private slots:
         QCOMPARE(maskFiles().size(), 2);
         QCOMPARE(w->d->m_customMaskImage.size(), s.page()->getPageRect().size().toSize());
         CVDAppSetting::GetInstance()->setUserLogon(false);
+    }
+
+    // The selection bar's Create mask makes the mask and says how it went, in words.
+    void createMaskActionMakesTheMask()
+    {
+        SelmaskSession s;
+        SelmaskWindow *w = s.window();
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        const auto loggedOut = qScopeGuard([] { CVDAppSetting::GetInstance()->setUserLogon(false); });
+        w->doInsertSelection(QStringLiteral("rectangle"));
+        auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
+        QVERIFY(selection);
+        const QVariantMap createMask{{"action", "create_mask"}, {"type", "select"}, {"msgbox", "info"}};
+        const int before = maskFiles().size();
+        QVERIFY(w->setParamForImageSelect(createMask));
+        QCOMPARE(w->d->m_messageBoxParam.value("text").toString(), QStringLiteral("Could not create the custom mask."));
+        QCOMPARE(maskFiles().size(), before);
+
+        QImage mask(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
+        mask.fill(255);
+        selection->combineRegion(mask);
+        QSignalSpy listed(w, &CVDMainWindow::setCustomMaskUpdates);
+        QVERIFY(w->setParamForImageSelect(createMask));
+        QCOMPARE(w->d->m_messageBoxParam.value("text").toString(), QStringLiteral("Custom mask created."));
+        QCOMPARE(w->d->m_messageBoxParam.value("type").toString(), QStringLiteral("info"));
+        QCOMPARE(maskFiles().size(), before + 2);
+        QCOMPARE(listed.count(), 1);
     }
 
     void customMaskListText()
