@@ -330,6 +330,30 @@ private slots:
         QCOMPARE(w->d->m_messageBoxParam.value("type").toString(), QStringLiteral("info"));
         QCOMPARE(maskFiles().size(), before + 2);
         QCOMPARE(listed.count(), 1);
+
+        // Mask set-up on a picture without a mask of its own offers that mask, and OK applies it.
+        w->closeSelection();
+        QImage half(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
+        half.fill(0);
+        for (int y = 0; y < half.height(); ++y)
+            std::fill_n(half.scanLine(y), half.width() / 2, uchar(255));
+        const QString folder = w->getCustomMaskObjectPath();
+        QVERIFY(half.save(folder + QStringLiteral("99999999999999999_l.png")));
+        CVDRootObject *picture = addPicture(s, solidPremultiplied(200, 100, Qt::red), QPointF(0, 0), true);
+        QVERIFY(picture);
+        const QImage offered = w->requestImage(QStringLiteral("masksetup"), nullptr, QSize());
+        // Laid over the picture's own pixels.
+        QCOMPARE(offered.size(), QSize(200, 100));
+        QCOMPARE(qGray(offered.pixel(2, 2)), 255);
+        QCOMPARE(qGray(offered.pixel(offered.width() - 3, 2)), 0);
+        const int steps = CUndoRedo::GetInstance()->count();
+        w->doApplyMaskToObject(200, 100, 0, 0, 0, false, 0, false, QStringLiteral("confirm"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        const QImage applied = dynamic_cast<CBaseObject *>(picture)->maskState().image;
+        QVERIFY(!applied.isNull());
+        QCOMPARE(qGray(applied.pixel(10, 50)), 255);
+        QCOMPARE(qGray(applied.pixel(190, 50)), 0);
+        QFile::remove(folder + QStringLiteral("99999999999999999_l.png"));
     }
 
     void customMaskListText()
