@@ -11,12 +11,12 @@ Popup {
     width: Theme.px(200)
 
     readonly property var kinds: [
-        {"type": 1000, "id": "IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "text": "Color scales", "icon": "adjustlevels"},
+        {"type": 1000, "id": "IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "text": "Colour scales", "icon": "adjustlevels"},
         {"type": 1001, "id": "IDS_OBJECT_PHOTO_ADJUST_BRIGHTNESS", "text": "Brightness", "icon": "brightness-high"},
-        {"type": 1002, "id": "IDS_COLOR_BALANCE", "text": "Color balance", "icon": "color-management"},
+        {"type": 1002, "id": "IDS_COLOR_BALANCE", "text": "Colour balance", "icon": "color-management"},
         {"type": 1003, "id": "IDS_LABEL_INFORMATION_CURVE", "text": "Curve", "icon": "adjustcurves"},
-        {"type": 1004, "id": "IDS_LAYERLIST_COLOR_FILL", "text": "Color fill", "icon": "color-fill"},
-        {"type": 1005, "id": "IDS_LAYERLIST_GRADIENT_COLOR_FILL", "text": "Gradient color fill", "icon": "color-gradient"},
+        {"type": 1004, "id": "IDS_LAYERLIST_COLOR_FILL", "text": "Colour fill", "icon": "color-fill"},
+        {"type": 1005, "id": "IDS_LAYERLIST_GRADIENT_COLOR_FILL", "text": "Gradient colour fill", "icon": "color-gradient"},
         {"type": 1006, "id": "IDS_OBJECT_PHOTO_HUE_SATURATION", "text": "Hue", "icon": "adjusthsl"},
         {"type": 1007, "id": "IDS_LABLE_OPPOSITE", "text": "Invert", "icon": "invertimage"},
         {"type": 1008, "id": "IDS_ART_TEXT_PATTERNS", "text": "Pattern fill", "icon": "fill-color"}

@@ -22,12 +22,12 @@ Item {
     property bool drawingLevels: false
 
     readonly property var kindNames: ({
-        "1000": ["IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "Color scales"],
+        "1000": ["IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "Colour scales"],
         "1001": ["IDS_OBJECT_PHOTO_ADJUST_BRIGHTNESS", "Brightness"],
-        "1002": ["IDS_COLOR_BALANCE", "Color balance"],
+        "1002": ["IDS_COLOR_BALANCE", "Colour balance"],
         "1003": ["IDS_LABEL_INFORMATION_CURVE", "Curve"],
-        "1004": ["IDS_LAYERLIST_COLOR_FILL", "Color fill"],
-        "1005": ["IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient color fill"],
+        "1004": ["IDS_LAYERLIST_COLOR_FILL", "Colour fill"],
+        "1005": ["IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient colour fill"],
         "1006": ["IDS_OBJECT_PHOTO_HUE_SATURATION", "Hue"],
         "1007": ["IDS_LABLE_OPPOSITE", "Invert"],
         "1008": ["IDS_ART_TEXT_PATTERNS", "Pattern fill"]
@@ -293,7 +293,7 @@ Item {
                 VdLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     colorKey: "rightToolBarTitleColor"
-                    text: Theme.tr("IDS_LAYERLIST_COLOR_FILL", "Color fill")
+                    text: Theme.tr("IDS_LAYERLIST_COLOR_FILL", "Colour fill")
                 }
                 VdColorSwatch {
                     objectName: "adjustLayerFillColor"

@@ -17,6 +17,13 @@ Row {
     property int soft: 0
     property int radius: 5
     property bool showOptions: false
+    // Follows logging in and out while the bar stays made.
+    property bool loggedIn: appSetting ? appSetting.getUserLogon() : false
+    Connections {
+        target: typeof appSetting !== "undefined" ? appSetting : null
+        function onUserLogin() { bar.loggedIn = true }
+        function onAfterUserLogout() { bar.loggedIn = false }
+    }
     readonly property var modes: [
         { key: "new", icon: "edit-select" },
         { key: "increase", icon: "list-add" },
@@ -134,7 +141,7 @@ Row {
         visible: !bar.showOptions
         anchors.verticalCenter: parent.verticalCenter
         // Custom masks belong to an account.
-        enabled: appSetting ? appSetting.getUserLogon() : false
+        enabled: bar.loggedIn
         text: Theme.tr("IDS_SELECTION_CREATE_MASK", "Create mask")
         onClicked: bar.send({ "action": "create_mask" })
     }

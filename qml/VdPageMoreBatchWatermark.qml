@@ -299,7 +299,7 @@ RowLayout {
                     onValueChanged: root.requestPreview()
                 }
                 Label {
-                    text: Theme.tr("IDS_LABEL_COLOR", "Color")
+                    text: Theme.tr("IDS_LABEL_COLOR", "Colour")
                     color: Theme.color("dialogText")
                     font.pixelSize: Theme.font("font13")
                 }

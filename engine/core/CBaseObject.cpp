@@ -502,7 +502,7 @@ void CBaseObject::rotateObj(double degrees, bool withUndo)
     if (withUndo) {
         CGeometryCmd::State after = CGeometryCmd::stateOf(this);
         after.rotate = angle;
-        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
+        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after, QStringLiteral("IDS_IMAGE_ROTATE")));
         return;
     }
     setRotateByCenter(angle);
@@ -562,7 +562,7 @@ void CBaseObject::setMirror(bool mirror, bool withUndo)
     if (withUndo) {
         CGeometryCmd::State after = CGeometryCmd::stateOf(this);
         after.mirror = mirror;
-        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
+        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after, QStringLiteral("IDS_IMAGE_MIRROR")));
         return;
     }
     m_mirror = mirror;
@@ -576,7 +576,7 @@ void CBaseObject::setFlip(bool flip, bool withUndo)
     if (withUndo) {
         CGeometryCmd::State after = CGeometryCmd::stateOf(this);
         after.flip = flip;
-        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after));
+        undoStack()->push(new CGeometryCmd(this, CGeometryCmd::stateOf(this), after, QStringLiteral("IDS_IMAGE_FLIP")));
         return;
     }
     m_flip = flip;

@@ -18,6 +18,7 @@
 #include "ShellImageUtil.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
@@ -61,6 +62,19 @@ QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)
         stream << effect;
     }
     return image->getImageBySpecialProperty(SelectedImageSide, SelectedImageSide, true, code, block);
+}
+
+// True when every pixel of an 8-bit mask is fully shown: a picture without a mask of its own.
+bool isWholeMask(const QImage &mask)
+{
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *line = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            if (line[x] != 0xFF)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -127,6 +141,17 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         if (preview.isNull())
             return preview;
         d->m_maskSetupImage = alphaToGray8Image(preview);
+        // A picture without a mask of its own is offered the newest custom mask, which OK
+        // then applies: a blank frame would have nothing to place.
+        if (isWholeMask(d->m_maskSetupImage)) {
+            const QString folder = getCustomMaskObjectPath();
+            const QStringList made = folder.isEmpty() ? QStringList()
+                : QDir(folder).entryList({QStringLiteral("*_l.png")}, QDir::Files, QDir::Name);
+            const QImage custom = made.isEmpty() ? QImage() : readImageBounded(folder + made.last());
+            if (!custom.isNull())
+                d->m_maskSetupImage = custom.convertToFormat(QImage::Format_Grayscale8)
+                                          .scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         return d->m_maskSetupImage;
     }
     if (id.startsWith(QLatin1String("maskcustom")))

@@ -87,12 +87,12 @@ struct LayerKind
 
 // By effect type from 1000; the levels layer borrows another id's text.
 const std::array<LayerKind, 9> kLayerKinds{{
-    {"IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "Color scales"},
+    {"IDS_SHARPEN_EFFECT_THRESHOLD_UNIT", "Colour scales"},
     {"IDS_OBJECT_PHOTO_ADJUST_BRIGHTNESS", "Brightness"},
-    {"IDS_COLOR_BALANCE", "Color balance"},
+    {"IDS_COLOR_BALANCE", "Colour balance"},
     {"IDS_LABEL_INFORMATION_CURVE", "Curve"},
-    {"IDS_LAYERLIST_COLOR_FILL", "Color fill"},
-    {"IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient color fill"},
+    {"IDS_LAYERLIST_COLOR_FILL", "Colour fill"},
+    {"IDS_LAYERLIST_GRADIENT_COLOR_FILL", "Gradient colour fill"},
     {"IDS_OBJECT_PHOTO_HUE_SATURATION", "Hue"},
     {"IDS_LABLE_OPPOSITE", "Invert"},
     {"IDS_ART_TEXT_PATTERNS", "Pattern fill"},

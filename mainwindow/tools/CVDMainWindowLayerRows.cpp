@@ -304,6 +304,8 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     if (action == QLatin1String("show")) {
         const bool show = value == QLatin1String("true");
         const bool parentShow = validRow && list->getLayerParentShow(row);
+        if (obj->isShowContent() != show)
+            markDocumentChanged();
         obj->setShowContent(show, false, true, true);
         if (isGroup) {
             for (CVDRootObject *member : getChildObjects(obj)) {
@@ -323,6 +325,8 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
     } else if (action == QLatin1String("delete")) {
         page->deleteObject(obj, true);
     } else if (action == QLatin1String("name")) {
+        if (obj->getOtherParams(QStringLiteral("object_name")).toString() != value)
+            markDocumentChanged();
         obj->setOtherParams(QStringLiteral("object_name"), value);
         obj->setOtherParams(QStringLiteral("isUserModifyName"), true);
         if (obj->GetType() == ObjectType::AnimatedPortrait) {
@@ -457,6 +461,7 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         d->m_layerSelectionSync = false;
         obj->setLocked(locked, false, true);
         d->m_layerSelectionSync = true;
+        markDocumentChanged();
         if (locked && (wasSelected || itemSelected)) {
             obj->setEditable(false);
             list->setLayerSelected(row, true);
@@ -479,6 +484,12 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         list->updateAllLayers();
         emit selectObjCanDeleteChanged();
     }
+}
+
+void CVDMainWindow::markDocumentChanged()
+{
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
+        document->setModified(true);
 }
 
 void CVDMainWindow::refreshObjectNormalState(const QString &)

@@ -56,12 +56,6 @@ bool takesNoLayerStyle(int type)
     return type == ObjectType::EducationObject || type == ObjectType::Unlockable;
 }
 
-void markCurrentDocumentModified(IFramework *framework)
-{
-    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
-        document->setModified(true);
-}
-
 // A history step moves objects without the canvas's own input: the selection frames are
 // drawn again over the whole page.
 void repaintPage(IVdPage *page)
@@ -388,9 +382,10 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
         settings->setAddObjSelected(addSelected, false);
         return true;
     } else if (action == QLatin1String("create_mask")) {
-        // Custom masks from a selection come with the mask tools; until then it fails.
+        const bool made = createCustomMaskFromSelection();
         showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "tip"),
-                          translated("IDS_CREATE_CUSTOM_MASK_FAIL", "filed for create custom mask"),
+                          made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
+                               : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask."),
                           params.contains(QStringLiteral("msgbox")) ? QStringLiteral("info") : QStringLiteral("toast"),
                           true);
         return true;
@@ -511,7 +506,7 @@ void CVDMainWindow::undo()
     if (!d->m_framework)
         return;
     d->m_framework->undo();
-    markCurrentDocumentModified(d->m_framework);
+    markDocumentChanged();
     repaintPage(GetCurrentPage());
     emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
 }
@@ -521,7 +516,7 @@ void CVDMainWindow::redo()
     if (!d->m_framework)
         return;
     d->m_framework->redo();
-    markCurrentDocumentModified(d->m_framework);
+    markDocumentChanged();
     repaintPage(GetCurrentPage());
     emit undoredoStatusChanged(d->m_framework->canUndo(), d->m_framework->canRedo());
 }
@@ -536,5 +531,5 @@ void CVDMainWindow::undoRedoToIndex(bool, int index)
     else if (index > stack->index())
         stack->redoToIndex(index);
     repaintPage(GetCurrentPage());
-    markCurrentDocumentModified(d->m_framework);
+    markDocumentChanged();
 }

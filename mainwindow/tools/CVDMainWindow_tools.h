@@ -130,6 +130,8 @@ public:
     void setSelectionCursor(const QString &strCursorName);
     // Tools family: layer rows and their actions.
     Q_INVOKABLE void adjustObjectByObjId(const QString &objId, const QString &action, const QString &value);
+    // A change that is saved but makes no history step still makes closing ask.
+    void markDocumentChanged();
     Q_INVOKABLE void doExpandGroup(int curIndex, bool bExpand);
     Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
     Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);

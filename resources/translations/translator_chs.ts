@@ -520,6 +520,34 @@
         <translation>旋转</translation>
     </message>
     <message>
+        <source>IDS_IMAGE_MIRROR</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_FLIP</source>
+        <translation>翻转</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_IMAGE_SIZE</source>
+        <translation>图像大小</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_CANVAS_SIZE</source>
+        <translation>画布大小</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_CUT_CANVAS</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>IDS_CREATE_CUSTOM_MASK_SUCCESS</source>
+        <translation>自定义蒙版已创建。</translation>
+    </message>
+    <message>
+        <source>IDS_CREATE_CUSTOM_MASK_FAIL</source>
+        <translation>无法创建自定义蒙版。</translation>
+    </message>
+    <message>
         <source>IDS_ITEM_ADD</source>
         <translation>添加对象</translation>
     </message>

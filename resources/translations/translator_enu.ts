@@ -353,15 +353,15 @@
     </message>
     <message>
         <source>IDS_COLOR_BALANCE</source>
-        <translation>Color balance</translation>
+        <translation>Colour balance</translation>
     </message>
     <message>
         <source>IDS_CREATE_CUSTOM_MASK_FAIL</source>
-        <translation>filed for create custom mask</translation>
+        <translation>Could not create the custom mask.</translation>
     </message>
     <message>
         <source>IDS_CREATE_CUSTOM_MASK_SUCCESS</source>
-        <translation>successed for create custom mask</translation>
+        <translation>Custom mask created.</translation>
     </message>
     <message>
         <source>IDS_CROPPING</source>
@@ -913,11 +913,11 @@
     </message>
     <message>
         <source>IDS_LAYERLIST_COLOR_FILL</source>
-        <translation>Color fill</translation>
+        <translation>Colour fill</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_GRADIENT_COLOR_FILL</source>
-        <translation>Gradient color fill</translation>
+        <translation>Gradient colour fill</translation>
     </message>
     <message>
         <source>IDS_LAYERLIST_GROUPNAME</source>
@@ -1261,7 +1261,7 @@
     </message>
     <message>
         <source>IDS_SHARPEN_EFFECT_THRESHOLD_UNIT</source>
-        <translation>Color scales</translation>
+        <translation>Colour scales</translation>
     </message>
     <message>
         <source>IDS_SHORTCUTS_CLOUD_PRINT</source>
@@ -1534,6 +1534,26 @@
     <message>
         <source>IDS_IMAGE_ROTATE</source>
         <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_MIRROR</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_FLIP</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_IMAGE_SIZE</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_CANVAS_SIZE</source>
+        <translation>Canvas size</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_CUT_CANVAS</source>
+        <translation>Crop</translation>
     </message>
     <message>
         <source>IDS_ITEM_ADD</source>

@@ -390,7 +390,7 @@ private slots:
                     return child->property("text").toString();
             return QString();
         };
-        QCOMPARE(labelOf(gradient), QStringLiteral("Gradient color fill"));
+        QCOMPARE(labelOf(gradient), QStringLiteral("Gradient colour fill"));
         QCOMPARE(labelOf(invert), QStringLiteral("Invert"));
         E2E::shot(QStringLiteral("01a-adjust-menu-words"));
         const int count = page()->getObjects().size();

@@ -8,6 +8,7 @@
 #include "CObjectListModel.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
 #include "EngineCodes.h"
@@ -23,6 +24,7 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -130,6 +132,36 @@ QPoint sliderPoint(QQuickItem *slider, double fraction)
     const QRect box = E2E::windowRect(slider);
     return QPoint(box.left() + qRound(box.width() * fraction), box.center().y());
 }
+
+// Answers each message box with the button of that name as a person would, keeping its
+// texts and a picture of it.
+class BoxAnswer : public QObject
+{
+public:
+    BoxAnswer(const char *button, const QString &shotName)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, button, shotName] {
+            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+            auto *target = box ? box->findChild<QWidget *>(QLatin1String(button)) : nullptr;
+            if (!target || !target->isVisible())
+                return;
+            m_poll.stop();
+            ++shown;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                text += label->text() + QLatin1Char('\n');
+            E2E::shot(shotName);
+            E2E::real::click(target);
+            m_poll.start();
+        });
+        m_poll.start(PollMs);
+    }
+    int shown = 0;
+    QString text;
+
+private:
+    static constexpr int PollMs = 50;
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -499,6 +531,50 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
         QTRY_VERIFY(!picturePanel());
         E2E::shot(QStringLiteral("09-new-canvas-properties"));
+    }
+
+    // A layer hidden with its eye is a change the file keeps: the tab shows the star and
+    // Ctrl+W asks before the document goes.
+    void hidingALayerMakesClosingAsk()
+    {
+        CVDMainWindow *window = E2E::window();
+        IDocument *document = window->framework()->getCurrentDocument();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(document && page);
+        QImage picture(PictureSize, QImage::Format_ARGB32);
+        picture.fill(Colours[0]);
+        CVDRootObject *obj = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(obj && page->addObject(obj, QPointF(100, 100), false, false));
+        window->updateObjectList(true, true);
+        // As just saved: nothing to ask about.
+        document->setModified(false);
+        // The new canvas is the last tab.
+        QAbstractItemModel *tabs = qobject_cast<QAbstractItemModel *>(
+            window->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
+        QVERIFY(tabs);
+        const int tab = tabs->rowCount() - 1;
+        QQuickItem *caption = E2E::waitForItem(QStringLiteral("headerDocumentCaption%1").arg(tab));
+        QVERIFY(caption);
+        QTRY_VERIFY(!caption->property("text").toString().endsWith(QLatin1Char('*')));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(obj));
+        QVERIFY(row >= 0);
+        QVERIFY(E2E::waitForShown(QStringLiteral("objListEye_%1").arg(row)));
+        QVERIFY(E2E::real::click(QStringLiteral("objListEye_%1").arg(row)));
+        QTRY_VERIFY(!obj->isShowContent());
+        QTRY_VERIFY(caption->property("text").toString().endsWith(QLatin1Char('*')));
+        QVERIFY(document->isModified());
+        E2E::shot(QStringLiteral("10-hidden-layer-starred"));
+
+        BoxAnswer cancel("cancelButton", QStringLiteral("11-closing-asks"));
+        E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(cancel.shown, 1);
+        QVERIFY2(cancel.text.contains(QStringLiteral("save"), Qt::CaseInsensitive), qPrintable(cancel.text));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        // Cancelled: the document stays as it was, its layer still hidden.
+        QVERIFY(window->framework()->getDocuments().contains(document));
+        QCOMPARE(window->framework()->getCurrentDocument(), document);
+        QVERIFY(!obj->isShowContent());
     }
 };
 

@@ -381,7 +381,7 @@ private slots:
         page()->setSelection({image});
         CVDRootObject *inside = create(CEffectLayerParams::EL_PureColor);
         QCOMPARE(inside->parentObject(), group);
-        QCOMPARE(nameOf(inside), QStringLiteral("Color fill 1"));
+        QCOMPARE(nameOf(inside), QStringLiteral("Colour fill 1"));
     }
 
     // One undo step per confirm, restoring the parameters from before the first preview;

@@ -7,6 +7,9 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
+#include "CPageAdjustCommand.h"
+#include "CVDLocalizeManager.h"
+#include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "EngineCodes.h"
 #include "CVDMainWindow_p.h"
@@ -15,6 +18,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -152,7 +156,15 @@ private slots:
         CEngineCallLog::setEnabled(true);
     }
 
-    void cleanup() { CEngineCallLog::setEnabled(false); }
+    void cleanup()
+    {
+        CEngineCallLog::setEnabled(false);
+        // Each test makes a canvas of its own; the window keeps only so many open.
+        if (IDocument *document = window()->framework()->getCurrentDocument())
+            document->setModified(false);
+        if (!window()->d->m_viewList.isEmpty())
+            window()->closeDocument(window()->d->m_viewList.size() - 1, false);
+    }
 
     void cleanupTestCase()
     {
@@ -298,6 +310,190 @@ private slots:
             QVERIFY2(!rows()->get(rowOf(o[name]), "parentshow").toBool(), name);
         QVERIFY(rows()->get(rowOf(o["F"]), "parentshow").toBool());
         QVERIFY(!rows()->get(rowOf(o["H"]), "obj_show").toBool());
+    }
+
+    // Every change of the layer list, Properties and the top bars that a file keeps marks
+    // the document changed, so closing asks; those that are history steps are one each.
+    void savedChangesMarkTheDocument_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("hide") << "hide" << 0;
+        QTest::newRow("show again") << "show" << 0;
+        QTest::newRow("lock") << "lock" << 0;
+        QTest::newRow("unlock") << "unlock" << 0;
+        QTest::newRow("rename") << "rename" << 0;
+        QTest::newRow("delete") << "delete" << 1;
+        QTest::newRow("row dragged") << "drag row" << 1;
+        QTest::newRow("bring to front") << "front" << 1;
+        QTest::newRow("dropped into a group") << "into group" << 1;
+        QTest::newRow("group") << "group" << 1;
+        QTest::newRow("ungroup") << "ungroup" << 1;
+        QTest::newRow("merge") << "merge" << 1;
+        QTest::newRow("clipping mask") << "clip" << 1;
+        QTest::newRow("clipping mask released") << "unclip" << 1;
+        QTest::newRow("blend mode") << "blend" << 1;
+        QTest::newRow("opacity") << "opacity" << 1;
+        QTest::newRow("layer style") << "style" << 1;
+        QTest::newRow("mask set-up") << "mask" << 1;
+        QTest::newRow("mask removed") << "unmask" << 1;
+        QTest::newRow("alignment") << "align" << 1;
+        QTest::newRow("position") << "position" << 1;
+        QTest::newRow("rotate") << "rotate" << 1;
+        QTest::newRow("mirror") << "mirror" << 1;
+        QTest::newRow("flip") << "flip" << 1;
+    }
+
+    void savedChangesMarkTheDocument()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, steps);
+        CVDRootObject *a = picture(QPointF(10, 10), QSize(40, 30), "a");
+        CVDRootObject *b = picture(QPointF(20, 20), QSize(40, 30), "b");
+        selectOnly({b});
+        // What the operation acts on, made before the document counts as saved.
+        CVDRootObject *g = nullptr;
+        if (operation == "show")
+            window()->adjustObjectByObjId(idOf(b), "show", "false");
+        else if (operation == "unlock")
+            window()->adjustObjectByObjId(idOf(b), "locked", "");
+        else if (operation == "into group" || operation == "ungroup")
+            g = group({a});
+        else if (operation == "unclip")
+            page()->setClipMask(b, false);
+        else if (operation == "unmask") {
+            window()->d->m_maskSetupImage = QImage(40, 30, QImage::Format_Grayscale8);
+            window()->d->m_maskSetupImage.fill(Qt::white);
+            window()->doApplyMaskToObject(20, 15, 0, 0, 0, false, 0, false, "confirm");
+        }
+        window()->updateObjectList(false, true);
+        if (operation == "ungroup")
+            selectOnly({g});
+        else if (operation == "group" || operation == "merge")
+            selectOnly({a, b});
+        else
+            selectOnly({b});
+
+        IDocument *document = window()->framework()->getCurrentDocument();
+        QVERIFY(document);
+        document->setModified(false);
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int before = undo->count();
+
+        if (operation == "hide")
+            window()->adjustObjectByObjId(idOf(b), "show", "false");
+        else if (operation == "show")
+            window()->adjustObjectByObjId(idOf(b), "show", "true");
+        else if (operation == "lock" || operation == "unlock")
+            window()->adjustObjectByObjId(idOf(b), "locked", "");
+        else if (operation == "rename")
+            window()->adjustObjectByObjId(idOf(b), "name", "sky");
+        else if (operation == "delete")
+            window()->adjustObjectByObjId(idOf(b), "delete", "");
+        else if (operation == "drag row")
+            window()->moveObjectItem(rowOf(b), rowOf(a), 1);
+        else if (operation == "front") {
+            selectOnly({a});
+            document->setModified(false);
+            window()->doMenuFormatLayertop();
+        } else if (operation == "into group")
+            window()->doMoveObj2Group(rowOf(b), rowOf(g), rowOf(g), true);
+        else if (operation == "group")
+            window()->doCreateGroupObject(2, false);
+        else if (operation == "ungroup")
+            window()->doUngroupObject();
+        else if (operation == "merge")
+            QVERIFY(window()->mergerSelectedObjects());
+        else if (operation == "clip")
+            QVERIFY(window()->setObjToClipMask());
+        else if (operation == "unclip")
+            QVERIFY(window()->unsetObjToClipMask());
+        else if (operation == "blend")
+            window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", "Multiply"}}, "confirm");
+        else if (operation == "opacity") {
+            window()->setOpacity(40, "preview");
+            window()->setOpacity(40, "confirm");
+        } else if (operation == "style")
+            window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 4}}, "confirm");
+        else if (operation == "mask") {
+            window()->d->m_maskSetupImage = QImage(40, 30, QImage::Format_Grayscale8);
+            window()->d->m_maskSetupImage.fill(Qt::white);
+            window()->doApplyMaskToObject(20, 15, 0, 0, 0, false, 0, false, "confirm");
+        } else if (operation == "unmask")
+            window()->applyMaskToObject(QStringLiteral("original-image.jpg"));
+        else if (operation == "align")
+            window()->alignObject(8);
+        else if (operation == "position")
+            window()->setObjectPosition(100, 120, 40, 30);
+        else if (operation == "rotate")
+            window()->rotate(90);
+        else if (operation == "mirror")
+            window()->mirror();
+        else if (operation == "flip")
+            window()->flip();
+        else
+            QFAIL("no such operation");
+
+        QVERIFY(document->isModified());
+        QCOMPARE(undo->count() - before, steps);
+    }
+
+    // Each kind of step has its own name in the History, in words.
+    void historyNamesEachStepKind_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("move") << "position" << "Move";
+        QTest::newRow("rotate") << "rotate" << "Rotate";
+        QTest::newRow("mirror") << "mirror" << "Mirror";
+        QTest::newRow("flip") << "flip" << "Flip";
+        QTest::newRow("opacity") << "opacity" << "Change opacity";
+        QTest::newRow("lock") << "lock" << "Lock";
+        QTest::newRow("send to back") << "back" << "Send to back";
+        QTest::newRow("image size") << "image size" << "Image size";
+        QTest::newRow("canvas size") << "canvas size" << "Canvas size";
+        QTest::newRow("crop") << "crop" << "Crop";
+    }
+
+    void historyNamesEachStepKind()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, name);
+        // The shipped English texts, for this test alone.
+        CVDTranslator::GetInstance()->InitialTranslator(qApp, TestHelpers::runtimeDir() + "/language", 0);
+        const auto untranslated = qScopeGuard([] { CVDTranslator::GetInstance()->InitialTranslator(qApp, QString(), 0); });
+        picture(QPointF(10, 10), QSize(40, 30), "a");
+        CVDRootObject *b = picture(QPointF(20, 20), QSize(40, 30), "b");
+        selectOnly({b});
+        const QMap<QString, int> pageModes{{"image size", CPageAdjustCommand::ImageSize},
+                                           {"canvas size", CPageAdjustCommand::CanvasSize},
+                                           {"crop", CPageAdjustCommand::CutCanvas}};
+        QString shown;
+        if (pageModes.contains(operation)) {
+            // The page steps are named as they are made; their work is the canvas's own.
+            const CPageAdjustCommand step(window(), pageModes.value(operation), QByteArray());
+            shown = CVDLocalizeManager::GetInstance()->getUndoActionName(&step);
+        } else {
+            if (operation == "position")
+                window()->setObjectPosition(100, 120, 40, 30);
+            else if (operation == "rotate")
+                window()->rotate(90);
+            else if (operation == "mirror")
+                window()->mirror();
+            else if (operation == "flip")
+                window()->flip();
+            else if (operation == "opacity") {
+                window()->setOpacity(40, "preview");
+                window()->setOpacity(40, "confirm");
+            } else if (operation == "lock")
+                b->setLocked(true, true, false);
+            else if (operation == "back")
+                window()->doMenuFormatLayerbottom();
+            CObjectListModel *history = window()->d->m_historyListModel;
+            QVERIFY(history && history->length() > 0);
+            shown = history->get(history->length() - 1, QStringLiteral("action_name")).toString();
+        }
+        QCOMPARE(shown, name);
     }
 
     void dropsRespectTheNestingLimit()

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -302,6 +303,57 @@ private slots:
         QCOMPARE(maskFiles().size(), 2);
         QCOMPARE(w->d->m_customMaskImage.size(), s.page()->getPageRect().size().toSize());
         CVDAppSetting::GetInstance()->setUserLogon(false);
+    }
+
+    // The selection bar's Create mask makes the mask and says how it went, in words.
+    void createMaskActionMakesTheMask()
+    {
+        SelmaskSession s;
+        SelmaskWindow *w = s.window();
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        const auto loggedOut = qScopeGuard([] { CVDAppSetting::GetInstance()->setUserLogon(false); });
+        w->doInsertSelection(QStringLiteral("rectangle"));
+        auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
+        QVERIFY(selection);
+        const QVariantMap createMask{{"action", "create_mask"}, {"type", "select"}, {"msgbox", "info"}};
+        const int before = maskFiles().size();
+        QVERIFY(w->setParamForImageSelect(createMask));
+        QCOMPARE(w->d->m_messageBoxParam.value("text").toString(), QStringLiteral("Could not create the custom mask."));
+        QCOMPARE(maskFiles().size(), before);
+
+        QImage mask(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
+        mask.fill(255);
+        selection->combineRegion(mask);
+        QSignalSpy listed(w, &CVDMainWindow::setCustomMaskUpdates);
+        QVERIFY(w->setParamForImageSelect(createMask));
+        QCOMPARE(w->d->m_messageBoxParam.value("text").toString(), QStringLiteral("Custom mask created."));
+        QCOMPARE(w->d->m_messageBoxParam.value("type").toString(), QStringLiteral("info"));
+        QCOMPARE(maskFiles().size(), before + 2);
+        QCOMPARE(listed.count(), 1);
+
+        // Mask set-up on a picture without a mask of its own offers that mask, and OK applies it.
+        w->closeSelection();
+        QImage half(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
+        half.fill(0);
+        for (int y = 0; y < half.height(); ++y)
+            std::fill_n(half.scanLine(y), half.width() / 2, uchar(255));
+        const QString folder = w->getCustomMaskObjectPath();
+        QVERIFY(half.save(folder + QStringLiteral("99999999999999999_l.png")));
+        CVDRootObject *picture = addPicture(s, solidPremultiplied(200, 100, Qt::red), QPointF(0, 0), true);
+        QVERIFY(picture);
+        const QImage offered = w->requestImage(QStringLiteral("masksetup"), nullptr, QSize());
+        // Laid over the picture's own pixels.
+        QCOMPARE(offered.size(), QSize(200, 100));
+        QCOMPARE(qGray(offered.pixel(2, 2)), 255);
+        QCOMPARE(qGray(offered.pixel(offered.width() - 3, 2)), 0);
+        const int steps = CUndoRedo::GetInstance()->count();
+        w->doApplyMaskToObject(200, 100, 0, 0, 0, false, 0, false, QStringLiteral("confirm"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        const QImage applied = dynamic_cast<CBaseObject *>(picture)->maskState().image;
+        QVERIFY(!applied.isNull());
+        QCOMPARE(qGray(applied.pixel(10, 50)), 255);
+        QCOMPARE(qGray(applied.pixel(190, 50)), 0);
+        QFile::remove(folder + QStringLiteral("99999999999999999_l.png"));
     }
 
     void customMaskListText()
