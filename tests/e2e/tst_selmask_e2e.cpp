@@ -9,6 +9,7 @@
 #include "CUndoRedo.h"
 #include "CImageObject.h"
 #include "CVDGraphicsView.h"
+#include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -449,6 +450,39 @@ private slots:
         QVERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() < 200 * 200);
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         E2E::window()->closeSelection();
+    }
+
+    // Logged in, a lasso region becomes a custom mask with the bar's Create mask, and the
+    // person is told so in words (the window tests apply it through Mask set-up).
+    void createMaskMakesTheCustomMask()
+    {
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::real::click(QStringLiteral("tool_polygon")));
+        QTRY_COMPARE(E2E::window()->getSelectionSubType(), QStringLiteral("lasso"));
+        // A box over the picture's left part.
+        E2E::real::press(E2E::toWindow(QPointF(80, 60)));
+        for (const QPointF corner : {QPointF(240, 60), QPointF(240, 340), QPointF(80, 340), QPointF(81, 61)})
+            E2E::real::moveTo(E2E::toWindow(corner));
+        E2E::real::release();
+        QTRY_VERIFY(E2E::window()->getSelectionInfo().value(QStringLiteral("pixels")).toInt() > 20000);
+        E2E::shot(QStringLiteral("33b-lasso-box"));
+        QQuickItem *create = E2E::waitForItem(QStringLiteral("selectionCreateMask"));
+        QVERIFY(create);
+        QVERIFY2(create->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(create->width()).arg(create->x())));
+        QTRY_VERIFY(create->isEnabled());
+        QVERIFY(E2E::real::click(QStringLiteral("selectionCreateMask")));
+        // Said in a toast, which goes by itself.
+        QQuickItem *text = E2E::waitForItem(QStringLiteral("messageDialogText"));
+        QVERIFY(text);
+        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Custom mask created."));
+        E2E::shotNow(QStringLiteral("34-custom-mask-created"));
+        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("messageDialog"))
+                                     || !E2E::item(QStringLiteral("messageDialog"))->isVisible(),
+                                 10000);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::window()->closeSelection();
+        CVDAppSetting::GetInstance()->setUserLogon(false);
     }
 
     // With a picture opened from the command line, the round AI button takes a person's
