@@ -1,6 +1,7 @@
 // The layer panel in the running application: dragging a row to the top brings its
 // picture to the front, two selected rows become one collapsed group, and the alignment
 // grid moves a picture into the page's corner.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -132,36 +133,6 @@ QPoint sliderPoint(QQuickItem *slider, double fraction)
     const QRect box = E2E::windowRect(slider);
     return QPoint(box.left() + qRound(box.width() * fraction), box.center().y());
 }
-
-// Answers each message box with the button of that name as a person would, keeping its
-// texts and a picture of it.
-class BoxAnswer : public QObject
-{
-public:
-    BoxAnswer(const char *button, const QString &shotName)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, button, shotName] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            auto *target = box ? box->findChild<QWidget *>(QLatin1String(button)) : nullptr;
-            if (!target || !target->isVisible())
-                return;
-            m_poll.stop();
-            ++shown;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                text += label->text() + QLatin1Char('\n');
-            E2E::shot(shotName);
-            E2E::real::click(target);
-            m_poll.start();
-        });
-        m_poll.start(PollMs);
-    }
-    int shown = 0;
-    QString text;
-
-private:
-    static constexpr int PollMs = 50;
-    QTimer m_poll;
-};
 
 } // namespace
 
@@ -566,7 +537,7 @@ private slots:
         QVERIFY(document->isModified());
         E2E::shot(QStringLiteral("10-hidden-layer-starred"));
 
-        BoxAnswer cancel("cancelButton", QStringLiteral("11-closing-asks"));
+        BoxAnswerer cancel("cancelButton", QStringLiteral("11-closing-asks"));
         E2E::real::key(Qt::Key_W, Qt::ControlModifier);
         QTRY_COMPARE(cancel.shown, 1);
         QVERIFY2(cancel.text.contains(QStringLiteral("save"), Qt::CaseInsensitive), qPrintable(cancel.text));

@@ -2,6 +2,7 @@
 // application: a picture becomes a document; a damaged one says so, and opens only when
 // part of it could be read. PDF pages become layers, EPS opens through its options and
 // camera RAW through its development dialog.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 #include "PageMatch.h"
@@ -144,34 +145,6 @@ public:
         m_poll.start(5);
     }
     bool seen = false;
-
-private:
-    QTimer m_poll;
-};
-
-// Clicks the message box's button of that objectName as it shows, and keeps its text.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer(const char *button, const QString &shotName)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, button, shotName] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            auto *target = box ? box->findChild<QWidget *>(QLatin1String(button)) : nullptr;
-            if (!target || !target->isVisible())
-                return;
-            m_poll.stop();
-            ++shown;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                text += label->text() + QLatin1Char('\n');
-            E2E::shot(shotName);
-            E2E::real::click(target);
-            m_poll.start();
-        });
-        m_poll.start(50);
-    }
-    int shown = 0;
-    QString text;
 
 private:
     QTimer m_poll;
