@@ -106,6 +106,14 @@ public:
     using CVDMainWindow::releaseQmlViews;
 };
 
+// The message box raised last, on screen or waiting its turn behind the one shown.
+template<class Window>
+QVariantMap lastRaisedBox(const Window *window)
+{
+    const auto &waiting = window->d->m_messageQueue;
+    return waiting.isEmpty() ? window->d->m_messageBoxParam : waiting.last().param;
+}
+
 // Without a saved login the start-up check asks for the login page; a window built for
 // other tests waits for that answer and closes the page, as a person who skips it.
 template<class Window>

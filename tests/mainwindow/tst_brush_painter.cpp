@@ -398,10 +398,8 @@ private slots:
         window()->d->m_painter_resouce_loaded = false;
         window()->handleBrightBrush({}, QStringLiteral("finger"));
         QVERIFY(m_painter.sent.isEmpty());
-        // Raised last: on screen or waiting its turn.
-        const auto &waiting = window()->d->m_messageQueue;
-        QVERIFY(!waiting.isEmpty());
-        QCOMPARE(waiting.last().param.value("type").toString(), QStringLiteral("warning"));
+        QVERIFY(!window()->d->m_messageQueue.isEmpty());
+        QCOMPARE(lastRaisedBox(window()).value("type").toString(), QStringLiteral("warning"));
     }
 
     void chiselMarkerCursorIsAnEighth()

@@ -43,11 +43,7 @@ class TestKindsSvgOpen : public QObject
 
     QString messageText() const
     {
-        // The box raised last, on screen or waiting its turn.
-        const auto &waiting = window()->d->m_messageQueue;
-        return (waiting.isEmpty() ? window()->d->m_messageBoxParam : waiting.last().param)
-            .value(QStringLiteral("text"))
-            .toString();
+        return lastRaisedBox(window()).value(QStringLiteral("text")).toString();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) const

@@ -652,11 +652,7 @@ private slots:
     void deleteAndFillNeedAnImage()
     {
         selectOnly(addObject(7));
-        // The box raised last, on screen or waiting its turn.
-        const auto lastBox = [this] {
-            const auto &waiting = window()->d->m_messageQueue;
-            return waiting.isEmpty() ? window()->getMessageboxParam() : waiting.last().param;
-        };
+        const auto lastBox = [this] { return lastRaisedBox(window()); };
         window()->showMessageDialog(QString(), QString(), "toast");
         QVERIFY(!window()->setParamForImageSelect({{"type", "select"}, {"action", "fill"}}));
         QCOMPARE(lastBox().value("type").toString(), QStringLiteral("toast"));

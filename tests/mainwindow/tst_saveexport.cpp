@@ -322,14 +322,7 @@ class TestSaving : public QObject
             window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("documentListModel")).value<QObject *>());
     }
 
-    // The text of the box raised last, on screen or waiting its turn.
-    QString lastWarning()
-    {
-        const auto &waiting = window()->d->m_messageQueue;
-        return (waiting.isEmpty() ? window()->getMessageboxParam() : waiting.last().param)
-            .value(QStringLiteral("text"))
-            .toString();
-    }
+    QString lastWarning() { return lastRaisedBox(window()).value(QStringLiteral("text")).toString(); }
 
     // A one-coloured picture named as the layer list names it, at place, in group or on the page.
     CVDRootObject *psdPicture(const char *name, const QRect &place, const QColor &colour, CVDRootObject *group = nullptr)

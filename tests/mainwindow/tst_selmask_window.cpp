@@ -318,7 +318,7 @@ private slots:
         const QVariantMap createMask{{"action", "create_mask"}, {"type", "select"}, {"msgbox", "info"}};
         const int before = maskFiles().size();
         QVERIFY(w->setParamForImageSelect(createMask));
-        QCOMPARE(w->d->m_messageBoxParam.value("text").toString(), QStringLiteral("Could not create the custom mask."));
+        QCOMPARE(lastRaisedBox(w).value("text").toString(), QStringLiteral("Could not create the custom mask."));
         QCOMPARE(maskFiles().size(), before);
 
         QImage mask(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
@@ -326,8 +326,8 @@ private slots:
         selection->combineRegion(mask);
         QSignalSpy listed(w, &CVDMainWindow::setCustomMaskUpdates);
         QVERIFY(w->setParamForImageSelect(createMask));
-        QCOMPARE(w->d->m_messageBoxParam.value("text").toString(), QStringLiteral("Custom mask created."));
-        QCOMPARE(w->d->m_messageBoxParam.value("type").toString(), QStringLiteral("info"));
+        QCOMPARE(lastRaisedBox(w).value("text").toString(), QStringLiteral("Custom mask created."));
+        QCOMPARE(lastRaisedBox(w).value("type").toString(), QStringLiteral("info"));
         QCOMPARE(maskFiles().size(), before + 2);
         QCOMPARE(listed.count(), 1);
 
