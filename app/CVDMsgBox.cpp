@@ -6,7 +6,9 @@
 #include "CVDTranslator.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMap>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -191,7 +193,22 @@ void CVDMsgBox::setText(const QString &text)
     if (m_scrollable) {
         const int wrapped = m_textLabel->heightForWidth(m_contentWidth);
         m_textLabel->setFixedHeight(qMax(wrapped, m_textLabel->sizeHint().height()));
+        return;
     }
+    // A long message (a path, a reason under it) makes the box taller rather than losing
+    // its last lines: the buttons move down, and the box stays on the screen.
+    const int needed = m_textLabel->heightForWidth(m_contentWidth);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    const int room = screen.isValid() ? qMax(0, screen.height() - height()) : 0;
+    const int grow = qMin(needed - m_textLabel->height(), room);
+    if (grow <= 0)
+        return;
+    m_textLabel->resize(m_textLabel->width(), m_textLabel->height() + grow);
+    if (auto *panel = findChild<QWidget *>(QStringLiteral("panel")))
+        panel->resize(panel->width(), panel->height() + grow);
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->move(button->x(), button->y() + grow);
+    setGeometry(x(), qMax(screen.top(), y() - grow / 2), width(), height() + grow);
 }
 
 void CVDMsgBox::setMessageBoxOpen(bool open)

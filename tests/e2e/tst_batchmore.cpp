@@ -241,10 +241,13 @@ private slots:
         QTRY_VERIFY(E2E::item(QStringLiteral("moreSourceDir"))->property("checked").toBool());
 
         bool shot = false;
+        bool textWhole = false;
         BoxCloser boxes([&] {
-            // The first box names the damaged picture; kept once it is drawn.
+            // The first box names the damaged picture; kept once it is drawn, its text whole.
             if (!shot) {
                 shot = true;
+                const auto *text = QApplication::activeModalWidget()->findChild<QLabel *>(QStringLiteral("textLabel"));
+                textWhole = text && text->height() >= text->heightForWidth(text->width());
                 E2E::shot(QStringLiteral("09-transform-damaged-named"));
             }
         });
@@ -256,6 +259,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(boxes.texts().contains(named), qPrintable(boxes.texts()), SaveTimeoutMs);
         QTRY_VERIFY(!E2E::item(QStringLiteral("moreProgress"))->isVisible());
         QVERIFY2(!boxes.texts().contains(QStringLiteral("The pictures were converted.")), qPrintable(boxes.texts()));
+        QVERIFY(textWhole);
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/whole.png")));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/cut.png")));
         window->closeDialog(BatchPage);
