@@ -119,6 +119,25 @@ bool scrollIntoView(QQuickItem *tool)
     return false;
 }
 
+// A person's click on a tool of the left bar, scrolled into view first; true once it took it.
+bool clickTool(const char *name)
+{
+    constexpr int ClickedMs = 2000;
+    QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
+    if (!tool || !scrollIntoView(tool))
+        return false;
+    QSignalSpy clicked(tool, SIGNAL(clicked()));
+    E2E::real::click(E2E::windowRect(tool).center());
+    return clicked.count() == 1 || clicked.wait(ClickedMs);
+}
+
+// Every tool of the left bar takes a person's click.
+void clickEveryTool()
+{
+    for (const char *name : LeftBarTools)
+        QVERIFY2(clickTool(name), name);
+}
+
 void setMaximised(bool maximised)
 {
     CVDMainWindow *window = E2E::window();
@@ -325,18 +344,11 @@ private slots:
                  qPrintable(QString::number(CVDAppSetting::GetInstance()->getFontSize(12))));
 
         BoxCloser boxes;
-        for (const char *name : LeftBarTools) {
-            QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
-            QVERIFY2(tool, name);
-            QVERIFY2(scrollIntoView(tool), name);
-            QSignalSpy clicked(tool, SIGNAL(clicked()));
-            E2E::real::click(E2E::windowRect(tool).center());
-            QVERIFY2(clicked.count() == 1 || clicked.wait(2000), name);
-        }
+        clickEveryTool();
+        if (QTest::currentTestFailed())
+            return;
         E2E::shot(QStringLiteral("08-every-tool-") + state);
-        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
-        QVERIFY(scrollIntoView(select));
-        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QVERIFY(clickTool("toolSelect"));
 
         const QRect bar = E2E::windowRect(E2E::item(QStringLiteral("leftToolBarPanel")));
         QVERIFY(windowArea().contains(bar));
@@ -379,17 +391,10 @@ private slots:
         E2E::shot(QStringLiteral("13-smallest"));
 
         BoxCloser boxes;
-        for (const char *name : LeftBarTools) {
-            QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
-            QVERIFY2(tool, name);
-            QVERIFY2(scrollIntoView(tool), name);
-            QSignalSpy clicked(tool, SIGNAL(clicked()));
-            E2E::real::click(E2E::windowRect(tool).center());
-            QVERIFY2(clicked.count() == 1 || clicked.wait(2000), name);
-        }
-        QQuickItem *select = E2E::item(QStringLiteral("toolSelect"));
-        QVERIFY(scrollIntoView(select));
-        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        clickEveryTool();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(clickTool("toolSelect"));
         for (const char *name : {"headerBar", "headerHome", "headerOpen", "windowMinimize", "windowMaximize",
                                  "windowClose", "rightPanel", "topToolBarPanel", "leftToolBarPanel"})
             verifyWhole(QLatin1String(name));

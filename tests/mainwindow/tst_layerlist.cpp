@@ -135,6 +135,25 @@ class TestLayers : public QObject
         return o;
     }
 
+    // The changes the Properties panel makes to the selection; false for any other operation.
+    bool changeSelection(const QString &operation)
+    {
+        if (operation == "position")
+            window()->setObjectPosition(100, 120, 40, 30);
+        else if (operation == "rotate")
+            window()->rotate(90);
+        else if (operation == "mirror")
+            window()->mirror();
+        else if (operation == "flip")
+            window()->flip();
+        else if (operation == "opacity") {
+            window()->setOpacity(40, "preview");
+            window()->setOpacity(40, "confirm");
+        } else
+            return false;
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -410,10 +429,7 @@ private slots:
             QVERIFY(window()->unsetObjToClipMask());
         else if (operation == "blend")
             window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", "Multiply"}}, "confirm");
-        else if (operation == "opacity") {
-            window()->setOpacity(40, "preview");
-            window()->setOpacity(40, "confirm");
-        } else if (operation == "style")
+        else if (operation == "style")
             window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 4}}, "confirm");
         else if (operation == "mask") {
             window()->d->m_maskSetupImage = QImage(40, 30, QImage::Format_Grayscale8);
@@ -423,15 +439,7 @@ private slots:
             window()->applyMaskToObject(QStringLiteral("original-image.jpg"));
         else if (operation == "align")
             window()->alignObject(8);
-        else if (operation == "position")
-            window()->setObjectPosition(100, 120, 40, 30);
-        else if (operation == "rotate")
-            window()->rotate(90);
-        else if (operation == "mirror")
-            window()->mirror();
-        else if (operation == "flip")
-            window()->flip();
-        else
+        else if (!changeSelection(operation))
             QFAIL("no such operation");
 
         QVERIFY(document->isModified());
@@ -474,17 +482,7 @@ private slots:
             const CPageAdjustCommand step(window(), pageModes.value(operation), QByteArray());
             shown = CVDLocalizeManager::GetInstance()->getUndoActionName(&step);
         } else {
-            if (operation == "position")
-                window()->setObjectPosition(100, 120, 40, 30);
-            else if (operation == "rotate")
-                window()->rotate(90);
-            else if (operation == "mirror")
-                window()->mirror();
-            else if (operation == "flip")
-                window()->flip();
-            else if (operation == "opacity") {
-                window()->setOpacity(40, "preview");
-                window()->setOpacity(40, "confirm");
+            if (changeSelection(operation)) {
             } else if (operation == "lock")
                 b->setLocked(true, true, false);
             else if (operation == "back")
