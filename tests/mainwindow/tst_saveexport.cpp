@@ -86,6 +86,30 @@ namespace {
 
 const QString JpgPage = QStringLiteral("VdJPGOptionDlg.qml");
 
+// Levels that move the first channel's ends and middle.
+CELLevelParams sampleLevels()
+{
+    CELLevelParams levels;
+    levels.lowInput[0] = 10;
+    levels.highInput[0] = 240;
+    levels.gamma[0] = 1.5;
+    return levels;
+}
+
+// A half see-through red-to-blue fill from the bottom up; the angle and scale stated beside
+// the points are the ones the points make.
+CELGradiantColorParams sampleGradient()
+{
+    CELGradiantColorParams gradient;
+    gradient.stops = QStringLiteral(
+        "[{\"position\":0,\"color\":\"#80ff0000\"},{\"position\":1,\"color\":\"#800000ff\"}]");
+    gradient.beginPos = QStringLiteral("0.5,1");
+    gradient.endPos = QStringLiteral("0.5,0");
+    gradient.angle = 90;
+    gradient.scale = 70;
+    return gradient;
+}
+
 // Counts the presses that reach the object it watches.
 class SaveClickProbe : public QObject
 {
@@ -406,19 +430,9 @@ class TestSaving : public QObject
         psdPicture("photo", QRect(0, 0, 400, 300), QColor(40, 90, 160));
         CVDRootObject *folder = page->createGroup(nullptr, nullptr, QStringLiteral("folder"));
         psdPicture("member", QRect(30, 200, 60, 40), Qt::darkGreen, folder)->setOpacity(80);
-        CELLevelParams levels;
-        levels.lowInput[0] = 10;
-        levels.highInput[0] = 240;
-        levels.gamma[0] = 1.5;
+        const CELLevelParams levels = sampleLevels();
         psdEffectLayer("levels", levels.toJson());
-        CELGradiantColorParams gradient;
-        gradient.stops = QStringLiteral(
-            "[{\"position\":0,\"color\":\"#80ff0000\"},{\"position\":1,\"color\":\"#800000ff\"}]");
-        // The angle and scale stated beside the points are the ones the points make.
-        gradient.beginPos = QStringLiteral("0.5,1");
-        gradient.endPos = QStringLiteral("0.5,0");
-        gradient.angle = 90;
-        gradient.scale = 70;
+        CELGradiantColorParams gradient = sampleGradient();
         psdEffectLayer("gradient", gradient.toJson());
         gradient.type = gradient.style = 1;
         gradient.beginPos = QStringLiteral("0.3,0.4");
@@ -2261,10 +2275,7 @@ private slots:
     {
         newCanvas(200, 100);
         IVdPage *page = window()->GetCurrentPage();
-        CELLevelParams levels;
-        levels.lowInput[0] = 10;
-        levels.highInput[0] = 240;
-        levels.gamma[0] = 1.5;
+        const CELLevelParams levels = sampleLevels();
         psdEffectLayer("levels", levels.toJson());
         psdEffectLayer("invert", CELReverseParams().toJson());
         psdEffectLayer("none", QStringLiteral("{\"effecttype\":1009}"));
@@ -2515,17 +2526,8 @@ private slots:
         CELThresholdParams threshold;
         CELPureColorParams solid;
         solid.color = QColor(255, 200, 0, 160);
-        CELGradiantColorParams gradient;
-        gradient.stops = QStringLiteral(
-            "[{\"position\":0,\"color\":\"#80ff0000\"},{\"position\":1,\"color\":\"#800000ff\"}]");
-        gradient.beginPos = QStringLiteral("0.5,1");
-        gradient.endPos = QStringLiteral("0.5,0");
-        gradient.angle = 90;
-        gradient.scale = 70;
-        CELLevelParams levels;
-        levels.lowInput[0] = 10;
-        levels.highInput[0] = 240;
-        levels.gamma[0] = 1.5;
+        const CELGradiantColorParams gradient = sampleGradient();
+        const CELLevelParams levels = sampleLevels();
         const QMap<QString, QString> adjustments{{"invert", CELReverseParams().toJson()},
                                                  {"levels", levels.toJson()},
                                                  {"brightness and contrast", brightness.toJson()},
