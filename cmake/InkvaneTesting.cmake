@@ -1,3 +1,10 @@
+# A unit test's time limit; the sanitizers make the same work several times slower.
+if(INKVANE_SANITIZE)
+  set(INKVANE_TEST_TIMEOUT 900)
+else()
+  set(INKVANE_TEST_TIMEOUT 300)
+endif()
+
 # inkvane_add_test(<name> [OWN_PROGRAM] [LIBS libs...] [SOURCES extra sources...])
 # Adds tst_<name>.cpp of the calling folder to the folder's one test program
 # (tests_<folder>, see support/main), registered with CTest as <name> to run headless with
@@ -52,7 +59,7 @@ function(inkvane_register_test name program)
            INKVANE_RUNTIME_DIR=${INKVANE_RUNTIME_DIR} INKVANE_PLUGIN_DIR=${INKVANE_RUNTIME_DIR}/plugins INKVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${program}> "-DARGS=${_arguments}"
            -P ${CMAKE_SOURCE_DIR}/cmake/RunTest.cmake)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${INKVANE_TEST_TIMEOUT})
 endfunction()
 
 # inkvane_add_e2e_test(<name>)

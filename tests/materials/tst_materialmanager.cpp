@@ -268,12 +268,16 @@ void tst_MaterialManager::workerStartsAndStops()
     QTRY_VERIFY_WITH_TIMEOUT(logText().mid(mark).contains("CPeMaterialManage::run() begin"), Wait);
     fx.manager->stopManage();
     const QString log = logText().mid(mark);
+    // The worker may end before or after the stop logs its wait; what holds is that it
+    // ends only once asked, and that the stop returns only once the worker has ended.
     const int enter = log.indexOf("CPeMaterialManage::stopManage() enter");
     const int wait = log.indexOf("CPeMaterialManage::stopManage() wait");
     const int end = log.indexOf("CPeMaterialManage::run() end");
-    QVERIFY(enter >= 0 && enter < wait && wait < end);
-    QVERIFY(log.indexOf("CPeMaterialManage::run() end2") > end);
-    QVERIFY(log.indexOf("CPeMaterialManage::stopManage() leave") > wait);
+    const int end2 = log.indexOf("CPeMaterialManage::run() end2");
+    QVERIFY(enter >= 0 && enter < wait && enter < end);
+    QVERIFY(end2 > end);
+    const int leave = log.indexOf("CPeMaterialManage::stopManage() leave");
+    QVERIFY(leave > wait && leave > end2);
     QVERIFY(!fx.manager->isRunning());
 
     // A stop right after the start, before the loop, still ends the worker.

@@ -206,7 +206,8 @@ private slots:
         QCOMPARE(control.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Japan Color 2001 Coated"));
         QCOMPARE(control.getModelCurrentIndex(QStringLiteral("CMYK"), true), 2);
         QCOMPARE(control.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Press CMYK"));
-        QCOMPARE(control.getDefaultProfileData(QStringLiteral("CMYK")), IccFixtures::cmyk(QStringLiteral("Press CMYK")));
+        QCOMPARE(IccFixtures::withoutCreationTime(control.getDefaultProfileData(QStringLiteral("CMYK"))),
+                 IccFixtures::withoutCreationTime(IccFixtures::cmyk(QStringLiteral("Press CMYK"))));
 
         QTemporaryDir listed;
         fillFolder(listed.path());
@@ -247,7 +248,8 @@ private slots:
         control.changeColorspace(QStringLiteral("CMYK"), 0);
         QCOMPARE(updated.count(), 1);
         QCOMPARE(control.getColorspaceNameList(QStringLiteral("CMYK")).last(), QStringLiteral("Newspaper"));
-        QCOMPARE(control.getDefaultProfileData(QStringLiteral("CMYK")), IccFixtures::cmyk(QStringLiteral("Newspaper")));
+        QCOMPARE(IccFixtures::withoutCreationTime(control.getDefaultProfileData(QStringLiteral("CMYK"))),
+                 IccFixtures::withoutCreationTime(IccFixtures::cmyk(QStringLiteral("Newspaper"))));
     }
 
     void exportWritesTheWorkingSpace()
@@ -270,7 +272,7 @@ private slots:
                                 + CVdColorspaceManager::defaultRgbName() + QStringLiteral(".icc"));
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), IccFixtures::srgb());
+        QCOMPARE(IccFixtures::withoutCreationTime(file.readAll()), IccFixtures::withoutCreationTime(IccFixtures::srgb()));
     }
 
     void shortNames_data()

@@ -33,6 +33,18 @@ inline QByteArray saved(cmsHPROFILE profile, const QString &description)
     return bytes;
 }
 
+// A profile's header holds the second it was made (and an ID digest over it): two profiles
+// made alike compare equal once both are blanked.
+inline QByteArray withoutCreationTime(QByteArray bytes)
+{
+    constexpr int DateOffset = 24, DateSize = 12, IdOffset = 84, IdSize = 16;
+    if (bytes.size() >= IdOffset + IdSize) {
+        bytes.replace(DateOffset, DateSize, QByteArray(DateSize, '\0'));
+        bytes.replace(IdOffset, IdSize, QByteArray(IdSize, '\0'));
+    }
+    return bytes;
+}
+
 // Null description: lcms2's own ("sRGB built-in").
 inline QByteArray srgb(const QString &description = QStringLiteral("sRGB IEC61966-2.1"))
 {
