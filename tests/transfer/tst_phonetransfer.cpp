@@ -11,6 +11,8 @@
 #include "P2pMessage.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -927,6 +929,8 @@ void TestPhoneTransfer::relayOfferFlood()
             offer.userfrom = QStringLiteral("m%1").arg(i % senders);
         flood += offer.toFrame().toUtf8();
     }
+    QElapsedTimer flooded;
+    flooded.start();
     mallory->relay().write(flood);
     // One account keeps its few; many names fill only the small room of senders that
     // never scanned the QR code.
@@ -948,9 +952,21 @@ void TestPhoneTransfer::relayOfferFlood()
     QCOMPARE(offered.last().at(0).toString(), offer.seqid);
     QVERIFY(b->isPairedOffer(offer.seqid));
     QVERIFY(!b->isPairedOffer(offered.first().at(0).toString()));
-    // The refusals make one line at once and one that counts the rest.
-    const QString counted = QStringLiteral("transfer: refused %1 more offers").arg(offers - kept - 1);
-    QTRY_VERIFY_WITH_TIMEOUT(refusalLines().size() == 2 && refusalLines().last().contains(counted), PhoneWait);
+    // The refusals make one line at once and then one a quiet interval that counts the
+    // rest: every refusal is counted, in far fewer lines than refusals however busy the
+    // machine is.
+    auto countedRefusals = [&] {
+        static const QRegularExpression more(QStringLiteral("refused (\\d+) more offers"));
+        int counted = 0;
+        for (const QString &line : refusalLines()) {
+            const QRegularExpressionMatch match = more.match(line);
+            counted += match.hasMatch() ? match.captured(1).toInt() : 1;
+        }
+        return counted;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(countedRefusals(), offers - kept, PhoneWait);
+    QVERIFY(refusalLines().size() >= 2);
+    QVERIFY(refusalLines().size() <= 2 + int(flooded.elapsed() / RefusalLogMs));
     if (senders == 1)
         return;
     // Another unpaired name finds room once the flood's offers expired.
