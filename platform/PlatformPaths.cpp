@@ -63,10 +63,20 @@ bool makePrivateDir(const QString &path)
     const QFileInfo info(clean);
     // A link the person made stays as it is: a change of mode would reach the folder behind it.
     if (info.isSymLink())
-        return info.isDir();
+        return isOwnFolder(clean);
     if (!QDir().mkpath(clean))
         return false;
+    // Another user's folder keeps its mode: what is put there is theirs to read.
+    if (!isOwnFolder(clean))
+        return false;
     return QFile::setPermissions(clean, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool isOwnFolder(const QString &path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::getuid();
 }
 
 bool isReadableFile(const QString &path)
