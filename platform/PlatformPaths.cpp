@@ -64,6 +64,18 @@ bool makePrivateDir(const QString &path)
     // A link the person made stays as it is: a change of mode would reach the folder behind it.
     if (info.isSymLink())
         return isOwnFolder(clean);
+    // Nor is a folder made inside another user's folder private: its owner may move it away
+    // and put another in its place. A shared folder that keeps each one's own (sticky, as
+    // the temporary folder is) may hold it.
+    if (!info.exists()) {
+        QFileInfo above(QFileInfo(clean).absolutePath());
+        while (!above.exists() && !above.isRoot())
+            above = QFileInfo(above.absolutePath());
+        struct stat status {};
+        if (::stat(QFile::encodeName(above.absoluteFilePath()).constData(), &status) == 0
+            && status.st_uid != ::getuid() && status.st_uid != 0 && !(status.st_mode & S_ISVTX))
+            return false;
+    }
     if (!QDir().mkpath(clean))
         return false;
     // Another user's folder keeps its mode: what is put there is theirs to read.

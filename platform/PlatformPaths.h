@@ -21,8 +21,9 @@ QStringList appFolders();
 QStringList colorProfileDirs();
 
 // Creates the folder with its parents and leaves the folder itself to its owner alone
-// (0700); false when it cannot be made so, or when it belongs to another user (its mode
-// is then left alone). A link is left as it is (true when it leads to a folder of ours).
+// (0700); false when it cannot be made so, when it belongs to another user (its mode is
+// then left alone) or would be made inside another user's folder. A link is left as it
+// is (true when it leads to a folder of ours).
 bool makePrivateDir(const QString &path);
 
 // Whether path is a folder (through a link too) that this user owns.

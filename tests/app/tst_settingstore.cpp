@@ -1,6 +1,7 @@
 #include "CVDAppSetting.h"
 #include "FirstFrameGate.h"
 #include "FileSizeLimit.h"
+#include "Log.h"
 #include "PlatformPaths.h"
 #include "SettingsFile.h"
 
@@ -509,6 +510,10 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     QVERIFY(s->isDataFolderRefused());
     s->setValue("transfer/downloadPath", "/theirs/");
     s->saveSetting();
+    // Nor do the recovery copies or the log go into a folder made there.
+    QVERIFY(!PlatformPaths::makePrivateDir(userDataPath() + "vddoc/session"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log: not written to .*the folder cannot be made"));
+    QVERIFY(!openLog(userDataPath() + "log/VDLog.txt"));
     QCOMPARE(QDir(userDataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(QFileInfo(userDataPath()).permissions() & everybody, everybody);
     QCOMPARE(QFileInfo(userDataPath()).ownerId(), AnotherUser);
