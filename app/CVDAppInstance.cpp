@@ -108,12 +108,9 @@ void CVDAppInstance::init()
     // its earlier content.
     connect(
         SettingsFile::notice(), &SettingsFile::notSaved, this,
-        [this](const QString &path) {
+        [this](const QString &path, const QString &why) {
             emit showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
-                                   translated(QStringLiteral("IDS_SETTINGS_NOT_SAVED"),
-                                              QStringLiteral("The settings were not saved; the disk may be full. "
-                                                             "The earlier settings are kept:"))
-                                       + QLatin1Char(' ') + path);
+                                   translated(QStringLiteral("IDS_SETTINGS_NOT_SAVED_BECAUSE"), QStringLiteral("The settings were not saved: %1. The earlier settings are kept:")).arg(why) + QLatin1Char(' ') + path);
         },
         Qt::QueuedConnection);
 

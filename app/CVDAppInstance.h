@@ -153,6 +153,9 @@ public:
     Q_INVOKABLE void answerQuestion(bool yes);
     // Refuses the offers of the sender asked about, and every later one, until the end of the run.
     Q_INVOKABLE void refuseSender();
+    // Refuses every offer of a sender that never scanned this computer's QR code, waiting
+    // and later, until the end of the run.
+    Q_INVOKABLE void refuseUnpairedOffers();
     QString offerQuestion() const { return m_offerQuestion; }
     CSendFileModel *transferListModel() const { return m_transferListModel; }
 
@@ -374,6 +377,8 @@ private:
     QString m_askedFront; // the offer the question was asked for
     // Senders the person refused for the rest of the run.
     QSet<QString> m_refusedSenders;
+    // The person refused every unpaired offer for the rest of the run.
+    bool m_unpairedRefused = false;
     // Offers refused without asking are logged through it, a flood as one line a while.
     RefusalLog *m_offerRefusals = nullptr;
     void askAboutOffer(const AskedOffer &offer);

@@ -14,6 +14,9 @@
 namespace {
 const QString DefaultModelGroup = QStringLiteral("inkvane");
 constexpr int MsPerSecond = 1000;
+// The service names the message poll's interval; a shorter one than this costs the
+// person's machine and connection for nothing.
+constexpr int MinMessagePollSeconds = 10;
 // The names whose reply goes on to the listeners; the walk stops at the first of them.
 const QStringList RelayedNames{QStringLiteral("ai_model"), QStringLiteral("banner"), QStringLiteral("activitie"),
                                QStringLiteral("aimp4dectimes"), QStringLiteral("aiparam")};
@@ -164,7 +167,7 @@ void CVDAppInstance::onQueryParamByName(int retCode, const QJsonArray &arrParam)
             const int seconds = entry.value(QLatin1String("value")).toString().toInt(&isNumber, 10);
             // No interval at all would poll without pause; such a value leaves it as it is.
             if (isNumber && seconds > 0 && seconds <= std::numeric_limits<int>::max() / MsPerSecond) {
-                m_messagePollInterval = seconds * MsPerSecond;
+                m_messagePollInterval = qMax(seconds, MinMessagePollSeconds) * MsPerSecond;
                 m_messagePollTimer.setInterval(m_messagePollInterval);
             }
         } else if (RelayedNames.contains(name)) {

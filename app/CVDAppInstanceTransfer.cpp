@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString RecentTargetKey = QStringLiteral("transfer/recenttarget");
@@ -232,7 +233,9 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
     // neither stored nor opened before the person says so.
     if (!bP2P && m_mainController && !m_mainController->isPairedOffer(strGUID)) {
         const AskedOffer offer{strGUID, strFrom, strFilename, strUrl, unpairedOfferQuestion(strFrom, strFilename, nFileSize)};
-        if (m_refusedSenders.contains(strFrom))
+        if (m_unpairedRefused)
+            refuseUnasked(offer, QStringLiteral("unpaired offers were refused for this run"));
+        else if (m_refusedSenders.contains(strFrom))
             refuseUnasked(offer, QStringLiteral("its sender was refused for this run"));
         else
             askAboutOffer(offer);
@@ -253,9 +256,18 @@ void CVDAppInstance::askAboutOffer(const AskedOffer &offer)
     // Offers that expired unanswered make room first; past this many waiting, the rest are
     // refused. A sender's further offers join its first question.
     refreshQuestion();
-    if (m_askedOffers.size() >= CIMClient::MaxWaitingUnpaired) {
-        refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));
-        return;
+    if (m_askedOffers.size() >= CIMClient::MaxAskedUnpaired) {
+        // The oldest offer of another sender than the one on show makes room.
+        const QString shown = m_askedOffers.first().sender;
+        const auto oldest = std::find_if(m_askedOffers.begin(), m_askedOffers.end(),
+                                         [&shown](const AskedOffer &asked) { return asked.sender != shown; });
+        if (oldest == m_askedOffers.end()) {
+            refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));
+            return;
+        }
+        const AskedOffer displaced = *oldest;
+        m_askedOffers.erase(oldest);
+        refuseUnasked(displaced, QStringLiteral("newer offers took its place"));
     }
     m_askedOffers.append(offer);
     refreshQuestion();
@@ -284,6 +296,17 @@ void CVDAppInstance::refuseSender()
     m_refusedSenders.insert(sender);
     writeLog(QStringLiteral("transfer: offers from %1 refused by the person for this run").arg(sender));
     answerSender(false);
+}
+
+void CVDAppInstance::refuseUnpairedOffers()
+{
+    m_unpairedRefused = true;
+    writeLog(QStringLiteral("transfer: every unpaired offer refused by the person for this run"));
+    const QList<AskedOffer> waiting = std::exchange(m_askedOffers, {});
+    for (const AskedOffer &offer : waiting)
+        if (offerWaits(offer.guid))
+            acceptFile(offer.guid, offer.sender, false, false, offer.fileName, offer.url);
+    refreshQuestion();
 }
 
 void CVDAppInstance::answerSender(bool yes)

@@ -3,6 +3,7 @@
 #include "CPageBgProp.h"
 
 #include "FirstFrameGate.h"
+#include "Log.h"
 #include "PlatformPaths.h"
 #include "PlatformRegistry.h"
 #include "SettingsFile.h"
@@ -56,17 +57,23 @@ CVDAppSetting::CVDAppSetting()
     m_fontsPath = m_appPath + QStringLiteral("fonts");
 
     m_autoLogin = QStringLiteral("y");
-    PlatformPaths::makePrivateDir(m_userDataPath);
+    m_dataFolderRefused = !PlatformPaths::makePrivateDir(m_userDataPath) && QFileInfo(m_userDataPath).isDir()
+        && !PlatformPaths::isOwnFolder(m_userDataPath);
+    if (m_dataFolderRefused)
+        writeLog(QStringLiteral("settings: the data folder %1 belongs to another user; nothing is put there").arg(m_userDataPath));
     m_customDataPath = m_userDataPath;
     m_docDataPath = derivedDocDataPath();
-    PlatformPaths::makePrivateDir(m_docDataPath);
+    if (!m_dataFolderRefused)
+        PlatformPaths::makePrivateDir(m_docDataPath);
 
     loadSetting();
 
     m_qmlImageCachePath = m_userDataPath + QStringLiteral("QmlImageCache");
     m_tempCachePath = m_userDataPath + QStringLiteral("tmp/");
-    QDir().mkpath(m_qmlImageCachePath);
-    QDir().mkpath(m_tempCachePath);
+    if (!m_dataFolderRefused) {
+        QDir().mkpath(m_qmlImageCachePath);
+        QDir().mkpath(m_tempCachePath);
+    }
 
     getAvailableGeometry(m_screenWidth, m_screenHeight);
     m_fontSizeRatio = getObjectWidthRatio();

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -176,7 +175,7 @@ int openPrivateLogFile(const QString &path, bool mayCut, QString *refusal)
     const QByteArray folderName = QFile::encodeName(folder);
     struct stat info {};
     if (::lstat(folderName.constData(), &info) != 0) {
-        if (!QDir().mkpath(folder) || ::lstat(folderName.constData(), &info) != 0)
+        if (!PlatformPaths::makePrivateDir(folder) || ::lstat(folderName.constData(), &info) != 0)
             return refuseLog(refusal, "the folder cannot be made");
     }
     if (!S_ISDIR(info.st_mode))

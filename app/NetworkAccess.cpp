@@ -21,8 +21,3 @@ QNetworkAccessManager *NetworkAccess::manager()
         perThread.setLocalData(new QNetworkAccessManager);
     return perThread.localData();
 }
-
-QNetworkAccessManager *NetworkAccess::isolated(QObject *owner)
-{
-    return new QNetworkAccessManager(owner);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 class QNetworkAccessManager;
-class QObject;
 
 // The one network manager of the calling thread, as Qt intends: requests share its
 // connection cache and cookie jar. Made on first use; the main thread's is a child of the
@@ -11,7 +10,4 @@ class NetworkAccess
 {
 public:
     static QNetworkAccessManager *manager();
-    // A manager of the owner's own, for requests that must not share a connection: Qt fails
-    // the requests queued on a connection whose reply the server cut short.
-    static QNetworkAccessManager *isolated(QObject *owner);
 };

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "Log.h"
+#include "PlatformPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +21,29 @@ bool failed(const QString &path, const QString &why)
     writeLog(QStringLiteral("settings: %1 not saved (%2); the file keeps its earlier content").arg(path, why));
     if (!failureTold) {
         failureTold = true;
-        emit SettingsFile::notice()->notSaved(path);
+        emit SettingsFile::notice()->notSaved(path, why);
     }
     return false;
+}
+
+// The lines QSettings cannot read (a line cut short, a section never closed) are left out
+// of the rewritten file. Only where and how long they are is logged: the line may be part
+// of a token.
+void logUnreadableLines(const QString &path, const QByteArray &bytes)
+{
+    int number = 0;
+    for (const QByteArray &line : bytes.split('\n')) {
+        ++number;
+        const QByteArray trimmed = line.trimmed();
+        const bool section = trimmed.startsWith('[');
+        if (trimmed.isEmpty() || trimmed.startsWith(';') || (section && trimmed.endsWith(']'))
+            || (!section && trimmed.contains('=')))
+            continue;
+        writeLog(QStringLiteral("settings: line %1 of %2 (%3 bytes) could not be read; the file is rewritten without it")
+                     .arg(number)
+                     .arg(path)
+                     .arg(line.size()));
+    }
 }
 
 // Every key QSettings wrote is one "key=value" line ended by a line break; a file cut short
@@ -73,17 +94,22 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
     if (values.isEmpty())
         return true;
     const QFileInfo info(path);
+    // Another user's folder would take the login token along with the settings.
+    if (!PlatformPaths::isOwnFolder(info.absolutePath()))
+        return failed(path, QStringLiteral("its folder belongs to another user or is missing"));
     QFile old(path);
     QByteArray earlier;
     if (info.exists() && (!old.open(QIODevice::ReadOnly) || (earlier = old.readAll()).size() != info.size()))
-        return failed(path, QStringLiteral("cannot read it"));
+        return failed(path, QStringLiteral("it cannot be read"));
     old.close();
 
     // Beside the file, so that the rename stays on one file system; a new name each time, so
     // that QSettings' cache of an earlier scratch file never answers for this one.
     QTemporaryFile scratch(info.absolutePath() + QLatin1Char('/') + info.fileName() + ScratchPattern);
-    if (!scratch.open() || scratch.write(earlier) != earlier.size() || !scratch.flush())
-        return failed(path, QStringLiteral("no room for its new content"));
+    if (!scratch.open())
+        return failed(path, QStringLiteral("its folder cannot be written"));
+    if (scratch.write(earlier) != earlier.size() || !scratch.flush())
+        return failed(path, QStringLiteral("there is no room on the disk for its new content"));
     scratch.close();
     int keyCount = 0;
     {
@@ -97,15 +123,18 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
                 ini.remove(entry.first);
         }
         ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return failed(path, QStringLiteral("its new content was not written"));
+        // A format error is about what was read: QSettings still wrote every key it could read.
+        if (ini.status() == QSettings::FormatError)
+            logUnreadableLines(path, earlier);
+        else if (ini.status() != QSettings::NoError)
+            return failed(path, QStringLiteral("its new content could not be written to the disk"));
         keyCount = ini.allKeys().size();
     }
     QFile written(scratch.fileName());
     if (!written.open(QIODevice::ReadOnly) || !holdsAllKeys(written.readAll(), keyCount))
-        return failed(path, QStringLiteral("its new content was cut short"));
+        return failed(path, QStringLiteral("its new content was cut short; the disk may be full"));
     written.close();
     if (std::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(path, QStringLiteral("the new content could not take its place"));
+        return failed(path, QStringLiteral("the new file could not take the place of the old one"));
     return true;
 }

@@ -32,7 +32,8 @@ public:
     static SettingsFile *notice();
 
 signals:
-    void notSaved(const QString &path);
+    // why names the cause, in words the person can be shown.
+    void notSaved(const QString &path, const QString &why);
 
 private:
     SettingsFile() = default;

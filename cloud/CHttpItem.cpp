@@ -43,6 +43,8 @@ CHttpItem::CHttpItem(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutSeconds * MillisecondsPerSecond);
     connect(&m_timer, &QTimer::timeout, this, &CHttpItem::onTimeout);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &CHttpItem::onTimeout);
 }
 
 CHttpItem::~CHttpItem()
@@ -56,7 +58,6 @@ CHttpItem::~CHttpItem()
         m_reply->deleteLater();
         m_reply = nullptr;
     }
-    delete m_manager;
     qDebug() << "CHttpItem::~CHttpItem()";
 }
 
@@ -200,6 +201,8 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     m_timer.setInterval(m_record.timeoutSeconds * MillisecondsPerSecond);
     m_onReply = std::move(onReply);
     m_onProgress = std::move(onProgress);
+    if (m_deadlineSeconds > 0)
+        m_deadline.start(m_deadlineSeconds * MillisecondsPerSecond);
     send(multipart);
 }
 
@@ -217,10 +220,10 @@ void CHttpItem::send(QHttpMultiPart *multipart)
                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    // An item keeps a manager of its own: a reply cut short by the server must not take
-    // the other items' requests queued on a shared connection with it.
+    // The thread's manager: its few connections per host are reused, so answers that never
+    // end cannot open one more connection each.
     if (!m_manager)
-        m_manager = NetworkAccess::isolated(this);
+        m_manager = NetworkAccess::manager();
     if (multipart) {
         m_reply = m_manager->post(request, multipart);
         multipart->setParent(m_reply);
@@ -238,6 +241,12 @@ void CHttpItem::send(QHttpMultiPart *multipart)
 
 void CHttpItem::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
+    // Checked as the bytes come: Qt keeps an answer whole until it is read.
+    if (!m_answered && (bytesReceived > m_maxReplyBytes || bytesTotal > m_maxReplyBytes)) {
+        qDebug() << "CHttpItem: answer refused, over its limit of" << m_maxReplyBytes << "bytes";
+        giveUp(QNetworkReply::UnknownContentError);
+        return;
+    }
     onUploadProgress(bytesReceived, bytesTotal);
 }
 
@@ -261,11 +270,16 @@ void CHttpItem::onError(QNetworkReply::NetworkError code)
 void CHttpItem::onTimeout()
 {
     qDebug() << "CHttpItem::onTimeout is called";
+    giveUp(QNetworkReply::TimeoutError);
+}
+
+void CHttpItem::giveUp(QNetworkReply::NetworkError error)
+{
     m_timer.stop();
+    m_deadline.stop();
     QPointer<CHttpItem> self(this);
-    answer(QNetworkReply::TimeoutError, QByteArray());
-    // A stalled transfer is given up, so that neither the connection nor this item
-    // lingers; its finished() then only releases it.
+    answer(error, QByteArray());
+    // Given up, so that neither the connection nor this item lingers.
     if (self && m_reply)
         m_reply->abort();
 }
@@ -315,21 +329,25 @@ bool CHttpItem::followRedirect()
 void CHttpItem::onFinished()
 {
     m_timer.stop();
+    m_deadline.stop();
     QPointer<CHttpItem> self(this);
     if (!m_answered && m_reply) {
         if (m_redirectCheck && m_reply->error() == QNetworkReply::NoError && followRedirect())
             return;
-        const QByteArray body = m_reply->readAll();
+        const bool oversized = m_reply->bytesAvailable() > m_maxReplyBytes;
+        const QByteArray body = oversized ? QByteArray() : m_reply->readAll();
         // A connection closed early can still end "without error"; a body short of its
         // declared length is a failed transfer.
         const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
         const bool cut = declared.isValid() && !m_reply->hasRawHeader("Content-Encoding")
                          && body.size() < declared.toLongLong();
-        if (!cut)
+        if (!cut && !oversized)
             CloudEnvelope::handleExpiredLogin(CloudEnvelope::parse(body).object);
         if (!self)
             return;
-        answer(cut ? QNetworkReply::RemoteHostClosedError : QNetworkReply::NoError, body);
+        answer(oversized ? QNetworkReply::UnknownContentError
+                         : cut ? QNetworkReply::RemoteHostClosedError : QNetworkReply::NoError,
+               body);
         if (!self)
             return;
     }

@@ -31,6 +31,9 @@ public:
     using RedirectCheck = std::function<bool(const QUrl &)>;
 
     static constexpr int DefaultTimeoutSeconds = 45;
+    // The largest answer a request takes unless its kind sets another: a JSON answer of
+    // the service.
+    static constexpr qint64 DefaultMaxReplyBytes = 16 * 1024 * 1024;
 
     explicit CHttpItem(QObject *parent);
     ~CHttpItem() override;
@@ -60,6 +63,13 @@ public:
     // InsecureRedirectError before the hop is asked; set before sending.
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
 
+    // An answer that declares or brings more bytes ends the request with
+    // UnknownContentError, the bytes dropped; set before sending.
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // The whole exchange, however steadily the bytes come, ends with TimeoutError after
+    // seconds (none by default: the time-out measures inactivity); set before sending.
+    void setDeadline(int seconds) { m_deadlineSeconds = seconds; }
+
     // What this item sent (empty before sending).
     const HttpRequestRecord &record() const { return m_record; }
     bool isAnswered() const { return m_answered; }
@@ -80,11 +90,16 @@ private:
     void startMultipart(const QString &url, const Headers &rawHeaders, const QString &form, QHttpMultiPart *multipart,
                         ReplyCallback onReply, ProgressCallback onProgress, int timeout);
     void answer(QNetworkReply::NetworkError error, const QByteArray &body);
+    // Answers error and gives the transfer up; its finished() then only releases it.
+    void giveUp(QNetworkReply::NetworkError error);
     void releaseReply();
 
     bool m_answered = false;
     int m_hops = 0;
     QTimer m_timer;
+    QTimer m_deadline;
+    qint64 m_maxReplyBytes = DefaultMaxReplyBytes;
+    int m_deadlineSeconds = 0;
     QNetworkReply *m_reply = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
     ReplyCallback m_onReply;

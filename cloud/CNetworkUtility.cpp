@@ -56,10 +56,11 @@ CHttpItem::Headers CNetworkUtility::acceptJson()
 }
 
 void CNetworkUtility::postJson(const QString &url, const QVariantMap &body, int timeout,
-                               CHttpItem::ReplyCallback onReply)
+                               CHttpItem::ReplyCallback onReply, CHttpItem *item)
 {
     const QString text =
         QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(body)).toJson(QJsonDocument::Compact));
-    newItem()->sendRequest(true, url, acceptJson(), QStringLiteral("application/json"), text, std::move(onReply),
-                           nullptr, timeout);
+    (item ? item : newItem())
+        ->sendRequest(true, url, acceptJson(), QStringLiteral("application/json"), text, std::move(onReply), nullptr,
+                      timeout);
 }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -197,6 +198,8 @@ public:
     static constexpr int LongTimeout = 120;
     static constexpr int FaceSegmentTimeout = 8;
     static constexpr int StylizeTimeout = 10;
+    // The largest file a GET fetches whole into memory (result pictures, small documents).
+    static constexpr qint64 FileReplyMaxBytes = 256 * 1024 * 1024;
 
 private:
 
@@ -205,7 +208,9 @@ private:
     static QString withToken(const QString &entry, const QString &token);
     static CHttpItem::Headers acceptJson();
     // A JSON POST of the map (keys in sorted order) with "Accept: application/json".
-    void postJson(const QString &url, const QVariantMap &body, int timeout, CHttpItem::ReplyCallback onReply);
+    // item: one made and set up by the caller (a fresh one when none).
+    void postJson(const QString &url, const QVariantMap &body, int timeout, CHttpItem::ReplyCallback onReply,
+                  CHttpItem *item = nullptr);
 
     // Account family: the profile and share-link reply handling.
     void handleUserInfo(QNetworkReply::NetworkError error, const QByteArray &result);
@@ -245,4 +250,6 @@ private:
                  CHttpItem::RedirectCheck allowed = nullptr);
 
     NetworkUrlConfig m_config;
+    // The message-list poll in flight, if any.
+    QPointer<CHttpItem> m_messagePoll;
 };

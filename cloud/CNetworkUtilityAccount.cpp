@@ -12,6 +12,10 @@
 namespace {
 constexpr int MessagePageLimit = 10;
 constexpr int MessageFirstPage = 1;
+// A page of ten messages is a few kilobytes, though the service has sent tens of thousands;
+// the poll runs unattended, so it is bounded.
+constexpr qint64 MessageListMaxBytes = 8 * 1024 * 1024;
+constexpr int MessagePollDeadlineSeconds = 120;
 } // namespace
 
 void CNetworkUtility::doLogin(const QString &account, const QString &password)
@@ -86,8 +90,19 @@ void CNetworkUtility::doGetUserMessageList(const QString &token, int messageId)
                            {QStringLiteral("limit"), MessagePageLimit},
                            {QStringLiteral("page"), MessageFirstPage},
                            {QStringLiteral("source"), CloudEnvelope::ClientSource}};
-    postJson(withToken(m_config.messageListUrl, token), body, LongTimeout,
-             [this](QNetworkReply::NetworkError error, const QByteArray &result) { onUserMessageList(error, result); });
+    // One poll at a time: answers that never end must not gather behind one another.
+    if (m_messagePoll && !m_messagePoll->isAnswered()) {
+        writeLog(QStringLiteral("getUserMessageList skipped: the last poll has not been answered"));
+        return;
+    }
+    CHttpItem *item = newItem();
+    item->setMaxReplyBytes(MessageListMaxBytes);
+    item->setDeadline(MessagePollDeadlineSeconds);
+    m_messagePoll = item;
+    postJson(
+        withToken(m_config.messageListUrl, token), body, LongTimeout,
+        [this](QNetworkReply::NetworkError error, const QByteArray &result) { onUserMessageList(error, result); },
+        item);
 }
 
 void CNetworkUtility::onUserMessageList(QNetworkReply::NetworkError, const QByteArray &result)

@@ -104,6 +104,7 @@ void CNetworkUtility::getFile(const QString &url, CHttpItem::ReplyCallback onRep
                               CHttpItem::ProgressCallback onProgress, CHttpItem::RedirectCheck allowed)
 {
     CHttpItem *item = newItem();
+    item->setMaxReplyBytes(FileReplyMaxBytes);
     item->setRedirectCheck(std::move(allowed));
     item->sendRequest(false, url, acceptJson(), QStringLiteral("application/json"), QString(), std::move(onReply),
                       std::move(onProgress), StandardTimeout);

@@ -63,10 +63,32 @@ bool makePrivateDir(const QString &path)
     const QFileInfo info(clean);
     // A link the person made stays as it is: a change of mode would reach the folder behind it.
     if (info.isSymLink())
-        return info.isDir();
+        return isOwnFolder(clean);
+    // Nor is a folder made inside another user's folder private: its owner may move it away
+    // and put another in its place. A shared folder that keeps each one's own (sticky, as
+    // the temporary folder is) may hold it.
+    if (!info.exists()) {
+        QFileInfo above(QFileInfo(clean).absolutePath());
+        while (!above.exists() && !above.isRoot())
+            above = QFileInfo(above.absolutePath());
+        struct stat status {};
+        if (::stat(QFile::encodeName(above.absoluteFilePath()).constData(), &status) == 0
+            && status.st_uid != ::getuid() && status.st_uid != 0 && !(status.st_mode & S_ISVTX))
+            return false;
+    }
     if (!QDir().mkpath(clean))
         return false;
+    // Another user's folder keeps its mode: what is put there is theirs to read.
+    if (!isOwnFolder(clean))
+        return false;
     return QFile::setPermissions(clean, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool isOwnFolder(const QString &path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::getuid();
 }
 
 bool isReadableFile(const QString &path)

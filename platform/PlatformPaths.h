@@ -21,9 +21,13 @@ QStringList appFolders();
 QStringList colorProfileDirs();
 
 // Creates the folder with its parents and leaves the folder itself to its owner alone
-// (0700); false when it cannot be made so. A link is left as it is (true when it leads
-// to a folder).
+// (0700); false when it cannot be made so, when it belongs to another user (its mode is
+// then left alone) or would be made inside another user's folder. A link is left as it
+// is (true when it leads to a folder of ours).
 bool makePrivateDir(const QString &path);
+
+// Whether path is a folder (through a link too) that this user owns.
+bool isOwnFolder(const QString &path);
 
 // "file:" URL text of a local path.
 // Whether path names a regular file (through a link too) that this process may read, found

@@ -28,6 +28,10 @@ public:
     static constexpr int MaxWaitingUnpaired = 32;
     // What one sender may have waiting: one account's flood leaves room for the others.
     static constexpr int MaxWaitingPerSender = 16;
+    // Unpaired offers the person is asked about; one place of the road stays free, so that a
+    // newcomer always reaches the question, where the oldest offer not on show makes room:
+    // names are chosen freely, so a crowd of fresh ones cannot hold every place.
+    static constexpr int MaxAskedUnpaired = MaxWaitingUnpaired - 1;
     // Ids of received requests kept to tell a replay: the newest this many.
     static constexpr int MaxRememberedSeqids = 4096;
 

@@ -22,9 +22,9 @@
 
 namespace {
 const char IdleTimerName[] = "linkIdleTimer";
-// What a link must move, in either direction, within the idle time to count as moving: a
-// peer trickling a byte now and then would otherwise hold it open for ever. Every message
-// of the protocol is longer.
+// What a link must move within the idle time to count as moving: a peer trickling a byte
+// now and then would otherwise hold it open for ever. Outside a file's bytes only a whole
+// message of the peer counts: each has the idle time to arrive, however its bytes trickle.
 constexpr qint64 LinkProgressBytes = 64;
 // Exchanges answered and not yet followed by their link; older ones give way.
 constexpr int MaxAnnouncedPeers = 16;
@@ -177,7 +177,13 @@ void CMainController::watchLink(QTcpSocket *socket)
         *moved = 0;
         idle->start();
     };
-    connect(socket, &QTcpSocket::readyRead, idle, [socket, progress] { progress(socket->bytesAvailable()); });
+    // What this side writes is whole messages or a file's bytes; what the peer sends counts
+    // as it comes only inside a file.
+    connect(socket, &QTcpSocket::readyRead, idle, [this, socket, progress] {
+        const CTaskItem *task = m_taskList ? m_taskList->findTaskBySocket(socket) : nullptr;
+        if (task && task->transferring)
+            progress(socket->bytesAvailable());
+    });
     connect(socket, &QTcpSocket::bytesWritten, idle, progress);
     connect(socket, &QTcpSocket::connected, idle, [idle] { idle->start(); });
     idle->start();
@@ -241,6 +247,9 @@ void CMainController::readLinkFrames(QTcpSocket *socket)
     for (const QByteArray &body : bodies) {
         if (!guard || !m_taskList->findTaskBySocket(socket))
             return;
+        // A whole message: the next one has the idle time again.
+        if (auto *idle = socket->findChild<QTimer *>(QLatin1String(IdleTimerName), Qt::FindDirectChildrenOnly))
+            idle->start();
         handleMessage(socket, body, true);
     }
 }

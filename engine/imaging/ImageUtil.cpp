@@ -5,6 +5,7 @@
 #include "ImageBlur.h"
 #include "ImageLimits.h"
 #include "PictureRead.h"
+#include "PngDecoder.h"
 #include "QImageEx.h"
 
 #include <QBuffer>
@@ -34,6 +35,12 @@ QByteArray encodePng(const QImage &image, int compression)
 
 bool declaredSizeAllowed(QImageReader &reader, const QString &source)
 {
+    // Before Qt's reader looks at the header, which allocates what its chunks declare.
+    QIODevice *device = reader.device();
+    if (device && (device->isOpen() || device->open(QIODevice::ReadOnly)) && !PngDecoder::chunksFit(device)) {
+        qWarning().noquote() << PngDecoder::chunkRefusal(source.isEmpty() ? reader.fileName() : source);
+        return false;
+    }
     const QSize declared = reader.size();
     if (ImageLimits::allowed(declared))
         return true;

@@ -22,6 +22,8 @@ constexpr int kColourTypeOffset = 25;
 constexpr int kBitDepthOffset = 24;
 constexpr int kIhdrEnd = kSignatureSize + kChunkHeaderSize + 13 + kChunkCrcSize;
 const char kSignature[] = "\x89PNG\r\n\x1a\n";
+// The largest chunk length the format allows.
+constexpr quint32 kMaxChunkLength = 0x7fffffffU;
 
 quint32 bigEndian32(const QByteArray &bytes, int at)
 {
@@ -153,6 +155,40 @@ bool PngDecoder::wanted(QIODevice *device)
     }
     device->seek(start);
     return deepColour && transparent;
+}
+
+bool PngDecoder::chunksFit(QIODevice *device)
+{
+    if (!device || device->isSequential())
+        return true;
+    const qint64 start = device->pos();
+    const qint64 size = device->size();
+    bool fit = true;
+    if (device->read(kSignatureSize) == QByteArray(kSignature, kSignatureSize)) {
+        qint64 at = start + kSignatureSize;
+        while (device->seek(at)) {
+            const QByteArray header = device->read(kChunkHeaderSize);
+            // Cut between chunks: what came before is read.
+            if (header.size() != kChunkHeaderSize || header.mid(4, 4) == "IEND")
+                break;
+            const quint32 length = bigEndian32(header, 0);
+            at += kChunkHeaderSize + qint64(length) + kChunkCrcSize;
+            if (length > kMaxChunkLength || (at > size && header.mid(4, 4) != "IDAT")) {
+                fit = false;
+                break;
+            }
+            // Picture data cut short: the rows it holds are read.
+            if (at > size)
+                break;
+        }
+    }
+    device->seek(start);
+    return fit;
+}
+
+QString PngDecoder::chunkRefusal(const QString &source)
+{
+    return QStringLiteral("image: refused %1: a part of it claims more bytes than the file holds").arg(source);
 }
 
 QImage PngDecoder::read(QIODevice *device, QString *error)

@@ -6,6 +6,7 @@
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "PictureRead.h"
+#include "PngDecoder.h"
 #include "PpmCodec.h"
 #include "WriteFailure.h"
 #include "ZipEntryReader.h"
@@ -387,6 +388,13 @@ bool QImageEx::load(const QString &path, const char *format)
         StoppableReadFile file(path, [this](int percent) { return report(percent); });
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning() << "image: refused" << path << file.errorString();
+            return false;
+        }
+        if (!PngDecoder::chunksFit(&file)) {
+            if (!file.stopped()) {
+                m_loadDamage = NothingRead;
+                qWarning().noquote() << PngDecoder::chunkRefusal(path);
+            }
             return false;
         }
         QImageReader reader(&file, format ? QByteArray(format) : QImageReader::imageFormat(path));

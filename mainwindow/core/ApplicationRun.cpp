@@ -207,17 +207,19 @@ int runApplication(int argc, char **argv)
 
     const int exitCode = app.exec();
 
-    // The workers stop with the event loop, so that the release below is quiet and the log
-    // ends with its two closing lines.
+    // The workers stop with the event loop, so that the release below is quiet: between the
+    // two closing lines only the window's own lines stand.
     stopWorkers(*CVDAppInstance::GetInstance());
     setting->removeDocDataPath();
     writeLog(QStringLiteral("CApplication exit"));
     CVDAppInstance::ReleaseInstance();
+    // The window before the documents: its canvas views, previews and painter work on
+    // their pages, and its own last lines still reach the log.
+    app.removeEventFilter(mainWindow);
+    delete mainWindow;
     ReleaseFramework();
     writeLog(QStringLiteral("CApplication finish"));
     closeLog();
-    app.removeEventFilter(mainWindow);
-    delete mainWindow;
     instance.release();
     return exitCode;
 }

@@ -40,8 +40,9 @@ QString AutosaveNotice::unwritableFolder(const QStringList &folders)
 void AutosaveNotice::tellUnwritableFolder()
 {
     if (m_unwritable.isEmpty()) {
-        m_unwritable = unwritableFolder(
-            {PlatformPaths::appFolders().value(4), CVDAppSetting::GetInstance()->getDocDataPath()});
+        m_unwritable = CVDAppSetting::GetInstance()->isDataFolderRefused()
+            ? QDir::cleanPath(PlatformPaths::appFolders().value(4))
+            : unwritableFolder({PlatformPaths::appFolders().value(4), CVDAppSetting::GetInstance()->getDocDataPath()});
         if (m_unwritable.isEmpty())
             return;
         qWarning().noquote() << "recovery: the folder" << m_unwritable << "cannot be written";
@@ -52,6 +53,10 @@ void AutosaveNotice::tellUnwritableFolder()
         return;
     }
     const QString folder = m_unwritable;
+    if (CVDAppSetting::GetInstance()->isDataFolderRefused()) {
+        m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"), QStringLiteral("The data folder belongs to another user, so nothing of yours is put there: unsaved work cannot be kept for recovery and settings are not saved:")) + QStringLiteral(" %1\n").arg(folder) + translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"), QStringLiteral("Have it removed or given to you, and save your work as you go.")), QStringLiteral("warning"), true);
+        return;
+    }
     m_window->showMessageDialog(
         translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
         translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE"),

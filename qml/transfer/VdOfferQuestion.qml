@@ -35,26 +35,42 @@ Rectangle {
         verticalAlignment: Text.AlignTop
     }
 
-    Row {
+    // The refusals above the answer, so that every label shows whole in the corner's width.
+    Column {
         id: buttons
         anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
-        spacing: Theme.px(10)
+        spacing: Theme.px(8)
 
-        VdTextButton {
-            objectName: "offerQuestionRefuseSender"
-            text: Theme.tr("IDS_TRANSFER_REFUSE_SENDER", "Refuse this sender")
-            onClicked: appInstance.refuseSender()
+        Row {
+            anchors.right: parent.right
+            spacing: Theme.px(10)
+
+            VdTextButton {
+                objectName: "offerQuestionRefuseUnpaired"
+                text: Theme.tr("IDS_TRANSFER_REFUSE_UNPAIRED", "Refuse all unknown senders")
+                onClicked: appInstance.refuseUnpairedOffers()
+            }
+            VdTextButton {
+                objectName: "offerQuestionRefuseSender"
+                text: Theme.tr("IDS_TRANSFER_REFUSE_SENDER", "Refuse this sender")
+                onClicked: appInstance.refuseSender()
+            }
         }
-        VdTextButton {
-            objectName: "offerQuestionNo"
-            text: Theme.tr("IDS_BTN_NO", "No")
-            onClicked: appInstance.answerQuestion(false)
-        }
-        VdTextButton {
-            objectName: "offerQuestionYes"
-            primary: true
-            text: Theme.tr("IDS_BTN_YES", "Yes")
-            onClicked: appInstance.answerQuestion(true)
+        Row {
+            anchors.right: parent.right
+            spacing: Theme.px(10)
+
+            VdTextButton {
+                objectName: "offerQuestionNo"
+                text: Theme.tr("IDS_BTN_NO", "No")
+                onClicked: appInstance.answerQuestion(false)
+            }
+            VdTextButton {
+                objectName: "offerQuestionYes"
+                primary: true
+                text: Theme.tr("IDS_BTN_YES", "Yes")
+                onClicked: appInstance.answerQuestion(true)
+            }
         }
     }
 }

@@ -152,8 +152,8 @@
         <translation>磁盘已满：请腾出空间，或保存到其他位置。</translation>
     </message>
     <message>
-        <source>IDS_SETTINGS_NOT_SAVED</source>
-        <translation>设置未能保存，磁盘可能已满。原有设置保持不变：</translation>
+        <source>IDS_SETTINGS_NOT_SAVED_BECAUSE</source>
+        <translation>设置未能保存：%1。原有设置保持不变：</translation>
     </message>
     <message>
         <source>IDS_AUTOSAVE_FAILED</source>
@@ -166,6 +166,14 @@
     <message>
         <source>IDS_DATA_FOLDER_UNWRITABLE_ADVICE</source>
         <translation>请在其所在磁盘上腾出空间或使其可写，并随时保存您的工作。</translation>
+    </message>
+    <message>
+        <source>IDS_DATA_FOLDER_FOREIGN</source>
+        <translation>数据文件夹属于其他用户，因此不会在其中存放您的任何内容：未保存的工作无法保留以供恢复，设置也不会保存：</translation>
+    </message>
+    <message>
+        <source>IDS_DATA_FOLDER_FOREIGN_ADVICE</source>
+        <translation>请将其删除或转给您，并随时保存您的工作。</translation>
     </message>
     <message>
         <source>IDS_FILE_OPERATE_ERROR</source>
@@ -2050,6 +2058,10 @@
     <message>
         <source>IDS_TRANSFER_REFUSE_SENDER</source>
         <translation>拒绝此发送者</translation>
+    </message>
+    <message>
+        <source>IDS_TRANSFER_REFUSE_UNPAIRED</source>
+        <translation>拒绝所有未知发送者</translation>
     </message>
     <message>
         <source>IDS_READ_USER_PICTURE_PERMISSION_NAME</source>

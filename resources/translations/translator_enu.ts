@@ -492,8 +492,8 @@
         <translation>The disk is full: make room on it or save somewhere else.</translation>
     </message>
     <message>
-        <source>IDS_SETTINGS_NOT_SAVED</source>
-        <translation>The settings were not saved; the disk may be full. The earlier settings are kept:</translation>
+        <source>IDS_SETTINGS_NOT_SAVED_BECAUSE</source>
+        <translation>The settings were not saved: %1. The earlier settings are kept:</translation>
     </message>
     <message>
         <source>IDS_AUTOSAVE_FAILED</source>
@@ -506,6 +506,14 @@
     <message>
         <source>IDS_DATA_FOLDER_UNWRITABLE_ADVICE</source>
         <translation>Make room on its disk or make it writable, and save your work as you go.</translation>
+    </message>
+    <message>
+        <source>IDS_DATA_FOLDER_FOREIGN</source>
+        <translation>The data folder belongs to another user, so nothing of yours is put there: unsaved work cannot be kept for recovery and settings are not saved:</translation>
+    </message>
+    <message>
+        <source>IDS_DATA_FOLDER_FOREIGN_ADVICE</source>
+        <translation>Have it removed or given to you, and save your work as you go.</translation>
     </message>
     <message>
         <source>IDS_FILE_OPERATE_ERROR</source>

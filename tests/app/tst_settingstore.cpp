@@ -1,10 +1,13 @@
 #include "CVDAppSetting.h"
 #include "FirstFrameGate.h"
 #include "FileSizeLimit.h"
+#include "Log.h"
 #include "PlatformPaths.h"
 #include "SettingsFile.h"
 
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 // The failure is told once a run: the first row hears it, the later ones do not.
@@ -42,6 +45,9 @@ private slots:
     void linkedWorkingFolderIsLeftAlone();
     void fullDiskKeepsTheSettingsFile_data();
     void fullDiskKeepsTheSettingsFile();
+    void damagedLineIsLeftOut_data();
+    void damagedLineIsLeftOut();
+    void dataFolderOfAnotherUserIsRefused();
     void headerRule();
     void settingFileBesideSoundFolder();
     void customMaskFolderStaysInside();
@@ -440,6 +446,8 @@ void TestSettingStore::fullDiskKeepsTheSettingsFile()
     file.close();
     QCOMPARE(QDir(userDataPath()).entryList({"config.ini*"}, QDir::Files), QStringList{"config.ini"});
     QCOMPARE(told.count(), SettingsFileToldBefore ? 0 : 1);
+    if (!SettingsFileToldBefore)
+        QVERIFY2(told.first().at(1).toString().contains(QStringLiteral("disk")), qPrintable(told.first().at(1).toString()));
     SettingsFileToldBefore = true;
 
     write(QStringLiteral("/room/again/"));
@@ -447,6 +455,76 @@ void TestSettingStore::fullDiskKeepsTheSettingsFile()
     QCOMPARE(ini.value(oneValue ? "transfer/downloadPath" : "VDSetting/UserRecord").toString(),
              QStringLiteral("/room/again/"));
     QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// A line QSettings cannot read costs that line only: the next change is written, the
+// rest of the file kept, and the change survives a restart.
+void TestSettingStore::damagedLineIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("a line cut short") << QByteArray("[other]\nkeepMe=abc123\nUndoLi") << QByteArray("keepMe=abc123");
+    QTest::newRow("a cut line among others")
+        << QByteArray("[other]\nkeepMe=abc123\nShowSt\nUndoLimit=7\n") << QByteArray("UndoLimit=7");
+    QTest::newRow("a section never closed")
+        << QByteArray("[other]\nkeepMe=abc123\n[transf\nUndoLimit=7\n") << QByteArray("keepMe=abc123");
+}
+
+void TestSettingStore::damagedLineIsLeftOut()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QByteArray, kept);
+    writeUser(QString::fromLatin1(damaged));
+    const QString path = userDataPath() + "config.ini";
+    QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
+    CVDAppSetting::GetInstance()->setValue("transfer/downloadPath", "/first/");
+    CVDAppSetting::GetInstance()->setValue("transfer/downloadPath", "/second/");
+    CVDAppSetting::ReleaseInstance();
+    QCOMPARE(told.count(), 0);
+
+    QCOMPARE(CVDAppSetting::GetInstance()->value("transfer/downloadPath").toString(), QStringLiteral("/second/"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    QVERIFY2(now.contains(kept), now.constData());
+    QVERIFY2(!now.contains("UndoLi\n") && !now.endsWith("UndoLi") && !now.contains("ShowSt\n"), now.constData());
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(ini.status(), QSettings::NoError);
+    QCOMPARE(QDir(userDataPath()).entryList({"config.ini*"}, QDir::Files), QStringList{"config.ini"});
+}
+
+// Another user's data folder (made in a shared place before the first start) takes
+// nothing of this user's, and keeps its mode.
+void TestSettingStore::dataFolderOfAnotherUserIsRefused()
+{
+    if (::getuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    constexpr uid_t AnotherUser = 4242;
+    const QFile::Permissions everybody = QFile::Permissions(0x7777);
+    QVERIFY(QDir().mkpath(userDataPath()));
+    QVERIFY(QFile::setPermissions(userDataPath(), everybody));
+    QCOMPARE(::chown(QFile::encodeName(userDataPath()).constData(), AnotherUser, AnotherUser), 0);
+    QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
+
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    QVERIFY(s->isDataFolderRefused());
+    s->setValue("transfer/downloadPath", "/theirs/");
+    s->saveSetting();
+    // Nor do the recovery copies or the log go into a folder made there.
+    QVERIFY(!PlatformPaths::makePrivateDir(userDataPath() + "vddoc/session"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log: not written to .*the folder cannot be made"));
+    QVERIFY(!openLog(userDataPath() + "log/VDLog.txt"));
+    QCOMPARE(QDir(userDataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QFileInfo(userDataPath()).permissions() & everybody, everybody);
+    QCOMPARE(QFileInfo(userDataPath()).ownerId(), AnotherUser);
+    if (!SettingsFileToldBefore) {
+        QCOMPARE(told.count(), 1);
+        QVERIFY2(told.first().at(1).toString().contains(QStringLiteral("another user")), qPrintable(told.first().at(1).toString()));
+        SettingsFileToldBefore = true;
+    }
+    CVDAppSetting::ReleaseInstance();
+    QCOMPARE(::chown(QFile::encodeName(userDataPath()).constData(), 0, 0), 0);
+    QDir(userDataPath()).removeRecursively();
 }
 
 void TestSettingStore::headerRule()

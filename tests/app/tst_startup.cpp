@@ -171,11 +171,13 @@ void TestStartUp::runHandOverAndTerminate()
     QCOMPARE(first.exitCode(), 0);
     const QStringList lines = logText().trimmed().split('\n');
     QVERIFY(lines.size() >= 2);
-    // The material worker stops before the closing lines, which end the log together.
+    // The material worker stops before the closing lines; between them only the window goes,
+    // before the documents, and its last lines reach the log.
     const int exitLine = lines.indexOf(QRegularExpression(".*>>CApplication exit$"));
     const int stopLine = lines.indexOf(QRegularExpression(".*>>CPeMaterialManage::stopManage\\(\\) leave$"));
-    QVERIFY2(stopLine >= 0 && exitLine == lines.size() - 2, qPrintable(logText()));
-    QVERIFY2(stopLine < exitLine, qPrintable(logText()));
+    const int windowLine = lines.indexOf(QRegularExpression(".*>>CVDMainWindow exit end!$"));
+    QVERIFY2(stopLine >= 0 && stopLine < exitLine, qPrintable(logText()));
+    QVERIFY2(exitLine < windowLine && windowLine == lines.size() - 2, qPrintable(logText()));
     QVERIFY(lines.last().endsWith(">>CApplication finish"));
     QVERIFY(!QFileInfo::exists(docData));
 }

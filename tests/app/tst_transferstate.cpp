@@ -102,6 +102,8 @@ private slots:
     void unpairedSenderIsAsked();
     void offersOfOneSenderAreOneQuestion();
     void unansweredFloodExpires();
+    void freshNamesLeaveAGenuineOfferAsked();
+    void everyUnpairedOfferRefusedForTheRun();
     void refusedSendEndsWith500();
     void localAddressOutOfRange();
     void phoneDialogShowsANewPairingKey();
@@ -415,7 +417,7 @@ void TestTransferState::unansweredFloodExpires()
             count += frame.from == QLatin1String("bob") && frame.status == 500 ? 1 : 0;
         return count;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::MaxWaitingUnpaired, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::MaxAskedUnpaired, Wait);
     QCOMPARE(asked.size(), 1);
     const CIMClient *book = instance->getMainController()->messageBook();
     QTRY_VERIFY_WITH_TIMEOUT(!book->pendingEntry(first) || book->pendingEntry(first)->expiry.hasExpired(),
@@ -425,7 +427,7 @@ void TestTransferState::unansweredFloodExpires()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, Wait);
     QVERIFY(asked.last().at(1).toString().contains(QStringLiteral("\"late.jpg\"")));
     QCOMPARE(instance->offerQuestion(), asked.last().at(1).toString());
-    QCOMPARE(refusals(), Flood - CIMClient::MaxWaitingUnpaired);
+    QCOMPARE(refusals(), Flood - CIMClient::MaxAskedUnpaired);
 
     closeLog();
     QFile log(logPath);
@@ -437,6 +439,75 @@ void TestTransferState::unansweredFloodExpires()
         refusalLines += line.contains("refused") ? 1 : 0;
     }
     QCOMPARE(refusalLines, 1);
+}
+
+namespace {
+bool refusedOnRelay(const FakeRelayServer &relay, const QString &seqid)
+{
+    for (const FakeRelayFrame &frame : relay.frames())
+        if (frame.from == QLatin1String("bob") && frame.seqid == seqid && frame.status == 500)
+            return true;
+    return false;
+}
+} // namespace
+
+// Names are chosen freely: a crowd of fresh ones makes room for a later offer rather than
+// keeping it out, and the person reaches its question by answering those before it.
+void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
+{
+    constexpr int Crowd = 64;
+    const QByteArray picture = "picture bytes";
+    m_services->cloud.setReply("/files/f.jpg", FakeReply::file(picture));
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/f.jpg");
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(0);
+    instance->setAutoOpen(false);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    for (int i = 0; i < Crowd; ++i)
+        phone->write(strangerOffer(QStringLiteral("fresh%1").arg(i), QStringLiteral("c%1.jpg").arg(i), url).toFrame().toUtf8());
+    const P2pMessage genuine = strangerOffer(QStringLiteral("friend"), QStringLiteral("f.jpg"), url, picture.size());
+    phone->write(genuine.toFrame().toUtf8());
+    const CIMClient *book = instance->getMainController()->messageBook();
+    QTRY_VERIFY_WITH_TIMEOUT(book->pendingEntry(genuine.seqid), Wait);
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"c0.jpg\"")));
+    for (int answered = 0; answered < CIMClient::MaxAskedUnpaired && !instance->offerQuestion().contains("\"f.jpg\""); ++answered)
+        instance->answerQuestion(false);
+    QVERIFY2(instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")), qPrintable(instance->offerQuestion()));
+    QVERIFY(!refusedOnRelay(m_services->relay, genuine.seqid));
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    instance->answerQuestion(true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(finished.first().at(1).toBool());
+}
+
+// From the question, the person refuses every unpaired offer: those waiting and those
+// that come later, whoever sends them.
+void TestTransferState::everyUnpairedOfferRefusedForTheRun()
+{
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/p.jpg");
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(0);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    QStringList waiting;
+    for (const char *sender : {"one", "two", "three"}) {
+        const P2pMessage offer = strangerOffer(QString::fromLatin1(sender), QStringLiteral("p.jpg"), url);
+        waiting << offer.seqid;
+        phone->write(offer.toFrame().toUtf8());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 3, Wait);
+    QVERIFY(!instance->offerQuestion().isEmpty());
+    QSignalSpy asked(instance, &CVDAppInstance::questionAsked);
+    instance->refuseUnpairedOffers();
+    for (const QString &seqid : qAsConst(waiting))
+        QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(m_services->relay, seqid), Wait);
+    QCOMPARE(instance->offerQuestion(), QString());
+    const P2pMessage later = strangerOffer(QStringLiteral("four"), QStringLiteral("p.jpg"), url);
+    phone->write(later.toFrame().toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(m_services->relay, later.seqid), Wait);
+    QCOMPARE(instance->offerQuestion(), QString());
+    QCOMPARE(asked.size(), 0);
 }
 
 void TestTransferState::refusedSendEndsWith500()

@@ -1,6 +1,8 @@
 #include "CHttpItem.h"
 #include "CloudTestSupport.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using Sender = std::function<void(CHttpItem *, const QString &, CHttpItem::ReplyCallback)>;
@@ -10,6 +12,73 @@ namespace {
 struct Answer {
     QNetworkReply::NetworkError error;
     QByteArray body;
+};
+
+// A hostile stand-in for the service on loopback: each connection's answer either floods
+// (a JSON array as fast as it is taken, up to floodBytes, then nothing) or trickles one
+// byte every TrickleMs. It counts the connections it was given and the bytes it sent.
+class HostileService : public QObject
+{
+public:
+    enum class Mode { Flood, Trickle };
+    static constexpr int TrickleMs = 100;
+    static constexpr qint64 ChunkBytes = 64 * 1024;
+    static constexpr qint64 Unsent = 4 * ChunkBytes;
+
+    // declaredLength: the Content-Length said (0: none, the connection's end closes the answer).
+    HostileService(Mode mode, qint64 declaredLength, qint64 floodBytes)
+        : m_mode(mode)
+        , m_declaredLength(declaredLength)
+        , m_floodBytes(floodBytes)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->property("answered").toBool() && socket->readAll().contains("\r\n\r\n")) {
+                        socket->setProperty("answered", true);
+                        answer(socket);
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/messages").arg(m_server.serverPort()); }
+    int connections() const { return m_connections; }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+        head += m_declaredLength ? "Content-Length: " + QByteArray::number(m_declaredLength) + "\r\n"
+                                 : QByteArray("Connection: close\r\n");
+        socket->write(head + "\r\n[");
+        if (m_mode == Mode::Trickle) {
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            timer->start(TrickleMs);
+            return;
+        }
+        const auto pump = [this, socket] {
+            while (socket->bytesToWrite() < Unsent && m_sent < m_floodBytes) {
+                socket->write(QByteArray(ChunkBytes, ' '));
+                m_sent += ChunkBytes;
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
+    }
+
+    QTcpServer m_server;
+    Mode m_mode;
+    qint64 m_declaredLength;
+    qint64 m_floodBytes;
+    int m_connections = 0;
+    qint64 m_sent = 0;
 };
 } // namespace
 
@@ -33,6 +102,10 @@ private slots:
     void redirectHopsChecked_data();
     void redirectHopsChecked();
     void destroyedParentAbortsWithoutAnswer();
+    void oversizedAnswerIsCut_data();
+    void oversizedAnswerIsCut();
+    void deadlineEndsATrickle();
+    void tricklingAnswersShareConnections();
 
 private:
     // Sends through a fresh item and collects its answers until quietMs after the first.
@@ -344,6 +417,78 @@ void TestHttpItem::destroyedParentAbortsWithoutAnswer()
     delete owner;
     QTRY_COMPARE(m_fx->fake.abandonedConnections(), 1);
     QCOMPARE(answers, 0);
+}
+
+// An answer of a gigabyte, declared or not, is cut at the request's limit: the stand-in
+// sends 64 MB at most, then nothing, and the item stops reading well before (one without a
+// limit would keep it all and wait for the rest).
+void TestHttpItem::oversizedAnswerIsCut_data()
+{
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<qint64>("limit");
+    constexpr qint64 OneMegabyte = 1024 * 1024;
+    QTest::newRow("declared, the default limit") << true << qint64(0);
+    QTest::newRow("declared, a limit of its kind") << true << OneMegabyte;
+    QTest::newRow("undeclared, the default limit") << false << qint64(0);
+    QTest::newRow("undeclared, a limit of its kind") << false << OneMegabyte;
+}
+
+void TestHttpItem::oversizedAnswerIsCut()
+{
+    QFETCH(bool, declared);
+    QFETCH(qint64, limit);
+    constexpr qint64 Gigabyte = 1024LL * 1024 * 1024;
+    constexpr qint64 FloodStop = 64LL * 1024 * 1024;
+    constexpr int AnswerWaitMs = 10000;
+    HostileService service(HostileService::Mode::Flood, declared ? Gigabyte : 0, FloodStop);
+    QObject owner;
+    auto *item = new CHttpItem(&owner);
+    if (limit)
+        item->setMaxReplyBytes(limit);
+    QList<Answer> answers;
+    item->sendRequest(false, service.url(), {}, QString(), QString(),
+                      [&answers](QNetworkReply::NetworkError error, QByteArray body) { answers.append({error, body}); },
+                      nullptr, 30);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, AnswerWaitMs);
+    QCOMPARE(answers.first().error, QNetworkReply::UnknownContentError);
+    QVERIFY(answers.first().body.isEmpty());
+    // The socket buffers between the two hold some megabytes more than the item read.
+    QVERIFY2(service.sent() < FloodStop, qPrintable(QString::number(service.sent())));
+}
+
+// However steadily an answer trickles, the exchange ends at its deadline.
+void TestHttpItem::deadlineEndsATrickle()
+{
+    HostileService service(HostileService::Mode::Trickle, 1000, 0);
+    QObject owner;
+    auto *item = new CHttpItem(&owner);
+    item->setDeadline(1);
+    QList<Answer> answers;
+    QElapsedTimer clock;
+    clock.start();
+    item->sendRequest(false, service.url(), {}, QString(), QString(),
+                      [&answers](QNetworkReply::NetworkError error, QByteArray body) { answers.append({error, body}); },
+                      nullptr, 30);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10000);
+    QCOMPARE(answers.first().error, QNetworkReply::TimeoutError);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Answers that never end hold the few connections the thread's manager keeps to a host,
+// not one more for each request.
+void TestHttpItem::tricklingAnswersShareConnections()
+{
+    constexpr int Requests = 20;
+    constexpr int ConnectionsPerHost = 6;
+    HostileService service(HostileService::Mode::Trickle, 1000, 0);
+    QObject owner;
+    for (int i = 0; i < Requests; ++i)
+        (new CHttpItem(&owner))
+            ->sendRequest(false, service.url(), {}, QString(), QString(), [](QNetworkReply::NetworkError, QByteArray) {},
+                          nullptr, 30);
+    QTRY_VERIFY(service.connections() > 0);
+    QTest::qWait(HostileService::TrickleMs * 5);
+    QVERIFY2(service.connections() <= ConnectionsPerHost, qPrintable(QString::number(service.connections())));
 }
 
 QTEST_MAIN(TestHttpItem)

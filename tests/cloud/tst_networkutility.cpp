@@ -38,6 +38,7 @@ private slots:
     void profileAndMessages();
     void messageListIsLoggedShort_data();
     void messageListIsLoggedShort();
+    void messagePollRunsOneAtATime();
     void markRead_data();
     void markRead();
     void shareLinkDownloadsThePicture();
@@ -407,6 +408,26 @@ void TestNetworkUtility::messageListIsLoggedShort()
     QVERIFY2(text.contains(line), qPrintable(text.left(300)));
     QVERIFY(!text.contains("mmmm"));
     QVERIFY(text.size() < 1000);
+}
+
+// The unattended poll: one at a time, however long the service takes with the last.
+void TestNetworkUtility::messagePollRunsOneAtATime()
+{
+    const QString route = QStringLiteral("/api/v1/user/message/getmessagelist");
+    FakeReply slow = FakeReply::json(R"({"code":0,"data":[]})");
+    slow.delivery = FakeReply::Delivery::Stall;
+    slow.stallMs = 1500;
+    m_fx->fake.setReply(route, slow);
+    CNetworkUtility client(m_fx->urls());
+    QSignalSpy messages(&client, &CNetworkUtility::getUserMessageList);
+    client.doGetUserMessageList("tok", 0);
+    QVERIFY(m_fx->fake.waitForRequests(route, 1, 5000));
+    for (int i = 0; i < 5; ++i)
+        client.doGetUserMessageList("tok", 0);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 5000);
+    QCOMPARE(m_fx->fake.requestsTo(route).size(), 1);
+    client.doGetUserMessageList("tok", 0);
+    QVERIFY(m_fx->fake.waitForRequests(route, 2, 5000));
 }
 
 void TestNetworkUtility::markRead_data()

@@ -614,6 +614,9 @@ private slots:
              {"pdf", ".pdf", 1, "^image: refused .*200mpx.pdf page 1: 14142 x 14142 pixels"}},
             // Legal, and written again: the writer once kept every image it was given.
             {"gif-rewrite-saved-images-leak.bin", {"gif rewrite", ".gif", 1, nullptr, true}},
+            // 60 bytes whose text chunk claims 1 GB: Qt's reader once allocated it to find the size.
+            {"png-text-chunk-declaring-1gb.bin",
+             {"editor", ".png", 0, "^image: refused .*png-text-chunk-declaring-1gb.png: a part of it claims more bytes"}},
             // Cut, and within the budget: its preview was once decoded at its full 807 MB.
             {"jpeg-10752x18761-cut-preview.bin", {"thumbnail", ".jpg", 1, "^Corrupt JPEG data", true}},
         };
@@ -671,6 +674,27 @@ private slots:
         QVERIFY2(peakKb() - peakBefore < kRefusalPeakKb, qPrintable(QString::number(peakKb() - peakBefore)));
         if (road != QLatin1String("gif rewrite"))
             QCOMPARE(snapshot(dir.path()), before);
+    }
+
+    // The PNG whose text chunk claims 1 GB costs no more than its bytes by any road.
+    void hugeChunkRefusedByEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char *road : {"editor", "file", "decoder", "viewer", "batch"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+
+    void hugeChunkRefusedByEveryRoad()
+    {
+        QFETCH(QString, road);
+        constexpr long HugeChunkPeakKb = 50 * 1024;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("claims.png"));
+        writeFile(path, readAll(dataPath(QStringLiteral("hostile/pictures/png-text-chunk-declaring-1gb.bin"))));
+        const long peakBefore = peakKb();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: refused .*claims.png: a part of it")));
+        QVERIFY(!openBy(road, path));
+        QVERIFY2(peakKb() - peakBefore < HugeChunkPeakKb, qPrintable(QString::number(peakKb() - peakBefore)));
     }
 
     void pixelBudget_data()

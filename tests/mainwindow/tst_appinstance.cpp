@@ -645,6 +645,8 @@ private slots:
         QTest::newRow("timer only") << QByteArray(R"([{"name":"messagetimer","value":"20"}])") << 0 << 0 << 20000;
         QTest::newRow("timer then relayed")
             << QByteArray(R"([{"name":"messagetimer","value":"30"},{"name":"aiparam"}])") << 0 << 1 << 30000;
+        QTest::newRow("one second: the floor") << QByteArray(R"([{"name":"messagetimer","value":"1"}])") << 0 << 0 << 10000;
+        QTest::newRow("just under the floor") << QByteArray(R"([{"name":"messagetimer","value":"9"}])") << 0 << 0 << 10000;
         QTest::newRow("zero") << QByteArray(R"([{"name":"messagetimer","value":"0"}])") << 0 << 0 << -1;
         QTest::newRow("negative") << QByteArray(R"([{"name":"messagetimer","value":"-5"}])") << 0 << 0 << -1;
         QTest::newRow("not a number") << QByteArray(R"([{"name":"messagetimer","value":"soon"}])") << 0 << 0 << -1;

@@ -129,6 +129,7 @@ private slots:
     void relayOfferPairedByAKeyGivenOut();
     void replayedOfferRefused_data();
     void replayedOfferRefused();
+    void tricklingLinkIsClosed_data();
     void tricklingLinkIsClosed();
     void linkOutOfProtocolClosedAtOnce_data();
     void linkOutOfProtocolClosedAtOnce();
@@ -826,9 +827,20 @@ void TestPhoneTransfer::hostileLinkPeer()
     QCOMPARE(b.model.itemAt(b.model.rowOf(seqid))->result, 200);
 }
 
-// One byte now and then is no progress: the link is closed as if it were silent.
+// Bytes now and then that never make a message are no progress: the link is closed as if
+// it were silent, however many come each time.
+void TestPhoneTransfer::tricklingLinkIsClosed_data()
+{
+    QTest::addColumn<QByteArray>("each");
+    QTest::addColumn<int>("ticksPerIdle");
+    QTest::newRow("a byte a third of the idle time") << P2pMessage::StartMarker.left(1) << 3;
+    QTest::newRow("64 bytes that make no message, twice in the idle time") << QByteArray(64, ' ') << 2;
+}
+
 void TestPhoneTransfer::tricklingLinkIsClosed()
 {
+    QFETCH(QByteArray, each);
+    QFETCH(int, ticksPerIdle);
     constexpr int IdleMs = 300;
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     c.linkIdleMs = IdleMs;
@@ -844,8 +856,8 @@ void TestPhoneTransfer::tricklingLinkIsClosed()
     QVERIFY(peer);
     QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 1, PhoneWait);
     QTimer trickle;
-    trickle.setInterval(IdleMs / 3);
-    connect(&trickle, &QTimer::timeout, peer.get(), [&peer] { peer->write(P2pMessage::StartMarker.left(1)); });
+    trickle.setInterval(IdleMs / ticksPerIdle);
+    connect(&trickle, &QTimer::timeout, peer.get(), [&peer, each] { peer->write(each); });
     trickle.start();
     QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, PhoneWait);
     QTRY_COMPARE_WITH_TIMEOUT(b->taskList()->count(), 0, PhoneWait);
