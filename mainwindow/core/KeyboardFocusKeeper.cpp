@@ -4,8 +4,42 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+bool isTextField(const QQuickItem *item)
+{
+    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        && !item->property("readOnly").toBool();
+}
+
+// A popup (a list opened from a button) takes keys of its own while it is open.
+bool isInPopup(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+    }
+    return false;
+}
+
+// A view of the window's own that is not a page covering it: those take the keys they need.
+QQuickWidget *panelView(QObject *watched, CVDMainWindow *window)
+{
+    auto *view = qobject_cast<QQuickWidget *>(watched);
+    if (!view || view->window() != window || window->isModalPageUp())
+        return nullptr;
+    return view;
+}
+
+} // namespace
 
 KeyboardFocusKeeper::KeyboardFocusKeeper(CVDMainWindow *window)
     : QObject(window)
@@ -19,14 +53,59 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
     if (!m_window || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (event->type() == QEvent::Hide && widget->isWindow() && widget != m_window && widget->isActiveWindow()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Hide && widget->isWindow() && widget != m_window && widget->isActiveWindow()) {
         // After the hide has run its course: another window of ours may take over.
         QTimer::singleShot(0, this, &KeyboardFocusKeeper::giveBackKeyboard);
-    } else if (event->type() == QEvent::MouseButtonPress && widget->window() == m_window
-               && !m_window->isActiveWindow() && !QApplication::activeModalWidget()) {
+    } else if (type == QEvent::MouseButtonPress && widget->window() == m_window && !m_window->isActiveWindow()
+               && !QApplication::activeModalWidget()) {
         m_window->activateWindow();
     }
+    if (type == QEvent::MouseButtonRelease) {
+        if (QQuickWidget *view = panelView(watched, m_window)) {
+            const QPoint click = static_cast<QMouseEvent *>(event)->pos();
+            QPointer<QQuickWidget> guarded(view);
+            // Once the click has done its work: it may open a page or give a field the keys.
+            QTimer::singleShot(0, this, [this, guarded, click] {
+                if (guarded)
+                    settleViewKeyboard(guarded, false, click);
+            });
+        }
+    } else if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+        QQuickWidget *view = ends ? panelView(watched, m_window) : nullptr;
+        QQuickItem *focused = view ? view->quickWindow()->activeFocusItem() : nullptr;
+        // A one-line field ends its edit with these keys; a text of several lines takes Enter.
+        if (focused && focused->inherits("QQuickTextInput")) {
+            QPointer<QQuickWidget> guarded(view);
+            QTimer::singleShot(0, this, [this, guarded] {
+                if (guarded)
+                    settleViewKeyboard(guarded, true, QPoint());
+            });
+        }
+    }
     return false;
+}
+
+void KeyboardFocusKeeper::settleViewKeyboard(QQuickWidget *view, bool editingEnds, const QPoint &click)
+{
+    if (!m_window || !view->hasFocus() || m_window->isModalPageUp() || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget())
+        return;
+    QQuickItem *focused = view->quickWindow()->activeFocusItem();
+    if (isInPopup(focused))
+        return;
+    // A field clicked into, or a control that records keys (a shortcut's field), keeps them.
+    const bool takesKeys = isTextField(focused) || (focused && focused->activeFocusOnTab());
+    if (!editingEnds && takesKeys && focused->contains(focused->mapFromScene(QPointF(click))))
+        return;
+    // The field a click left keeps no claim on the keys for when the view is clicked again.
+    if (isTextField(focused)) {
+        if (QQuickItem *root = view->rootObject())
+            root->forceActiveFocus(Qt::OtherFocusReason);
+    }
+    m_window->takeKeyboard();
 }
 
 void KeyboardFocusKeeper::giveBackKeyboard()

@@ -4,11 +4,15 @@
 #include <QPointer>
 
 class CVDMainWindow;
+class QQuickWidget;
 
 // Keeps the keyboard with the main window when the X server would leave it nowhere: a
 // dialog or box of ours that had the keyboard hides (without a window manager nothing
 // hands it back), or a person clicks into the window while it is not active (no window
-// manager activates on click). Installed on the application by the window.
+// manager activates on click). A view of the window's own (a panel, a bar) keeps the
+// keyboard only while a text field in it is being edited: a click elsewhere in it, or
+// Enter or Escape in a one-line field, hands the keys back to the canvas. Installed on
+// the application by the window.
 class KeyboardFocusKeeper : public QObject
 {
     Q_OBJECT
@@ -20,6 +24,9 @@ protected:
 
 private:
     void giveBackKeyboard();
+    // After a click or a key in view: the keys go back to the canvas unless a field of the
+    // view is being edited (the click went into it).
+    void settleViewKeyboard(QQuickWidget *view, bool editingEnds, const QPoint &click);
 
     QPointer<CVDMainWindow> m_window;
 };

@@ -513,12 +513,15 @@ void CVDMainWindow::doMenuSaveAsImageFile(bool bObject)
 {
     CVDTranslator *translator = CVDTranslator::GetInstance();
     QString selected = SaveFileRules::imageExportFilters().section(QStringLiteral(";;"), 0, 0);
-    QString path = FileDialogs::getSaveFileName(
+    const QString chosen = FileDialogs::getSaveFileName(
         this, translator->getString(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")), getAppSaveDir(),
         SaveFileRules::imageExportFilters(), &selected);
-    if (path.isEmpty())
+    if (chosen.isEmpty())
         return;
-    path = withPngWhenBare(SaveFileRules::applyTypedExtension(path, SaveFileRules::imageExportFilters(), &selected));
+    const QString path =
+        withPngWhenBare(SaveFileRules::applyTypedExtension(chosen, SaveFileRules::imageExportFilters(), &selected));
+    if (!confirmChangedSaveName(chosen, path))
+        return;
     setAppSaveDir(path);
     const ExportFormat format = exportFormatOf(path);
     if (format == ExportFormat::None)

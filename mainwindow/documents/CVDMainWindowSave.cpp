@@ -247,20 +247,47 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
                          .toString();
     }
     QString selected = remembered;
-    const QString chosen = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
-    const QString corrected = SaveFileRules::applyTypedExtension(chosen, filters, &selected);
+    QString chosen;
+    const bool accepted = chooseSavePath(title, getAppSaveDir() + name, filters,
+                                         SaveFileRules::documentFilters(false, true, cmyk), &selected, &chosen);
     if (rememberFilter && selected != remembered) {
         setUserOperRecord(QVariantMap{
             {QStringLiteral("saveparams"), QVariantMap{{QStringLiteral("savefilter"), selected}}}});
     }
+    if (!accepted)
+        return false;
+    path = chosen;
+    return true;
+}
+
+bool CVDMainWindow::chooseSavePath(const QString &title, const QString &proposed, const QString &filters,
+                                   const QString &writable, QString *selected, QString *path)
+{
+    const QString chosen = FileDialogs::getSaveFileName(this, title, proposed, filters, selected);
     if (chosen.isEmpty())
+        return false;
+    // The dialog asked about the name typed: that name is written whenever its type can be.
+    const QString corrected = SaveFileRules::applyTypedExtension(chosen, writable, selected);
+    if (!confirmChangedSaveName(chosen, corrected))
         return false;
     if (!SaveFileRules::probeWritable(corrected)) {
         showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
         return false;
     }
-    path = corrected;
+    *path = corrected;
     return true;
+}
+
+bool CVDMainWindow::confirmChangedSaveName(const QString &chosen, const QString &changed)
+{
+    if (changed.isEmpty() || changed == chosen || !QFileInfo::exists(changed))
+        return true;
+    const QString text = translated("IDS_SAVE_CHANGED_NAME_EXISTS",
+                                    "This is saved as \"%1\", which already exists. Do you want to replace it?")
+                             .arg(QFileInfo(changed).fileName());
+    return showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo,
+                      CVDMsgBox::IconQuestion, false)
+        == CVDMsgBox::ResultYes;
 }
 
 void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
@@ -310,14 +337,10 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     const QString filters = SaveFileRules::documentFilters(isSave, isSingleLayer, cmyk);
     const QString title = saveTitle ? translated("IDS_FILE_SAVE", "Save") : translated("IDS_FILE_SAVE_AS", "Save as");
     QString selected;
-    QString path = FileDialogs::getSaveFileName(this, title, getAppSaveDir() + name, filters, &selected);
-    if (path.isEmpty())
+    QString path;
+    if (!chooseSavePath(title, getAppSaveDir() + name, filters, SaveFileRules::documentFilters(false, true, cmyk),
+                        &selected, &path))
         return false;
-    path = SaveFileRules::applyTypedExtension(path, filters, &selected);
-    if (!SaveFileRules::probeWritable(path)) {
-        showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
-        return false;
-    }
     const QStringList extensions = SaveFileRules::filterExtensions(selected);
     if (extensions.contains(QStringLiteral(".jpg")) || extensions.contains(QStringLiteral(".jpeg")))
         return runJpgOptionsDialog(path);
@@ -349,7 +372,7 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
             done = result > 0;
         }
         if (done)
-            finishDocumentWrite(document, path);
+            finishDocumentWrite(document, path, false);
     }
     if (done)
         saveRecentlyUsedItems(path);
@@ -358,14 +381,14 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     return done;
 }
 
-void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path)
+void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path, bool exitPainter)
 {
     document->setFilePath(path);
-    refreshAfterDocumentChange(true, false);
+    refreshAfterDocumentChange(exitPainter, false);
     setFileModified(document->isModified());
 }
 
-bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
+bool CVDMainWindow::executeSaveDocument(const QString &path, bool exitPainter)
 {
     IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     if (path.isEmpty() || !document)
@@ -397,7 +420,7 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool)
                 document->setModified(wasModified);
                 setFileModified(wasModified);
             } else {
-                finishDocumentWrite(document, path);
+                finishDocumentWrite(document, path, exitPainter);
             }
         }
     }
@@ -458,7 +481,8 @@ bool CVDMainWindow::doSaveAsDocument()
 
 bool CVDMainWindow::writeAndReport(const QString &path)
 {
-    return doSaveDocumentForAsynImp(path, true, true);
+    // A save leaves the tool, and with it the panel the person looks at, as they were.
+    return doSaveDocumentForAsynImp(path, true, false);
 }
 
 void CVDMainWindow::showSaveSuccess()
@@ -507,6 +531,9 @@ bool CVDMainWindow::saveDocumentImpl()
     case SaveFileRules::LayeredOtherFormat:
         if (!getSaveAsFileName(false, false, path))
             return false;
+        // A JPEG typed here is written with the options the person picks, as from Save As.
+        if (isJpegFile(path))
+            return runJpgOptionsDialog(path);
         return writeAndReport(path);
     case SaveFileRules::SingleLayerOtherFormat:
         return writeAndReport(path);
@@ -729,11 +756,13 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
     QString filters;
     QString selected;
     QString path;
+    bool saving = false;
     if (type == QLatin1String("puzzle")) {
         filters = QStringLiteral("%1(*.jpg *.jpeg *.jfif)").arg(translated("IDS_JPEG_FILE", "JPEG File"))
             + QStringLiteral(";;%1(*.png)").arg(translated("IDS_PNG_FILE", "PNG File"))
             + QStringLiteral(";;%1(*.bmp)").arg(translated("IDS_BMP_FILE", "BMP File"));
         path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
+        saving = true;
     } else if (type == QLatin1String("water")) {
         filters = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.psd "
                                  "*.gif *.png *%2 *.pvd *%3 *.pvt *.webp)")
@@ -751,9 +780,11 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
     } else if (type == QLatin1String("batch_save_present")) {
         filters = jsonFilter;
         path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
+        saving = true;
     } else if (type == QLatin1String("pdf")) {
         filters = QStringLiteral("%1(*.pdf)").arg(translated("IDS_PDF_FILE", "PDF File"));
         path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
+        saving = true;
     } else if (type == QLatin1String("icc")) {
         filters = QStringLiteral("%1(*.icc *.icm)").arg(translated("IDS_ICC_FILE", "ICC Profile"));
         return FileDialogs::getOpenFileName(this, openTitle, folder, filters, &selected);
@@ -765,8 +796,12 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
         return FileDialogs::getExistingDirectory(this, saveTitle, folder);
     } else {
         path = FileDialogs::getSaveFileName(this, saveTitle, folder, QString(), &selected);
+        saving = true;
     }
-    return applyFilterExtension(path, selected);
+    const QString corrected = applyFilterExtension(path, selected);
+    if (saving && !confirmChangedSaveName(path, corrected))
+        return QString();
+    return corrected;
 }
 
 QString CVDMainWindow::getOpenDocumentName()

@@ -177,6 +177,13 @@ public:
     QString getAppSaveDir();
     void setAppSaveDir(const QString &path);
     bool getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path);
+    // The save dialog with the name the person typed kept whenever the document can be
+    // written as its type (writable lists those filters); a name that must change is asked
+    // about before it replaces a file. False when cancelled or refused.
+    bool chooseSavePath(const QString &title, const QString &proposed, const QString &filters,
+                        const QString &writable, QString *selected, QString *path);
+    // Whether a save may go to changed, the name the save had to give chosen.
+    bool confirmChangedSaveName(const QString &chosen, const QString &changed);
     Q_INVOKABLE QString getDefaultFileName() const;
     Q_INVOKABLE void changeDocNameForAsterisk();
     Q_INVOKABLE QString getOriginalName() const;
@@ -368,7 +375,7 @@ protected:
     // write with its after-save step, and the success message.
     void showFileWarning(const char *textId, const QString &path);
     bool runJpgOptionsDialog(const QString &path);
-    void finishDocumentWrite(IDocument *document, const QString &path);
+    void finishDocumentWrite(IDocument *document, const QString &path, bool exitPainter);
     bool writeAndReport(const QString &path);
     void showSaveSuccess();
     // The QML save entries' frame: busy while save runs on the current document; a done

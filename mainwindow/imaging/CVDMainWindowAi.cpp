@@ -469,8 +469,9 @@ QString CVDMainWindow::getAigcSaveFileName(const QString &defaultName)
         QDir(getAppSaveDir()).filePath(defaultName), aigcSaveFilters(), &selected);
     if (chosen.isEmpty())
         return QString();
-    return SaveFileRules::applyFilterExtension(chosen, selected.isEmpty() ? aigcSaveFilters().section(";;", 0, 0)
-                                                                           : selected);
+    const QString corrected = SaveFileRules::applyFilterExtension(
+        chosen, selected.isEmpty() ? aigcSaveFilters().section(";;", 0, 0) : selected);
+    return confirmChangedSaveName(chosen, corrected) ? corrected : QString();
 }
 
 QString CVDMainWindow::saveFileForAIText()

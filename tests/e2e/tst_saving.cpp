@@ -20,10 +20,12 @@
 #include "IVdPage.h"
 #include "TextLayerRecord.h"
 #include "effectlayer/CELReverseParams.h"
+#include "psd/CPePsdSaver.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -33,6 +35,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QQuickItem>
@@ -199,6 +202,12 @@ QString captionText()
         return QString();
     auto *caption = tab->findChild<QQuickItem *>(QStringLiteral("headerDocumentCaption0"));
     return caption ? caption->property("text").toString() : QString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The current page as the canvas draws it, at 100 %: the view's own zoom may differ.
@@ -502,6 +511,84 @@ private slots:
         QVERIFY(greeting);
         QCOMPARE(greeting->getCreateType(), int(ObjectType::Text));
         QVERIFY(greeting->getOtherParams(QStringLiteral("document_data")).toString().contains(QStringLiteral("Hello")));
+    }
+
+    // Ctrl+S on an opened PSD, its dialog offering the native kinds: the person types the
+    // PSD's own name, says Yes to replacing it, and that file is written. A native file of
+    // the same name beside it stays as it was, and the right panel stays on its Layers tab.
+    void ctrlSWithATypedPsdNameWritesThatFile()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        const QString psd = tmp(QStringLiteral("mid.psd"));
+        const QString pvd = tmp(QStringLiteral("mid.pvd"));
+        {
+            QImage picture(120, 80, QImage::Format_ARGB32);
+            picture.fill(QColor(40, 150, 90));
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(picture.width(), picture.height(), 4, 8, psd_color_mode_rgb));
+            saver.addImageLayer(QStringLiteral("meadow"), QPoint(0, 0), picture, false);
+            saver.addCompositeLayer(picture);
+            saver.setCompositeData();
+            QVERIFY2(saver.save(psd) == 0, qPrintable(saver.errorString()));
+        }
+        // The writer may well give the same bytes again: the file's time tells a write.
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile written(psd);
+            QVERIFY(written.open(QIODevice::ReadWrite));
+            QVERIFY(written.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        }
+        const QByteArray mine("a drawing of the person's own, not this one");
+        QFile other(pvd);
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write(mine) == mine.size() && other.flush());
+        QVERIFY(other.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        other.close();
+
+        window->processArguments({psd});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), psd);
+        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->property("tab").toString(), QStringLiteral("layers"));
+        E2E::shot(QStringLiteral("20-psd-opened"));
+
+        Steps steps;
+        QStringList filters;
+        QString question;
+        fileDialogSteps(steps, psd, [&filters](QFileDialog *dialog) { filters = dialog->nameFilters(); });
+        // The dialog's own question comes up inside the Save click's step: answered beside the
+        // steps. A question of ours about another name would be a box of our own: none may come.
+        QStringList ownBoxes;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&question, &ownBoxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                if (!box->isVisible() || !box->button(QMessageBox::Yes) || !question.isEmpty())
+                    return;
+                question = box->text();
+                E2E::shot(QStringLiteral("21-replace-question"));
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            } else if (CVDMsgBox *own = messageBox()) {
+                ownBoxes << labelTexts(own).join(QLatin1Char(' '));
+                own->reject();
+            }
+        });
+        watch.start(PollMs);
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QVERIFY2(!filters.join(QLatin1Char(' ')).contains(QStringLiteral("*.psd")), qPrintable(filters.join('|')));
+        QVERIFY2(question.contains(QStringLiteral("mid.psd")), qPrintable(question));
+        QTRY_VERIFY(QFileInfo(psd).lastModified() > anHourAgo.addSecs(60));
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
+        QVERIFY(!framework->getCurrentDocument()->isModified());
+        watch.stop();
+        QVERIFY2(ownBoxes.isEmpty(), qPrintable(ownBoxes.join('|')));
+        QCOMPARE(readAll(pvd), mine);
+        QVERIFY(qAbs(QFileInfo(pvd).lastModified().msecsTo(anHourAgo)) < 1000);
+        QCOMPARE(QByteArray(readAll(psd).left(4)), QByteArray("8BPS"));
+        panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        QCOMPARE(panel->property("tab").toString(), QStringLiteral("layers"));
+        E2E::shot(QStringLiteral("22-psd-saved-layers-kept"));
     }
 
     // Clicks made on the canvas while a save writes go nowhere once it ends: they neither

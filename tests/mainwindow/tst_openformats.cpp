@@ -19,6 +19,7 @@
 #include "GuideManager.h"
 #include "PsdTextLayer.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdChannelCodec.h"
 #include "PsdGroupList.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdTextData.h"
@@ -410,6 +411,67 @@ private slots:
         QVERIFY(!document->isModified());
     }
 
+    // Only a file that became a document is a recent project: a layered file whose flattened
+    // picture is cut short says so and stays off the list, whichever road opened it.
+    void aPsdThatFailsToReadIsNoRecentProject_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("whole");
+        for (const char *road : {"home", "picture browser", "command line"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, whole").arg(QLatin1String(road)))) << road << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, cut").arg(QLatin1String(road)))) << road << false;
+        }
+    }
+
+    void aPsdThatFailsToReadIsNoRecentProject()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, whole);
+        constexpr int Side = 100;
+        // What the read found still there of a flattened picture of Side x Side x 4 bytes.
+        constexpr int LeftOfThePicture = 1606;
+        const QString path = file(QStringLiteral("%1-%2.psd").arg(road.left(4)).arg(whole ? "whole" : "cut"));
+        {
+            QImage picture(Side, Side, QImage::Format_ARGB32);
+            picture.fill(QColor(30, 160, 90));
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb));
+            saver.setChannelCompression(PsdChannelCodec::Raw);
+            saver.addImageLayer(QStringLiteral("Only"), QPoint(0, 0), picture, false);
+            saver.addCompositeLayer(picture);
+            saver.setCompositeData();
+            QVERIFY2(saver.save(path) == 0, qPrintable(saver.errorString()));
+        }
+        if (!whole) {
+            QFile cut(path);
+            QVERIFY(cut.resize(cut.size() - Side * Side * 4 + LeftOfThePicture));
+        }
+        const auto closeAfter = qScopeGuard([this, whole] {
+            if (whole)
+                closeLastDocument();
+        });
+        const int documents = documentCount();
+        AlertCatcher alerts;
+        if (road == QLatin1String("home")) {
+            openFromHome(path);
+        } else if (road == QLatin1String("picture browser")) {
+            window()->editImageFile(path, false, QString());
+        } else {
+            window()->processArguments({path});
+        }
+        if (whole) {
+            QTRY_COMPARE(documentCount(), documents + 1);
+            QCOMPARE(framework()->getCurrentDocument()->getFilePath(), path);
+        } else {
+            QTRY_VERIFY2(alerts.text.contains(QStringLiteral("Flattened picture")), qPrintable(alerts.text));
+            QVERIFY(alerts.text.contains(path));
+            QCOMPARE(documentCount(), documents);
+        }
+        QFile records(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/0/recent.json"));
+        const QByteArray listed = records.open(QIODevice::ReadOnly) ? records.readAll() : QByteArray();
+        QCOMPARE(listed.contains(QFileInfo(path).fileName().toUtf8()), whole);
+    }
+
     void psdColourModeFollowsTheFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -521,8 +583,8 @@ private slots:
         kept->setModified(true);
         const int documents = documentCount();
         AlertCatcher alerts;
-        // The answer says only whether the header and index open.
-        QCOMPARE(window()->doLoadImageEx(path, false, QString(), nullptr, QString()), inPixels ? 2 : 0);
+        // Nothing was loaded, however far the read got: no caller takes the file for opened.
+        QCOMPARE(window()->doLoadImageEx(path, false, QString(), nullptr, QString()), 0);
         // The path, then the reader's reason on a line of its own.
         QTRY_VERIFY(alerts.text.contains(path + QLatin1Char('\n')));
         if (!inPixels)

@@ -651,6 +651,81 @@ private slots:
         QCOMPARE(lastWarning(), folderWarning(tmp(QStringLiteral("regular/x.pvd"))));
     }
 
+    // The file written is the one the person named and the dialog asked about, whenever the
+    // document can be written as its type; a name the save has to change is asked about
+    // before it replaces a file. Every save road, each kind of typed name, one window.
+    void theFileWrittenIsTheFileNamed()
+    {
+        struct Road
+        {
+            const char *road;
+            const char *own;   // the extension of the filter the dialog opens on
+            const char *other; // another kind the road writes
+        };
+        const Road roads[] = {{"save new", ".pvd", ".psd"}, {"save opened psd", ".pvd", ".psd"},
+                              {"save as", ".pvd", ".psd"},  {"menu save as", ".pvd", ".psd"},
+                              {"export", ".png", ".bmp"}};
+        const QByteArray mine("a file of the person's own");
+        newCanvas(64, 48);
+        addPicture(QSize(20, 10));
+        int folderNumber = 0;
+        for (const Road &r : roads) {
+            const QString road = QLatin1String(r.road);
+            const QString own = QLatin1String(r.own);
+            const QStringList typedKinds{own, QLatin1String(r.other), QStringLiteral(".xyz"), QString()};
+            for (const QString &typed : typedKinds) {
+                const QString folder = QString::number(++folderNumber);
+                QVERIFY(QDir(m_dir->path()).mkpath(folder));
+                const QString named = tmp(folder + QStringLiteral("/mid") + typed);
+                const QString changed = tmp(folder + QStringLiteral("/mid") + own);
+                for (const QString &path : {named, changed}) {
+                    QFile file(path);
+                    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
+                }
+                const bool kept = typed == own || typed == QLatin1String(r.other);
+                const QString where = QStringLiteral("%1, typed \"mid%2\"").arg(road, typed);
+                const auto save = [&] {
+                    answer(named, QLatin1Char('*') + own);
+                    current()->setValue(QStringLiteral("isOnline"), false);
+                    if (road == QLatin1String("save new")) {
+                        current()->setFilePath(QString());
+                        window()->doSaveDocument();
+                    } else if (road == QLatin1String("save opened psd")) {
+                        current()->setFilePath(tmp(QStringLiteral("opened.psd")));
+                        window()->doSaveDocument();
+                    } else if (road == QLatin1String("save as")) {
+                        window()->doSaveAsDocument();
+                    } else if (road == QLatin1String("menu save as")) {
+                        window()->saveAsDocument();
+                    } else {
+                        window()->doMenuSaveCanvasAsImageFile();
+                    }
+                };
+                window()->boxes.clear();
+                window()->boxAnswer = CVDMsgBox::ResultNo;
+                save();
+                if (kept) {
+                    QVERIFY2(readAll(named) != mine && QFileInfo(named).size() > 0, qPrintable(where));
+                    QVERIFY2(window()->boxes.isEmpty(),
+                             qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
+                    if (changed != named)
+                        QVERIFY2(readAll(changed) == mine,
+                                 qPrintable(where + QStringLiteral(": another file written")));
+                    continue;
+                }
+                // Refused: the changed name was shown and nothing was replaced.
+                QVERIFY2(window()->boxes.size() == 1 && window()->boxes.first().contains(QStringLiteral("\"mid") + own),
+                         qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
+                QVERIFY2(readAll(changed) == mine && readAll(named) == mine, qPrintable(where));
+                // Agreed: the changed name is written, the typed one left alone.
+                window()->boxAnswer = CVDMsgBox::ResultYes;
+                save();
+                QVERIFY2(readAll(changed) != mine && QFileInfo(changed).size() > 0, qPrintable(where));
+                QVERIFY2(readAll(named) == mine, qPrintable(where));
+            }
+        }
+    }
+
     // Every road out of the window into a folder that takes no files (below a file, whoever
     // runs the program, or a folder that is gone) names the folder instead of "open failed".
     // One window serves every road, each with a path of its own: a window costs seconds

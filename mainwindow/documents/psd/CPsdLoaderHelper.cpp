@@ -85,8 +85,8 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
         if (!profile.isEmpty())
             parser.colorProfile = profile;
     }
-    const bool opened = parser.openPsd(path);
-    if (!opened) {
+    bool loaded = false;
+    if (!parser.openPsd(path)) {
         showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
         m_window->openDocumentFromList();
     } else {
@@ -101,14 +101,14 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
                 m_rasterizeText = false;
         }
         const QString result = runReadDialog(true);
-        finishLoad(path, result);
+        loaded = finishLoad(path, result);
     }
     m_parser = nullptr;
     m_percentTimer.stop();
-    return opened;
+    return loaded;
 }
 
-void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResult)
+bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResult)
 {
     CPePsdParser &parser = *m_parser;
     qDebug().noquote() << logClockTime() << "CPsdLoaderHelper::readimage finished!";
@@ -130,7 +130,7 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
             showOpenFailed(QStringLiteral("OPen Error!"), path, parser.errorString());
         parser.cancelLoad();
         m_window->insertPsdLayerCanceled();
-        return;
+        return false;
     }
     importLayers(&parser);
     for (const PSDGuideLineInfo &guide : parser.getGuideLineInfo())
@@ -157,7 +157,7 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     }
     document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     if (!document)
-        return;
+        return false;
     const QString name = QFileInfo(path).fileName();
     document->setValue(QStringLiteral("docName"), name);
     const QSize size = document->getDocumentSize();
@@ -165,6 +165,7 @@ void CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},
                           {QStringLiteral("docHeight"), double(size.height())},
                           {QStringLiteral("docRatio"), document->getDpi()}});
+    return true;
 }
 
 bool CPsdLoaderHelper::importPsdImage(const QString &path)

@@ -21,8 +21,9 @@ public:
     explicit CPsdLoaderHelper(CVDMainWindow *window);
     ~CPsdLoaderHelper() override;
 
-    // Each answers whether the file could be opened at all.
+    // Whether the file became a document: a read that fails or is cancelled leaves none.
     bool loadPsdFile(const QString &path);
+    // Whether the file could be opened at all.
     bool importPsdImage(const QString &path);
 
 private slots:
@@ -30,7 +31,7 @@ private slots:
 
 private:
     QString runReadDialog(bool full);
-    void finishLoad(const QString &path, const QString &modalResult);
+    bool finishLoad(const QString &path, const QString &modalResult);
     void importLayers(CPePsdParser *parser);
     CVDRootObject *createTextLayerObject(PSDLayerRecord *record, CPePsdParser *parser, const QImage &layerImage);
     void showOpenFailed(const QString &defaultText, const QString &path, const QString &reason);
