@@ -3,17 +3,28 @@
 // peer doing the same in one command: the modes `vips composite` has; threshold beside
 // `gm convert -threshold`, and posterize beside `vips maplut` with the same four-level table
 // (this GraphicsMagick has no posterize). Both sides read and write PPM, the plainest format
-// both know.
+// both know. In the process itself: a small page of four fill layers drawn after a change,
+// beside the same fills drawn bare, their parameters read once; and hit tests over 1,000
+// pictures under an adjustment layer, beside the same hit tests without the layer.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
 
+#include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
+#include "CRenderGeneration.h"
 #include "ImageUtil.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
+#include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELLevelParams.h"
+#include "effectlayer/CELPureColorParams.h"
 #include "LargeImage.h"
 #include "QImageEx.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QPainter>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QJsonDocument>
@@ -65,6 +76,104 @@ int render(const QStringList &args)
     return file.open(QIODevice::WriteOnly) && out.saveToDevice(&file, "ppm") ? 0 : 1;
 }
 
+CVDRootObject *addEffectLayer(bench::Engine &engine, const QString &json)
+{
+    CVDRootObject *layer = engine.framework->createObject(kEffectLayerType, -1, true, nullptr);
+    layer->setOtherParams(QStringLiteral("effectlayer_params"), json);
+    engine.page->addObject(layer, QPointF(0, 0), false, false);
+    return layer;
+}
+
+// Four fills, one a quarter of the page each: a colour and gradients of three styles.
+QList<QPair<QString, QRectF>> quarterFills(const QSize &page)
+{
+    const double w = page.width() / 2.0, h = page.height() / 2.0;
+    CELPureColorParams solid;
+    solid.color = QColor(30, 160, 90);
+    QList<QPair<QString, QRectF>> fills{{solid.toJson(), QRectF(0, 0, w, h)}};
+    for (int style = 0; style < 3; ++style) {
+        CELGradiantColorParams g;
+        g.type = g.style = style * 2; // linear, angle, diamond
+        g.angle = 30.0 * style;
+        fills.append({g.toJson(), QRectF((style + 1) % 2 * w, (style + 1) / 2 * h, w, h)});
+    }
+    return fills;
+}
+
+void benchFillPage()
+{
+    constexpr int kDraws = 50;
+    const QSize page(64, 64);
+    bench::Engine engine(page);
+    QImage under(page, QImage::Format_ARGB32_Premultiplied);
+    under.fill(QColor(230, 230, 230));
+    CVDRootObject *picture = engine.addImage(under);
+    const QList<QPair<QString, QRectF>> fills = quarterFills(page);
+    for (const auto &fill : fills)
+        addEffectLayer(engine, fill.first)->setOtherParams(CEffectLayerObject::fillRectKey(), fill.second);
+    int turn = 0;
+    // Each draw follows a change below, as when a person edits the page.
+    const bench::Pairs pairs = bench::alternate(
+        [&] {
+            return bench::timeMs([&] {
+                for (int i = 0; i < kDraws; ++i) {
+                    picture->setOtherParams(QStringLiteral("bench_turn"), ++turn);
+                    if (engine.page->renderPageImage(false, false).isNull())
+                        qFatal("nothing rendered");
+                }
+            });
+        },
+        [&] {
+            return bench::timeMs([&] {
+                for (int i = 0; i < kDraws; ++i) {
+                    QImage out = under.copy();
+                    QPainter painter(&out);
+                    for (const auto &fill : fills) {
+                        QImage layer(page, QImage::Format_ARGB32);
+                        CEffectLayerAdjuster::apply(fill.first, layer, QTransform(), fill.second);
+                        painter.drawImage(0, 0, layer);
+                    }
+                }
+            });
+        });
+    bench::report("page of four fill layers 64x64, 50 draws", "ms", pairs, "the fills drawn bare, read once");
+}
+
+void benchHitTests()
+{
+    constexpr int kPictures = 1000, kColumns = 40, kSide = 20, kHits = 2000;
+    const QSize page(kColumns * kSide, kPictures / kColumns * kSide);
+    bench::Engine engine(page);
+    QImage tile(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(200, 60, 30));
+    for (int i = 0; i < kPictures; ++i)
+        engine.addImage(tile, QPointF(i % kColumns * kSide, i / kColumns * kSide));
+    CELLevelParams levels;
+    levels.gamma[0] = 1.4;
+    QGraphicsItem *layer = addEffectLayer(engine, levels.toJson())->GetGraphicsItemPtr();
+    QGraphicsScene *scene = engine.page->getScene();
+    const auto hits = [&] {
+        return bench::timeMs([&] {
+            for (int i = 0; i < kHits; ++i) {
+                const QPointF at((i * 37) % page.width() + 0.5, (i * 53) % page.height() + 0.5);
+                if (scene->items(at).isEmpty())
+                    qFatal("nothing hit");
+            }
+        });
+    };
+    const bench::Pairs pairs = bench::alternate(
+        [&] {
+            layer->setVisible(true);
+            return hits();
+        },
+        [&] {
+            layer->setVisible(false);
+            return hits();
+        });
+    layer->setVisible(true);
+    bench::report("2000 hit tests, adjustment over 1000 pictures", "ms", pairs, "the same pictures, no layer");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +183,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 5 && args.first() == kChildSwitch)
         return render(args.mid(1));
+
+    benchFillPage();
+    benchHitTests();
 
     const QString dir = bench::scratchDir();
     const QString bottom = dir + QStringLiteral("/blend-bottom.ppm");
@@ -124,6 +236,12 @@ int main(int argc, char **argv)
                                                           QStringLiteral("-threshold"), QStringLiteral("50%"), out});
         });
     bench::report("threshold 128 layer 4000x3000", "ms", threshold, "gm convert -threshold 50%");
+    // A row whose layer leaves the picture as it was measures nothing: each must change it.
+    for (const QString &layer : {QStringLiteral("posterize"), QStringLiteral("threshold")}) {
+        if (bench::selfMs({kChildSwitch, layer, bottom, QStringLiteral("-"), out}) < 0
+            || readOpaque(out) == readOpaque(bottom))
+            qFatal("the %s layer left the picture unchanged", qPrintable(layer));
+    }
 
     // Reading and writing 36 MB of PPM outweighs a lookup table on either side: the same
     // runs without the layer and without the operation, and what the operation adds.

@@ -155,9 +155,9 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
 }
 
 // The members of group drawn over backdrop as they would be there, the result weighed
-// against backdrop by opacity.
+// against backdrop by opacity, or pixel by pixel by the alpha of weights when given.
 QImage fadedOver(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer, double opacity,
-                 const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+                 const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip, const QImage *weights = nullptr)
 {
     const QImage below = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage result = below.copy();
@@ -169,11 +169,14 @@ QImage fadedOver(CVDRootObject *group, const QImage &backdrop, const QTransform 
         const OpacityBase base(group->GetGraphicsItemPtr()->effectiveOpacity());
         drawList(group->getChildObjects(3), &own, sceneToLayer, only, skip);
     }
-    const int weight = qRound(std::clamp(opacity, 0.0, 1.0) * 255);
+    const int uniform = qRound(std::clamp(opacity, 0.0, 1.0) * 255);
+    const bool perPixel = weights && weights->size() == result.size();
     for (int y = 0; y < result.height(); ++y) {
         QRgb *out = reinterpret_cast<QRgb *>(result.scanLine(y));
         const QRgb *from = reinterpret_cast<const QRgb *>(below.constScanLine(y));
+        const QRgb *w = perPixel ? reinterpret_cast<const QRgb *>(weights->constScanLine(y)) : nullptr;
         for (int x = 0; x < result.width(); ++x) {
+            const int weight = w ? qAlpha(w[x]) : uniform;
             auto mix = [weight](int b, int t) { return b + ((t - b) * weight + (t >= b ? 127 : -127)) / 255; };
             out[x] = qRgba(mix(qRed(from[x]), qRed(out[x])), mix(qGreen(from[x]), qGreen(out[x])),
                            mix(qBlue(from[x]), qBlue(out[x])), mix(qAlpha(from[x]), qAlpha(out[x])));
@@ -182,21 +185,32 @@ QImage fadedOver(CVDRootObject *group, const QImage &backdrop, const QTransform 
     return result;
 }
 
-// A pass-through group below full opacity on a picture: its members mix with what lies
-// below as they do at full opacity, and the group's opacity fades what they made of it.
+// A pass-through group below full opacity or with a mask, on a picture: its members mix
+// with what lies below as they do at full opacity, and the group's opacity and mask fade
+// what they made of it.
 bool drawFadedPassThrough(CVDRootObject *obj, QPainter *painter, const QTransform &base,
                           const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
     QPaintDevice *device = painter->device();
-    if (!CDocRenderer::fadesAsPassThrough(obj) || !device || device->devType() != QInternal::Image)
+    const bool masked = obj->isGroup() && passesThrough(obj) && CLayerMask::needsCompositing(obj);
+    if (!(masked || CDocRenderer::fadesAsPassThrough(obj)) || !device || device->devType() != QInternal::Image)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     const double opacity = relativeOpacity(obj->GetGraphicsItemPtr());
     if (area.isEmpty() || opacity <= 0.0)
         return true;
+    const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
+    QImage weights;
+    if (masked) {
+        weights = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (weights.isNull())
+            return true;
+        weights.fill(QColor(255, 255, 255, qRound(std::clamp(opacity, 0.0, 1.0) * 255)));
+        CLayerMask::apply(obj, weights, sceneToLayer);
+    }
     const QImage *target = static_cast<const QImage *>(device);
-    const QImage faded = fadedOver(obj, target->copy(area), base * QTransform::fromTranslate(-area.x(), -area.y()),
-                                   opacity, only, skip);
+    const QImage faded = fadedOver(obj, target->copy(area), sceneToLayer, opacity, only, skip,
+                                   masked ? &weights : nullptr);
     if (faded.isNull())
         return true;
     painter->save();
@@ -216,7 +230,7 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     const Fx::LayerBlend blend = Fx::layerBlendByName(obj->blendName());
     // An adjustment layer weighs its change by its mask itself.
     const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
-    if (!masked && drawFadedPassThrough(obj, painter, base, only, skip))
+    if (drawFadedPassThrough(obj, painter, base, only, skip))
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
@@ -384,6 +398,8 @@ QImage CDocRenderer::groupLayer(CVDRootObject *group, const QTransform &sceneToL
     return layer;
 }
 
+bool CDocRenderer::passesThrough(const CVDRootObject *group) { return group && group->isGroup() && ::passesThrough(group); }
+
 bool CDocRenderer::fadesAsPassThrough(CVDRootObject *obj)
 {
     QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
@@ -398,10 +414,10 @@ QImage CDocRenderer::fadedGroup(CVDRootObject *group, const QImage &backdrop, co
     return fadedOver(group, backdrop, sceneToLayer, opacity, nullptr, nullptr);
 }
 
-void CDocRenderer::drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+bool CDocRenderer::drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withBackground)
 {
     if (!obj || !painter || g_stopAt)
-        return;
+        return false;
     CVDRootObject *context = obj->parentObject();
     while (context && passesThrough(context))
         context = context->parentObject();
@@ -410,13 +426,16 @@ void CDocRenderer::drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTr
     if (context) {
         drawList(context->getChildObjects(3), painter, base, nullptr, nullptr);
     } else if (IVdPage *page = obj->GetPage()) {
-        painter->save();
-        painter->setWorldTransform(base);
-        drawBackground(page, painter, page->getPageRect());
-        painter->restore();
+        if (withBackground) {
+            painter->save();
+            painter->setWorldTransform(base);
+            drawBackground(page, painter, page->getPageRect());
+            painter->restore();
+        }
         drawList(page->getObjects(), painter, base, nullptr, nullptr);
     }
     g_stopAt = nullptr;
+    return true;
 }
 
 QImage CDocRenderer::renderArea(IVdPage *page, const QRectF &area, const QSize &size, const QColor &bg,

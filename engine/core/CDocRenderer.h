@@ -41,8 +41,11 @@ public:
     static QImage fadedGroup(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer,
                              double opacity);
     // What obj blends with: everything below it up to the nearest group that is not
-    // pass-through, or the whole page with its background when there is none.
-    static void drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base);
+    // pass-through, or the whole page with its background (when asked) when there is none.
+    // False, nothing drawn, while another backdrop is being drawn.
+    static bool drawBackdrop(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool withBackground = true);
+    // Whether a group's members mix straight into what lies below it.
+    static bool passesThrough(const CVDRootObject *group);
 
     // `area` of the page into a picture of `size`; bg fills first when valid.
     static QImage renderArea(IVdPage *page, const QRectF &area, const QSize &size, const QColor &bg,

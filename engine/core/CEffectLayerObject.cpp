@@ -23,6 +23,8 @@ namespace {
 
 const QString kParamsKey = QStringLiteral("effectlayer_params");
 const QString kFillRectKey = QStringLiteral("fill_rect");
+const QString kFillOpacityKey = QStringLiteral("fill_opacity");
+constexpr double kFullFillOpacity = 100.0;
 
 // The whole picture at a page place, in bands where the painter allows.
 void drawWhole(QPainter *painter, const QPoint &at, const QImage &image)
@@ -64,21 +66,66 @@ void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo
 
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
 
+const CEffectLayerObject::Kind &CEffectLayerObject::kind() const
+{
+    const quint64 generation = CRenderGeneration::current();
+    if (m_kind.generation == generation && m_kind.read)
+        return m_kind;
+    const QString json = effectParamsJson();
+    // Unchanged text keeps its reading: other objects' changes move the generation too.
+    if (!m_kind.read || json != m_kind.json) {
+        m_kind.json = json;
+        m_kind.keepsAlpha = CEffectLayerAdjuster::keepsAlpha(json);
+        m_kind.solidColour = CEffectLayerParams::typeOf(json) == CEffectLayerParams::EL_PureColor;
+    }
+    const QVariant fill = m_otherParams.value(kFillOpacityKey);
+    bool ok = false;
+    const double percent = fill.toDouble(&ok);
+    // A solid colour carries its fill in its colour's alpha.
+    m_kind.fill = fill.isValid() && ok && std::isfinite(percent) && !m_kind.solidColour
+                      ? std::clamp(percent / kFullFillOpacity, 0.0, 1.0)
+                      : 1.0;
+    m_kind.generation = generation;
+    m_kind.read = true;
+    return m_kind;
+}
+
+bool CEffectLayerObject::keepsAlpha() const { return kind().keepsAlpha; }
+
+QList<CVDRootObject *> CEffectLayerObject::siblings() const
+{
+    return m_parentObject ? m_parentObject->getChildObjects(3) : (m_page ? m_page->getObjects() : QList<CVDRootObject *>());
+}
+
 QRectF CEffectLayerObject::coverRect() const
 {
     const QRectF page = pageRect();
+    const QList<CVDRootObject *> all = siblings();
+    const QRectF view = scene() ? scene()->sceneRect() : QRectF();
+    const quint64 generation = CRenderGeneration::current();
+    // Asked on every hit test and repaint: worked out again only when what it rests on changed.
+    if (m_cover.generation == generation && m_cover.page == page && m_cover.view == view && m_cover.siblings == all)
+        return m_cover.rect;
+    m_cover = {generation, page, view, all, computeCover(page, all, view)};
+    return m_cover.rect;
+}
+
+QRectF CEffectLayerObject::computeCover(const QRectF &page, const QList<CVDRootObject *> &all, const QRectF &view) const
+{
     // A fill is a layer of the page's own; an adjustment acts on all that lies below, as far
     // as a view shows it: also where it hangs off the page.
-    if (page.isEmpty() || !CEffectLayerAdjuster::keepsAlpha(effectParamsJson()))
+    if (page.isEmpty() || !keepsAlpha())
         return page;
     QRectF cover = page;
-    for (CVDRootObject *obj : objectsBelow()) {
-        const QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    const int self = all.indexOf(const_cast<CEffectLayerObject *>(this));
+    for (int i = 0; i < self; ++i) {
+        const QGraphicsItem *item = all.at(i)->GetGraphicsItemPtr();
         if (item && item->isVisible())
-            cover |= CStyledLayer::sceneReach(obj, item->mapRectToScene(item->boundingRect() | item->childrenBoundingRect()));
+            cover |= CStyledLayer::sceneReach(all.at(i),
+                                              item->mapRectToScene(item->boundingRect() | item->childrenBoundingRect()));
     }
-    if (const QGraphicsScene *view = scene())
-        cover = cover.intersected(view->sceneRect()) | page;
+    if (scene())
+        cover = cover.intersected(view) | page;
     return cover.toAlignedRect();
 }
 
@@ -101,16 +148,16 @@ QRectF CEffectLayerObject::boundingRect() const
 
 QList<CVDRootObject *> CEffectLayerObject::objectsBelow() const
 {
-    const QList<CVDRootObject *> siblings =
-        m_parentObject ? m_parentObject->getChildObjects(3) : (m_page ? m_page->getObjects() : QList<CVDRootObject *>());
-    const int self = siblings.indexOf(const_cast<CEffectLayerObject *>(this));
-    return self < 0 ? QList<CVDRootObject *>() : siblings.mid(0, self);
+    const QList<CVDRootObject *> all = siblings();
+    const int self = all.indexOf(const_cast<CEffectLayerObject *>(this));
+    return self < 0 ? QList<CVDRootObject *>() : all.mid(0, self);
 }
 
 void CEffectLayerObject::clearLayerEffectCache(int)
 {
     // What lies below moved or the page changed: so may the reach of the layer.
     prepareGeometryChange();
+    m_cover = Cover();
     m_adjusted = QImage();
     m_below = QImage();
     m_generation = 0;
@@ -126,7 +173,10 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
         return composite;
     QPainter painter(&composite);
     painter.translate(-area.topLeft());
-    CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
+    // In a pass-through group the layer acts on all that lies below the group as well.
+    if (!CDocRenderer::passesThrough(m_parentObject)
+        || !CDocRenderer::drawBackdrop(const_cast<CEffectLayerObject *>(this), &painter, painter.worldTransform(), false))
+        CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
     return composite;
 }
 
@@ -228,7 +278,7 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
     if (m_parentObject || !CDocRenderer::holdsObjectsBelow(painter) || painter->opacity() < 1.0
         || painter->compositionMode() != QPainter::CompositionMode_SourceOver
         || CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this)) || CClipMask::isClipped(this)
-        || !CEffectLayerAdjuster::keepsAlpha(json))
+        || !keepsAlpha())
         return false;
     const QRectF rect = coverRect();
     // A view already painted keeps the adjusted picture: drawing it costs less.
@@ -257,9 +307,27 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
     return true;
 }
 
-void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (!painter || !groupShowContent() || !m_page || adjustInPlace(painter))
+    if (!painter || !groupShowContent() || !m_page)
+        return;
+    // The fill opacity of the layer fades it as its opacity does.
+    const double fill = kind().fill;
+    if (fill >= 1.0) {
+        paintLayer(painter);
+        return;
+    }
+    painter->save();
+    painter->setOpacity(painter->opacity() * fill);
+    paintLayer(painter);
+    painter->restore();
+    Q_UNUSED(option)
+    Q_UNUSED(widget)
+}
+
+void CEffectLayerObject::paintLayer(QPainter *painter)
+{
+    if (adjustInPlace(painter))
         return;
     refresh();
     if (m_adjusted.isNull())
@@ -271,7 +339,7 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     QPaintDevice *device = painter->device();
     const bool onPicture = device && device->devType() == QInternal::Image;
     // A fill is a layer of its own colour: it covers see-through parts below as well.
-    const bool fill = !CEffectLayerAdjuster::keepsAlpha(m_jsonKey);
+    const bool fill = !keepsAlpha();
     if (m_below.isNull() || fill) {
         // Over an opaque composite the adjusted one covers it, by the layer's opacity and
         // mask (views apply the mask through the item's effect).

@@ -37,7 +37,12 @@ public:
     QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0) override;
 
 private:
+    // What lies beside the layer in its container, bottom first, itself among them.
+    QList<CVDRootObject *> siblings() const;
     QList<CVDRootObject *> objectsBelow() const;
+    // Whether the kind changes colour only (a fill replaces alpha too), read once per change.
+    bool keepsAlpha() const;
+    QRectF computeCover(const QRectF &page, const QList<CVDRootObject *> &all, const QRectF &view) const;
     QRectF pageRect() const;
     // The page, and for an adjustment what lies below beyond it within the scene: page pixels.
     QRectF coverRect() const;
@@ -55,6 +60,31 @@ private:
     // On a picture that already shows the composite below: the adjusted composite takes
     // its place, alpha kept, by the layer's opacity and mask.
     void replaceBelow(QPainter *painter, const QRect &area) const;
+
+    // The cover and what it was worked out from.
+    struct Cover
+    {
+        quint64 generation = 0;
+        QRectF page;
+        QRectF view;
+        QList<CVDRootObject *> siblings;
+        QRectF rect;
+    };
+    mutable Cover m_cover;
+    struct Kind
+    {
+        quint64 generation = 0;
+        bool read = false;
+        QString json;
+        bool keepsAlpha = true;
+        bool solidColour = false;
+        double fill = 1.0; // the fill opacity, 0..1
+    };
+    mutable Kind m_kind;
+    // The parameters' reading, again only when something changed.
+    const Kind &kind() const;
+    // Draws the layer at the painter's opacity.
+    void paintLayer(QPainter *painter);
 
     QImage m_below;    // premultiplied, page pixels, as adjusted
     QImage m_adjusted; // premultiplied, page pixels; null: the layer changes nothing

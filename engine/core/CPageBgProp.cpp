@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QConicalGradient>
 #include <QDataStream>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QRadialGradient>
@@ -57,6 +58,19 @@ QPixmap pngToPixmap(const QByteArray &bytes)
 {
     const QImage image = decodeImageBounded(bytes, "PNG");
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// Whether the picture's declared size stays within limit (an invalid limit: any size the
+// picture budget allows), read from its header before anything is decoded.
+bool pictureWithin(const QByteArray &png, const QSize &limit)
+{
+    if (png.isEmpty() || !limit.isValid())
+        return true;
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = QImageReader(&buffer, "PNG").size();
+    return declared.isValid() && declared.width() <= limit.width() && declared.height() <= limit.height();
 }
 
 QString colorText(const QColor &color)
@@ -142,7 +156,7 @@ void CPageBgProp::save(QDataStream &stream) const
            << m_scaleToFit << qint32(m_visible);
 }
 
-bool CPageBgProp::load(QDataStream &stream)
+bool CPageBgProp::load(QDataStream &stream, const QSize &pictureLimit)
 {
     quint16 version = 0;
     stream >> version;
@@ -161,7 +175,7 @@ bool CPageBgProp::load(QDataStream &stream)
     if (!readStops(stream, stops))
         return false;
     stream >> kind >> start >> end >> png >> transparent >> forPage >> forPageBackground >> scaleToFit >> visible;
-    if (stream.status() != QDataStream::Ok || !gradientSane(stops, start, end))
+    if (stream.status() != QDataStream::Ok || !gradientSane(stops, start, end) || !pictureWithin(png, pictureLimit))
         return false;
     m_fillType = fillType;
     m_enable = enable;
@@ -188,10 +202,10 @@ QByteArray CPageBgProp::toBytes() const
     return bytes;
 }
 
-bool CPageBgProp::fromBytes(const QByteArray &bytes)
+bool CPageBgProp::fromBytes(const QByteArray &bytes, const QSize &pictureLimit)
 {
     QDataStream stream(bytes);
-    return load(stream);
+    return load(stream, pictureLimit);
 }
 
 QJsonObject CPageBgProp::toJson(IDocument *) const

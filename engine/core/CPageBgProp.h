@@ -61,9 +61,10 @@ public:
     QBrush createBrushByProp(const QRectF &target, bool forPainting = true) const;
 
     void save(QDataStream &stream) const;
-    bool load(QDataStream &stream);
+    // A picture larger than pictureLimit (when valid) is refused before it is decoded.
+    bool load(QDataStream &stream, const QSize &pictureLimit = QSize());
     QByteArray toBytes() const;
-    bool fromBytes(const QByteArray &bytes);
+    bool fromBytes(const QByteArray &bytes, const QSize &pictureLimit = QSize());
     QJsonObject toJson(IDocument *document) const;
     bool fromJson(const QJsonObject &json, IDocument *document = nullptr);
 

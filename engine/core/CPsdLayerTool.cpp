@@ -167,9 +167,23 @@ QString patternFile(CVDRootObject *obj, const PE_Pattern &ref, CPePsdParser *par
     return QString();
 }
 
+// A levels record's (or curve's) place in the params: the file's records are the composite, then its
+// colour channels in order. A greyscale file's one channel is every colour's here.
+constexpr int kFirstColourChannel = 1;
+constexpr int kLastColourChannel = 3;
+
+int levelsChannelOf(int record, bool grey)
+{
+    if (!grey)
+        return record;
+    return record <= 1 ? record : -1;
+}
+
 void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSDAdjustmentData &a, CVDRootObject *obj,
                     CPePsdParser *parser)
 {
+    const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
+    const bool grey = header && header->colorMode == psd_color_mode_grayscale;
     if (auto *p = kindParams<CELPureColorParams>(params)) {
         p->color = a.fillColor.isValid() ? a.fillColor : QColor(Qt::black);
     } else if (auto *p = kindParams<CELGradiantColorParams>(params)) {
@@ -189,20 +203,32 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
     } else if (auto *p = kindParams<CELBrightContrastParams>(params)) {
         p->bright = a.brightness;
         p->contrast = a.contrast;
+        p->formula = a.brightnessLegacy ? CELBrightContrastParams::FileLegacyFormula
+                                        : CELBrightContrastParams::FileCurrentFormula;
     } else if (auto *p = kindParams<CELLevelParams>(params)) {
-        for (int i = 0; i < CELLevelParams::ChannelCount && i < a.levels.size(); ++i) {
-            const PSDLevelRecord &r = a.levels.at(i);
-            p->lowInput[i] = r.inputFloor;
-            p->highInput[i] = r.inputCeiling;
-            p->lowOutput[i] = r.outputFloor;
-            p->highOutput[i] = r.outputCeiling;
-            p->gamma[i] = r.gamma;
+        for (int record = 0; record < CELLevelParams::ChannelCount && record < a.levels.size(); ++record) {
+            const int channel = levelsChannelOf(record, grey);
+            if (channel < 0)
+                continue;
+            const PSDLevelRecord &r = a.levels.at(record);
+            const bool everyColour = grey && channel == kFirstColourChannel;
+            for (int i = everyColour ? kFirstColourChannel : channel; i <= (everyColour ? kLastColourChannel : channel); ++i) {
+                p->lowInput[i] = r.inputFloor;
+                p->highInput[i] = r.inputCeiling;
+                p->lowOutput[i] = r.outputFloor;
+                p->highOutput[i] = r.outputCeiling;
+                p->gamma[i] = r.gamma;
+            }
         }
     } else if (auto *p = kindParams<CELCurveParams>(params)) {
         const QVector<PSDCurve> &curves = a.extraCurves.isEmpty() ? a.curves : a.extraCurves;
         for (const PSDCurve &c : curves) {
-            if (c.channel >= 0 && c.channel < p->points.size() && !c.points.isEmpty())
-                p->points[c.channel] = QList<QPoint>(c.points.cbegin(), c.points.cend());
+            const int channel = levelsChannelOf(c.channel, grey);
+            if (channel < 0 || channel >= p->points.size() || c.points.isEmpty())
+                continue;
+            const bool everyColour = grey && channel == kFirstColourChannel;
+            for (int i = everyColour ? kFirstColourChannel : channel; i <= (everyColour ? kLastColourChannel : channel) && i < p->points.size(); ++i)
+                p->points[i] = QList<QPoint>(c.points.cbegin(), c.points.cend());
         }
     } else if (auto *p = kindParams<CELExposureParams>(params)) {
         p->exposure = a.exposure;

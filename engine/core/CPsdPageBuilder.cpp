@@ -86,6 +86,10 @@ bool runOnApplicationThread(const std::function<void()> &work, const CPsdPageBui
     return true;
 }
 
+// A written background's picture may be this many times the page's side: beyond, it costs
+// more than the page can show, and the layer's own pixels stand in for it.
+constexpr int BackgroundPictureSides = 2;
+
 // How far a channel of the page background's layer may stray from what its property draws:
 // a CMYK file's colours come back through its profile.
 constexpr int BackgroundTolerance = 6;
@@ -103,7 +107,8 @@ std::unique_ptr<CPageBgProp> writtenBackground(IVdPage *page, const PSDLayerMask
         return nullptr;
     auto property = std::make_unique<CPageBgProp>();
     const QImageEx *layer = parser->getLayerImage(record->layerId);
-    if (!layer || !property->fromBytes(record->pageBackground))
+    const QSize limit = page->getPageRect().size().toSize() * BackgroundPictureSides;
+    if (!layer || !property->fromBytes(record->pageBackground, limit))
         return nullptr;
     QImage drawn(layer->size(), QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
@@ -320,8 +325,10 @@ void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<Ps
             }
         }
         CPsdLayerTool::setPsdGroupInfo(object, record, parser);
+        // A group's members may lie anywhere on the page: beyond its mask's rectangle the
+        // mask hides them.
         if (record)
-            importLayerMask(object, record, parser);
+            importLayerMask(object, record, parser, page->getPageRect());
         groupMap.insert(group.id, object);
         groupEntries.append({group.id, group.parentId, object});
     }

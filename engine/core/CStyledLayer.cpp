@@ -4,6 +4,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CObjectViewEffect.h"
 #include "CRenderGeneration.h"
+#include "EngineCodes.h"
 #include "QImageEx.h"
 #include "fx/CLayerStyleRenderer.h"
 #include "fx/FxBlend.h"
@@ -11,12 +12,15 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kStyleKey = QStringLiteral("layerStyleData");
 const QString kPreviewKey = QStringLiteral("preview_enable");
+const QString kFillKey = QStringLiteral("fill_opacity");
+constexpr double kFullFill = 100.0;
 
 QString styleTextOf(CVDRootObject *obj) { return obj ? obj->getOtherParams(kStyleKey).toString() : QString(); }
 
@@ -28,13 +32,32 @@ bool previewSwitchedOff(CVDRootObject *obj)
 
 } // namespace
 
+double CStyledLayer::fillOf(CVDRootObject *obj)
+{
+    // Adjustment layers fade by their fill themselves; groups have none.
+    if (!obj || obj->isGroup() || obj->GetType() == ObjectType::EffectLayer)
+        return 1.0;
+    const QVariant v = obj->getOtherParams(kFillKey);
+    bool ok = false;
+    const double fill = v.toDouble(&ok);
+    return v.isValid() && ok && std::isfinite(fill) ? std::clamp(fill / kFullFill, 0.0, 1.0) : 1.0;
+}
+
 bool CStyledLayer::activeStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style)
 {
-    if (!obj || obj->isGroup() || previewSwitchedOff(obj))
+    if (!obj || obj->isGroup())
         return false;
+    // A faded fill is drawn as a style of its own: the pixels fade, their effects not.
+    const bool faded = fillOf(obj) < 1.0;
+    if (previewSwitchedOff(obj))
+        return faded;
     const QString text = styleTextOf(obj);
     // A text that does not parse draws no style.
-    return !text.isEmpty() && style.jsonToParams(text) && CLayerStyleRenderer::drawsAnything(style);
+    if (!text.isEmpty() && style.jsonToParams(text) && CLayerStyleRenderer::drawsAnything(style))
+        return true;
+    if (faded)
+        style = CLSLayerStyleAllParams();
+    return faded;
 }
 
 bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice)
@@ -43,7 +66,10 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     if (!painter || !activeStyle(obj, style))
         return false;
     QRect area;
-    const QVector<Layer> &layers = obj->styledLayer().styled(obj, style, styleTextOf(obj), area);
+    const double fill = fillOf(obj);
+    const QString key = fill < 1.0 ? styleTextOf(obj) + QStringLiteral("\nfill ") + QString::number(fill)
+                                   : styleTextOf(obj);
+    const QVector<Layer> &layers = obj->styledLayer().styled(obj, style, key, area);
     if (layers.isEmpty())
         return true;
     painter->save();
@@ -119,7 +145,7 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
         return m_styled;
     m_styled.clear();
     for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()))) {
+         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), fillOf(obj))) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
         // Pieces drawn plainly one after another are one picture.

@@ -32,6 +32,9 @@ public:
     static void refreshView(CBaseObject *obj);
     // The object's scene rectangle grown by what its active style draws outside it.
     static QRectF sceneReach(CVDRootObject *obj, const QRectF &sceneRect);
+    // The object's fill opacity ("fill_opacity", percent) as 0..1: how much of its own
+    // pixels show under its effects; 1 for adjustment layers and groups.
+    static double fillOf(CVDRootObject *obj);
 
     void clear();
 

@@ -16,6 +16,7 @@
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
+#include "CPsdPageBuilder.h"
 #include "psd/CPePsdSaver.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -885,6 +886,38 @@ private slots:
         const PageMatch::Difference off = PageMatch::difference(shown, composite, 1);
         if (off.count)
             PageMatch::keepPictures(QStringLiteral("15-psd"), shown, composite);
+        QVERIFY2(off.count == 0, qPrintable(QStringLiteral("%1 pixels off, worst %2 at %3,%4")
+                                                 .arg(off.count).arg(off.worst).arg(off.at.x()).arg(off.at.y())));
+    }
+
+    // Gradient fills of each style and adjustments in a masked pass-through group show on
+    // the canvas as the file's own flattened picture shows them.
+    void aPsdOfFillsAndAdjustmentsShowsAsItsComposite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("objects");
+        QTest::newRow("gradient fills") << QStringLiteral("adjusted-gradients-rgb") << 6;
+        QTest::newRow("masked pass-through group") << QStringLiteral("adjusted-pass-through") << 3;
+    }
+
+    void aPsdOfFillsAndAdjustmentsShowsAsItsComposite()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, objects);
+        const QString path = m_dir.filePath(name + QStringLiteral(".psd"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(psdFixture(name + QStringLiteral(".psd")), path));
+        QString error;
+        const QImage composite = CPsdPageBuilder::flattenedPicture(path, &error).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!composite.isNull(), qPrintable(error));
+        makeRoom();
+        openFromHome(path);
+        QVERIFY(PageMatch::showsAtActualSize(path, objects));
+        const QImage screen = E2E::shot(QStringLiteral("21-psd-%1").arg(name));
+        const QImage shown = PageMatch::canvasPixels(screen, composite.size());
+        const PageMatch::Difference off = PageMatch::difference(shown, composite, 3);
+        if (off.count)
+            PageMatch::keepPictures(QStringLiteral("21-psd-%1").arg(name), shown, composite);
         QVERIFY2(off.count == 0, qPrintable(QStringLiteral("%1 pixels off, worst %2 at %3,%4")
                                                  .arg(off.count).arg(off.worst).arg(off.at.x()).arg(off.at.y())));
     }

@@ -51,6 +51,8 @@
 #include "effectlayer/CELSelectiveColorParams.h"
 #include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdParser.h"
+#include "CPsdPageBuilder.h"
+#include "PictureCompare.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdTextData.h"
@@ -1986,8 +1988,9 @@ private slots:
         QTest::newRow("linear bottom to top") << 0 << "0.5,1" << "0.5,0" << 90 << 70 << QPoint();
         QTest::newRow("linear diagonal") << 0 << "0,0" << "1,1" << -45 << 100 << QPoint();
         QTest::newRow("radial from the centre") << 1 << "0.5,0.5" << "1,0.5" << 0 << 100 << QPoint();
-        QTest::newRow("radial clamped") << 1 << "0,0" << "1,1" << 0 << 150 << QPoint(-50, -50);
-        QTest::newRow("coincident points") << 0 << "0.3,0.3" << "0.3,0.3" << 0 << 10 << QPoint();
+        QTest::newRow("radial clamped") << 1 << "0,0" << "1,1" << -45 << 150 << QPoint(-50, -50);
+        QTest::newRow("coincident points") << 0 << "0.3,0.3" << "0.3,0.3" << 0 << 10 << QPoint(-20, -20);
+        QTest::newRow("diamond off centre") << 4 << "0.1,0.15" << "0.4,0.35" << -33 << 25 << QPoint(-25, -25);
         QTest::newRow("angle") << 2 << "0.5,0.5" << "1,0.5" << 0 << 100 << QPoint();
         QTest::newRow("other type") << 7 << "0,0" << "1,1" << 0 << 10 << QPoint();
     }
@@ -2681,6 +2684,47 @@ private slots:
                 }
             }
         QVERIFY2(differing <= EdgePixels, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    }
+
+    // Files written elsewhere with gradient fills, levels, brightness and contrast, masked
+    // pass-through groups and fill opacity: the page shows what their own flattened
+    // picture shows, when opened and again after a save as PSD and reopening.
+    void psdAdjustmentsDrawAsTheirComposite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gradient fill of each style, RGB") << QStringLiteral("adjusted-gradients-rgb");
+        QTest::newRow("gradient fill of each style, greyscale") << QStringLiteral("adjusted-gradients-grey");
+        QTest::newRow("levels in a greyscale file") << QStringLiteral("adjusted-levels-grey");
+        QTest::newRow("brightness and contrast, old formula") << QStringLiteral("adjusted-brightness-legacy");
+        QTest::newRow("brightness and contrast, newer formula") << QStringLiteral("adjusted-brightness-current");
+        QTest::newRow("adjustments in and beside a masked pass-through group") << QStringLiteral("adjusted-pass-through");
+        QTest::newRow("fill opacity of pixel and text layers") << QStringLiteral("adjusted-fill-opacity");
+    }
+
+    void psdAdjustmentsDrawAsTheirComposite()
+    {
+        QFETCH(QString, name);
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        QString error;
+        const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);
+        QVERIFY2(!composite.isNull(), qPrintable(error));
+        const QRectF area(QPointF(0, 0), composite.size());
+        constexpr int Tolerance = 3;
+        auto shownAfterOpening = [&](const QString &path) {
+            window()->messageAnswer = CVDMsgBox::ResultNo;
+            window()->d->m_pageIndex = 0;
+            window()->openDocument(path, false, true, true, 0, QString());
+            IVdPage *page = window()->GetCurrentPage();
+            return page ? page->renderAreaToImage(area, Qt::transparent) : QImage();
+        };
+        const QImage opened = shownAfterOpening(source);
+        QString difference = PictureCompare::worstDifference(opened, composite, Tolerance);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("opened: ") + difference));
+
+        const QString saved = tmp(name + QStringLiteral(".psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        difference = PictureCompare::worstDifference(shownAfterOpening(saved), composite, Tolerance);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("saved and reopened: ") + difference));
     }
 
     // The picture browser shows a PSD by the flattened picture it stores, within the size asked.

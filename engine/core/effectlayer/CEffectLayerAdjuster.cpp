@@ -46,10 +46,51 @@ bool levels(const QString &json, QImage &image)
     return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], nullptr);
 }
 
+// The old formula of files: contrast a straight line through the middle grey, steeper
+// until at 100 it is a step; brightness added after.
+void legacyBrightnessTable(double bright, double contrast, uchar table[256])
+{
+    constexpr double kMiddle = 128.0, kFull = 100.0;
+    const double c = std::clamp(contrast, -kFull, kFull);
+    for (int i = 0; i < 256; ++i) {
+        double v;
+        if (c >= kFull)
+            v = i >= kMiddle ? 255.0 : 0.0;
+        else
+            v = (i - kMiddle) * (c >= 0 ? kFull / (kFull - c) : (kFull + c) / kFull) + kMiddle;
+        table[i] = uchar(std::clamp(std::lround(v + bright), 0L, 255L));
+    }
+}
+
+// The newer formula of files keeps black and white: brightness bends the midtones (as a
+// gamma), contrast bends them towards an S (up to 100) or towards the middle grey (to -50).
+void currentBrightnessTable(double bright, double contrast, uchar table[256])
+{
+    constexpr double kBrightnessPerDoubling = 100.0, kFull = 100.0;
+    const double gamma = std::pow(2.0, std::clamp(bright, -150.0, 150.0) / kBrightnessPerDoubling);
+    const double c = std::clamp(contrast, -50.0, kFull) / kFull;
+    for (int i = 0; i < 256; ++i) {
+        const double x = std::pow(i / 255.0, 1.0 / gamma);
+        const double towards = c >= 0 ? x * x * (3.0 - 2.0 * x) : 0.5;
+        const double v = x + (towards - x) * std::abs(c);
+        table[i] = uchar(std::clamp(std::lround(v * 255.0), 0L, 255L));
+    }
+}
+
 bool brightContrast(const QString &json, QImage &image)
 {
     CELBrightContrastParams p;
     p.fromJson(json);
+    if (p.formula != CELBrightContrastParams::OwnFormula) {
+        uchar table[256];
+        const double bright = std::isfinite(p.bright) ? p.bright : 0.0;
+        const double contrast = std::isfinite(p.contrast) ? p.contrast : 0.0;
+        if (p.formula == CELBrightContrastParams::FileLegacyFormula)
+            legacyBrightnessTable(bright, contrast, table);
+        else
+            currentBrightnessTable(bright, contrast, table);
+        return Fx::applyLuts(image, table, table, table, nullptr);
+    }
     const int bright = CEffectLayerParams::boundedInt(p.bright, -kSliderRange, kSliderRange, 0);
     const double range = kSliderRange;
     const double contrast = std::isfinite(p.contrast) ? std::clamp(p.contrast, -range, range) : 0.0;
@@ -125,25 +166,100 @@ void fillWith(QImage &image, const QBrush &brush, const FillPlace &place)
     painter.fillRect(place.rect, brush);
 }
 
+// The gradient styles, as the fill's "type" numbers them.
+enum GradientStyle { Linear = 0, Radial = 1, Angle = 2, Reflected = 3, Diamond = 4 };
+constexpr int kGradientSteps = 1024;
+constexpr double kDegreesPerTurn = 360.0;
+
+QPointF boxPoint(const QString &text, const QPointF &fallback)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool okX = false, okY = false;
+    const double x = parts.value(0).toDouble(&okX), y = parts.value(1).toDouble(&okY);
+    return parts.size() == 2 && okX && okY && std::isfinite(x) && std::isfinite(y) ? QPointF(x, y) : fallback;
+}
+
+// The stops as a table of colours along 0..1.
+QVector<QRgb> gradientTable(const QString &stops)
+{
+    QLinearGradient ramp(0, 0, kGradientSteps, 0);
+    bool any = false;
+    for (const QJsonValue &v : QJsonDocument::fromJson(stops.toUtf8()).array()) {
+        const QJsonObject stop = v.toObject();
+        const QColor color(stop.value(QStringLiteral("color")).toString());
+        if (color.isValid()) {
+            ramp.setColorAt(std::clamp(stop.value(QStringLiteral("position")).toDouble(), 0.0, 1.0), color);
+            any = true;
+        }
+    }
+    if (!any)
+        return {};
+    QImage line(kGradientSteps, 1, QImage::Format_ARGB32);
+    line.fill(Qt::transparent);
+    QPainter(&line).fillRect(line.rect(), ramp);
+    const QRgb *pixels = reinterpret_cast<const QRgb *>(line.constScanLine(0));
+    return QVector<QRgb>(pixels, pixels + kGradientSteps);
+}
+
+// Where along the stops (0..1) a point lies: v is the point from the centre, along and
+// across the angle's direction, in units of the gradient's half length.
+double gradientAt(int style, double along, double across)
+{
+    switch (style) {
+    case Radial: return std::hypot(along, across);
+    case Angle: {
+        // A counter-clockwise sweep from the angle's direction.
+        const double turned = std::atan2(across, along) * kDegreesPerTurn / (2 * M_PI);
+        return std::fmod(turned + kDegreesPerTurn, kDegreesPerTurn) / kDegreesPerTurn;
+    }
+    case Reflected: return std::abs(along);
+    case Diamond: return std::abs(along) + std::abs(across);
+    default: return (along + 1.0) / 2.0;
+    }
+}
+
+// A gradient fill: its style about a centre (the box's, moved by the offset its points
+// give) along its angle, its half length half the rectangle's extent along that angle times
+// its scale.
 bool gradient(const QString &json, QImage &image, const FillPlace &place)
 {
     CELGradiantColorParams p;
     p.fromJson(json);
+    const QVector<QRgb> table = gradientTable(p.stops);
+    image.fill(Qt::transparent);
     const QRectF &r = place.rect;
-    const QPointF c = r.center();
-    const double radians = (std::isfinite(p.angle) ? p.angle : 0.0) * M_PI / 180.0;
-    const QPointF direction(std::cos(radians), -std::sin(radians));
-    // Along its angle the gradient spans the rectangle's extent, times its scale.
-    const double extent = r.width() * std::abs(direction.x()) + r.height() * std::abs(direction.y());
-    const double half = 0.5 * extent * (std::isfinite(p.scale) ? p.scale : kFullScale) / kFullScale;
-    QLinearGradient g(c - direction * half, c + direction * half);
-    for (const QJsonValue &v : QJsonDocument::fromJson(p.stops.toUtf8()).array()) {
-        const QJsonObject stop = v.toObject();
-        const QColor color(stop.value(QStringLiteral("color")).toString());
-        if (color.isValid())
-            g.setColorAt(std::clamp(stop.value(QStringLiteral("position")).toDouble(), 0.0, 1.0), color);
+    if (table.isEmpty() || r.isEmpty())
+        return true;
+    const int style = p.type >= Linear && p.type <= Diamond ? p.type : Linear;
+    const double angle = std::isfinite(p.angle) ? p.angle : 0.0;
+    const double radians = angle * M_PI / 180.0;
+    const double cosA = std::cos(radians), sinA = std::sin(radians);
+    const QPointF begin = boxPoint(p.beginPos, QPointF(0.5, 0.5)), end = boxPoint(p.endPos, QPointF(0.5, 0.5));
+    const QPointF centreInBox = style == Radial || style == Angle ? begin : (begin + end) / 2;
+    const QPointF centre(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
+    const double extent = r.width() * std::abs(cosA) + r.height() * std::abs(sinA);
+    const double half = 0.5 * extent * (std::isfinite(p.scale) && p.scale > 0 ? p.scale : kFullScale) / kFullScale;
+    if (!(half > 0))
+        return true;
+    bool invertible = false;
+    const QTransform pictureToPage = place.pageToPicture.inverted(&invertible);
+    if (!invertible)
+        return true;
+    const QRect inPicture = place.pageToPicture.mapRect(r).toAlignedRect().intersected(image.rect());
+    for (int y = inPicture.top(); y <= inPicture.bottom(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = inPicture.left(); x <= inPicture.right(); ++x) {
+            const QPointF at = pictureToPage.map(QPointF(x + 0.5, y + 0.5));
+            if (!r.contains(at))
+                continue;
+            const QPointF v = (at - centre) / half;
+            // Along the angle (y grows downwards) and a quarter turn to its left.
+            const double along = v.x() * cosA - v.y() * sinA;
+            const double across = -v.x() * sinA - v.y() * cosA;
+            const double t = std::clamp(gradientAt(style, along, across), 0.0, 1.0);
+            row[x] = table.at(std::min(kGradientSteps - 1, int(t * kGradientSteps)));
+        }
     }
-    fillWith(image, QBrush(g), place);
     return true;
 }
 

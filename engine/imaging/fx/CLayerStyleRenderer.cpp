@@ -33,6 +33,20 @@ constexpr double kBlurRadiusPerSize = 1.5;
 // Pixels of antialiasing around a spread.
 constexpr int kEdgePixels = 2;
 
+// A premultiplied picture faded to `by` (0..1) of its opacity.
+void fadeBy(QImage &image, double by)
+{
+    const uint weight = uint(std::lround(by * 256.0));
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            row[x] = qRgba(int(qRed(p) * weight >> 8), int(qGreen(p) * weight >> 8), int(qBlue(p) * weight >> 8),
+                           int(qAlpha(p) * weight >> 8));
+        }
+    }
+}
+
 // Stroke positions ("border_style").
 enum StrokePosition { StrokeOutside = 0, StrokeInside = 1, StrokeCenter = 2 };
 // Stroke and glow fills ("*_filltype"): colour, gradient, then patterns.
@@ -485,16 +499,25 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 }
 
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
-                                                                     const CLSLayerStyleAllParams &s, quint32 seed)
+                                                                     const CLSLayerStyleAllParams &s, quint32 seed,
+                                                                     double fill)
 {
     using P = CLSLayerStyleAllParams;
     if (layer.isNull())
         return {};
     QImage content = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (!drawsAnything(s))
+    const auto fade = [&content, fill] {
+        if (fill < 1.0)
+            fadeBy(content, std::clamp(fill, 0.0, 1.0));
+    };
+    if (!drawsAnything(s)) {
+        fade();
         return {{content, QString()}};
+    }
     ++g_renders;
+    // The style follows the object's shape, whatever its fill.
     const Alpha a = coverageOf(content);
+    fade();
     const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
 
     QVector<Piece> pieces;

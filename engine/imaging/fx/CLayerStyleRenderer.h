@@ -30,7 +30,9 @@ public:
     };
     // The styled layer as pieces drawn in order: drop shadows and outer glow, the object's
     // pixels with the inner effects, then strokes. seed keeps one object's noise stable.
-    static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
+    // fill (0..1) fades the object's own pixels only, not what the style draws.
+    static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
+                                       double fill = 1.0);
     // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.

@@ -84,6 +84,22 @@ int colourChannels(psd_color_mode mode)
     return mode == psd_color_mode_cmyk ? 4 : mode == psd_color_mode_rgb ? 3 : 1;
 }
 
+// The colour mode as a person knows it, for refusals.
+QString colourModeName(int mode)
+{
+    switch (mode) {
+    case psd_color_mode_bitmap: return QStringLiteral("bitmap mode");
+    case psd_color_mode_grayscale: return QStringLiteral("greyscale mode");
+    case psd_color_mode_indexed: return QStringLiteral("indexed colour mode");
+    case psd_color_mode_rgb: return QStringLiteral("RGB mode");
+    case psd_color_mode_cmyk: return QStringLiteral("CMYK mode");
+    case psd_color_mode_multichannel: return QStringLiteral("multichannel mode");
+    case psd_color_mode_duotone: return QStringLiteral("duotone mode");
+    case psd_color_mode_lab: return QStringLiteral("Lab colour mode");
+    default: return QStringLiteral("colour mode %1").arg(mode);
+    }
+}
+
 uchar to8(const uchar *sample, int bytesPerSample)
 {
     if (bytesPerSample == 1)
@@ -375,14 +391,14 @@ bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
     code = UnsupportedError;
     if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk
         && mode != psd_color_mode_bitmap)
-        return s.fail(QStringLiteral("Unsupported colour mode %1").arg(mode));
+        return s.fail(QStringLiteral("The file is in %1, which is not supported").arg(colourModeName(mode)));
     const bool depthFits = mode == psd_color_mode_bitmap ? header.depth == 1
                          : mode == psd_color_mode_cmyk   ? header.depth == 8 || header.depth == 16
                                                          : header.depth == 8 || header.depth == 16 || header.depth == 32;
     if (!depthFits)
-        return s.fail(QStringLiteral("Unsupported depth of %1 bits in colour mode %2").arg(header.depth).arg(mode));
+        return s.fail(QStringLiteral("Unsupported depth of %1 bits in %2").arg(header.depth).arg(colourModeName(mode)));
     if (header.channels < colourChannels(header.colorMode))
-        return s.fail(QStringLiteral("Too few channels: %1 for colour mode %2").arg(header.channels).arg(mode));
+        return s.fail(QStringLiteral("Too few channels: %1 for %2").arg(header.channels).arg(colourModeName(mode)));
     code = NoError;
     return true;
 }
@@ -590,6 +606,9 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                     hasMultiEffects = key == "lmfx";
                     return true;
                 });
+        } else if (key == "brit" && r.adjustment && r.layerKind == psd_layer_type_brightness_contrast) {
+            // The newer brightness block came first: it says all the old one does, and more;
+            // the scope's close passes over this one.
         } else if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type_normal) {
             readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                 auto adjustment = std::make_shared<PSDAdjustmentData>();

@@ -656,6 +656,9 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
                         || r.layerKind == psd_layer_type_color_lookup || r.layerKind == psd_layer_type_gradient_map;
     if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer && (!opaque || (r.adjustment && !r.adjustment->keptBlock.isEmpty())))
         out += block(key.constData(), PsdAdjustmentCodec::write(r.layerKind, r.adjustment ? *r.adjustment : PSDAdjustmentData()));
+    // Only the newer block tells readers to use the newer formula.
+    if (r.layerKind == psd_layer_type_brightness_contrast && r.adjustment && !r.adjustment->brightnessLegacy)
+        out += block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(*r.adjustment));
     if (r.effects) {
         out += block("lfx2", PsdLayerEffectsCodec::writeSingle(*r.effects));
         if (r.effects->needsMulti())

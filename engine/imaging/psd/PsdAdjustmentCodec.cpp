@@ -162,12 +162,48 @@ QColor colorOf(const PsdValue &value)
 {
     if (value.type() != PsdValue::Object)
         return QColor();
-    auto channel = [&](const char *key) {
-        return qBound(0, int(std::lround(value.value(k(key)).toDouble())), 255);
+    auto number = [&](const char *key) {
+        const double v = value.value(k(key)).toDouble();
+        return std::isfinite(v) ? v : 0.0;
     };
+    auto byte = [](double v) { return qBound(0, int(std::lround(v)), 255); };
+    auto fraction = [&](const char *key) { return qBound(0.0, number(key) / kPercent, 1.0); };
+    const QString model = value.classId();
+    if (model == k("Grsc")) {
+        // The grey is the ink's share: 0 is white.
+        const int grey = byte((1.0 - fraction("Gry ")) * 255.0);
+        return QColor(grey, grey, grey);
+    }
+    if (model == k("CMYC")) {
+        const double white = 1.0 - fraction("Blck");
+        return QColor(byte((1.0 - fraction("Cyn ")) * white * 255.0), byte((1.0 - fraction("Mgnt")) * white * 255.0),
+                      byte((1.0 - fraction("Ylw ")) * white * 255.0));
+    }
+    if (model == k("HSBC")) {
+        const double hue = std::fmod(std::fmod(number("H   "), 360.0) + 360.0, 360.0);
+        return QColor::fromHsvF(hue / 360.0, fraction("Strt"), fraction("Brgh")).toRgb();
+    }
+    if (model == k("LbCl")) {
+        // CIE Lab (D50, as the format keeps it) to sRGB.
+        const double l = qBound(0.0, number("Lmnc"), kPercent);
+        const double fy = (l + 16.0) / 116.0;
+        const double fx = fy + number("A   ") / 500.0;
+        const double fz = fy - number("B   ") / 200.0;
+        auto inverse = [](double f) { return f > 6.0 / 29.0 ? f * f * f : 3.0 * 36.0 / 841.0 * (f - 4.0 / 29.0); };
+        const double x = 0.9642 * inverse(fx), y = inverse(fy), z = 0.8249 * inverse(fz);
+        // Bradford-adapted D50 XYZ to linear sRGB.
+        const double r = 3.1339 * x - 1.6169 * y - 0.4906 * z;
+        const double g = -0.9788 * x + 1.9161 * y + 0.0335 * z;
+        const double b = 0.0719 * x - 0.2290 * y + 1.4052 * z;
+        auto encode = [&](double c) {
+            c = qBound(0.0, c, 1.0);
+            return byte((c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055) * 255.0);
+        };
+        return QColor(encode(r), encode(g), encode(b));
+    }
     // Blue is written "Bl  " and, by some writers, "Blue".
-    const int blue = value.contains(k("Bl  ")) ? channel("Bl  ") : channel("Blue");
-    return QColor(channel("Rd  "), channel("Grn "), blue);
+    const int blue = byte(value.contains(k("Bl  ")) ? number("Bl  ") : number("Blue"));
+    return QColor(byte(number("Rd  ")), byte(number("Grn ")), blue);
 }
 
 PsdValue gradientValue(const PSDGradient &g)
@@ -402,6 +438,19 @@ QByteArray write(psd_layer_type kind, const PSDAdjustmentData &a)
     }
 }
 
+QByteArray writeCurrentBrightness(const PSDAdjustmentData &a)
+{
+    PsdValue d = PsdValue::object();
+    d.set(k("Vrsn"), PsdValue::integer(1));
+    d.set(k("Brgh"), PsdValue::integer(a.brightness));
+    d.set(k("Cntr"), PsdValue::integer(a.contrast));
+    d.set(k("means"), PsdValue::integer(a.mean));
+    d.set(k("Lab "), PsdValue::boolean(a.labOnly));
+    d.set(k("useLegacy"), PsdValue::boolean(a.brightnessLegacy));
+    d.set(k("Auto"), PsdValue::boolean(false));
+    return descriptorBlock(d);
+}
+
 bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
 {
     const psd_layer_type kind = kindOf(key);
@@ -444,6 +493,7 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
             if (d.contains(k("means")))
                 a.mean = qint16(d.value(k("means")).toInt());
             a.labOnly = d.value(k("Lab ")).toBool();
+            a.brightnessLegacy = d.contains(k("useLegacy")) ? d.value(k("useLegacy")).toBool() : 1;
             break;
         }
         a.brightness = s.i16();

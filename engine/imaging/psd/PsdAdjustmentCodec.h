@@ -20,6 +20,8 @@ QByteArray keyOf(psd_layer_type kind);
 // Reads the block's body into `data`; false with the reason left on the stream.
 bool read(const QByteArray &key, PsdStream &stream, PSDAdjustmentData &data);
 QByteArray write(psd_layer_type kind, const PSDAdjustmentData &data);
+// The newer brightness and contrast block ("CgEd"), which carries the formula's flag.
+QByteArray writeCurrentBrightness(const PSDAdjustmentData &data);
 
 // Shared with the layer-effect blocks.
 PsdValue colorValue(const QColor &color);

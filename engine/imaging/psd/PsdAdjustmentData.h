@@ -71,6 +71,8 @@ struct PSDAdjustmentData {
     qint16 contrast = 0;
     qint16 mean = 127;
     quint8 labOnly = 0;
+    // The file's own formula: the old one unless its newer block says otherwise.
+    quint8 brightnessLegacy = 1;
 
     // Colour balance: cyan-red, magenta-green, yellow-blue each.
     int balanceVersion = 1;

@@ -42,7 +42,7 @@ namespace {
 using PsdFormat::kPercent;
 
 constexpr int kNoLayer = -1;
-enum GradientType { Linear = 0, Radial = 1, Angle = 2 };
+enum GradientType { Linear = 0, Radial = 1, Angle = 2, Reflected = 3, Diamond = 4 };
 // The gradient box is measured from its centre and in halves.
 constexpr double kHalf = 0.5;
 constexpr int kMinScale = 10;
@@ -155,6 +155,15 @@ void fillSelectiveColor(PSDAdjustmentData &data, const CELSelectiveColorParams &
     }
 }
 
+// This application's contrast in the file's old formula, which draws it alike: the same
+// slope through the middle grey.
+double legacyContrastOf(double contrast)
+{
+    constexpr double kOwnRange = 127.0, kFileRange = 100.0;
+    const double c = std::isfinite(contrast) ? std::clamp(contrast, -kOwnRange, kOwnRange) : 0.0;
+    return c >= 0 ? kFileRange - kFileRange * kOwnRange / (kOwnRange + c) : kFileRange * c / kOwnRange;
+}
+
 } // namespace
 
 int CPsdSaveHelper::effectLayerKind(int effectType)
@@ -188,11 +197,15 @@ void CPsdSaveHelper::gradientGeometry(int type, const QString &begin, const QStr
     const double dy = e.y() - b.y();
     switch (type) {
     case Linear:
+    case Reflected:
+    case Diamond:
+        // Through the centre: the offset is the middle of the two points.
         scale = int(std::sqrt((dx * dx + dy * dy) * kHalf) * kPercent);
         angle = truncatedAngle(dx, dy);
+        offset = centreOffset((b + e) * kHalf);
         break;
     case Radial:
-        angle = 0;
+        angle = truncatedAngle(dx, dy);
         scale = int(std::sqrt((dx * dx + dy * dy) / (kHalf * kHalf)) * kPercent);
         offset = centreOffset(b);
         break;
@@ -311,6 +324,9 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         const auto p = kindParams<CELBrightContrastParams>(json);
         data.brightness = value16(p.bright);
         data.contrast = value16(p.contrast);
+        data.brightnessLegacy = p.formula != CELBrightContrastParams::FileCurrentFormula;
+        if (p.formula == CELBrightContrastParams::OwnFormula)
+            data.contrast = qint16(std::lround(legacyContrastOf(p.contrast)));
         break;
     }
     case psd_layer_type_levels:

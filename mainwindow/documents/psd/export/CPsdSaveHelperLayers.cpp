@@ -242,6 +242,11 @@ void CPsdSaveHelper::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *re
     if (CClipMask::isClipped(obj))
         record->clipping = 1;
     record->opacity = opacityByte(obj->getOpacityEx());
+    // The fill opacity a layer came with goes back with it.
+    bool known = false;
+    const int fill = obj->getOtherParams(QStringLiteral("fill_opacity")).toInt(&known);
+    if (known)
+        record->fillOpacity = opacityByte(qBound(0, fill, 100));
     if (!obj->isShowContent())
         record->visible = false;
 }

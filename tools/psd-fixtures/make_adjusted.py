@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes tests/data/psd/adjusted-*.psd: gradient fills of each style in RGB and greyscale,
+levels in a greyscale file, brightness and contrast by the old and the newer formula,
+adjustments inside and beside a masked pass-through group, and fill opacity on a pixel
+layer with an effect, a plain pixel layer and a text layer. Each file's flattened picture
+is worked out here from the published formulas, as a reader that honours them shows it.
+Standard library only.
+    tools/psd-fixtures/make_adjusted.py [folder]"""
+import math, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import make_rich as rich
+from make_rich import u8, u16, i16, u32, pad
+from make_merged import layer, document, add_block, block, mask_data, version_info
+
+RGB, GREY = 3, 1
+
+def clamp_byte(v):
+    return max(0, min(255, int(math.floor(v + 0.5))))
+
+# --- gradient fills ---
+# Blue, red and orange; the grey files' stops are the same as ink shares.
+STOPS = [(0.0, (20, 40, 220)), (0.45, (230, 30, 30)), (1.0, (250, 170, 20))]
+GREY_STOPS = [(0.0, 85.0), (0.45, 40.0), (1.0, 5.0)]
+# A sweep's stops meet where it starts again, so no seam shows.
+SWEEP = [(0.0, (20, 40, 220)), (0.3, (230, 30, 30)), (1.0, (20, 40, 220))]
+GREY_SWEEP = [(0.0, 85.0), (0.3, 40.0), (1.0, 85.0)]
+
+# style, angle, scale, offset (percent), reversed
+TILES = [('Lnr ', -30.0, 100.0, (10.0, 0.0), False),
+         ('Rdl ', 90.0, 80.0, (-10.0, 10.0), False),
+         ('Angl', 45.0, 100.0, (0.0, 0.0), False),
+         ('Rflc', 0.0, 50.0, (0.0, 0.0), True),
+         ('Dmnd', 20.0, 90.0, (5.0, -5.0), False)]
+TILE = 32
+
+def grey_of(ink):
+    return clamp_byte((1.0 - ink / 100.0) * 255.0)
+
+def colour_at(stops, t):
+    if t <= stops[0][0]:
+        return stops[0][1]
+    for (a, ca), (b, cb) in zip(stops, stops[1:]):
+        if t <= b:
+            f = (t - a) / (b - a) if b > a else 1.0
+            return tuple(x + (y - x) * f for x, y in zip(ca, cb))
+    return stops[-1][1]
+
+def gradient_t(style, angle, scale, offset, w, h, x, y):
+    """Where along the stops pixel (x, y) of a w x h box lies."""
+    a = math.radians(angle)
+    cx, cy = w / 2 + offset[0] / 100 * w, h / 2 + offset[1] / 100 * h
+    half = 0.5 * (w * abs(math.cos(a)) + h * abs(math.sin(a))) * scale / 100
+    vx, vy = (x + 0.5 - cx) / half, (y + 0.5 - cy) / half
+    along = vx * math.cos(a) - vy * math.sin(a)
+    across = -vx * math.sin(a) - vy * math.cos(a)
+    if style == 'Rdl ':
+        t = math.hypot(along, across)
+    elif style == 'Angl':
+        # A counter-clockwise sweep from the angle's direction.
+        t = (math.degrees(math.atan2(across, along)) % 360.0) / 360.0
+    elif style == 'Rflc':
+        t = abs(along)
+    elif style == 'Dmnd':
+        t = abs(along) + abs(across)
+    else:
+        t = (along + 1) / 2
+    return min(1.0, max(0.0, t))
+
+def gradient_block(stops, colour, style, angle, scale, offset, reverse):
+    clrs = [rich.Obj('Clrt', [('Clr ', colour(c)), ('Type', rich.Enm('Clry', 'UsrS')),
+                              ('Lctn', rich.Lng(round(at * 4096))), ('Mdpn', rich.Lng(50))]) for at, c in stops]
+    opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
+    grad = rich.Obj('Grdn', [('Nm  ', rich.Txt('Three')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
+                             ('Clrs', rich.Lst(clrs)), ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
+    return rich.dblock([('Grad', grad), ('Angl', rich.Unt('#Ang', angle)), ('Type', rich.Enm('GrdT', style)),
+                        ('Rvrs', rich.Bol(reverse)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
+                        ('Scl ', rich.Unt('#Prc', scale)),
+                        ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', offset[0])),
+                                                   ('Vrtc', rich.Unt('#Prc', offset[1]))]))])
+
+def gradients(mode):
+    """Five gradient fills side by side, each bounded by its own square, over white."""
+    w, h = TILE * len(TILES), TILE
+    grey = mode == GREY
+    colours = 1 if grey else 3
+    page = [[1.0] * (w * h) for _ in range(colours)]
+    layers = [layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(colours)] + [(-1, [1.0] * (w * h))], 8)]
+    for i, (style, angle, scale, offset, reverse) in enumerate(TILES):
+        sweep = style == 'Angl'
+        if grey:
+            ink = GREY_SWEEP if sweep else GREY_STOPS
+            stops = [(at, (grey_of(v),)) for at, v in ink]
+            data = gradient_block(ink, lambda v: rich.Obj('Grsc', [('Gry ', rich.Dbl(v))]), style, angle, scale, offset, reverse)
+        else:
+            stops = SWEEP if sweep else STOPS
+            data = gradient_block(stops, lambda c: rich.Rgb(*c), style, angle, scale, offset, reverse)
+        pixels = []
+        for y in range(TILE):
+            for x in range(TILE):
+                t = gradient_t(style, angle, scale, offset, TILE, TILE, x, y)
+                pixels.append(colour_at(stops, 1.0 - t if reverse else t))
+        for y in range(TILE):
+            for x in range(TILE):
+                for c in range(colours):
+                    page[c][y * w + i * TILE + x] = clamp_byte(pixels[y * TILE + x][c]) / 255
+        channels = [(c, [clamp_byte(p[c]) / 255 for p in pixels]) for c in range(colours)] + [(-1, [1.0] * len(pixels))]
+        rec, chans = layer('%s fill' % style.strip(), (0, i * TILE, TILE, (i + 1) * TILE), channels, 8)
+        layers.append((add_block(rec, block(b'GdFl', data)), chans))
+    return document(mode, 8, colours, page, layers, version_info(True), size=(w, h))
+
+# --- levels, brightness and contrast ---
+def levels_table(in_low, in_high, out_low, out_high, gamma):
+    out = []
+    for i in range(256):
+        t = min(1.0, max(0.0, (i - in_low) / (in_high - in_low)))
+        out.append(clamp_byte((out_low + (out_high - out_low) * t ** (1.0 / gamma))))
+    return out
+
+def levels_block(records):
+    """records: {index: (in low, in high, out low, out high, gamma)}; the rest do nothing."""
+    body = u16(2)
+    for i in range(29):
+        lo, hi, olo, ohi, g = records.get(i, (0, 255, 0, 255, 1.0))
+        body += i16(lo) + i16(hi) + i16(olo) + i16(ohi) + u16(round(g * 100))
+    return body
+
+def ramp(x, y, c):
+    return (x * 4 + 2 + c * 60 + y * 3) % 256
+
+def grey_levels():
+    """A ramp under levels: the grey channel's record and the composite's, one after the other."""
+    w, h = 64, 16
+    grey = [ramp(x, y, 0) for y in range(h) for x in range(w)]
+    channel = (30, 200, 0, 255, 1.4)
+    composite = (0, 255, 20, 235, 1.0)
+    first, then = levels_table(*channel), levels_table(*composite)
+    flat = [then[first[v]] / 255 for v in grey]
+    under = layer('ramp', (0, 0, h, w), [(0, [v / 255 for v in grey]), (-1, [1.0] * (w * h))], 8)
+    rec, chans = layer('levels', (0, 0, 0, 0), [(0, []), (-1, [])], 8)
+    adjust = (add_block(rec, block(b'levl', levels_block({0: composite, 1: channel}))), chans)
+    return document(GREY, 8, 1, [flat], [under, adjust], version_info(True), size=(w, h))
+
+def legacy_brightness(b, c):
+    out = []
+    for i in range(256):
+        v = (255.0 if i >= 128 else 0.0) if c >= 100 else (i - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
+        out.append(clamp_byte(v + b))
+    return out
+
+def current_brightness(b, c):
+    gamma = 2 ** (max(-150, min(150, b)) / 100)
+    cc = max(-50, min(100, c)) / 100
+    out = []
+    for i in range(256):
+        x = (i / 255) ** (1 / gamma)
+        towards = x * x * (3 - 2 * x) if cc >= 0 else 0.5
+        out.append(clamp_byte((x + (towards - x) * abs(cc)) * 255))
+    return out
+
+def brightness(legacy):
+    w, h = 64, 16
+    pixels = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    b, c = (25, 40) if legacy else (-40, 60)
+    table = legacy_brightness(b, c) if legacy else current_brightness(b, c)
+    flat = [[table[v] / 255 for v in plane] for plane in pixels] + [[1.0] * (w * h)]
+    under = layer('ramp', (0, 0, h, w), [(c, [v / 255 for v in pixels[c]]) for c in range(3)] + [(-1, [1.0] * (w * h))], 8)
+    rec, chans = layer('brightness', (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+    rec = add_block(rec, block(b'brit', i16(b) + i16(c) + i16(127) + u8(0)))
+    if not legacy:
+        cged = rich.dblock([('Vrsn', rich.Lng(1)), ('Brgh', rich.Lng(b)), ('Cntr', rich.Lng(c)), ('means', rich.Lng(127)),
+                            ('Lab ', rich.Bol(False)), ('useLegacy', rich.Bol(False)), ('Auto', rich.Bol(False))])
+        rec = add_block(rec, block(b'CgEd', cged))
+    return document(RGB, 8, 4, flat, [under, (rec, chans)], version_info(True), size=(w, h))
+
+# --- a masked pass-through group ---
+def with_blend(record, key):
+    at = record.index(b'8BIMnorm') + 4
+    return record[:at] + key + record[at + 4:]
+
+def pass_through():
+    """Over a ramp, a pass-through group whose mask shows its left part: a box and levels
+    inside it; posterize above it at the page's level."""
+    w, h, shown = 64, 32, 40
+    n = w * h
+    backdrop = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    box = (8, 6, 28, 22)  # left, top, right, bottom
+    in_box = lambda x, y: box[0] <= x < box[2] and box[1] <= y < box[3]
+    box_colour = (40, 200, 90)
+    below = [[box_colour[c] if in_box(i % w, i // w) else backdrop[c][i] for i in range(n)] for c in range(3)]
+    level = (20, 220, 10, 240, 1.3)
+    table = levels_table(*level)
+    grouped = [[table[v] for v in plane] for plane in below]
+    masked = [[grouped[c][i] if i % w < shown else backdrop[c][i] for i in range(n)] for c in range(3)]
+    steps = 3
+    poster = [clamp_byte(round(v * steps / 255) * 255 / steps) for v in range(256)]
+    flat = [[poster[v] / 255 for v in plane] for plane in masked] + [[1.0] * n]
+
+    plain = lambda name, rect, planes: layer(name, rect, [(c, [v / 255 for v in planes[c]]) for c in range(3)]
+                                             + [(-1, [1.0] * len(planes[0]))], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    def sectioned(rec, kind, key=b'norm'):
+        r, d = rec
+        return (add_block(r, block(b'lsct', u32(kind) + b'8BIM' + key)), d)
+    bw, bh = box[2] - box[0], box[3] - box[1]
+    layers = [plain('backdrop', (0, 0, h, w), backdrop),
+              sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3),
+              plain('box', (box[1], box[0], box[3], box[2]), [[box_colour[c]] * (bw * bh) for c in range(3)])]
+    rec, chans = layer('levels', (0, 0, 0, 0), empty, 8)
+    layers.append((add_block(rec, block(b'levl', levels_block({0: level}))), chans))
+    rec, chans = layer('passing', (0, 0, 0, 0), empty + [(-2, [1.0] * (shown * h))], 8, mask_data((0, 0, h, shown), 0, 0))
+    rec, chans = sectioned((rec, chans), 1, b'pass')
+    layers.append((with_blend(rec, b'pass'), chans))
+    rec, chans = layer('posterize', (0, 0, 0, 0), empty, 8)
+    layers.append((add_block(rec, block(b'post', u16(steps + 1) + u16(0))), chans))
+    return document(RGB, 8, 4, flat, layers, version_info(True), size=(w, h))
+
+# --- fill opacity ---
+def with_fill(record, fill):
+    return add_block(record, block(b'iOpa', u8(fill) + u8(0) * 3))
+
+def fill_opacity():
+    """Over a pale page: a red square at fill 0 with a green colour overlay (the overlay
+    shows), a blue square at fill 50 % (half shows) and a text layer at fill 0 (nothing)."""
+    w, h = 64, 32
+    n = w * h
+    pale = (235, 230, 220)
+    page = [[pale[c]] * n for c in range(3)]
+    overlay = (40, 200, 90)
+    blue = (20, 40, 220)
+    half = 128
+    square = lambda name, rect, colour: layer(name, rect, [(c, [colour[c] / 255] * ((rect[2] - rect[0]) * (rect[3] - rect[1])))
+                                                          for c in range(3)] + [(-1, [1.0] * ((rect[2] - rect[0]) * (rect[3] - rect[1])))], 8)
+    ghost_rect, half_rect = (4, 4, 20, 20), (4, 28, 20, 44)
+    for y in range(h):
+        for x in range(w):
+            i = y * w + x
+            if ghost_rect[0] <= y < ghost_rect[2] and ghost_rect[1] <= x < ghost_rect[3]:
+                for c in range(3):
+                    page[c][i] = overlay[c]
+            if half_rect[0] <= y < half_rect[2] and half_rect[1] <= x < half_rect[3]:
+                for c in range(3):
+                    page[c][i] = clamp_byte(pale[c] + (blue[c] - pale[c]) * half / 255)
+    flat = [[v / 255 for v in plane] for plane in page] + [[1.0] * n]
+    effects = u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)), ('masterFXSwitch', rich.Bol(True)),
+                                                    ('SoFi', rich.Obj('SoFi', rich.common('Nrml', 100, overlay)))])
+    rec, chans = square('ghost', ghost_rect, (220, 20, 20))
+    ghost = (with_fill(add_block(rec, block(b'lfx2', effects)), 0), chans)
+    rec, chans = square('half', half_rect, blue)
+    halved = (with_fill(rec, half), chans)
+    fonts = ['DejaVuSans']
+    words = [(0, [('Hidden', 0, 10, True, False)])]
+    text_rect = (22, 2, 30, 60)
+    rec, chans = square('words', text_rect, (10, 10, 10))
+    words_layer = (with_fill(add_block(rec, block(b'TySh', rich.text_layer(words, fonts))), 0), chans)
+    backdrop = layer('paper', (0, 0, h, w), [(c, [pale[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    return document(RGB, 8, 4, flat, [backdrop, ghost, halved, words_layer], version_info(True), size=(w, h))
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    files = {
+        'adjusted-gradients-rgb.psd': gradients(RGB),
+        'adjusted-gradients-grey.psd': gradients(GREY),
+        'adjusted-levels-grey.psd': grey_levels(),
+        'adjusted-brightness-legacy.psd': brightness(True),
+        'adjusted-brightness-current.psd': brightness(False),
+        'adjusted-pass-through.psd': pass_through(),
+        'adjusted-fill-opacity.psd': fill_opacity(),
+    }
+    for name, data in files.items():
+        assert len(data) < 64 * 1024, name
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+
+if __name__ == '__main__':
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
+    main(sys.argv[1] if len(sys.argv) > 1 else root)
