@@ -195,7 +195,12 @@ int copy(const QStringList &args)
     const int depth = h->depth == kDeepDepth ? h->depth : kPlainDepth;
     if (depth != h->depth)
         QTextStream(stderr) << args.at(0) << " has " << h->depth << "-bit samples; the copy has " << depth << "\n";
-    if (!saver.newPsd(h->width, h->height, cmyk ? 5 : 4, depth, cmyk ? psd_color_mode_cmyk : psd_color_mode_rgb)) {
+    // Bitmap documents are read as grey levels: the copy is grey.
+    const bool grey = !toCmyk && (h->colorMode == psd_color_mode_grayscale || h->colorMode == psd_color_mode_bitmap);
+    if (h->colorMode == psd_color_mode_bitmap)
+        QTextStream(stderr) << args.at(0) << " is a bitmap document; the copy is greyscale\n";
+    const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
+    if (!saver.newPsd(h->width, h->height, cmyk ? 5 : grey ? 2 : 4, depth, mode)) {
         QTextStream(stderr) << "cannot write " << args.at(1) << ": " << saver.errorString() << "\n";
         return 1;
     }
@@ -207,11 +212,9 @@ int copy(const QStringList &args)
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
         const PSDLayerRecord &r = **it;
         PSDLayerRecord *out = nullptr;
-        if (r.sectionKind == psd_section_divider) {
-            saver.addGroupDeliverLayer();
-            continue;
-        }
-        if (r.sectionKind != psd_section_none)
+        if (r.sectionKind == psd_section_divider)
+            out = saver.addGroupDeliverLayer();
+        else if (r.sectionKind != psd_section_none)
             out = saver.addGroupLayer(r.name);
         else if (const QImageEx *image = parser.getLayerImage(r.layerId))
             out = saver.addImageLayer(r.name, QPoint(r.left, r.top), *image, r.isTextLayer);
@@ -219,6 +222,7 @@ int copy(const QStringList &args)
             out = saver.addEffectLayer(r.name, r.layerKind);
         if (!out)
             continue;
+        out->name = r.name;
         out->sectionKind = r.sectionKind;
         out->blendKey = r.blendKey;
         out->opacity = r.opacity;
@@ -233,6 +237,16 @@ int copy(const QStringList &args)
         out->textData = r.textData;
         out->adjustment = r.adjustment;
         out->effects = r.effects;
+        out->pageBackground = r.pageBackground;
+        out->pageLayers = r.pageLayers;
+        out->vectorMask = r.vectorMask;
+        out->hasVectorMask = r.vectorMask != nullptr;
+        out->maskHasParameters = r.maskHasParameters;
+        out->maskParameterFlags = r.maskParameterFlags;
+        out->maskDensity = r.maskDensity;
+        out->maskFeather = r.maskFeather;
+        out->vectorMaskDensity = r.vectorMaskDensity;
+        out->vectorMaskFeather = r.vectorMaskFeather;
         QRect maskRect;
         quint8 flags = 0;
         double parameter = 0;

@@ -16,7 +16,10 @@
 #include "IVdPage.h"
 #include "PsdLayerEntry.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "fx/FxMask.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdFormat.h"
+#include "psd/PsdVectorMask.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -149,7 +152,80 @@ void growMask(QImageEx &mask, QRect &rect, const QRect &reach)
     rect = whole;
 }
 
+// The mask parameter flags of a record's vector mask, as the object's mask takes them.
+int vectorMaskFlags(const PSDLayerRecord &record)
+{
+    if (!record.maskHasParameters)
+        return 0;
+    return ((record.maskParameterFlags & PsdFormat::kMaskParamVectorDensity) ? CMaskItem::kHasDensity : 0)
+           | ((record.maskParameterFlags & PsdFormat::kMaskParamVectorFeather) ? CMaskItem::kHasFeather : 0);
+}
+
+int densityByte(double density) { return qBound(0, qRound(density * CMaskItem::kFullDensity), CMaskItem::kFullDensity); }
+
+// The outline over area, joined with the raster mask (rasterRect, hiding or showing outside
+// it as the record's default says) where there is one: the object's mask.
+// With `tight` set, an outline that alone bounds what the object shows gets a mask over its
+// own box only, and tight tells that box (else it is emptied).
+void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QSize &pageSize, const QImageEx *raster,
+                   const QRect &rasterRect, const QRect &reach, QRect *tight)
+{
+    const PSDVectorMask &vector = *record.vectorMask;
+    const bool hasRaster = raster && !raster->isNull() && !rasterRect.isEmpty();
+    QRect area = hasRaster ? reach.united(rasterRect) : reach;
+    QImage shape = PsdVectorMask::rasterise(vector, pageSize, area);
+    if (tight)
+        *tight = QRect();
+    if (shape.isNull())
+        return;
+    const int flags = vectorMaskFlags(record);
+    const int density = densityByte(record.vectorMaskDensity);
+    const int feather = qRound(record.vectorMaskFeather);
+    if (tight && !hasRaster && !flags && !vector.disabled()) {
+        const QRect box = Fx::nonZeroBounds(shape);
+        if (!box.isEmpty() && box != shape.rect()) {
+            shape = shape.copy(box);
+            area = box.translated(area.topLeft());
+        }
+        if (!box.isEmpty())
+            *tight = area;
+    }
+    if (!hasRaster) {
+        object->addMaskImage(shape, !vector.disabled(), false, QRectF(area), 0.0, false, false);
+        if (flags)
+            object->setMaskParameters(CMaskItem::packParameters(flags, density), feather);
+        return;
+    }
+    // Two masks, one object mask: the outline's density and feather go into its pixels.
+    if (flags) {
+        int margin = 0;
+        shape = Fx::maskWithParameters(shape, (flags & CMaskItem::kHasDensity) ? density : CMaskItem::kFullDensity,
+                                       (flags & CMaskItem::kHasFeather) ? feather : 0, margin)
+                    .copy(margin, margin, area.width(), area.height());
+    }
+    const QImage grey = raster->convertToFormat(QImage::Format_Grayscale8);
+    const QRect inside = rasterRect.intersected(area).translated(-area.topLeft());
+    for (int y = 0; y < area.height(); ++y) {
+        uchar *line = shape.scanLine(y);
+        const uchar *rasterLine = y >= inside.top() && y <= inside.bottom()
+                                      ? grey.constScanLine(y + area.top() - rasterRect.top()) : nullptr;
+        for (int x = 0; x < area.width(); ++x) {
+            const int shown = rasterLine && x >= inside.left() && x <= inside.right()
+                                  ? rasterLine[x + area.left() - rasterRect.left()]
+                                  : record.maskDefaultColor;
+            line[x] = uchar(line[x] * shown / CMaskItem::kFullDensity);
+        }
+    }
+    object->addMaskImage(shape, !record.maskDisabled, false, QRectF(area), 0.0, false, false);
+    if (record.maskHasParameters && (record.maskParameterFlags & (CMaskItem::kHasDensity | CMaskItem::kHasFeather)))
+        object->setMaskParameters(CMaskItem::packParameters(record.maskParameterFlags & (CMaskItem::kHasDensity | CMaskItem::kHasFeather),
+                                                            densityByte(record.maskDensity)),
+                                  int(record.maskFeather));
+}
+
 } // namespace
+
+QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mask"); }
 
 CPsdPageBuilder::CPsdPageBuilder(IFramework *framework)
     : m_framework(framework)
@@ -272,7 +348,13 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
                                    QRectF(record->left, record->top, record->width(), record->height()));
         // Fills and adjustments reach over the page: so does what their masks hide.
         const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(object));
-        importLayerMask(object, record, parser, effectLayer ? effectLayer->fillRect() : page->getPageRect());
+        const bool fill = effectLayer && !CEffectLayerAdjuster::keepsAlpha(json);
+        QRect outline;
+        importLayerMask(object, record, parser, effectLayer ? effectLayer->fillRect() : page->getPageRect(),
+                        fill ? &outline : nullptr);
+        // A shape's fill shows only inside its outline: it covers that box alone.
+        if (!outline.isEmpty())
+            object->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(outline));
         return object;
     }
     if (m_textObjects && record->isTextLayer) {
@@ -339,15 +421,32 @@ void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<Ps
 }
 
 void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
-                                      const QRectF &reach)
+                                      const QRectF &reach, QRect *outlineBox)
 {
-    if (!parser->hasPixelMask(record->layerId))
+    if (outlineBox)
+        *outlineBox = QRect();
+    const bool pixel = parser->hasPixelMask(record->layerId);
+    if (!pixel && !record->vectorMask)
         return;
     QRect rect;
     quint8 parameterByte = 0;
     double parameter = 0.0;
     QImageEx mask;
-    if (QImageEx *image = parser->getLayerMaskImage(record->layerId, rect, parameterByte, parameter)) {
+    QImageEx *image = pixel ? parser->getLayerMaskImage(record->layerId, rect, parameterByte, parameter) : nullptr;
+    const PSDHeader *header = parser->getPsdHeader();
+    if (record->vectorMask && header && !(record->vectorMask->disabled() && image)) {
+        // The outline stays with the object, to be written again while it still is its mask.
+        object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
+        // A picture's outline matters only over its pixels; a fill's over all it covers.
+        QRect area = reach.isEmpty() ? record->bounds() : reach.toAlignedRect();
+        if (area.isEmpty())
+            area = QRect(0, 0, header->width, header->height);
+        addVectorMask(object, *record, QSize(header->width, header->height), image, rect, area, outlineBox);
+        return;
+    }
+    if (!pixel)
+        return;
+    if (image) {
         mask = *image;
     } else {
         mask = QImageEx(record->width(), record->height(), QImage::Format_Grayscale8);

@@ -47,8 +47,13 @@ public:
     // The record's pixel mask (with its density and feather) onto the object. Where the file
     // hides what lies outside the mask's rectangle, the mask grows to cover reach (page
     // pixels), hiding there: the object's mask shows everything outside its rectangle.
+    // A vector mask joins it: the outline, drawn over reach (else the record's rectangle),
+    // becomes the object's mask or part of it, and the object keeps the outline under
+    // vectorMaskKey (its block, base64). Given outlineBox, an outline that alone bounds what
+    // the object shows is drawn over its own box only, which outlineBox then tells.
     static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
-                                const QRectF &reach = QRectF());
+                                const QRectF &reach = QRectF(), QRect *outlineBox = nullptr);
+    static QString vectorMaskKey();
 
 private:
     void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,

@@ -1012,7 +1012,7 @@ private slots:
     }
 
     // What a person sees of a PSD is the file's own composite: a hidden group draws nothing,
-    // fill layers draw as stored, each within its own rectangle and mask, and a file whose stored picture is only a placeholder takes
+    // fill layers draw as stored, each within its own rectangle, mask and outline, and a file whose stored picture is only a placeholder takes
     // the layers' render as its reference picture. Compared at the zoom the application
     // chooses and at 100 %.
     void aPsdShowsItsComposite_data()
@@ -1029,6 +1029,10 @@ private slots:
             << QStringLiteral("fill_adjustments") << QStringLiteral("24-psd-fill-quadrants");
         QTest::newRow("a placeholder flattened picture")
             << QStringLiteral("merged-placeholder") << QStringLiteral("25-psd-placeholder");
+        QTest::newRow("a shape with its front rectangle subtracted")
+            << QStringLiteral("shape-subtract") << QStringLiteral("25-psd-shape-subtract");
+        QTest::newRow("a shape whose layer rectangle is empty")
+            << QStringLiteral("shape-empty-bounds") << QStringLiteral("25-psd-shape-empty-bounds");
     }
     void aPsdShowsItsComposite()
     {

@@ -31,6 +31,7 @@
 #include "psd/PsdTextCodec.h"
 #include "psd/PsdTextData.h"
 #include "psd/PsdValue.h"
+#include "psd/PsdVectorMask.h"
 #include "PictureCompare.h"
 #include "PsdBytes.h"
 
@@ -2227,8 +2228,10 @@ void TestPsdFiles::copyKeepsAPlaceholderMarked()
     }
 }
 
-// Depths the writer has no form for are copied at 8 bits with a note; a name that is not
-// UTF-8 is found and written as the application would.
+// Depths the writer has no form for are copied at 8 bits with a note, bitmaps as grey with
+// one; a name that is not UTF-8 is found and written as the application would. Otherwise a
+// copy reads back as the original did: its colour mode, every record's masks with their
+// density and feather, vector masks, the page-background tag and a group's closing record.
 void TestPsdFiles::copyWritesWhatItRead_data()
 {
     QTest::addColumn<QString>("name");
@@ -2236,9 +2239,17 @@ void TestPsdFiles::copyWritesWhatItRead_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("1-bit") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
                            << QStringLiteral("has 1-bit samples; the copy has 8");
+    QTest::newRow("1-bit is grey") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
+                                   << QStringLiteral("is a bitmap document; the copy is greyscale");
     QTest::newRow("32-bit") << QStringLiteral("merged-deep32-rgb") << QByteArray("copy.psd")
                             << QStringLiteral("has 32-bit samples; the copy has 8");
     QTest::newRow("name not UTF-8") << QStringLiteral("merged-matted") << QByteArray("caf\xE9.psd") << QString();
+    QTest::newRow("greyscale") << QStringLiteral("grey8-rle") << QByteArray("copy.psd") << QString();
+    QTest::newRow("mask density and feather") << QStringLiteral("merged-mask-parameters") << QByteArray("copy.psd") << QString();
+    QTest::newRow("vector masks") << QStringLiteral("shape-circles") << QByteArray("copy.psd") << QString();
+    QTest::newRow("vector mask density") << QStringLiteral("shape-half-density") << QByteArray("copy.psd") << QString();
+    // Written here by the application's writer.
+    QTest::newRow("page background and a group's closing record") << QString() << QByteArray("copy.psd") << QString();
 }
 
 void TestPsdFiles::copyWritesWhatItRead()
@@ -2251,7 +2262,25 @@ void TestPsdFiles::copyWritesWhatItRead()
     const QString source = QFile::decodeName(folder + "/source-" + target);
     const QString copy = QFile::decodeName(folder + '/' + target);
     QFile::remove(source);
-    QVERIFY(QFile::copy(testData(QStringLiteral("psd/%1.psd").arg(name)), source));
+    if (name.isEmpty()) {
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(16, 8, 4, 8, psd_color_mode_rgb));
+        QImage picture(8, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(saver.addGroupLayer(QStringLiteral("folder")));
+        QVERIFY(saver.addImageLayer(QStringLiteral("inside"), QPoint(2, 2), picture, false));
+        PSDLayerRecord *closing = saver.addGroupDeliverLayer();
+        closing->name = QStringLiteral("end of folder");
+        closing->blendKey = QStringLiteral("mul ");
+        closing->visible = false;
+        QImage paper(16, 8, QImage::Format_ARGB32);
+        paper.fill(Qt::white);
+        PSDLayerRecord *background = saver.addImageLayer(QStringLiteral("BackGround"), QPoint(), paper, false);
+        background->pageBackground = QByteArrayLiteral("paper of the page");
+        QCOMPARE(saver.save(source), 0);
+    } else {
+        QVERIFY(QFile::copy(testData(QStringLiteral("psd/%1.psd").arg(name)), source));
+    }
     QProcess cli;
     cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-copy"), source, copy});
     QVERIFY(cli.waitForFinished(60000));
@@ -2262,8 +2291,35 @@ void TestPsdFiles::copyWritesWhatItRead()
     QVERIFY(readAll(original, source));
     QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
     QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
+    const psd_color_mode mode = original.getPsdHeader()->colorMode;
+    QCOMPARE(copied.getPsdHeader()->colorMode, mode == psd_color_mode_bitmap ? psd_color_mode_grayscale : mode);
     QVERIFY(copied.mergedImage() && original.mergedImage());
     QCOMPARE(copied.mergedImage()->size(), original.mergedImage()->size());
+    const QString composite = PictureCompare::worstDifference(*copied.mergedImage(), *original.mergedImage(), 2);
+    QVERIFY2(composite.isEmpty(), qPrintable(composite));
+
+    const QVector<PSDLayerRecord *> was = original.getLayerInfo()->layers;
+    const QVector<PSDLayerRecord *> is = copied.getLayerInfo()->layers;
+    QCOMPARE(is.size(), was.size());
+    for (int i = 0; i < was.size(); ++i) {
+        const PSDLayerRecord &a = *was[i];
+        const PSDLayerRecord &b = *is[i];
+        QCOMPARE(b.name, a.name);
+        QCOMPARE(b.sectionKind, a.sectionKind);
+        QCOMPARE(b.blendKey, a.blendKey);
+        QCOMPARE(b.visible, a.visible);
+        QCOMPARE(b.pageBackground, a.pageBackground);
+        QCOMPARE(b.maskRect, a.maskRect);
+        QCOMPARE(b.maskHasParameters, a.maskHasParameters);
+        QCOMPARE(b.maskParameterFlags, a.maskParameterFlags);
+        QCOMPARE(b.maskDensity, a.maskDensity);
+        QCOMPARE(b.maskFeather, a.maskFeather);
+        QCOMPARE(b.vectorMaskDensity, a.vectorMaskDensity);
+        QCOMPARE(b.vectorMaskFeather, a.vectorMaskFeather);
+        QCOMPARE(bool(b.vectorMask), bool(a.vectorMask));
+        if (a.vectorMask)
+            QVERIFY(*b.vectorMask == *a.vectorMask);
+    }
 }
 
 void TestPsdFiles::pageBackgroundCostsWhatThePageNeeds_data()

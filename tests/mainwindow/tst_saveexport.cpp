@@ -8,6 +8,7 @@
 #include "FileNameCodec.h"
 #include "WriteFailure.h"
 #include "FileSizeLimit.h"
+#include "PictureCompare.h"
 #include "TestHelpers.h"
 #include "CDocument.h"
 #include "CEffectLayerObject.h"
@@ -18,6 +19,7 @@
 #include "CObjectHelper.h"
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
+#include "CPsdPageBuilder.h"
 #include "CPsdSaveHelper.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -55,6 +57,7 @@
 #include "PictureCompare.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdLayerEffects.h"
+#include "psd/PsdRecords.h"
 #include "psd/PsdTextData.h"
 #include "TextLayerRecord.h"
 
@@ -287,6 +290,31 @@ QString jsonDifference(const QJsonValue &a, const QJsonValue &b, double toleranc
         return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
     };
     return QStringLiteral("%1: %2 against %3").arg(where, shown(a), shown(b));
+}
+
+// Empty when the pictures agree but along the edges of what the reference draws (where
+// smoothing may differ); otherwise the first pixel off inside a flat area.
+QString differsAwayFromEdges(const QImage &ours, const QImage &reference)
+{
+    constexpr int Tolerance = 4;
+    const QImage a = ours.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ: %1x%2 against %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    const QRect all = b.rect();
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const QRgb want = b.pixel(x, y);
+            if (PictureCompare::near(a.pixel(x, y), want, Tolerance, PictureCompare::Channels::ColourOnly))
+                continue;
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx)
+                    edge = all.contains(x + dx, y + dy) && !PictureCompare::near(b.pixel(x + dx, y + dy), want, Tolerance);
+            if (!edge)
+                return QStringLiteral("at %1,%2: %3 against %4").arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(want, 8, 16);
+        }
+    return QString();
 }
 
 QJsonObject jsonObjectOf(const QVariant &text)
@@ -2576,7 +2604,7 @@ private slots:
         for (const char *kind : {"invert", "levels", "brightness and contrast", "curves", "exposure", "saturation",
                                  "hue and saturation", "colour balance", "black and white", "posterize", "threshold",
                                  "selective colour", "solid fill", "gradient fill", "drop shadow", "stroke", "mask",
-                                 "clipping", "group at 48 % multiplied", "text"})
+                                 "clipping", "group at 48 % multiplied", "text", "stroked shapes"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 
@@ -2651,6 +2679,16 @@ private slots:
             psdPicture("over", QRect(60, 60, 60, 40), Qt::darkMagenta, folder)->setOpacity(70);
             folder->setOpacity(48);
             folder->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        } else if (kind == QLatin1String("stroked shapes")) {
+            // Their strokes reach past their frames.
+            const QMap<QString, QRect> shapes{{"box", QRect(6, 8, 148, 70)}, {"bar", QRect(10, 92, 140, 14)}};
+            for (auto it = shapes.cbegin(); it != shapes.cend(); ++it) {
+                CVDRootObject *shape = GetFramework()->createObject(ObjectType::Shape, 0, true, page);
+                QVERIFY(shape && page->insertObject(nullptr, nullptr, shape, false, false, false));
+                shape->setOtherParams(QStringLiteral("object_name"), it.key());
+                shape->setPos(it.value().topLeft(), false);
+                shape->setSize(it.value().size(), false, true);
+            }
         } else {
             QVERIFY(psdText("hey", psdTextRecord(LineEndAlignment)));
         }
@@ -2725,6 +2763,95 @@ private slots:
         QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
         difference = PictureCompare::worstDifference(shownAfterOpening(saved), composite, Tolerance);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("saved and reopened: ") + difference));
+    }
+
+    // Other programs apply an adjustment layer to every layer below it, the page background
+    // included, which the canvas leaves alone: written as PSD, the page's layers sit in a
+    // normal group of their own above the background. Read back, that group is no layer.
+    void psdAdjustmentsReachOnlyThePageLayers()
+    {
+        newCanvas(64, 48, 72);
+        IVdPage *page = window()->GetCurrentPage();
+        psdPicture("picture", QRect(8, 8, 20, 20), Qt::red);
+        psdEffectLayer("invert", CELReverseParams().toJson());
+        const QString layers = treeOf(page->getObjects());
+        const QString path = tmp(QStringLiteral("paper.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        const QVector<PSDLayerRecord *> records = parser.getLayerInfo()->layers;
+        QCOMPARE(records.size(), 5);
+        // Bottom first: the background, the group's closing record, its two layers, its opening.
+        QVERIFY(!records.at(0)->pageBackground.isEmpty());
+        QCOMPARE(records.at(1)->sectionKind, int(psd_section_divider));
+        QCOMPARE(records.at(2)->name, QStringLiteral("picture"));
+        QCOMPARE(records.at(3)->name, QStringLiteral("invert"));
+        QCOMPARE(records.at(4)->sectionKind, int(psd_section_open));
+        QCOMPARE(records.at(4)->blendKey, QStringLiteral("norm"));
+        QVERIFY(records.at(4)->pageLayers);
+        QVERIFY(parser.getGroupInfo().isEmpty());
+
+        window()->messageAnswer = CVDMsgBox::ResultNo;
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(path, false, true, true, 0, QString());
+        IVdPage *opened = window()->GetCurrentPage();
+        QVERIFY(opened && opened != page);
+        QCOMPARE(treeOf(opened->getObjects()), layers);
+    }
+
+    // Shape layers of another editor (fill layers bounded by vector masks, pictures cut by
+    // them): opened, the canvas shows the file's own flattened picture; saved as PSD and
+    // opened again, it still does, the new file's flattened picture with it, and every
+    // outline is kept as a vector mask.
+    void psdShapesDrawAsTheirComposite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("outlines");
+        QTest::newRow("two rectangles combined") << "shape-combine" << 1;
+        QTest::newRow("the front rectangle subtracted") << "shape-subtract" << 1;
+        QTest::newRow("the rectangles intersected") << "shape-intersect" << 1;
+        QTest::newRow("the overlap excluded") << "shape-exclude" << 1;
+        QTest::newRow("a shape with an empty layer rectangle") << "shape-empty-bounds" << 1;
+        QTest::newRow("half-transparent circles") << "shape-circles" << 3;
+        QTest::newRow("a vector mask at half density") << "shape-half-density" << 1;
+        QTest::newRow("a picture with an inverted outline") << "shape-inverted-picture" << 1;
+    }
+
+    void psdShapesDrawAsTheirComposite()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, outlines);
+        const QString fixture = QFINDTESTDATA(QStringLiteral("../data/psd/") + name + QStringLiteral(".psd"));
+        QVERIFY(!fixture.isEmpty());
+        const QString path = tmp(name + QStringLiteral(".psd"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(fixture, path));
+        const QImage composite = CPsdPageBuilder::flattenedPicture(path).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!composite.isNull());
+        const QRectF area(QPointF(0, 0), composite.size());
+        const auto openedCanvas = [&](const QString &file) {
+            window()->messageAnswer = CVDMsgBox::ResultNo;
+            window()->d->m_pageIndex = 0;
+            window()->openDocument(file, false, true, true, 0, QString());
+            IVdPage *page = window()->GetCurrentPage();
+            return page ? page->renderAreaToImage(area, Qt::white) : QImage();
+        };
+        const QString opened = differsAwayFromEdges(openedCanvas(path), composite);
+        QVERIFY2(opened.isEmpty(), qPrintable(QStringLiteral("opened: ") + opened));
+
+        const QString again = tmp(name + QStringLiteral("-again.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(again));
+        const QString written = differsAwayFromEdges(CPsdPageBuilder::flattenedPicture(again), composite);
+        QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("written flattened picture: ") + written));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(again) && parser.startReadData(true) && parser.waitForRead());
+        int kept = 0;
+        for (const PSDLayerRecord *record : parser.getLayerInfo()->layers)
+            kept += record->vectorMask ? 1 : 0;
+        QCOMPARE(kept, outlines);
+        const QString reopened = differsAwayFromEdges(openedCanvas(again), composite);
+        QVERIFY2(reopened.isEmpty(), qPrintable(QStringLiteral("reopened: ") + reopened));
     }
 
     // The picture browser shows a PSD by the flattened picture it stores, within the size asked.

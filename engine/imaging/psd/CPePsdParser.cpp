@@ -13,6 +13,7 @@
 #include "PsdStream.h"
 #include "PsdTextCodec.h"
 #include "PsdTextData.h"
+#include "PsdVectorMask.h"
 
 #include <QDir>
 #include <QFile>
@@ -506,16 +507,17 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
         r.maskParameterFlags = m.u8();
         if (m.left() < parameterBytes(r.maskParameterFlags) - 1)
             m.fail(QStringLiteral("mask parameters past the mask data"));
-        if (r.maskParameterFlags & 0x01)
+        if (r.maskParameterFlags & kMaskParamDensity)
             r.maskDensity = m.u8() / 255.0;
-        if (r.maskParameterFlags & 0x02)
+        if (r.maskParameterFlags & kMaskParamFeather)
             r.maskFeather = m.f64();
-        if (r.maskParameterFlags & 0x04)
-            m.skip(1);
-        if (r.maskParameterFlags & 0x08)
-            m.skip(8);
-        if (!(r.maskFeather >= 0 && r.maskFeather <= ImageLimits::kMaxSide))
-            m.fail(QStringLiteral("a mask feather of %1 pixels").arg(r.maskFeather));
+        if (r.maskParameterFlags & kMaskParamVectorDensity)
+            r.vectorMaskDensity = m.u8() / 255.0;
+        if (r.maskParameterFlags & kMaskParamVectorFeather)
+            r.vectorMaskFeather = m.f64();
+        for (const double feather : {r.maskFeather, r.vectorMaskFeather})
+            if (!(feather >= 0 && feather <= ImageLimits::kMaxSide))
+                m.fail(QStringLiteral("a mask feather of %1 pixels").arg(feather));
     }
     r.maskDisabled = flags & kMaskDisabled;
     if (m.ok())
@@ -532,6 +534,8 @@ void CPePsdParser::Private::dropMask(PSDLayerRecord &r, const QString &why)
     r.maskParameterFlags = 0;
     r.maskDensity = 1.0;
     r.maskFeather = 0.0;
+    r.vectorMaskDensity = 1.0;
+    r.vectorMaskFeather = 0.0;
     warnings << QStringLiteral("Layer '%1': mask dropped: %2").arg(r.name, why);
 }
 
@@ -577,6 +581,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == kPageBackgroundKey && length <= quint64(std::numeric_limits<int>::max())) {
             if (const uchar *bytes = s.take(qint64(length)))
                 r.pageBackground = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+        } else if (key == kPageLayersKey) {
+            r.pageLayers = true;
         } else if (key == "iOpa" && length >= 1) {
             r.fillOpacity = s.u8();
         } else if (key == "TySh") {
@@ -593,6 +599,13 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             });
         } else if (key == "vmsk" || key == "vsms") {
             r.hasVectorMask = true;
+            readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                auto mask = std::make_shared<PSDVectorMask>();
+                if (!PsdVectorMask::read(sub, *mask))
+                    return false;
+                r.vectorMask = mask;
+                return true;
+            });
         } else if (key == "lfx2" || key == "lmfx") {
             // The multi-effect block carries every entry: it wins over the single one.
             if (key == "lfx2" && hasMultiEffects)
@@ -758,6 +771,23 @@ void CPePsdParser::Private::numberRecords()
         if (r.sectionKind == psd_section_open || r.sectionKind == psd_section_closed) {
             groups << PSDGroupInfo{r.name, r.parentId, r.layerId};
             open << r.layerId;
+        }
+    }
+    // The group written around a page's layers is no group of the page's while another
+    // program left it as written: its members are the page's.
+    for (auto &wrapper : records) {
+        if (!wrapper->pageLayers || wrapper->sectionKind == psd_section_divider || wrapper->sectionKind == psd_section_none
+            || wrapper->blendKey != QLatin1String("norm") || wrapper->opacity != 255 || !wrapper->visible
+            || !wrapper->maskRect.isEmpty() || wrapper->vectorMask)
+            continue;
+        for (auto &r : records)
+            if (r->parentId == wrapper->layerId && r.get() != wrapper.get())
+                r->parentId = wrapper->parentId;
+        for (int i = groups.size() - 1; i >= 0; --i) {
+            if (groups[i].id == wrapper->layerId)
+                groups.removeAt(i);
+            else if (groups[i].parentId == wrapper->layerId)
+                groups[i].parentId = wrapper->parentId;
         }
     }
     section.layers.clear();

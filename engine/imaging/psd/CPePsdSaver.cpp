@@ -14,6 +14,7 @@
 #include "PsdTextCodec.h"
 #include "WriteFailure.h"
 #include "PsdTextData.h"
+#include "PsdVectorMask.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -40,8 +41,6 @@ constexpr quint32 kVersionInfoVersion = 1;
 constexpr quint32 kVersionInfoFileVersion = 1;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
-constexpr quint8 kHasDensity = 0x01;
-constexpr quint8 kHasFeather = 0x02;
 
 using PsdBytes::put8;
 using PsdBytes::put16;
@@ -245,6 +244,20 @@ void addPictureJobs(std::vector<PackJob> &jobs, const QImage &image, psd_color_m
 {
     if (mode == psd_color_mode_cmyk) {
         jobs.push_back({compression, [=] { return packInk(image, profile, matte, compression, plane, depth); }});
+    } else if (mode == psd_color_mode_grayscale) {
+        // Grey pictures hold their level in each colour channel alike.
+        QImage levels = image;
+        if (!image.allGray()) {
+            levels = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < levels.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(levels.scanLine(y));
+                for (int x = 0; x < levels.width(); ++x) {
+                    const int v = qGray(line[x]);
+                    line[x] = qRgba(v, v, v, qAlpha(line[x]));
+                }
+            }
+        }
+        jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(levels, 0, matte, compression, plane, depth)}; }});
     } else {
         for (int c = 0; c < 3; ++c)
             jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(image, c, matte, compression, plane, depth)}; }});
@@ -266,7 +279,7 @@ bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_col
     m_composite = QImage();
     m_error.clear();
     if (width <= 0 || height <= 0 || width > kMaxSidePsb || height > kMaxSidePsb || (depth != 8 && depth != 16)
-        || (mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk)) {
+        || (mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk && mode != psd_color_mode_grayscale)) {
         m_width = m_height = 0;
         return fail(SaveNoDocument, QStringLiteral("Cannot write a %1 x %2 document at %3 bits in colour mode %4")
                                         .arg(width)
@@ -278,7 +291,7 @@ bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_col
     m_height = height;
     m_mode = mode;
     m_depth = depth;
-    const int colours = mode == psd_color_mode_cmyk ? 4 : 3;
+    const int colours = colourCount();
     // The composite always carries its transparency.
     m_channels = qMax(channels, colours + 1);
     return true;
@@ -471,7 +484,7 @@ QByteArray CPePsdSaver::resources() const
 
 bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
 {
-    const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
+    const int colours = colourCount();
     struct Channels {
         QVector<qint16> ids;
     };
@@ -514,22 +527,32 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
         put8(info, flags);
         put8(info, 0);
         QByteArray extra;
-        if (r.maskRect.isValid()) {
-            // Only the raster mask's density and feather are ours to write.
-            const quint8 parameters = r.maskHasParameters ? (r.maskParameterFlags & (kHasDensity | kHasFeather)) : 0;
+        const bool raster = r.maskRect.isValid();
+        // A raster mask's density and feather go only with it.
+        quint8 parameters = 0;
+        if (r.maskHasParameters)
+            parameters = r.maskParameterFlags & ((raster ? kMaskParamDensity | kMaskParamFeather : 0)
+                                                 | kMaskParamVectorDensity | kMaskParamVectorFeather);
+        if (raster || parameters) {
+            const QRect place = raster ? r.maskRect : QRect();
             QByteArray mask;
-            put32(mask, quint32(r.maskRect.top()));
-            put32(mask, quint32(r.maskRect.left()));
-            put32(mask, quint32(r.maskRect.top() + r.maskRect.height()));
-            put32(mask, quint32(r.maskRect.left() + r.maskRect.width()));
-            put8(mask, r.maskDefaultColor);
-            put8(mask, quint8((r.maskDisabled ? kMaskDisabled : 0) | (parameters ? kMaskHasParameters : 0)));
+            put32(mask, quint32(place.top()));
+            put32(mask, quint32(place.left()));
+            put32(mask, quint32(place.top() + place.height()));
+            put32(mask, quint32(place.left() + place.width()));
+            put8(mask, raster ? r.maskDefaultColor : 0);
+            put8(mask, quint8((raster && r.maskDisabled ? kMaskDisabled : 0) | (parameters ? kMaskHasParameters : 0)));
             if (parameters) {
                 put8(mask, parameters);
-                if (parameters & kHasDensity)
-                    put8(mask, quint8(qBound(0, qRound(r.maskDensity * 255), 255)));
-                if (parameters & kHasFeather)
+                const auto densityByte = [](double density) { return quint8(qBound(0, qRound(density * 255), 255)); };
+                if (parameters & kMaskParamDensity)
+                    put8(mask, densityByte(r.maskDensity));
+                if (parameters & kMaskParamFeather)
                     putDouble(mask, r.maskFeather);
+                if (parameters & kMaskParamVectorDensity)
+                    put8(mask, densityByte(r.vectorMaskDensity));
+                if (parameters & kMaskParamVectorFeather)
+                    putDouble(mask, r.vectorMaskFeather);
             } else {
                 put16(mask, 0);
             }
@@ -561,6 +584,11 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
         }
         if (!r.pageBackground.isEmpty())
             extra += block(kPageBackgroundKey, r.pageBackground);
+        if (r.pageLayers) {
+            QByteArray marker;
+            put32(marker, 1);
+            extra += block(kPageLayersKey, marker);
+        }
         if (r.fillOpacity != 255) {
             QByteArray fill;
             put8(fill, r.fillOpacity);
@@ -659,6 +687,8 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
     // Only the newer block tells readers to use the newer formula.
     if (r.layerKind == psd_layer_type_brightness_contrast && r.adjustment && !r.adjustment->brightnessLegacy)
         out += block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(*r.adjustment));
+    if (r.vectorMask)
+        out += block("vmsk", PsdVectorMask::write(*r.vectorMask));
     if (r.effects) {
         out += block("lfx2", PsdLayerEffectsCodec::writeSingle(*r.effects));
         if (r.effects->needsMulti())
@@ -678,7 +708,7 @@ bool CPePsdSaver::writeComposite(QFileDevice &file, bool wide) const
     const int compression = m_compression == PsdChannelCodec::Raw ? PsdChannelCodec::Raw : PsdChannelCodec::Rle;
     std::vector<PackJob> jobs;
     addPictureJobs(jobs, m_composite, m_mode, m_profile, m_depth, compression, plane, true);
-    const int colours = m_mode == psd_color_mode_cmyk ? 4 : 3;
+    const int colours = colourCount();
     for (int c = colours + 1; c < m_channels; ++c)
         jobs.push_back({compression, [=] { return std::vector<QByteArray>{packFull(compression, plane)}; }});
     std::vector<QByteArray> channels;

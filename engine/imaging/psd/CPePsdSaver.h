@@ -32,7 +32,8 @@ public:
     explicit CPePsdSaver(QObject *parent = nullptr);
     ~CPePsdSaver() override;
 
-    // channels: 4 for RGB with transparency, 5 for CMYK; depth 8 or 16; mode RGB or CMYK.
+    // channels: 4 for RGB with transparency, 5 for CMYK, 2 for grey; depth 8 or 16; mode RGB,
+    // CMYK or grey (pictures' levels taken from their grey).
     bool newPsd(int width, int height, int channels, int depth, psd_color_mode mode);
     void setResolution(double dpi);
     void setICCProfile(const QByteArray &profile);
@@ -78,6 +79,7 @@ private:
     // Text, adjustment and effect blocks of a record.
     static QByteArray richBlocks(const PSDLayerRecord &record);
     bool fail(int code, const QString &error);
+    int colourCount() const { return m_mode == psd_color_mode_cmyk ? 4 : m_mode == psd_color_mode_grayscale ? 1 : 3; }
 
     int m_width = 0;
     int m_height = 0;

@@ -11,6 +11,11 @@ constexpr double kFixedOne = 65536.0;
 constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kMaskDisabled = 0x02;
 constexpr quint8 kMaskHasParameters = 0x10;
+// The mask parameters present: the raster mask's density and feather, the vector mask's.
+constexpr quint8 kMaskParamDensity = 0x01;
+constexpr quint8 kMaskParamFeather = 0x02;
+constexpr quint8 kMaskParamVectorDensity = 0x04;
+constexpr quint8 kMaskParamVectorFeather = 0x08;
 constexpr quint32 kDescriptorVersion = 16;
 constexpr double kPercent = 100.0;
 // A text block's orientation.
@@ -18,5 +23,8 @@ constexpr int kHorizontal = 1;
 constexpr int kVertical = 2;
 // The layer block that marks the page background this application writes under its layers.
 constexpr char kPageBackgroundKey[] = "ivBg";
+// The layer block that marks the group this application writes around a page's layers
+// (all but that background), so that other readers apply adjustment layers to them alone.
+constexpr char kPageLayersKey[] = "ivPg";
 
 } // namespace PsdFormat

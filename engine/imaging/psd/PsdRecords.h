@@ -115,6 +115,7 @@ struct PSDGradient {
 struct PSDAdjustmentData;
 struct PSDLayerEffects;
 struct PSDTextData;
+struct PSDVectorMask;
 
 struct PSDLayerRecord {
     int top = 0;
@@ -139,9 +140,15 @@ struct PSDLayerRecord {
     double maskDensity = 1.0;
     double maskFeather = 0.0;
     bool hasVectorMask = false;
+    // The vector mask's own density (0..1) and feather, in the parameter flags 0x04 and 0x08.
+    double vectorMaskDensity = 1.0;
+    double vectorMaskFeather = 0.0;
     // The writing application's page background that this layer stands for (its own bytes);
     // empty for every other layer.
     QByteArray pageBackground;
+    // The group this application writes around a page's layers; its reader takes the
+    // group's members for the page's own while the group is left as written.
+    bool pageLayers = false;
 
     int sectionKind = psd_section_none;
     psd_layer_type layerKind = psd_layer_type_normal;
@@ -158,6 +165,8 @@ struct PSDLayerRecord {
     std::shared_ptr<PSDAdjustmentData> adjustment;
     std::shared_ptr<PSDLayerEffects> effects;
     std::shared_ptr<PSDTextData> textData;
+    // The outline the layer draws inside; null without one.
+    std::shared_ptr<PSDVectorMask> vectorMask;
     QVector<QVariantMap> textRuns;
 
     int width() const { return right - left; }

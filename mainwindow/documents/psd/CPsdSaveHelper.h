@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -68,6 +69,10 @@ private:
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);
+    // The outline the object came with, written as its vector mask while its mask still is
+    // that outline drawn; false (nothing written) once the mask was moved or painted on.
+    bool addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
+                       bool inverted);
     void applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record);
     void addBackgroundLayer(IVdPage *page);
     void addGuideLines();
@@ -100,4 +105,6 @@ private:
     CVDMainWindow *m_window = nullptr;
     IFramework *m_framework = nullptr;
     std::unique_ptr<CPePsdSaver> m_saver;
+    // The page being written, in pixels.
+    QSize m_pageSize;
 };

@@ -7,6 +7,7 @@
 #include "CClipMask.h"
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
+#include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -19,13 +20,19 @@
 #include "QImageEx.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdFormat.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdStream.h"
+#include "psd/PsdVectorMask.h"
 
 #include <QColor>
+#include <QGraphicsItem>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +51,8 @@ constexpr unsigned kLayerRotateFill = 19;
 constexpr unsigned kMaskRotateFill = 0xFFFFFFFF;
 // The canvas counts an object as turned from 0.01° below a whole degree.
 constexpr double kRotateSlack = 0.01;
+// How far a mask may stray from its outline drawn again and still be that outline.
+constexpr int kOutlineTolerance = 2;
 
 // The turned frame when the object is turned; the picture then turned with it, and in
 // every case fitted to the frame.
@@ -94,6 +103,7 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         return false;
 
     const QSizeF size = document->getDocumentSize();
+    m_pageSize = size.toSize();
     const bool cmyk = document->getColorSpace() == kCmykColorSpace;
     if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : kRgbChannels, kDepth,
                          cmyk ? psd_color_mode_cmyk : psd_color_mode_rgb))
@@ -106,6 +116,19 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     // The page shown is the current document's.
     m_saver->setICCProfile(document->getIccProfile());
 
+    // Adjustment layers leave the page background alone; other programs apply them to
+    // everything below. Inside a group of their own (normal, not pass-through) the page's
+    // layers are all they reach there too.
+    const bool wrapped = !page->getBackgroundImage().isNull()
+                         && std::any_of(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
+                                return obj && obj->GetType() == ObjectType::EffectLayer;
+                            });
+    if (wrapped) {
+        if (PSDLayerRecord *record = m_saver->addGroupLayer(QStringLiteral("Layers"))) {
+            record->blendKey = QStringLiteral("norm");
+            record->pageLayers = true;
+        }
+    }
     // Top first: each group's opening record before its members, its closing one after.
     QList<CVDRootObject *> groups;
     for (int i = objects.size() - 1; i >= 0; --i) {
@@ -133,6 +156,8 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         }
     }
     for (int i = groups.size() - 1; i >= 0; --i)
+        m_saver->addGroupDeliverLayer();
+    if (wrapped)
         m_saver->addGroupDeliverLayer();
 
     addBackgroundLayer(page);
@@ -181,6 +206,14 @@ bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect 
     image = obj->getImage();
     if (image.isNull())
         return false;
+    // An object that draws past its frame (half a stroke, a smoothed edge) gives a picture
+    // of all it draws: that picture goes where it lies, unscaled.
+    const QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    const QRect drawn = item ? item->boundingRect().toAlignedRect() : QRect();
+    if (image.size() != rect.size() && image.size() == drawn.size() && !isRotated(obj->getRotate())) {
+        rect = drawn.translated(obj->getPos().toPoint());
+        return true;
+    }
     placeImage(obj, image, rect, kLayerRotateFill);
     return !image.isNull();
 }
@@ -213,6 +246,8 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
     bool disabled = false;
     bool inverted = false;
     if (!record || !objectMaskImage(obj, image, rect, disabled, inverted))
+        return;
+    if (addVectorMask(obj, record, image, rect, inverted))
         return;
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
@@ -281,4 +316,40 @@ void CPsdSaveHelper::addGuideLines()
         line.direction = guide.value(QStringLiteral("dir")).toInt() == 0 ? 1 : 0;
         m_saver->addGuideLine(line);
     }
+}
+
+bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
+                                   bool inverted)
+{
+    const QByteArray block = QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
+    const CMaskItem *item = obj->getMaskItem(kLayerMaskKind);
+    if (block.isEmpty() || !item || inverted)
+        return false;
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    auto vector = std::make_shared<PSDVectorMask>();
+    if (!PsdVectorMask::read(stream, *vector))
+        return false;
+    const QImage drawn = PsdVectorMask::rasterise(*vector, m_pageSize, rect);
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    if (drawn.isNull() || drawn.size() != grey.size())
+        return false;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *a = drawn.constScanLine(y);
+        const uchar *b = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (qAbs(a[x] - b[x]) > kOutlineTolerance)
+                return false;
+    }
+    vector->flags = item->enabled ? vector->flags & ~PSDVectorMask::kDisabled : vector->flags | PSDVectorMask::kDisabled;
+    record->vectorMask = vector;
+    record->hasVectorMask = true;
+    const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
+    if (flags) {
+        record->maskHasParameters = true;
+        record->maskParameterFlags = quint8(((flags & CMaskItem::kHasDensity) ? PsdFormat::kMaskParamVectorDensity : 0)
+                                            | ((flags & CMaskItem::kHasFeather) ? PsdFormat::kMaskParamVectorFeather : 0));
+        record->vectorMaskDensity = CMaskItem::densityOf(item->param1) / double(CMaskItem::kFullDensity);
+        record->vectorMaskFeather = CMaskItem::featherOf(item->param1, item->param2);
+    }
+    return true;
 }

@@ -1,0 +1,216 @@
+#include "PsdVectorMask.h"
+
+#include "PsdBytes.h"
+#include "PsdStream.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVector>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 kVectorMaskVersion = 3;
+constexpr int kPathRecordBytes = 26;
+// Path coordinates are 8.24 fixed point, as parts of the page's height and width.
+constexpr double kPathUnit = 16777216.0;
+
+enum PathSelector {
+    PathClosedLength = 0,
+    PathClosedKnotLinked = 1,
+    PathClosedKnotUnlinked = 2,
+    PathOpenLength = 3,
+    PathOpenKnotLinked = 4,
+    PathOpenKnotUnlinked = 5,
+    PathInitialFill = 8,
+};
+
+// How a shape meets what the shapes before it drew.
+enum PathOperation { PathExclude = 0, PathCombine = 1, PathSubtract = 2, PathIntersect = 3 };
+
+struct PathKnot {
+    QPointF before;
+    QPointF anchor;
+    QPointF after;
+};
+
+struct PathShape {
+    QPainterPath path;
+    int operation = PathCombine;
+};
+
+QPointF pathPointAt(const uchar *p, const QSize &page)
+{
+    const double y = qint32(qFromBigEndian<quint32>(p)) / kPathUnit;
+    const double x = qint32(qFromBigEndian<quint32>(p + 4)) / kPathUnit;
+    return QPointF(x * page.width(), y * page.height());
+}
+
+void addPathKnots(QPainterPath &path, const QVector<PathKnot> &knots, bool closed)
+{
+    if (knots.isEmpty())
+        return;
+    path.moveTo(knots.first().anchor);
+    for (int i = 1; i < knots.size(); ++i)
+        path.cubicTo(knots[i - 1].after, knots[i].before, knots[i].anchor);
+    if (closed)
+        path.cubicTo(knots.last().after, knots.first().before, knots.first().anchor);
+    path.closeSubpath();
+}
+
+// The shapes in drawing order; a sub-path without an operation of its own belongs to the
+// shape before it.
+QVector<PathShape> pathShapesOf(const QByteArray &records, const QSize &page, bool &startFilled)
+{
+    QVector<PathShape> shapes;
+    QVector<PathKnot> knots;
+    int knotsLeft = 0;
+    bool closed = true;
+    const auto finish = [&] {
+        if (!shapes.isEmpty())
+            addPathKnots(shapes.last().path, knots, closed);
+        knots.clear();
+    };
+    const auto *bytes = reinterpret_cast<const uchar *>(records.constData());
+    for (int at = 0; at + kPathRecordBytes <= records.size(); at += kPathRecordBytes) {
+        const uchar *r = bytes + at;
+        switch (qFromBigEndian<quint16>(r)) {
+        case PathClosedLength:
+        case PathOpenLength: {
+            finish();
+            closed = qFromBigEndian<quint16>(r) == PathClosedLength;
+            knotsLeft = qFromBigEndian<quint16>(r + 2);
+            const int operation = qint16(qFromBigEndian<quint16>(r + 4));
+            const bool ownOperation = operation >= PathExclude && operation <= PathIntersect;
+            if (ownOperation || shapes.isEmpty()) {
+                shapes.append(PathShape{QPainterPath(), ownOperation ? operation : int(PathCombine)});
+                shapes.last().path.setFillRule(Qt::OddEvenFill);
+            }
+            break;
+        }
+        case PathClosedKnotLinked:
+        case PathClosedKnotUnlinked:
+        case PathOpenKnotLinked:
+        case PathOpenKnotUnlinked:
+            if (knotsLeft > 0) {
+                knots.append(PathKnot{pathPointAt(r + 2, page), pathPointAt(r + 10, page), pathPointAt(r + 18, page)});
+                if (--knotsLeft == 0)
+                    finish();
+            }
+            break;
+        case PathInitialFill:
+            startFilled = qFromBigEndian<quint16>(r + 2) != 0;
+            break;
+        default:
+            break;
+        }
+    }
+    finish();
+    return shapes;
+}
+
+// Shapes drawn together, the way they meet what lies below.
+struct PathPass {
+    QVector<QPainterPath> paths;
+    int operation = PathCombine;
+};
+
+// A damaged file may hold thousands of shapes that each need a pass of their own.
+constexpr int kMaxPathPasses = 256;
+
+int coverageAfter(int was, int shape, int operation)
+{
+    switch (operation) {
+    case PathExclude:
+        return was + shape - 2 * was * shape / 255;
+    case PathSubtract:
+        return was * (255 - shape) / 255;
+    case PathIntersect:
+        return was * shape / 255;
+    default:
+        return was + shape - was * shape / 255;
+    }
+}
+
+} // namespace
+
+namespace PsdVectorMask {
+
+bool read(PsdStream &s, PSDVectorMask &mask)
+{
+    const quint32 version = s.u32();
+    mask.flags = s.u32();
+    if (!s.ok())
+        return false;
+    if (version != kVectorMaskVersion)
+        return s.fail(QStringLiteral("vector mask version %1").arg(version));
+    const qint64 count = s.left() / kPathRecordBytes;
+    mask.records = s.bytes(count * kPathRecordBytes);
+    return s.ok();
+}
+
+QByteArray write(const PSDVectorMask &mask)
+{
+    QByteArray out;
+    PsdBytes::put32(out, kVectorMaskVersion);
+    PsdBytes::put32(out, mask.flags);
+    return out + mask.records.left(mask.records.size() / kPathRecordBytes * kPathRecordBytes);
+}
+
+QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &area)
+{
+    if (area.isEmpty() || pageSize.isEmpty())
+        return QImage();
+    QImage coverage(area.size(), QImage::Format_Grayscale8);
+    if (coverage.isNull())
+        return QImage();
+    bool startFilled = false;
+    const QVector<PathShape> shapes = pathShapesOf(mask.records, pageSize, startFilled);
+    coverage.fill(startFilled ? 255 : 0);
+    // Shapes in a row that combine (or subtract) do so as their union: one pass for them all.
+    QVector<PathPass> passes;
+    for (const PathShape &shape : shapes) {
+        if (!passes.isEmpty() && passes.last().operation == shape.operation
+            && (shape.operation == PathCombine || shape.operation == PathSubtract))
+            passes.last().paths << shape.path;
+        else if (passes.size() < kMaxPathPasses)
+            passes.append(PathPass{{shape.path}, shape.operation});
+    }
+    for (const PathPass &pass : qAsConst(passes)) {
+        QRectF reach;
+        for (const QPainterPath &path : pass.paths)
+            reach |= path.boundingRect();
+        const QRect box = reach.toAlignedRect().intersected(area);
+        const bool intersect = pass.operation == PathIntersect;
+        QImage drawn;
+        if (!box.isEmpty()) {
+            drawn = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+            if (drawn.isNull())
+                continue;
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-box.topLeft());
+            for (const QPainterPath &path : pass.paths)
+                painter.fillPath(path, Qt::white);
+        }
+        // Outside the shapes' box only an intersection changes anything: it hides all there.
+        for (int y = 0; y < area.height(); ++y) {
+            uchar *out = coverage.scanLine(y);
+            const int row = y + area.top() - box.top();
+            const auto *in = !box.isEmpty() && row >= 0 && row < box.height()
+                                 ? reinterpret_cast<const QRgb *>(drawn.constScanLine(row)) : nullptr;
+            for (int x = 0; x < area.width(); ++x) {
+                const int column = x + area.left() - box.left();
+                const int shape = in && column >= 0 && column < box.width() ? qAlpha(in[column]) : 0;
+                if (shape || intersect)
+                    out[x] = uchar(coverageAfter(out[x], shape, pass.operation));
+            }
+        }
+    }
+    if (mask.inverted())
+        coverage.invertPixels();
+    return coverage;
+}
+
+} // namespace PsdVectorMask

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class PsdStream;
+
+// A layer's outline: the path records of its vector-mask block, kept as read so that a
+// write gives the same path back.
+struct PSDVectorMask {
+    static constexpr quint32 kInverted = 0x01;
+    static constexpr quint32 kUnlinked = 0x02;
+    static constexpr quint32 kDisabled = 0x04;
+
+    quint32 flags = 0;
+    // 26 bytes each.
+    QByteArray records;
+
+    bool inverted() const { return flags & kInverted; }
+    bool disabled() const { return flags & kDisabled; }
+    bool operator==(const PSDVectorMask &o) const { return flags == o.flags && records == o.records; }
+};
+
+namespace PsdVectorMask {
+
+// The block's bytes (version, flags, records); false when they are not a vector mask.
+bool read(PsdStream &s, PSDVectorMask &mask);
+QByteArray write(const PSDVectorMask &mask);
+
+// How much of each pixel of `area` (page pixels) the outline covers, 0..255 and smoothed
+// at its edges, on a page of pageSize: sub-paths combined, subtracted, intersected or
+// excluded as the records say, inverted when the mask is. Grayscale8 of area's size; null
+// for an empty area.
+QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &area);
+
+} // namespace PsdVectorMask
