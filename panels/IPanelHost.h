@@ -82,6 +82,7 @@ public:
     virtual void insertPage(int) {}
     virtual void deletePage(int) {}
     virtual void movePage(int, int) {}
+    virtual void copyPage(int) {}
     virtual void movePages(const QList<int> &, int) {}
     virtual void previousPage() {}
     virtual void nextPage() {}

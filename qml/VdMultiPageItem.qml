@@ -157,11 +157,8 @@ Rectangle {
             multiPageController.movePage(rowIndex, rowIndex - 1)
         else if (name === "Down")
             multiPageController.movePage(rowIndex, rowIndex + 1)
-        else if (name === "Copy") {
+        else if (name === "Copy")
             multiPageController.copyPage(rowIndex)
-            // The copy follows its page; the list goes on to it.
-            pageClicked(rowIndex + 1)
-        }
         else if (name === "Play")
             multiPageController.playPage(rowIndex)
         else if (name === "Delete")

@@ -20,6 +20,14 @@ Rectangle {
     function refreshCurrent() {
         var row = multiPageSelectedModel ? multiPageSelectedModel.get(0) : ({})
         currentPage = row.page_no !== undefined ? row.page_no : -1
+        // The rows may be rebuilt in the same turn: bring the page in view into the list after.
+        Qt.callLater(root.showCurrent)
+    }
+
+    // The list follows the page in view, however it was reached.
+    function showCurrent() {
+        if (currentPage >= 0 && currentPage < list.count && dragFrom < 0)
+            list.positionViewAtIndex(currentPage, ListView.Contain)
     }
 
     // The insertion place (0..count) of a drop at a scene point.

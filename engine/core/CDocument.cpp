@@ -16,11 +16,14 @@
 #include "GuideManager.h"
 #include "IFramework.h"
 #include "commands/CPageCmd.h"
+#include "commands/CPageOrderCmd.h"
 
 #include <QDataStream>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,14 +172,63 @@ bool CDocument::movePage(int from, int to)
         return false;
     if (from == to)
         return true;
-    CVdPage *current = m_pages[size_t(m_current)].get();
-    std::unique_ptr<CVdPage> page = std::move(m_pages[size_t(from)]);
-    m_pages.erase(m_pages.begin() + from);
-    m_pages.insert(m_pages.begin() + to, std::move(page));
+    QVector<int> order;
     for (int i = 0; i < getPageCount(); ++i)
-        if (m_pages[size_t(i)].get() == current)
-            m_current = i;
+        if (i != from)
+            order.append(i);
+    order.insert(to, from);
+    m_undo->push(new CPageOrderCmd(this, order));
+    return true;
+}
+
+bool CDocument::movePages(const QList<int> &pages, int slot)
+{
+    CEngineCallLog::record(kDocumentIface, "movePages", pages, slot);
+    const int count = getPageCount();
+    if (pages.isEmpty() || slot < 0 || slot > count)
+        return false;
+    QList<int> moved = pages;
+    std::sort(moved.begin(), moved.end());
+    if (std::adjacent_find(moved.begin(), moved.end()) != moved.end() || moved.first() < 0 || moved.last() >= count)
+        return false;
+    // The slot counts the pages as they stand; those taken out before it no longer do.
+    int at = slot;
+    for (int index : qAsConst(moved))
+        if (index < slot)
+            --at;
+    QVector<int> order;
+    for (int i = 0; i < count; ++i)
+        if (!moved.contains(i))
+            order.append(i);
+    for (int i = 0; i < moved.size(); ++i)
+        order.insert(at + i, moved.at(i));
+    bool same = true;
+    for (int i = 0; i < count && same; ++i)
+        same = order.at(i) == i;
+    if (!same)
+        m_undo->push(new CPageOrderCmd(this, order));
+    return true;
+}
+
+bool CDocument::reorderPages(const QVector<int> &order)
+{
+    const int count = getPageCount();
+    if (order.size() != count)
+        return false;
+    QVector<bool> seen(count, false);
+    for (int index : order) {
+        if (index < 0 || index >= count || seen.at(index))
+            return false;
+        seen[index] = true;
+    }
+    std::vector<std::unique_ptr<CVdPage>> pages(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        pages[size_t(i)] = std::move(m_pages[size_t(order.at(i))]);
+    m_pages = std::move(pages);
+    // The page on show stays on show, wherever it now stands.
+    m_current = int(order.indexOf(m_current));
     CNotifyDispatcher::pageListChanged();
+    CNotifyDispatcher::pageSwitched();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVariantMap>
+#include <QVector>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,12 @@ public:
     bool insertPage(int index, IVdPage *page) override;
     IVdPage *copyPage(IVdPage *page) override;
     bool removePage(int index, bool withUndo);
+    // Each is one undo step. movePage: the page ends at index to. movePages: the pages go
+    // together, in their order, to the insertion place slot (0..count) of the list as it stands.
     bool movePage(int from, int to);
+    bool movePages(const QList<int> &pages, int slot);
+    // order[i] is the index of the page that goes to i; without an undo step.
+    bool reorderPages(const QVector<int> &order);
     // Page ownership moves for the page commands; both report the change.
     std::unique_ptr<CVdPage> detachPage(int index);
     void attachPage(int index, std::unique_ptr<CVdPage> page);

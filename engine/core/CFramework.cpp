@@ -494,21 +494,7 @@ bool CFramework::movePage(int from, int to, int)
 bool CFramework::movePages(const QList<int> &from, int target, int)
 {
     CEngineCallLog::record(kFrameworkIface, "movePages", from, target);
-    if (!m_current || from.isEmpty())
-        return false;
-    QList<IVdPage *> pages;
-    for (int index : from) {
-        IVdPage *page = m_current->getPage(index);
-        if (!page || pages.contains(page))
-            return false;
-        pages.append(page);
-    }
-    target = qBound(0, target, m_current->getPageCount() - 1);
-    for (int i = 0; i < pages.size(); ++i) {
-        const int now = m_current->getPages().indexOf(pages.at(i));
-        m_current->movePage(now, qMin(target + i, m_current->getPageCount() - 1));
-    }
-    return true;
+    return m_current && m_current->movePages(from, target);
 }
 
 // Undo

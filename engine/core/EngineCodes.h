@@ -108,6 +108,7 @@ namespace UndoId {
 enum Code : int {
     None = -1,        // a command without a code of its own
     AddRemove = 1004, // objects or pages added or deleted
+    PageOrder = 1005, // pages put in another order
     PageBackground = 1011,
     Grouping = 1016,   // group, ungroup, merge
     Restacking = 1017, // z-order or group membership

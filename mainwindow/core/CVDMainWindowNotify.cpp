@@ -98,11 +98,16 @@ void CVDMainWindow::onPageSwitched()
         setCurrentPageIndex(document->getCurrentPageIndex());
         d->m_pageSwitchReporting = false;
     }
+    syncPageList(false);
     updateSceneZoom();
 }
 
 void CVDMainWindow::onPageListChanged()
 {
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    // Rows of a document still opening come once it has its view.
+    if (document && d->m_graphicsView && d->m_graphicsView->getDocument() == document)
+        syncPageList(true);
     onPageSwitched();
 }
 

@@ -217,6 +217,11 @@ void MainWindowPanelHost::movePage(int nIndexFrom, int nIndexTo)
     m_window->movePage(nIndexFrom, nIndexTo);
 }
 
+void MainWindowPanelHost::copyPage(int nIndex)
+{
+    m_window->copyPage(nIndex);
+}
+
 void MainWindowPanelHost::movePages(const QList<int> &listIndex, int nTargetIndex)
 {
     m_window->movePages(listIndex, nTargetIndex);

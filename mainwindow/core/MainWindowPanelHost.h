@@ -58,6 +58,7 @@ public:
     void insertPage(int) override;
     void deletePage(int) override;
     void movePage(int, int) override;
+    void copyPage(int) override;
     void movePages(const QList<int> &, int) override;
     void previousPage() override;
     void nextPage() override;

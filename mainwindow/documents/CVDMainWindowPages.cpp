@@ -132,7 +132,26 @@ void CVDMainWindow::insertPage(int nIndex)
     const int index = (nIndex >= 0 && nIndex <= count) ? nIndex : document->getCurrentPageIndex() + 1;
     document->insertPage(index, newPage);
     // The engine makes the new page current; it takes the size of the page it joins.
-    const QSizeF size = current->getPageSize();
+    showInsertedPage(current->getPageSize());
+}
+
+void CVDMainWindow::copyPage(int nIndex)
+{
+    IDocument *document = getCurrentDocument();
+    IVdPage *source = document ? document->getPage(nIndex) : nullptr;
+    IVdPage *copy = source ? document->copyPage(source) : nullptr;
+    if (!copy)
+        return;
+    // The engine makes the copy current.
+    document->insertPage(nIndex + 1, copy);
+    showInsertedPage(source->getPageSize());
+}
+
+void CVDMainWindow::showInsertedPage(const QSizeF &size)
+{
+    IDocument *document = getCurrentDocument();
+    if (!document)
+        return;
     updateSceneSize(int(size.width()), int(size.height()), false);
     showPageInView(document->getCurrentPage());
     doSelectObject();
@@ -168,6 +187,19 @@ void CVDMainWindow::movePages(const QList<int> &listIndex, int nTargetIndex)
 {
     if (d->m_framework)
         d->m_framework->movePages(listIndex, nTargetIndex, 0);
+}
+
+void CVDMainWindow::syncPageList(bool rebuild)
+{
+    CMultiPageController *pages = multiPageController();
+    IDocument *document = getCurrentDocument();
+    if (!pages || !document)
+        return;
+    if (rebuild) {
+        initPageRatioList();
+        return;
+    }
+    pages->markSelectedPage(document->getCurrentPageIndex());
 }
 
 void CVDMainWindow::gotoPage(int nIndex)
@@ -475,6 +507,7 @@ void CVDMainWindow::initPageRatioList()
         // A page without height has no ratio.
         pages->addPage(i, size.height() > 0 ? double(size.width()) / size.height() : 0.0);
     }
+    pages->markSelectedPage(document->getCurrentPageIndex());
     emit notifySwitchDocUpPageSelect();
 }
 

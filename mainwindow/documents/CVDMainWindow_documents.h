@@ -82,6 +82,9 @@ public:
     // Shows the document's current page in the view after a step, with its lists and size.
     void showCurrentPageInView();
     void showPageInView(IVdPage *page);
+    // After a page was inserted (the engine made it current): the view, the lists and the
+    // canvas size follow it.
+    void showInsertedPage(const QSizeF &size);
     CVDRootObject *getCurrentPageBackgroundObj();
     // Handed to the document loaders; runs on their threads and only emits.
     static bool loaderProgressCallback(void *window, int percent);
@@ -276,6 +279,10 @@ public:
     // the page list's tests).
     virtual void movePage(int nIndexFrom, int nIndexTo);
     virtual void deletePage(int nIndex);
+    // A copy of the page goes right after it and is shown.
+    virtual void copyPage(int nIndex);
+    // The page list shows the document's pages as they stand and marks the page in view.
+    void syncPageList(bool rebuild);
     // Documents family, called by the page commands.
     void adjustImageSizeImpl(double widthFrom, double heightFrom, int widthTo, int heightTo, int valueA, int valueB) override;
     void adjustCanvasPosAndSizeImpl(int dx, int dy, double valueA, double valueB, int width, int height) override;

@@ -2,9 +2,6 @@
 
 #include "CObjectListModel.h"
 #include "CVDPresentationWindow.h"
-#include "Framework.h"
-#include "IDocument.h"
-#include "IFramework.h"
 #include "IPanelHost.h"
 
 #include <QTimer>
@@ -32,9 +29,8 @@ void CMultiPageController::movePage(int from, int to)
     const int count = m_pageModel->length();
     if (from == to || from < 0 || from >= count || to < 0 || to >= count)
         return;
-    m_pageModel->move(from, to, 1);
     if (IPanelHost *window = m_host)
-        window->movePage(from, from < to ? to + 1 : to);
+        window->movePage(from, to);
 }
 
 void CMultiPageController::deletePage(int index)
@@ -47,13 +43,10 @@ void CMultiPageController::deletePage(int index)
 
 void CMultiPageController::copyPage(int index)
 {
-    IFramework *framework = GetFramework();
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    IVdPage *page = document ? document->getPage(index) : nullptr;
-    if (!page)
+    if (index < 0 || index >= m_pageModel->length())
         return;
-    if (IVdPage *copy = document->copyPage(page))
-        document->insertPage(index, copy);
+    if (IPanelHost *window = m_host)
+        window->copyPage(index);
 }
 
 void CMultiPageController::playPage(int index)

@@ -6,8 +6,9 @@ class CObjectListModel;
 class IPanelHost;
 
 // The page list of the current document for QML: one row {page_no, aspect_ratio} per
-// page, and a copy of the current page's row. The main window fills the rows; page
-// changes from the list go to the main window or the core library.
+// page, and a copy of the current page's row. The main window fills the rows from the
+// document; page changes from the list go to the main window, and the rows follow the
+// document once it has changed.
 class CMultiPageController : public QObject
 {
     Q_OBJECT
@@ -24,10 +25,11 @@ public:
 
     Q_INVOKABLE CObjectListModel *getMultiPageModel() const { return m_pageModel; }
     Q_INVOKABLE CObjectListModel *getMultiPageSelectedModel() const { return m_selectedModel; }
-    // The row lands at index to; the window's page move counts to + 1 towards the end.
+    // The page ends at index to.
     Q_INVOKABLE void movePage(int from, int to);
     // The last page is never deleted.
     Q_INVOKABLE void deletePage(int index);
+    // The copy goes right after its page.
     Q_INVOKABLE void copyPage(int index);
     Q_INVOKABLE void playPage(int index);
 

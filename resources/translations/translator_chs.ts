@@ -612,6 +612,18 @@
         <translation>插入页面</translation>
     </message>
     <message>
+        <source>IDS_PAGE_MOVE</source>
+        <translation>移动页面</translation>
+    </message>
+    <message>
+        <source>IDS_UNDO_ADD_ADJUSTMENT_LAYER</source>
+        <translation>添加调整图层</translation>
+    </message>
+    <message>
+        <source>IDS_UNDO_CHANGE_LAYER</source>
+        <translation>修改%1</translation>
+    </message>
+    <message>
         <source>IDS_PAINTER_STROKE</source>
         <translation>画笔绘制</translation>
     </message>

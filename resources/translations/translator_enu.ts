@@ -1620,6 +1620,18 @@
         <translation>Insert page</translation>
     </message>
     <message>
+        <source>IDS_PAGE_MOVE</source>
+        <translation>Move page</translation>
+    </message>
+    <message>
+        <source>IDS_UNDO_ADD_ADJUSTMENT_LAYER</source>
+        <translation>Add adjustment layer</translation>
+    </message>
+    <message>
+        <source>IDS_UNDO_CHANGE_LAYER</source>
+        <translation>Change %1</translation>
+    </message>
+    <message>
         <source>IDS_PAINTER_STROKE</source>
         <translation>Brush stroke</translation>
     </message>

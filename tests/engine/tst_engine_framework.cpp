@@ -166,8 +166,8 @@ private slots:
         for (const QString &event : qAsConst(notify.events))
             if (event.startsWith(QLatin1String("page ")) || event.startsWith(QLatin1String("document ")))
                 shown.append(event);
-        QCOMPARE(shown, (QStringList{"page list changed", "page switched", "page list changed", "document resized",
-                                     QStringLiteral("document changed %1").arg(DocumentChange::PageShown)}));
+        QCOMPARE(shown, (QStringList{"page list changed", "page switched", "page list changed", "page switched",
+                                     "document resized", QStringLiteral("document changed %1").arg(DocumentChange::PageShown)}));
         fw->registerNotify(nullptr);
     }
 

@@ -248,18 +248,106 @@ private slots:
         QCOMPARE(view()->getPage(), document->getPage(0));
     }
 
-    void pageListMovesAndDeletes()
+    // Every page-list operation leaves the list showing the document as it is: each row's
+    // thumbnail is the document's page at that place, the marked row is the page in view;
+    // an edit is one undo step that marks the document changed, and its undo gives both back.
+    void pageListOperationsKeepListAndDocumentAgreed_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("order"); // the document's pages afterwards; + a new page
+        QTest::addColumn<int>("inView");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("down") << "down 0" << "BAC" << 1 << true;
+        QTest::newRow("up") << "up 2" << "ACB" << 0 << true;
+        QTest::newRow("drag to the end") << "move 0 2" << "BCA" << 2 << true;
+        QTest::newRow("drag to the start") << "move 2 0" << "CAB" << 1 << true;
+        QTest::newRow("page bar drop below the last") << "drop 0 3" << "BCA" << 2 << true;
+        QTest::newRow("page bar drop of two, given backwards") << "drop2 0 2" << "CAB" << 1 << true;
+        QTest::newRow("insert") << "insert" << "A+BC" << 1 << true;
+        QTest::newRow("copy") << "copy 1" << "AB+C" << 2 << true;
+        QTest::newRow("delete") << "delete 1" << "AC" << 0 << true;
+        QTest::newRow("delete the page in view") << "delete 0" << "BC" << 0 << true;
+        QTest::newRow("select") << "select 2" << "ABC" << 2 << false;
+        QTest::newRow("down on the last") << "down 2" << "ABC" << 0 << false;
+    }
+
+    void pageListOperationsKeepListAndDocumentAgreed()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, order);
+        QFETCH(int, inView);
+        QFETCH(bool, edit);
+        IDocument *document = newCanvas();
+        window()->insertPage(-1);
+        window()->insertPage(-1);
+        window()->gotoPage(0);
+        QHash<IVdPage *, QChar> names;
+        for (int i = 0; i < 3; ++i)
+            names.insert(document->getPage(i), QChar('A' + i));
+        const auto documentOrder = [&] {
+            QString text;
+            for (IVdPage *p : document->getPages())
+                text += names.value(p, QLatin1Char('+'));
+            return text;
+        };
+        CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
+        const auto listOrder = [&] {
+            QString text;
+            for (int row = 0; row < pageList()->length(); ++row) {
+                IVdPage *shown = document->getPage(pageList()->get(row, "page_no").toInt());
+                text += shown ? names.value(shown, QLatin1Char('+')) : QLatin1Char('?');
+            }
+            return text;
+        };
+        const auto markedPage = [&] { return pages->getMultiPageSelectedModel()->get(0, "page_no").toInt(); };
+        document->setModified(false);
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+
+        const QStringList words = operation.split(' ');
+        const int a = words.value(1).toInt();
+        const int b = words.value(2).toInt();
+        if (words[0] == "down")
+            pages->movePage(a, a + 1);
+        else if (words[0] == "up")
+            pages->movePage(a, a - 1);
+        else if (words[0] == "move")
+            pages->movePage(a, b);
+        else if (words[0] == "drop")
+            window()->movePages({a}, b);
+        else if (words[0] == "drop2")
+            window()->movePages({a + 1, a}, b + 1);
+        else if (words[0] == "insert")
+            window()->insertPage(-1);
+        else if (words[0] == "copy")
+            pages->copyPage(a);
+        else if (words[0] == "delete")
+            pages->deletePage(a);
+        else if (words[0] == "select")
+            window()->gotoPage(a);
+
+        QCOMPARE(documentOrder(), order);
+        QCOMPARE(listOrder(), order);
+        QCOMPARE(document->getCurrentPageIndex(), inView);
+        QCOMPARE(markedPage(), inView);
+        QCOMPARE(view()->getPage(), document->getCurrentPage());
+        QCOMPARE(document->isModified(), edit);
+        QCOMPARE(undo->count(), steps + (edit ? 1 : 0));
+        if (!edit)
+            return;
+        undo->undo();
+        QCOMPARE(documentOrder(), QStringLiteral("ABC"));
+        QCOMPARE(listOrder(), QStringLiteral("ABC"));
+        QCOMPARE(markedPage(), document->getCurrentPageIndex());
+    }
+
+    void pageListDeletesAndKeepsTheLastPage()
     {
         IDocument *document = newCanvas();
         for (int i = 0; i < 4; ++i)
             window()->insertPage(-1);
         QCOMPARE(document->getPageCount(), 5);
         CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
-        CEngineCallLog::clear();
-        pages->movePage(0, 2);
-        QVERIFY(logged("IFramework.movePage(0, 3)"));
-        pages->movePage(4, 2);
-        QVERIFY(logged("IFramework.movePage(4, 2)"));
 
         // Deleting the shown page shows the page that is current now.
         QSignalSpy count(window(), &CVDMainWindow::playRangeMaxChanged);

@@ -411,7 +411,7 @@ private slots:
         click("multiPageDown_0");
         QVERIFY2(m_window.calls.isEmpty(), qPrintable(m_window.calls.join(',')));
         click("multiPageCopy_0");
-        QCOMPARE(m_window.calls, (QStringList{"copyPage 0", "gotoPage 1"}));
+        QCOMPARE(m_window.calls, QStringList{"copyPage 0"});
     }
 };
 

@@ -44,6 +44,7 @@ public:
 
     void movePage(int from, int to) override { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
     void deletePage(int index) override { calls << QStringLiteral("deletePage %1").arg(index); }
+    void copyPage(int index) override { calls << QStringLiteral("copyPage %1").arg(index); }
     int anyImageLoads = 0;
     QImage requestAnyImage(const QString &source) override
     {
@@ -167,32 +168,30 @@ private slots:
         QCOMPARE(pages()->getMultiPageModel()->get(0, "aspect_ratio").toDouble(), 2.0);
     }
 
+    // The list asks the window for the final place and keeps its rows: they follow the
+    // document once it has changed.
     void movingPages_data()
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("call");
-        QTest::newRow("towards the end") << 0 << 2 << "1 2 0 3 4" << "movePage 0 3";
-        QTest::newRow("towards the start") << 4 << 2 << "0 1 4 2 3" << "movePage 4 2";
-        QTest::newRow("one down") << 1 << 3 << "0 2 3 1 4" << "movePage 1 4";
-        QTest::newRow("one up") << 3 << 1 << "0 3 1 2 4" << "movePage 3 1";
-        QTest::newRow("onto itself") << 2 << 2 << "0 1 2 3 4" << "";
-        QTest::newRow("past the end") << 1 << 5 << "0 1 2 3 4" << "";
-        QTest::newRow("negative") << -1 << 2 << "0 1 2 3 4" << "";
+        QTest::newRow("towards the end") << 0 << 2 << "movePage 0 2";
+        QTest::newRow("towards the start") << 4 << 2 << "movePage 4 2";
+        QTest::newRow("one down") << 1 << 2 << "movePage 1 2";
+        QTest::newRow("to the last") << 1 << 4 << "movePage 1 4";
+        QTest::newRow("onto itself") << 2 << 2 << "";
+        QTest::newRow("past the end") << 1 << 5 << "";
+        QTest::newRow("negative") << -1 << 2 << "";
     }
 
     void movingPages()
     {
         QFETCH(int, from);
         QFETCH(int, to);
-        QFETCH(QString, order);
         QFETCH(QString, call);
         fillPages(5);
-        QAbstractItemModelTester tester(pages()->getMultiPageModel(),
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         pages()->movePage(from, to);
-        QCOMPARE(pageOrder(), order);
+        QCOMPARE(pageOrder(), QStringLiteral("0 1 2 3 4"));
         QCOMPARE(m_window->calls, call.isEmpty() ? QStringList() : QStringList{call});
     }
 
@@ -237,13 +236,11 @@ private slots:
 
     void copyingAPage()
     {
-        IDocument *document = GetFramework()->createDocument(1, QString(), true);
-        const int before = document->getPageCount();
-        pages()->copyPage(before); // no such page
-        QCOMPARE(document->getPageCount(), before);
-        pages()->copyPage(0);
-        QCOMPARE(document->getPageCount(), before + 1);
-        GetFramework()->closeDocument(document);
+        fillPages(2);
+        pages()->copyPage(2); // no such page
+        pages()->copyPage(-1);
+        pages()->copyPage(1);
+        QCOMPARE(m_window->calls, QStringList{"copyPage 1"});
     }
 
     void expandingAGroupRow()

@@ -72,11 +72,12 @@ private slots:
 
         pages.movePage(0, 2);
         pages.deletePage(1);
-        // Out of range: nothing moves and nothing is asked.
+        // Out of range: nothing is asked.
         pages.movePage(0, 3);
         pages.deletePage(-1);
-        QCOMPARE(pageOrder(pages), QStringLiteral("1 2 0"));
-        const QStringList asked = withHost ? QStringList{"movePage 0 3", "deletePage 1"} : QStringList();
+        // The rows follow the document, which the host changes.
+        QCOMPARE(pageOrder(pages), QStringLiteral("0 1 2"));
+        const QStringList asked = withHost ? QStringList{"movePage 0 2", "deletePage 1"} : QStringList();
         QCOMPARE(host.calls, asked);
 
         // The last page stays.
