@@ -357,8 +357,13 @@ QVariant CBaseObject::getOtherParams(const QString &key) const { return m_otherP
 void CBaseObject::setOtherParams(const QVariantMap &params, bool)
 {
     const bool wasClipped = CClipMask::isClipped(this);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        m_otherParams.insert(it.key(), it.value());
+    // An invalid value takes its key away: undo puts back a parameter's absence.
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (it.value().isValid())
+            m_otherParams.insert(it.key(), it.value());
+        else
+            m_otherParams.remove(it.key());
+    }
     CRenderGeneration::bump();
     syncLayerStyle(params);
     CStyledLayer::refreshView(this);

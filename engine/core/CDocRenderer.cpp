@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CClipMask.h"
+#include "CEffectLayerObject.h"
 #include "CLayerMask.h"
 #include "CPageBgProp.h"
 #include "CStyledLayer.h"
@@ -10,6 +11,7 @@
 #include "IVdPage.h"
 #include "LargeImage.h"
 #include "QImageEx.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
 
 #include <QGraphicsItem>
@@ -234,7 +236,7 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
-    if (!(obj->isGroup() && !passesThrough(obj)) && !blend.needsKernel() && !masked && !faded)
+    if (!(obj->isGroup() && !passesThrough(obj)) && !CDocRenderer::mixesByMode(obj) && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
@@ -399,6 +401,21 @@ QImage CDocRenderer::groupLayer(CVDRootObject *group, const QTransform &sceneToL
 }
 
 bool CDocRenderer::passesThrough(const CVDRootObject *group) { return group && group->isGroup() && ::passesThrough(group); }
+
+bool CDocRenderer::mixesByMode(CVDRootObject *obj)
+{
+    if (!obj || obj->isGroup())
+        return false;
+    const Fx::LayerBlend blend = Fx::layerBlendByName(obj->blendName());
+    if (blend.needsKernel())
+        return true;
+    if (blend.mode == QPainter::CompositionMode_SourceOver)
+        return false;
+    // An adjustment changes the pixels below where they lie; a fill is a layer of its own.
+    if (const auto *layer = dynamic_cast<const CEffectLayerObject *>(obj))
+        return !CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
+    return true;
+}
 
 bool CDocRenderer::fadesAsPassThrough(CVDRootObject *obj)
 {

@@ -30,7 +30,7 @@ CObjectViewEffect::CObjectViewEffect(CBaseObject *obj) : m_obj(obj) {}
 
 bool CObjectViewEffect::composited(CBaseObject *obj)
 {
-    return CLayerMask::needsCompositing(obj) || ownGroup(obj) || Fx::layerBlendByName(obj->blendName()).needsKernel()
+    return CLayerMask::needsCompositing(obj) || ownGroup(obj) || CDocRenderer::mixesByMode(obj)
         || CClipMask::isClipped(obj) || !CClipMask::clippedAbove(obj).isEmpty();
 }
 

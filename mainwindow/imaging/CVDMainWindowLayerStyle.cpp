@@ -37,6 +37,16 @@ QVariantMap withStyleKeys(QVariantMap params)
     return params;
 }
 
+// The state to put back over a change: a key the change sets that the state lacks is taken
+// away again, so a layer that had no blend mode has none after an undo or a cancel.
+QVariantMap restoring(QVariantMap state, const QVariantMap &changed)
+{
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        if (!state.contains(it.key()))
+            state.insert(it.key(), QVariant());
+    return state;
+}
+
 } // namespace
 
 void CVDMainWindow::showPsdLayerStyle(const QString &newIndex)
@@ -55,13 +65,14 @@ void CVDMainWindow::saveOrgLayerEffectsParams()
     qDebug().noquote() << "saveOrgLayerEffectsParams:" << d->m_layerStyle.snapshot;
 }
 
-void CVDMainWindow::resetImageObjectState()
+void CVDMainWindow::resetImageObjectState(const QVariantMap &previewed)
 {
     CVDRootObject *obj = getSelectedObject();
     // The snapshot of another object is nothing to give back to this one.
-    if (!obj || !obj->isVisible() || !d->m_layerStyle.belongsTo(idOf(obj), qobjectOf(obj)))
+    if (!obj || !obj->isVisible() || !d->m_layerStyle.belongsTo(idOf(obj), qobjectOf(obj))
+        || d->m_layerStyle.snapshot.isEmpty())
         return;
-    obj->setOtherParams(d->m_layerStyle.snapshot, true);
+    obj->setOtherParams(restoring(d->m_layerStyle.snapshot, previewed), true);
 }
 
 void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString &action)
@@ -72,21 +83,25 @@ void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString
     LayerStyleSession &pass = d->m_layerStyle;
     pass.follow(idOf(obj), qobjectOf(obj));
     if (!pass.baseTaken) {
-        pass.base = withStyleKeys(obj->getOtherParams());
+        pass.base = obj->getOtherParams();
         pass.baseTaken = true;
     }
-    QVariantMap merged = pass.base;
+    QVariantMap merged = withStyleKeys(pass.base);
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
         merged.insert(it.key(), it.value());
 
     if (action == QLatin1String("cancel")) {
         pass.previewPending = false;
         pass.baseTaken = false;
-        resetImageObjectState();
+        resetImageObjectState(merged);
     } else if (action == QLatin1String("confirm")) {
         pass.previewPending = false;
         pass.baseTaken = false;
-        CUndoRedo::GetInstance()->push(new COtherParamCommand(obj, merged, pass.base));
+        // Undo puts back the parameters from before the pass and takes away every key the
+        // change brought, also those the style's text spells out.
+        obj->setOtherParams(merged, false);
+        const QVariantMap before = restoring(pass.base, obj->getOtherParams());
+        CUndoRedo::GetInstance()->push(new COtherParamCommand(obj, merged, before));
     } else if (action == QLatin1String("preview_now")) {
         pass.previewPending = false;
         obj->setOtherParams(merged, false);
@@ -97,7 +112,7 @@ void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString
         pass.previewPending = false;
         pass.baseTaken = false;
         pass.checkboxes = merged;
-        resetImageObjectState();
+        resetImageObjectState(merged);
     } else {
         scheduleLayerStylePreview(obj, merged);
     }

@@ -14,7 +14,8 @@ public:
     Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
     Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
     Q_INVOKABLE void saveOrgLayerEffectsParams();
-    void resetImageObjectState();
+    // previewed: what the pass showed; keys the snapshot lacks are taken away again.
+    void resetImageObjectState(const QVariantMap &previewed = QVariantMap());
     Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
     Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
     Q_INVOKABLE virtual void setPsdStyleTexture(const QString &opType, const QString &strFilePath);

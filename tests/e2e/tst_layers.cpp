@@ -6,7 +6,9 @@
 #include "E2ERealInput.h"
 
 #include "CLayerController.h"
+#include "CEffectLayerObject.h"
 #include "CObjectListModel.h"
+#include "CSvgShapeObject.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDMsgBox.h"
@@ -16,12 +18,14 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "effectlayer/CELPureColorParams.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QQmlContext>
 #include <QQuickWidget>
 #include <QLabel>
+#include <QPainter>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -132,6 +136,63 @@ QPoint sliderPoint(QQuickItem *slider, double fraction)
 {
     const QRect box = E2E::windowRect(slider);
     return QPoint(box.left() + qRound(box.width() * fraction), box.center().y());
+}
+
+// The open blend-mode list's entry for a mode.
+QQuickItem *blendModeRow(const QString &mode)
+{
+    QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
+    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
+    QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    QList<QQuickItem *> pending{list};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item)
+            continue;
+        if (item->objectName() == QLatin1String("objLayerBlendMode_") + mode)
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
+// The row of obj clicked in the layer panel, then mode chosen in the blend box, with the pointer.
+bool chooseBlendMode(CVDRootObject *obj, const QString &mode)
+{
+    CLayerController *layers = E2E::window()->layerController();
+    if (!E2E::real::click(QStringLiteral("rightTabLayers")))
+        return false;
+    const int row = layers->getIndexByObjId(CLayerController::objectId(obj));
+    if (row < 0 || !E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row))
+        || !E2E::real::click(QStringLiteral("objListItem_%1").arg(row))
+        || !QTest::qWaitFor([row] { return rowValue(row, "obj_selected").toBool(); }))
+        return false;
+    QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
+    if (!box || !QTest::qWaitFor([box] { return box->isEnabled(); }) || !E2E::real::click(QStringLiteral("objLayerBlendMode")))
+        return false;
+    QQuickItem *entry = nullptr;
+    QObject *popup = box->property("popup").value<QObject *>();
+    // The list fades in before it takes the pointer.
+    if (!QTest::qWaitFor([&] { return (entry = blendModeRow(mode)) && entry->isVisible(); })
+        || !QTest::qWaitFor([popup] { return popup->property("opacity").toReal() == 1.0; }))
+        return false;
+    // Long lists scroll: the wheel brings the entry into the list's view.
+    QQuickItem *list = popup->property("contentItem").value<QQuickItem *>();
+    for (int turn = 0; turn < 40 && list && !E2E::windowRect(list).contains(E2E::windowRect(entry).center()); ++turn) {
+        const QRect before = E2E::windowRect(entry);
+        E2E::real::wheel(E2E::windowRect(list).center(), E2E::windowRect(entry).top() > E2E::windowRect(list).top() ? -1 : 1);
+        if (!QTest::qWaitFor([&] { return E2E::windowRect(entry) != before; }, 1000))
+            break;
+    }
+    E2E::real::click(E2E::windowRect(entry).center());
+    return QTest::qWaitFor([obj, mode] { return obj->blendName() == mode; });
+}
+
+// The canvas at a page point, and the export of the page there.
+QColor canvasAt(QPointF pagePos) { return E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(pagePos)); }
+QColor exportedAt(QPointF pagePos)
+{
+    return E2E::window()->GetCurrentPage()->renderPageImage(true, false).pixelColor(pagePos.toPoint());
 }
 
 } // namespace
@@ -546,6 +607,100 @@ private slots:
         QVERIFY(window->framework()->getDocuments().contains(document));
         QCOMPARE(window->framework()->getCurrentDocument(), document);
         QVERIFY(!obj->isShowContent());
+    }
+
+    // On a new white canvas: a red outline in Difference and a cyan colour fill in Multiply
+    // over black strokes, each chosen with the pointer, show on the canvas as exported.
+    void blendModesOnAShapeAndAFillShowAsExported()
+    {
+        CVDMainWindow *window = E2E::window();
+        if (IDocument *before = window->framework()->getCurrentDocument())
+            before->setModified(false);
+        window->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page && page->getObjects().isEmpty());
+        // Black strokes across the page, a red outline over their left end.
+        QImage strokes(800, 600, QImage::Format_ARGB32_Premultiplied);
+        strokes.fill(Qt::transparent);
+        {
+            QPainter p(&strokes);
+            for (int y = 100; y < 600; y += 150)
+                p.fillRect(QRect(0, y, 800, 40), Qt::black);
+        }
+        CVDRootObject *lines = window->framework()->createObjectFromImage(3, strokes, 0, true, page);
+        QVERIFY(lines && page->addObject(lines, QPointF(0, 0), false, false));
+        auto *shape = new CSvgShapeObject(0, CSvgShapeObject::Rectangle, page);
+        shape->setPagePoints({QPointF(100, 60), QPointF(300, 260)});
+        shape->setAllAttributes({{"stroke_color", QColor(220, 30, 30).name()}, {"stroke_width", 30}}, false);
+        QVERIFY(page->addObject(shape, QPointF(100, 60), false, false));
+        window->updateObjectList(true, true);
+        // Down the outline's left side: over white, then over a black stroke.
+        const QPointF onWhite(100, 200), onBlack(100, 120);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("20-red-outline"), E2E::toWindow(onWhite), QColor(220, 30, 30)));
+
+        QVERIFY(chooseBlendMode(shape, QStringLiteral("Difference")));
+        // Red over white turns cyan-ish, over black it stays red.
+        QTRY_VERIFY(near(canvasAt(onWhite), exportedAt(onWhite), 12));
+        QVERIFY2(near(exportedAt(onWhite), QColor(35, 225, 225), 6), qPrintable(exportedAt(onWhite).name()));
+        QVERIFY(near(canvasAt(onBlack), exportedAt(onBlack), 12));
+        E2E::shot(QStringLiteral("21-outline-in-difference"));
+
+        window->createEffectLayer({{"effecttype", 1004}});
+        CVDRootObject *fill = page->getObjects().last();
+        QVERIFY(fill && fill->GetType() == ObjectType::EffectLayer);
+        CELPureColorParams cyan;
+        cyan.color = QColor(0, 255, 255);
+        fill->setOtherParams(QStringLiteral("effectlayer_params"), cyan.toJson());
+        window->updateObjectList(true, true);
+        const QPointF plainWhite(600, 50), plainBlack(600, 120);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("22-cyan-fill"), E2E::toWindow(plainBlack), QColor(0, 255, 255)));
+        QVERIFY(chooseBlendMode(fill, QStringLiteral("Multiply")));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("23-fill-in-multiply"), E2E::toWindow(plainBlack), Qt::black));
+        for (const QPointF at : {plainWhite, plainBlack, onWhite, onBlack})
+            QVERIFY2(near(canvasAt(at), exportedAt(at), 12),
+                     qPrintable(canvasAt(at).name() + " shown, " + exportedAt(at).name() + " exported"));
+        QVERIFY(near(exportedAt(plainWhite), QColor(0, 255, 255), 4));
+        page->deleteObject(fill, false);
+        window->updateObjectList(true, true);
+    }
+
+    // Screen on a brush stroke hides it on white; Ctrl+Z gives the stroke back and the box
+    // reads Normal again.
+    void screenThenUndoGivesTheStrokeBack()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        // A stroke of its own, not painted into a selected picture.
+        page->clearSelection();
+        window->updateObjectList(true, true);
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(window->framework()->getCurrentTool(), int(ToolCode::Brush));
+        const int before = page->getObjects().size();
+        const QPointF from(400, 50), to(750, 50);
+        E2E::real::drag(E2E::toWindow(from), E2E::toWindow(to));
+        QTRY_VERIFY(page->getObjects().size() > before || !near(canvasAt((from + to) / 2), Qt::white, 40));
+        const QPointF middle = (from + to) / 2;
+        QTRY_VERIFY(!near(canvasAt(middle), Qt::white, 40));
+        const QColor painted = canvasAt(middle);
+        CVDRootObject *stroke = nullptr;
+        for (CVDRootObject *obj : page->getObjects())
+            if (obj->GetGraphicsItemPtr()->sceneBoundingRect().contains(middle) && obj->GetType() != ObjectType::EffectLayer
+                && obj->blendName().isEmpty())
+                stroke = obj;
+        QVERIFY(stroke);
+        E2E::shot(QStringLiteral("24-stroke"));
+        QVERIFY(chooseBlendMode(stroke, QStringLiteral("Screen")));
+        QTRY_VERIFY(near(canvasAt(middle), exportedAt(middle), 12));
+        E2E::shot(QStringLiteral("25-stroke-in-screen"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("26-screen-undone"), E2E::toWindow(middle), painted));
+        QVERIFY(stroke->blendName().isEmpty());
+        QTRY_COMPARE(E2E::item(QStringLiteral("objLayerBlendMode"))->property("displayText").toString(),
+                     QStringLiteral("Normal"));
     }
 };
 

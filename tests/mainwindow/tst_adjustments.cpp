@@ -1482,8 +1482,8 @@ private slots:
         QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 5);
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(image->getOtherParams("note").toString(), QStringLiteral("before"));
-        // Values come back, keys stay; the style is off again.
-        QCOMPARE(image->getOtherParams("new_key").toInt(), 1);
+        // Values come back, keys the change brought go; the style is off again.
+        QVERIFY(!image->getOtherParams().contains("new_key"));
         QVERIFY(!image->getOtherParams("dropshadow_enable").toBool());
         CUndoRedo::GetInstance()->redo();
         QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 5);

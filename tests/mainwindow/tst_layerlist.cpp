@@ -3,7 +3,12 @@
 // grouping.
 #include "MainWindowFixture.h"
 
+#include "CEffectLayerObject.h"
+#include "CEffectLayerParams.h"
 #include "CEngineCallLog.h"
+#include "CPsdSaveHelper.h"
+#include "CSvgShapeObject.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
@@ -17,8 +22,14 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "effectlayer/CELPureColorParams.h"
+#include "fx/FxBlend.h"
+#include "psd/CPePsdParser.h"
+#include "psd/PsdBlendKeys.h"
 
+#include <QGraphicsView>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -50,6 +61,45 @@ QString idOf(CVDRootObject *obj)
     return CLayerController::objectId(obj);
 }
 
+// The page's top-left corner as a plain view of its scene shows it; null when the view
+// never appeared.
+QImage shownInView(IVdPage *page, const QSize &size)
+{
+    QGraphicsView view(page->getScene());
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    view.resize(size);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return QImage();
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool closeTo(const QColor &a, const QColor &b, int tolerance = 2)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString rgbText(const QColor &c)
+{
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// `over` put onto `below` by one of QPainter's own modes.
+QColor paintedOver(const QColor &below, const QColor &over, QPainter::CompositionMode mode)
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(below);
+    QPainter painter(&pixel);
+    painter.setCompositionMode(mode);
+    painter.fillRect(0, 0, 1, 1, over);
+    painter.end();
+    return pixel.pixelColor(0, 0);
+}
+
 class TestLayers : public QObject
 {
     Q_OBJECT
@@ -67,10 +117,11 @@ class TestLayers : public QObject
         window()->doNewDocument(QString(), 0, 45, 873, 755);
     }
 
-    CVDRootObject *picture(QPointF pos = QPointF(10, 10), QSize size = QSize(40, 30), const QString &name = "p")
+    CVDRootObject *picture(QPointF pos = QPointF(10, 10), QSize size = QSize(40, 30), const QString &name = "p",
+                           const QColor &colour = Qt::darkCyan)
     {
         QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::darkCyan);
+        image.fill(colour);
         CVDRootObject *obj = window()->framework()->createObjectFromImage(3, image, 0, true, page());
         if (!name.isEmpty())
             obj->setOtherParams(QStringLiteral("object_name"), name);
@@ -109,6 +160,9 @@ class TestLayers : public QObject
     }
 
     int rowOf(CVDRootObject *obj) const { return layers()->getIndexByObjId(idOf(obj)); }
+
+    // The exported page's colour at a point.
+    QColor pageColor(const QPoint &at) const { return page()->renderPageImage(true, false).pixelColor(at); }
 
     bool engineCalled(const QString &prefix) const
     {
@@ -189,6 +243,149 @@ private slots:
     {
         GetFramework()->setCallback(nullptr);
         m_session.reset();
+    }
+
+    // A blend mode on every object kind is drawn: the canvas, the export and the PSD's
+    // picture show the kind's colour mixed with what lies below, and the PSD keeps the mode.
+    void blendModeDrawnOnEveryKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        for (const char *kind : {"shape", "colour fill", "picture"})
+            for (const char *mode : {"Multiply", "Screen", "Difference", "Hue"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, mode))) << kind << mode;
+    }
+
+    void blendModeDrawnOnEveryKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        const QColor under(100, 150, 200), red(220, 30, 30), cyan(0, 255, 255);
+        picture(QPointF(0, 0), QSize(200, 200), "under", under);
+        // The kind's own colour over the grey, and a point of it to look at.
+        CVDRootObject *top = nullptr;
+        QColor own = red;
+        const QPoint at(20, 100);
+        if (kind == QLatin1String("shape")) {
+            auto *shape = new CSvgShapeObject(0, CSvgShapeObject::Rectangle, page());
+            shape->setPagePoints({QPointF(20, 20), QPointF(180, 180)});
+            shape->setAllAttributes({{"stroke_color", red.name()}, {"stroke_width", 20}}, false);
+            QVERIFY(page()->addObject(shape, QPointF(20, 20), false, false));
+            top = shape;
+        } else if (kind == QLatin1String("colour fill")) {
+            top = window()->framework()->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+            QVERIFY(top);
+            CELPureColorParams params;
+            params.color = cyan;
+            top->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
+            QVERIFY(page()->addObject(top, QPointF(0, 0), false, false));
+            own = cyan;
+        } else {
+            top = picture(QPointF(0, 80), QSize(40, 40), "over", red);
+        }
+        top->setOtherParams(QStringLiteral("object_name"), QStringLiteral("top"));
+        const QColor plain = pageColor(at);
+        QVERIFY2(closeTo(plain, own), qPrintable(rgbText(plain)));
+        top->setOtherParams(QStringLiteral("org_blendmode"), mode);
+        page()->clearSelection();
+
+        const QColor exported = pageColor(at);
+        const Fx::LayerBlend blend = Fx::layerBlendByName(mode);
+        if (!blend.needsKernel()) {
+            const QColor want = paintedOver(under, own, blend.mode);
+            QVERIFY2(closeTo(exported, want), qPrintable(rgbText(exported) + " for " + rgbText(want)));
+        }
+        QVERIFY2(!closeTo(exported, own, 8), qPrintable(rgbText(exported)));
+        const QImage view = shownInView(page(), QSize(200, 200));
+        QVERIFY(!view.isNull());
+        QVERIFY2(closeTo(view.pixelColor(at), exported), qPrintable(rgbText(view.pixelColor(at)) + " shown, "
+                                                                     + rgbText(exported) + " exported"));
+        // Beside the object the grey stays as it is.
+        QVERIFY(closeTo(view.pixelColor(100, 100), pageColor(QPoint(100, 100))));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("blend.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(path) && parser.startReadData(true) && parser.waitForRead());
+        QString key;
+        for (PSDLayerRecord *layer : parser.getLayerInfo()->layers)
+            if (layer->name == QLatin1String("top"))
+                key = layer->blendKey;
+        QCOMPARE(key, PsdBlendKeys::layerKey(mode));
+        QVERIFY(parser.mergedImage());
+        const QColor written = parser.mergedImage()->pixelColor(at);
+        QVERIFY2(closeTo(written, exported), qPrintable(rgbText(written) + " written"));
+    }
+
+    // A change made through a list that previews what the pointer rests on is one step,
+    // and its undo gives back exactly the state before, whatever was previewed on the way.
+    void hoverPreviewedChangeUndoesExactly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("blend mode on a layer without one") << "blend";
+        QTest::newRow("blend mode over an earlier one") << "blend again";
+        QTest::newRow("layer style") << "style";
+        QTest::newRow("colour of a fill layer") << "fill";
+    }
+
+    void hoverPreviewedChangeUndoesExactly()
+    {
+        QFETCH(QString, change);
+        picture(QPointF(0, 0), QSize(200, 200), "under", QColor(100, 150, 200));
+        CVDRootObject *obj = picture(QPointF(40, 40), QSize(80, 80), "top", QColor(220, 30, 30));
+        const auto blendBox = [this](const QString &mode, const QString &action) {
+            window()->doPsdLayerStyle({{"doFlag", action}, {"org_blendmode", mode}}, action);
+        };
+        if (change == QLatin1String("blend again"))
+            obj->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        if (change == QLatin1String("fill")) {
+            obj = window()->framework()->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+            CELPureColorParams cyan;
+            cyan.color = QColor(0, 255, 255);
+            obj->setOtherParams(QStringLiteral("effectlayer_params"), cyan.toJson());
+            QVERIFY(page()->addObject(obj, QPointF(0, 0), false, false));
+            obj->setOpacity(50);
+        }
+        page()->setSelection({obj});
+        CUndoRedo::GetInstance()->clear();
+        const QVariantMap before = obj->getOtherParams();
+        const QImage drawn = page()->renderPageImage(true, false);
+
+        if (change.startsWith(QLatin1String("blend"))) {
+            // The list opens on the layer's mode, the pointer passes two, a click takes Screen.
+            blendBox(QStringLiteral("Difference"), QStringLiteral("preview_now"));
+            blendBox(QStringLiteral("Screen"), QStringLiteral("preview_now"));
+            blendBox(QStringLiteral("Screen"), QStringLiteral("confirm"));
+            blendBox(QStringLiteral("Screen"), QStringLiteral("preview_end"));
+            QCOMPARE(obj->blendName(), QStringLiteral("Screen"));
+        } else if (change == QLatin1String("style")) {
+            const QVariantMap shadow{{"layer_effects_enable", true}, {"operation", 1 << CLSLayerStyleAllParams::OpDropShadow},
+                                     {"dropshadow_enable", true}, {"dropshadow_opacity", 100}};
+            QVariantMap nearer = shadow, farther = shadow;
+            nearer.insert("dropshadow_distance", 6);
+            farther.insert("dropshadow_distance", 12);
+            window()->doPsdLayerStyle(nearer, "preview_now");
+            window()->doPsdLayerStyle(farther, "confirm");
+            QVERIFY(obj->getOtherParams(QStringLiteral("dropshadow_enable")).toBool());
+        } else {
+            CELPureColorParams colour;
+            colour.color = Qt::yellow;
+            window()->setEffectLayerParam(colour.toJson(), "preview");
+            colour.color = Qt::blue;
+            window()->setEffectLayerParam(colour.toJson(), "preview");
+            window()->setEffectLayerParam(colour.toJson(), "confirm");
+        }
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
+        QVERIFY(page()->renderPageImage(true, false) != drawn);
+
+        window()->undo();
+        QVERIFY(page()->renderPageImage(true, false) == drawn);
+        // What the list shows is read from the layer.
+        QCOMPARE(window()->getLayerEffectsParameters().value("org_blendmode"), before.value("org_blendmode"));
+        QCOMPARE(obj->getOtherParams(), before);
+        window()->redo();
+        QVERIFY(page()->renderPageImage(true, false) != drawn);
     }
 
     void rowsFollowTheTreeAndTheZOrder()
