@@ -86,9 +86,9 @@ void COtherParamCommand::redo() { apply(m_redoRecord, false); }
 
 QString COtherParamCommand::getActionName(ILocalize *localize) const
 {
+    // One text with a place for the kind: the bare kind alone reads like the layer was added.
     if (localize && m_object && m_kind == EffectLayer)
-        return localize->getLocalizedString(QStringLiteral("IDS_ACTION_CHANGE"), QString())
-            + m_object->getLocalDisplayInfo(QStringLiteral("typename"), localize)
-            + localize->getLocalizedString(QStringLiteral("IDS_LEFT_OBJECT_LAYER"), QString());
+        return localize->getLocalizedString(QStringLiteral("IDS_UNDO_CHANGE_LAYER"), QStringLiteral("Change %1"))
+            .arg(m_object->getLocalDisplayInfo(QStringLiteral("typename"), localize));
     return CWbUndoCmd::getActionName(localize);
 }

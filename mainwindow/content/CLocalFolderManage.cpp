@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QtMath>
 
@@ -50,6 +52,8 @@ constexpr qint64 MaxCacheBytes = qint64(64) << 20;
 constexpr qint64 MaxCacheInflation = 4;
 // The preview inside a native document is a picture of a few hundred kilobytes.
 constexpr qint64 MaxPreviewBytes = qint64(32) << 20;
+// A native document's description: its values and page names, never its pictures.
+constexpr qint64 MaxDescriptionBytes = qint64(4) << 20;
 
 QJsonObject newEntry(const QFileInfo &info, const QString &path)
 {
@@ -79,11 +83,19 @@ bool sameFile(const QJsonObject &a, const QJsonObject &b)
 }
 
 // The preview picture a native document keeps beside its pages.
-QByteArray nativePreview(const QString &path)
+QByteArray nativePreview(const QString &path, QSize *documentSize)
 {
     KZip zip(path);
     if (!zip.open(QIODevice::ReadOnly))
         return QByteArray();
+    // The preview is smaller than the page: the size is the document's own.
+    const KArchiveEntry *description = zip.directory()->entry(QStringLiteral("document.json"));
+    QByteArray json;
+    if (documentSize && description && description->isFile()
+        && readZipEntryBounded(static_cast<const KArchiveFile *>(description), MaxDescriptionBytes, json)) {
+        const QJsonArray size = QJsonDocument::fromJson(json).object().value(QStringLiteral("size")).toArray();
+        *documentSize = QSize(size.at(0).toInt(), size.at(1).toInt());
+    }
     for (const char *name : {"preview_01.jpg", "preview_01.png"}) {
         const KArchiveEntry *entry = zip.directory()->entry(QString::fromLatin1(name));
         QByteArray bytes;
@@ -256,7 +268,12 @@ bool CLocalFolderManage::makeThumbnail(QJsonObject &entry)
     ++s_decoded;
     QImage image;
     if (NativeDocuments.contains(QStringLiteral("*.") + suffix)) {
-        QByteArray bytes = nativePreview(path);
+        QSize size;
+        QByteArray bytes = nativePreview(path, &size);
+        if (size.width() > 0 && size.height() > 0) {
+            entry.insert(QStringLiteral("w"), size.width());
+            entry.insert(QStringLiteral("h"), size.height());
+        }
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);

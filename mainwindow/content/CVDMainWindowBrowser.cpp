@@ -371,9 +371,12 @@ void CVDMainWindow::notifyUpgradePhotoListModel(const QString &strFolder, const 
                        formatFileSize(quint64(entry.value(QStringLiteral("filesize")).toVariant().toLongLong())));
         const QJsonValue w = entry.value(QStringLiteral("w"));
         const QJsonValue h = entry.value(QStringLiteral("h"));
+        // A file whose size could not be read shows none, not "0*0".
         if (w.isDouble() && h.isDouble())
             row.insert(QStringLiteral("image_pixel_size"),
-                       tr("%1*%2").arg(QString::number(w.toDouble())).arg(QString::number(h.toDouble())));
+                       w.toDouble() > 0 && h.toDouble() > 0
+                           ? tr("%1*%2").arg(QString::number(w.toDouble())).arg(QString::number(h.toDouble()))
+                           : QString());
         row.insert(QStringLiteral("selected_flag"), false);
     };
 

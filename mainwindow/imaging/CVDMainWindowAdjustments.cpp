@@ -580,7 +580,10 @@ void CVDMainWindow::createEffectLayer(const QVariantMap &jsonParams)
     layer->setPos(QPointF(0, 0), false);
     // It acts on the whole page; its frame says so.
     layer->setSize(page->getPageSize(), false, false);
+    // History names the step for what it adds, whatever the page calls an added object.
+    d->m_framework->beginUndoGroup(QStringLiteral("IDS_UNDO_ADD_ADJUSTMENT_LAYER"));
     page->insertObject(container, selected, layer, true, true, true);
+    d->m_framework->endUndoGroup();
     layer->setVisible(true, false);
     updateObjectList(true, true);
 }
@@ -599,7 +602,8 @@ void CVDMainWindow::setEffectLayerParam(const QString &jsonParams, const QString
         obj->setOtherParams(kParamsKey, jsonParams);
         return;
     }
-    if (action == QLatin1String("confirm")) {
+    // Settings confirmed as they were are no step of History.
+    if (action == QLatin1String("confirm") && jsonParams != d->m_savedLayerJson) {
         QVariantMap before = obj->getOtherParams();
         before.insert(kParamsKey, d->m_savedLayerJson);
         QVariantMap after = before;

@@ -352,7 +352,8 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
     if (!page || (bShortCut && selectedCount == 0))
         return;
     const QList<CVDRootObject *> sel = page->getSelectedObjects();
-    const bool moveIn = bShortCut || sel.size() > 1;
+    // The selected rows go into the new group; without a selection the group starts empty.
+    const bool moveIn = !sel.isEmpty();
     const bool collapse = sel.size() > 1;
     CVDRootObject *ref = sel.isEmpty() ? nullptr : sel.first();
     CVDRootObject *before = nullptr;

@@ -22,10 +22,6 @@ class FixedLocalize : public ILocalize
 public:
     QString getLocalizedString(const QString &id, const QString &def) override
     {
-        if (id == QLatin1String("IDS_ACTION_CHANGE"))
-            return QStringLiteral("Change ");
-        if (id == QLatin1String("IDS_LEFT_OBJECT_LAYER"))
-            return QStringLiteral(" layer");
         if (id == QLatin1String("IDS_IMAGE_ADJUST_ATTRIBUTE"))
             return QStringLiteral("Attributes");
         return def;
@@ -224,8 +220,7 @@ private slots:
         CVDRootObject *obj = box(0, 0, 10, 10);
         COtherParamCommand layer(obj, {}, {}, nullptr, COtherParamCommand::EffectLayer);
         QCOMPARE(layer.text(), QString());
-        QCOMPARE(layer.getActionName(&localize),
-                 "Change " + obj->getLocalDisplayInfo("typename", &localize) + " layer");
+        QCOMPARE(layer.getActionName(&localize), "Change " + obj->getLocalDisplayInfo("typename", &localize));
         COtherParamCommand params(obj, {}, {}, nullptr, COtherParamCommand::Params);
         QCOMPARE(params.getActionName(&localize), QString("Attributes"));
         COtherParamCommand opacity(obj, {}, {}, nullptr, COtherParamCommand::Opacity);

@@ -1,4 +1,5 @@
 // Pages, canvas size, zoom and guides in the running application.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 #include "FileDialogs.h"
@@ -7,6 +8,7 @@
 #include "CVDAppSetting.h"
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
+#include "CUndoRedo.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "CVDMainWindow.h"
@@ -17,7 +19,11 @@
 #include "MultiPageListWidget.h"
 #include "effectlayer/CELReverseParams.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QFileInfo>
+#include <QQmlContext>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QQuickItem>
@@ -59,6 +65,55 @@ bool guideNear(const QImage &screen, const QPoint &windowPos)
 IDocument *currentDocument()
 {
     return E2E::window()->framework()->getCurrentDocument();
+}
+
+// The pages of the document by the colour that fills each: R, G or B, ? for another.
+QString pageColours(IDocument *document)
+{
+    QString colours;
+    for (IVdPage *page : document->getPages()) {
+        const QImage picture = page->renderPageImage(QSize(40, 30), false);
+        const QColor c = picture.isNull() ? QColor() : QColor(picture.pixel(20, 15));
+        colours += c.red() > 200 && c.green() < 60 ? QLatin1Char('R')
+            : c.green() > 200 && c.red() < 60      ? QLatin1Char('G')
+            : c.blue() > 200 && c.red() < 60       ? QLatin1Char('B')
+                                                   : QLatin1Char('?');
+    }
+    return colours;
+}
+
+// Turns the wheel over the page list until its first row shows whole; that row, or null.
+QQuickItem *wheelListToFirstRow(QQuickItem *list)
+{
+    const QRect area = E2E::windowRect(list);
+    constexpr int Turns = 10;
+    for (int turn = 0; turn < Turns; ++turn) {
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        if (first && area.contains(E2E::windowRect(first)))
+            return first;
+        E2E::real::wheel(area.center(), 3);
+        if (!QTest::qWaitFor([list] { return !list->property("moving").toBool(); }))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QAbstractItemModel *documentList()
+{
+    return qobject_cast<QAbstractItemModel *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty("documentListModel").value<QObject *>());
+}
+
+// The last tab of the strip, where a new document goes: its name and its change star.
+QString lastTabText()
+{
+    QAbstractItemModel *list = documentList();
+    if (!list || list->rowCount() == 0)
+        return QString();
+    const QHash<int, QByteArray> roles = list->roleNames();
+    const QModelIndex index = list->index(list->rowCount() - 1, 0);
+    return index.data(roles.key("name")).toString() + index.data(roles.key("modify")).toString();
 }
 
 } // namespace
@@ -170,8 +225,13 @@ private slots:
         QCOMPARE(currentDocument()->getPageCount(), 3);
         // The last page added is shown.
         QCOMPARE(E2E::window()->getCurrentCanvasView()->getPage(), currentDocument()->getCurrentPage());
-        QQuickItem *first = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        // The list follows the page in view: the last page added shows in it.
+        const QRect listArea = E2E::windowRect(list);
+        QTRY_VERIFY(E2E::item(QStringLiteral("multiPageThumb_2"))
+                    && listArea.contains(E2E::windowRect(E2E::item(QStringLiteral("multiPageThumb_2"))).center()));
+        E2E::shot(QStringLiteral("03a-list-follows-the-new-page"));
+        // The wheel takes the list back to the first page.
+        QQuickItem *first = wheelListToFirstRow(list);
         QVERIFY(first);
         E2E::clickAt(E2E::windowRect(first).center());
         QTRY_COMPARE(currentDocument()->getCurrentPageIndex(), 0);
@@ -355,6 +415,108 @@ private slots:
         QTRY_COMPARE(shownAt(QPointF(-40, -20)), inverted);
         QTRY_COMPARE(shownAt(QPointF(150, 100)), inverted);
         E2E::shot(QStringLiteral("11-cropped-under-invert"));
+    }
+    // Down on the first of three pages moves that page, in the document as in the list: one
+    // undo step, the tab starred, and the order kept through a save and a reopening.
+    void pageDownMovesThePageInTheDocument()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        window->setDocInfo({{"docWidth", 400}, {"docHeight", 300}, {"docRatio", 72}, {"docBgColor", "white"}});
+        window->doNewDocument(QString(), 0, 45, 873, 755);
+        QTRY_VERIFY(window->GetCurrentPage() && window->GetCurrentPage()->getPageSize() == QSizeF(400, 300));
+        IDocument *document = currentDocument();
+        QVERIFY(E2E::real::click(QStringLiteral("pageListAdd")));
+        QTRY_COMPARE(document->getPageCount(), 2);
+        QVERIFY(E2E::real::click(QStringLiteral("pageListAdd")));
+        QTRY_COMPARE(document->getPageCount(), 3);
+        const QColor fills[] = {QColor(220, 30, 30), QColor(30, 220, 30), QColor(30, 30, 220)};
+        for (int i = 0; i < 3; ++i) {
+            window->gotoPage(i);
+            QImage fill(400, 300, QImage::Format_ARGB32);
+            fill.fill(fills[i]);
+            IVdPage *page = document->getPage(i);
+            CVDRootObject *object = framework->createObjectFromImage(3, fill, 0, true, page);
+            QVERIFY(object && page->addObject(object, QPointF(0, 0), false, true));
+            window->updateObjectList(true, false);
+        }
+        QCOMPARE(pageColours(document), QStringLiteral("RGB"));
+        QQuickItem *list = E2E::item(QStringLiteral("multiPageListView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QQuickItem *first = wheelListToFirstRow(list);
+        QVERIFY(first);
+        E2E::real::click(E2E::windowRect(first).center());
+        QTRY_COMPARE(document->getCurrentPageIndex(), 0);
+        document->setModified(false);
+        QTRY_VERIFY(!lastTabText().endsWith(QLatin1Char('*')));
+        const int steps = CUndoRedo::GetInstance()->count();
+
+        QVERIFY(E2E::waitForSteadyItem(QStringLiteral("multiPageDown_0")));
+        QVERIFY(E2E::real::click(QStringLiteral("multiPageDown_0")));
+        QTRY_COMPARE(pageColours(document), QStringLiteral("GRB"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        QTRY_VERIFY2(lastTabText().endsWith(QLatin1Char('*')), qPrintable(lastTabText()));
+        // The list shows the document's order, numbered afresh, and marks the page in view.
+        QCOMPARE(document->getCurrentPageIndex(), 1);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("multiPageNumber_0")), QStringLiteral("1"));
+        QCOMPARE(E2E::item(QStringLiteral("multiPageThumb_0"))->property("pageno").toInt(), 0);
+        QCOMPARE(E2E::item(QStringLiteral("multiPageThumb_1"))->property("pageno").toInt(), 1);
+        // The list follows the page in view to its new place: the red page, labelled 2.
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("multiPageNumber_1")), QStringLiteral("2"));
+        const auto thumbCentre = [](int row) {
+            return E2E::windowRect(E2E::item(QStringLiteral("multiPageThumb_%1").arg(row))).center();
+        };
+        QVERIFY(E2E::waitForPixel(QStringLiteral("12-page-moved-down"), thumbCentre(1), fills[0]));
+
+        // Undone and redone as one step.
+        QVERIFY(E2E::real::click(QStringLiteral("topUndo")));
+        QTRY_COMPARE(pageColours(document), QStringLiteral("RGB"));
+        QTRY_COMPARE(document->getCurrentPageIndex(), 0);
+        // The list follows the page in view back to the top.
+        const QRect listArea = E2E::windowRect(list);
+        QTRY_VERIFY(E2E::item(QStringLiteral("multiPageThumb_0"))
+                    && listArea.contains(E2E::windowRect(E2E::item(QStringLiteral("multiPageThumb_0")))));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("13-page-move-undone"), thumbCentre(0), fills[0]));
+        QVERIFY(E2E::real::click(QStringLiteral("topRedo")));
+        QTRY_COMPARE(pageColours(document), QStringLiteral("GRB"));
+
+        // Saved with Ctrl+S and opened again: the order the list showed.
+        const QString path = m_dir.filePath(QStringLiteral("moved.pvd"));
+        FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
+        const auto noAnswers = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+        // Any box on the way is kept and shut, so that the run never waits on it.
+        QStringList boxes;
+        QTimer shutter;
+        connect(&shutter, &QTimer::timeout, this, [&boxes] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QString text = box->metaObject()->className();
+            for (QLabel *label : box->findChildren<QLabel *>())
+                text += QLatin1Char(' ') + label->text();
+            boxes << text;
+            E2E::shot(QStringLiteral("14a-box-%1").arg(boxes.size()));
+            box->close();
+        });
+        {
+            BoxAnswerer saved("primaryButton", QStringLiteral("14a-saved"));
+            E2E::real::click(window->getCurrentCanvasView()->geometry().center() + QPoint(0, 5));
+            E2E::real::key(Qt::Key_S, Qt::ControlModifier);
+            QTRY_VERIFY(QFileInfo::exists(path));
+            QTRY_COMPARE(saved.shown, 1);
+            QVERIFY2(saved.text.contains(QLatin1String("Saved")), qPrintable(saved.text));
+        }
+        shutter.start(100);
+        QTRY_VERIFY2(!lastTabText().endsWith(QLatin1Char('*')), qPrintable(lastTabText()));
+        QVERIFY(window->closeDocument(documentList()->rowCount() - 1, false));
+        window->openDocument(path);
+        QTRY_VERIFY(currentDocument() && currentDocument()->getFilePath() == path);
+        QTRY_COMPARE(currentDocument()->getPageCount(), 3);
+        QCOMPARE(pageColours(currentDocument()), QStringLiteral("GRB"));
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
+        E2E::shot(QStringLiteral("14-page-order-reopened"));
     }
 };
 

@@ -658,6 +658,10 @@ private slots:
         QTest::newRow("image size") << "image size" << "Image size";
         QTest::newRow("canvas size") << "canvas size" << "Canvas size";
         QTest::newRow("crop") << "crop" << "Crop";
+        // Adding an adjustment layer has one name; its settings changed read as a change.
+        QTest::newRow("add adjustment layer") << "adjustment layer" << "Add adjustment layer";
+        QTest::newRow("adjustment settings") << "adjustment settings" << "Change Adjustment layer";
+        QTest::newRow("move page") << "move page" << "Move page";
     }
 
     void historyNamesEachStepKind()
@@ -684,6 +688,22 @@ private slots:
                 b->setLocked(true, true, false);
             else if (operation == "back")
                 window()->doMenuFormatLayerbottom();
+            else if (operation == "adjustment layer" || operation == "adjustment settings") {
+                window()->createEffectLayer({{QStringLiteral("effecttype"), 1001}});
+                const int steps = CUndoRedo::GetInstance()->count();
+                CVDRootObject *layer = window()->getSelectedObject();
+                QVERIFY(layer);
+                // Settings confirmed unchanged are no step.
+                window()->setEffectLayerParam(layer->getOtherParams(QStringLiteral("effectlayer_params")).toString(),
+                                              QStringLiteral("confirm"));
+                QCOMPARE(CUndoRedo::GetInstance()->count(), steps);
+                if (operation == "adjustment settings")
+                    window()->setEffectLayerParam(QStringLiteral(R"({"effecttype":1001,"bright":40,"contrast":5})"),
+                                                  QStringLiteral("confirm"));
+            } else if (operation == "move page") {
+                window()->insertPage(-1);
+                window()->movePage(1, 0);
+            }
             CObjectListModel *history = window()->d->m_historyListModel;
             QVERIFY(history && history->length() > 0);
             shown = history->get(history->length() - 1, QStringLiteral("action_name")).toString();
@@ -844,32 +864,46 @@ private slots:
         QCOMPARE(page()->getAllObjects().size(), 2);
     }
 
+    // The group button puts the selected rows into one new group, one row as well as
+    // several; with none selected it makes an empty group.
+    void groupButton_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("nothing selected") << QStringList();
+        QTest::newRow("one row") << QStringList{"a"};
+        QTest::newRow("two rows") << QStringList{"a", "b"};
+    }
+
     void groupButton()
     {
-        CVDRootObject *a = picture(QPointF(0, 0), QSize(10, 10), "a");
-        CVDRootObject *b = picture(QPointF(0, 0), QSize(10, 10), "b");
-        selectOnly({a});
-        window()->doCreateGroupObject(1, false);
-        QCOMPARE(page()->getObjects().size(), 3);
-        CVDRootObject *empty = page()->getObjects().at(1);
-        QVERIFY(empty->isGroup());
-        QVERIFY(empty->getChildObjects(3).isEmpty());
-        QVERIFY(!a->parentObject());
-        QVERIFY(layers()->getLayerExpand(rowOf(empty)));
-
+        QFETCH(QStringList, selected);
+        QHash<QString, CVDRootObject *> made;
+        made.insert("a", picture(QPointF(20, 30), QSize(10, 10), "a"));
+        made.insert("b", picture(QPointF(40, 30), QSize(10, 10), "b"));
+        QList<CVDRootObject *> members;
+        for (const QString &name : qAsConst(selected))
+            members.append(made.value(name));
+        selectOnly(members);
+        const QList<CVDRootObject *> before = page()->getAllObjects();
         CUndoRedo *undo = CUndoRedo::GetInstance();
         const int steps = undo->count();
-        selectOnly({a, b});
-        window()->doCreateGroupObject(2, false);
+        window()->doCreateGroupObject(members.size(), false);
         QCOMPARE(undo->count(), steps + 1);
-        CVDRootObject *made = a->parentObject();
-        QVERIFY(made);
-        QCOMPARE(b->parentObject(), made);
+        CVDRootObject *groupMade = nullptr;
+        for (CVDRootObject *obj : page()->getAllObjects())
+            if (!before.contains(obj))
+                groupMade = obj;
+        QVERIFY(groupMade && groupMade->isGroup());
         // The group stacks its members as the page did.
-        QCOMPARE(made->getChildObjects(0), QList<CVDRootObject *>({a, b}));
-        QVERIFY(!layers()->getLayerExpand(rowOf(made)));
-        QVERIFY(layers()->getLayerSelected(rowOf(made)));
-        QVERIFY(!rows()->get(rowOf(a), "obj_visible").toBool());
+        QCOMPARE(groupMade->getChildObjects(0), members);
+        for (CVDRootObject *member : qAsConst(members))
+            QCOMPARE(member->parentObject(), groupMade);
+        QVERIFY(layers()->getLayerSelected(rowOf(groupMade)));
+        QCOMPARE(layers()->getLayerExpand(rowOf(groupMade)), members.size() < 2);
+        if (members.size() > 1)
+            QVERIFY(!rows()->get(rowOf(members.first()), "obj_visible").toBool());
+        undo->undo();
+        QCOMPARE(page()->getAllObjects(), before);
     }
 
     void shortcutGroupingRespectsTheNestingLimit()

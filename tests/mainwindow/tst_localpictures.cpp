@@ -12,6 +12,7 @@
 #include "FileDialogs.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IVdPage.h"
 #include "Log.h"
 #include "PictureBrowseSteps.h"
 
@@ -301,6 +302,32 @@ private slots:
         const QImage thumb = QImage::fromData(QByteArray::fromBase64(made.value("imgdata").toString().toLatin1()));
         QCOMPARE(thumb.size(), QSize(128, 64));
         QVERIFY(qBlue(thumb.pixel(64, 32)) > 200 && qRed(thumb.pixel(64, 32)) < 60);
+    }
+
+    // A native document's cell shows its page size, read from the document, not "0*0";
+    // a file whose size is unknown shows none.
+    void nativeDocumentShowsItsSize()
+    {
+        QTemporaryDir folder;
+        IFramework *framework = window()->framework();
+        IDocument *current = framework->getCurrentDocument();
+        IDocument *document = framework->createDocument(1, QStringLiteral("source"), true);
+        document->setDocumentSize(QSizeF(1600, 800));
+        document->getPage(0)->setPageSize(QSizeF(1600, 800));
+        const QString path = folder.filePath(QStringLiteral("work.pvd"));
+        document->saveToFile(path, 0, 90, false, false);
+        framework->closeDocument(document);
+        framework->setCurrentDocument(current);
+        const Scan scan = runScan(folder.path(), QStringLiteral("all_supported"), dataPath());
+        const QJsonObject made = scan.last(0);
+        QCOMPARE(made.value("w").toInt(), 1600);
+        QCOMPARE(made.value("h").toInt(), 800);
+
+        window()->setCurDirectory(folder.path());
+        publish(folder.path(), QJsonArray{made, entry(folder.filePath("odd.pvd"), 10, 0, 0)});
+        QCOMPARE(photos()->get(1, "image_pixel_size").toString(), QStringLiteral("1600*800"));
+        QCOMPARE(photos()->get(2, "image_pixel_size").toString(), QString());
+        photos()->clear();
     }
 
     void positionSteersTheVisits()
