@@ -207,9 +207,6 @@ public:
     void setSelectObjParam(CVDRootObject *object, const QVariantMap &params);
     // The parameter block of special property 203: the map in Qt 5.15's stream form.
     static QByteArray objectParamBlock(const QVariantMap &params);
-    // Bounding size of a w × h rectangle turned by angle, and where its corner lies in it.
-    static void getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
-                                       QPointF &offset);
     QSize getCurrentPageSize();
     void notifyPositionChanged(CVDRootObject *object);
     void refreshObjInfo(CVDRootObject *object);
