@@ -243,6 +243,8 @@ public:
 
     // ---- Fills of pages and objects ---------------------------------------------------------
     Q_INVOKABLE virtual void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    // The fill as drawn, of the page or of the selected object, in the form setFillProperty takes.
+    Q_INVOKABLE QVariantMap getFillProperty(bool isPage);
     // Fills one object, or the page when object is null.
     void setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params);
     // False for a fill type outside 0 to 5.
