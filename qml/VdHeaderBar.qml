@@ -41,7 +41,7 @@ Rectangle {
     // that the tabs keep room.
     readonly property bool compact: width < Theme.px(1440)
     // The empty band between the tabs and the commands, where the window is held to move it.
-    readonly property real bandWidth: compact ? Theme.px(48) : Theme.px(116)
+    readonly property real bandWidth: compact ? Theme.px(80) : Theme.px(116)
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
