@@ -56,6 +56,19 @@ QString menuStyle(int itemWidth, const char *hoverRule)
         .arg(QString::fromLatin1(hoverRule));
 }
 
+// Where the menu's top-left goes for a click at `pointer`, all in the view's coordinates: at
+// the pointer, on its left where the menu and its guide submenu would run past the view's
+// right edge, above it where the menu would run past the bottom, and never above the top.
+QPoint menuPlace(const QPoint &pointer, const QSize &menu, int submenuWidth, const QSize &view)
+{
+    QPoint place = pointer;
+    if (pointer.x() + menu.width() > view.width())
+        place.setX(pointer.x() - (menu.width() + submenuWidth));
+    if (pointer.y() + menu.height() > view.height())
+        place.setY(qMax(0, pointer.y() - menu.height()));
+    return place;
+}
+
 QString objectId(CVDRootObject *object)
 {
     return QString::number(reinterpret_cast<quintptr>(object));
@@ -169,13 +182,6 @@ void CVDGraphicsView::showContextMenu(const QPoint &)
     menu->adjustSize();
     guideMenu->ensurePolished();
     guideMenu->adjustSize();
-    QPoint pos = QCursor::pos();
-    if (pos.x() > width() - menu->width())
-        pos.setX(pos.x() - (menu->width() + guideMenu->width()));
-    const int entries = menu->actions().size();
-    const double h = menu->height();
-    if (pos.y() > height() - (entries - 0.5) * h)
-        pos.setY(int(pos.y() - (entries - 0.5) * h + frameGeometry().y()));
-    menu->exec(pos);
+    menu->exec(mapToGlobal(menuPlace(mapFromGlobal(QCursor::pos()), menu->size(), guideMenu->width(), size())));
     m_skipNextPress = true;
 }

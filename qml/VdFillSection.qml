@@ -39,6 +39,40 @@ Column {
         return p
     }
 
+    // The fields show the fill as drawn; a preview under way keeps what the person typed.
+    function load() {
+        if (fill.previewing || !fill.visible)
+            return
+        var f = appMainWindow.getFillProperty(fill.isPage)
+        if (!f || f.fill_type === undefined)
+            return
+        fill.fillType = f.fill_type
+        colour.text = f.color
+        if (f.startColor !== undefined) {
+            startColour.text = f.startColor
+            endColour.text = f.endColor
+        }
+        if (f.type !== undefined)
+            gradientKind.currentIndex = f.type
+        if (f.beginPos !== undefined) {
+            var begin = f.beginPos.split(",")
+            var end = f.endPos.split(",")
+            beginX.text = begin[0]
+            beginY.text = begin[1]
+            endX.text = end[0]
+            endY.text = end[1]
+        }
+        fill.picture = f.image || ""
+    }
+    onVisibleChanged: load()
+    Component.onCompleted: load()
+    Connections {
+        target: appMainWindow
+        function onObjectSelectionChanged(key) { fill.load() }
+        function onUndoredoStatusChanged(canUndo, canRedo) { fill.load() }
+        function onUpdateArtTextAttribute() { fill.load() }
+    }
+
     function send(action) {
         if ((fill.fillType === 3 || fill.fillType === 4) && fill.picture === "")
             return

@@ -10,6 +10,7 @@ Rectangle {
 
     property int currentDocument: -1
     readonly property bool loggedIn: appInstance ? appInstance.userLogined : false
+    readonly property bool online: appSetting ? appSetting.isOnlineMode() : false
     property bool unreadMessages: appSetting ? appSetting.getUserMessageNotRead() : false
 
     // The service's nickname arrives with each login and account information.
@@ -39,6 +40,8 @@ Rectangle {
     // A narrow window (a small desktop) shows Open and the account as icons with tips, so
     // that the tabs keep room.
     readonly property bool compact: width < Theme.px(1440)
+    // The empty band between the tabs and the commands, where the window is held to move it.
+    readonly property real bandWidth: compact ? Theme.px(80) : Theme.px(116)
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
@@ -131,10 +134,12 @@ Rectangle {
 
         Item {
             id: strip
-            // What the row leaves for the tabs; the arrows take their share only when needed.
-            readonly property real room: header.width - leading.x - stripStart - windowButtons.width - fileCommands.width
-                                         - showCommands.width - accountButton.width
-                                         - (localButton.visible ? localButton.width : 0) - Theme.px(292)
+            // What the row leaves for the tabs up to the commands on the right, less a band to
+            // hold the window by; the arrows take their share only when needed.
+            readonly property real room: rightCommandsLeft - leading.x - stripStart - header.bandWidth
+            readonly property real rightCommandsLeft: showCommands.visible ? showCommands.x
+                                                      : fileCommands.visible ? fileCommands.x
+                                                      : localButton.visible ? localButton.x : accountButton.x
             readonly property real stripStart: headerOpenButton.x + headerOpenButton.width + leading.spacing
             readonly property bool overflows: documents.contentWidth > room
             anchors.verticalCenter: parent.verticalCenter
@@ -224,62 +229,121 @@ Rectangle {
         spacing: Theme.px(2)
         visible: header.currentDocument >= 0
 
+        // A narrow window folds the file commands into one menu, so that the tabs keep room.
+        VdIconButton {
+            id: fileMenuButton
+            objectName: "headerFileMore"
+            visible: header.compact
+            iconName: "document-save"
+            tip: Theme.tr("IDS_MENU_FILE", "File")
+            onClicked: fileMenu.open(fileMenuButton)
+            Platform.Menu {
+                id: fileMenu
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_FILE_SAVE", "Save")
+                    onTriggered: appMainWindow.doSaveDocument()
+                }
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_FILE_SAVE_AS", "Save as")
+                    onTriggered: appMainWindow.doSaveAsDocument()
+                }
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_EXPORT_PAGE_AS_PICTURE", "Export page as picture…")
+                    onTriggered: appMainWindow.doMenuSaveCanvasAsImageFile()
+                }
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_FILE_PRINT", "Print…")
+                    onTriggered: appMainWindow.doMenuprintFile()
+                }
+                Platform.MenuItem {
+                    visible: operGuideButton.offered
+                    text: Theme.tr("IDS_OPER_GUIDE_MENU", "Operation guide")
+                    onTriggered: operGuideController.manualShowOperGuide()
+                }
+                Platform.MenuItem {
+                    visible: header.online
+                    text: Theme.tr("IDS_SHARE_TITLE", "Share")
+                    onTriggered: appMainWindow.share()
+                }
+                Platform.MenuItem {
+                    visible: header.online
+                    text: Theme.tr("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
+                    onTriggered: appMainWindow.showCloudPrintingDialog()
+                }
+                Platform.MenuItem {
+                    visible: header.online
+                    text: Theme.tr("IDS_HOME_CLOUD_SPACE", "Cloud space")
+                    onTriggered: appMainWindow.showCloudSpaceDialog(true, 0)
+                }
+                Platform.MenuItem {
+                    visible: header.online
+                    text: Theme.tr("IDS_UPLOAD_TITLE", "Upload to album")
+                    onTriggered: appMainWindow.upload()
+                }
+            }
+        }
         VdIconButton {
             objectName: "headerFileSave"
+            visible: !header.compact
             iconName: "document-save"
             tip: Theme.tr("IDS_FILE_SAVE", "Save")
             onClicked: appMainWindow.doSaveDocument()
         }
         VdIconButton {
             objectName: "headerFileSaveAs"
+            visible: !header.compact
             iconName: "document-save-as"
             tip: Theme.tr("IDS_FILE_SAVE_AS", "Save as")
             onClicked: appMainWindow.doSaveAsDocument()
         }
         VdIconButton {
             objectName: "headerFileExportPage"
+            visible: !header.compact
             iconName: "document-export"
             tip: Theme.tr("IDS_EXPORT_PAGE_AS_PICTURE", "Export page as picture…")
             onClicked: appMainWindow.doMenuSaveCanvasAsImageFile()
         }
         VdIconButton {
             objectName: "headerFilePrint"
+            visible: !header.compact
             iconName: "document-print"
             tip: Theme.tr("IDS_FILE_PRINT", "Print…")
             onClicked: appMainWindow.doMenuprintFile()
         }
         VdIconButton {
+            id: operGuideButton
             objectName: "headerOperGuide"
-            visible: typeof operGuideController !== "undefined" && operGuideController !== null
-                     && operGuideController.isSupportManualOperGuide()
+            readonly property bool offered: typeof operGuideController !== "undefined" && operGuideController !== null
+                                            && operGuideController.isSupportManualOperGuide()
+            visible: offered && !header.compact
             iconName: "help-contextual"
             tip: Theme.tr("IDS_OPER_GUIDE_MENU", "Operation guide")
             onClicked: operGuideController.manualShowOperGuide()
         }
         VdIconButton {
             objectName: "headerShare"
-            visible: appSetting ? appSetting.isOnlineMode() : false
+            visible: header.online && !header.compact
             iconName: "document-share"
             tip: Theme.tr("IDS_SHARE_TITLE", "Share")
             onClicked: appMainWindow.share()
         }
         VdIconButton {
             objectName: "headerCloudPrint"
-            visible: appSetting ? appSetting.isOnlineMode() : false
+            visible: header.online && !header.compact
             iconName: "document-print-direct"
             tip: Theme.tr("IDS_SHORTCUTS_CLOUD_PRINT", "Cloud print")
             onClicked: appMainWindow.showCloudPrintingDialog()
         }
         VdIconButton {
             objectName: "headerCloudSpace"
-            visible: appSetting ? appSetting.isOnlineMode() : false
+            visible: header.online && !header.compact
             iconName: "folder-cloud"
             tip: Theme.tr("IDS_HOME_CLOUD_SPACE", "Cloud space")
             onClicked: appMainWindow.showCloudSpaceDialog(true, 0)
         }
         VdIconButton {
             objectName: "headerUpload"
-            visible: appSetting ? appSetting.isOnlineMode() : false
+            visible: header.online && !header.compact
             iconName: "cloud-upload"
             tip: Theme.tr("IDS_UPLOAD_TITLE", "Upload to album")
             onClicked: appMainWindow.upload()

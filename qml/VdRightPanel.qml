@@ -126,6 +126,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: tabs.bottom
         anchors.bottom: pages.top
+        // Scrolled content keeps between the tabs and the page list.
+        clip: true
 
         VdObjLayerList {
             anchors.fill: parent
@@ -233,6 +235,7 @@ Rectangle {
         }
 
         Flickable {
+            objectName: "canvasAdjustmentArea"
             anchors.fill: parent
             anchors.margins: Theme.px(16)
             visible: panel.tab === "properties" && panel.canvasMode

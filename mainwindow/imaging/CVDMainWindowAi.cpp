@@ -391,6 +391,8 @@ void CVDMainWindow::closeAiMagicPenV2()
 {
     closeDialog(DialogPages::MagicPenToolBar, QVariantMap());
     closeDialog(PenDialog, QVariantMap());
+    // The desktop dialog shades the window around the canvas; the shade goes with the pen.
+    closeInkVaneMask();
     if (d->m_framework)
         d->m_framework->setStringValue(PenState, QStringLiteral("deactive"));
     setObjBeforeDoAiMagicPenEffect(true);

@@ -175,6 +175,54 @@ void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap
     CVDAppSetting::GetInstance()->setBgProp(&prop);
 }
 
+namespace {
+
+QString fillColourText(const QColor &colour)
+{
+    return colour.name(colour.alpha() < kFullAlpha ? QColor::HexArgb : QColor::HexRgb).toUpper();
+}
+
+QString pointText(const QPointF &point)
+{
+    return QString::number(point.x()) + QLatin1Char(',') + QString::number(point.y());
+}
+
+} // namespace
+
+QVariantMap CVDMainWindow::getFillProperty(bool isPage)
+{
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return {};
+    CVDRootObject *object = isPage ? nullptr : getSelectedObject();
+    const CPageBgProp *record = isPage ? page->getBackground() : object ? &object->getFillProp() : nullptr;
+    QVariantMap fill{{QStringLiteral("fill_type"), int(CPageBgProp::FillColor)}};
+    if (record && record->isFillEnable() && record->fillType() != CPageBgProp::FillNone) {
+        fill.insert(QStringLiteral("fill_type"), record->fillType());
+        fill.insert(QStringLiteral("color"), fillColourText(record->color()));
+        const QVariantList stops = record->gradientStops();
+        const auto stopColour = [&stops](int index) {
+            return stops.value(index).toMap().value(QStringLiteral("color")).toString();
+        };
+        if (!stops.isEmpty()) {
+            fill.insert(QStringLiteral("startColor"), stopColour(0));
+            fill.insert(QStringLiteral("endColor"), stopColour(stops.size() - 1));
+        }
+        fill.insert(QStringLiteral("type"), record->gradientKind());
+        fill.insert(QStringLiteral("beginPos"), pointText(record->gradientStart()));
+        fill.insert(QStringLiteral("endPos"), pointText(record->gradientEnd()));
+        fill.insert(QStringLiteral("image"), record->picturePath());
+        return fill;
+    }
+    // Without a fill of its own, art text draws in its colour.
+    const QColor own(object ? object->getOtherParams(QStringLiteral("color")).toString() : QString());
+    if (object && object->GetType() == ObjectType::ArtText && own.isValid())
+        fill.insert(QStringLiteral("color"), fillColourText(own));
+    else
+        fill.insert(QStringLiteral("color"), fillColourText(record ? record->color() : QColor(Qt::white)));
+    return fill;
+}
+
 void CVDMainWindow::setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params)
 {
     CPageBgProp prop(GetCurrentPage());

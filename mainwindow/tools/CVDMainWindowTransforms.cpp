@@ -96,35 +96,6 @@ QSize CVDMainWindow::getCurrentPageSize()
     return page ? page->getPageSize().toSize() : QSize(DefaultPageSide, DefaultPageSide);
 }
 
-void CVDMainWindow::getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
-                                           QPointF &offset)
-{
-    const double w = size.width();
-    const double h = size.height();
-    width = w;
-    height = h;
-    offset = QPointF(0, 0);
-    const int a = int(angle + FullTurn + 0.001) % FullTurn;
-    if (a == 0)
-        return;
-    const double s = std::abs(std::sin(qDegreesToRadians(angle)));
-    const double c = std::abs(std::cos(qDegreesToRadians(angle)));
-    width = h * s + w * c;
-    height = w * s + h * c;
-    if (a <= 90) {
-        offset = QPointF(h * s, 0);
-    } else if (a <= 180) {
-        const double t = qDegreesToRadians(double(a - 90));
-        offset = QPointF(w * std::abs(std::sin(t)) + h * std::abs(std::cos(t)), h * std::abs(std::sin(t)));
-    } else if (a <= 270) {
-        const double t = qDegreesToRadians(double(a - 180));
-        offset = QPointF(w * std::abs(std::cos(t)), h * std::abs(std::cos(t)) + w * std::abs(std::sin(t)));
-    } else {
-        const double t = qDegreesToRadians(double(a - 270));
-        offset = QPointF(0, w * std::abs(std::cos(t)));
-    }
-}
-
 void CVDMainWindow::applyObjectRect(CVDRootObject *obj, const QRectF &newRect, const QRectF &oldRect)
 {
     if (!obj)
@@ -358,24 +329,20 @@ void CVDMainWindow::alignObject(int aligneMode)
     CVDRootObject *obj = document ? getSelectedObject() : nullptr;
     if (!obj || aligneMode < 0 || aligneMode >= GridColumns * GridColumns)
         return;
-    const QPointF pos = obj->getPos();
-    const QSizeF size = obj->getSize();
-    double bw = 0;
-    double bh = 0;
-    QPointF offset;
-    getRotatedBoundingSize(obj->getRotate(), size, bw, bh, offset);
-    bw = std::trunc(bw);
-    bh = std::trunc(bh);
+    // The frame as drawn, turned, mirrored and flipped as it is, goes to the grid cell; the
+    // object's own corner moves by as much.
+    const QRectF drawn = obj->getRotateObjPos();
     const QSize page = getCurrentPageSize();
     const int column = aligneMode % GridColumns;
     const int row = aligneMode / GridColumns;
-    const double tx = column * (page.width() - bw) * 0.5;
-    const double ty = row * (page.height() - bh) * 0.5;
-    const QPointF corner(tx + offset.x(), ty + offset.y());
-    if (std::abs(corner.x() - pos.x()) < 1 && std::abs(corner.y() - pos.y()) < 1)
+    const QPointF target(column * (page.width() - drawn.width()) * 0.5, row * (page.height() - drawn.height()) * 0.5);
+    const QPointF shift = target - drawn.topLeft();
+    if (std::abs(shift.x()) < 1 && std::abs(shift.y()) < 1)
         return;
+    const QPointF pos = obj->getPos();
+    const QSizeF size = obj->getSize();
     document->setModified(true);
-    applyObjectRect(obj, QRectF(corner, size), QRectF(pos, size));
+    applyObjectRect(obj, QRectF(pos + shift, size), QRectF(pos, size));
 }
 
 void CVDMainWindow::setActiveAction(int actionIndex, CVDRootObject *pObj)

@@ -207,9 +207,6 @@ public:
     void setSelectObjParam(CVDRootObject *object, const QVariantMap &params);
     // The parameter block of special property 203: the map in Qt 5.15's stream form.
     static QByteArray objectParamBlock(const QVariantMap &params);
-    // Bounding size of a w × h rectangle turned by angle, and where its corner lies in it.
-    static void getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
-                                       QPointF &offset);
     QSize getCurrentPageSize();
     void notifyPositionChanged(CVDRootObject *object);
     void refreshObjInfo(CVDRootObject *object);
@@ -246,6 +243,8 @@ public:
 
     // ---- Fills of pages and objects ---------------------------------------------------------
     Q_INVOKABLE virtual void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    // The fill as drawn, of the page or of the selected object, in the form setFillProperty takes.
+    Q_INVOKABLE QVariantMap getFillProperty(bool isPage);
     // Fills one object, or the page when object is null.
     void setFillPropertyByParams(CVDRootObject *object, int fillType, const QVariantMap &params);
     // False for a fill type outside 0 to 5.

@@ -583,6 +583,56 @@ private slots:
                      QStringList{QStringLiteral("adjust %1 locked true").arg(reinterpret_cast<quintptr>(obj))});
     }
 
+    // The menu opens beside the pointer wherever the click is: below and right of it where
+    // it fits, above it near the view's bottom, on its left near the right edge.
+    void contextMenuOpensAtThePointer_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<bool>("leftOfPointer");
+        QTest::addColumn<bool>("abovePointer");
+        QTest::newRow("top left") << QPoint(20, 20) << false << false;
+        QTest::newRow("near the bottom") << QPoint(20, 590) << false << true;
+        QTest::newRow("middle") << QPoint(300, 150) << false << false;
+        QTest::newRow("bottom right") << QPoint(780, 590) << true << true;
+    }
+    void contextMenuOpensAtThePointer()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(bool, leftOfPointer);
+        QFETCH(bool, abovePointer);
+        CVDRootObject *obj = addObject(3);
+        fx.page->setSelection({obj});
+        host.selected = obj;
+        host.selectedCount = 1;
+        host.layerCount = 3;
+        host.layerRow = 1;
+        view->move(0, 0);
+        view->resize(800, 600);
+        view->show();
+        const QPoint global = view->mapToGlobal(pointer);
+        QCursor::setPos(global);
+        QRect placed;
+        int submenuWidth = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            placed = menu->geometry();
+            for (QAction *action : menu->actions()) {
+                if (action->menu())
+                    submenuWidth = action->menu()->width();
+            }
+            menu->close();
+        });
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
+        view->showContextMenu(QPoint());
+        QVERIFY(!placed.isEmpty());
+        QVERIFY2(placed.height() < 590, "the menu fits above the lowest pointer");
+        QCOMPARE(placed.x(), leftOfPointer ? global.x() - placed.width() - submenuWidth : global.x());
+        QCOMPARE(placed.y(), abovePointer ? global.y() - placed.height() : global.y());
+    }
+
     void pageStringEncodesValuesOnce()
     {
         QCOMPARE(encodePageString({{QStringLiteral("objType"), QStringLiteral("7")},

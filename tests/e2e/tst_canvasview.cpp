@@ -1,6 +1,7 @@
 // The canvas in the running application: a select-tool drag and a right click on an
 // empty page.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -225,6 +227,113 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(!E2E::window()->getCurrentCanvasView()->findChild<QMenu *>(QStringLiteral("canvasContextMenu")));
         E2E::shot(QStringLiteral("02-right-click"));
+    }
+
+    // A person's right click on the selected object opens its menu at the pointer: below it
+    // high on the page, above it low on the page where the menu would run out of the view.
+    void rightClickOpensTheObjectMenuAtThePointer_data()
+    {
+        QTest::addColumn<bool>("low");
+        QTest::newRow("high on the page") << false;
+        QTest::newRow("low on the page") << true;
+    }
+    void rightClickOpensTheObjectMenuAtThePointer()
+    {
+        QFETCH(bool, low);
+        CVDMainWindow *window = E2E::window();
+        CVDGraphicsView *view = window->getCurrentCanvasView();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        QImage picture(page->getPageSize().toSize(), QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        CVDRootObject *cover = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(cover && page->addObject(cover, QPointF(0, 0), false, false));
+        page->setSelection({cover});
+        QTRY_COMPARE(window->getSelectedObjectsNumber(), 1);
+        const QRect onView = view->mapFromScene(page->getPageRect()).boundingRect() & view->viewport()->rect();
+        const QPoint inView(onView.center().x(), low ? onView.bottom() - 20 : onView.top() + 20);
+        const QPoint pointer = view->viewport()->mapTo(window, inView);
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+
+        QRect placed;
+        QTimer poll;
+        // The menu runs its own loop: it is read, and kept in a screenshot once it is drawn,
+        // from inside that loop, then closed.
+        constexpr int DrawnPolls = 40;
+        int polls = 0;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            placed = menu->geometry();
+            const QPoint corner = window->mapFromGlobal(placed.bottomLeft() + QPoint(6, -6));
+            if (E2E::pixelAt(E2E::grabScreen(), corner) != QColor(0x29, 0x29, 0x29) && ++polls < DrawnPolls)
+                return;
+            poll.stop();
+            E2E::shotNow(QStringLiteral("07-object-menu-") + row);
+            menu->close();
+        });
+        poll.start(50);
+        E2E::real::click(pointer, Qt::RightButton);
+        QTRY_VERIFY(!placed.isEmpty());
+        const QPoint global = window->mapToGlobal(pointer);
+        constexpr int Slack = 3;
+        QVERIFY2(placed.left() <= global.x() + Slack && placed.right() >= global.x() - Slack,
+                 qPrintable(QStringLiteral("menu %1..%2, pointer %3").arg(placed.left()).arg(placed.right()).arg(global.x())));
+        const int edge = low ? placed.bottom() + 1 : placed.top();
+        QVERIFY2(qAbs(edge - global.y()) <= Slack,
+                 qPrintable(QStringLiteral("menu %1..%2, pointer %3").arg(placed.top()).arg(placed.bottom()).arg(global.y())));
+        page->deleteObject(cover, false);
+    }
+
+    // Turned, mirrored and flipped from Properties with a person's clicks, a picture sent to
+    // the page's top-left corner by the alignment grid lies there as drawn, handles and all.
+    void alignGridPutsATurnedPictureInTheCorner()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        QImage picture(300, 100, QImage::Format_ARGB32);
+        picture.fill(Qt::darkMagenta);
+        CVDRootObject *obj = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(obj && page->addObject(obj, QPointF(400, 300), false, false));
+        page->setSelection({obj});
+        QTRY_COMPARE(window->getSelectedObjectsNumber(), 1);
+        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        const auto press = [panel](const char *name) {
+            QQuickItem *area = E2E::shownIn(panel, QStringLiteral("rightPanelAttributeSet"));
+            QQuickItem *button = area ? E2E::shownIn(area, QLatin1String(name)) : nullptr;
+            if (!button)
+                return false;
+            // Wheeled into the panel's view first, as a person scrolls to it.
+            const QRect visible = E2E::windowRect(area);
+            for (int i = 0; i < 20 && !visible.contains(E2E::windowRect(button)); ++i) {
+                E2E::real::wheel(visible.center(), E2E::windowRect(button).top() < visible.top() ? 1 : -1);
+                QTest::qWait(50);
+            }
+            if (!visible.contains(E2E::windowRect(button)))
+                return false;
+            E2E::real::click(E2E::windowRect(button).center());
+            return true;
+        };
+        E2E::real::click(E2E::windowRect(E2E::shownIn(panel, QStringLiteral("rightTabProperties"))).center());
+        QTRY_COMPARE(panel->property("tab").toString(), QStringLiteral("properties"));
+        // A picture's Properties open on its adjustments; its attributes are one click away.
+        QTRY_VERIFY(E2E::shownIn(panel, QStringLiteral("propertiesShowAttributes")));
+        E2E::real::click(E2E::windowRect(E2E::shownIn(panel, QStringLiteral("propertiesShowAttributes"))).center());
+        QTRY_VERIFY(E2E::shownIn(panel, QStringLiteral("rightPanelAttributeSet")));
+        QVERIFY(press("attrRotateRight"));
+        QTRY_COMPARE(int(obj->getRotate()), 90);
+        QVERIFY(press("attrMirror"));
+        QTRY_VERIFY(obj->isMirror());
+        QVERIFY(press("attrFlip"));
+        QTRY_VERIFY(obj->isFlip());
+        QVERIFY(press("alignGrid_0"));
+        QTRY_VERIFY(obj->GetGraphicsItemPtr()->sceneBoundingRect().topLeft().manhattanLength() < 1);
+        QCOMPARE(obj->GetGraphicsItemPtr()->sceneBoundingRect().size(), QSizeF(100, 300));
+        E2E::shot(QStringLiteral("08-aligned-top-left"));
+        page->deleteObject(obj, false);
     }
 };
 

@@ -212,6 +212,29 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("personalHomePage")));
     }
 
+    // "My page" covers the header: its own window buttons stand in for the header's and act.
+    void myPageKeepsTheWindowButtons()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), CommunityWait));
+        QVERIFY(E2E::chooseMenuEntry(QStringLiteral("headerAccount"), QStringLiteral("My page")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("personalHomePage"), CommunityWait));
+        for (const char *name : {"personalWindowMinimize", "personalWindowMaximize", "personalWindowClose"}) {
+            QQuickItem *button = E2E::waitForSteadyItem(QLatin1String(name));
+            QVERIFY2(button, name);
+            QVERIFY2(QRect(QPoint(0, 0), window->size()).contains(E2E::windowRect(button)), name);
+        }
+        E2E::shot(QStringLiteral("02b-my-page-window-buttons"));
+        const bool maximised = window->isBeMaximized();
+        QVERIFY(E2E::real::click(QStringLiteral("personalWindowMaximize")));
+        QTRY_COMPARE(window->isBeMaximized(), !maximised);
+        QVERIFY(E2E::waitForSteadyItem(QStringLiteral("personalWindowMaximize")));
+        QVERIFY(E2E::real::click(QStringLiteral("personalWindowMaximize")));
+        QTRY_COMPARE(window->isBeMaximized(), maximised);
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("personalHomePage")));
+    }
+
     void personalPageFromTheAccountMenu()
     {
         QVERIFY(E2E::waitForItem(QStringLiteral("headerAccount"), CommunityWait));

@@ -3,6 +3,7 @@
 // the colour box, and the paint bucket filling half of an inserted two-colour picture,
 // named in the History and undone from the top bar.
 #include "E2EDriver.h"
+#include "E2ERealInput.h"
 #include "FakeCloudService.h"
 #include "FakeCloudEndpointRoutes.h"
 #include "EngineCodes.h"
@@ -12,6 +13,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -304,6 +306,48 @@ private slots:
         QCOMPARE(E2E::pixelAt(E2E::grabScreen(), E2E::toWindow(untouched)), Right);
         QVERIFY(E2E::click(QStringLiteral("aiMagicPenClose")));
         QTRY_VERIFY(!shown(QStringLiteral("aiMagicPenDialog")));
+    }
+
+    // The pen's dialog shades the window around the canvas. Closed with its document (Ctrl+W
+    // while it is open), the pen takes the shade with it: the next document's right panel
+    // takes a person's clicks on its tabs.
+    void penClosedWithItsDocumentLeavesThePanelClickable()
+    {
+        CVDMainWindow *window = E2E::window();
+        QVERIFY(m_picture);
+        const int documents = window->framework()->getDocuments().size();
+        QVERIFY(E2E::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_COMPARE(window->framework()->getDocuments().size(), documents + 1);
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        const QString path = m_dir.filePath(QStringLiteral("two-colours.png"));
+        FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
+        const auto restoreDialogs = qScopeGuard([] { FileDialogs::setAnswerer({}); });
+        QVERIFY(E2E::click(QStringLiteral("topInsertPicture")));
+        QTRY_COMPARE(page->getObjects().size(), 1);
+        page->clearSelection();
+        page->selectObject(page->getObjects().first());
+        QVERIFY(E2E::real::click(QStringLiteral("toolAiMagicPen")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("aiMagicPenDialog")));
+        QTRY_VERIFY(window->findChild<QWidget *>(QStringLiteral("inkVaneMask")));
+        E2E::shot(QStringLiteral("08-magic-pen-open"));
+
+        window->framework()->getCurrentDocument()->setModified(false);
+        E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
+        QTRY_VERIFY(!shown(QStringLiteral("aiMagicPenDialog")));
+        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        for (const char *tab : {"rightTabProperties", "rightTabLayers", "rightTabPictures", "rightTabLayers"}) {
+            QQuickItem *button = E2E::shownIn(panel, QLatin1String(tab));
+            QVERIFY2(button, tab);
+            E2E::real::click(E2E::windowRect(button).center());
+            const QString key = QString::fromLatin1(tab).mid(int(qstrlen("rightTab"))).toLower();
+            QTRY_COMPARE(panel->property("tab").toString(), key);
+        }
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("inkVaneMask")));
+        E2E::shot(QStringLiteral("09-magic-pen-closed-with-document"));
     }
 };
 

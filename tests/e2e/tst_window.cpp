@@ -10,11 +10,13 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "FirstFrameGate.h"
+#include "IVdPage.h"
 #include "ZoomTable.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
@@ -95,28 +97,45 @@ QRect windowArea()
     return QRect(QPoint(0, 0), E2E::window()->size());
 }
 
-// Scrolls the left bar with the wheel, as a person does, until the tool is whole in its
-// visible part; false when it never gets there.
-bool scrollIntoView(QQuickItem *tool)
+// The part of the item that shows: inside its view and the window.
+QRect shownPart(QQuickItem *item)
 {
-    QQuickItem *area = E2E::item(QStringLiteral("leftToolBarArea"));
-    if (!area)
+    QRect part = E2E::windowRect(item) & windowArea();
+    if (QQuickWidget *view = E2E::viewOf(item))
+        part &= QRect(view->mapTo(E2E::window(), QPoint(0, 0)), view->size());
+    return part;
+}
+
+// Turns the wheel over a scrolling area, as a person does, until the item is whole in the
+// area's visible part; false when it never gets there. The left bar and the Properties
+// panel run up and down, the top bar's strip sideways.
+bool wheelIntoView(QQuickItem *area, QQuickItem *item, Qt::Orientation orientation = Qt::Vertical)
+{
+    if (!area || !item)
         return false;
+    const char *position = orientation == Qt::Vertical ? "contentY" : "contentX";
     constexpr int Attempts = 30;
     constexpr int WaitMs = 2000;
     for (int i = 0; i < Attempts; ++i) {
         if (!QTest::qWaitFor([area] { return !area->property("moving").toBool(); }, WaitMs))
             return false;
-        const QRect visible = E2E::windowRect(area) & windowArea();
-        const QRect target = E2E::windowRect(tool);
+        const QRect visible = shownPart(area);
+        const QRect target = E2E::windowRect(item);
         if (visible.contains(target))
             return true;
-        const double before = area->property("contentY").toDouble();
-        E2E::real::wheel(visible.center(), target.top() < visible.top() ? 1 : -1);
-        // A tool's options coming or going may have moved the column meanwhile.
-        (void)QTest::qWaitFor([area, before] { return area->property("contentY").toDouble() != before; }, WaitMs);
+        const double before = area->property(position).toDouble();
+        const bool back = orientation == Qt::Vertical ? target.top() < visible.top() : target.left() < visible.left();
+        E2E::real::wheel(visible.center(), back ? 1 : -1);
+        // Options coming or going may have moved the content meanwhile.
+        (void)QTest::qWaitFor([area, before, position] { return area->property(position).toDouble() != before; },
+                              WaitMs);
     }
     return false;
+}
+
+bool scrollIntoView(QQuickItem *tool)
+{
+    return wheelIntoView(E2E::item(QStringLiteral("leftToolBarArea")), tool);
 }
 
 // A person's click on a tool of the left bar, scrolled into view first; true once it took it.
@@ -399,6 +418,87 @@ private slots:
                                  "windowClose", "rightPanel", "topToolBarPanel", "leftToolBarPanel"})
             verifyWhole(QLatin1String(name));
         E2E::shot(QStringLiteral("14-smallest-every-tool"));
+    }
+
+    // At the smallest window the header keeps the document tabs in sight, every control of
+    // the brush and shape bars is reached by the wheel over the bar and takes a click, and
+    // the Properties panel's crop button comes clear of the page list.
+    void theSmallestWindowKeepsEveryControlInReach()
+    {
+        if (CVDAppSetting::GetInstance()->getScreenWidth() != FullWidth)
+            QSKIP("the smallest window is checked on a full-HD desktop");
+        CVDMainWindow *window = E2E::window();
+        QCOMPARE(window->size(), window->minimumSize());
+        BoxCloser boxes;
+
+        QQuickItem *tabs = E2E::waitForItem(QStringLiteral("headerDocuments"));
+        QVERIFY(tabs);
+        const QRect tab = E2E::windowRect(E2E::waitForItem(QStringLiteral("headerDocument0")));
+        QVERIFY2(shownPart(tabs).contains(tab),
+                 qPrintable(QStringLiteral("tab %1 wide in a strip of %2").arg(tab.width()).arg(tabs->width())));
+        for (const char *name : {"headerFileMore", "headerAccount", "headerSettings", "windowClose"})
+            verifyWhole(QLatin1String(name));
+        QVERIFY(!E2E::windowRect(E2E::item(QStringLiteral("headerFileMore")))
+                     .intersects(E2E::windowRect(E2E::item(QStringLiteral("headerDocuments")))));
+        E2E::shot(QStringLiteral("15-smallest-header"));
+
+        QQuickItem *strip = E2E::item(QStringLiteral("topToolBarStrip"));
+        QVERIFY(strip);
+        const auto reachEach = [strip](const QStringList &names) {
+            for (const QString &name : names) {
+                QQuickItem *control = E2E::waitForItem(name);
+                QVERIFY2(control, qPrintable(name));
+                QVERIFY2(wheelIntoView(strip, control, Qt::Horizontal), qPrintable(name));
+            }
+        };
+        QVERIFY(clickTool("toolBrush"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("painterToolBar")));
+        reachEach({"painterPreset", "painterSize", "painterOpacity", "painterSwatch0", "painterSwatch4",
+                   "painterHex", "painterPressure", "painterAdvanced"});
+        if (QTest::currentTestFailed())
+            return;
+        // A click on a control scrolled into view takes: the red swatch colours the brush.
+        E2E::shot(QStringLiteral("16-smallest-brush-bar-end"));
+        reachEach({"painterSwatch2"});
+        E2E::real::click(E2E::windowRect(E2E::item(QStringLiteral("painterSwatch2"))).center());
+        QTRY_COMPARE(E2E::item(QStringLiteral("painterToolBar"))->property("colour").toString(),
+                     QStringLiteral("#FFFF0000"));
+
+        QVERIFY(clickTool("toolVectorShapes"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("shapeToolBar")));
+        reachEach({"shapeTypeButton", "shapeStrokeOn", "colorSwatch_shapeStrokeColor", "shapeStrokeWidth",
+                   "shapeStrokeWidthText", "shapeStrokeStyleButton", "shapeFillOn", "colorSwatch_shapeFillColor"});
+        if (QTest::currentTestFailed())
+            return;
+        // The width box, scrolled into view again, takes the click and the keys.
+        reachEach({"shapeStrokeWidthText"});
+        E2E::real::click(E2E::windowRect(E2E::item(QStringLiteral("shapeStrokeWidthText"))).center());
+        QTRY_VERIFY(E2E::item(QStringLiteral("shapeStrokeWidthText"))->hasActiveFocus());
+        E2E::shot(QStringLiteral("17-smallest-shape-bar-end"));
+        QVERIFY(clickTool("toolSelect"));
+
+        // The canvas panel of Properties scrolls its crop button clear of the page list.
+        const QRect canvasView = E2E::window()->getCurrentCanvasView()->geometry();
+        E2E::real::click(canvasView.bottomLeft() + QPoint(12, -12));
+        QTRY_VERIFY(E2E::window()->GetCurrentPage()->getSelectedObjects().isEmpty());
+        reachEach({"topCanvas"});
+        E2E::real::click(E2E::windowRect(E2E::item(QStringLiteral("topCanvas"))).center());
+        E2E::shot(QStringLiteral("18-smallest-canvas-panel"));
+        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->property("tab").toString(), QStringLiteral("properties"));
+        QTRY_VERIFY(E2E::shownIn(panel, QStringLiteral("canvasAdjustmentArea")));
+        QQuickItem *canvasArea = E2E::shownIn(panel, QStringLiteral("canvasAdjustmentArea"));
+        QQuickItem *crop = E2E::shownIn(canvasArea, QStringLiteral("canvasCropToObject"));
+        QQuickItem *pageList = E2E::shownIn(panel, QStringLiteral("pageList"));
+        QVERIFY(crop);
+        QVERIFY(pageList);
+        QVERIFY(wheelIntoView(canvasArea, crop));
+        const QRect cropRect = E2E::windowRect(crop);
+        QVERIFY2(cropRect.bottom() < E2E::windowRect(pageList).top(),
+                 qPrintable(QStringLiteral("%1 >= %2").arg(cropRect.bottom()).arg(E2E::windowRect(pageList).top())));
+        verifyWhole(QStringLiteral("canvasCropToObject"));
+        E2E::shot(QStringLiteral("19-smallest-canvas-crop-in-view"));
         setMaximised(true);
     }
 

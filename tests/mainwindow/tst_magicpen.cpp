@@ -337,6 +337,32 @@ private slots:
         scheduler->stopScheduler();
     }
 
+    // However the pen closes (its dialog's close, or the tool bar's close that a closing
+    // document or another tool calls), the shade it put round the canvas goes with it.
+    void everyCloseLiftsTheShade_data()
+    {
+        QTest::addColumn<bool>("byToolBar");
+        QTest::newRow("the dialog's close") << false;
+        QTest::newRow("the tool bar's close") << true;
+    }
+    void everyCloseLiftsTheShade()
+    {
+        QFETCH(bool, byToolBar);
+        Session s;
+        QVERIFY(s.addImage(QPointF(0, 0), true));
+        s.window()->initAiMagicPen(QStringLiteral("elimination"), 60, 60);
+        QVERIFY(s.window()->findChild<QWidget *>(QStringLiteral("inkVaneMask")));
+        if (byToolBar)
+            s.window()->closeAiMagicPenV2();
+        else
+            s.window()->closeAiMagicPen();
+        QVERIFY(!s.window()->findChild<QWidget *>(QStringLiteral("inkVaneMask")));
+        // Opened again, the pen shades the window once more.
+        s.window()->initAiMagicPen(QStringLiteral("elimination"), 60, 60);
+        QCOMPARE(s.window()->findChildren<QWidget *>(QStringLiteral("inkVaneMask")).size(), 1);
+        s.window()->closeAiMagicPen();
+    }
+
     // Paused by someone else, the scheduler stays paused when the pen closes.
     void closingLeavesAPauseItDidNotMake()
     {

@@ -12,6 +12,8 @@
 #include "IVdPage.h"
 
 #include <QDataStream>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -42,6 +44,7 @@ private slots:
     {
         prepareApplicationFolders();
         registerQmlTypes();
+        qRegisterMetaType<QList<QRectF>>();
         m_session = std::make_unique<WindowSession>(true);
         // The object kinds, as start-up installs them.
         GetFramework()->setCallback(&m_objectKinds);
@@ -56,40 +59,91 @@ private slots:
         QCOMPARE(window()->getCurrentPageSize(), QSize(1280, 720));
     }
 
+    void cleanup()
+    {
+        // Each test makes a canvas of its own; the window keeps only so many open.
+        if (IDocument *doc = document())
+            doc->setModified(false);
+        if (!window()->d->m_viewList.isEmpty())
+            window()->closeDocument(window()->d->m_viewList.size() - 1, false);
+    }
+
     void cleanupTestCase()
     {
         GetFramework()->setCallback(nullptr);
         m_session.reset();
     }
 
+    // Each grid cell takes the object's frame as drawn, whatever its turn, mirror and flip:
+    // the drawn frame lands in the cell, the size and turn stay, one undo step brings it
+    // back, and the area around the old frame (where the handles were) is drawn again.
     void alignOnThePageGrid_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("angle");
-        QTest::addColumn<QPointF>("corner");
-        QTest::newRow("bottom right") << 8 << 0 << QPointF(1180, 670);
-        QTest::newRow("top left, turned") << 0 << 90 << QPointF(50, 0);
-        QTest::newRow("centre, turned") << 4 << 90 << QPointF(665, 310);
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("flipped");
+        const QList<int> angles{0, 90, 30, 180, 270};
+        const QList<QPair<bool, bool>> reflections{{false, false}, {true, false}, {false, true}, {true, true}};
+        for (int mode : {0, 4, 8}) {
+            for (int angle : angles) {
+                for (const auto &r : reflections)
+                    QTest::addRow("cell %d, %d°%s%s", mode, angle, r.first ? ", mirrored" : "",
+                                  r.second ? ", flipped" : "")
+                        << mode << angle << r.first << r.second;
+            }
+        }
     }
 
     void alignOnThePageGrid()
     {
         QFETCH(int, mode);
         QFETCH(int, angle);
-        QFETCH(QPointF, corner);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, flipped);
         CVDRootObject *obj = selectedPicture(QPointF(200, 200), QSize(100, 50));
         obj->rotateObj(angle, false);
+        obj->setMirror(mirrored, false);
+        obj->setFlip(flipped, false);
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        const QRectF before = item->sceneBoundingRect();
         document()->setModified(false);
         const int steps = undoStack()->count();
         QSignalSpy moved(window(), &CVDMainWindow::objectPositionChanged);
+        QSignalSpy drawn(page()->getScene(), &QGraphicsScene::changed);
         window()->alignObject(mode);
-        QCOMPARE(obj->getPos(), corner);
+
+        const QSizeF pageSize = window()->getCurrentPageSize();
+        const QRectF after = item->sceneBoundingRect();
+        const QPointF cell((mode % 3) * (pageSize.width() - after.width()) / 2,
+                           (mode / 3) * (pageSize.height() - after.height()) / 2);
+        QVERIFY2(std::abs(after.x() - cell.x()) < 0.5 && std::abs(after.y() - cell.y()) < 0.5,
+                 qPrintable(QStringLiteral("drawn at %1,%2, cell at %3,%4")
+                                .arg(after.x())
+                                .arg(after.y())
+                                .arg(cell.x())
+                                .arg(cell.y())));
+        QCOMPARE(after.size(), before.size());
         QCOMPARE(obj->getSize(), QSizeF(100, 50));
+        QCOMPARE(obj->getRotate(), double(angle));
+        QCOMPARE(obj->isMirror(), mirrored);
+        QCOMPARE(obj->isFlip(), flipped);
         QVERIFY(document()->isModified());
         QCOMPARE(undoStack()->count(), steps + 1);
         QCOMPARE(moved.count(), 1);
+        // The handles reach past the frame, the turn handle well above it.
+        constexpr int HandleReach = 48;
+        QTRY_VERIFY(!drawn.isEmpty());
+        QRectF repainted;
+        for (const QList<QVariant> &signal : qAsConst(drawn)) {
+            for (const QRectF &rect : signal.first().value<QList<QRectF>>())
+                repainted = repainted.united(rect);
+        }
+        QVERIFY(repainted.contains(before.adjusted(-HandleReach, -HandleReach, HandleReach, HandleReach)));
+
         undoStack()->undo();
         QCOMPARE(obj->getPos(), QPointF(200, 200));
+        QCOMPARE(item->sceneBoundingRect(), before);
     }
 
     void alignInPlaceChangesNothing()
@@ -102,19 +156,6 @@ private slots:
         QVERIFY(!document()->isModified());
         QCOMPARE(undoStack()->count(), steps);
         QCOMPARE(obj->getPos(), QPointF(0, 0));
-    }
-
-    void rotatedBoundingSize()
-    {
-        double w = 0, h = 0;
-        QPointF offset;
-        CVDMainWindow::getRotatedBoundingSize(90, QSizeF(100, 50), w, h, offset);
-        QCOMPARE(qRound(w), 50);
-        QCOMPARE(qRound(h), 100);
-        QCOMPARE(offset.toPoint(), QPoint(50, 0));
-        CVDMainWindow::getRotatedBoundingSize(360, QSizeF(100, 50), w, h, offset);
-        QCOMPARE(QSizeF(w, h), QSizeF(100, 50));
-        QCOMPARE(offset, QPointF(0, 0));
     }
 
     void relativeAndAbsoluteRotation()

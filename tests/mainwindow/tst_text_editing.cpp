@@ -495,6 +495,52 @@ private slots:
         QCOMPARE(window()->getArttextParam().value("fill_stops").toList().size(), 2);
     }
 
+    // Properties' Fill reads the fill as drawn: an art text without a fill of its own by its
+    // colour, a confirmed gradient by its stops, the page by its background.
+    void fillReadsAsDrawn_data()
+    {
+        QTest::addColumn<bool>("isPage");
+        QTest::addColumn<int>("fillType");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QVariantMap>("expected");
+        const QString stops = R"([{"position":0,"color":"#0000FF"},{"position":1,"color":"#FFFFFF"}])";
+        QTest::newRow("blue art text without a fill") << false << 0 << QVariantMap{{"action", "confirm"}}
+                                                       << QVariantMap{{"fill_type", 1}, {"color", "#0000FF"}};
+        QTest::newRow("art text with a colour fill") << false << 1 << QVariantMap{{"color", "#00FF00"}, {"action", "confirm"}}
+                                                     << QVariantMap{{"fill_type", 1}, {"color", "#00FF00"}};
+        QTest::newRow("art text with a gradient")
+            << false << 2 << QVariantMap{{"stops", stops}, {"type", 1}, {"action", "confirm"}}
+            << QVariantMap{{"fill_type", 2}, {"startColor", "#0000FF"}, {"endColor", "#FFFFFF"}, {"type", 1}};
+        QTest::newRow("green page") << true << 1 << QVariantMap{{"color", "#00FF00"}, {"action", "confirm"}}
+                                    << QVariantMap{{"fill_type", 1}, {"color", "#00FF00"}};
+    }
+    void fillReadsAsDrawn()
+    {
+        QFETCH(bool, isPage);
+        QFETCH(int, fillType);
+        QFETCH(QVariantMap, params);
+        QFETCH(QVariantMap, expected);
+        window()->doInsertArtText(QStringLiteral("blue"));
+        CVDRootObject *art = objectsOfType(10211).first();
+        page()->setSelection({art});
+        window()->setArtTextParam({{"color", "#FF0000FF"}, {"fillcolor", "#FF0000FF"}, {"action", "confirm"}}, false);
+        window()->setFillProperty(isPage, fillType, params);
+        const QVariantMap fill = window()->getFillProperty(isPage);
+        // The colour read is the colour drawn.
+        if (!isPage && expected.contains("color")) {
+            const QImage drawn = art->getImage().convertToFormat(QImage::Format_ARGB32);
+            const QRgb wanted = QColor(expected.value("color").toString()).rgb();
+            bool found = false;
+            for (int y = 0; y < drawn.height() && !found; ++y) {
+                for (int x = 0; x < drawn.width() && !found; ++x)
+                    found = drawn.pixel(x, y) == wanted;
+            }
+            QVERIFY(found);
+        }
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(fill.value(it.key()).toString(), it.value().toString());
+    }
+
     void artTextSwitchTwiceRestores()
     {
         window()->doInsertArtText(QStringLiteral("v"));

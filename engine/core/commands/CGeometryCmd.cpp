@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CNotifyDispatcher.h"
+#include "CPageInteraction.h"
 
 CGeometryCmd::CGeometryCmd(CBaseObject *obj, const State &before, const State &after, const QString &nameId)
     : m_obj(obj), m_before(before), m_after(after)
@@ -41,5 +42,8 @@ void CGeometryCmd::apply(CBaseObject *obj, const State &state)
     obj->setRotateByCenter(state.rotate);
     obj->setMirror(state.mirror, false);
     obj->setFlip(state.flip, false);
+    // The handles stand out of the object's own area: without this their old marks stay.
+    if (CPageInteraction *interaction = CPageInteraction::existing(obj->GetPage()))
+        interaction->repaintOverlay();
     CNotifyDispatcher::objectStateChanged(obj, ObjectState::Moved);
 }

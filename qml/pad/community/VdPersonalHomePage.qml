@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../theme"
+import "../.."
 import "../../theme/PageString.js" as PageString
 
 // A user's personal page (page data "userID="): avatar, name and, for another user,
@@ -81,6 +82,12 @@ Rectangle {
         iconName: "go-previous"
         tip: Theme.tr("IDS_BACK", "Back")
         onClicked: page.close()
+    }
+
+    // The page covers the window's header: it brings the window's own buttons.
+    VdWindowButtons {
+        namePrefix: "personalWindow"
+        anchors { right: parent.right; top: parent.top; margins: Theme.px(8) }
     }
 
     Row {

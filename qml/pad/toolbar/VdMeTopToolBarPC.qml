@@ -503,5 +503,20 @@ Item {
             }
         }
         } // strip
+
+        // Where the strip runs past the bar, a wheel turned over it runs it sideways; the
+        // controls keep their clicks.
+        MouseArea {
+            objectName: "topToolBarWheel"
+            anchors.fill: strip
+            acceptedButtons: Qt.NoButton
+            enabled: strip.contentWidth > strip.width
+            readonly property real notch: 120
+            onWheel: {
+                var delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x
+                var last = Math.max(0, strip.contentWidth - strip.width)
+                strip.contentX = Math.max(0, Math.min(strip.contentX - delta / notch * Theme.px(80), last))
+            }
+        }
     }
 }
