@@ -551,6 +551,45 @@ private slots:
         window->updateObjectList(true, true);
     }
 
+    // The custom mask dialog's type buttons read dark on its light face, and its slider
+    // stays clear of its buttons.
+    void customMaskDialogReadsAndFits()
+    {
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        if (E2E::waitForShown(QStringLiteral("propertiesShowAttributes"), 3000))
+            QVERIFY(E2E::real::click(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("attrCustomMask")));
+        QVERIFY(E2E::real::click(QStringLiteral("attrCustomMask")));
+        QQuickItem *panel = E2E::waitForItem(QStringLiteral("customMaskPanel"));
+        QQuickItem *slider = E2E::waitForItem(QStringLiteral("customMaskBrightness"));
+        QQuickItem *buttons = E2E::waitForItem(QStringLiteral("customMaskButtons"));
+        QVERIFY(panel && slider && buttons);
+        QTRY_VERIFY(panel->isVisible() && panel->height() > 0);
+        QVERIFY(E2E::windowRect(slider).bottom() < E2E::windowRect(buttons).top());
+        QVERIFY(E2E::windowRect(panel).contains(E2E::windowRect(buttons)));
+        E2E::shot(QStringLiteral("38-custom-mask-dialog"));
+        // Each unchosen type's caption is darker than the face it sits on.
+        const QColor face = panel->property("color").value<QColor>();
+        for (int type = 2; type <= 5; ++type) {
+            QQuickItem *button = E2E::item(QStringLiteral("customMaskType_%1").arg(type));
+            QVERIFY(button);
+            QQuickItem *caption = nullptr;
+            QList<QQuickItem *> pending = button->childItems();
+            while (!pending.isEmpty() && !caption) {
+                QQuickItem *item = pending.takeFirst();
+                if (item->property("text").toString() == button->property("text").toString() && item->property("color").isValid())
+                    caption = item;
+                pending += item->childItems();
+            }
+            QVERIFY(caption);
+            const QColor ink = caption->property("color").value<QColor>();
+            QVERIFY2(ink.lightness() + 100 < face.lightness(), qPrintable(ink.name() + " on " + face.name()));
+        }
+        QVERIFY(E2E::real::click(QStringLiteral("customMaskCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("customMaskPanel")) || !E2E::item(QStringLiteral("customMaskPanel"))->isVisible());
+    }
+
     // With a picture opened from the command line, the round AI button takes a person's
     // click: nothing lies over it, and the AI bar opens and closes.
     void aiButtonOpensTheBarOverAnOpenedPicture_data()
