@@ -475,6 +475,14 @@ private slots:
         QVERIFY(create);
         QVERIFY2(create->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(create->width()).arg(create->x())));
         QTRY_VERIFY(create->isEnabled());
+        // Logged out, the button shows that it is switched off.
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+        QTRY_VERIFY(!create->isEnabled());
+        QCOMPARE(create->opacity(), 0.4);
+        E2E::shot(QStringLiteral("33c-create-mask-logged-out"));
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        QTRY_VERIFY(create->isEnabled());
+        QCOMPARE(create->opacity(), 1.0);
         QVERIFY(E2E::real::click(QStringLiteral("selectionCreateMask")));
         // Said in a toast, which goes by itself.
         QQuickItem *text = E2E::waitForItem(QStringLiteral("messageDialogText"));
