@@ -3,9 +3,10 @@ import QtQuick.Controls 2.15
 import "theme"
 import "theme/PageString.js" as PageString
 
-// Mask set-up: the selected picture's mask shape shown over the picture; the user moves,
-// resizes and turns its frame, mirrors it, feathers it or makes it negative. The picture
-// on the canvas previews each change shortly after it; OK keeps the mask, Cancel drops it.
+// Mask set-up: the selected picture's mask shape shown in its frame over the picture; the
+// user moves, resizes and turns the frame, mirrors it, feathers it or makes it negative.
+// The picture on the canvas previews each change shortly after it; OK keeps the mask,
+// Cancel drops it.
 Item {
     id: page
     objectName: "maskSetupDialog"
@@ -15,6 +16,8 @@ Item {
     // The picture's size in its own pixels, from the page string.
     property int imgWidth: 1
     property int imgHeight: 1
+    // Counts the openings: each asks the window for the selected layer's mask afresh.
+    property int generation: 0
     // Display pixels per picture pixel.
     readonly property real scale: Math.min(stage.width / imgWidth, stage.height / imgHeight)
 
@@ -23,7 +26,7 @@ Item {
         var f = 1 / page.scale
         appMainWindow.doApplyMaskToObject(Math.round(frame.width * f), Math.round(frame.height * f),
                                           Math.round((frame.x - picture.x) * f), Math.round((frame.y - picture.y) * f),
-                                          angle.value, mirror.checked, Math.round(feather.value), negative.checked,
+                                          angle.value, mirrorBox.checked, Math.round(feather.value), negative.checked,
                                           action)
     }
     function schedule() { previewTimer.restart() }
@@ -58,8 +61,7 @@ Item {
                 return
             page.imgWidth = Math.max(1, parseInt(PageString.value(pageData, "imgWidth")) || 1)
             page.imgHeight = Math.max(1, parseInt(PageString.value(pageData, "imgHeight")) || 1)
-            maskImage.source = ""
-            maskImage.source = "image://CodeImg/masksetup"
+            page.generation++
             page.resetFrame()
         }
     }
@@ -93,17 +95,30 @@ Item {
             height: Theme.px(340)
             clip: true
 
+            // The mask as OK applies it: placed, turned and mirrored with the frame, hidden
+            // outside it (shown, when negative).
             Rectangle {
                 id: picture
+                objectName: "maskSetupPicture"
                 width: page.imgWidth * page.scale
                 height: page.imgHeight * page.scale
                 anchors.centerIn: parent
-                color: Theme.color("homePageBgColor")
+                color: negative.checked ? "white" : "black"
+                clip: true
                 Image {
                     id: maskImage
-                    anchors.fill: parent
+                    objectName: "maskSetupMaskImage"
+                    x: frame.x - picture.x
+                    y: frame.y - picture.y
+                    width: frame.width
+                    height: frame.height
+                    rotation: frame.rotation
+                    mirror: mirrorBox.checked
                     cache: false
                     fillMode: Image.Stretch
+                    source: page.generation > 0
+                            ? "image://CodeImg/masksetup?generation=" + page.generation + (negative.checked ? "&negative=1" : "")
+                            : ""
                 }
                 onWidthChanged: page.resetFrame()
                 onHeightChanged: page.resetFrame()
@@ -160,7 +175,7 @@ Item {
             Row {
                 spacing: Theme.px(16)
                 CheckBox {
-                    id: mirror
+                    id: mirrorBox
                     objectName: "maskSetupMirror"
                     text: Theme.tr("IDS_MASK_MIRROR", "Mirror")
                     onToggled: page.schedule()

@@ -302,8 +302,8 @@ Item {
                     onPicked: {
                         if (action === "")
                             return
-                        // Eight digits, alpha first, always opaque.
-                        panel.setValue("color", -1, "ff" + color.substring(3).toLowerCase())
+                        // Eight digits, alpha first: the picker's opacity is the fill's.
+                        panel.setValue("color", -1, color.substring(1).toLowerCase())
                         panel.send(action === "cancel" ? "preview" : action)
                     }
                 }

@@ -47,56 +47,68 @@ Item {
     Rectangle { anchors.fill: parent; color: Theme.color("primaryDialogMaskBgColor"); opacity: 0.4 }
 
     Rectangle {
+        objectName: "customMaskPanel"
         anchors.centerIn: parent
         width: Theme.px(520)
-        height: Theme.px(520)
+        // As tall as its contents, so that the slider never runs under the buttons.
+        height: content.implicitHeight + buttons.height + Theme.px(16) * 3
         radius: Theme.px(6)
         color: Theme.color("dialogBg")
         border.color: Theme.color("dialogBd")
 
-        VdLabel {
-            id: title
-            anchors { left: parent.left; top: parent.top; margins: Theme.px(16) }
-            text: Theme.tr("IDS_CUSTOM_MASK", "Custom mask")
-            sizeKey: "font16"
-            colorKey: "dialogTitle"
-        }
-        Image {
-            id: preview
-            objectName: "customMaskPreview"
-            anchors { horizontalCenter: parent.horizontalCenter; top: title.bottom; topMargin: Theme.px(12) }
-            width: Theme.px(300)
-            height: Theme.px(300)
-            fillMode: Image.PreserveAspectFit
-            cache: false
-            source: !page.opened ? "" : "image://CodeImg/maskcustom?maskid=Image_Effect_MaskCustom&masktype=" + page.maskType
-                    + "&brightness=" + Math.round(brightness.value)
-        }
-        Flow {
-            id: typeRow
-            anchors { left: parent.left; right: parent.right; top: preview.bottom; margins: Theme.px(16) }
-            spacing: Theme.px(6)
-            Repeater {
-                model: page.types
-                delegate: VdIconButton {
-                    objectName: "customMaskType_" + modelData.type
-                    text: Theme.tr(modelData.id, modelData.text)
-                    checked: page.maskType === modelData.type
-                    onClicked: page.maskType = modelData.type
+        Column {
+            id: content
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.px(16) }
+            spacing: Theme.px(12)
+
+            VdLabel {
+                id: title
+                text: Theme.tr("IDS_CUSTOM_MASK", "Custom mask")
+                sizeKey: "font16"
+                colorKey: "dialogTitle"
+            }
+            Image {
+                id: preview
+                objectName: "customMaskPreview"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Theme.px(300)
+                height: Theme.px(300)
+                fillMode: Image.PreserveAspectFit
+                cache: false
+                source: !page.opened ? "" : "image://CodeImg/maskcustom?maskid=Image_Effect_MaskCustom&masktype=" + page.maskType
+                        + "&brightness=" + Math.round(brightness.value)
+            }
+            Flow {
+                id: typeRow
+                objectName: "customMaskTypes"
+                width: parent.width
+                spacing: Theme.px(6)
+                Repeater {
+                    model: page.types
+                    delegate: VdIconButton {
+                        objectName: "customMaskType_" + modelData.type
+                        text: Theme.tr(modelData.id, modelData.text)
+                        // On the dialog's light face; white on the chosen one's accent.
+                        textColorKey: checked ? "mainTextColor" : "dialogText"
+                        checked: page.maskType === modelData.type
+                        onClicked: page.maskType = modelData.type
+                    }
                 }
             }
-        }
-        VdEffectSlider {
-            id: brightness
-            objectName: "customMaskBrightness"
-            anchors { left: parent.left; right: parent.right; top: typeRow.bottom; margins: Theme.px(16) }
-            label: Theme.tr("IDS_CUSTOM_MASK_BRIGHTNESS", "Brightness")
-            from: -127
-            to: 127
-            stepSize: 1
-            value: 0
+            VdEffectSlider {
+                id: brightness
+                objectName: "customMaskBrightness"
+                width: parent.width
+                label: Theme.tr("IDS_CUSTOM_MASK_BRIGHTNESS", "Brightness")
+                from: -127
+                to: 127
+                stepSize: 1
+                value: 0
+            }
         }
         Row {
+            id: buttons
+            objectName: "customMaskButtons"
             anchors { right: parent.right; bottom: parent.bottom; margins: Theme.px(16) }
             spacing: Theme.px(12)
             VdTextButton {

@@ -5,6 +5,7 @@
 #include "CVDMainWindow_p.h"
 
 #include "CAdvanceRawReader.h"
+#include "CBaseObject.h"
 #include "CDragthumb.h"
 #include "CVDAppInstance.h"
 #include "CVDRootObject.h"
@@ -64,17 +65,14 @@ QImage selectedImageRender(CVDRootObject *image, int code, qint32 effect)
     return image->getImageBySpecialProperty(SelectedImageSide, SelectedImageSide, true, code, block);
 }
 
-// True when every pixel of an 8-bit mask is fully shown: a picture without a mask of its own.
-bool isWholeMask(const QImage &mask)
+// Whether obj shows through a layer mask of its own; its transparent parts are no mask.
+bool hasOwnMask(CVDRootObject *obj)
 {
-    for (int y = 0; y < mask.height(); ++y) {
-        const uchar *line = mask.constScanLine(y);
-        for (int x = 0; x < mask.width(); ++x) {
-            if (line[x] != 0xFF)
-                return false;
-        }
-    }
-    return true;
+    const CBaseObject *base = CBaseObject::fromRoot(obj);
+    if (!base)
+        return false;
+    const CBaseObject::MaskState mask = base->maskState();
+    return mask.enabled && !mask.image.isNull();
 }
 
 } // namespace
@@ -141,9 +139,9 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         if (preview.isNull())
             return preview;
         d->m_maskSetupImage = alphaToGray8Image(preview);
-        // A picture without a mask of its own is offered the newest custom mask, which OK
+        // A layer without a mask of its own is offered the newest custom mask, which OK
         // then applies: a blank frame would have nothing to place.
-        if (isWholeMask(d->m_maskSetupImage)) {
+        if (!hasOwnMask(selected)) {
             const QString folder = getCustomMaskObjectPath();
             const QStringList made = folder.isEmpty() ? QStringList()
                 : QDir(folder).entryList({QStringLiteral("*_l.png")}, QDir::Files, QDir::Name);
@@ -151,6 +149,12 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
             if (!custom.isNull())
                 d->m_maskSetupImage = custom.convertToFormat(QImage::Format_Grayscale8)
                                           .scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        // Negative shows the mask as OK will apply it: inverted.
+        if (parseImageProviderQuery(id).value(QStringLiteral("negative")).toInt() == 1) {
+            QImage inverted = d->m_maskSetupImage.copy();
+            inverted.invertPixels();
+            return inverted;
         }
         return d->m_maskSetupImage;
     }

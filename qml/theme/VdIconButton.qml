@@ -7,6 +7,8 @@ Rectangle {
     property string text: ""
     property bool checked: false
     property string tip: ""
+    // The caption's skin colour: a button on a dialog's light face takes the dialog's text colour.
+    property string textColorKey: "mainText"
     // Shown under the name in the tooltip, as "Shortcut: B".
     property string shortcut: ""
     property int iconSize: Theme.px(22)
@@ -40,6 +42,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.text !== ""
             text: button.text
+            colorKey: button.textColorKey
         }
     }
 

@@ -10,6 +10,8 @@ Rectangle {
     implicitWidth: Math.max(Theme.px(96), caption.implicitWidth + Theme.px(32))
     implicitHeight: Theme.px(36)
     radius: Theme.px(4)
+    // Switched off, it says so.
+    opacity: enabled ? 1.0 : 0.4
     border.width: primary ? 0 : 1
     border.color: Theme.color("btnBorderColor")
     color: primary ? (mouse.containsMouse ? Theme.color("btnPrimaryHover") : Theme.color("btnPrimaryNormal"))

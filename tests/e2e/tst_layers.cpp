@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQuickWidget>
 #include <QLabel>
@@ -187,6 +189,14 @@ bool chooseBlendMode(CVDRootObject *obj, const QString &mode)
     }
     E2E::real::click(E2E::windowRect(entry).center());
     return QTest::qWaitFor([obj, mode] { return obj->blendName() == mode; });
+}
+
+// A colour fill's colour as it stores it, AARRGGBB.
+QString fillColour(CVDRootObject *fill)
+{
+    const QJsonObject params =
+        QJsonDocument::fromJson(fill->getOtherParams(QStringLiteral("effectlayer_params")).toString().toUtf8()).object();
+    return params.value(QStringLiteral("color")).toString();
 }
 
 // The canvas at a page point, and the export of the page there.
@@ -731,6 +741,51 @@ private slots:
         QTRY_VERIFY(window->layerController()->getLayerSelected(
             window->layerController()->getIndexByObjId(CLayerController::objectId(group))));
         E2E::shot(QStringLiteral("12-one-row-grouped"));
+    }
+
+    // The colour fill's picker: an opacity of about a quarter chosen with the pointer shows
+    // the page through the fill, and the picker opens again at that opacity.
+    void colourFillKeepsThePickersOpacity()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        E2E::real::key(Qt::Key_Escape);
+        window->createEffectLayer({{"effecttype", 1004}});
+        CVDRootObject *fill = page->getObjects().last();
+        QVERIFY(fill && fill->GetType() == ObjectType::EffectLayer);
+        window->updateObjectList(true, true);
+        const QPointF onWhite(600, 200);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(fill));
+        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row)));
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
+        QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("adjustLayerFillColor")));
+        QVERIFY(E2E::real::click(QStringLiteral("adjustLayerFillColor")));
+        QQuickItem *opacity = E2E::waitForItem(QStringLiteral("colorSelectorOpacity"));
+        QVERIFY(opacity);
+        QTRY_VERIFY(opacity->isVisible() && opacity->width() > 50);
+        QTRY_COMPARE(opacity->property("value").toInt(), 255);
+        const QRect track = E2E::windowRect(opacity);
+        E2E::real::click(QPoint(track.left() + track.width() * 23 / 100, track.center().y()));
+        QTRY_VERIFY(opacity->property("value").toInt() < 100);
+        const int chosen = opacity->property("value").toInt();
+        E2E::shot(QStringLiteral("27-fill-opacity-chosen"));
+        QVERIFY(E2E::real::click(QStringLiteral("colorSelectorConfirm")));
+        // The fill's colour keeps the alpha; the white page shows through it.
+        QTRY_VERIFY(qAbs(QColor(QStringLiteral("#") + fillColour(fill)).alpha() - chosen) <= 2);
+        QTRY_VERIFY(canvasAt(onWhite).lightness() > 180);
+        QVERIFY2(near(canvasAt(onWhite), exportedAt(onWhite), 12),
+                 qPrintable(canvasAt(onWhite).name() + " shown, " + exportedAt(onWhite).name() + " exported"));
+        E2E::shot(QStringLiteral("28-fill-see-through"));
+        QVERIFY(E2E::real::click(QStringLiteral("adjustLayerFillColor")));
+        opacity = E2E::waitForItem(QStringLiteral("colorSelectorOpacity"));
+        QVERIFY(opacity);
+        QTRY_VERIFY(opacity->isVisible());
+        QTRY_VERIFY(qAbs(opacity->property("value").toInt() - chosen) <= 2);
+        QVERIFY(E2E::real::click(QStringLiteral("colorSelectorCancel")));
     }
 };
 

@@ -18,6 +18,8 @@
 #include "IVdPage.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -34,6 +36,8 @@ const QColor Red(220, 30, 30);
 const QColor Blue(30, 40, 210);
 const QColor Green(30, 170, 40);
 constexpr int HalfPixels = 400 * 400;
+// A toast stays two seconds; a reader needs well over one.
+constexpr int MinimumToastMs = 1500;
 
 QString g_picture;
 
@@ -471,18 +475,127 @@ private slots:
         QVERIFY(create);
         QVERIFY2(create->isVisible(), qPrintable(QStringLiteral("%1 %2").arg(create->width()).arg(create->x())));
         QTRY_VERIFY(create->isEnabled());
+        // Logged out, the button shows that it is switched off.
+        CVDAppSetting::GetInstance()->setUserLogon(false);
+        QTRY_VERIFY(!create->isEnabled());
+        QCOMPARE(create->opacity(), 0.4);
+        E2E::shot(QStringLiteral("33c-create-mask-logged-out"));
+        CVDAppSetting::GetInstance()->setUserLogon(true);
+        QTRY_VERIFY(create->isEnabled());
+        QCOMPARE(create->opacity(), 1.0);
         QVERIFY(E2E::real::click(QStringLiteral("selectionCreateMask")));
         // Said in a toast, which goes by itself.
         QQuickItem *text = E2E::waitForItem(QStringLiteral("messageDialogText"));
         QVERIFY(text);
         QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Custom mask created."));
+        QElapsedTimer onScreen;
+        onScreen.start();
         E2E::shotNow(QStringLiteral("34-custom-mask-created"));
         QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("messageDialog"))
                                      || !E2E::item(QStringLiteral("messageDialog"))->isVisible(),
                                  10000);
+        // Long enough to be read.
+        QVERIFY2(onScreen.elapsed() >= MinimumToastMs, qPrintable(QString::number(onScreen.elapsed())));
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         E2E::window()->closeSelection();
         CVDAppSetting::GetInstance()->setUserLogon(false);
+    }
+
+    // Over the picture, a layer of black bands on clear pixels: Mask set-up offers the
+    // custom mask just made (not the bands' own outline), shows it where its frame puts it,
+    // and what OK leaves on the canvas is what the dialog showed: the bands in the frame.
+    void maskSetUpAppliesWhatItShows()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        // The page as cropped before: the layer covers it.
+        const QSize pageSize = page->getPageRect().size().toSize();
+        QImage bands(pageSize, QImage::Format_ARGB32_Premultiplied);
+        bands.fill(Qt::transparent);
+        {
+            QPainter p(&bands);
+            for (int y = 40; y < pageSize.height(); y += 120)
+                p.fillRect(QRect(0, y, pageSize.width(), 60), Qt::black);
+        }
+        CVDRootObject *layer = window->framework()->createObjectFromImage(3, bands, 0, true, page);
+        QVERIFY(layer && page->addObject(layer, QPointF(0, 0), false, false));
+        window->updateObjectList(true, true);
+        // The frame will hold the page's top-left quarter: a band and a gap in it, a band beside it.
+        const QPointF bandInFrame(100, 70), gapInFrame(100, 130), bandBeside(400, 190);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("35-bands"), E2E::toWindow(bandBeside), Qt::black));
+        page->setSelection({layer});
+        QTRY_COMPARE(window->getSelectedObject(), layer);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        if (E2E::waitForShown(QStringLiteral("propertiesShowAttributes"), 3000))
+            QVERIFY(E2E::real::click(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("attrMaskSetup")));
+        QVERIFY(E2E::real::click(QStringLiteral("attrMaskSetup")));
+        QQuickItem *shownPicture = E2E::waitForItem(QStringLiteral("maskSetupPicture"));
+        QVERIFY(shownPicture);
+        QTRY_VERIFY(shownPicture->isVisible() && shownPicture->width() > 100);
+        QQuickItem *grip = E2E::waitForItem(QStringLiteral("maskSetupFrameResize"));
+        QQuickItem *frame = E2E::item(QStringLiteral("maskSetupFrame"));
+        QVERIFY(grip && frame);
+        const QPoint from = E2E::windowRect(grip).center();
+        E2E::real::drag(from, from - QPoint(int(frame->width() / 2), int(frame->height() / 2)));
+        QTRY_VERIFY(frame->width() < shownPicture->width() * 0.6);
+        const QRect box = E2E::windowRect(shownPicture);
+        const auto previewAt = [&](QPointF pagePos) {
+            return E2E::pixelAt(E2E::grabScreen(), box.topLeft() + QPoint(qRound(pagePos.x() * box.width() / pageSize.width()),
+                                                                      qRound(pagePos.y() * box.height() / pageSize.height())));
+        };
+        // The custom mask, white, fills the frame, also over the gap; beside the frame nothing shows.
+        QTRY_VERIFY(previewAt(gapInFrame).lightness() > 200);
+        E2E::shot(QStringLiteral("36-mask-in-its-frame"));
+        QVERIFY(previewAt(bandInFrame).lightness() > 200);
+        QVERIFY2(previewAt(bandBeside).lightness() < 60, qPrintable(previewAt(bandBeside).name()));
+        QVERIFY(E2E::real::click(QStringLiteral("maskSetupOk")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("maskSetupDialog")) || !E2E::item(QStringLiteral("maskSetupDialog"))->isVisible());
+        // In the frame the band shows; beside it the picture below does.
+        QVERIFY(E2E::waitForPixel(QStringLiteral("37-bands-in-the-frame"), E2E::toWindow(bandBeside), Blue));
+        QVERIFY(near(shown(bandInFrame), Qt::black));
+        page->deleteObject(layer, false);
+        window->updateObjectList(true, true);
+    }
+
+    // The custom mask dialog's type buttons read dark on its light face, and its slider
+    // stays clear of its buttons.
+    void customMaskDialogReadsAndFits()
+    {
+        QVERIFY(pickPicture());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        if (E2E::waitForShown(QStringLiteral("propertiesShowAttributes"), 3000))
+            QVERIFY(E2E::real::click(QStringLiteral("propertiesShowAttributes")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("attrCustomMask")));
+        QVERIFY(E2E::real::click(QStringLiteral("attrCustomMask")));
+        QQuickItem *panel = E2E::waitForItem(QStringLiteral("customMaskPanel"));
+        QQuickItem *slider = E2E::waitForItem(QStringLiteral("customMaskBrightness"));
+        QQuickItem *buttons = E2E::waitForItem(QStringLiteral("customMaskButtons"));
+        QVERIFY(panel && slider && buttons);
+        QTRY_VERIFY(panel->isVisible() && panel->height() > 0);
+        QVERIFY(E2E::windowRect(slider).bottom() < E2E::windowRect(buttons).top());
+        QVERIFY(E2E::windowRect(panel).contains(E2E::windowRect(buttons)));
+        E2E::shot(QStringLiteral("38-custom-mask-dialog"));
+        // Each unchosen type's caption is darker than the face it sits on.
+        const QColor face = panel->property("color").value<QColor>();
+        for (int type = 2; type <= 5; ++type) {
+            QQuickItem *button = E2E::item(QStringLiteral("customMaskType_%1").arg(type));
+            QVERIFY(button);
+            QQuickItem *caption = nullptr;
+            QList<QQuickItem *> pending = button->childItems();
+            while (!pending.isEmpty() && !caption) {
+                QQuickItem *item = pending.takeFirst();
+                if (item->property("text").toString() == button->property("text").toString() && item->property("color").isValid())
+                    caption = item;
+                pending += item->childItems();
+            }
+            QVERIFY(caption);
+            const QColor ink = caption->property("color").value<QColor>();
+            QVERIFY2(ink.lightness() + 100 < face.lightness(), qPrintable(ink.name() + " on " + face.name()));
+        }
+        QVERIFY(E2E::real::click(QStringLiteral("customMaskCancel")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("customMaskPanel")) || !E2E::item(QStringLiteral("customMaskPanel"))->isVisible());
     }
 
     // With a picture opened from the command line, the round AI button takes a person's

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +235,63 @@ private slots:
         w->applyMaskToObject(QStringLiteral("original-image.jpg"));
         QVERIFY(image->maskState().image.isNull());
         QCOMPARE(CUndoRedo::GetInstance()->count(), commands + 2);
+    }
+
+    // Mask set-up offers the newest custom mask to a layer without a mask of its own, see-
+    // through parts or not; a layer with a mask shows that mask. Negative shows it inverted.
+    void maskSetupOffersTheCustomMask_data()
+    {
+        QTest::addColumn<bool>("ownMask");
+        QTest::newRow("strokes without a mask") << false;
+        QTest::newRow("strokes with a mask") << true;
+    }
+
+    void maskSetupOffersTheCustomMask()
+    {
+        QFETCH(bool, ownMask);
+        SelmaskSession s;
+        SelmaskWindow *w = s.window();
+        // Black strokes on clear pixels, the left half of a 200 × 100 layer.
+        QImage strokes(200, 100, QImage::Format_ARGB32_Premultiplied);
+        strokes.fill(Qt::transparent);
+        {
+            QPainter p(&strokes);
+            p.fillRect(QRect(0, 20, 100, 20), Qt::black);
+            p.fillRect(QRect(0, 60, 100, 20), Qt::black);
+        }
+        CVDRootObject *layer = addPicture(s, strokes, QPointF(0, 0), true);
+        QVERIFY(layer);
+        if (ownMask) {
+            QImage top(200, 100, QImage::Format_Grayscale8);
+            top.fill(0);
+            for (int y = 0; y < 50; ++y)
+                std::fill_n(top.scanLine(y), top.width(), uchar(255));
+            QVERIFY(layer->addMaskImage(top, true, false, QRectF(0, 0, 200, 100), 0, false, false));
+        }
+        // A custom mask made from a selection: white on its right half.
+        QImage custom(200, 100, QImage::Format_Grayscale8);
+        custom.fill(0);
+        for (int y = 0; y < custom.height(); ++y)
+            std::fill_n(custom.scanLine(y) + 100, 100, uchar(255));
+        const QString made = w->getCustomMaskObjectPath() + QStringLiteral("99999999999999999_l.png");
+        QVERIFY(custom.save(made));
+        const auto removeMade = qScopeGuard([made] { QFile::remove(made); });
+
+        const QImage offered = w->requestImage(QStringLiteral("masksetup?generation=1"), nullptr, QSize());
+        QCOMPARE(offered.size(), QSize(200, 100));
+        if (ownMask) {
+            // The strokes as their mask leaves them: the upper one only.
+            QCOMPARE(qGray(offered.pixel(50, 30)), 255);
+            QCOMPARE(qGray(offered.pixel(50, 70)), 0);
+            QCOMPARE(qGray(offered.pixel(150, 30)), 0);
+        } else {
+            QCOMPARE(qGray(offered.pixel(50, 30)), 0);
+            QCOMPARE(qGray(offered.pixel(150, 50)), 255);
+        }
+        const QImage negative = w->requestImage(QStringLiteral("masksetup?generation=2&negative=1"), nullptr, QSize());
+        QCOMPARE(qGray(negative.pixel(150, 50)), 255 - qGray(offered.pixel(150, 50)));
+        // What OK applies is the offered mask, not its inverse.
+        QCOMPARE(w->d->m_maskSetupImage, offered);
     }
 
     void customMaskFiles_data()
