@@ -203,7 +203,9 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
                                        (flags & CMaskItem::kHasFeather) ? feather : 0, margin)
                     .copy(margin, margin, area.width(), area.height());
     }
-    const QImage grey = raster->convertToFormat(QImage::Format_Grayscale8);
+    QImage grey = raster->convertToFormat(QImage::Format_Grayscale8);
+    if (grey.size() != rasterRect.size())
+        grey = grey.scaled(rasterRect.size());
     const QRect inside = rasterRect.intersected(area).translated(-area.topLeft());
     for (int y = 0; y < area.height(); ++y) {
         uchar *line = shape.scanLine(y);

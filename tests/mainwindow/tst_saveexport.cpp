@@ -2765,6 +2765,26 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("saved and reopened: ") + difference));
     }
 
+    // The picture browser shows a PSD by the flattened picture it stores, within the size asked.
+    void psdBrowsesAsItsFlattenedPicture()
+    {
+        newCanvas(400, 200);
+        psdPicture("left", QRect(0, 0, 200, 200), Qt::red);
+        psdPicture("right", QRect(200, 0, 200, 200), Qt::blue);
+        const QString path = tmp(QStringLiteral("browsed #1 & more.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        const QString url = QString::fromLatin1(QUrl::toPercentEncoding(QUrl::fromLocalFile(path).toString()));
+        const QImage shown = window()->requestImage(
+            QStringLiteral("layeredpicture?url=%1&width=100&height=100").arg(url), nullptr, QSize());
+        QCOMPARE(shown.size(), QSize(100, 50));
+        QCOMPARE(QColor(shown.pixel(10, 25)), QColor(Qt::red));
+        QCOMPARE(QColor(shown.pixel(90, 25)), QColor(Qt::blue));
+        QVERIFY(window()->requestImage(QStringLiteral("layeredpicture?url=%1&width=100&height=100")
+                                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(tmp("none.psd")))),
+                                       nullptr, QSize())
+                    .isNull());
+    }
+
     // Other programs apply an adjustment layer to every layer below it, the page background
     // included, which the canvas leaves alone: written as PSD, the page's layers sit in a
     // normal group of their own above the background. Read back, that group is no layer.
@@ -2816,6 +2836,8 @@ private slots:
         QTest::newRow("half-transparent circles") << "shape-circles" << 3;
         QTest::newRow("a vector mask at half density") << "shape-half-density" << 1;
         QTest::newRow("a picture with an inverted outline") << "shape-inverted-picture" << 1;
+        // Written again as the one raster mask both make.
+        QTest::newRow("a picture with a raster mask and an outline") << "shape-raster-and-outline" << 0;
     }
 
     void psdShapesDrawAsTheirComposite()
@@ -2852,26 +2874,6 @@ private slots:
         QCOMPARE(kept, outlines);
         const QString reopened = differsAwayFromEdges(openedCanvas(again), composite);
         QVERIFY2(reopened.isEmpty(), qPrintable(QStringLiteral("reopened: ") + reopened));
-    }
-
-    // The picture browser shows a PSD by the flattened picture it stores, within the size asked.
-    void psdBrowsesAsItsFlattenedPicture()
-    {
-        newCanvas(400, 200);
-        psdPicture("left", QRect(0, 0, 200, 200), Qt::red);
-        psdPicture("right", QRect(200, 0, 200, 200), Qt::blue);
-        const QString path = tmp(QStringLiteral("browsed #1 & more.psd"));
-        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
-        const QString url = QString::fromLatin1(QUrl::toPercentEncoding(QUrl::fromLocalFile(path).toString()));
-        const QImage shown = window()->requestImage(
-            QStringLiteral("layeredpicture?url=%1&width=100&height=100").arg(url), nullptr, QSize());
-        QCOMPARE(shown.size(), QSize(100, 50));
-        QCOMPARE(QColor(shown.pixel(10, 25)), QColor(Qt::red));
-        QCOMPARE(QColor(shown.pixel(90, 25)), QColor(Qt::blue));
-        QVERIFY(window()->requestImage(QStringLiteral("layeredpicture?url=%1&width=100&height=100")
-                                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(tmp("none.psd")))),
-                                       nullptr, QSize())
-                    .isNull());
     }
 
     // Another program reads every layer of the round-trip file with its opacity, and its composite.

@@ -182,6 +182,22 @@ def inverted_picture():
     return document(3, 8, 4, planes, [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+def raster_and_outline():
+    """A picture with a raster mask showing its left half and an outline (a circle) beside
+    it: only where both show does the picture."""
+    n = W * H
+    colour = (40, 90, 200)
+    channels = [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)]
+    half = (0, 0, H, 32)
+    channels.append((-2, [1.0] * (H * 32)))
+    mask = i32(half[0]) + i32(half[1]) + i32(half[2]) + i32(half[3]) + u8(0) + u8(0) + b'\0\0'
+    rec, data = layer('picture', (0, 0, H, W), channels, 8, mask)
+    rec = add_block(rec, block(b'vmsk', vector_mask([circle_path(32, 24, 16, COMBINE)])))
+    circle = coverage(in_circle(32, 24, 16))
+    shown = [a if i % W < 32 else 0.0 for i, a in enumerate(circle)]
+    return shape_document([(rec, data)], [(colour, shown)])
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -193,6 +209,7 @@ def main(folder):
         'shape-circles.psd': circles(),
         'shape-half-density.psd': half_density(),
         'shape-inverted-picture.psd': inverted_picture(),
+        'shape-raster-and-outline.psd': raster_and_outline(),
     }
     for name, data in files.items():
         path = os.path.join(folder, name)
