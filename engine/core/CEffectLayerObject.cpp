@@ -75,8 +75,9 @@ const CEffectLayerObject::Kind &CEffectLayerObject::kind() const
     // Unchanged text keeps its reading: other objects' changes move the generation too.
     if (!m_kind.read || json != m_kind.json) {
         m_kind.json = json;
-        m_kind.keepsAlpha = CEffectLayerAdjuster::keepsAlpha(json);
-        m_kind.solidColour = CEffectLayerParams::typeOf(json) == CEffectLayerParams::EL_PureColor;
+        const int type = CEffectLayerParams::typeOf(json);
+        m_kind.keepsAlpha = CEffectLayerAdjuster::keepsAlphaOfType(type);
+        m_kind.solidColour = type == CEffectLayerParams::EL_PureColor;
     }
     const QVariant fill = m_otherParams.value(kFillOpacityKey);
     bool ok = false;
