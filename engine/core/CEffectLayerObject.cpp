@@ -203,7 +203,12 @@ void CEffectLayerObject::refresh()
     m_fillKey = fill;
     m_adjusted = QImage();
     m_below = QImage();
-    QImage adjusted = renderBelow(below);
+    // A fill replaces what lies below: it needs no picture of it.
+    const QRect area = rect.toAlignedRect();
+    QImage adjusted = keepsAlpha() ? renderBelow(below)
+                                   : (area.isEmpty() || !QImageEx::sizeAllowed(area.size())
+                                          ? QImage()
+                                          : newClearedImage(area.size(), QImage::Format_ARGB32_Premultiplied));
     if (adjusted.isNull())
         return;
     // Over an opaque composite the adjusted one simply covers it; otherwise painting needs
