@@ -75,8 +75,9 @@ const CEffectLayerObject::Kind &CEffectLayerObject::kind() const
     // Unchanged text keeps its reading: other objects' changes move the generation too.
     if (!m_kind.read || json != m_kind.json) {
         m_kind.json = json;
-        m_kind.keepsAlpha = CEffectLayerAdjuster::keepsAlpha(json);
-        m_kind.solidColour = CEffectLayerParams::typeOf(json) == CEffectLayerParams::EL_PureColor;
+        const int type = CEffectLayerParams::typeOf(json);
+        m_kind.keepsAlpha = CEffectLayerAdjuster::keepsAlphaOfType(type);
+        m_kind.solidColour = type == CEffectLayerParams::EL_PureColor;
     }
     const QVariant fill = m_otherParams.value(kFillOpacityKey);
     bool ok = false;
@@ -202,7 +203,12 @@ void CEffectLayerObject::refresh()
     m_fillKey = fill;
     m_adjusted = QImage();
     m_below = QImage();
-    QImage adjusted = renderBelow(below);
+    // A fill replaces what lies below: it needs no picture of it.
+    const QRect area = rect.toAlignedRect();
+    QImage adjusted = keepsAlpha() ? renderBelow(below)
+                                   : (area.isEmpty() || !QImageEx::sizeAllowed(area.size())
+                                          ? QImage()
+                                          : newClearedImage(area.size(), QImage::Format_ARGB32_Premultiplied));
     if (adjusted.isNull())
         return;
     // Over an opaque composite the adjusted one simply covers it; otherwise painting needs

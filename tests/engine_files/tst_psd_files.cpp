@@ -2131,7 +2131,7 @@ void TestPsdFiles::layersRenderAsTheirComposite_data()
     QTest::newRow("old brightness and contrast") << QStringLiteral("adjusted-brightness-legacy");
     QTest::newRow("newer brightness and contrast") << QStringLiteral("adjusted-brightness-current");
     QTest::newRow("masked pass-through group") << QStringLiteral("adjusted-pass-through");
-    QTest::newRow("fill opacity") << QStringLiteral("adjusted-fill-opacity");
+    QTest::newRow("fill opacity of pixel, text and gradient fill layers") << QStringLiteral("adjusted-fill-opacity");
 }
 
 void TestPsdFiles::layersRenderAsTheirComposite()

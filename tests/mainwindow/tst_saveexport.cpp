@@ -2736,7 +2736,7 @@ private slots:
         QTest::newRow("brightness and contrast, old formula") << QStringLiteral("adjusted-brightness-legacy");
         QTest::newRow("brightness and contrast, newer formula") << QStringLiteral("adjusted-brightness-current");
         QTest::newRow("adjustments in and beside a masked pass-through group") << QStringLiteral("adjusted-pass-through");
-        QTest::newRow("fill opacity of pixel and text layers") << QStringLiteral("adjusted-fill-opacity");
+        QTest::newRow("fill opacity of pixel, text and gradient fill layers") << QStringLiteral("adjusted-fill-opacity");
     }
 
     void psdAdjustmentsDrawAsTheirComposite()

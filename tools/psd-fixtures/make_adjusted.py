@@ -222,7 +222,8 @@ def with_fill(record, fill):
 
 def fill_opacity():
     """Over a pale page: a red square at fill 0 with a green colour overlay (the overlay
-    shows), a blue square at fill 50 % (half shows) and a text layer at fill 0 (nothing)."""
+    shows), a blue square at fill 50 % (half shows), a gradient fill at fill 50 % (half
+    shows) and a text layer at fill 0 (nothing)."""
     w, h = 64, 32
     n = w * h
     pale = (235, 230, 220)
@@ -242,7 +243,19 @@ def fill_opacity():
             if half_rect[0] <= y < half_rect[2] and half_rect[1] <= x < half_rect[3]:
                 for c in range(3):
                     page[c][i] = clamp_byte(pale[c] + (blue[c] - pale[c]) * half / 255)
+    ramp_rect = (4, 48, 20, 64)
+    ramp_pixels = [colour_at(STOPS, gradient_t('Lnr ', 0.0, 100.0, (0.0, 0.0), 16, 16, x, y))
+                   for y in range(16) for x in range(16)]
+    for y in range(16):
+        for x in range(16):
+            i = (ramp_rect[0] + y) * w + ramp_rect[1] + x
+            for c in range(3):
+                page[c][i] = clamp_byte(pale[c] + (ramp_pixels[y * 16 + x][c] - pale[c]) * half / 255)
     flat = [[v / 255 for v in plane] for plane in page] + [[1.0] * n]
+    rec, chans = layer('ramp', ramp_rect, [(c, [clamp_byte(p[c]) / 255 for p in ramp_pixels]) for c in range(3)]
+                       + [(-1, [1.0] * 256)], 8)
+    ramp_fill = (with_fill(add_block(rec, block(b'GdFl', gradient_block(STOPS, lambda c: rich.Rgb(*c), 'Lnr ', 0.0, 100.0,
+                                                                          (0.0, 0.0), False))), half), chans)
     effects = u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)), ('masterFXSwitch', rich.Bol(True)),
                                                     ('SoFi', rich.Obj('SoFi', rich.common('Nrml', 100, overlay)))])
     rec, chans = square('ghost', ghost_rect, (220, 20, 20))
@@ -255,7 +268,7 @@ def fill_opacity():
     rec, chans = square('words', text_rect, (10, 10, 10))
     words_layer = (with_fill(add_block(rec, block(b'TySh', rich.text_layer(words, fonts))), 0), chans)
     backdrop = layer('paper', (0, 0, h, w), [(c, [pale[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
-    return document(RGB, 8, 4, flat, [backdrop, ghost, halved, words_layer], version_info(True), size=(w, h))
+    return document(RGB, 8, 4, flat, [backdrop, ghost, halved, ramp_fill, words_layer], version_info(True), size=(w, h))
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)

@@ -306,9 +306,11 @@ bool blackWhite(const QString &json, QImage &image)
 
 } // namespace
 
-bool CEffectLayerAdjuster::keepsAlpha(const QString &json)
+bool CEffectLayerAdjuster::keepsAlpha(const QString &json) { return keepsAlphaOfType(CEffectLayerParams::typeOf(json)); }
+
+bool CEffectLayerAdjuster::keepsAlphaOfType(int type)
 {
-    switch (CEffectLayerParams::typeOf(json)) {
+    switch (type) {
     case CEffectLayerParams::EL_PureColor:
     case CEffectLayerParams::EL_GradiantColor:
     case CEffectLayerParams::EL_Pattern:
@@ -329,9 +331,7 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTran
     const FillPlace place{pageToPicture, fillRect};
     if (below.format() != QImage::Format_ARGB32)
         return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isObject())
-        return false;
+    // Text that is not an object has no type.
     switch (CEffectLayerParams::typeOf(json)) {
     case CEffectLayerParams::EL_Level: return levels(json, below);
     case CEffectLayerParams::EL_BrightContrast: return brightContrast(json, below);

@@ -19,4 +19,5 @@ public:
     static bool apply(const QString &json, QImage &below, const QTransform &pageToPicture, const QRectF &fillRect);
     // Whether the kind of json changes colour only (the fills replace alpha as well).
     static bool keepsAlpha(const QString &json);
+    static bool keepsAlphaOfType(int effectType);
 };
