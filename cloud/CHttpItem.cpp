@@ -55,7 +55,9 @@ CHttpItem::~CHttpItem()
         // would report a second error.
         if (m_reply->error() == QNetworkReply::NoError)
             m_reply->abort();
-        m_reply->deleteLater();
+        // Gone at once, as when each item had its own manager: a reply whose start is
+        // still queued would otherwise start after its abort and report a second error.
+        delete m_reply;
         m_reply = nullptr;
     }
     qDebug() << "CHttpItem::~CHttpItem()";
