@@ -1060,9 +1060,14 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("engineTool");
-        QTest::newRow("Layers tab, B") << "rightTabLayers" << int(Qt::Key_B) << int(ToolCode::Brush);
-        QTest::newRow("Layers tab, E") << "rightTabLayers" << int(Qt::Key_E) << int(ToolCode::Eraser);
-        QTest::newRow("Properties tab, B") << "rightTabProperties" << int(Qt::Key_B) << int(ToolCode::Brush);
+        // Whether a field of the panel had the keys before (the canvas size's width, clicked into).
+        QTest::addColumn<bool>("fieldFirst");
+        QTest::newRow("Layers tab, B") << "rightTabLayers" << int(Qt::Key_B) << int(ToolCode::Brush) << false;
+        QTest::newRow("Layers tab, E") << "rightTabLayers" << int(Qt::Key_E) << int(ToolCode::Eraser) << false;
+        QTest::newRow("Properties tab, B") << "rightTabProperties" << int(Qt::Key_B) << int(ToolCode::Brush) << false;
+        QTest::newRow("field, Layers tab, B") << "rightTabLayers" << int(Qt::Key_B) << int(ToolCode::Brush) << true;
+        QTest::newRow("field, Properties tab, B") << "rightTabProperties" << int(Qt::Key_B) << int(ToolCode::Brush)
+                                                  << true;
     }
 
     void toolKeysAfterAClickOnTheRightPanel()
@@ -1070,6 +1075,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, key);
         QFETCH(int, engineTool);
+        QFETCH(bool, fieldFirst);
         // The stroke the eraser takes, left selected by the brush; for B another tool first.
         paintBand(-200);
         if (QTest::currentTestFailed())
@@ -1078,6 +1084,12 @@ private slots:
             E2E::real::key(Qt::Key_V);
             QTRY_COMPARE(tool(), int(ToolCode::Select));
         }
+        if (fieldFirst) {
+            QVERIFY(E2E::real::click(QStringLiteral("topCanvas")));
+            QQuickItem *field = E2E::waitForShown(QStringLiteral("canvasWidthField"));
+            QVERIFY(field);
+            E2E::real::click(E2E::windowRect(field).center());
+        }
         QQuickItem *clicked = E2E::waitForShown(target);
         QVERIFY(clicked);
         E2E::real::click(E2E::windowRect(clicked).center());
@@ -1085,9 +1097,11 @@ private slots:
         QVERIFY(panel);
         QTRY_COMPARE(panel->property("tab").toString(), target == QLatin1String("rightTabLayers")
                                                             ? QStringLiteral("layers") : QStringLiteral("properties"));
+        const QString widthShown = E2E::itemText(QStringLiteral("canvasWidthField"));
         ModalAnswer answer(ModalAnswer::escape());
         E2E::real::key(key);
         QTRY_COMPARE(tool(), engineTool);
+        QCOMPARE(E2E::itemText(QStringLiteral("canvasWidthField")), widthShown);
         E2E::shot(QStringLiteral("46-keys-after-panel-") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
     }
