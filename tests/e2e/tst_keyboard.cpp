@@ -1054,71 +1054,6 @@ private slots:
         }
     }
 
-    // A click on the right panel leaves the keys with the canvas: the tool keys work at once.
-    void toolKeysAfterAClickOnTheRightPanel_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("engineTool");
-        QTest::newRow("Layers tab, B") << "rightTabLayers" << int(Qt::Key_B) << int(ToolCode::Brush);
-        QTest::newRow("Layers tab, E") << "rightTabLayers" << int(Qt::Key_E) << int(ToolCode::Eraser);
-        QTest::newRow("Properties tab, B") << "rightTabProperties" << int(Qt::Key_B) << int(ToolCode::Brush);
-    }
-
-    void toolKeysAfterAClickOnTheRightPanel()
-    {
-        QFETCH(QString, target);
-        QFETCH(int, key);
-        QFETCH(int, engineTool);
-        // The stroke the eraser takes, left selected by the brush; for B another tool first.
-        paintBand(-200);
-        if (QTest::currentTestFailed())
-            return;
-        if (engineTool == ToolCode::Brush) {
-            E2E::real::key(Qt::Key_V);
-            QTRY_COMPARE(tool(), int(ToolCode::Select));
-        }
-        QQuickItem *clicked = E2E::waitForShown(target);
-        QVERIFY(clicked);
-        E2E::real::click(E2E::windowRect(clicked).center());
-        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
-        QVERIFY(panel);
-        QTRY_COMPARE(panel->property("tab").toString(), target == QLatin1String("rightTabLayers")
-                                                            ? QStringLiteral("layers") : QStringLiteral("properties"));
-        ModalAnswer answer(ModalAnswer::escape());
-        E2E::real::key(key);
-        QTRY_COMPARE(tool(), engineTool);
-        E2E::shot(QStringLiteral("46-keys-after-panel-") + QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
-    }
-
-    // Typing a canvas size keeps the keys in its field until Enter applies it; Ctrl+Z then
-    // undoes that step, not the field's text.
-    void ctrlZAfterEditingTheCanvasSizeUndoesTheStep()
-    {
-        E2E::real::key(Qt::Key_V);
-        QTRY_COMPARE(tool(), int(ToolCode::Select));
-        QVERIFY(E2E::real::click(QStringLiteral("topCanvas")));
-        QQuickItem *field = E2E::waitForShown(QStringLiteral("canvasWidthField"));
-        QVERIFY(field);
-        const QSizeF before = page()->getPageSize();
-        const int wider = int(before.width()) + 120;
-        E2E::real::click(E2E::windowRect(field).center());
-        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
-        E2E::real::type(QString::number(wider));
-        QTRY_COMPARE(field->property("text").toString(), QString::number(wider));
-        E2E::real::key(Qt::Key_Return);
-        QTRY_COMPARE(int(page()->getPageSize().width()), wider);
-        E2E::shot(QStringLiteral("47-canvas-size-typed"));
-        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
-        QTRY_COMPARE(page()->getPageSize(), before);
-        QTRY_COMPARE(field->property("text").toString(), QString::number(int(before.width())));
-        E2E::shot(QStringLiteral("48-canvas-size-undone"));
-        // The tool keys work again too.
-        E2E::real::key(Qt::Key_B);
-        QTRY_COMPARE(tool(), int(ToolCode::Brush));
-    }
-
     void eraserKeyErasesTheLayerJustPainted()
     {
         paintBand(100);
@@ -1285,6 +1220,87 @@ private slots:
         QTRY_COMPARE(open.count(), 1);
         QTRY_VERIFY(!answer.seen().filter(QStringLiteral("QFileDialog")).isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A click on the right panel leaves the keys with the canvas: the tool keys work at once.
+    void toolKeysAfterAClickOnTheRightPanel_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("engineTool");
+        // Whether a field of the panel had the keys before (the canvas size's width, clicked into).
+        QTest::addColumn<bool>("fieldFirst");
+        QTest::newRow("Layers tab, B") << "rightTabLayers" << int(Qt::Key_B) << int(ToolCode::Brush) << false;
+        QTest::newRow("Layers tab, E") << "rightTabLayers" << int(Qt::Key_E) << int(ToolCode::Eraser) << false;
+        QTest::newRow("Properties tab, B") << "rightTabProperties" << int(Qt::Key_B) << int(ToolCode::Brush) << false;
+        QTest::newRow("field, Layers tab, B") << "rightTabLayers" << int(Qt::Key_B) << int(ToolCode::Brush) << true;
+        QTest::newRow("field, Properties tab, B") << "rightTabProperties" << int(Qt::Key_B) << int(ToolCode::Brush)
+                                                  << true;
+    }
+
+    void toolKeysAfterAClickOnTheRightPanel()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(int, engineTool);
+        QFETCH(bool, fieldFirst);
+        // The stroke the eraser takes, left selected by the brush; for B another tool first.
+        paintBand(-200);
+        if (QTest::currentTestFailed())
+            return;
+        if (engineTool == ToolCode::Brush) {
+            E2E::real::key(Qt::Key_V);
+            QTRY_COMPARE(tool(), int(ToolCode::Select));
+        }
+        if (fieldFirst) {
+            QVERIFY(E2E::real::click(QStringLiteral("topCanvas")));
+            QQuickItem *field = E2E::waitForShown(QStringLiteral("canvasWidthField"));
+            QVERIFY(field);
+            E2E::real::click(E2E::windowRect(field).center());
+        }
+        QQuickItem *clicked = E2E::waitForShown(target);
+        QVERIFY(clicked);
+        E2E::real::click(E2E::windowRect(clicked).center());
+        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->property("tab").toString(), target == QLatin1String("rightTabLayers")
+                                                            ? QStringLiteral("layers") : QStringLiteral("properties"));
+        const QString widthShown = E2E::itemText(QStringLiteral("canvasWidthField"));
+        ModalAnswer answer(ModalAnswer::escape());
+        E2E::real::key(key);
+        QTRY_COMPARE(tool(), engineTool);
+        QCOMPARE(E2E::itemText(QStringLiteral("canvasWidthField")), widthShown);
+        E2E::shot(QStringLiteral("46-keys-after-panel-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
+    }
+
+    // Typing a canvas size keeps the keys in its field until Enter applies it; Ctrl+Z then
+    // undoes that step, not the field's text.
+    void ctrlZAfterEditingTheCanvasSizeUndoesTheStep()
+    {
+        E2E::real::key(Qt::Key_V);
+        QTRY_COMPARE(tool(), int(ToolCode::Select));
+        QVERIFY(E2E::real::click(QStringLiteral("topCanvas")));
+        QQuickItem *field = E2E::waitForShown(QStringLiteral("canvasWidthField"));
+        QVERIFY(field);
+        const QSizeF before = page()->getPageSize();
+        const int wider = int(before.width()) + 120;
+        E2E::real::click(E2E::windowRect(field).center());
+        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::type(QString::number(wider));
+        QTRY_COMPARE(field->property("text").toString(), QString::number(wider));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(int(page()->getPageSize().width()), wider);
+        E2E::shot(QStringLiteral("47-canvas-size-typed"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(page()->getPageSize(), before);
+        QTRY_COMPARE(field->property("text").toString(), QString::number(int(before.width())));
+        E2E::shot(QStringLiteral("48-canvas-size-undone"));
+        // The tool keys work again too; the view goes back to 100 %, where the rows measure.
+        E2E::real::key(Qt::Key_B);
+        QTRY_COMPARE(tool(), int(ToolCode::Brush));
+        E2E::real::key(Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(zoom(), 1.0f);
     }
 };
 

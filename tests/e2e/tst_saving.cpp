@@ -591,6 +591,40 @@ private slots:
         E2E::shot(QStringLiteral("22-psd-saved-layers-kept"));
     }
 
+    // The same save with the name typed bare: the file must be named "mid.pvd", which is the
+    // person's own, so the box says so and asks first; No leaves that file as it was.
+    void ctrlSWithANameThatMustChangeAsksFirst()
+    {
+        IFramework *framework = E2E::window()->framework();
+        const QString pvd = tmp(QStringLiteral("mid.pvd"));
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), tmp(QStringLiteral("mid.psd")));
+        const QByteArray mine = readAll(pvd);
+        QVERIFY(!mine.isEmpty());
+        Steps steps;
+        fileDialogSteps(steps, tmp(QStringLiteral("mid")));
+        QString question;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&question] {
+            CVDMsgBox *box = messageBox();
+            auto *no = box ? box->findChild<QPushButton *>(QStringLiteral("secondaryButton")) : nullptr;
+            if (!no || !no->isVisible() || !question.isEmpty())
+                return;
+            question = labelTexts(box).join(QLatin1Char(' '));
+            E2E::shot(QStringLiteral("23-changed-name-question"));
+            E2E::real::click(no);
+        });
+        watch.start(PollMs);
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_VERIFY(!question.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        watch.stop();
+        QVERIFY2(question.contains(QStringLiteral("\"mid.pvd\", which already exists")), qPrintable(question));
+        QCOMPARE(readAll(pvd), mine);
+        QVERIFY(!QFileInfo::exists(tmp(QStringLiteral("mid"))));
+        QCOMPARE(framework->getCurrentDocument()->getFilePath(), tmp(QStringLiteral("mid.psd")));
+    }
+
     // Clicks made on the canvas while a save writes go nowhere once it ends: they neither
     // paint on the saved document nor mark it changed. A click after the save paints.
     void clicksDuringASaveGoNowhere()

@@ -756,6 +756,31 @@ private slots:
         }
     }
 
+    // Ctrl+S leaves the person's tool, and so the panel they look at: the brush's layer stays
+    // the one painted on, and no mode opens the canvas's properties. A first save through
+    // the dialog and a save in place alike.
+    void aSaveLeavesTheBrushAndThePanel()
+    {
+        newCanvas(64, 48);
+        QVERIFY(window()->doSelectBrush(false));
+        QVERIFY(window()->createPainterObject(true));
+        CVDRootObject *layer = window()->d->m_graphicsView->getPainterObject();
+        QVERIFY(layer);
+        QSignalSpy modes(window(), &CVDMainWindow::objectSelectionChanged);
+        const QString path = tmp(QStringLiteral("painted.pvd"));
+        answer(path);
+        for (const char *road : {"first save", "in place"}) {
+            QVERIFY2(window()->doSaveDocument(), road);
+            QVERIFY2(QFileInfo(path).size() > 0, road);
+            QCOMPARE(current()->getFilePath(), path);
+            QCOMPARE(window()->d->m_graphicsView->getPainterObject(), layer);
+            QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Brush));
+            for (const QList<QVariant> &mode : qAsConst(modes))
+                QVERIFY2(mode.first().toString() != QLatin1String("adjustcanvas"), road);
+        }
+        QCOMPARE(m_requests.size(), 1);
+    }
+
     // Every road out of the window into a folder that takes no files (below a file, whoever
     // runs the program, or a folder that is gone) names the folder instead of "open failed".
     // One window serves every road, each with a path of its own: a window costs seconds
