@@ -14,8 +14,13 @@ void setApplicationDirForTesting(const QString &dir);
 QString roamingAppDataDir();
 
 // The application's folders, each ending in "/": the program's, its skins, languages and
-// sounds, and the user's data folder.
+// sounds, and the user's data folder: a private one in the temporary folder when the
+// usual one is refused.
 QStringList appFolders();
+
+// The usual data folder when another user holds it (it, or the folder it would be made
+// in, is theirs), so that nothing of this user's goes there; "" when it is usable.
+QString refusedDataFolder();
 
 // The folders where the system and the user keep ICC colour profiles, system first.
 QStringList colorProfileDirs();
