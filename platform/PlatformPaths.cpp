@@ -47,9 +47,8 @@ QString usualDataFolder()
     userData.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return userData;
 }
+} // namespace
 
-// Whether a folder made at path would be another user's to take: path itself, or the
-// nearest folder above it that stands, is theirs (root's and shared sticky ones are not).
 bool inForeignHands(const QString &path)
 {
     QFileInfo at(QDir::cleanPath(path));
@@ -61,7 +60,6 @@ bool inForeignHands(const QString &path)
     const bool sharedKeepingEachOnesOwn = at.absoluteFilePath() != QDir::cleanPath(path) && (status.st_mode & S_ISVTX);
     return status.st_uid != ::getuid() && status.st_uid != 0 && !sharedKeepingEachOnesOwn;
 }
-} // namespace
 
 QString refusedDataFolder()
 {

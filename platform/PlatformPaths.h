@@ -31,6 +31,11 @@ QStringList colorProfileDirs();
 // is (true when it leads to a folder of ours).
 bool makePrivateDir(const QString &path);
 
+// Whether what is put at path would be another user's to take: path, or the nearest folder
+// above it that stands, is theirs (root's, and shared sticky folders such as the temporary
+// folder, are not).
+bool inForeignHands(const QString &path);
+
 // Whether path is a folder (through a link too) that this user owns.
 bool isOwnFolder(const QString &path);
 
