@@ -57,23 +57,20 @@ CVDAppSetting::CVDAppSetting()
     m_fontsPath = m_appPath + QStringLiteral("fonts");
 
     m_autoLogin = QStringLiteral("y");
-    m_dataFolderRefused = !PlatformPaths::makePrivateDir(m_userDataPath) && QFileInfo(m_userDataPath).isDir()
-        && !PlatformPaths::isOwnFolder(m_userDataPath);
-    if (m_dataFolderRefused)
-        writeLog(QStringLiteral("settings: the data folder %1 belongs to another user; nothing is put there").arg(m_userDataPath));
+    m_refusedDataFolder = PlatformPaths::refusedDataFolder();
+    if (!m_refusedDataFolder.isEmpty())
+        writeLog(QStringLiteral("settings: the data folder %1 belongs to another user; %2 is used instead").arg(m_refusedDataFolder, m_userDataPath));
+    PlatformPaths::makePrivateDir(m_userDataPath);
     m_customDataPath = m_userDataPath;
     m_docDataPath = derivedDocDataPath();
-    if (!m_dataFolderRefused)
-        PlatformPaths::makePrivateDir(m_docDataPath);
+    PlatformPaths::makePrivateDir(m_docDataPath);
 
     loadSetting();
 
     m_qmlImageCachePath = m_userDataPath + QStringLiteral("QmlImageCache");
     m_tempCachePath = m_userDataPath + QStringLiteral("tmp/");
-    if (!m_dataFolderRefused) {
-        QDir().mkpath(m_qmlImageCachePath);
-        QDir().mkpath(m_tempCachePath);
-    }
+    QDir().mkpath(m_qmlImageCachePath);
+    QDir().mkpath(m_tempCachePath);
 
     getAvailableGeometry(m_screenWidth, m_screenHeight);
     m_fontSizeRatio = getObjectWidthRatio();

@@ -100,8 +100,9 @@ public:
     Q_INVOKABLE QString getQmlImageCachePath(bool bHeader) const;
     Q_INVOKABLE QString getTempCachePath(bool bHeader) const;
     Q_INVOKABLE QString getDocDataPath() const { return m_docDataPath; }
-    // The data folder belongs to another user: nothing of this user's is put there.
-    bool isDataFolderRefused() const { return m_dataFolderRefused; }
+    // The usual data folder when another user holds it (the data folder is then a private
+    // one in the temporary folder); "" when it is in use.
+    QString refusedDataFolder() const { return m_refusedDataFolder; }
     Q_INVOKABLE QString getCustomDataPath() const { return m_customDataPath; }
     Q_INVOKABLE void setCustomDataPath(const QString &path);
     Q_INVOKABLE QString getConfigPath() const;
@@ -459,7 +460,7 @@ private:
 
     // Installation settings.
     bool m_enableWebview = true;
-    bool m_dataFolderRefused = false;
+    QString m_refusedDataFolder;
     bool m_enablePuzzle = false;
     QString m_appGuid;
     QString m_fontFamilySetting;

@@ -95,8 +95,8 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
         return true;
     const QFileInfo info(path);
     // Another user's folder would take the login token along with the settings.
-    if (!PlatformPaths::isOwnFolder(info.absolutePath()))
-        return failed(path, QStringLiteral("its folder belongs to another user or is missing"));
+    if (PlatformPaths::inForeignHands(info.absolutePath()))
+        return failed(path, QStringLiteral("its folder belongs to another user"));
     QFile old(path);
     QByteArray earlier;
     if (info.exists() && (!old.open(QIODevice::ReadOnly) || (earlier = old.readAll()).size() != info.size()))

@@ -38,13 +38,43 @@ QString roamingAppDataDir()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+namespace {
+QString usualDataFolder()
+{
+    const QString roaming = roamingAppDataDir();
+    QString userData = roaming.isEmpty() ? applicationDir() + QStringLiteral("/AppData/")
+                                         : roaming + QStringLiteral("/inkvane/");
+    userData.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return userData;
+}
+} // namespace
+
+bool inForeignHands(const QString &path)
+{
+    QFileInfo at(QDir::cleanPath(path));
+    while (!at.exists() && !at.isSymLink() && !at.isRoot())
+        at = QFileInfo(at.absolutePath());
+    struct stat status {};
+    if (::stat(QFile::encodeName(at.absoluteFilePath()).constData(), &status) != 0)
+        return false;
+    const bool sharedKeepingEachOnesOwn = at.absoluteFilePath() != QDir::cleanPath(path) && (status.st_mode & S_ISVTX);
+    return status.st_uid != ::getuid() && status.st_uid != 0 && !sharedKeepingEachOnesOwn;
+}
+
+QString refusedDataFolder()
+{
+    const QString usual = usualDataFolder();
+    return inForeignHands(usual) ? usual : QString();
+}
+
 QStringList appFolders()
 {
     const QString exeDir = applicationDir();
-    const QString roaming = roamingAppDataDir();
-    QString userData = roaming.isEmpty() ? exeDir + QStringLiteral("/AppData/")
-                                         : roaming + QStringLiteral("/inkvane/");
-    userData.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Another user's data folder would take the settings, the login token and the work:
+    // this user's own folder in the temporary folder stands in for it.
+    QString userData = usualDataFolder();
+    if (inForeignHands(userData))
+        userData = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid()) + QLatin1Char('/');
     return {exeDir + QLatin1Char('/'), exeDir + QStringLiteral("/skin/"),
             exeDir + QStringLiteral("/language/"), exeDir + QStringLiteral("/sound/"), userData};
 }
@@ -67,15 +97,8 @@ bool makePrivateDir(const QString &path)
     // Nor is a folder made inside another user's folder private: its owner may move it away
     // and put another in its place. A shared folder that keeps each one's own (sticky, as
     // the temporary folder is) may hold it.
-    if (!info.exists()) {
-        QFileInfo above(QFileInfo(clean).absolutePath());
-        while (!above.exists() && !above.isRoot())
-            above = QFileInfo(above.absolutePath());
-        struct stat status {};
-        if (::stat(QFile::encodeName(above.absoluteFilePath()).constData(), &status) == 0
-            && status.st_uid != ::getuid() && status.st_uid != 0 && !(status.st_mode & S_ISVTX))
-            return false;
-    }
+    if (!info.exists() && inForeignHands(clean))
+        return false;
     if (!QDir().mkpath(clean))
         return false;
     // Another user's folder keeps its mode: what is put there is theirs to read.

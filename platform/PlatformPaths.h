@@ -14,8 +14,13 @@ void setApplicationDirForTesting(const QString &dir);
 QString roamingAppDataDir();
 
 // The application's folders, each ending in "/": the program's, its skins, languages and
-// sounds, and the user's data folder.
+// sounds, and the user's data folder: a private one in the temporary folder when the
+// usual one is refused.
 QStringList appFolders();
+
+// The usual data folder when another user holds it (it, or the folder it would be made
+// in, is theirs), so that nothing of this user's goes there; "" when it is usable.
+QString refusedDataFolder();
 
 // The folders where the system and the user keep ICC colour profiles, system first.
 QStringList colorProfileDirs();
@@ -25,6 +30,11 @@ QStringList colorProfileDirs();
 // then left alone) or would be made inside another user's folder. A link is left as it
 // is (true when it leads to a folder of ours).
 bool makePrivateDir(const QString &path);
+
+// Whether what is put at path would be another user's to take: path, or the nearest folder
+// above it that stands, is theirs (root's, and shared sticky folders such as the temporary
+// folder, are not).
+bool inForeignHands(const QString &path);
 
 // Whether path is a folder (through a link too) that this user owns.
 bool isOwnFolder(const QString &path);

@@ -40,12 +40,12 @@ QString AutosaveNotice::unwritableFolder(const QStringList &folders)
 void AutosaveNotice::tellUnwritableFolder()
 {
     if (m_unwritable.isEmpty()) {
-        m_unwritable = CVDAppSetting::GetInstance()->isDataFolderRefused()
-            ? QDir::cleanPath(PlatformPaths::appFolders().value(4))
-            : unwritableFolder({PlatformPaths::appFolders().value(4), CVDAppSetting::GetInstance()->getDocDataPath()});
-        if (m_unwritable.isEmpty())
+        m_unwritable = unwritableFolder({PlatformPaths::appFolders().value(4), CVDAppSetting::GetInstance()->getDocDataPath()});
+        m_refused = CVDAppSetting::GetInstance()->refusedDataFolder();
+        if (m_unwritable.isEmpty() && m_refused.isEmpty())
             return;
-        qWarning().noquote() << "recovery: the folder" << m_unwritable << "cannot be written";
+        if (!m_unwritable.isEmpty())
+            qWarning().noquote() << "recovery: the folder" << m_unwritable << "cannot be written";
     }
     // The window shows one message at a time: this one waits for the one on show.
     if (m_window->getDialogVisible(QStringLiteral("VdMessageDialog.qml"))) {
@@ -53,8 +53,8 @@ void AutosaveNotice::tellUnwritableFolder()
         return;
     }
     const QString folder = m_unwritable;
-    if (CVDAppSetting::GetInstance()->isDataFolderRefused()) {
-        m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"), QStringLiteral("The data folder belongs to another user, so nothing of yours is put there: unsaved work cannot be kept for recovery and settings are not saved:")) + QStringLiteral(" %1\n").arg(folder) + translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"), QStringLiteral("Have it removed or given to you, and save your work as you go.")), QStringLiteral("warning"), true);
+    if (folder.isEmpty()) {
+        m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"), QStringLiteral("The data folder belongs to another user, so nothing of yours is put there:")) + QStringLiteral(" %1\n").arg(QDir::cleanPath(m_refused)) + translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"), QStringLiteral("Settings and unsaved work are kept in a temporary folder of yours instead, which the system may clear: %1. Have the data folder removed or given to you.")).arg(QDir::cleanPath(PlatformPaths::appFolders().value(4))), QStringLiteral("warning"), true);
         return;
     }
     m_window->showMessageDialog(

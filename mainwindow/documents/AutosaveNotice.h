@@ -25,4 +25,5 @@ private:
 
     CVDMainWindow *m_window;
     QString m_unwritable;
+    QString m_refused;
 };

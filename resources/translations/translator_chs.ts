@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>IDS_DATA_FOLDER_FOREIGN</source>
-        <translation>数据文件夹属于其他用户，因此不会在其中存放您的任何内容：未保存的工作无法保留以供恢复，设置也不会保存：</translation>
+        <translation>数据文件夹属于其他用户，因此不会在其中存放您的任何内容：</translation>
     </message>
     <message>
         <source>IDS_DATA_FOLDER_FOREIGN_ADVICE</source>
-        <translation>请将其删除或转给您，并随时保存您的工作。</translation>
+        <translation>设置和未保存的工作改为保存在您自己的临时文件夹中，系统可能会清除它：%1。请将该数据文件夹删除或转给您。</translation>
     </message>
     <message>
         <source>IDS_FILE_OPERATE_ERROR</source>

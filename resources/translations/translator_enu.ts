@@ -509,11 +509,11 @@
     </message>
     <message>
         <source>IDS_DATA_FOLDER_FOREIGN</source>
-        <translation>The data folder belongs to another user, so nothing of yours is put there: unsaved work cannot be kept for recovery and settings are not saved:</translation>
+        <translation>The data folder belongs to another user, so nothing of yours is put there:</translation>
     </message>
     <message>
         <source>IDS_DATA_FOLDER_FOREIGN_ADVICE</source>
-        <translation>Have it removed or given to you, and save your work as you go.</translation>
+        <translation>Settings and unsaved work are kept in a temporary folder of yours instead, which the system may clear: %1. Have the data folder removed or given to you.</translation>
     </message>
     <message>
         <source>IDS_FILE_OPERATE_ERROR</source>

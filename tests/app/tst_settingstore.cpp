@@ -47,6 +47,7 @@ private slots:
     void fullDiskKeepsTheSettingsFile();
     void damagedLineIsLeftOut_data();
     void damagedLineIsLeftOut();
+    void dataFolderOfAnotherUserIsRefused_data();
     void dataFolderOfAnotherUserIsRefused();
     void headerRule();
     void settingFileBesideSoundFolder();
@@ -494,37 +495,55 @@ void TestSettingStore::damagedLineIsLeftOut()
 }
 
 // Another user's data folder (made in a shared place before the first start) takes
-// nothing of this user's, and keeps its mode.
+// nothing of this user's and keeps its mode: a private folder of the user's own in the
+// temporary folder holds the settings, which keep from one start to the next.
+void TestSettingStore::dataFolderOfAnotherUserIsRefused_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::newRow("the data folder") << QString();
+    QTest::newRow("the folder it would be made in") << QStringLiteral("..");
+}
+
 void TestSettingStore::dataFolderOfAnotherUserIsRefused()
 {
+    QFETCH(QString, made);
     if (::getuid() != 0)
         QSKIP("giving a folder to another user needs root");
     constexpr uid_t AnotherUser = 4242;
     const QFile::Permissions everybody = QFile::Permissions(0x7777);
-    QVERIFY(QDir().mkpath(userDataPath()));
-    QVERIFY(QFile::setPermissions(userDataPath(), everybody));
-    QCOMPARE(::chown(QFile::encodeName(userDataPath()).constData(), AnotherUser, AnotherUser), 0);
-    QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
+    const QString theirs = QDir::cleanPath(userDataPath() + made);
+    QVERIFY(QDir().mkpath(theirs));
+    QVERIFY(QFile::setPermissions(theirs, everybody));
+    QCOMPARE(::chown(QFile::encodeName(theirs).constData(), AnotherUser, AnotherUser), 0);
+    const auto giveBack = qScopeGuard([this, theirs] {
+        CVDAppSetting::ReleaseInstance();
+        QVERIFY(::chown(QFile::encodeName(theirs).constData(), 0, 0) == 0);
+        QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(userDataPath()).removeRecursively();
+    });
+    const QStringList before = QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     CVDAppSetting *s = CVDAppSetting::GetInstance();
-    QVERIFY(s->isDataFolderRefused());
-    s->setValue("transfer/downloadPath", "/theirs/");
+    QCOMPARE(s->refusedDataFolder(), userDataPath());
+    const QString own = PlatformPaths::appFolders().value(4);
+    QVERIFY(own.startsWith(QDir::tempPath()));
+    QCOMPARE(s->getAppDataPath(false), own);
+    s->setValue("transfer/downloadPath", "/mine/");
     s->saveSetting();
-    // Nor do the recovery copies or the log go into a folder made there.
+    QVERIFY(PlatformPaths::makePrivateDir(s->getDocDataPath()));
+    QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(QFileInfo(theirs).permissions() & everybody, everybody);
+    QCOMPARE(QFileInfo(theirs).ownerId(), AnotherUser);
+    QCOMPARE(QFileInfo(own).ownerId(), ::getuid());
+    QCOMPARE(QFileInfo(own).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // Nor does anything made inside their folder become this user's private one, nor the log.
     QVERIFY(!PlatformPaths::makePrivateDir(userDataPath() + "vddoc/session"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log: not written to .*the folder cannot be made"));
     QVERIFY(!openLog(userDataPath() + "log/VDLog.txt"));
-    QCOMPARE(QDir(userDataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QCOMPARE(QFileInfo(userDataPath()).permissions() & everybody, everybody);
-    QCOMPARE(QFileInfo(userDataPath()).ownerId(), AnotherUser);
-    if (!SettingsFileToldBefore) {
-        QCOMPARE(told.count(), 1);
-        QVERIFY2(told.first().at(1).toString().contains(QStringLiteral("another user")), qPrintable(told.first().at(1).toString()));
-        SettingsFileToldBefore = true;
-    }
+
     CVDAppSetting::ReleaseInstance();
-    QCOMPARE(::chown(QFile::encodeName(userDataPath()).constData(), 0, 0), 0);
-    QDir(userDataPath()).removeRecursively();
+    QCOMPARE(CVDAppSetting::GetInstance()->value("transfer/downloadPath").toString(), QStringLiteral("/mine/"));
+    QDir(own).removeRecursively();
 }
 
 void TestSettingStore::headerRule()

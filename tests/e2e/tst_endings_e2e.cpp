@@ -2,9 +2,10 @@
 // folder and the shared fallback taken by another user; a changed picture kept through a
 // closed terminal (SIGHUP) while a second start only hands a file over and leaves the log
 // and the first's work alone; the picture comes back under its own name and file, which
-// Ctrl+S offers; three changed documents kept through SIGTERM and SIGHUP at once; a data
-// folder nothing can be written to is said at start. A folder of the person's in the
-// working folder outlives every start and end.
+// Ctrl+S offers; three changed documents kept through SIGTERM and SIGHUP at once and a
+// burst of SIGTERMs after them; a data folder nothing can be written to is said at start,
+// and so is one of another user's, which is left as it was. A folder of the person's in
+// the working folder outlives every start and end.
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -14,12 +15,14 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "Log.h"
+#include "PlatformPaths.h"
 #include "StartUp.h"
 #include "native/CRecoveryManager.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -34,7 +37,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +50,8 @@ const QString SecondStartPhase = QStringLiteral("second");
 const QString HungUpPhase = QStringLiteral("hungup");
 const QString BothSignalsPhase = QStringLiteral("both");
 const QString ReadOnlyPhase = QStringLiteral("readonly");
+const QString ForeignPhase = QStringLiteral("foreign");
+constexpr uid_t AnotherUser = 4242;
 constexpr int EndingsPhaseTimeoutMs = 180000;
 constexpr int EndingsStartWait = 20000;
 constexpr int SecondStartWait = 30000;
@@ -53,6 +60,10 @@ constexpr int PaddedLogBytes = 150000;
 constexpr int PaddingLineBytes = 1000;
 constexpr int PollMs = 50;
 constexpr int MessagesBeforeOurs = 4;
+constexpr int BurstSignals = 1000;
+constexpr std::chrono::milliseconds BurstGap(3);
+// A picture whose recovery copy takes a while to write, so that the burst meets the ending.
+const QSize LargePicture(6000, 4000);
 const QString PersonsFolderFile = QStringLiteral("foreign/keep.txt");
 
 QString pictureFolder()
@@ -63,6 +74,12 @@ QString pictureFolder()
 QString picturePath(const QString &name)
 {
     return pictureFolder() + QLatin1Char('/') + name;
+}
+
+// Made by another user in a shared place, open to everybody.
+QString foreignDataHome()
+{
+    return QDir::homePath() + QStringLiteral("/shared-data");
 }
 
 // Below a plain file: as root ignores modes, this is a data folder nothing can be written to.
@@ -239,7 +256,9 @@ private slots:
         QCOMPARE(QFileInfo(proposed).completeBaseName(), QStringLiteral("a"));
     }
 
-    // Three changed documents, and the session's end sends SIGTERM and SIGHUP together.
+    // Three changed documents, one of them large, and the session's end sends SIGTERM and
+    // SIGHUP together, then a supervisor sends SIGTERM every few milliseconds until the
+    // process is gone.
     void twoSignalsAtOnceKeepEveryChange()
     {
         if (m_phase != HungUpPhase)
@@ -254,6 +273,13 @@ private slots:
         E2E::keepRecoveryCopies(true);
         QVERIFY(::kill(::getpid(), SIGTERM) == 0);
         QVERIFY(::kill(::getpid(), SIGHUP) == 0);
+        // Ends with the process.
+        std::thread([] {
+            for (int i = 0; i < BurstSignals; ++i) {
+                ::kill(::getpid(), SIGTERM);
+                std::this_thread::sleep_for(BurstGap);
+            }
+        }).detach();
         QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
     }
 
@@ -288,13 +314,49 @@ private slots:
         QTRY_VERIFY(!shown());
     }
 
+    // Another user's data folder is refused and said at start, with the folder used instead;
+    // nothing is put in it.
+    void aDataFolderOfAnotherUserIsRefused()
+    {
+        if (m_phase != ForeignPhase)
+            QSKIP("the start on another user's data folder only");
+        const QString message = QStringLiteral("messageDialogText");
+        const auto shown = [&message] { return E2E::item(message) && E2E::item(message)->isVisible(); };
+        const QString folder = foreignDataHome() + QStringLiteral("/inkvane");
+        QString text;
+        for (int seen = 0; seen < MessagesBeforeOurs && !text.contains(QStringLiteral("another user")); ++seen) {
+            QTRY_VERIFY_WITH_TIMEOUT(shown(), EndingsStartWait);
+            text = E2E::itemText(message);
+            if (text.contains(QStringLiteral("another user")))
+                break;
+            QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+            QTRY_VERIFY(!shown());
+        }
+        QVERIFY2(text.contains(QStringLiteral("belongs to another user")) && text.contains(folder)
+                     && text.contains(QDir::cleanPath(PlatformPaths::appFolders().value(4))),
+                 qPrintable(text));
+        E2E::shot(QStringLiteral("06-data-folder-of-another-user"));
+        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
+        QTRY_VERIFY(!shown());
+        const QFileInfo info(folder);
+        QCOMPARE(info.ownerId(), AnotherUser);
+        QCOMPARE(info.permissions() & QFile::Permissions(0x7777), QFile::Permissions(0x7777));
+        // Only what this program put there before the application started (the saved login
+        // and the guide's record), as it left it.
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(entries.size(), 2);
+        for (const QFileInfo &entry : entries)
+            QVERIFY2(entry.isFile() && entry.lastModified() < m_started, qPrintable(entry.fileName()));
+    }
+
 private:
     QString m_phase;
+    const QDateTime m_started = QDateTime::currentDateTime();
 };
 
-bool writePicture(const QString &name, const QColor &colour)
+bool writePicture(const QString &name, const QColor &colour, const QSize &size = QSize(160, 120))
 {
-    QImage picture(160, 120, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
     return picture.save(picturePath(name), "PNG");
 }
@@ -346,7 +408,7 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
     QCoreApplication app(argc, argv);
     QFile persons(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile);
     if (!QDir().mkpath(pictureFolder()) || !writePicture(QStringLiteral("a.png"), QColor(200, 40, 40))
-        || !writePicture(QStringLiteral("b.png"), QColor(40, 160, 60)) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200))
+        || !writePicture(QStringLiteral("b.png"), QColor(40, 160, 60)) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200), LargePicture)
         || !QDir().mkpath(QFileInfo(persons).path()) || !persons.open(QIODevice::WriteOnly) || persons.write("mine") != 4)
         return failEndings("the fixtures could not be made");
     persons.close();
@@ -370,7 +432,17 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
         return failEndings("the blocking file could not be made");
     blocker.close();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), blocker.fileName() + QStringLiteral("/share"));
-    return runStart(environment, ReadOnlyPhase) ? 0 : 1;
+    if (!runStart(environment, ReadOnlyPhase))
+        return 1;
+    // Giving a folder away needs root, which the end-to-end runs have.
+    const QString foreign = foreignDataHome() + QStringLiteral("/inkvane");
+    if (::getuid() != 0)
+        return 0;
+    if (!QDir().mkpath(foreign) || !QFile::setPermissions(foreign, everybody)
+        || ::chown(QFile::encodeName(foreign).constData(), AnotherUser, AnotherUser) != 0)
+        return failEndings("the folder of another user could not be made");
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), foreignDataHome());
+    return runStart(environment, ForeignPhase) ? 0 : 1;
 }
 
 #include "tst_endings_e2e.moc"

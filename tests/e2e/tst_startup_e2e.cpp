@@ -959,7 +959,7 @@ private slots:
                 refused += frame.userfrom.startsWith(QLatin1String("flood")) && frame.status == 500 ? 1 : 0;
             return refused;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood - CIMClient::MaxWaitingUnpaired, StartupWait);
+        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood - CIMClient::MaxAskedUnpaired, StartupWait);
 
         QWidget *viewport = E2E::window()->getCurrentCanvasView()->viewport();
         const QPoint centre = viewport->mapTo(E2E::window(), viewport->rect().center());
@@ -968,15 +968,24 @@ private slots:
         QTRY_VERIFY(E2E::pixelAt(E2E::grabScreen(), centre) != before);
         E2E::shot(QStringLiteral("07-painted-beside-the-offers"));
 
-        // A sender refused for the run is asked about no more.
+        // A sender refused for the run is asked about no more; the newest names of the crowd
+        // took the places of the older ones, so the next question is for the oldest of them.
         const QString firstQuestion = instance->offerQuestion();
         QVERIFY(firstQuestion.contains(QStringLiteral("\"flood0.png\"")));
         QVERIFY(E2E::real::click(QStringLiteral("offerQuestionRefuseSender")));
-        QTRY_VERIFY(instance->offerQuestion().contains(QStringLiteral("\"flood1.png\"")));
-        while (!instance->offerQuestion().isEmpty())
-            instance->answerQuestion(false);
+        const QString nextName = QStringLiteral("\"flood%1.png\"").arg(Flood - CIMClient::MaxAskedUnpaired + 1);
+        QTRY_VERIFY2(instance->offerQuestion().contains(nextName), qPrintable(instance->offerQuestion()));
+        // Every unknown sender refused from the question: those waiting and those to come.
+        QVERIFY(E2E::real::click(QStringLiteral("offerQuestionRefuseUnpaired")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("offerQuestion")));
         QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood, StartupWait);
+        flooder.relay().write(FakePhone(QStringLiteral("flood%1").arg(Flood))
+                                  .offer(app->userName(), QStringLiteral("late.png"), 10, false, url)
+                                  .toFrame()
+                                  .toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood + 1, StartupWait);
+        QVERIFY(!E2E::item(QStringLiteral("offerQuestion")) || !E2E::item(QStringLiteral("offerQuestion"))->isVisible());
+        E2E::shot(QStringLiteral("08-every-unknown-sender-refused"));
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
     }
 };
