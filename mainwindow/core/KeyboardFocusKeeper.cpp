@@ -36,6 +36,9 @@ QQuickWidget *panelView(QObject *watched, CVDMainWindow *window)
     auto *view = qobject_cast<QQuickWidget *>(watched);
     if (!view || view->window() != window || window->isModalPageUp())
         return nullptr;
+    // A page laid over the whole window (My page) is no panel: it keeps the keys it has.
+    if (view != window->quickWidget() && view->width() >= window->width() && view->height() >= window->height())
+        return nullptr;
     return view;
 }
 
@@ -90,7 +93,7 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void KeyboardFocusKeeper::settleViewKeyboard(QQuickWidget *view, bool editingEnds, const QPoint &click)
 {
-    if (!m_window || !view->hasFocus() || m_window->isModalPageUp() || QApplication::activeModalWidget()
+    if (!m_window || !view->hasFocus() || !panelView(view, m_window) || QApplication::activeModalWidget()
         || QApplication::activePopupWidget())
         return;
     QQuickItem *focused = view->quickWindow()->activeFocusItem();

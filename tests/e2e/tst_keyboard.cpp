@@ -1321,15 +1321,23 @@ bool runPhase(const QString &program, const QString &phase)
     return true;
 }
 
-// The log's last two lines are the shutdown's closing ones: the workers stopped before them.
+// The log ends as a shutdown ends: "CApplication exit" once the workers stopped, the
+// window's own closing lines, then "CApplication finish".
 bool logEnded()
 {
     QFile log(applicationLogPath());
     if (!log.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
-    return lines.size() >= 2 && lines.at(lines.size() - 2).endsWith(">>CApplication exit")
-        && lines.last().endsWith(">>CApplication finish");
+    if (lines.isEmpty() || !lines.last().endsWith(">>CApplication finish"))
+        return false;
+    for (int i = lines.size() - 2; i >= 0; --i) {
+        if (lines.at(i).endsWith(">>CApplication exit"))
+            return true;
+        if (lines.at(i).contains("CPeMaterialManage") || lines.at(i).contains("CApplication"))
+            return false;
+    }
+    return false;
 }
 
 // Runs the starts one after the other; every start must end with exit code 0 and a log

@@ -714,35 +714,6 @@ private slots:
                      QStringLiteral("Normal"));
     }
 
-    // New group with one row selected puts that row into the new group, in one step.
-    void newGroupTakesTheOneSelectedRow()
-    {
-        CVDMainWindow *window = E2E::window();
-        IVdPage *page = window->GetCurrentPage();
-        QVERIFY(page);
-        QImage picture(PictureSize, QImage::Format_ARGB32);
-        picture.fill(Colours[1]);
-        CVDRootObject *obj = window->framework()->createObjectFromImage(3, picture, 0, true, page);
-        QVERIFY(obj && page->addObject(obj, QPointF(40, 40), false, false));
-        window->updateObjectList(true, true);
-        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
-        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(obj));
-        QVERIFY(row >= 0);
-        QQuickItem *item = E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row));
-        QVERIFY(item);
-        E2E::real::click(E2E::windowRect(item).center());
-        QTRY_COMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{obj});
-        const int steps = CUndoRedo::GetInstance()->count();
-        QVERIFY(E2E::real::click(QStringLiteral("objLayerGroupButton")));
-        QTRY_VERIFY(obj->parentObject() && obj->parentObject()->isGroup());
-        CVDRootObject *group = obj->parentObject();
-        QCOMPARE(group->getChildObjects(0), QList<CVDRootObject *>{obj});
-        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
-        QTRY_VERIFY(window->layerController()->getLayerSelected(
-            window->layerController()->getIndexByObjId(CLayerController::objectId(group))));
-        E2E::shot(QStringLiteral("12-one-row-grouped"));
-    }
-
     // The colour fill's picker: an opacity of about a quarter chosen with the pointer shows
     // the page through the fill, and the picker opens again at that opacity.
     void colourFillKeepsThePickersOpacity()
@@ -786,6 +757,36 @@ private slots:
         QTRY_VERIFY(opacity->isVisible());
         QTRY_VERIFY(qAbs(opacity->property("value").toInt() - chosen) <= 2);
         QVERIFY(E2E::real::click(QStringLiteral("colorSelectorCancel")));
+    }
+
+    // New group with one row selected puts that row into the new group, in one step.
+    void newGroupTakesTheOneSelectedRow()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        QImage picture(PictureSize, QImage::Format_ARGB32);
+        picture.fill(Colours[1]);
+        CVDRootObject *obj = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(obj && page->addObject(obj, QPointF(40, 40), false, false));
+        window->updateObjectList(true, true);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(obj));
+        QVERIFY(row >= 0);
+        QQuickItem *item = E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row));
+        QVERIFY(item);
+        E2E::real::click(E2E::windowRect(item).center());
+        QTRY_COMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{obj});
+        // Done steps, not all: an undone step before this one is dropped by the new one.
+        const int steps = CUndoRedo::GetInstance()->index();
+        QVERIFY(E2E::real::click(QStringLiteral("objLayerGroupButton")));
+        QTRY_VERIFY(obj->parentObject() && obj->parentObject()->isGroup());
+        CVDRootObject *group = obj->parentObject();
+        QCOMPARE(group->getChildObjects(0), QList<CVDRootObject *>{obj});
+        QCOMPARE(CUndoRedo::GetInstance()->index(), steps + 1);
+        QTRY_VERIFY(window->layerController()->getLayerSelected(
+            window->layerController()->getIndexByObjId(CLayerController::objectId(group))));
+        E2E::shot(QStringLiteral("12-one-row-grouped"));
     }
 };
 
