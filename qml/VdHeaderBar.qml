@@ -45,6 +45,7 @@ Rectangle {
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
+    readonly property int allTabsBuffer: 1000000
     readonly property real wheelNotch: 120
     function scrollTabs(by) {
         var last = documents.originX + Math.max(0, documents.contentWidth - documents.width)
@@ -141,7 +142,12 @@ Rectangle {
                                                       : fileCommands.visible ? fileCommands.x
                                                       : localButton.visible ? localButton.x : accountButton.x
             readonly property real stripStart: headerOpenButton.x + headerOpenButton.width + leading.spacing
-            readonly property bool overflows: documents.contentWidth > room
+            // Decided once the strip has settled: the arrows it brings change the strip's
+            // width, which the list answers by laying out its tabs again.
+            property bool overflows: false
+            function measureOverflow() { overflows = documents.contentWidth > room }
+            onRoomChanged: Qt.callLater(measureOverflow)
+            Component.onCompleted: measureOverflow()
             anchors.verticalCenter: parent.verticalCenter
             width: overflows ? room - tabsBack.width - tabsForward.width - 2 * leading.spacing : room
             height: Theme.px(34)
@@ -155,6 +161,11 @@ Rectangle {
                 orientation: ListView.Horizontal
                 spacing: Theme.px(4)
                 clip: true
+                // Every tab exists, so that the width they take is measured rather than
+                // estimated from the ones in view: an estimate that moves with the strip's
+                // own width would decide the arrows, and the arrows that width.
+                cacheBuffer: header.allTabsBuffer
+                onContentWidthChanged: Qt.callLater(strip.measureOverflow)
                 model: documentListModel
                 delegate: Rectangle {
                     id: row

@@ -742,8 +742,9 @@ private slots:
         QVERIFY(cancelled);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QTRY_COMPARE(documentList()->rowCount(), documents);
+        // The tabs are made again once the list has changed.
         for (int i = 0; i < documents; ++i)
-            QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(i)), captions.at(i));
+            QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(i)), captions.at(i));
         E2E::shot(QStringLiteral("07f-pdf-load-cancelled"));
     }
 
