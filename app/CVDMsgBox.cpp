@@ -9,15 +9,19 @@
 #include <QScreen>
 #include <QMap>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
 
 namespace {
 constexpr int BoxDesignWidth = 560;
+constexpr int PanelRadius = 15;
 constexpr int BoxDesignHeight = 290;
 
 const char *const PanelStyle =
-    "QWidget{background-color:%1;border-radius:15px;border-width:2px;border-style:solid;border-color:%2;}";
+    "QWidget{background-color:%1;border-radius:%3px;border-width:2px;border-style:solid;border-color:%2;}";
 const char *const TitleStyle =
     "QLabel{background-color:transparent;border:none;color:%3;font-size:%1px;font: bold;font-family:%2;}";
 const char *const TextStyle =
@@ -96,7 +100,8 @@ void CVDMsgBox::buildLayout(int buttons, int icon)
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panel"));
     panel->setGeometry(0, 0, width, height);
-    panel->setStyleSheet(QString::fromLatin1(PanelStyle).arg(m_metrics.panelColour, m_metrics.borderColour));
+    panel->setStyleSheet(
+        QString::fromLatin1(PanelStyle).arg(m_metrics.panelColour, m_metrics.borderColour).arg(PanelRadius));
 
     m_contentWidth = width - 2 * margin;
     m_titleLabel = new QLabel(this);
@@ -220,6 +225,27 @@ void CVDMsgBox::setText(const QString &text)
     for (QPushButton *button : findChildren<QPushButton *>())
         button->move(button->x(), button->y() + grow);
     setGeometry(x(), qMax(screen.top(), y() - grow / 2), width(), height() + grow);
+    updateShape();
+}
+
+void CVDMsgBox::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    updateShape();
+}
+
+void CVDMsgBox::updateShape()
+{
+    // Headless platforms draw no windows to shape (and would say so for every box).
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    const auto *panel = findChild<QWidget *>(QStringLiteral("panel"));
+    if (!panel)
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(panel->geometry()), PanelRadius, PanelRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QString CVDMsgBox::title() const

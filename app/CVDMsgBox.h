@@ -74,8 +74,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Shapes the window to the panel's rounded outline: without a compositor a translucent
+    // window's clear corners would show black.
+    void updateShape();
     void buildLayout(int buttons, int icon);
     void finish(int result);
 

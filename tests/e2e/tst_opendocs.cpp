@@ -580,8 +580,10 @@ private slots:
 
         const int documents = documentList()->rowCount();
         const int changedIndex = documents - 1;
-        E2E::window()->setFileModified(true);
+        // As after an edit: the document and its tab say it has changes.
         IDocument *changed = E2E::window()->framework()->getCurrentDocument();
+        changed->setModified(true);
+        E2E::window()->setFileModified(true);
         QTRY_VERIFY(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(changedIndex)).endsWith(QLatin1Char('*')));
 
         // The boxes run inside the close's own wait: a poller answers them as a person.

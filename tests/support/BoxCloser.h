@@ -22,11 +22,10 @@ public:
     explicit BoxCloser(std::function<void()> onShown = {})
         : m_onShown(std::move(onShown))
     {
-        // A message box left up before it is not counted; without onShown, one asked later is
-        // answered as it shows, before its asker goes on.
+        // A message box left up before it is not counted; one asked later is answered as it
+        // shows, before its asker goes on.
         MessageBoxes::dismissAll();
-        if (!m_onShown)
-            connect(MessageBoxes::queue(), &CVDMsgBoxQueue::shown, this, [this](CVDMsgBox *box) { close(box); });
+        connect(MessageBoxes::queue(), &CVDMsgBoxQueue::shown, this, [this](CVDMsgBox *box) { close(box); });
         connect(&m_poll, &QTimer::timeout, this, [this] {
             if (QWidget *box = QApplication::activeModalWidget())
                 close(box);
