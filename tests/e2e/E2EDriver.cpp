@@ -422,8 +422,7 @@ QQuickItem *waitForShown(const QString &objectName, int timeoutMs)
 
 bool click(const QString &objectName)
 {
-    // As a person's click: on the item once it stands still, not mid-animation.
-    QQuickItem *target = waitForSteadyItem(objectName);
+    QQuickItem *target = waitForItem(objectName);
     if (!target)
         return false;
     clickAt(windowRect(target).center());
