@@ -2,7 +2,7 @@
 
 #include "CMainController.h"
 #include "CVDAppInstance.h"
-#include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "FileDialogs.h"
 #include "FirstFrameGate.h"
@@ -190,41 +190,51 @@ QString CPlatformAPI::getSdcardPath() const
 
 void CPlatformAPI::showInfoMessageBox(const QString &strTitle, const QString &strContent)
 {
-    if (!m_infoBox)
-        m_infoBox = std::make_unique<QMessageBox>();
-    m_infoBox->setWindowTitle(strTitle);
-    m_infoBox->setText(strContent);
-    m_infoBox->setIcon(QMessageBox::Information);
-    m_infoBox->exec();
+    CVDMsgBoxQueue::Request request;
+    request.title = strTitle;
+    request.text = strContent;
+    CVDMsgBoxQueue::instance()->askAndWait(request, &m_infoTicket);
+    m_infoTicket = 0;
 }
 
 void CPlatformAPI::closeInfoMessageBox()
 {
-    if (m_infoBox)
-        m_infoBox->accept();
+    if (m_infoTicket)
+        CVDMsgBoxQueue::instance()->withdraw(m_infoTicket);
 }
 
 int CPlatformAPI::showQuestionBox(const QString &strTitle, const QString &strContent, int)
 {
-    if (!m_questionBox) {
-        m_questionBox = std::make_unique<QMessageBox>(QMessageBox::Question, QString(), QString(),
-                                                      QMessageBox::Yes | QMessageBox::No, nullptr,
-                                                      Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    CVDMsgBoxQueue::Request request;
+    request.title = strTitle;
+    request.text = strContent;
+    request.buttons = CVDMsgBox::ButtonsYesNo;
+    request.icon = CVDMsgBox::IconQuestion;
+    const int answer = CVDMsgBoxQueue::instance()->askAndWait(request, &m_questionTicket);
+    m_questionTicket = 0;
+    // The pages read the answer as the standard buttons' values.
+    switch (answer) {
+    case CVDMsgBox::ResultYes:
+        return QMessageBox::Yes;
+    case CVDMsgBox::ResultNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
     }
-    m_questionBox->setWindowTitle(strTitle);
-    m_questionBox->setText(strContent);
-    return m_questionBox->exec();
 }
 
 void CPlatformAPI::closeQuestionBox()
 {
-    if (m_questionBox)
-        m_questionBox->done(QuestionClosed);
+    if (m_questionTicket)
+        CVDMsgBoxQueue::instance()->withdraw(m_questionTicket);
 }
 
 void CPlatformAPI::showAlertDialog(const QString &title, const QString &message)
 {
-    CVDMsgBox::showCentred(title, message, CVDMsgBox::ButtonsOk, 8, false);
+    CVDMsgBoxQueue::Request request;
+    request.title = title;
+    request.text = message;
+    CVDMsgBoxQueue::instance()->ask(request);
 }
 
 void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &)

@@ -12,7 +12,6 @@
 #include <memory>
 
 class PlatformNet;
-class QMessageBox;
 class QWidget;
 
 // Platform services offered to QML as "platformAPI". The QML is shared with the tablet
@@ -233,8 +232,9 @@ private:
     QString m_appVersion;
     std::function<void(const QString &)> m_imageCallback;
     bool m_uploadPending = false;
-    std::unique_ptr<QMessageBox> m_infoBox;
-    std::unique_ptr<QMessageBox> m_questionBox;
+    // Tickets of the boxes these calls wait for, to close them from outside.
+    int m_infoTicket = 0;
+    int m_questionTicket = 0;
     PlatformNet *m_net = nullptr;
     QString m_updateStatus;
     bool m_updateChecking = false;

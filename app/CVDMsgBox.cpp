@@ -1,7 +1,5 @@
 #include "CVDMsgBox.h"
 
-#include <QMap>
-
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 
@@ -11,29 +9,35 @@
 #include <QScreen>
 #include <QMap>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
 
 namespace {
-bool messageBoxOpen = false;
+constexpr int BoxDesignWidth = 560;
+constexpr int PanelRadius = 15;
+constexpr int BoxDesignHeight = 290;
 
 const char *const PanelStyle =
-    "QWidget{background-color:#1D1D1D;border-radius:15px;border-width:4px;border-style:solid;border-color:#1D1D1D;}";
+    "QWidget{background-color:%1;border-radius:%3px;border-width:2px;border-style:solid;border-color:%2;}";
 const char *const TitleStyle =
-    "QLabel{background-color:transparent;color:#C2C2C2;font-size:%1px;font: bold;font-family:%2;}";
+    "QLabel{background-color:transparent;border:none;color:%3;font-size:%1px;font: bold;font-family:%2;}";
 const char *const TextStyle =
-    "QLabel{background-color:transparent;color:#C2C2C2;font-size:%1px;font: normal;font-family:%2;}";
-const char *const ScrollStyle = "QScrollArea{background-color:transparent}";
-const char *const RedButtonStyle =
-    "QPushButton{background-color:#F44336;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
-    "QPushButton:hover{background-color:#515151;}";
-// A box that only informs is acknowledged, not warned about: its one button is not red.
-const char *const AccentButtonStyle =
-    "QPushButton{background-color:%3;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
-    "QPushButton:hover{background-color:#515151;}";
-const char *const GreyButtonStyle =
-    "QPushButton{background-color:#484848;border-radius: 15px;color:white;font-size:%1px;font: bold;font-family:%2;} "
-    "QPushButton:hover{background-color:#515151;}";
+    "QLabel{background-color:transparent;border:none;color:%3;font-size:%1px;font: normal;font-family:%2;}";
+const char *const ScrollStyle = "QScrollArea{background-color:transparent;border:none}";
+// %3 the button's colour, %4 its text's, %5 under the pointer.
+const char *const ButtonStyle =
+    "QPushButton{background-color:%3;border-radius: 15px;color:%4;font-size:%1px;font: bold;font-family:%2;} "
+    "QPushButton:hover{background-color:%5;}";
+
+// The skin's colour of that key, or fallback when the skin has none that parses.
+QString skinColour(const QVariantMap &skin, const char *key, const QString &fallback)
+{
+    const QString colour = skin.value(QLatin1String(key)).toString();
+    return QColor::isValidColor(colour) ? colour : fallback;
+}
 
 // x + width - 1, as the button row places each button after the one before it.
 int rightEdge(const QWidget *widget)
@@ -52,9 +56,16 @@ CVDMsgBox::Metrics CVDMsgBox::Metrics::fromSettings()
     metrics.widthRatio = widthRatio > 0 ? widthRatio : 1.0;
     metrics.fontRatio = fontRatio > 0 ? fontRatio : 1.0;
     metrics.fontFamily = setting->getFontFamily();
-    const QString accent = setting->getThemeColor().value(QStringLiteral("btnPrimaryNormal")).toString();
-    if (QColor::isValidColor(accent))
-        metrics.accentColour = accent;
+    const QVariantMap &skin = setting->getThemeColor();
+    metrics.accentColour = skinColour(skin, "btnPrimaryNormal", metrics.accentColour);
+    metrics.warningColour = skinColour(skin, "btnWarningNormal", metrics.warningColour);
+    metrics.defaultColour = skinColour(skin, "btnDefaultNormal", metrics.defaultColour);
+    metrics.hoverColour = skinColour(skin, "btnDefaultHover", metrics.hoverColour);
+    metrics.buttonTextColour = skinColour(skin, "btnPrimaryText", metrics.buttonTextColour);
+    metrics.panelColour = skinColour(skin, "dialogBg", metrics.panelColour);
+    metrics.borderColour = skinColour(skin, "dialogBd", metrics.borderColour);
+    metrics.titleColour = skinColour(skin, "dialogTitle", metrics.titleColour);
+    metrics.textColour = skinColour(skin, "dialogText", metrics.textColour);
     return metrics;
 }
 
@@ -78,7 +89,7 @@ CVDMsgBox::CVDMsgBox(QWidget *parent, int buttons, int icon, bool scrollable, co
 void CVDMsgBox::buildLayout(int buttons, int icon)
 {
     const double s = m_metrics.widthRatio;
-    const int width = int(s * 560);
+    const int width = int(s * BoxDesignWidth);
     const int height = int(s * 280);
     const int margin = int(s * 24);
     const int row = int(s * 50);
@@ -89,20 +100,21 @@ void CVDMsgBox::buildLayout(int buttons, int icon)
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panel"));
     panel->setGeometry(0, 0, width, height);
-    panel->setStyleSheet(QLatin1String(PanelStyle));
+    panel->setStyleSheet(
+        QString::fromLatin1(PanelStyle).arg(m_metrics.panelColour, m_metrics.borderColour).arg(PanelRadius));
 
     m_contentWidth = width - 2 * margin;
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setGeometry(margin, row, m_contentWidth, int(s * 48));
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setStyleSheet(QString::fromLatin1(TitleStyle).arg(titleSize).arg(family));
+    m_titleLabel->setStyleSheet(QString::fromLatin1(TitleStyle).arg(titleSize).arg(family, m_metrics.titleColour));
     const int titleBottom = row + int(s * 48) - 1;
 
     const QRect textArea(margin, titleBottom, m_contentWidth, height - 2 * margin - row - titleBottom);
     m_textLabel = new QLabel;
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
-    m_textLabel->setStyleSheet(QString::fromLatin1(TextStyle).arg(bodySize).arg(family));
+    m_textLabel->setStyleSheet(QString::fromLatin1(TextStyle).arg(bodySize).arg(family, m_metrics.textColour));
     m_textLabel->setWordWrap(true);
     m_textLabel->setOpenExternalLinks(true);
     if (m_scrollable) {
@@ -125,8 +137,14 @@ void CVDMsgBox::buildLayout(int buttons, int icon)
     }
 
     const int buttonY = height - row - margin;
-    const QString redStyle = QString::fromLatin1(RedButtonStyle).arg(bodySize).arg(family);
-    const QString greyStyle = QString::fromLatin1(GreyButtonStyle).arg(bodySize).arg(family);
+    const auto buttonStyle = [&](const QString &colour) {
+        return QString::fromLatin1(ButtonStyle)
+            .arg(bodySize)
+            .arg(family, colour, m_metrics.buttonTextColour, m_metrics.hoverColour);
+    };
+    // A box that only informs is acknowledged, not warned about: its one button takes the accent.
+    const QString redStyle = buttonStyle(m_metrics.warningColour);
+    const QString greyStyle = buttonStyle(m_metrics.defaultColour);
     auto makeButton = [this](const char *name, const QString &text, const QString &style) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(QLatin1String(name));
@@ -137,9 +155,7 @@ void CVDMsgBox::buildLayout(int buttons, int icon)
     switch (buttons) {
     case ButtonsOk:
         m_primaryButton = makeButton("primaryButton", translated("IDS_BTN_CONFIRM", "Confirm"),
-                                     icon == IconInfo
-                                         ? QString::fromLatin1(AccentButtonStyle).arg(bodySize).arg(family, m_metrics.accentColour)
-                                         : redStyle);
+                                     icon == IconInfo ? buttonStyle(m_metrics.accentColour) : redStyle);
         m_primaryButton->setGeometry(margin, buttonY, m_contentWidth, row);
         connect(m_primaryButton, &QPushButton::clicked, this, &CVDMsgBox::OnButtonYes);
         break;
@@ -209,16 +225,37 @@ void CVDMsgBox::setText(const QString &text)
     for (QPushButton *button : findChildren<QPushButton *>())
         button->move(button->x(), button->y() + grow);
     setGeometry(x(), qMax(screen.top(), y() - grow / 2), width(), height() + grow);
+    updateShape();
 }
 
-void CVDMsgBox::setMessageBoxOpen(bool open)
+void CVDMsgBox::resizeEvent(QResizeEvent *event)
 {
-    messageBoxOpen = open;
+    QDialog::resizeEvent(event);
+    updateShape();
 }
 
-bool CVDMsgBox::isMessageBoxOpen()
+void CVDMsgBox::updateShape()
 {
-    return messageBoxOpen;
+    // Headless platforms draw no windows to shape (and would say so for every box).
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    const auto *panel = findChild<QWidget *>(QStringLiteral("panel"));
+    if (!panel)
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(panel->geometry()), PanelRadius, PanelRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+QString CVDMsgBox::title() const
+{
+    return m_titleLabel->text();
+}
+
+QString CVDMsgBox::text() const
+{
+    return m_textLabel->text();
 }
 
 int CVDMsgBox::buttonsByName(const QString &name)
@@ -240,29 +277,17 @@ int CVDMsgBox::iconByName(const QString &name)
     return icons.value(name, IconInfo);
 }
 
-int CVDMsgBox::runCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
+QRect CVDMsgBox::centredGeometry(const Metrics &metrics)
 {
-    const Metrics metrics = Metrics::fromSettings();
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const QSize screen(setting->getScreenWidth(), setting->getScreenHeight());
-    const int w = int(metrics.widthRatio * 560);
-    const int h = int(metrics.widthRatio * 290);
-    CVDMsgBox box(nullptr, buttons, icon, scrollable, metrics);
-    box.setGeometry((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
-    box.setTitle(title);
-    box.setText(text);
-    return box.exec();
-}
-
-int CVDMsgBox::showCentred(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
-{
-    setMessageBoxOpen(true);
-    return runCentred(title, text, buttons, icon, scrollable);
+    const int w = int(metrics.widthRatio * BoxDesignWidth);
+    const int h = int(metrics.widthRatio * BoxDesignHeight);
+    return QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
 }
 
 void CVDMsgBox::finish(int result)
 {
-    setMessageBoxOpen(false);
     done(result);
 }
 
@@ -300,7 +325,7 @@ void CVDMsgBox::mousePressEvent(QMouseEvent *event)
 {
     const double s = m_metrics.widthRatio;
     const QPointF local = event->localPos();
-    if (event->button() == Qt::LeftButton && local.x() > 0 && local.x() < s * 560 && local.y() > 0
+    if (event->button() == Qt::LeftButton && local.x() > 0 && local.x() < s * BoxDesignWidth && local.y() > 0
         && local.y() < s * 58) {
         m_dragging = true;
         m_pressPosition = event->globalPos();

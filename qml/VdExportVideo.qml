@@ -21,8 +21,8 @@ Rectangle {
         appMainWindow.closeDialog(page.pageName, {"modal_result": "cancel"})
     }
     function warn(id, text) {
-        appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                  Theme.tr(id, text), "OK", "WARNING", false)
+        appMainWindow.askMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                 Theme.tr(id, text), "OK", "WARNING", false, null)
     }
     function nameIsUsable(name) {
         return name !== "" && name !== "." && name !== ".." && !/[\/\\\x00-\x1f\x7f]/.test(name)
@@ -51,12 +51,17 @@ Rectangle {
         }
         var file = name.toLowerCase().endsWith(".mp4") ? name : name + ".mp4"
         var target = folder.replace(/\/+$/, "") + "/" + file
-        if (appMainWindow.checkFileExists(target)
-                && appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                             Theme.tr("IDS_EXPORT_VIDEO_REPLACE", "%1 exists already. Replace it?").arg(file),
-                                             "YESNO", "WARNING", false) !== answerYes)
+        var request = {"resolution": page.resolution, "filename": name, "destDir": folder}
+        if (!appMainWindow.checkFileExists(target)) {
+            appMainWindow.videoExport(request)
             return
-        appMainWindow.videoExport({"resolution": page.resolution, "filename": name, "destDir": folder})
+        }
+        appMainWindow.askMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                 Theme.tr("IDS_EXPORT_VIDEO_REPLACE", "%1 exists already. Replace it?").arg(file),
+                                 "YESNO", "WARNING", false, function(answer) {
+                                     if (answer === answerYes)
+                                         appMainWindow.videoExport(request)
+                                 })
     }
 
     focus: true

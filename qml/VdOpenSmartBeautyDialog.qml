@@ -62,15 +62,21 @@ Rectangle {
     function cancel() { page.finish("cancel", false) }
     // Closing keeps the current effect for the next time when the person wants it.
     function close() {
-        if (page.current >= 0
-                && appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                             Theme.tr("IDS_BUTTON_MSGBOX_SMART_BEAUTY", "Keep the current effect?"),
-                                             "YESNO", "INFO", false) === page.answerYes) {
-            appMainWindow.doUpSmartBeautyInitImage(page.currentFile)
-            page.finish("cancel", true)
+        if (page.current < 0) {
+            page.cancel()
             return
         }
-        page.cancel()
+        var file = page.currentFile
+        appMainWindow.askMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                 Theme.tr("IDS_BUTTON_MSGBOX_SMART_BEAUTY", "Keep the current effect?"),
+                                 "YESNO", "INFO", false, function(answer) {
+                                     if (answer === page.answerYes) {
+                                         appMainWindow.doUpSmartBeautyInitImage(file)
+                                         page.finish("cancel", true)
+                                     } else {
+                                         page.cancel()
+                                     }
+                                 })
     }
 
     Connections {

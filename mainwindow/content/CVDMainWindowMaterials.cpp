@@ -439,10 +439,11 @@ void CVDMainWindow::offerUpgrade(const QString &installer)
                              .arg(translated("IDS_MSGBOX_UPGRADE_VERSIONNO", "version no"), version,
                                   translated("IDS_MSGBOX_UPGRADE_RELEASENOTE", "release note"), upgrade->releaseNote(),
                                   translated("IDS_MSGBOX_UPGRADE_INFO", "upgrade info"));
-    if (showMsgBox(translated("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text, CVDMsgBox::ButtonsYesNo,
-                   CVDMsgBox::IconQuestion, true)
-        == CVDMsgBox::ResultYes)
-        CVDAppInstance::GetInstance()->StartUpgrade(installer);
+    askMsgBox(translated("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text, CVDMsgBox::ButtonsYesNo,
+              CVDMsgBox::IconQuestion, true, [installer](int answer) {
+                  if (answer == CVDMsgBox::ResultYes)
+                      CVDAppInstance::GetInstance()->StartUpgrade(installer);
+              });
 }
 
 void CVDMainWindow::initLikeList()

@@ -557,8 +557,6 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
             selected.first()->getDataPtr().clear();
     } else if (qmlName == DialogPages::PhoneTransfer) {
         CVDAppInstance::GetInstance()->setPhoneDialogOpen(false);
-    } else if (qmlName == DialogPages::MessageDialog) {
-        messagePageClosed();
     }
     if (qmlName != DialogPages::ProgressBar)
         d->m_shortcutEnabled = true;

@@ -1,5 +1,5 @@
-// Core family: the widget message box, the QML message dialog, the progress dialog and the
-// ready-made messages on top of them; the progress of long engine operations and the undo
+// Core family: the message boxes (all through the process's one queue), the progress dialog
+// and the ready-made messages on top of them; the progress of long engine operations and the undo
 // history list that follows the engine's undo stack.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
@@ -14,6 +14,7 @@
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -26,18 +27,16 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QEventLoop>
+#include <QJSValue>
 #include <QPointer>
 #include <QLabel>
 #include <QUrl>
 
-#include <memory>
-
 namespace {
 
 const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
-constexpr double MessageDialogWidth = 560.0;
-constexpr double MessageDialogHeight = 240.0;
+// How long a notice without buttons stays.
+constexpr int ToastMs = 2000;
 constexpr double OfferQuestionWidth = 460.0;
 constexpr double OfferQuestionHeight = 230.0;
 constexpr double OfferQuestionMargin = 24.0;
@@ -65,26 +64,45 @@ void setDone(CObjectListModel *model, int from, int to, bool done)
         model->setProperty(row, KeyDone, done);
 }
 
+CVDMsgBoxQueue::Request boxRequest(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
+{
+    CVDMsgBoxQueue::Request request;
+    request.title = title;
+    request.text = text;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.scrollable = scrollable;
+    return request;
+}
+
 } // namespace
 
 int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
                                const QString &strIcon, bool bScrollText)
 {
-    d->m_shortcutEnabled = false;
-    d->m_messageShowing = true;
-    const int answer = CVDMsgBox::runCentred(strTitle, strText, CVDMsgBox::buttonsByName(strType),
-                                             CVDMsgBox::iconByName(strIcon), bScrollText);
-    d->m_shortcutEnabled = true;
-    d->m_messageShowing = false;
-    return answer;
+    return showMsgBox(strTitle, strText, CVDMsgBox::buttonsByName(strType), CVDMsgBox::iconByName(strIcon), bScrollText);
 }
 
 int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
 {
-    d->m_shortcutEnabled = false;
-    const int answer = CVDMsgBox::showCentred(title, text, buttons, icon, scrollText);
-    d->m_shortcutEnabled = true;
-    return answer;
+    return CVDMsgBoxQueue::instance()->askAndWait(boxRequest(title, text, buttons, icon, scrollText));
+}
+
+void CVDMainWindow::askMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText,
+                              std::function<void(int)> answer)
+{
+    CVDMsgBoxQueue::instance()->ask(boxRequest(title, text, buttons, icon, scrollText), this, std::move(answer));
+}
+
+void CVDMainWindow::askMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
+                               bool scrollText, const QJSValue &answer)
+{
+    QJSValue callback = answer;
+    askMsgBox(title, text, CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(icon), scrollText,
+              [callback](int result) mutable {
+                  if (callback.isCallable())
+                      callback.call({QJSValue(result)});
+              });
 }
 
 void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type, bool)
@@ -95,56 +113,26 @@ void CVDMainWindow::showMessageDialog(const QString &title, const QString &text,
 void CVDMainWindow::showAnsweredMessage(const QString &title, const QString &text, const QString &type,
                                         std::function<void(const QString &)> reply)
 {
-    const QString confirm = type == QLatin1String("yes_no") ? translated("IDS_BTN_YES", "Yes")
-                                                            : translated("IDS_BTN_CONFIRM", "confirm");
-    const QVariantMap param{{QStringLiteral("type"), type},
-                            {QStringLiteral("title"), title},
-                            {QStringLiteral("text"), text},
-                            {QStringLiteral("confirm"), confirm},
-                            {QStringLiteral("plain"), false}};
-    d->m_messageQueue.append({++d->m_messageSerial, param, std::move(reply)});
-    showNextMessage();
-}
-
-void CVDMainWindow::showNextMessage()
-{
-    if (d->m_messageOnScreen != 0 || d->m_messageQueue.isEmpty())
-        return;
-    const State::QueuedMessage &next = d->m_messageQueue.first();
-    // The page reads them once, as it is made: each box gets a page of its own.
-    for (auto it = next.param.cbegin(); it != next.param.cend(); ++it)
-        d->m_messageBoxParam.insert(it.key(), it.value());
-    d->m_messageOnScreen = next.serial;
-    const double scale = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-    const int w = int(scale * MessageDialogWidth);
-    const int h = int(scale * MessageDialogHeight);
-    showDialog(DialogPages::MessageDialog, QString(), true, (width() - w) / 2, (height() - h) / 2, w, h, true);
-}
-
-void CVDMainWindow::messageboxDoModal(const QString &result)
-{
-    // Only the box on screen is answered, and once.
-    if (d->m_messageOnScreen <= 0 || d->m_messageQueue.isEmpty()
-        || d->m_messageQueue.first().serial != d->m_messageOnScreen)
-        return;
-    const State::QueuedMessage answered = d->m_messageQueue.takeFirst();
-    d->m_messageOnScreen = -1;
-    if (answered.reply)
-        answered.reply(result);
-}
-
-void CVDMainWindow::messagePageClosed()
-{
-    const int shown = d->m_messageOnScreen;
-    d->m_messageOnScreen = 0;
-    if (shown > 0 && !d->m_messageQueue.isEmpty() && d->m_messageQueue.first().serial == shown) {
-        const State::QueuedMessage closed = d->m_messageQueue.takeFirst();
-        if (closed.reply)
-            closed.reply(QString());
-    }
-    // The next box once this page is gone: a page still on screen would be shown again
-    // without reading the new box.
-    QMetaObject::invokeMethod(this, [this] { showNextMessage(); }, Qt::QueuedConnection);
+    const bool question = type == QLatin1String("yes_no");
+    const bool toast = type == QLatin1String("toast");
+    CVDMsgBoxQueue::Request request =
+        boxRequest(title, text, question ? CVDMsgBox::ButtonsYesNo : toast ? CVDMsgBox::ButtonsNone : CVDMsgBox::ButtonsOk,
+                   question ? CVDMsgBox::IconQuestion
+                            : type == QLatin1String("warning") ? CVDMsgBox::IconWarning : CVDMsgBox::IconInfo,
+                   false);
+    if (toast)
+        request.closeAfterMs = ToastMs;
+    CVDMsgBoxQueue::instance()->ask(request, this, [reply, question, toast](int result) {
+        if (!reply)
+            return;
+        // Escape dismisses: No for a question, the only button otherwise; a toast has none.
+        if (toast)
+            reply(QString());
+        else if (result == CVDMsgBox::ResultYes && question)
+            reply(QStringLiteral("yes"));
+        else
+            reply(question ? QStringLiteral("no") : QStringLiteral("yes"));
+    });
 }
 
 void CVDMainWindow::showOfferQuestion()
@@ -175,10 +163,11 @@ void CVDMainWindow::showInformationBox(const QString &info)
 
 void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &filePath)
 {
-    const int answer = showMessage(translated("IDS_SETUP_MSG_TITLE", "Message"), info, QStringLiteral("SMB_YESOPEN"),
-                                   QStringLiteral("WARNING"), false);
-    if (answer == CVDMsgBox::ResultOpen)
-        QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(filePath)));
+    askMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), info, CVDMsgBox::ButtonsCompleteOpen, CVDMsgBox::IconWarning,
+              false, [filePath](int answer) {
+                  if (answer == CVDMsgBox::ResultOpen)
+                      QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(filePath)));
+              });
 }
 
 void CVDMainWindow::showMessageFileReadError(const QString &filePath)
@@ -187,18 +176,7 @@ void CVDMainWindow::showMessageFileReadError(const QString &filePath)
         return;
     const QString name = PlatformPaths::toLocalPath(filePath);
     const QString message = translated("IDS_MSGBOX_ERRORREAD", "") + QLatin1Char(' ') + name;
-    // Returns once this box is answered or closed, after those before it.
-    auto answered = std::make_shared<bool>(false);
-    QEventLoop loop;
-    const QPointer<QEventLoop> waiting(&loop);
-    showAnsweredMessage(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"),
-                        [answered, waiting](const QString &) {
-                            *answered = true;
-                            if (waiting)
-                                waiting->quit();
-                        });
-    if (!*answered)
-        loop.exec();
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"), true);
 }
 
 void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVariantMap &)

@@ -549,11 +549,8 @@ void CVDMainWindow::onEndReportSysInfo()
 
 void CVDMainWindow::onNotifyMessage(const QString &strMessage)
 {
-    // A message that arrives while a box is open is dropped, not queued.
-    if (CVDMsgBox::isMessageBoxOpen())
-        return;
-    showMsgBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-               strMessage, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError, false);
+    askMsgBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+              strMessage, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError, false, {});
 }
 
 void CVDMainWindow::releaseFileSystemModel()

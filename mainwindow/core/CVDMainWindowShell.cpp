@@ -18,6 +18,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -698,7 +699,7 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (type == QEvent::KeyPress) {
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && d->m_pageIndex == PuzzlePageIndex
-            && d->m_messageShowing)
+            && CVDMsgBoxQueue::instance()->isShowing())
             return true;
     } else if (type == QEvent::WindowDeactivate && watched == this) {
         windowSwitch();

@@ -2,6 +2,7 @@
 // shortcuts shown in the menus, and the browser zoom the key handlers ask for.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
@@ -45,7 +46,7 @@ bool CVDMainWindow::getShortcutEnabled()
 {
     const bool dialogVisible = isAnyDialogVisible();
     qDebug() << "isAnyDialogVisible:" << dialogVisible;
-    return d->m_shortcutEnabled && !dialogVisible;
+    return d->m_shortcutEnabled && !dialogVisible && !CVDMsgBoxQueue::instance()->isShowing();
 }
 
 void CVDMainWindow::setShortcutEnabled(bool state)

@@ -276,18 +276,22 @@ public:
     Q_INVOKABLE void showFolderTree(int x, int y, int width, int height, const QString &opModel);
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
 
-    // ---- Message boxes, the QML message dialog and the progress dialog ----------------------
-    // A box of the QML message dialog whose answer nobody waits for. A box that comes while
-    // another is on screen waits its turn; none replaces another. (The last argument is
-    // kept for the pages that pass it.)
+    // ---- Message boxes and the progress dialog ------------------------------------------------
+    // Every box goes through the process's one queue (CVDMsgBoxQueue): a box that comes while
+    // another is on screen waits its turn; none replaces another.
+    // A box by type name ("warning", "info", "ok", "yes_no", "toast") whose answer nobody
+    // waits for. (The last argument is kept for the pages that pass it.)
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
-    // The same, its answer ("yes", "no"; empty when the box was closed without one) for
-    // reply alone.
+    // The same, its answer ("yes", "no"; empty for a toast) for reply alone.
     void showAnsweredMessage(const QString &title, const QString &text, const QString &type,
                              std::function<void(const QString &)> reply);
-    // The answer of the box on screen.
-    Q_INVOKABLE void messageboxDoModal(const QString &result);
+    // A box by button set and icon (CVDMsgBox); answer gets its result while the window lives.
+    void askMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText,
+                   std::function<void(int)> answer);
+    // For the pages: the same by the names of showMessage; answer is called with the result.
+    Q_INVOKABLE void askMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
+                                bool scrollText, const QJSValue &answer);
     // The question about an unpaired sender's offers follows the application instance's:
     // shown beside the work while one waits, gone when none does.
     void showOfferQuestion();
@@ -421,6 +425,8 @@ public:
     bool getStretchMode();
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
+    // Wait for the answer where they stand; a caller that can go on in a callback asks with
+    // askMsgBox or askMessage instead.
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false) override;
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
@@ -643,9 +649,6 @@ protected:
     void leaveHostedPage(const QString &qmlName);
     // Closes the page that holds the window, leaving for the home page: a document opens.
     void closeHostedPageForDocument();
-    void showNextMessage();
-    // The message page closed: a box it showed and nobody answered is closed without answer.
-    void messagePageClosed();
     // Clears every raw object pointer the window keeps for obj (the engine is deleting it).
     void forgetObject(CVDRootObject *obj);
     // Does the same for every object of a document that is closing.

@@ -310,17 +310,6 @@ struct CVDMainWindow::State {
     QPointer<CMultiPageNavigationBar> m_pageBar;
     QString m_orreryClassType;
     QString m_inputType;
-    // Message boxes in the order they came; the first is the one on screen. Each answer goes
-    // to its own box's asker.
-    struct QueuedMessage {
-        int serial = 0;
-        QVariantMap param;
-        std::function<void(const QString &)> reply;
-    };
-    QList<QueuedMessage> m_messageQueue;
-    int m_messageSerial = 0;
-    // The serial of the box on screen; 0: none; -1: the page is up, its box answered.
-    int m_messageOnScreen = 0;
     QVariantMap m_messageBoxParam;
     HeldObject m_lastSelectedItem;
     int m_selectObjCount = 0;
@@ -337,7 +326,6 @@ struct CVDMainWindow::State {
     QVariant m_cacheParam;
     bool m_penSizePreview = false;
     bool m_mousePressFlag = false;
-    bool m_messageShowing = false;
     bool m_previewDialogOpen = false;
     QRect m_normalGeometry;
     QRect m_geometryBeforeMinimize;

@@ -11,10 +11,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-namespace {
-constexpr int BusyMessageRetryMs = 500;
-}
-
 AutosaveNotice::AutosaveNotice(CVDMainWindow *window)
     : QObject(window)
     , m_window(window)
@@ -46,11 +42,6 @@ void AutosaveNotice::tellUnwritableFolder()
             return;
         if (!m_unwritable.isEmpty())
             qWarning().noquote() << "recovery: the folder" << m_unwritable << "cannot be written";
-    }
-    // The window shows one message at a time: this one waits for the one on show.
-    if (m_window->getDialogVisible(QStringLiteral("VdMessageDialog.qml"))) {
-        QTimer::singleShot(BusyMessageRetryMs, this, &AutosaveNotice::tellUnwritableFolder);
-        return;
     }
     const QString folder = m_unwritable;
     if (folder.isEmpty()) {

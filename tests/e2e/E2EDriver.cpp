@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -576,6 +577,25 @@ QStringList takeQmlWarnings()
     warnings += g_warnings;
     g_warnings.clear();
     return warnings;
+}
+
+PhaseEnd runInPhase(const char *variable, const QString &phase, int timeoutMs, QProcessEnvironment environment)
+{
+    QProcess run;
+    environment.insert(QString::fromLatin1(variable), phase);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QStringList());
+    PhaseEnd end;
+    end.finished = run.waitForFinished(timeoutMs);
+    if (!end.finished) {
+        run.kill();
+        run.waitForFinished();
+        return end;
+    }
+    end.crashed = run.exitStatus() == QProcess::CrashExit;
+    end.exitCode = run.exitCode();
+    return end;
 }
 
 } // namespace E2E

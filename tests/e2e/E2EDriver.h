@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,19 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
 // appArguments, when given, makes the application's command line just before start.
 bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
                   const std::function<QStringList()> &appArguments = {});
+
+// How a start of this program in a phase ended.
+struct PhaseEnd
+{
+    bool finished = false; // false: it did not end in time and was killed
+    bool crashed = false; // ended by a signal
+    int exitCode = -1;
+    bool succeeded() const { return finished && !crashed && exitCode == 0; }
+};
+// Runs this program again with variable set to phase in environment (by default this
+// process's), its output passed on, and waits for it (timeoutMs -1: without a limit).
+PhaseEnd runInPhase(const char *variable, const QString &phase, int timeoutMs,
+                    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 
 // The login page the application shows at start without a saved login is closed by the
 // driver whenever it shows, unless a run keeps it (call before run() or from a test).

@@ -6,6 +6,7 @@
 // burst of SIGTERMs after them; a data folder nothing can be written to is said at start,
 // and so is one of another user's, which is left as it was. A folder of the person's in
 // the working folder outlives every start and end.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -296,22 +297,18 @@ private slots:
     {
         if (m_phase != ReadOnlyPhase)
             QSKIP("the start on a data folder that cannot be written only");
-        const QString message = QStringLiteral("messageDialogText");
-        const auto shown = [&message] { return E2E::item(message) && E2E::item(message)->isVisible(); };
         // The settings that could not be saved may be said first.
         QString text;
         for (int seen = 0; seen < MessagesBeforeOurs && !text.contains(QStringLiteral("cannot be written")); ++seen) {
-            QTRY_VERIFY_WITH_TIMEOUT(shown(), EndingsStartWait);
-            text = E2E::itemText(message);
+            QVERIFY(E2E::waitForBox(QString(), EndingsStartWait));
+            text = E2E::boxText();
             if (text.contains(QStringLiteral("cannot be written")))
                 break;
-            QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
-            QTRY_VERIFY(!shown());
+            QVERIFY(E2E::answerBox("primaryButton"));
         }
         QVERIFY2(text.contains(QStringLiteral("cannot be written")) && text.contains(blockedDataFolder()), qPrintable(text));
         E2E::shot(QStringLiteral("05-data-folder-cannot-be-written"));
-        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
-        QTRY_VERIFY(!shown());
+        QVERIFY(E2E::answerBox("primaryButton"));
     }
 
     // Another user's data folder is refused and said at start, with the folder used instead;
@@ -320,24 +317,20 @@ private slots:
     {
         if (m_phase != ForeignPhase)
             QSKIP("the start on another user's data folder only");
-        const QString message = QStringLiteral("messageDialogText");
-        const auto shown = [&message] { return E2E::item(message) && E2E::item(message)->isVisible(); };
         const QString folder = foreignDataHome() + QStringLiteral("/inkvane");
         QString text;
         for (int seen = 0; seen < MessagesBeforeOurs && !text.contains(QStringLiteral("another user")); ++seen) {
-            QTRY_VERIFY_WITH_TIMEOUT(shown(), EndingsStartWait);
-            text = E2E::itemText(message);
+            QVERIFY(E2E::waitForBox(QString(), EndingsStartWait));
+            text = E2E::boxText();
             if (text.contains(QStringLiteral("another user")))
                 break;
-            QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
-            QTRY_VERIFY(!shown());
+            QVERIFY(E2E::answerBox("primaryButton"));
         }
         QVERIFY2(text.contains(QStringLiteral("belongs to another user")) && text.contains(folder)
                      && text.contains(QDir::cleanPath(PlatformPaths::appFolders().value(4))),
                  qPrintable(text));
         E2E::shot(QStringLiteral("06-data-folder-of-another-user"));
-        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
-        QTRY_VERIFY(!shown());
+        QVERIFY(E2E::answerBox("primaryButton"));
         const QFileInfo info(folder);
         QCOMPARE(info.ownerId(), AnotherUser);
         QCOMPARE(info.permissions() & QFile::Permissions(0x7777), QFile::Permissions(0x7777));
@@ -373,22 +366,12 @@ int failEndings(const char *why, const QString &phase = QString())
 }
 
 // One start of this program in that phase, which must end on its own with success.
-bool runStart(QProcessEnvironment environment, const QString &phase)
+bool runStart(const QProcessEnvironment &environment, const QString &phase)
 {
-    QProcess run;
-    environment.insert(QString::fromLatin1(EndingsPhaseVariable), phase);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    run.start(QCoreApplication::applicationFilePath(), QStringList());
-    if (!run.waitForFinished(EndingsPhaseTimeoutMs)) {
-        run.kill();
-        run.waitForFinished();
-        failEndings("this start did not end:", phase);
-        return false;
-    }
-    if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
+    const E2E::PhaseEnd end = E2E::runInPhase(EndingsPhaseVariable, phase, EndingsPhaseTimeoutMs, environment);
+    if (end.succeeded())
         return true;
-    failEndings("this start failed or was killed:", phase);
+    failEndings(end.finished ? "this start failed or was killed:" : "this start did not end:", phase);
     return false;
 }
 

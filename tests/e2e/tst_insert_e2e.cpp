@@ -1,5 +1,6 @@
 // Inserting from the top bar's Insert menu in the running application: a sound, a large
 // sticker, an animated picture, the camera on a machine without one, and a blank layer.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 
 #include "BoxCloser.h"
@@ -128,9 +129,8 @@ private slots:
     void cameraWithoutDevice()
     {
         QVERIFY(chooseInsert(QStringLiteral("Camera…")));
-        QQuickItem *text = E2E::waitForItem(QStringLiteral("messageDialogText"));
-        QVERIFY(text);
-        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("No Camera"));
+        QVERIFY(E2E::waitForBox());
+        QCOMPARE(E2E::boxText(), QStringLiteral("No Camera"));
         // Asked through the media plug-in, loaded now and not at start.
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(mapped.contains("plugins/libmedia.so"));
         QVERIFY(mapped.contains("libQt5Multimedia"));
         E2E::shot(QStringLiteral("02-no-camera"));
-        QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
+        QVERIFY(E2E::answerBox("primaryButton"));
     }
 
     void blankLayer()

@@ -6,6 +6,7 @@
 // the shortcut table; the text tools and the canvas cutting; the tool keys and the tools
 // right after painting. Without a window manager (the kiosk session) the first key and the
 // text tools once more.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 #include "Log.h"
@@ -391,7 +392,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("settings") << "headerSettings" << "setupPage";
         QTest::newRow("login page") << "headerAccount" << "loginAccount";
-        QTest::newRow("message") << "" << "messageDialogConfirm";
+        QTest::newRow("message") << "" << "";
         QTest::newRow("message centre") << "headerMessages" << "messageCentrePanel";
     }
 
@@ -404,10 +405,14 @@ private slots:
                                              QStringLiteral("warning"), true);
         else
             QVERIFY(E2E::real::click(opener));
-        QTRY_VERIFY(isShown(shown));
+        // An empty name: the message box, a window of its own.
+        const auto up = [&shown] { return shown.isEmpty() ? MessageBoxes::current() != nullptr : isShown(shown); };
+        QTRY_VERIFY(up());
+        if (shown.isEmpty())
+            QVERIFY(E2E::waitForBox());
         E2E::shot(QStringLiteral("02-escape-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         E2E::real::key(Qt::Key_Escape);
-        QTRY_VERIFY(!E2E::item(shown));
+        QTRY_VERIFY(shown.isEmpty() ? !MessageBoxes::current() : !E2E::item(shown));
         // The keys are back with the window: V picks the select tool.
         E2E::real::key(Qt::Key_V);
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
@@ -1306,16 +1311,11 @@ private slots:
 
 namespace {
 
-bool runPhase(const QString &program, const QString &phase)
+bool runPhase(const QString &phase)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(PhaseVariable), phase);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, QStringList());
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        qCritical("keyboard end-to-end: the %s start failed (exit code %d)", qPrintable(phase), child.exitCode());
+    const E2E::PhaseEnd end = E2E::runInPhase(PhaseVariable, phase, -1);
+    if (!end.succeeded()) {
+        qCritical("keyboard end-to-end: the %s start failed (exit code %d)", qPrintable(phase), end.exitCode);
         return false;
     }
     return true;
@@ -1345,7 +1345,6 @@ bool logEnded()
 int runPhases(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString program = QCoreApplication::applicationFilePath();
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
     const QStringList phases = kiosk ? QStringList{LoginPhase, TextPhase}
                                      : QStringList{LoginPhase, RecordPhase, RestartPhase, PersonPhase, TablePhase,
@@ -1356,7 +1355,7 @@ int runPhases(int argc, char **argv)
         return 1;
     }
     for (const QString &phase : phases) {
-        if (!runPhase(program, phase))
+        if (!runPhase(phase))
             return 1;
         if (!logEnded()) {
             qCritical("keyboard end-to-end: the %s start's log does not end with \"CApplication exit\", \"CApplication finish\"",

@@ -1,6 +1,7 @@
 // A document of texts and media written by the engine alone, opened from the command
 // line: the canvas shows what the engine's command line renders, one layer row per
 // object; saved with Ctrl+S, closed and opened again by a second start, it still does.
+#include "BoxAnswerer.h"
 #include "BoxCloser.h"
 #include "FilesTestSupport.h"
 #include "PageMatch.h"
@@ -281,9 +282,8 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("exportConfirm")));
         const QString gif = folder + QStringLiteral("/portrait.gif");
         QTRY_VERIFY(QFile::exists(gif));
-        QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogConfirm")));
-        QTRY_COMPARE(textOf(QStringLiteral("messageDialogText")), QStringLiteral("The GIF was exported."));
-        QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
+        QVERIFY(E2E::waitForBox(QStringLiteral("The GIF was exported.")));
+        QVERIFY(E2E::answerBox("primaryButton"));
         GifAnimation animation;
         QVERIFY(readGif(gif, 99, animation));
         QCOMPARE(animation.frames.size(), 4);

@@ -1,6 +1,7 @@
 // Local pictures in the running application: the Pictures tab's grid of a folder that
 // fills with thumbnails, a click that inserts a picture, the folder tree moving to a
 // subfolder, and the picture browser docked at the right stepping and opening a picture.
+#include "BoxAnswerer.h"
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -376,8 +377,7 @@ private slots:
         answer.stop();
         QCOMPARE(window->framework()->getCurrentDocument()->getDocumentSize(),
                  QSizeF(DngFixture::Width, DngFixture::Height));
-        QQuickItem *message = E2E::item(QStringLiteral("messageDialog"));
-        QVERIFY2(!message || !message->isVisible(), qPrintable(E2E::itemText(QStringLiteral("messageDialogText"))));
+        QVERIFY2(!MessageBoxes::current(), qPrintable(E2E::boxText()));
         E2E::shot(QStringLiteral("09-raw-opened"));
     }
 

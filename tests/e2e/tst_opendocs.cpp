@@ -51,7 +51,6 @@
 namespace {
 
 const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
-const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 const QColor PictureColour(30, 144, 255);
 const QColor StartColour(46, 139, 87);
 // Enough pages that the load is still going when Cancel is pressed.
@@ -519,13 +518,11 @@ private slots:
         DialogTyper typer(path);
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
         QTRY_VERIFY(typer.seen());
-        QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogText")));
-        QTRY_VERIFY(E2E::itemText(QStringLiteral("messageDialogText")).contains(path));
-        *text = E2E::itemText(QStringLiteral("messageDialogText"));
+        QVERIFY(E2E::waitForBox(path));
+        *text = E2E::boxText();
         E2E::shot(shot);
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("messageDialogTitle")), QStringLiteral("Warning"));
-        QVERIFY(E2E::click(QStringLiteral("messageDialogConfirm")));
-        QTRY_VERIFY(!E2E::window()->getDialogVisible(MessagePage));
+        QCOMPARE(MessageBoxes::current()->title(), QStringLiteral("Warning"));
+        QVERIFY(E2E::answerBox("primaryButton"));
     }
 
     void aCutPictureOpensWithTheDamageNamed()
@@ -557,6 +554,90 @@ private slots:
         QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)), QStringLiteral("broken.jpg"));
         QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getDocumentSize(), QSizeF(400, 300));
         E2E::shot(QStringLiteral("05-damaged-opened"));
+    }
+
+    // A damaged picture handed over by a second start while the closing question is up: the
+    // question keeps its answer, and the damage warning comes after it, not lost behind it.
+    void aDamagedPictureHandedOverWhileTheCloseQuestionIsUpIsWarned()
+    {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/inkvane");
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the application is not beside the test");
+        QImage picture(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 5 + y * 11) % 255, 90 + (x * y) % 60, (x + y) % 70));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "jpeg"));
+        constexpr int CutAt = 3000;
+        QVERIFY(bytes.indexOf("\xFF\xDA") < CutAt && bytes.size() > CutAt);
+        const QString path = m_dir.filePath(QStringLiteral("cut-3000.jpg"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(CutAt));
+        out.close();
+
+        const int documents = documentList()->rowCount();
+        const int changedIndex = documents - 1;
+        // As after an edit: the document and its tab say it has changes.
+        IDocument *changed = E2E::window()->framework()->getCurrentDocument();
+        changed->setModified(true);
+        E2E::window()->setFileModified(true);
+        QTRY_VERIFY(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(changedIndex)).endsWith(QLatin1Char('*')));
+
+        // The boxes run inside the close's own wait: a poller answers them as a person.
+        QProcess second;
+        QString question;
+        QStringList queued;
+        QString warning;
+        int stage = 0;
+        Poller person([&] {
+            switch (stage) {
+            case 0: // the closing question is up: the second start hands the picture over
+                if (!E2E::boxText().contains(QStringLiteral("not saved")))
+                    return false;
+                question = E2E::boxText();
+                E2E::shot(QStringLiteral("05a-close-question"));
+                second.start(program, {path});
+                stage = 1;
+                return false;
+            case 1: // opened behind the question, its warning waiting its turn
+                if (second.state() != QProcess::NotRunning || MessageBoxes::texts().size() < 2)
+                    return false;
+                queued = MessageBoxes::texts();
+                E2E::shot(QStringLiteral("05b-warning-waits-behind-the-question"));
+                E2E::real::click(MessageBoxes::current()->findChild<QPushButton *>(QStringLiteral("cancelButton")));
+                stage = 2;
+                return false;
+            case 2:
+                if (!E2E::boxText().contains(QStringLiteral("damaged")))
+                    return false;
+                warning = MessageBoxes::read(MessageBoxes::current());
+                E2E::shot(QStringLiteral("05c-damage-warning-after-the-question"));
+                E2E::real::click(MessageBoxes::current()->findChild<QPushButton *>(QStringLiteral("primaryButton")));
+                stage = 3;
+                return false;
+            default:
+                return !MessageBoxes::current();
+            }
+        });
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(changedIndex)));
+        QTRY_VERIFY_WITH_TIMEOUT(person.done(), 60000);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(question.contains(QStringLiteral("not saved")), qPrintable(question));
+        QCOMPARE(queued.size(), 2);
+        QVERIFY2(queued.last().contains(QStringLiteral("only part of it could be read")), qPrintable(queued.last()));
+        QVERIFY2(warning.startsWith(QStringLiteral("Warning\n")) && warning.contains(path), qPrintable(warning));
+        // Cancel kept the changed document; the handed picture opened beside it.
+        QVERIFY(E2E::window()->framework()->getDocuments().contains(changed));
+        QVERIFY(changed->isModified());
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents)),
+                     QStringLiteral("cut-3000.jpg"));
+        E2E::shot(QStringLiteral("05d-both-answered"));
+        changed->setModified(false);
     }
 
     void aPictureWithoutPixelsIsRefusedAsDamaged()
@@ -705,7 +786,7 @@ private slots:
         QVERIFY2(beside.isEmpty(), qPrintable(beside.join(QLatin1Char(' '))));
         // The question was the only box: no "saved" message waits for an answer.
         QCOMPARE(yes.shown, 1);
-        QVERIFY(!E2E::window()->getDialogVisible(MessagePage));
+        QVERIFY(!MessageBoxes::queue()->isShowing());
         E2E::shot(QStringLiteral("07b-pdf-closed-after-save"));
     }
 

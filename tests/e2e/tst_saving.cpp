@@ -1,6 +1,7 @@
 // Saving in the running application: a new document with a picture saved through the
 // file dialog, the page exported as a PNG, Save As with the JPEG options, the saved
 // document read back, and a layered document saved as a PSD.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -313,15 +314,13 @@ private slots:
         fileDialogSteps(steps, target);
         QVERIFY(E2E::real::click(QStringLiteral("headerFileSaveAs")));
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
-        QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogText")));
-        QTRY_VERIFY(E2E::itemText(QStringLiteral("messageDialogText")).contains(regular));
-        const QString shown = E2E::itemText(QStringLiteral("messageDialogText"));
+        QVERIFY(E2E::waitForBox(regular));
+        const QString shown = E2E::boxText();
         E2E::shot(QStringLiteral("02b-folder-not-writable"));
         QVERIFY2(shown.contains(QStringLiteral("This folder cannot be written to: ") + regular), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("Save x.pvd in another folder.")), qPrintable(shown));
         QVERIFY2(!shown.contains(QStringLiteral("open failed")), qPrintable(shown));
-        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
-        QTRY_VERIFY(!E2E::item(QStringLiteral("messageDialogText")) || !E2E::item(QStringLiteral("messageDialogText"))->isVisible());
+        QVERIFY(E2E::answerBox("primaryButton"));
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(captionText(), QStringLiteral("art.pvd"));
     }

@@ -1,5 +1,6 @@
 // Selections, masks, clipping masks and the crop frame in the running application, on an
 // 800 × 400 picture, red left and blue right, opened from the command line.
+#include "BoxAnswerer.h"
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -485,15 +486,11 @@ private slots:
         QCOMPARE(create->opacity(), 1.0);
         QVERIFY(E2E::real::click(QStringLiteral("selectionCreateMask")));
         // Said in a toast, which goes by itself.
-        QQuickItem *text = E2E::waitForItem(QStringLiteral("messageDialogText"));
-        QVERIFY(text);
-        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("Custom mask created."));
+        QVERIFY(E2E::waitForBox(QStringLiteral("Custom mask created.")));
         QElapsedTimer onScreen;
         onScreen.start();
         E2E::shotNow(QStringLiteral("34-custom-mask-created"));
-        QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("messageDialog"))
-                                     || !E2E::item(QStringLiteral("messageDialog"))->isVisible(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 10000);
         // Long enough to be read.
         QVERIFY2(onScreen.elapsed() >= MinimumToastMs, qPrintable(QString::number(onScreen.elapsed())));
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));

@@ -2,6 +2,7 @@
 // asked for, the saved token logs the user in, and the settings page's update check
 // downloads the offered installer without running it. A second run without a saved login
 // logs in on the login page, reads the account's messages and logs out.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -463,23 +464,22 @@ private slots:
         };
         if (warningFirst) {
             warn();
-            QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogConfirm")));
+            QVERIFY(E2E::waitForBox(warning));
             stranger.relay().write(offer.toFrame().toUtf8());
             QVERIFY(E2E::waitForItem(QStringLiteral("offerQuestionYes")));
         } else {
             stranger.relay().write(offer.toFrame().toUtf8());
             QVERIFY(E2E::waitForItem(QStringLiteral("offerQuestionYes")));
             warn();
-            QVERIFY(E2E::waitForItem(QStringLiteral("messageDialogConfirm")));
+            QVERIFY(E2E::waitForBox(warning));
         }
-        QCOMPARE(E2E::item(QStringLiteral("messageDialogText"))->property("text").toString(), warning);
-        QVERIFY(!E2E::item(QStringLiteral("messageDialogNo"))->isVisible());
+        QCOMPARE(E2E::boxText(), warning);
+        QVERIFY(!MessageBoxes::current()->findChild<QPushButton *>(QStringLiteral("secondaryButton")));
         QTRY_VERIFY(E2E::item(QStringLiteral("offerQuestionText"))->property("text").toString().contains(
             QLatin1Char('"') + sender + QStringLiteral(".png\"")));
         E2E::shot(warningFirst ? QStringLiteral("05-warning-then-offer") : QStringLiteral("06-offer-then-warning"));
 
-        QVERIFY(E2E::real::click(QStringLiteral("messageDialogConfirm")));
-        QTRY_VERIFY(!E2E::item(QStringLiteral("messageDialogConfirm")));
+        QVERIFY(E2E::answerBox("primaryButton"));
         // The warning's Confirm took nothing: the question still waits.
         QVERIFY(theFake->requestsTo(route).isEmpty());
         QVERIFY(!QFileInfo::exists(arrived));
@@ -1199,24 +1199,17 @@ int runRecoveryPhases(int argc, char **argv, const QString &dataFolder)
         return 1;
     }
     for (const QString &phase : {EditPhase, RecoveredPhase, TerminatedPhase, AgainPhase}) {
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(RecoveryPhaseVariable), phase);
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QCoreApplication::applicationFilePath(), QStringList());
-        if (!run.waitForFinished(PhaseTimeoutMs)) {
-            run.kill();
-            run.waitForFinished();
+        const E2E::PhaseEnd end = E2E::runInPhase(RecoveryPhaseVariable, phase, PhaseTimeoutMs);
+        if (!end.finished) {
             qCritical("recovery end-to-end: the %s start did not end", qPrintable(phase));
             return 1;
         }
         // The kill -9 starts die by it; a SIGTERM ends a start as an ordinary shutdown does.
-        const bool killed = run.exitStatus() == QProcess::CrashExit;
+        const bool killed = end.crashed;
         const bool endsItself = phase == TerminatedPhase || phase == AgainPhase;
-        if (endsItself ? (killed || run.exitCode() != 0) : !killed) {
+        if (endsItself ? (killed || end.exitCode != 0) : !killed) {
             qCritical("recovery end-to-end: the %s start ended %s (code %d)", qPrintable(phase),
-                      killed ? "by a signal" : "on its own", run.exitCode());
+                      killed ? "by a signal" : "on its own", end.exitCode);
             return 1;
         }
         if (!linkedFolderUntouched(dataFolder)) {

@@ -12,6 +12,7 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MainViewEngine.h"
+#include "MessageBoxes.h"
 #include "PlayedMicrophone.h"
 #include "PlatformPaths.h"
 #include "StartUp.h"
@@ -26,7 +27,6 @@
 #include <memory>
 
 // The dialog pages the window shows messages and progress on.
-inline const QString MessagePage = QStringLiteral("VdMessageDialog.qml");
 inline const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
 
 // The shipped run-time data as the application folder, an empty user data folder.
@@ -106,12 +106,21 @@ public:
     using CVDMainWindow::releaseQmlViews;
 };
 
-// The message box raised last, on screen or waiting its turn behind the one shown.
+// The message box raised last, on screen or waiting its turn behind the one shown, else the
+// last one asked: its "title", "text" and "type" by the names the pages use.
 template<class Window>
-QVariantMap lastRaisedBox(const Window *window)
+QVariantMap lastRaisedBox(const Window *)
 {
-    const auto &waiting = window->d->m_messageQueue;
-    return waiting.isEmpty() ? window->d->m_messageBoxParam : waiting.last().param;
+    const QList<CVDMsgBoxQueue::Request> boxes = MessageBoxes::queue()->boxes();
+    const CVDMsgBoxQueue::Request box = boxes.isEmpty() ? MessageBoxes::lastAsked() : boxes.last();
+    QString type;
+    if (box.buttons == CVDMsgBox::ButtonsNone)
+        type = QStringLiteral("toast");
+    else if (box.buttons == CVDMsgBox::ButtonsYesNo)
+        type = QStringLiteral("yes_no");
+    else if (box.buttons == CVDMsgBox::ButtonsOk)
+        type = box.icon == CVDMsgBox::IconWarning ? QStringLiteral("warning") : QStringLiteral("info");
+    return {{QStringLiteral("title"), box.title}, {QStringLiteral("text"), box.text}, {QStringLiteral("type"), type}};
 }
 
 // Without a saved login the start-up check asks for the login page; a window built for
@@ -150,6 +159,7 @@ struct BasicWindowSession {
         MainViewEngine::prepare();
         // The offscreen platform cannot pass on the window's minimum size.
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+        MessageBoxes::listen();
         window = std::make_unique<Window>();
         dismissStartUpLogin(*window);
         // As once the home page's first frame is out.

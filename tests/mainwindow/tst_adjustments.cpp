@@ -1131,7 +1131,7 @@ private slots:
                 shownText += label->text();
         });
         window()->doFocusBlur(confirm);
-        QCOMPARE(closer.shown, 1);
+        QTRY_COMPARE(closer.shown, 1);
         QVERIFY2(shownText.contains("Big image is not supported"), qPrintable(shownText));
         QCOMPARE(image->blocks().last().block, FocusBlurRecord::block(confirm, "cancel"));
         QVERIFY(!image->isPreview());

@@ -1,6 +1,7 @@
 // The window's side of the painter: activation as brush or eraser, the painter layer,
 // leaving the painter, parameters from QML, the adjust pens, the advanced settings of the
 // editing page's controller and the size preview.
+#include "MessageBoxes.h"
 #include "EngineCodes.h"
 #include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
@@ -291,8 +292,7 @@ private slots:
         QVERIFY(painter.isEmpty());
         QVERIFY(m_painter.sent.isEmpty());
         QVERIFY(!window()->createPainterObject(true));
-        // The transient notice is answered through the message dialog.
-        window()->messageboxDoModal(QStringLiteral("OK"));
+        MessageBoxes::dismissAll();
     }
 
     void busyEngineKeepsDeactivationSilent()
@@ -398,8 +398,9 @@ private slots:
         window()->d->m_painter_resouce_loaded = false;
         window()->handleBrightBrush({}, QStringLiteral("finger"));
         QVERIFY(m_painter.sent.isEmpty());
-        QVERIFY(!window()->d->m_messageQueue.isEmpty());
-        QCOMPARE(lastRaisedBox(window()).value("type").toString(), QStringLiteral("warning"));
+        QVERIFY(MessageBoxes::queue()->isShowing());
+        QCOMPARE(MessageBoxes::lastRaised().icon, int(CVDMsgBox::IconWarning));
+        MessageBoxes::dismissAll();
     }
 
     void chiselMarkerCursorIsAnEighth()

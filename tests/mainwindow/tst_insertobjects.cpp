@@ -1,6 +1,7 @@
 // Inserting objects over the real engine: picked pictures, animated pictures, sounds,
 // blank layers, art-pen stamps, classroom objects, object settings, and where a picked
 // file goes by its scene.
+#include "MessageBoxes.h"
 #include "CanvasSession.h"
 
 #include "CBaseObject.h"
@@ -90,7 +91,7 @@ class TestInsertObjects : public QObject
     InsertWindow *window() const { return m_canvas->window(); }
     IVdPage *page() const { return m_canvas->page(); }
     int objectCount() const { return page()->getAllObjects().size(); }
-    QString messageText() const { return window()->getMessageboxParam().value("text").toString(); }
+    QString messageText() const { return MessageBoxes::lastAsked().text; }
 
 private slots:
     void init()
@@ -103,6 +104,8 @@ private slots:
     void cleanup()
     {
         FileDialogs::setAnswerer({});
+        MessageBoxes::dismissAll();
+        MessageBoxes::forget();
         CEngineCallLog::setEnabled(false);
         m_canvas.reset();
     }

@@ -413,18 +413,20 @@ private slots:
         QCOMPARE(ended.first(), (QVariantList{"feedback", "{}"}));
     }
 
-    void secondAiMessageWhileABoxIsOpenIsDropped()
+    // A second message that comes while the first is up waits its turn: both are shown.
+    void secondAiMessageWhileABoxIsOpenWaits()
     {
-        bool secondReturned = false;
+        bool secondAsked = false;
         BoxCloser closer([&] {
-            if (secondReturned)
+            if (secondAsked)
                 return;
             window()->onNotifyMessage("second");
-            secondReturned = true;
+            secondAsked = true;
         });
         window()->onNotifyMessage("first");
-        QVERIFY(secondReturned);
-        QCOMPARE(closer.shown, 1);
+        QVERIFY(secondAsked);
+        QTRY_COMPARE(closer.shown, 2);
+        QCOMPARE(closer.texts(), QStringLiteral("Message first\nMessage second"));
     }
 
     void watermarkPreviewNeedsSelectedPictures()

@@ -1,6 +1,7 @@
 // An .svg file through the window's open road: a document holding one vector object whose
 // elements are its members, or that object placed on the current page; a file that is no
 // drawing says so and leaves nothing behind.
+#include "MessageBoxes.h"
 #include "MainWindowFixture.h"
 
 #include "CPageBgProp.h"
@@ -73,9 +74,8 @@ private slots:
 
     void cleanup()
     {
-        window()->closeDialog(MessagePage);
-        window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
-        window()->d->m_messageQueue.clear();
+        MessageBoxes::dismissAll();
+        MessageBoxes::forget();
     }
 
     void anSvgOpensAsADocumentOfOneVectorObject()
@@ -151,8 +151,8 @@ private slots:
         QVERIFY2(messageText().contains(path), qPrintable(messageText()));
 
         // Placed on a page, the same: nothing added.
-        window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
-        window()->d->m_messageQueue.clear();
+        MessageBoxes::dismissAll();
+        MessageBoxes::forget();
         const int objects = window()->GetCurrentPage()->getObjects().size();
         QVERIFY(!window()->doLoadImage(path, QStringLiteral("image"), QString()));
         QCOMPARE(window()->GetCurrentPage()->getObjects().size(), objects);

@@ -3,6 +3,7 @@
 #include "CStoreSdkManage.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
+#include "MessageBoxes.h"
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
 #include "MainWindowFixture.h"
@@ -285,11 +286,8 @@ private slots:
     {
         logOn();
         QString text;
-        QTimer::singleShot(0, window(), [&text] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            for (const QLabel *label : box->findChildren<QLabel *>())
-                text += label->text();
+        MessageBoxes::onNextBox([&text](CVDMsgBox *box) {
+            text = MessageBoxes::read(box);
             box->OnButtonOK();
         });
         window()->doSolveTokenExpired();

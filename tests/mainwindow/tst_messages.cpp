@@ -5,6 +5,7 @@
 #include "CObjectListModel.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
+#include "MessageBoxes.h"
 #include "QuickTestHelpers.h"
 
 #include <QDesktopServices>
@@ -66,17 +67,6 @@ class TestMessages : public QObject
         QTest::mouseClick(window()->getQuickDialogMap().value(page), Qt::LeftButton, Qt::NoModifier, centre);
     }
 
-    // Runs action on the next running message box, then answers it.
-    template<typename Action>
-    void onNextBox(Action action)
-    {
-        QTimer::singleShot(0, window(), [action] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            action(box);
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -109,25 +99,26 @@ private slots:
         QCOMPARE(CVDMsgBox::iconByName(icon), iconValue);
     }
 
-    void showMessageSwitchesShortcutsWhileTheBoxRuns()
+    void cleanup() { MessageBoxes::dismissAll(); }
+
+    // A box the caller waits for: centred on the stored desktop at 560 x 290 design pixels,
+    // the window's shortcuts off while it is up, and its answer returned.
+    void showMessageWaitsForItsAnswer()
     {
-        CVDMsgBox::setMessageBoxOpen(false);
         bool shortcuts = true;
         bool showing = false;
         QRect geometry;
-        onNextBox([&, this](CVDMsgBox *box) {
-            shortcuts = window()->d->m_shortcutEnabled;
-            showing = window()->d->m_messageShowing;
+        MessageBoxes::onNextBox([&, this](CVDMsgBox *box) {
+            shortcuts = window()->getShortcutEnabled();
+            showing = MessageBoxes::queue()->isShowing();
             geometry = box->geometry();
             box->reject();
         });
-        QCOMPARE(window()->showMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("YESNO")), 2);
+        QCOMPARE(window()->showMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("YESNO")),
+                 int(CVDMsgBox::ResultCancel));
         QVERIFY(!shortcuts);
         QVERIFY(showing);
-        QVERIFY(window()->d->m_shortcutEnabled);
-        QVERIFY(!window()->d->m_messageShowing);
-        QVERIFY(!CVDMsgBox::isMessageBoxOpen());
-        // Centred on the stored desktop at 560 x 290 design pixels.
+        QVERIFY(!MessageBoxes::queue()->isShowing());
         const CVDAppSetting *setting = CVDAppSetting::GetInstance();
         const double s = setting->getObjectWidthRatio();
         const QSize size(int(s * 560.0), int(s * 290.0));
@@ -136,92 +127,93 @@ private slots:
                                  size));
     }
 
-    void showMsgBoxRaisesTheOpenFlagOnly()
-    {
-        CVDMsgBox::setMessageBoxOpen(false);
-        bool open = false;
-        bool shortcuts = true;
-        bool showing = true;
-        onNextBox([&, this](CVDMsgBox *box) {
-            open = CVDMsgBox::isMessageBoxOpen();
-            shortcuts = window()->d->m_shortcutEnabled;
-            showing = window()->d->m_messageShowing;
-            box->OnButtonOK();
-        });
-        QCOMPARE(window()->showMsgBox(QStringLiteral("t"), QStringLiteral("x"), 1, 8, false), 0);
-        QVERIFY(open);
-        QVERIFY(!shortcuts);
-        QVERIFY(!showing);
-        QVERIFY(window()->d->m_shortcutEnabled);
-    }
-
     void openMessageBoxOpensTheFile()
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         const QString path = QStringLiteral("/tmp/saved dir/a#1.png");
-        onNextBox([](CVDMsgBox *box) { box->OnButtonOpen(); });
         window()->showOpenMessageBox(QStringLiteral("saved"), path);
-        onNextBox([](CVDMsgBox *box) { box->OnButtonYes(); });
         window()->showOpenMessageBox(QStringLiteral("saved"), path);
+        QCOMPARE(MessageBoxes::texts().size(), 2);
+        QVERIFY(MessageBoxes::answer("primaryButton")); // Open save path
+        QVERIFY(MessageBoxes::answer("secondaryButton")); // Complete
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.urls.size(), 1);
         QVERIFY(catcher.urls.first().isValid());
         QCOMPARE(catcher.urls.first().toLocalFile(), path);
     }
 
-    void messageDialogParameters_data()
+    // The type names of the pages' boxes give the widget box's buttons and icon.
+    void messageDialogKinds_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("confirm");
-        QTest::newRow("yes_no") << "yes_no" << "Yes";
-        QTest::newRow("warning") << "warning" << "confirm";
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("pushButtons");
+        QTest::newRow("yes_no") << "yes_no" << int(CVDMsgBox::ButtonsYesNo) << int(CVDMsgBox::IconQuestion) << 2;
+        QTest::newRow("warning") << "warning" << int(CVDMsgBox::ButtonsOk) << int(CVDMsgBox::IconWarning) << 1;
+        QTest::newRow("info") << "info" << int(CVDMsgBox::ButtonsOk) << int(CVDMsgBox::IconInfo) << 1;
+        QTest::newRow("OK") << "OK" << int(CVDMsgBox::ButtonsOk) << int(CVDMsgBox::IconInfo) << 1;
+        QTest::newRow("toast") << "toast" << int(CVDMsgBox::ButtonsNone) << int(CVDMsgBox::IconInfo) << 0;
     }
 
-    void messageDialogParameters()
+    void messageDialogKinds()
     {
         QFETCH(QString, type);
-        QFETCH(QString, confirm);
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        QFETCH(int, pushButtons);
         window()->showMessageDialog(QStringLiteral("title"), QStringLiteral("text"), type);
-        const QVariantMap param = window()->getMessageboxParam();
-        QCOMPARE(param.value("type").toString(), type);
-        QCOMPARE(param.value("title").toString(), QStringLiteral("title"));
-        QCOMPARE(param.value("text").toString(), QStringLiteral("text"));
-        QCOMPARE(param.value("confirm").toString(), confirm);
-        QCOMPARE(item(MessagePage, "messageDialogNo")->isVisible(), type == QLatin1String("yes_no"));
-        window()->closeDialog(MessagePage);
+        const CVDMsgBoxQueue::Request shown = MessageBoxes::lastRaised();
+        QCOMPARE(shown.buttons, buttons);
+        QCOMPARE(shown.icon, icon);
+        QCOMPARE(MessageBoxes::read(MessageBoxes::current()), QStringLiteral("title\ntext"));
+        QCOMPARE(MessageBoxes::current()->findChildren<QPushButton *>().size(), pushButtons);
     }
 
-    // Two boxes at once: each shows its own text, one after the other, and each answer goes
-    // to its own asker; a box closed without an answer tells its asker so.
+    // Boxes of every road wait in one queue: each shows its own text after the one before,
+    // and each answer goes to its own asker; an asker that is gone is not called.
     void eachBoxAnswersItsOwnAsker()
     {
         QStringList first;
         QStringList second;
+        QList<int> third;
+        auto gone = std::make_unique<QObject>();
         window()->showAnsweredMessage(QStringLiteral("t1"), QStringLiteral("first"), QStringLiteral("warning"),
                                       [&first](const QString &answer) { first.append(answer); });
         window()->showAnsweredMessage(QStringLiteral("t2"), QStringLiteral("second"), QStringLiteral("yes_no"),
                                       [&second](const QString &answer) { second.append(answer); });
-        QCOMPARE(item(MessagePage, "messageDialogText")->property("text").toString(), QStringLiteral("first"));
-        click(MessagePage, QStringLiteral("messageDialogConfirm"));
+        window()->askMsgBox(QStringLiteral("t3"), QStringLiteral("third"), CVDMsgBox::ButtonsYesNoCancel,
+                            CVDMsgBox::IconQuestion, false, [&third](int answer) { third.append(answer); });
+        bool goneCalled = false;
+        CVDMsgBoxQueue::Request fourth;
+        fourth.text = QStringLiteral("fourth");
+        MessageBoxes::queue()->ask(fourth, gone.get(), [&goneCalled](int) { goneCalled = true; });
+        QCOMPARE(MessageBoxes::texts(), (QStringList{"first", "second", "third", "fourth"}));
+        QVERIFY(MessageBoxes::answer("primaryButton"));
         QCOMPARE(first, QStringList{QStringLiteral("yes")});
         QVERIFY(second.isEmpty());
-        QTRY_VERIFY(window()->checkQmlDialogExists(MessagePage) && item(MessagePage, "messageDialogNo"));
-        QCOMPARE(item(MessagePage, "messageDialogText")->property("text").toString(), QStringLiteral("second"));
-        QVERIFY(item(MessagePage, "messageDialogNo")->isVisible());
-        click(MessagePage, QStringLiteral("messageDialogNo"));
+        QCOMPARE(MessageBoxes::current()->text(), QStringLiteral("second"));
+        QVERIFY(MessageBoxes::answer("secondaryButton"));
         QCOMPARE(second, QStringList{QStringLiteral("no")});
+        QVERIFY(MessageBoxes::answer("cancelButton"));
+        QCOMPARE(third, QList<int>{CVDMsgBox::ResultCancel});
+        gone.reset();
+        QVERIFY(MessageBoxes::answer("primaryButton"));
+        QVERIFY(!goneCalled);
         QCOMPARE(first.size(), 1);
-        // A box whose page is closed from outside is answered with nothing, once.
-        window()->showAnsweredMessage(QStringLiteral("t3"), QStringLiteral("third"), QStringLiteral("warning"),
-                                      [&first](const QString &answer) { first.append(answer); });
-        QTRY_VERIFY(window()->checkQmlDialogExists(MessagePage));
-        window()->closeDialog(MessagePage);
-        window()->messageboxDoModal(QStringLiteral("yes"));
-        QCOMPARE(first, (QStringList{QStringLiteral("yes"), QString()}));
         QCOMPARE(second.size(), 1);
-        QTest::qWait(0);
-        QVERIFY(!window()->checkQmlDialogExists(MessagePage));
+        QVERIFY(!MessageBoxes::queue()->isShowing());
+    }
+
+    // A notification that comes while a box is up waits its turn instead of being dropped.
+    void notificationWhileABoxIsUpWaits()
+    {
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("first"), QStringLiteral("yes_no"));
+        window()->onNotifyMessage(QStringLiteral("later"));
+        QCOMPARE(MessageBoxes::texts(), (QStringList{"first", "later"}));
+        QVERIFY(MessageBoxes::answer("primaryButton"));
+        QCOMPARE(MessageBoxes::current()->text(), QStringLiteral("later"));
     }
 
     void toastClosesItselfWithoutAnswering()
@@ -229,25 +221,57 @@ private slots:
         QStringList answers;
         window()->showAnsweredMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"),
                                       [&answers](const QString &answer) { answers.append(answer); });
-        QVERIFY(window()->getDialogVisible(MessagePage));
-        QTRY_VERIFY_WITH_TIMEOUT(!window()->checkQmlDialogExists(MessagePage), 4000);
+        QVERIFY(MessageBoxes::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 4000);
         QCOMPARE(answers, QStringList{QString()});
     }
 
-    void confirmOnTheRealPageAnswersYes()
+    // Identical notices fold into the one box that says how many more came; answering it
+    // answers every asker. Questions never fold: each asker gets its own.
+    void identicalWarningsFoldIntoOneBox_data()
     {
-        QString answer;
-        window()->showAnsweredMessage(QStringLiteral("Saved"), QStringLiteral("All done"), QStringLiteral("warning"),
-                                      [&answer](const QString &value) { answer = value; });
-        QQuickWidget *view = window()->getQuickDialogMap().value(MessagePage);
-        QVERIFY(view);
-        const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-        const QSize size(int(s * 560.0), int(s * 240.0));
-        QCOMPARE(view->geometry(), QRect(QPoint((1280 - size.width()) / 2, (800 - size.height()) / 2), size));
-        QCOMPARE(item(MessagePage, "messageDialogTitle")->property("text").toString(), QStringLiteral("Saved"));
-        click(MessagePage, QStringLiteral("messageDialogConfirm"));
-        QCOMPARE(answer, QStringLiteral("yes"));
-        QVERIFY(!window()->checkQmlDialogExists(MessagePage));
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one") << 1 << "warning" << 1 << "damaged";
+        QTest::newRow("two") << 2 << "warning" << 1 << "damaged\n… and 1 more";
+        QTest::newRow("2000") << 2000 << "warning" << 1 << "damaged\n… and 1999 more";
+        QTest::newRow("questions") << 3 << "yes_no" << 3 << "damaged";
+    }
+
+    void identicalWarningsFoldIntoOneBox()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, type);
+        QFETCH(int, boxes);
+        QFETCH(QString, shown);
+        int answered = 0;
+        for (int i = 0; i < count; ++i)
+            window()->showAnsweredMessage(QStringLiteral("Warning"), QStringLiteral("damaged"), type,
+                                          [&answered](const QString &) { ++answered; });
+        QCOMPARE(MessageBoxes::texts().size(), boxes);
+        QCOMPARE(MessageBoxes::current()->text(), shown);
+        QVERIFY(MessageBoxes::answer("primaryButton"));
+        QCOMPARE(answered, count - boxes + 1);
+        QCOMPARE(MessageBoxes::texts().size(), boxes - 1);
+    }
+
+    // Past the queue's limit, different notices fold into one list that names the first
+    // of them and counts the rest; questions still each get their box.
+    void theQueueHasABound()
+    {
+        constexpr int Extra = 100;
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("on screen"), QStringLiteral("yes_no"));
+        for (int i = 0; i < CVDMsgBoxQueue::MaxWaiting + Extra; ++i)
+            window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("notice %1").arg(i), QStringLiteral("warning"));
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("asked"), QStringLiteral("yes_no"));
+        const QStringList texts = MessageBoxes::texts();
+        QCOMPARE(texts.size(), 1 + CVDMsgBoxQueue::MaxWaiting + 2);
+        const QString list = texts.at(texts.size() - 2);
+        QVERIFY2(list.startsWith(QStringLiteral("notice %1\n\n").arg(CVDMsgBoxQueue::MaxWaiting)), qPrintable(list));
+        QVERIFY2(list.endsWith(QStringLiteral("… and %1 more").arg(Extra - CVDMsgBoxQueue::MaxListed)), qPrintable(list));
+        QCOMPARE(texts.last(), QStringLiteral("asked"));
     }
 
     void fileReadErrorNamesTheFile_data()
@@ -263,22 +287,11 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, shown);
-        window()->showMessageDialog(QStringLiteral("before"), QStringLiteral("before"), QStringLiteral("warning"));
-        window()->closeDialog(MessagePage);
-        bool hosted = false;
-        QTimer::singleShot(0, window(), [this, &hosted] {
-            hosted = window()->checkQmlDialogExists(MessagePage);
-            window()->closeDialog(MessagePage);
-        });
         window()->showMessageFileReadError(path);
-        if (shown.isEmpty()) {
-            QVERIFY(!hosted);
-            QCOMPARE(window()->getMessageboxParam().value("text").toString(), QStringLiteral("before"));
-            QTest::qWait(0); // the pending close of nothing
-        } else {
-            QVERIFY(hosted);
-            QCOMPARE(window()->getMessageboxParam().value("text").toString(), QLatin1Char(' ') + shown);
-        }
+        if (shown.isEmpty())
+            QVERIFY(!MessageBoxes::current());
+        else
+            QCOMPARE(MessageBoxes::current()->text(), QLatin1Char(' ') + shown);
     }
 
     void fontNotFoundSendsEncodedNames()

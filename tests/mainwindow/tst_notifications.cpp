@@ -382,9 +382,9 @@ private slots:
         QVERIFY(layers->getIndexByObjId(notifyIdOf(copy)) >= 0);
 
         CNotifyDispatcher::cloneSourceMissing();
-        QCOMPARE(window()->d->m_messageBoxParam.value("type").toString(), QStringLiteral("warning"));
-        QVERIFY(window()->d->m_messageBoxParam.value("text").toString().contains("clone brush"));
-        window()->closeDialog(QStringLiteral("VdMessageDialog.qml"), {});
+        QCOMPARE(lastRaisedBox(window()).value("type").toString(), QStringLiteral("warning"));
+        QVERIFY(lastRaisedBox(window()).value("text").toString().contains("clone brush"));
+        MessageBoxes::dismissAll();
 
         QCOMPARE(page()->getEditingObject(), image);
         const QString log = CEngineCallLog::lines().join('\n');

@@ -9,6 +9,7 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
+#include "MessageBoxes.h"
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "EngineCodes.h"
@@ -77,11 +78,8 @@ class TestOpenDocuments : public QObject
     // Answers the next message box with OK and keeps its text.
     void answerNextBox(QString *text)
     {
-        QTimer::singleShot(0, window(), [text] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            for (QLabel *label : box->findChildren<QLabel *>())
-                *text += label->text() + QLatin1Char('\n');
+        MessageBoxes::onNextBox([text](CVDMsgBox *box) {
+            *text += MessageBoxes::read(box);
             box->OnButtonOK();
         });
     }

@@ -1,5 +1,6 @@
 // Opening files by their kind: pictures through the background load, native documents,
 // the start-up pass and the file dialogs, on a shown window with the engine.
+#include "MessageBoxes.h"
 #include "MainWindowFixture.h"
 #include "Rescue.h"
 
@@ -38,8 +39,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr qint64 AlertWaitMs = 5000;
 
 // The warning an opened file brings.
 enum Warning { NoWarning, ReadError, ReadInPart, DamagedRefused };
@@ -111,16 +110,13 @@ class TestOpenFiles : public QObject
     QString file(const QString &name) const { return m_dir.filePath(name); }
     int documentCount() const { return framework()->getDocuments().size(); }
 
-    QString messageText() const
-    {
-        return window()->d->m_messageBoxParam.value(QStringLiteral("text")).toString();
-    }
+    QString messageText() const { return MessageBoxes::lastAsked().text; }
 
     // Clears the last message and closes its dialog.
     void dismissMessage()
     {
-        window()->closeDialog(MessagePage);
-        window()->d->m_messageBoxParam.remove(QStringLiteral("text"));
+        MessageBoxes::dismissAll();
+        MessageBoxes::forget();
     }
 
     // Opens from the home page, as the Open tile does.
@@ -130,27 +126,13 @@ class TestOpenFiles : public QObject
         window()->openDocument(path, false, true, true, 0, appType);
     }
 
-    // Answers the next alert box and keeps its text; it may come after other waits.
-    void answerNextAlert(QString *text)
+    // Answers the next alert box and keeps its text.
+    static void answerNextAlert(QString *text)
     {
-        auto *poll = new QTimer(window());
-        auto *clock = new QElapsedTimer;
-        clock->start();
-        connect(poll, &QTimer::destroyed, [clock] { delete clock; });
-        connect(poll, &QTimer::timeout, window(), [text, poll, clock] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box) {
-                if (clock->elapsed() > AlertWaitMs)
-                    poll->deleteLater();
-                return;
-            }
-            poll->deleteLater();
-            const QList<QLabel *> labels = box->findChildren<QLabel *>();
-            for (QLabel *label : labels)
-                *text += label->text() + QLatin1Char('\n');
+        MessageBoxes::onNextBox([text](CVDMsgBox *box) {
+            *text += MessageBoxes::read(box);
             box->reject();
         });
-        poll->start(0);
     }
 
     // A native document written by the engine, holding one image object.
@@ -681,15 +663,7 @@ private slots:
         out.close();
         const QList<IDocument *> documents = framework()->getDocuments();
         const int views = window()->d->m_viewList.size();
-        // The read error waits for its answer.
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, window(), [this] {
-            if (window()->getDialogVisible(MessagePage))
-                window()->closeDialog(MessagePage);
-        });
-        closer.start(20);
         openFromHome(cut);
-        closer.stop();
         QCOMPARE(framework()->getDocuments(), documents);
         QCOMPARE(window()->d->m_viewList.size(), views);
         QVERIFY2(messageText().contains(cut), qPrintable(messageText()));
@@ -722,7 +696,7 @@ private slots:
     {
         window()->PdfDocumentCount();
         QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
-        QCOMPARE(window()->d->m_messageBoxParam.value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        QCOMPARE(lastRaisedBox(window()).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
     }
 
     void openDialogUsesTheRememberedFolderAndFilters()

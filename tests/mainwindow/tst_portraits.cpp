@@ -1,6 +1,7 @@
 // Animated portraits: the panel's list built from the portrait object's answers, frames
 // opened as documents, the picture-to-portrait conversion, the GIF export and answers
 // that do not hold what they claim.
+#include "MessageBoxes.h"
 #include "MainWindowFixture.h"
 
 #include "CAnimatedPortraitObject.h"
@@ -402,8 +403,7 @@ private slots:
             QCOMPARE(frame.image.size(), QSize(64, 50));
         if (!colour.isEmpty())
             QCOMPARE(animation.frames.first().transparentColor.name(), colour);
-        QCOMPARE(window()->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 portraitText("IDS_EXPORT_GIF_SUCCESS"));
+        QCOMPARE(MessageBoxes::lastAsked().text, portraitText("IDS_EXPORT_GIF_SUCCESS"));
     }
 
     void failedOrEmptyExports()
@@ -413,8 +413,7 @@ private slots:
         // A folder that cannot hold the file.
         window()->portraiExport({{"filename", "x"}, {"destDir", m_dir->filePath(QStringLiteral("missing/deeper"))},
                                  {"noSet", true}});
-        QCOMPARE(window()->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 portraitText("IDS_EXPORT_GIF_FAILED"));
+        QCOMPARE(MessageBoxes::lastAsked().text, portraitText("IDS_EXPORT_GIF_FAILED"));
         window()->d->m_animatedPortraitList.clear();
         window()->portraiExport({{"filename", "none"}, {"destDir", m_dir->path()}, {"noSet", true}});
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("none.gif"))));

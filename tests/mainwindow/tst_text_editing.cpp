@@ -617,18 +617,18 @@ private slots:
         texture.fill(Qt::green);
         QVERIFY(texture.save(path));
         window()->d->m_userRecordMap.remove("signparam");
-        window()->d->m_messageBoxParam.clear();
+        MessageBoxes::forget();
         QCOMPARE(window()->checkFillPicture(CPageBgProp::FillTexture, {{"image", path}}), accepted);
         const QVariantMap sign = window()->d->m_userRecordMap.value("signparam").toMap();
         if (accepted) {
             QCOMPARE(sign.value("fill_type").toInt(), 3);
             QCOMPARE(sign.value("image").toString(), path);
-            QVERIFY(window()->d->m_messageBoxParam.isEmpty());
+            QVERIFY(MessageBoxes::lastAsked().text.isEmpty());
         } else {
             QVERIFY(sign.isEmpty());
-            QCOMPARE(window()->d->m_messageBoxParam.value("type").toString(), QString("warning"));
-            QVERIFY(window()->d->m_messageBoxParam.value("text").toString().contains("1024*1024"));
-            window()->closeDialog(QStringLiteral("VdMessageDialog.qml"));
+            QCOMPARE(lastRaisedBox(window()).value("type").toString(), QString("warning"));
+            QVERIFY(lastRaisedBox(window()).value("text").toString().contains("1024*1024"));
+            MessageBoxes::dismissAll();
         }
     }
 
@@ -648,7 +648,7 @@ private slots:
 
         window()->setFillProperty(false, 3, {{"image", large}});
         QCOMPARE(art->getAllAttributes().value("fill_data").toByteArray(), before);
-        window()->closeDialog(QStringLiteral("VdMessageDialog.qml"));
+        MessageBoxes::dismissAll();
 
         window()->setFillProperty(false, 3, {{"image", thin}});
         CPageBgProp fill;

@@ -13,6 +13,7 @@
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
+#include "MessageBoxes.h"
 #include "CVDTranslator.h"
 #include "CVdCallback.h"
 #include "IDocument.h"
@@ -50,31 +51,6 @@ struct CBaseObjectPeek : CBaseObject {
         constexpr auto handles = &CBaseObjectPeek::m_disabledHandles;
         return CBaseObject::fromRoot(object)->*handles;
     }
-};
-
-// Answers every message box that opens while it lives and keeps each box's text.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(bool yes = true)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, yes] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts << box->findChild<QLabel *>(QStringLiteral("textLabel"))->text();
-            if (yes)
-                box->OnButtonYes();
-            else
-                box->OnButtonNo();
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
 };
 
 QString toolText(const char *id, const char *fallback)
@@ -168,7 +144,7 @@ private slots:
         CEngineCallLog::setEnabled(false);
         page()->clearSelection();
         // Each case opens a document; close it so the open-document limit is never reached.
-        BoxAnswerer boxes(false);
+        MessageBoxes::Answerer boxes(CVDMsgBox::ResultNo);
         window()->closeDocument(window()->d->m_viewList.size() - 1, false);
     }
 
@@ -238,7 +214,7 @@ private slots:
 
         window()->recordCurentMode();
         window()->setAction(CVDMainWindow::DEFORM);
-        BoxAnswerer boxes;
+        MessageBoxes::Answerer boxes;
         QVERIFY(!window()->doSelectDeformTool(QStringLiteral("deform")));
         QCOMPARE(window()->getAction(), int(CVDMainWindow::TEXT));
         QCOMPARE(boxes.texts, QStringList{toolText("IDS_MSGINFO_SELECTOBJECT_WARNING", SelectObject)});
@@ -519,7 +495,7 @@ private slots:
             page()->selectObject(object);
             makeMainRow(object);
         }
-        BoxAnswerer boxes(yes);
+        MessageBoxes::Answerer boxes(yes ? CVDMsgBox::ResultYes : CVDMsgBox::ResultNo);
         bool result = !allowed;
         if (variant == QLatin1String("base")) {
             result = window()->adjustLayerWhetherSupportTools(tool);
@@ -558,7 +534,7 @@ private slots:
             picture->getObjectData().painterLayer = setup == QLatin1String("brushLayer");
             window()->d->m_graphicsView->setPainterObject(picture);
         }
-        BoxAnswerer boxes(false);
+        MessageBoxes::Answerer boxes(CVDMsgBox::ResultNo);
         QCOMPARE(window()->checkSelectObject(false), taken);
         QCOMPARE(window()->mainLayerObject() == picture, taken);
         QCOMPARE(page()->getSelectedObjects() == QList<CVDRootObject *>{picture}, taken);
@@ -836,7 +812,7 @@ private slots:
         CVDRootObject *other = addPicture();
         page()->setSelection({other});
         makeMainRow(fill);
-        BoxAnswerer boxes(true);
+        MessageBoxes::Answerer boxes(CVDMsgBox::ResultYes);
         QCOMPARE(padAnswer(QStringLiteral("NEWGRAFFITI")), QVariant(true));
         QCOMPARE(boxes.texts, QStringList{toolText("IDS_ADJUST_LAYER_TIP2", FillLayer)});
         // The layer asked about is the one handed to the conversion.

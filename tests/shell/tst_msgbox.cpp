@@ -19,6 +19,7 @@ private slots:
     void dragOnlyFromTopStrip();
     void scrollableTextGrows();
     void scaledLayout();
+    void skinColours();
 };
 
 static CVDMsgBox::Metrics ratioOne()
@@ -90,11 +91,11 @@ void TestMsgBox::buttonRows()
     QCOMPARE(c ? c->geometry() : QRect(), cancel);
     if (p) {
         QCOMPARE(p->text(), primaryText);
-        QVERIFY(p->styleSheet().contains("#F44336"));
+        QVERIFY(p->styleSheet().contains("#FF0000"));
         QCOMPARE(p->isDefault(), set != 1);
     }
     if (s)
-        QVERIFY(s->styleSheet().contains("#484848"));
+        QVERIFY(s->styleSheet().contains("#555555"));
 }
 
 // An information box is acknowledged with the accent colour; a warning or an error keeps
@@ -104,8 +105,8 @@ void TestMsgBox::confirmColourFollowsTheKind_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("colour");
     QTest::newRow("information") << int(CVDMsgBox::IconInfo) << "#0297D7";
-    QTest::newRow("warning") << int(CVDMsgBox::IconWarning) << "#F44336";
-    QTest::newRow("error") << int(CVDMsgBox::IconError) << "#F44336";
+    QTest::newRow("warning") << int(CVDMsgBox::IconWarning) << "#FF0000";
+    QTest::newRow("error") << int(CVDMsgBox::IconError) << "#FF0000";
 }
 
 void TestMsgBox::confirmColourFollowsTheKind()
@@ -139,11 +140,9 @@ void TestMsgBox::answers()
     QFETCH(QString, button);
     QFETCH(int, result);
     CVDMsgBox box(nullptr, set, 8, false, ratioOne());
-    CVDMsgBox::setMessageBoxOpen(true);
     auto *target = box.findChild<QPushButton *>(button);
     QVERIFY(target);
     QCOMPARE(runWith(box, [target] { QTest::mouseClick(target, Qt::LeftButton); }), result);
-    QVERIFY(!CVDMsgBox::isMessageBoxOpen());
 }
 
 void TestMsgBox::escapeCancelsEverySet_data()
@@ -157,9 +156,7 @@ void TestMsgBox::escapeCancelsEverySet()
 {
     QFETCH(int, set);
     CVDMsgBox box(nullptr, set, 1, false, ratioOne());
-    CVDMsgBox::setMessageBoxOpen(true);
     QCOMPARE(runWith(box, [&box] { QTest::keyClick(&box, Qt::Key_Escape); }), 2);
-    QVERIFY(!CVDMsgBox::isMessageBoxOpen());
     CVDMsgBox closed(nullptr, set, 1, false, ratioOne());
     QCOMPARE(runWith(closed, [&closed] { closed.close(); }), 2);
 }
@@ -213,6 +210,29 @@ void TestMsgBox::scaledLayout()
     QCOMPARE(child<QLabel>(box, "titleLabel")->geometry(), QRect(12, 25, 256, 24));
     QVERIFY(child<QLabel>(box, "titleLabel")->styleSheet().contains("font-size:42px"));
     QVERIFY(child<QPushButton>(box, "primaryButton")->styleSheet().contains("font-size:30px"));
+}
+
+
+// Every part takes its colour from the skin's dialog and button colours, so a box looks as
+// the skin's other dialogs do.
+void TestMsgBox::skinColours()
+{
+    CVDMsgBox::Metrics metrics = ratioOne();
+    metrics.panelColour = QStringLiteral("#101112");
+    metrics.borderColour = QStringLiteral("#202122");
+    metrics.titleColour = QStringLiteral("#303132");
+    metrics.textColour = QStringLiteral("#404142");
+    metrics.warningColour = QStringLiteral("#505152");
+    metrics.defaultColour = QStringLiteral("#606162");
+    metrics.buttonTextColour = QStringLiteral("#707172");
+    CVDMsgBox box(nullptr, CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion, false, metrics);
+    const QString panel = child<QWidget>(box, "panel")->styleSheet();
+    QVERIFY2(panel.contains("background-color:#101112") && panel.contains("border-color:#202122"), qPrintable(panel));
+    QVERIFY(child<QLabel>(box, "titleLabel")->styleSheet().contains("color:#303132"));
+    QVERIFY(child<QLabel>(box, "textLabel")->styleSheet().contains("color:#404142"));
+    const QString yes = child<QPushButton>(box, "primaryButton")->styleSheet();
+    QVERIFY2(yes.contains("background-color:#505152") && yes.contains("color:#707172"), qPrintable(yes));
+    QVERIFY(child<QPushButton>(box, "secondaryButton")->styleSheet().contains("background-color:#606162"));
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -1,6 +1,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "PlatformAudioVolume.h"
 #include "PlatformNet.h"
 #include "PlatformPaths.h"
@@ -219,62 +220,56 @@ static void whenModal(const std::function<void(QWidget *)> &action)
 void TestPlatformAPI::questionBox()
 {
     CPlatformAPI api;
-    // The offscreen platform cannot pass on the box's fixed size.
-    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     api.closeQuestionBox();
     whenModal([](QWidget *box) {
-        auto *question = qobject_cast<QMessageBox *>(box);
+        auto *question = qobject_cast<CVDMsgBox *>(box);
         QVERIFY(question);
-        QCOMPARE(question->icon(), QMessageBox::Question);
-        question->button(QMessageBox::Yes)->click();
+        QCOMPARE(question->text(), QString("Sure?"));
+        QTest::mouseClick(question->findChild<QPushButton *>("primaryButton"), Qt::LeftButton);
     });
-    QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), 16384);
-    whenModal([](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click(); });
-    QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), 65536);
+    QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), int(QMessageBox::Yes));
+    whenModal([](QWidget *box) { QTest::mouseClick(box->findChild<QPushButton *>("secondaryButton"), Qt::LeftButton); });
+    QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), int(QMessageBox::No));
     QTimer::singleShot(0, &api, &CPlatformAPI::closeQuestionBox);
-    QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), 4194304);
+    QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), int(QMessageBox::Cancel));
+    QTRY_VERIFY(!CVDMsgBoxQueue::instance()->isShowing());
 }
 
 void TestPlatformAPI::infoBox()
 {
     CPlatformAPI api;
-    // The offscreen platform cannot pass on the box's fixed size.
-    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
     api.closeInfoMessageBox();
     bool seen = false;
     whenModal([&seen](QWidget *box) {
-        auto *info = qobject_cast<QMessageBox *>(box);
+        auto *info = qobject_cast<CVDMsgBox *>(box);
         QVERIFY(info);
-        QCOMPARE(info->windowTitle(), QString("Info"));
+        QCOMPARE(info->title(), QString("Info"));
         QCOMPARE(info->text(), QString("Content"));
         seen = true;
     });
     QTimer::singleShot(10, &api, &CPlatformAPI::closeInfoMessageBox);
     api.showInfoMessageBox("Info", "Content");
     QVERIFY(seen);
+    QVERIFY(!CVDMsgBoxQueue::instance()->isShowing());
 }
 
+// Every overload goes through the one queue and returns at once; the box has one button.
 void TestPlatformAPI::alertDialogOverloads()
 {
     CPlatformAPI api;
     const QList<std::function<void()>> calls{
-        [&api] { api.showAlertDialog("T", "M"); },
-        [&api] { api.showAlertDialog("T", "M", "ok", "cancel"); },
-        [&api] { api.showAlertDialog("T", "M", "ok", "cancel", "uuid-1"); },
+        [&api] { api.showAlertDialog("T", "M1"); },
+        [&api] { api.showAlertDialog("T", "M2", "ok", "cancel"); },
+        [&api] { api.showAlertDialog("T", "M3", "ok", "cancel", "uuid-1"); },
     };
     for (const auto &call : calls) {
-        int buttons = -1;
-        bool flagWhileOpen = false;
-        whenModal([&buttons, &flagWhileOpen](QWidget *box) {
-            QVERIFY(qobject_cast<CVDMsgBox *>(box));
-            buttons = box->findChildren<QPushButton *>().size();
-            flagWhileOpen = CVDMsgBox::isMessageBoxOpen();
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
         call();
-        QCOMPARE(buttons, 1);
-        QVERIFY(flagWhileOpen);
-        QVERIFY(!CVDMsgBox::isMessageBoxOpen());
+        CVDMsgBox *box = CVDMsgBoxQueue::instance()->current();
+        QVERIFY(box);
+        QCOMPARE(QApplication::activeModalWidget(), box);
+        QCOMPARE(box->findChildren<QPushButton *>().size(), 1);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!CVDMsgBoxQueue::instance()->isShowing());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageBoxes.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -20,28 +22,35 @@ public:
     explicit BoxCloser(std::function<void()> onShown = {})
         : m_onShown(std::move(onShown))
     {
+        // A message box left up before it is not counted; one asked later is answered as it
+        // shows, before its asker goes on.
+        MessageBoxes::dismissAll();
+        connect(MessageBoxes::queue(), &CVDMsgBoxQueue::shown, this, [this](CVDMsgBox *box) { close(box); });
         connect(&m_poll, &QTimer::timeout, this, [this] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            ++shown;
-            QStringList texts;
-            const QList<QLabel *> labels = box->findChildren<QLabel *>();
-            for (QLabel *label : labels)
-                texts << label->text();
-            m_texts << texts.join(QLatin1Char(' '));
-            if (m_onShown)
-                m_onShown();
-            if (auto *dialog = qobject_cast<QDialog *>(box))
-                dialog->reject();
-            else
-                box->close();
+            if (QWidget *box = QApplication::activeModalWidget())
+                close(box);
         });
         m_poll.start(PollMs);
     }
     QString texts() const { return m_texts.join(QLatin1Char('\n')); }
 
 private:
+    void close(QWidget *box)
+    {
+        ++shown;
+        QStringList texts;
+        const QList<QLabel *> labels = box->findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            texts << label->text();
+        m_texts << texts.join(QLatin1Char(' '));
+        if (m_onShown)
+            m_onShown();
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+        else
+            box->close();
+    }
+
     static constexpr int PollMs = 10;
     std::function<void()> m_onShown;
     QTimer m_poll;
