@@ -368,8 +368,10 @@ private slots:
         QStringList texts;
         // Answers No to a question; a show that started would close here too, with its texts.
         BoxCloser closer([&texts] {
-            for (QLabel *label : QApplication::activeModalWidget()->findChildren<QLabel *>())
-                texts << label->text();
+            if (QWidget *box = MessageBoxes::current()) {
+                for (QLabel *label : box->findChildren<QLabel *>())
+                    texts << label->text();
+            }
         });
         QMetaObject::invokeMethod(page, "confirm");
         QTest::qWait(50);

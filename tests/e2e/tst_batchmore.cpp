@@ -246,7 +246,8 @@ private slots:
             // The first box names the damaged picture; kept once it is drawn, its text whole.
             if (!shot) {
                 shot = true;
-                const auto *text = QApplication::activeModalWidget()->findChild<QLabel *>(QStringLiteral("textLabel"));
+                const QWidget *box = MessageBoxes::current();
+                const auto *text = box ? box->findChild<QLabel *>(QStringLiteral("textLabel")) : nullptr;
                 textWhole = text && text->height() >= text->heightForWidth(text->width());
                 E2E::shot(QStringLiteral("09-transform-damaged-named"));
             }

@@ -370,7 +370,7 @@ private slots:
         QString confirmStyle;
         {
             BoxCloser boxes([&confirmStyle] {
-                if (auto *confirm = QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("primaryButton")))
+                if (auto *confirm = MessageBoxes::current() ? MessageBoxes::current()->findChild<QPushButton *>(QStringLiteral("primaryButton")) : nullptr)
                     confirmStyle = confirm->styleSheet();
             });
             QVERIFY(E2E::click(QStringLiteral("adjustPen_bright")));

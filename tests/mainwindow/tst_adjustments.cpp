@@ -1127,8 +1127,10 @@ private slots:
         image->claimedSize = QSize(8193, 8192);
         QString shownText;
         BoxCloser closer([&] {
-            for (QLabel *label : QApplication::activeModalWidget()->findChildren<QLabel *>())
-                shownText += label->text();
+            if (QWidget *box = MessageBoxes::current()) {
+                for (QLabel *label : box->findChildren<QLabel *>())
+                    shownText += label->text();
+            }
         });
         window()->doFocusBlur(confirm);
         QTRY_COMPARE(closer.shown, 1);

@@ -548,6 +548,8 @@ private slots:
     void cleanup()
     {
         FileDialogs::setAnswerer({});
+        // A box one test left waiting must not answer for the next.
+        MessageBoxes::dismissAll();
         m_session.reset();
         m_callback.reset();
         QDir(userDataPath()).removeRecursively();
@@ -905,7 +907,7 @@ private slots:
         answer(tmp(QStringLiteral("wide")), QStringLiteral("*.webp"));
         QStringList shown;
         std::function<void()> answerBoxes = [&] {
-            if (auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget())) {
+            if (CVDMsgBox *box = MessageBoxes::current()) {
                 for (QLabel *label : box->findChildren<QLabel *>())
                     shown << label->text();
                 box->OnButtonOK();
@@ -915,7 +917,8 @@ private slots:
         };
         QTimer::singleShot(0, window(), answerBoxes);
         QVERIFY(window()->doSaveAsDocument());
-        QCOMPARE(shown.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
+        // The warning waits its turn in the queue of boxes, so it may come once the save is done.
+        QTRY_COMPARE(shown.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
         QCOMPARE(QImageReader(tmp(QStringLiteral("wide.webp"))).size().width(), 16383);
         QCOMPARE(document->getFilePath(), tmp(QStringLiteral("wide.webp")));
     }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -35,8 +36,14 @@ public:
     QString texts() const { return m_texts.join(QLatin1Char('\n')); }
 
 private:
-    void close(QWidget *box)
+    void close(QWidget *shownBox)
     {
+        // onShown may wait for events (a screenshot does): the poll must not close the same
+        // box meanwhile, and the box may be gone when it returns.
+        if (m_closing)
+            return;
+        m_closing = true;
+        const QPointer<QWidget> box(shownBox);
         ++shown;
         QStringList texts;
         const QList<QLabel *> labels = box->findChildren<QLabel *>();
@@ -45,9 +52,11 @@ private:
         m_texts << texts.join(QLatin1Char(' '));
         if (m_onShown)
             m_onShown();
-        if (auto *dialog = qobject_cast<QDialog *>(box))
+        // The next box may show while this one closes: it is answered in turn.
+        m_closing = false;
+        if (auto *dialog = qobject_cast<QDialog *>(box.data()))
             dialog->reject();
-        else
+        else if (box)
             box->close();
     }
 
@@ -55,4 +64,5 @@ private:
     std::function<void()> m_onShown;
     QTimer m_poll;
     QStringList m_texts;
+    bool m_closing = false;
 };
