@@ -95,6 +95,9 @@ private:
 
     QList<Entry> m_entries; // the first is on screen once m_box is set
     QPointer<CVDMsgBox> m_box;
+    // The window the boxes came over: it takes the keys back when the last one closes, as a
+    // window manager would give them back (and none may be running).
+    QPointer<QWidget> m_returnTo;
     bool m_showing = false;
     int m_lastTicket = 0;
 };

@@ -413,7 +413,8 @@ private slots:
         E2E::shot(QStringLiteral("02-escape-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(shown.isEmpty() ? !MessageBoxes::current() : !E2E::item(shown));
-        // The keys are back with the window: V picks the select tool.
+        // The keys are back with the window once it is active again: V picks the select tool.
+        QTRY_VERIFY(E2E::window()->isActiveWindow());
         E2E::real::key(Qt::Key_V);
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
         QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
