@@ -599,3 +599,20 @@ PhaseEnd runInPhase(const char *variable, const QString &phase, int timeoutMs, Q
 }
 
 } // namespace E2E
+
+QQuickItem *E2E::blendModeRow(const QString &mode)
+{
+    QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
+    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
+    QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    QList<QQuickItem *> pending{list};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item)
+            continue;
+        if (item->objectName() == QLatin1String("objLayerBlendMode_") + mode)
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}

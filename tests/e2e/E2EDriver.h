@@ -61,6 +61,8 @@ void keepRecoveryCopies(bool keep);
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);
+// A mode's row in the layer blend-mode box's open list (the list lives in the window's overlay).
+QQuickItem *blendModeRow(const QString &mode);
 // The view that shows the item.
 QQuickWidget *viewOf(QQuickItem *item);
 // The item's rectangle in window coordinates.

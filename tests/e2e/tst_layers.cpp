@@ -141,23 +141,6 @@ QPoint sliderPoint(QQuickItem *slider, double fraction)
     return QPoint(box.left() + qRound(box.width() * fraction), box.center().y());
 }
 
-// The open blend-mode list's entry for a mode.
-QQuickItem *blendModeRow(const QString &mode)
-{
-    QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
-    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
-    QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
-    QList<QQuickItem *> pending{list};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item)
-            continue;
-        if (item->objectName() == QLatin1String("objLayerBlendMode_") + mode)
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
-}
 
 // The row of obj clicked in the layer panel, then mode chosen in the blend box, with the pointer.
 bool chooseBlendMode(CVDRootObject *obj, const QString &mode)
@@ -176,7 +159,7 @@ bool chooseBlendMode(CVDRootObject *obj, const QString &mode)
     QQuickItem *entry = nullptr;
     QObject *popup = box->property("popup").value<QObject *>();
     // The list fades in before it takes the pointer.
-    if (!QTest::qWaitFor([&] { return (entry = blendModeRow(mode)) && entry->isVisible(); })
+    if (!QTest::qWaitFor([&] { return (entry = E2E::blendModeRow(mode)) && entry->isVisible(); })
         || !QTest::qWaitFor([popup] { return popup->property("opacity").toReal() == 1.0; }))
         return false;
     // Long lists scroll: the wheel brings the entry into the list's view.

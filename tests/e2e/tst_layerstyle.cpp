@@ -111,23 +111,6 @@ QList<QColor> canvasSamples()
     return samples;
 }
 
-// A mode's row in the blend-mode box's open list (the list lives in the window's overlay).
-QQuickItem *blendModeRow(const QString &mode)
-{
-    QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
-    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
-    QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
-    QList<QQuickItem *> pending{list};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item)
-            continue;
-        if (item->objectName() == QLatin1String("objLayerBlendMode_") + mode)
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
-}
 
 // The entry showing text in a combo box's open list.
 QQuickItem *comboEntry(const QString &comboName, const QString &text)
@@ -286,7 +269,7 @@ private slots:
         const QColor before = canvasAt(OnPicture);
         QVERIFY(E2E::real::click(QStringLiteral("objLayerBlendMode")));
         QQuickItem *multiply = nullptr;
-        QTRY_VERIFY((multiply = blendModeRow(QStringLiteral("Multiply"))) && multiply->isVisible());
+        QTRY_VERIFY((multiply = E2E::blendModeRow(QStringLiteral("Multiply"))) && multiply->isVisible());
         // The list fades in before it takes the pointer.
         QObject *popup = E2E::item(QStringLiteral("objLayerBlendMode"))->property("popup").value<QObject *>();
         QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
@@ -462,14 +445,14 @@ private slots:
         QCOMPARE(box->property("count").toInt(), 28);
         QVERIFY(E2E::real::click(QStringLiteral("objLayerBlendMode")));
         QQuickItem *hue = nullptr;
-        QTRY_VERIFY((hue = blendModeRow(QStringLiteral("Hue"))) && hue->isVisible());
+        QTRY_VERIFY((hue = E2E::blendModeRow(QStringLiteral("Hue"))) && hue->isVisible());
         QObject *popup = box->property("popup").value<QObject *>();
         QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
         QCOMPARE(hue->property("text").toString(), QStringLiteral("Hue"));
         for (const auto &named : {qMakePair(QStringLiteral("ColorBurn"), QStringLiteral("Color Burn")),
                                   qMakePair(QStringLiteral("Color"), QStringLiteral("Color")),
                                   qMakePair(QStringLiteral("Luminosity"), QStringLiteral("Luminosity"))}) {
-            QQuickItem *row = blendModeRow(named.first);
+            QQuickItem *row = E2E::blendModeRow(named.first);
             QVERIFY2(row, qPrintable(named.first));
             QCOMPARE(row->property("text").toString(), named.second);
         }
