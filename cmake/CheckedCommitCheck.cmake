@@ -1,9 +1,19 @@
 # Qt 5's QSaveFile::commit() renames a file whose last buffered bytes never reached the disk:
 # a save file committed directly, not through WriteFailure::commit, stops the configuration.
-# A save file is any name declared of QSaveFile or a class made from it (as an object, a
-# reference, a pointer or a smart pointer to one, or by auto from an expression that makes
-# one) in any file of the folders; each commit() call on such a name, in whatever file it
-# stands, is refused. Folders may be given relative to the source folder or absolute.
+# A save file is any name declared of QSaveFile or of a class made from it, however many
+# classes lie between (as an object, a reference, a pointer, a const pointer or a smart
+# pointer to one, each declarator of a list, or by auto from an expression that makes one);
+# each commit() call on such a name, in whatever file it stands, is refused. The check reads
+# each file as one text, so a declaration or a base class may run over several lines.
+# Folders may be given relative to the source folder or absolute.
+
+# The file's text on one line: list separators and line breaks would split it.
+function(_inkvane_commit_check_text file out)
+  file(READ ${file} _text)
+  string(REPLACE ";" "#" _text "${_text}")
+  string(REGEX REPLACE "[\r\n\t]+" " " _text "${_text}")
+  set(${out} "${_text}" PARENT_SCOPE)
+endfunction()
 
 function(inkvane_check_checked_commits)
   set(_home ${CMAKE_SOURCE_DIR}/platform/WriteFailure.cpp)
@@ -23,35 +33,74 @@ function(inkvane_check_checked_commits)
   list(REMOVE_ITEM _files ${_home})
 
   set(_id "[A-Za-z_][A-Za-z0-9_]*")
-  # The save-file types: QSaveFile and the classes made from one of them.
-  set(_types QSaveFile)
+  # Only files that mention a save file or a commit are read whole.
+  set(_texts "")
+  set(_index 0)
   foreach(_f ${_files})
-    file(STRINGS ${_f} _classes REGEX "(class|struct)[ \t]+${_id}[^;{(]*:[^;{(]*QSaveFile")
-    foreach(_line ${_classes})
-      string(REGEX REPLACE ".*(class|struct)[ \t]+(${_id}).*" "\\2" _type "${_line}")
-      list(APPEND _types ${_type})
-    endforeach()
+    file(STRINGS ${_f} _hits REGEX "QSaveFile|commit|(class|struct)[ \t]+${_id}")
+    if(_hits)
+      _inkvane_commit_check_text(${_f} _text)
+      set(_text_${_index} "${_text}")
+      list(APPEND _texts ${_index})
+      set(_file_${_index} ${_f})
+    endif()
+    math(EXPR _index "${_index} + 1")
   endforeach()
-  list(REMOVE_DUPLICATES _types)
+
+  # The save-file types: QSaveFile and the classes made from one of them, to any depth.
+  set(_types QSaveFile)
+  set(_grew TRUE)
+  while(_grew)
+    set(_grew FALSE)
+    string(REPLACE ";" "|" _typeAlternatives "${_types}")
+    set(_derived "(class|struct) +(${_id})( +final)? *:[^#{(]*[^A-Za-z0-9_:](${_typeAlternatives})([^A-Za-z0-9_]|$)")
+    foreach(_i ${_texts})
+      string(REGEX MATCHALL "${_derived}" _matches "${_text_${_i}}")
+      foreach(_m ${_matches})
+        string(REGEX REPLACE "${_derived}" "\\2" _new "${_m}")
+        if(NOT _new IN_LIST _types)
+          list(APPEND _types ${_new})
+          set(_grew TRUE)
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
   string(REPLACE ";" "|" _typeAlternatives "${_types}")
   set(_type "(${_typeAlternatives})")
 
-  # Names declared of one: "T name", "T *name", "T &name", "holder<T> name", and
-  # "auto name = ...T...".
+  # "T name", "T *name", "T *const name", "T &name", "holder<T> name", "holder<T>name", each
+  # further declarator of "T a, b", and "auto name = ...T...". The rest of a statement is
+  # taken along to find the further declarators.
   set(_declared "")
-  set(_declaration "(^|[^A-Za-z0-9_])${_type}[ \t]*>*[ \t&*]+(${_id})")
-  set(_byAuto "auto[ \t&*]+(${_id})[ \t]*[={][^;]*[^A-Za-z0-9_]${_type}[^A-Za-z0-9_]")
-  foreach(_f ${_files})
-    file(STRINGS ${_f} _lines REGEX "${_type}")
-    foreach(_line ${_lines})
-      string(REGEX MATCHALL "${_declaration}" _matches "${_line}")
-      foreach(_m ${_matches})
-        string(REGEX REPLACE "${_declaration}" "\\3" _name "${_m}")
-        list(APPEND _declared ${_name})
+  set(_declaration "(^|[^A-Za-z0-9_:])${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})([^#{]*)")
+  set(_byAuto "auto[ &*]+(${_id}) *[={][^#]*[^A-Za-z0-9_]${_type}[^A-Za-z0-9_]")
+  foreach(_i ${_texts})
+    string(REGEX MATCHALL "${_declaration}" _matches "${_text_${_i}}")
+    foreach(_m ${_matches})
+      string(REGEX REPLACE "${_declaration}" "\\4" _name "${_m}")
+      list(APPEND _declared ${_name})
+      # Further declarators: the statement's rest without its bracketed parts, up to
+      # the end of an enclosing parameter list.
+      string(REGEX REPLACE "${_declaration}" "\\5" _rest "${_m}")
+      set(_before "")
+      while(NOT _rest STREQUAL _before)
+        set(_before "${_rest}")
+        string(REGEX REPLACE "\\([^()]*\\)|\\{[^{}]*\\}|\\[[^]]*\\]|<[^<>]*>" "" _rest "${_rest}")
+      endwhile()
+      string(REGEX REPLACE "[)].*" "" _rest "${_rest}")
+      string(REPLACE "," ";" _parts "${_rest}")
+      foreach(_part ${_parts})
+        if(_part MATCHES "^ *[&*]*(const[ &*]+)?(${_id}) *(=.*)?$")
+          list(APPEND _declared ${CMAKE_MATCH_2})
+        elseif(_part MATCHES "(^|[^A-Za-z0-9_:])${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})")
+          list(APPEND _declared ${CMAKE_MATCH_4})
+        endif()
       endforeach()
-      if(_line MATCHES "${_byAuto}")
-        list(APPEND _declared ${CMAKE_MATCH_1})
-      endif()
+    endforeach()
+    string(REGEX MATCHALL "${_byAuto}" _matches "${_text_${_i}}")
+    foreach(_m ${_matches})
+      string(REGEX REPLACE "${_byAuto}" "\\1" _name "${_m}")
+      list(APPEND _declared ${_name})
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES _declared)
@@ -63,14 +112,11 @@ function(inkvane_check_checked_commits)
   string(REPLACE ";" "|" _nameAlternatives "${_declared}")
 
   # name.commit(, name->commit(, name.get()->commit(, name[i]->commit(, (*name).commit(
-  set(_call "(^|[^A-Za-z0-9_])(${_nameAlternatives})[ \t]*(\\.get\\(\\)|\\[[^]]*\\]|\\))?[ \t]*(\\.|->)[ \t]*commit[ \t]*\\(")
-  foreach(_f ${_files})
-    file(STRINGS ${_f} _lines REGEX "commit[ \t]*\\(")
-    foreach(_line ${_lines})
-      if(_line MATCHES "${_call}")
-        file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
-        message(FATAL_ERROR "${_rel} commits a save file directly: use WriteFailure::commit\n  ${_line}")
-      endif()
-    endforeach()
+  set(_call "(^|[^A-Za-z0-9_])(${_nameAlternatives}) *(\\.get\\(\\)|\\[[^]]*\\]|\\))? *(\\.|->) *commit *\\(")
+  foreach(_i ${_texts})
+    if("${_text_${_i}}" MATCHES "${_call}")
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_file_${_i}})
+      message(FATAL_ERROR "${_rel} commits a save file directly: use WriteFailure::commit\n  ${CMAKE_MATCH_0}")
+    endif()
   endforeach()
 endfunction()

@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # The configure step's check of save-file commits over small sources: each case is copied
 # (its ".in" dropped) into a folder of its own below WORK and checked in a child run.
 #   cmake -DFIXTURES=<tests/data/commit_check> -DWORK=<scratch folder> -P CheckedCommitCheckTest.cmake
-set(_refused header-pointer derived-class by-auto)
+set(_refused header-pointer derived-class by-auto const-pointer holder-unspaced derived-twice base-next-line
+             second-declarator two-lines)
 set(_passed other-commits)
 set(_failures "")
 foreach(_case ${_refused} ${_passed})
