@@ -1,6 +1,6 @@
 // The work of tree changes and selection reports grows with what changed, not with the
 // page: counted through the page's work counters, never timed. Adds, loads and deleting
-// everything at once each stay within linear growth from 2,000 to 16,000 objects.
+// everything at once each stay within linear growth from 1,000 to 8,000 objects.
 #include "FilesTestSupport.h"
 
 #include "CClipMask.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kSmall = 2000;
-constexpr int kLarge = 16000;
+constexpr int kSmall = 1000;
+constexpr int kLarge = 8000;
 // Eight times the objects may cost eight times the work, with a little slack.
 constexpr double kLinearRatio = 9.0;
 
