@@ -290,6 +290,9 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
     }
     for (int i = 0; i < argc; ++i)
         g_testArguments << QString::fromLocal8Bit(argv[i]);
+    // Qt Test's own options for a run under CTest, which starts the program bare (for
+    // example "-o times.xml,xml" to see what each function costs).
+    g_testArguments << qEnvironmentVariable("INKVANE_E2E_TEST_ARGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     std::vector<QByteArray> encoded;
     for (const QString &argument : appArguments)
         encoded.push_back(argument.toLocal8Bit());
