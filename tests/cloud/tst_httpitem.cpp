@@ -44,7 +44,10 @@ public:
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 ++m_connections;
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->property("answered").toBool() && socket->readAll().contains("\r\n\r\n")) {
+                    // The header's end may come split over two reads.
+                    const QByteArray read = socket->property("read").toByteArray() + socket->readAll();
+                    socket->setProperty("read", read.right(3));
+                    if (!socket->property("answered").toBool() && read.contains("\r\n\r\n")) {
                         socket->setProperty("answered", true);
                         answer(socket);
                     }
