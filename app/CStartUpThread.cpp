@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
 #include <QUrlQuery>
@@ -81,8 +80,9 @@ void CStartUpThread::autoLogin()
     m_request = QNetworkRequest(url);
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QEventLoop loop;
-    QNetworkReply *reply =
-        NetworkAccess::manager()->post(m_request, QJsonDocument(QJsonObject()).toJson(QJsonDocument::Compact));
+    // A profile: bounded in size and time like every small answer a start waits for.
+    QNetworkReply *reply = NetworkAccess::post(m_request, QJsonDocument(QJsonObject()).toJson(QJsonDocument::Compact),
+                                               NetworkAccess::Kind::Check);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     {
         QMutexLocker lock(&m_stopLock);
@@ -100,7 +100,10 @@ void CStartUpThread::autoLogin()
         reply->deleteLater();
         return;
     }
-    applyLoginReply(reply->readAll());
+    if (NetworkAccess::refused(reply))
+        qDebug() << "[autoLogin] answer refused:" << NetworkAccess::errorOf(reply);
+    else
+        applyLoginReply(NetworkAccess::body(reply));
     reply->deleteLater();
 }
 

@@ -9,7 +9,6 @@
 #include <atomic>
 
 class QEventLoop;
-class QNetworkAccessManager;
 class QNetworkReply;
 class QWidget;
 

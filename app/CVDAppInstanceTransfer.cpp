@@ -253,21 +253,14 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
 
 void CVDAppInstance::askAboutOffer(const AskedOffer &offer)
 {
-    // Offers that expired unanswered make room first; past this many waiting, the rest are
-    // refused. A sender's further offers join its first question.
+    // Offers that expired unanswered make room first; past this many waiting, the newcomer
+    // is refused at once: names cost a sender nothing, so no offer waiting for the person
+    // is pushed out by one the person has not been asked about. A sender's further offers
+    // join its first question.
     refreshQuestion();
     if (m_askedOffers.size() >= CIMClient::MaxAskedUnpaired) {
-        // The oldest offer of another sender than the one on show makes room.
-        const QString shown = m_askedOffers.first().sender;
-        const auto oldest = std::find_if(m_askedOffers.begin(), m_askedOffers.end(),
-                                         [&shown](const AskedOffer &asked) { return asked.sender != shown; });
-        if (oldest == m_askedOffers.end()) {
-            refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));
-            return;
-        }
-        const AskedOffer displaced = *oldest;
-        m_askedOffers.erase(oldest);
-        refuseUnasked(displaced, QStringLiteral("newer offers took its place"));
+        refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));
+        return;
     }
     m_askedOffers.append(offer);
     refreshQuestion();

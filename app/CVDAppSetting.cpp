@@ -53,14 +53,15 @@ CVDAppSetting::CVDAppSetting()
     m_skinBasePath = folders.value(1);
     m_langPath = folders.value(2);
     m_soundPath = folders.value(3);
-    m_userDataPath = folders.value(4);
+    m_userDataPath = PlatformPaths::dataFolder();
     m_fontsPath = m_appPath + QStringLiteral("fonts");
 
     m_autoLogin = QStringLiteral("y");
     m_refusedDataFolder = PlatformPaths::refusedDataFolder();
     if (!m_refusedDataFolder.isEmpty())
         writeLog(QStringLiteral("settings: the data folder %1 belongs to another user; %2 is used instead").arg(m_refusedDataFolder, m_userDataPath));
-    PlatformPaths::makePrivateDir(m_userDataPath);
+    if (!PlatformPaths::makePrivateDir(m_userDataPath))
+        writeLog(QStringLiteral("settings: the data folder %1 cannot be made private to this user").arg(m_userDataPath));
     m_customDataPath = m_userDataPath;
     m_docDataPath = derivedDocDataPath();
     PlatformPaths::makePrivateDir(m_docDataPath);

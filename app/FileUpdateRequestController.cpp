@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopedPointer>
@@ -57,7 +56,7 @@ void FileUpdateRequestController::requestUpgradeInfo(const QString &baseUrl, con
         request.setTransferTimeout(InactivityTimeoutMs);
         m_finished = false;
         QEventLoop loop;
-        QNetworkReply *reply = NetworkAccess::manager()->get(request);
+        QNetworkReply *reply = NetworkAccess::get(request, NetworkAccess::Kind::Check);
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         {
             QMutexLocker lock(&m_flightLock);
@@ -89,7 +88,7 @@ void FileUpdateRequestController::requestUpgradeInfo(const QString &baseUrl, con
             m_url = next;
             continue;
         }
-        body = reply->readAll();
+        body = NetworkAccess::body(reply);
         answered = true;
         break;
     }

@@ -48,7 +48,7 @@ LogState &state()
 
 QString applicationLogPath()
 {
-    return PlatformPaths::appFolders().value(4) + QStringLiteral("log/VDLog.txt");
+    return PlatformPaths::dataFolder() + QStringLiteral("log/VDLog.txt");
 }
 
 QString escapeControlCharacters(const QString &text)

@@ -1,13 +1,63 @@
 #pragma once
 
-class QNetworkAccessManager;
+#include <QNetworkReply>
 
-// The one network manager of the calling thread, as Qt intends: requests share its
-// connection cache and cookie jar. Made on first use; the main thread's is a child of the
-// application, a worker thread's goes when that thread ends. A caller whose requests must
-// end with it parents their replies to itself.
+class QByteArray;
+class QHttpMultiPart;
+class QNetworkRequest;
+
+// The one road of every network request of the application.
+//
+// Each request runs on a manager of its own (managers of the calling thread are reused
+// once their request ended cleanly): Qt 5 fails every request queued on a host's
+// connection when one answer there is cut short, without ever sending them. A body goes
+// out at most once (SendOnceDevice). The answer is bounded while it arrives: it is taken
+// out of Qt's small buffer as it comes, and a request that brings more than its kind's
+// largest answer, or outlives its deadline, is aborted; errorOf() tells why it ended.
 class NetworkAccess
 {
 public:
-    static QNetworkAccessManager *manager();
+    enum class Kind {
+        Answer,     // an answer of the service, read whole when it has finished
+        Check,      // a small answer a start or a report waits for
+        Upload,     // a form sent up, its answer read whole
+        Stream,     // read by the caller as it arrives (downloads, uploads), no cap of its own
+    };
+
+    struct Limits {
+        // 0: the caller reads as it arrives (Qt buffers StreamBufferBytes at most); else the
+        // answer is read whole for the caller, who takes it with body().
+        qint64 maxReplyBytes = 0;
+        // The whole exchange; 0: none (the caller's inactivity time-out applies).
+        int deadlineMs = 0;
+    };
+
+    // What Qt buffers at most for a request read as it arrives.
+    static constexpr qint64 StreamBufferBytes = 1024 * 1024;
+
+    static Limits limits(Kind kind);
+
+    static QNetworkReply *get(const QNetworkRequest &request, const Limits &limits);
+    static QNetworkReply *get(const QNetworkRequest &request, Kind kind) { return get(request, limits(kind)); }
+    static QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body, const Limits &limits);
+    static QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body, Kind kind)
+    {
+        return post(request, body, limits(kind));
+    }
+    // The multipart becomes a child of the reply.
+    static QNetworkReply *post(const QNetworkRequest &request, QHttpMultiPart *multipart, const Limits &limits);
+    static QNetworkReply *post(const QNetworkRequest &request, QHttpMultiPart *multipart, Kind kind)
+    {
+        return post(request, multipart, limits(kind));
+    }
+
+    // The reply's error, or why the road ended it: UnknownContentError for an answer over
+    // its limit, TimeoutError past its deadline.
+    static QNetworkReply::NetworkError errorOf(const QNetworkReply *reply);
+    // The answer read whole, once it has finished: a request with a limit is read as it
+    // arrives, so its answer is only here, never in the reply's readAll(). Empty once the
+    // request was ended early.
+    static QByteArray body(QNetworkReply *reply);
+    // Whether the road ended the request (over its limit or past its deadline).
+    static bool refused(const QNetworkReply *reply);
 };

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,26 +47,35 @@ void logUnreadableLines(const QString &path, const QByteArray &bytes)
     }
 }
 
-// Every key QSettings wrote is one "key=value" line ended by a line break; a file cut short
-// lost whole lines or ends inside one.
-bool holdsAllKeys(const QByteArray &bytes, int keyCount)
-{
-    if (bytes.isEmpty())
-        return keyCount == 0;
-    if (!bytes.endsWith('\n'))
-        return false;
-    int lines = 0;
-    for (const QByteArray &line : bytes.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith('[') && !trimmed.startsWith(';') && trimmed.contains('='))
-            ++lines;
-    }
-    return lines == keyCount;
-}
-
 // QTemporaryFile's name for the scratch file: the file's name and six letters or digits.
 const QString ScratchPattern = QStringLiteral(".XXXXXX");
 constexpr int ScratchLetters = 6;
+
+// Whether the scratch file of the settings file at path, read by the parser that wrote it,
+// holds exactly wanted. It is read from a copy: QSettings answers for a file it wrote from
+// its cache.
+bool readsBackAs(const QString &scratch, const QString &path, const char *codec, const QVariantMap &wanted)
+{
+    QFile written(scratch);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile copy(path + ScratchPattern);
+    const QByteArray bytes = written.readAll();
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return false;
+    copy.close();
+    QSettings ini(copy.fileName(), QSettings::IniFormat);
+    if (codec)
+        ini.setIniCodec(codec);
+    const QStringList keys = ini.allKeys();
+    if (keys.size() != wanted.size())
+        return false;
+    return std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
+        const auto found = wanted.constFind(key);
+        // Types are not written: 5 reads back as "5", which compares equal.
+        return found != wanted.cend() && ini.value(key) == found.value();
+    });
+}
 
 } // namespace
 
@@ -111,7 +121,7 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
     if (scratch.write(earlier) != earlier.size() || !scratch.flush())
         return failed(path, QStringLiteral("there is no room on the disk for its new content"));
     scratch.close();
-    int keyCount = 0;
+    QVariantMap wanted;
     {
         QSettings ini(scratch.fileName(), QSettings::IniFormat);
         if (codec)
@@ -128,12 +138,15 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
             logUnreadableLines(path, earlier);
         else if (ini.status() != QSettings::NoError)
             return failed(path, QStringLiteral("its new content could not be written to the disk"));
-        keyCount = ini.allKeys().size();
+        // A damaged section line can leave a key spelt "/key" beside "key"; both are one.
+        for (QString key : ini.allKeys()) {
+            while (key.startsWith(QLatin1Char('/')))
+                key.remove(0, 1);
+            wanted.insert(key, ini.value(key));
+        }
     }
-    QFile written(scratch.fileName());
-    if (!written.open(QIODevice::ReadOnly) || !holdsAllKeys(written.readAll(), keyCount))
+    if (!readsBackAs(scratch.fileName(), info.absoluteFilePath(), codec, wanted))
         return failed(path, QStringLiteral("its new content was cut short; the disk may be full"));
-    written.close();
     if (std::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return failed(path, QStringLiteral("the new file could not take the place of the old one"));
     return true;

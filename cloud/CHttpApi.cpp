@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -31,14 +30,10 @@ CHttpApi::CHttpApi()
 // it, never run.
 CHttpApi::~CHttpApi() = default;
 
-QNetworkAccessManager *CHttpApi::networkManager()
+QNetworkReply *CHttpApi::sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart,
+                                   NetworkAccess::Kind kind)
 {
-    return NetworkAccess::manager();
-}
-
-QNetworkReply *CHttpApi::sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart)
-{
-    QNetworkReply *reply = send(networkManager(), record, multipart);
+    QNetworkReply *reply = send(record, multipart, kind);
     reply->setParent(this);
     return reply;
 }
@@ -58,19 +53,16 @@ QNetworkRequest CHttpApi::buildRequest(const HttpRequestRecord &record) const
     return request;
 }
 
-QNetworkReply *CHttpApi::send(QNetworkAccessManager *manager, const HttpRequestRecord &record,
-                              QHttpMultiPart *multipart)
+QNetworkReply *CHttpApi::send(const HttpRequestRecord &record, QHttpMultiPart *multipart, NetworkAccess::Kind kind)
 {
     m_lastRequest = record;
     const QNetworkRequest request = buildRequest(record);
-    if (multipart) {
-        QNetworkReply *reply = manager->post(request, multipart);
-        multipart->setParent(reply);
-        return reply;
-    }
+    if (multipart)
+        return NetworkAccess::post(request, multipart,
+                                   kind == NetworkAccess::Kind::Answer ? NetworkAccess::Kind::Upload : kind);
     if (record.method == "POST")
-        return manager->post(request, record.body);
-    return manager->get(request);
+        return NetworkAccess::post(request, record.body, kind);
+    return NetworkAccess::get(request, kind);
 }
 
 void CHttpApi::handleJsonReply(QNetworkReply *reply, JsonCallback callback)
@@ -80,7 +72,7 @@ void CHttpApi::handleJsonReply(QNetworkReply *reply, JsonCallback callback)
     connect(reply, &QNetworkReply::finished, this, [reply, callback] {
         QJsonObject object{{QStringLiteral("code"), CloudEnvelope::NetworkFailureCode}};
         if (reply->error() == QNetworkReply::NoError) {
-            const CloudEnvelope::Parsed parsed = CloudEnvelope::parse(reply->readAll());
+            const CloudEnvelope::Parsed parsed = CloudEnvelope::parse(NetworkAccess::body(reply));
             if (parsed.isJson)
                 object = parsed.object;
         }
@@ -125,12 +117,12 @@ void CHttpApi::httpGet(const QUrl &url, JsonCallback callback)
     const HttpRequestRecord record = requestRecord("GET", url.toString(QUrl::FullyEncoded),
                                                    HttpRequestRecord::BodyForm::None, "Content-Type",
                                                    "application/json");
-    handleJsonReply(send(networkManager(), record), std::move(callback));
+    handleJsonReply(send(record), std::move(callback));
 }
 
 void CHttpApi::httpPostJson(const QUrl &url, const QVariantMap &params, JsonCallback callback)
 {
-    handleJsonReply(send(networkManager(), jsonPost(url.toString(QUrl::FullyEncoded), params)),
+    handleJsonReply(send(jsonPost(url.toString(QUrl::FullyEncoded), params)),
                     std::move(callback));
 }
 
@@ -139,7 +131,7 @@ void CHttpApi::httpPostMultiPart(const QUrl &url, QHttpMultiPart *multiPart, Jso
     const HttpRequestRecord record = requestRecord("POST", url.toString(QUrl::FullyEncoded),
                                                    HttpRequestRecord::BodyForm::Multipart, "Accept",
                                                    "application/json");
-    handleJsonReply(send(networkManager(), record, multiPart), std::move(callback));
+    handleJsonReply(send(record, multiPart), std::move(callback));
 }
 
 void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
@@ -151,7 +143,7 @@ void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
         record.body = document.toJson(QJsonDocument::Compact);
     record.timeoutSeconds = postOnlyTimeoutMs / 1000;
 
-    QNetworkReply *reply = sendOwned(record);
+    QNetworkReply *reply = sendOwned(record, nullptr, NetworkAccess::Kind::Check);
     // The caller waits, so the wait is bounded; a reply still running then is given up.
     QEventLoop loop;
     QTimer limit;

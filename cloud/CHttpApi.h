@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpRequestRecord.h"
+#include "NetworkAccess.h"
 
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -11,12 +12,11 @@
 #include <functional>
 
 class QHttpMultiPart;
-class QNetworkAccessManager;
 class QNetworkRequest;
 
 // The second client of the cloud service: community, AI creation record, album,
 // share-link, upload-token, report and feedback endpoints. Newer endpoints answer
-// through a callable (one shared manager a thread), older ones through the
+// through a callable, older ones through the
 // onEnd… slots and notify… signals, and one post waits for its reply.
 class CHttpApi : public QObject
 {
@@ -31,9 +31,6 @@ public:
 
     CHttpApi();
     ~CHttpApi() override;
-
-    // The calling thread's manager (NetworkAccess), for every request of this client.
-    static QNetworkAccessManager *networkManager();
 
     // ---- Shared requests ---------------------------------------------------------------
     void httpGet(const QUrl &url, JsonCallback callback);
@@ -115,15 +112,17 @@ private slots:
 
 private:
     QNetworkRequest buildRequest(const HttpRequestRecord &record) const;
-    // Sends the record (or the multipart, which then belongs to the reply) on manager.
-    QNetworkReply *send(QNetworkAccessManager *manager, const HttpRequestRecord &record,
-                        QHttpMultiPart *multipart = nullptr);
+    // Sends the record (or the multipart, which then belongs to the reply) as a request
+    // of kind (an upload when it carries a multipart).
+    QNetworkReply *send(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr,
+                        NetworkAccess::Kind kind = NetworkAccess::Kind::Answer);
     // A handler request: the finished reply goes to handler, which releases it.
     template <typename Result>
     QNetworkReply *sendToHandler(const HttpRequestRecord &record, Result (CHttpApi::*handler)(QNetworkReply *),
-                                 QHttpMultiPart *multipart = nullptr)
+                                 QHttpMultiPart *multipart = nullptr,
+                                 NetworkAccess::Kind kind = NetworkAccess::Kind::Answer)
     {
-        QNetworkReply *reply = send(networkManager(), record, multipart);
+        QNetworkReply *reply = send(record, multipart, kind);
         connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
         return reply;
     }
@@ -135,7 +134,8 @@ private:
     static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);
     static void logReportResult(const char *what, QNetworkReply *reply);
     // A request that ends with this instance: its reply is a child of it.
-    QNetworkReply *sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr);
+    QNetworkReply *sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr,
+                             NetworkAccess::Kind kind = NetworkAccess::Kind::Answer);
 
     HttpRequestRecord m_lastRequest;
 };

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
@@ -18,14 +17,10 @@ const QByteArray TextType = QByteArrayLiteral("text/plain");
 void addPart(QHttpMultiPart *multipart, const QByteArray &type, const QString &disposition, const QByteArray &body,
              QIODevice *device = nullptr)
 {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(type));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
     if (device)
-        part.setBodyDevice(device);
+        MultipartForm::addDevice(multipart, disposition, device, type);
     else
-        part.setBody(body);
-    multipart->append(part);
+        MultipartForm::addPart(multipart, disposition, body, type);
 }
 
 // The picture opened as a file of the multipart, so that overlapping uploads each keep
@@ -103,15 +98,13 @@ void CHttpApi::uplocalPictureToAlbum(const QString &localFilePath, const QString
     }
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"activetyno\""), activetyno.toUtf8());
     addPart(multipart, TextType, QStringLiteral("form-data; name=\"name\""), titleName.toUtf8());
-    QNetworkReply *reply = send(networkManager(), multipartRecord(url, "uplocalPictureToAlbum"), multipart);
+    QNetworkReply *reply = send(multipartRecord(url, "uplocalPictureToAlbum"), multipart);
     connect(reply, &QNetworkReply::finished, reply, [reply] {
         if (reply->error() != QNetworkReply::NoError)
             writeLog(QStringLiteral("Upload failed. Error: ") + reply->errorString());
         else
-            writeLog(QStringLiteral("Upload successful. Response: ")
-                     + QString::fromUtf8(reply->peek(reply->bytesAvailable())));
+            writeLog(QStringLiteral("Upload successful."));
     });
-    // After the line above, which only peeks at the body.
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onEndReportUpLocalPicture(reply); });
     writeLog(QStringLiteral("----upLocalPictureToAlbum--") + withoutQuery(url) + QLatin1Char(' ') + localFilePath
              + QLatin1Char(' ') + activetyno + QLatin1Char(' ') + titleName);
@@ -144,7 +137,7 @@ namespace {
 // The whole body as text; the reply is released.
 QString takeBody(QNetworkReply *reply)
 {
-    const QString text = QString::fromUtf8(reply->readAll());
+    const QString text = QString::fromUtf8(NetworkAccess::body(reply));
     reply->deleteLater();
     return text;
 }

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -59,10 +58,10 @@ void CHttpApi::getFileByUrl(const QString &url, ByteCallback callback)
     }
     const HttpRequestRecord record =
         requestRecord("GET", url, HttpRequestRecord::BodyForm::None, "Content-Type", "application/json");
-    QNetworkReply *reply = send(networkManager(), record);
+    QNetworkReply *reply = send(record);
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     connect(reply, &QNetworkReply::finished, this, [reply, callback] {
-        const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        const QByteArray body = reply->error() == QNetworkReply::NoError ? NetworkAccess::body(reply) : QByteArray();
         if (callback)
             callback(body);
     });

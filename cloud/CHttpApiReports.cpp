@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaEnum>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSysInfo>
@@ -22,11 +21,8 @@ const QString AppName = QStringLiteral("InkVane");
 
 void addTextPart(QHttpMultiPart *multipart, const QString &name, const QByteArray &value)
 {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
-    part.setBody(value);
-    multipart->append(part);
+    MultipartForm::addPart(multipart, QStringLiteral("form-data; name=\"%1\"").arg(name), value,
+                           QByteArrayLiteral("text/plain"));
 }
 } // namespace
 
@@ -42,13 +38,13 @@ bool CHttpApi::reportSysInfo()
         {QStringLiteral("localTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
     // Sent without a token, also while a user is logged on.
     sendToHandler(jsonPost(setting->getBackEndUrl() + QStringLiteral("/api/v1/common/operationInfo/report"), body),
-                  &CHttpApi::onEndReportSysInfo);
+                  &CHttpApi::onEndReportSysInfo, nullptr, NetworkAccess::Kind::Check);
     return true;
 }
 
 bool CHttpApi::onEndReportSysInfo(QNetworkReply *pReply)
 {
-    const CloudEnvelope::Parsed reply = CloudEnvelope::parse(pReply->readAll());
+    const CloudEnvelope::Parsed reply = CloudEnvelope::parse(NetworkAccess::body(pReply));
     const QJsonValue data = reply.object.value(QLatin1String("data"));
     const QJsonValue token = data.toObject().value(QLatin1String("token"));
     if (pReply->error() == QNetworkReply::NoError && reply.isObject && reply.code == 0 && data.isObject()
@@ -67,13 +63,13 @@ bool CHttpApi::reportTerminalCode(const QString &terminalCode, const QString &so
         return false;
     const QVariantMap body{{QStringLiteral("terminalCode"), terminalCode}, {QStringLiteral("source"), source}};
     sendToHandler(jsonPost(slotUrl(QStringLiteral("/api/v1/pc/saveloginrecord")), body),
-                  &CHttpApi::onEndReportTerminalCode);
+                  &CHttpApi::onEndReportTerminalCode, nullptr, NetworkAccess::Kind::Check);
     return true;
 }
 
 void CHttpApi::logReportResult(const char *what, QNetworkReply *reply)
 {
-    const CloudEnvelope::Parsed parsed = CloudEnvelope::parse(reply->readAll());
+    const CloudEnvelope::Parsed parsed = CloudEnvelope::parse(NetworkAccess::body(reply));
     const QJsonValue code = parsed.object.value(QLatin1String("code"));
     if (parsed.isObject && !code.isUndefined()) {
         if (CloudEnvelope::codeOf(parsed.object) != 0)
@@ -96,13 +92,13 @@ bool CHttpApi::reportTencentAds(const QVariantMap &params)
 {
     // Sent also while logged out, then with an empty token.
     sendToHandler(jsonPost(slotUrl(QStringLiteral("/api/v1/tencent/ads/report")), params),
-                  &CHttpApi::onEndReportTencentAds);
+                  &CHttpApi::onEndReportTencentAds, nullptr, NetworkAccess::Kind::Check);
     return true;
 }
 
 void CHttpApi::onEndReportTencentAds(QNetworkReply *pReply)
 {
-    const QString text = QString::fromUtf8(pReply->readAll());
+    const QString text = QString::fromUtf8(NetworkAccess::body(pReply));
     qDebug().noquote() << "----onEndReportTencentAds--" << text;
     pReply->deleteLater();
     emit notifyHttpPostEnd(QStringLiteral("reportTencentAds"), text);
@@ -112,8 +108,9 @@ bool CHttpApi::reportDownload(const QString &materialId)
 {
     if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
         return false;
-    QNetworkReply *reply = send(networkManager(),
-                                jsonPost(slotUrl(QStringLiteral("/api/v1/materials/download")), {{QStringLiteral("id"), materialId}}));
+    QNetworkReply *reply = send(jsonPost(slotUrl(QStringLiteral("/api/v1/materials/download")),
+                                         {{QStringLiteral("id"), materialId}}),
+                                nullptr, NetworkAccess::Kind::Check);
     connect(reply, &QNetworkReply::finished, reply, [reply] {
         logReportResult("download", reply);
         reply->deleteLater();
@@ -135,7 +132,7 @@ bool CHttpApi::onEndGetLikeList(QNetworkReply *pReply)
 {
     // A page waiting for the list is told also when the request failed; the set stays.
     if (pReply->error() == QNetworkReply::NoError) {
-        const CloudEnvelope::Parsed reply = CloudEnvelope::parse(pReply->readAll());
+        const CloudEnvelope::Parsed reply = CloudEnvelope::parse(NetworkAccess::body(pReply));
         if (reply.isObject && reply.code == 0) {
             CVDAppSetting *setting = CVDAppSetting::GetInstance();
             const QJsonArray likes = reply.object.value(QLatin1String("data")).toArray();
@@ -198,12 +195,8 @@ bool CHttpApi::userFeedback(const QString &feedbackJsonStr)
             delete file;
             continue;
         }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpg"));
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\";filename=\"%1.jpg\";").arg(key));
-        part.setBodyDevice(file);
-        multipart->append(part);
+        MultipartForm::addDevice(multipart, QStringLiteral("form-data; name=\"%1\";filename=\"%1.jpg\";").arg(key),
+                                 file, QByteArrayLiteral("image/jpg"));
     }
 
     HttpRequestRecord record;
@@ -219,7 +212,7 @@ bool CHttpApi::userFeedback(const QString &feedbackJsonStr)
 
 bool CHttpApi::onEndUserFeedback(QNetworkReply *pReply)
 {
-    const QString text = QString::fromUtf8(pReply->readAll());
+    const QString text = QString::fromUtf8(NetworkAccess::body(pReply));
     // The form and its files go with the reply.
     pReply->deleteLater();
     emit notifyHttpPostEnd(QStringLiteral("userFeedback"), text);

@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
 
@@ -222,18 +221,14 @@ void CHttpItem::send(QHttpMultiPart *multipart)
                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    // The thread's manager: its few connections per host are reused, so answers that never
-    // end cannot open one more connection each.
-    if (!m_manager)
-        m_manager = NetworkAccess::manager();
-    if (multipart) {
-        m_reply = m_manager->post(request, multipart);
-        multipart->setParent(m_reply);
-    } else if (m_record.method == "POST") {
-        m_reply = m_manager->post(request, m_record.body);
-    } else {
-        m_reply = m_manager->get(request);
-    }
+    // Qt buffers no more than the limit; the checks below end the request past it.
+    const NetworkAccess::Limits limits{m_maxReplyBytes, 0};
+    if (multipart)
+        m_reply = NetworkAccess::post(request, multipart, limits);
+    else if (m_record.method == "POST")
+        m_reply = NetworkAccess::post(request, m_record.body, limits);
+    else
+        m_reply = NetworkAccess::get(request, limits);
     connect(m_reply, &QNetworkReply::finished, this, &CHttpItem::onFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CHttpItem::onDownloadProgress);
@@ -265,8 +260,9 @@ void CHttpItem::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 void CHttpItem::onError(QNetworkReply::NetworkError code)
 {
     m_timer.stop();
-    // The reply's finished() follows and releases it.
-    answer(code, QByteArray());
+    // The reply's finished() follows and releases it. An answer the road ended over its
+    // limit reports why.
+    answer(m_reply ? NetworkAccess::errorOf(m_reply) : code, QByteArray());
 }
 
 void CHttpItem::onTimeout()
@@ -336,8 +332,10 @@ void CHttpItem::onFinished()
     if (!m_answered && m_reply) {
         if (m_redirectCheck && m_reply->error() == QNetworkReply::NoError && followRedirect())
             return;
-        const bool oversized = m_reply->bytesAvailable() > m_maxReplyBytes;
-        const QByteArray body = oversized ? QByteArray() : m_reply->readAll();
+        QByteArray body = NetworkAccess::body(m_reply);
+        const bool oversized = body.size() > m_maxReplyBytes;
+        if (oversized)
+            body.clear();
         // A connection closed early can still end "without error"; a body short of its
         // declared length is a failed transfer.
         const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);

@@ -11,7 +11,6 @@
 #include <functional>
 
 class QHttpMultiPart;
-class QNetworkAccessManager;
 
 // One request of the cloud client from sending to its single answer: an inactivity
 // time-out, exactly one reply callback, and the expired-login check of every reply.
@@ -101,7 +100,6 @@ private:
     qint64 m_maxReplyBytes = DefaultMaxReplyBytes;
     int m_deadlineSeconds = 0;
     QNetworkReply *m_reply = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
     ReplyCallback m_onReply;
     ProgressCallback m_onProgress;
     RedirectCheck m_redirectCheck;

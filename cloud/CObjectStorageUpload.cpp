@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -48,18 +47,15 @@ void CObjectStorageUpload::put(const QString &uploadUrl, const QString &token, c
         QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
         return;
     }
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(localPath).fileName()));
-    part.setBodyDevice(file);
-    multipart->append(part);
+    MultipartForm::addDevice(multipart,
+                             MultipartForm::fileDisposition(QStringLiteral("file"), QFileInfo(localPath).fileName()),
+                             file);
 
     QNetworkRequest request{QUrl(uploadUrl)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = NetworkAccess::manager()->post(request, multipart);
+    m_reply = NetworkAccess::post(request, multipart, NetworkAccess::Kind::Upload);
     // The upload ends with this object.
     m_reply->setParent(this);
-    multipart->setParent(m_reply);
     auto restart = [this] { m_idle.start(storageTimeoutMs); };
     connect(m_reply, &QNetworkReply::uploadProgress, this, restart);
     connect(m_reply, &QNetworkReply::downloadProgress, this, restart);
@@ -67,7 +63,7 @@ void CObjectStorageUpload::put(const QString &uploadUrl, const QString &token, c
         m_idle.stop();
         const bool ok = m_reply->error() == QNetworkReply::NoError
                         && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == HttpOk;
-        m_reply->readAll();
+        NetworkAccess::body(m_reply);
         m_reply->deleteLater();
         finish(ok);
     });

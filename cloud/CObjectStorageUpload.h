@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 // Puts one file into the cloud storage with an upload token the service granted: a

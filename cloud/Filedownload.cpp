@@ -125,7 +125,7 @@ void Filedownload::sendRequest()
     request.setRawHeader("Accept-Encoding", "identity");
     for (const auto &header : m_headers)
         request.setRawHeader(header.first.toUtf8(), header.second.toUtf8());
-    m_reply = NetworkAccess::manager()->get(request);
+    m_reply = NetworkAccess::get(request, NetworkAccess::Kind::Stream);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Filedownload::networkReplyProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &Filedownload::httpReadyRead);
 }

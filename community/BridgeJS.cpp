@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -477,7 +476,7 @@ void BridgeJS::getOrrerySystemDataJson(const QString &jsonData)
     m_failed = false;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = NetworkAccess::manager()->get(request);
+    m_reply = NetworkAccess::get(request, NetworkAccess::Kind::Stream);
     // The download ends with the bridge.
     m_reply->setParent(this);
     connect(m_reply, &QNetworkReply::finished, this, &BridgeJS::onFinished);

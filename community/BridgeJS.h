@@ -12,7 +12,6 @@
 #include <memory>
 
 class IBridgeHost;
-class QNetworkAccessManager;
 class QSaveFile;
 
 // The one object the service's web pages call, registered on every web dialog's channel as

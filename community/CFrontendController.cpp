@@ -9,7 +9,6 @@
 #include "CVDTranslator.h"
 #include "Log.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -215,7 +214,7 @@ bool CFrontendController::checkReachable(const QUrl &url)
     m_timer.setInterval(m_checkTimeoutMs);
     m_timer.start();
     m_answered = false;
-    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(url));
+    QNetworkReply *reply = NetworkAccess::get(QNetworkRequest(url), NetworkAccess::Kind::Check);
     reply->setParent(this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onCheckHttpStatusReply(reply); });
     return true;

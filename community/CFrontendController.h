@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <QWidget>
 
-class QNetworkAccessManager;
 
 // The cloud space, the user's online storage: its web page in a partner-style dialog
 // centred over the main window behind a dark overlay, logged in with the user's token.

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -260,7 +259,7 @@ void CPeMaterialManage::sendMessage(const MaterialReportMessage &message)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // Released here: this thread's loop may not turn again to delete it later.
     const std::unique_ptr<QNetworkReply> reply(
-        NetworkAccess::manager()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        NetworkAccess::post(request, QJsonDocument(body).toJson(QJsonDocument::Compact), NetworkAccess::Kind::Check));
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
@@ -270,7 +269,7 @@ void CPeMaterialManage::sendMessage(const MaterialReportMessage &message)
     if (!reply->isFinished())
         loop.exec();
     // A report cut off by the time-out has no body left to read.
-    const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QByteArray answer = NetworkAccess::body(reply.get());
 
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(answer, &error);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -67,16 +69,51 @@ QString refusedDataFolder()
     return inForeignHands(usual) ? usual : QString();
 }
 
+namespace {
+// A real folder (not a link) of this user's.
+bool isOwnRealFolder(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::getuid();
+}
+
+// This user's own folder in the temporary folder: the usual name when it is ours or made
+// now, else a fresh one, since anybody may make a folder of that name first.
+QString privateTemporaryFolder()
+{
+    static QMutex lock;
+    static QHash<QString, QString> chosen;
+    const QString usual = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid());
+    QMutexLocker locked(&lock);
+    const QString earlier = chosen.value(usual);
+    if (!earlier.isEmpty() && isOwnRealFolder(earlier))
+        return earlier + QLatin1Char('/');
+    QString folder = usual;
+    if (::mkdir(QFile::encodeName(usual).constData(), S_IRWXU) != 0 && !isOwnRealFolder(usual)) {
+        QByteArray name = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
+        // Unusable when even that fails: the usual name then stays refused by makePrivateDir.
+        if (::mkdtemp(name.data()))
+            folder = QFile::decodeName(name);
+    }
+    chosen.insert(usual, folder);
+    return folder + QLatin1Char('/');
+}
+} // namespace
+
+QString dataFolder()
+{
+    // Another user's data folder would take the settings, the login token and the work:
+    // this user's own folder in the temporary folder stands in for it.
+    const QString usual = usualDataFolder();
+    return inForeignHands(usual) ? privateTemporaryFolder() : usual;
+}
+
 QStringList appFolders()
 {
     const QString exeDir = applicationDir();
-    // Another user's data folder would take the settings, the login token and the work:
-    // this user's own folder in the temporary folder stands in for it.
-    QString userData = usualDataFolder();
-    if (inForeignHands(userData))
-        userData = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid()) + QLatin1Char('/');
     return {exeDir + QLatin1Char('/'), exeDir + QStringLiteral("/skin/"),
-            exeDir + QStringLiteral("/language/"), exeDir + QStringLiteral("/sound/"), userData};
+            exeDir + QStringLiteral("/language/"), exeDir + QStringLiteral("/sound/"), dataFolder()};
 }
 
 QStringList colorProfileDirs()

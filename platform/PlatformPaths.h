@@ -18,6 +18,11 @@ QString roamingAppDataDir();
 // usual one is refused.
 QStringList appFolders();
 
+// The user's data folder, ending in "/" (the last of appFolders()): a private one in the
+// temporary folder when the usual one is refused; when another user made that one first,
+// one of a fresh name.
+QString dataFolder();
+
 // The usual data folder when another user holds it (it, or the folder it would be made
 // in, is theirs), so that nothing of this user's goes there; "" when it is usable.
 QString refusedDataFolder();

@@ -73,7 +73,7 @@ QString PlatformSingleInstance::privateFolder()
     // the user's own, and a start that ran alone there would take another's work.
     if (isPrivateFolder(own))
         return own;
-    const QString data = QDir::cleanPath(PlatformPaths::appFolders().value(4));
+    const QString data = QDir::cleanPath(PlatformPaths::dataFolder());
     if (data.isEmpty() || !QDir().mkpath(data))
         return QString();
     const QString inData = data + QStringLiteral("/run");

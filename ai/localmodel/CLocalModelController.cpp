@@ -341,7 +341,7 @@ void CLocalModelController::onPerformCheck()
 {
     QNetworkRequest request{QUrl(options.websiteUrl)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = NetworkAccess::manager()->get(request);
+    QNetworkReply *reply = NetworkAccess::get(request, NetworkAccess::Kind::Check);
     reply->setParent(this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         const bool available = reply->error() == QNetworkReply::NoError;

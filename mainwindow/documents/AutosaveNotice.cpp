@@ -36,7 +36,7 @@ QString AutosaveNotice::unwritableFolder(const QStringList &folders)
 void AutosaveNotice::tellUnwritableFolder()
 {
     if (m_unwritable.isEmpty()) {
-        m_unwritable = unwritableFolder({PlatformPaths::appFolders().value(4), CVDAppSetting::GetInstance()->getDocDataPath()});
+        m_unwritable = unwritableFolder({PlatformPaths::dataFolder(), CVDAppSetting::GetInstance()->getDocDataPath()});
         m_refused = CVDAppSetting::GetInstance()->refusedDataFolder();
         if (m_unwritable.isEmpty() && m_refused.isEmpty())
             return;
@@ -45,7 +45,7 @@ void AutosaveNotice::tellUnwritableFolder()
     }
     const QString folder = m_unwritable;
     if (folder.isEmpty()) {
-        m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"), QStringLiteral("The data folder belongs to another user, so nothing of yours is put there:")) + QStringLiteral(" %1\n").arg(QDir::cleanPath(m_refused)) + translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"), QStringLiteral("Settings and unsaved work are kept in a temporary folder of yours instead, which the system may clear: %1. Have the data folder removed or given to you.")).arg(QDir::cleanPath(PlatformPaths::appFolders().value(4))), QStringLiteral("warning"), true);
+        m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"), QStringLiteral("The data folder belongs to another user, so nothing of yours is put there:")) + QStringLiteral(" %1\n").arg(QDir::cleanPath(m_refused)) + translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"), QStringLiteral("Settings and unsaved work are kept in a temporary folder of yours instead, which the system may clear: %1. Have the data folder removed or given to you.")).arg(QDir::cleanPath(PlatformPaths::dataFolder())), QStringLiteral("warning"), true);
         return;
     }
     m_window->showMessageDialog(

@@ -47,6 +47,8 @@ private slots:
     void fullDiskKeepsTheSettingsFile();
     void damagedLineIsLeftOut_data();
     void damagedLineIsLeftOut();
+    void updateJudgesTheFileItWrote_data();
+    void updateJudgesTheFileItWrote();
     void dataFolderOfAnotherUserIsRefused_data();
     void dataFolderOfAnotherUserIsRefused();
     void headerRule();
@@ -494,23 +496,70 @@ void TestSettingStore::damagedLineIsLeftOut()
     QCOMPARE(QDir(userDataPath()).entryList({"config.ini*"}, QDir::Files), QStringList{"config.ini"});
 }
 
+// An update is judged by what its file reads back as: lines QSettings reads its own way
+// (a lone "[", a last line without its line break) refuse neither this change nor later ones.
+void TestSettingStore::updateJudgesTheFileItWrote_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a lone [ before a key seen again") << QByteArray("[General]\na=1\n[\na=2\n") << "b" << "x";
+    QTest::newRow("a lone [ then the same key changed") << QByteArray("[General]\na=1\n[\na=2\n") << "a" << "3";
+    QTest::newRow("no change, no last line break") << QByteArray("[General]\na=1") << "a" << "1";
+    QTest::newRow("a change, no last line break") << QByteArray("[other]\nc=1") << "other/d" << "2";
+    QTest::newRow("an empty file") << QByteArray() << "a" << "1";
+}
+
+void TestSettingStore::updateJudgesTheFileItWrote()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("judged.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
+    QVERIFY(SettingsFile::update(path, {{key, value}}));
+    QVERIFY(SettingsFile::update(path, {{QStringLiteral("later"), QStringLiteral("kept")}}));
+    QCOMPARE(told.count(), 0);
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(ini.value(key).toString(), value);
+    QCOMPARE(ini.value("later").toString(), QStringLiteral("kept"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"judged.ini"});
+}
+
 // Another user's data folder (made in a shared place before the first start) takes
 // nothing of this user's and keeps its mode: a private folder of the user's own in the
 // temporary folder holds the settings, which keep from one start to the next.
 void TestSettingStore::dataFolderOfAnotherUserIsRefused_data()
 {
     QTest::addColumn<QString>("made");
-    QTest::newRow("the data folder") << QString();
-    QTest::newRow("the folder it would be made in") << QStringLiteral("..");
+    QTest::addColumn<bool>("fallbackTaken");
+    QTest::newRow("the data folder") << QString() << false;
+    QTest::newRow("the folder it would be made in") << QStringLiteral("..") << false;
+    QTest::newRow("the data folder and its stand-in") << QString() << true;
 }
 
 void TestSettingStore::dataFolderOfAnotherUserIsRefused()
 {
     QFETCH(QString, made);
+    QFETCH(bool, fallbackTaken);
     if (::getuid() != 0)
         QSKIP("giving a folder to another user needs root");
     constexpr uid_t AnotherUser = 4242;
     const QFile::Permissions everybody = QFile::Permissions(0x7777);
+    // The stand-in's usual name, made first by the other user, open to all.
+    const QString usualStandIn = QDir::tempPath() + "/inkvane-data-" + QString::number(::getuid());
+    QDir(usualStandIn).removeRecursively();
+    if (fallbackTaken) {
+        QVERIFY(QDir().mkpath(usualStandIn));
+        QVERIFY(QFile::setPermissions(usualStandIn, everybody));
+        QCOMPARE(::chown(QFile::encodeName(usualStandIn).constData(), AnotherUser, AnotherUser), 0);
+    }
+    const auto removeStandIn = qScopeGuard([usualStandIn] { QDir(usualStandIn).removeRecursively(); });
     const QString theirs = QDir::cleanPath(userDataPath() + made);
     QVERIFY(QDir().mkpath(theirs));
     QVERIFY(QFile::setPermissions(theirs, everybody));
@@ -525,8 +574,13 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
 
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     QCOMPARE(s->refusedDataFolder(), userDataPath());
-    const QString own = PlatformPaths::appFolders().value(4);
+    const QString own = PlatformPaths::dataFolder();
     QVERIFY(own.startsWith(QDir::tempPath()));
+    QCOMPARE(QDir::cleanPath(own) == usualStandIn, !fallbackTaken);
+    if (fallbackTaken) {
+        QCOMPARE(QDir(usualStandIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo(usualStandIn).ownerId(), AnotherUser);
+    }
     QCOMPARE(s->getAppDataPath(false), own);
     s->setValue("transfer/downloadPath", "/mine/");
     s->saveSetting();

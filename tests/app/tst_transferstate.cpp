@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,6 +103,7 @@ private slots:
     void unpairedSenderIsAsked();
     void offersOfOneSenderAreOneQuestion();
     void unansweredFloodExpires();
+    void freshNamesLeaveAGenuineOfferAsked_data();
     void freshNamesLeaveAGenuineOfferAsked();
     void everyUnpairedOfferRefusedForTheRun();
     void refusedSendEndsWith500();
@@ -404,11 +406,10 @@ void TestTransferState::unansweredFloodExpires()
     QVERIFY(phone);
     instance->getMainController()->messageBook()->setOfferLifetime(LifetimeMs);
     QSignalSpy asked(instance, &CVDAppInstance::questionAsked);
-    QString first;
+    QStringList flood;
     for (int i = 0; i < Flood; ++i) {
         const P2pMessage offer = strangerOffer(QStringLiteral("flood%1").arg(i), QStringLiteral("flood%1.jpg").arg(i), url);
-        if (first.isEmpty())
-            first = offer.seqid;
+        flood << offer.seqid;
         phone->write(offer.toFrame().toUtf8());
     }
     auto refusals = [this] {
@@ -420,8 +421,13 @@ void TestTransferState::unansweredFloodExpires()
     QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::MaxAskedUnpaired, Wait);
     QCOMPARE(asked.size(), 1);
     const CIMClient *book = instance->getMainController()->messageBook();
-    QTRY_VERIFY_WITH_TIMEOUT(!book->pendingEntry(first) || book->pendingEntry(first)->expiry.hasExpired(),
-                             3 * LifetimeMs);
+    // A full queue refuses its oldest offers, so the ones still waiting are the newest.
+    auto allExpired = [&] {
+        return std::all_of(flood.cbegin(), flood.cend(), [&](const QString &seqid) {
+            return !book->pendingEntry(seqid) || book->pendingEntry(seqid)->expiry.hasExpired();
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allExpired(), 3 * LifetimeMs);
     const P2pMessage late = strangerOffer(QStringLiteral("late"), QStringLiteral("late.jpg"), url);
     phone->write(late.toFrame().toUtf8());
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, Wait);
@@ -451,11 +457,25 @@ bool refusedOnRelay(const FakeRelayServer &relay, const QString &seqid)
 }
 } // namespace
 
-// Names are chosen freely: a crowd of fresh ones makes room for a later offer rather than
-// keeping it out, and the person reaches its question by answering those before it.
+// Names are chosen freely, so fresh ones never push out an offer that waits for the
+// person: after it, they are refused while it stays, and the person reaches its question
+// by answering those before it; a crowd before it that fills the queue gets it refused at
+// once, so that its sender hears of it.
+void TestTransferState::freshNamesLeaveAGenuineOfferAsked_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("fresh names after it") << 0 << 64 << true;
+    QTest::newRow("fresh names around it") << 2 << 40 << true;
+    QTest::newRow("fresh names before it fill the queue") << 64 << 0 << false;
+}
+
 void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
 {
-    constexpr int Crowd = 64;
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, asked);
     const QByteArray picture = "picture bytes";
     m_services->cloud.setReply("/files/f.jpg", FakeReply::file(picture));
     const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/f.jpg");
@@ -464,21 +484,38 @@ void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
     instance->setAutoOpen(false);
     auto phone = registerWithPhone(instance);
     QVERIFY(phone);
-    for (int i = 0; i < Crowd; ++i)
-        phone->write(strangerOffer(QStringLiteral("fresh%1").arg(i), QStringLiteral("c%1.jpg").arg(i), url).toFrame().toUtf8());
+    QStringList crowd;
+    auto fresh = [&](int i) {
+        const P2pMessage offer = strangerOffer(QStringLiteral("fresh%1").arg(i), QStringLiteral("c%1.jpg").arg(i), url);
+        crowd << offer.seqid;
+        phone->write(offer.toFrame().toUtf8());
+    };
+    for (int i = 0; i < before; ++i)
+        fresh(i);
     const P2pMessage genuine = strangerOffer(QStringLiteral("friend"), QStringLiteral("f.jpg"), url, picture.size());
     phone->write(genuine.toFrame().toUtf8());
-    const CIMClient *book = instance->getMainController()->messageBook();
-    QTRY_VERIFY_WITH_TIMEOUT(book->pendingEntry(genuine.seqid), Wait);
-    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"c0.jpg\"")));
-    for (int answered = 0; answered < CIMClient::MaxAskedUnpaired && !instance->offerQuestion().contains("\"f.jpg\""); ++answered)
+    for (int i = before; i < before + after; ++i)
+        fresh(i);
+    const int waiting = qMin(before + after + 1, int(CIMClient::MaxAskedUnpaired));
+    // Past the queue's room every later offer is refused, the last one written among them.
+    QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(m_services->relay, after > 0 ? crowd.last() : genuine.seqid), Wait);
+    const int refused = std::count_if(crowd.cbegin(), crowd.cend(), [this](const QString &seqid) {
+        return refusedOnRelay(m_services->relay, seqid);
+    });
+    QCOMPARE(refused, before + after + 1 - waiting - (asked ? 0 : 1));
+    QCOMPARE(refusedOnRelay(m_services->relay, genuine.seqid), !asked);
+    if (!asked) {
+        QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"c0.jpg\"")));
+        return;
+    }
+    for (int answered = 0; answered < before; ++answered)
         instance->answerQuestion(false);
     QVERIFY2(instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")), qPrintable(instance->offerQuestion()));
-    QVERIFY(!refusedOnRelay(m_services->relay, genuine.seqid));
     QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
     instance->answerQuestion(true);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
     QVERIFY(finished.first().at(1).toBool());
+    QVERIFY(!refusedOnRelay(m_services->relay, genuine.seqid));
 }
 
 // From the question, the person refuses every unpaired offer: those waiting and those

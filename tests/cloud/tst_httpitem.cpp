@@ -1,12 +1,20 @@
+#include "CHttpApi.h"
 #include "CHttpItem.h"
+#include "CStartUpThread.h"
+#include "CloudEnvelope.h"
 #include "CloudTestSupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
 using Sender = std::function<void(CHttpItem *, const QString &, CHttpItem::ReplyCallback)>;
 Q_DECLARE_METATYPE(Sender)
+// Sends one request of a kind to the service at base; done tells whether it failed.
+using KindSender = std::function<void(const QString &base, const std::function<void(bool failed)> &done)>;
+Q_DECLARE_METATYPE(KindSender)
 
 namespace {
 struct Answer {
@@ -36,18 +44,24 @@ public:
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 ++m_connections;
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->property("answered").toBool() && socket->readAll().contains("\r\n\r\n")) {
+                    // The header's end may come split over two reads.
+                    const QByteArray read = socket->property("read").toByteArray() + socket->readAll();
+                    socket->setProperty("read", read.right(3));
+                    if (!socket->property("answered").toBool() && read.contains("\r\n\r\n")) {
                         socket->setProperty("answered", true);
                         answer(socket);
                     }
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_closed; });
             }
         });
     }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/messages").arg(m_server.serverPort()); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     int connections() const { return m_connections; }
+    int closed() const { return m_closed; }
     qint64 sent() const { return m_sent; }
 
 private:
@@ -78,7 +92,91 @@ private:
     qint64 m_declaredLength;
     qint64 m_floodBytes;
     int m_connections = 0;
+    int m_closed = 0;
     qint64 m_sent = 0;
+};
+
+// A figure of this process's memory from /proc/self/status, in bytes: "VmRSS" now,
+// "VmHWM" the most since resetPeak().
+qint64 memoryFigure(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A keep-alive stand-in whose every answer names its request ("/n/<id>" answers
+// {"id":<id>}) and whose one request, each time it arrives, meets a fault: its body cut
+// short of the declared length, or the connection dropped while the header goes out.
+class KeepAliveService : public QObject
+{
+public:
+    enum class Fault { CutBody, DroppedInHeader };
+
+    KeepAliveService(int faultyId, Fault fault)
+        : m_faultyId(faultyId)
+        , m_fault(fault)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString url(int id) const { return QStringLiteral("http://127.0.0.1:%1/n/%2").arg(m_server.serverPort()).arg(id); }
+    // How often each request arrived whole.
+    const QMap<int, int> &arrivals() const { return m_arrivals; }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+        for (;;) {
+            const int headerEnd = buffer.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                break;
+            const QByteArray head = buffer.left(headerEnd);
+            const int lengthAt = head.toLower().indexOf("content-length:");
+            const int length = lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf('\r', lengthAt) - lengthAt - 15).trimmed().toInt();
+            if (buffer.size() < headerEnd + 4 + length)
+                break;
+            buffer.remove(0, headerEnd + 4 + length);
+            const int id = head.split(' ').value(1).split('/').value(2).toInt();
+            ++m_arrivals[id];
+            const QByteArray body = R"({"id":)" + QByteArray::number(id) + R"(,"padding":")" + QByteArray(64, 'p') + "\"}";
+            const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            if (id != m_faultyId) {
+                socket->write(answer);
+                continue;
+            }
+            socket->write(m_fault == Fault::CutBody ? answer.left(answer.size() - 9) : answer.left(20));
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->setProperty("buffer", buffer);
+    }
+
+    QTcpServer m_server;
+    int m_faultyId;
+    Fault m_fault;
+    QMap<int, int> m_arrivals;
 };
 } // namespace
 
@@ -105,15 +203,36 @@ private slots:
     void oversizedAnswerIsCut_data();
     void oversizedAnswerIsCut();
     void deadlineEndsATrickle();
-    void tricklingAnswersShareConnections();
+    void neverEndingAnswersLeaveNoConnection();
+    void gigabyteAnswerEndsWithItsKindsError_data();
+    void gigabyteAnswerEndsWithItsKindsError();
+    void oneCutAnswerFailsOnlyItsRequest_data();
+    void oneCutAnswerFailsOnlyItsRequest();
 
 private:
     // Sends through a fresh item and collects its answers until quietMs after the first.
     QList<Answer> exchange(const Sender &send, int quietMs, QPointer<CHttpItem> *itemOut = nullptr);
 
+    // The back end of the settings becomes base.
+    void pointBackEndAt(const QString &base);
+
     std::unique_ptr<CloudFixture> m_fx;
     QTemporaryDir m_files;
+    std::unique_ptr<CHttpApi> m_api;
+    std::function<void()> m_reportDone;
 };
+
+void TestHttpItem::pointBackEndAt(const QString &base)
+{
+    QFile ini(m_fx->appDir.filePath("setting/setting.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[transfer]\nBackEndUrl=" + base.toLatin1() + "\n");
+    ini.close();
+    CVDAppInstance::ReleaseInstance();
+    CVDAppSetting::ReleaseInstance();
+    CVDAppSetting::GetInstance();
+    CVDAppInstance::GetInstance()->setMainWindow(&m_fx->window);
+}
 
 QList<Answer> TestHttpItem::exchange(const Sender &send, int quietMs, QPointer<CHttpItem> *itemOut)
 {
@@ -474,21 +593,153 @@ void TestHttpItem::deadlineEndsATrickle()
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
-// Answers that never end hold the few connections the thread's manager keeps to a host,
-// not one more for each request.
-void TestHttpItem::tricklingAnswersShareConnections()
+// Answers that never end each hold their own connection (one cut answer must not reach
+// another request) only until their request gives up: then none is left open.
+void TestHttpItem::neverEndingAnswersLeaveNoConnection()
 {
     constexpr int Requests = 20;
-    constexpr int ConnectionsPerHost = 6;
     HostileService service(HostileService::Mode::Trickle, 1000, 0);
     QObject owner;
-    for (int i = 0; i < Requests; ++i)
-        (new CHttpItem(&owner))
-            ->sendRequest(false, service.url(), {}, QString(), QString(), [](QNetworkReply::NetworkError, QByteArray) {},
+    int timedOut = 0;
+    for (int i = 0; i < Requests; ++i) {
+        auto *item = new CHttpItem(&owner);
+        item->setDeadline(1);
+        item->sendRequest(false, service.url(), {}, QString(), QString(),
+                          [&timedOut](QNetworkReply::NetworkError error, QByteArray) {
+                              timedOut += error == QNetworkReply::TimeoutError ? 1 : 0;
+                          },
                           nullptr, 30);
-    QTRY_VERIFY(service.connections() > 0);
-    QTest::qWait(HostileService::TrickleMs * 5);
-    QVERIFY2(service.connections() <= ConnectionsPerHost, qPrintable(QString::number(service.connections())));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(timedOut, Requests, 10000);
+    QTRY_COMPARE(service.closed(), service.connections());
+    QCOMPARE(service.connections(), Requests);
+}
+
+// An answer of 1.2 GB, declared or not, to each kind of request ends that request with its
+// kind's error while the process holds no more than its limit: the bytes are refused as
+// they come, not after Qt kept them. The stand-in sends only what is taken.
+void TestHttpItem::gigabyteAnswerEndsWithItsKindsError_data()
+{
+    QTest::addColumn<KindSender>("send");
+    QTest::addColumn<bool>("declared");
+    const KindSender item = [this](const QString &base, const std::function<void(bool)> &done) {
+        (new CHttpItem(this))
+            ->sendRequest(false, base + "/messages", {}, QString(), QString(),
+                          [done](QNetworkReply::NetworkError error, QByteArray) {
+                              done(error == QNetworkReply::UnknownContentError);
+                          },
+                          nullptr, 30);
+    };
+    const KindSender apiAnswer = [this](const QString &base, const std::function<void(bool)> &done) {
+        m_api = std::make_unique<CHttpApi>();
+        m_api->httpGet(QUrl(base + "/records"), [done](const QJsonObject &answer) {
+            done(answer.value("code").toInt() == CloudEnvelope::NetworkFailureCode);
+        });
+    };
+    const KindSender report = [this](const QString &base, const std::function<void(bool)> &done) {
+        pointBackEndAt(base);
+        m_api = std::make_unique<CHttpApi>();
+        auto reported = std::make_shared<bool>(false);
+        connect(m_api.get(), &CHttpApi::notifyEndReportSysInfo, this, [reported] { *reported = true; });
+        m_api->reportSysInfo();
+        m_reportDone = [reported, done] { done(!*reported); };
+    };
+    const KindSender login = [this](const QString &base, const std::function<void(bool)> &done) {
+        pointBackEndAt(base);
+        CVDAppSetting::GetInstance()->setUserToken(QStringLiteral("saved-token"));
+        CStartUpThread check;
+        check.setMainWindow(&m_fx->window);
+        check.autoLogin();
+        done(!CVDAppSetting::GetInstance()->getUserLogon());
+    };
+    for (bool declared : {true, false}) {
+        const char *how = declared ? "declared" : "undeclared";
+        QTest::newRow(qPrintable(QStringLiteral("a service answer, %1").arg(how))) << item << declared;
+        QTest::newRow(qPrintable(QStringLiteral("a web API answer, %1").arg(how))) << apiAnswer << declared;
+        QTest::newRow(qPrintable(QStringLiteral("a report, %1").arg(how))) << report << declared;
+        QTest::newRow(qPrintable(QStringLiteral("the start-up log-in check, %1").arg(how))) << login << declared;
+    }
+}
+
+void TestHttpItem::gigabyteAnswerEndsWithItsKindsError()
+{
+    QFETCH(KindSender, send);
+    QFETCH(bool, declared);
+    constexpr qint64 Answer = 1200LL * 1024 * 1024;
+    constexpr qint64 Margin = 100LL * 1024 * 1024;
+    HostileService service(HostileService::Mode::Flood, declared ? Answer : 0, Answer);
+    QList<bool> ends;
+    m_reportDone = nullptr;
+    resetPeak();
+    const qint64 before = memoryFigure("VmRSS");
+    send(service.base(), [&ends](bool failed) { ends << failed; });
+    QVERIFY(QTest::qWaitFor([&] {
+        // A report tells nobody it failed: the connection it gave up shows its end.
+        if (m_reportDone && ends.isEmpty() && service.closed() > 0)
+            m_reportDone();
+        return !ends.isEmpty();
+    }, 30000));
+    QCOMPARE(ends, QList<bool>{true});
+    const qint64 peak = memoryFigure("VmHWM");
+    QVERIFY2(peak - before < Margin, qPrintable(QStringLiteral("%1 MB more").arg((peak - before) >> 20)));
+    QVERIFY2(service.sent() < Answer / 4, qPrintable(QString::number(service.sent())));
+    m_api.reset();
+}
+
+// One answer cut among many in flight fails its own request only: every other one is
+// sent, once, and answered with its own answer, whether it was on the wire already or
+// waited behind the cut one; no POST reaches the service twice.
+void TestHttpItem::oneCutAnswerFailsOnlyItsRequest_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("faultyId");
+    constexpr int Cut = int(KeepAliveService::Fault::CutBody);
+    constexpr int Dropped = int(KeepAliveService::Fault::DroppedInHeader);
+    QTest::newRow("GET, the 20th body cut") << false << Cut << 20;
+    QTest::newRow("POST, the 20th body cut") << true << Cut << 20;
+    QTest::newRow("GET, the 20th dropped in the header") << false << Dropped << 20;
+    QTest::newRow("POST, the 20th dropped in the header") << true << Dropped << 20;
+    QTest::newRow("GET, the last body cut") << false << Cut << 59;
+    QTest::newRow("POST, the last dropped in the header") << true << Dropped << 59;
+    QTest::newRow("POST, the first body cut") << true << Cut << 0;
+}
+
+void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
+{
+    QFETCH(bool, post);
+    QFETCH(int, fault);
+    QFETCH(int, faultyId);
+    constexpr int Requests = 60;
+    KeepAliveService service(faultyId, KeepAliveService::Fault(fault));
+    QObject owner;
+    QMap<int, Answer> answers;
+    for (int id = 0; id < Requests; ++id)
+        (new CHttpItem(&owner))
+            ->sendRequest(post, service.url(id), {}, QStringLiteral("application/json"), QStringLiteral("{}"),
+                          [&answers, id](QNetworkReply::NetworkError error, QByteArray body) {
+                              answers.insert(id, {error, body});
+                          },
+                          nullptr, 20);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), Requests, 20000);
+    QStringList failed;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        if (it.value().error != QNetworkReply::NoError)
+            failed << QString::number(it.key());
+        else
+            QCOMPARE(QJsonDocument::fromJson(it.value().body).object().value("id").toInt(-1), it.key());
+    }
+    const QString counts = QStringLiteral("failed: %1; reached the service: %2 of %3")
+                               .arg(failed.join(QLatin1Char(' ')))
+                               .arg(service.arrivals().size())
+                               .arg(Requests);
+    QVERIFY2(failed == QStringList{QString::number(faultyId)}, qPrintable(counts));
+    QVERIFY2(service.arrivals().size() == Requests, qPrintable(counts));
+    for (auto it = service.arrivals().cbegin(); it != service.arrivals().cend(); ++it) {
+        // Qt may ask again for what it only reads; a POST goes once.
+        if (post || it.key() != faultyId)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("request %1 arrived %2 times").arg(it.key()).arg(it.value())));
+    }
 }
 
 QTEST_MAIN(TestHttpItem)
