@@ -683,9 +683,11 @@ private slots:
         QCOMPARE(lastWarning(), folderWarning(tmp(QStringLiteral("regular/x.pvd"))));
     }
 
-    // The file written is the one the person named and the dialog asked about, whenever the
-    // document can be written as its type; a name the save has to change is asked about
-    // before it replaces a file. Every save road, each kind of typed name, one window.
+    // Every save road, each kind of answer: the file written is the one named whenever its
+    // type can be written, else the name the rule gives it; the dialog asks nothing itself,
+    // and one question comes before an existing file is replaced, about the file written.
+    // A folder, answered or made by the rule, is no target: nothing is written and the
+    // person is told why. One window serves every row: a window costs seconds.
     void theFileWrittenIsTheFileNamed()
     {
         struct Road
@@ -696,28 +698,41 @@ private slots:
         };
         const Road roads[] = {{"save new", ".pvd", ".psd"}, {"save opened psd", ".pvd", ".psd"},
                               {"save as", ".pvd", ".psd"},  {"menu save as", ".pvd", ".psd"},
-                              {"export", ".png", ".bmp"}};
+                              {"export", ".png", ".bmp"},   {"ai picture", ".png", ".jpg"},
+                              {"page dialog", ".jpg", ".png"}};
+        enum Answer { Own, Other, Unknown, Bare, RuleMakesAFolder, AFolder };
         const QByteArray mine("a file of the person's own");
+        const QString source = tmp(QStringLiteral("result.png"));
+        QVERIFY(solidPicture(QSize(6, 4), Qt::green).save(source));
         newCanvas(64, 48);
         addPicture(QSize(20, 10));
         int folderNumber = 0;
         for (const Road &r : roads) {
             const QString road = QLatin1String(r.road);
             const QString own = QLatin1String(r.own);
-            const QStringList typedKinds{own, QLatin1String(r.other), QStringLiteral(".xyz"), QString()};
-            for (const QString &typed : typedKinds) {
-                const QString folder = QString::number(++folderNumber);
-                QVERIFY(QDir(m_dir->path()).mkpath(folder));
-                const QString named = tmp(folder + QStringLiteral("/mid") + typed);
-                const QString changed = tmp(folder + QStringLiteral("/mid") + own);
-                for (const QString &path : {named, changed}) {
+            for (const Answer kind : {Own, Other, Unknown, Bare, RuleMakesAFolder, AFolder}) {
+                const QString folder = tmp(QString::number(++folderNumber));
+                QVERIFY(QDir().mkpath(folder + QStringLiteral("/w")));
+                const QString typedSuffix = kind == Own ? own
+                    : kind == Other                    ? QLatin1String(r.other)
+                    : kind == Unknown                  ? QStringLiteral(".xyz")
+                                                       : QString();
+                const QString typed = kind == AFolder ? folder + QStringLiteral("/w")
+                    : kind == RuleMakesAFolder        ? folder + QStringLiteral("/pics")
+                                                      : folder + QStringLiteral("/mid") + typedSuffix;
+                const QString written = kind == Own || kind == Other ? typed : folder + QStringLiteral("/mid") + own;
+                if (kind == RuleMakesAFolder)
+                    QVERIFY(QDir().mkpath(typed + own));
+                for (const QString &path : {typed, written, folder + QStringLiteral("/mid") + own}) {
                     QFile file(path);
-                    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
+                    if (!QFileInfo(path).isDir())
+                        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
                 }
-                const bool kept = typed == own || typed == QLatin1String(r.other);
-                const QString where = QStringLiteral("%1, typed \"mid%2\"").arg(road, typed);
+                const QString where = QStringLiteral("%1, answered %2").arg(road, QFileInfo(typed).fileName());
+                QString returned;
                 const auto save = [&] {
-                    answer(named, QLatin1Char('*') + own);
+                    m_requests.clear();
+                    answer(typed, QLatin1Char('*') + own);
                     current()->setValue(QStringLiteral("isOnline"), false);
                     if (road == QLatin1String("save new")) {
                         current()->setFilePath(QString());
@@ -729,31 +744,52 @@ private slots:
                         window()->doSaveAsDocument();
                     } else if (road == QLatin1String("menu save as")) {
                         window()->saveAsDocument();
-                    } else {
+                    } else if (road == QLatin1String("export")) {
                         window()->doMenuSaveCanvasAsImageFile();
+                    } else if (road == QLatin1String("ai picture")) {
+                        window()->onNotitfySaveContent(source);
+                    } else {
+                        returned = window()->getFileNameOrDirForQml(QStringLiteral("puzzle"));
                     }
+                    return m_requests.size() == 1 && !m_requests.first().confirmOverwrite;
+                };
+                // The page's own dialog writes nothing itself: the page writes the path it answers.
+                const auto wasWritten = [&](const QString &path) {
+                    return road == QLatin1String("page dialog") ? returned == path
+                                                                : readAll(path) != mine && QFileInfo(path).size() > 0;
                 };
                 window()->boxes.clear();
+                MessageBoxes::dismissAll();
                 window()->boxAnswer = CVDMsgBox::ResultNo;
-                save();
-                if (kept) {
-                    QVERIFY2(readAll(named) != mine && QFileInfo(named).size() > 0, qPrintable(where));
-                    QVERIFY2(window()->boxes.isEmpty(),
-                             qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
-                    if (changed != named)
-                        QVERIFY2(readAll(changed) == mine,
-                                 qPrintable(where + QStringLiteral(": another file written")));
+                QVERIFY2(save(), qPrintable(where + QStringLiteral(": one dialog, which asks nothing itself")));
+                if (kind == AFolder || kind == RuleMakesAFolder) {
+                    const QString target = kind == AFolder ? typed : typed + own;
+                    QVERIFY2(window()->boxes.isEmpty(), qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
+                    QVERIFY2(lastWarning().contains(QStringLiteral("\"%1\" is a folder, so nothing was saved").arg(target)),
+                             qPrintable(where + QStringLiteral(": ") + lastWarning()));
+                    QVERIFY2(QFileInfo(target).isDir() && returned.isEmpty(), qPrintable(where));
+                    QVERIFY2(!QFileInfo::exists(typed + own + own) && !QFileInfo::exists(folder + QStringLiteral("/w") + own),
+                             qPrintable(where + QStringLiteral(": a file named after the folder")));
+                    QVERIFY2(readAll(folder + QStringLiteral("/mid") + own) == mine, qPrintable(where));
                     continue;
                 }
-                // Refused: the changed name was shown and nothing was replaced.
-                QVERIFY2(window()->boxes.size() == 1 && window()->boxes.first().contains(QStringLiteral("\"mid") + own),
+                // One question, about the file that would be written; No leaves every file.
+                const QString asked = written == typed
+                    ? QStringLiteral("\"%1\" already exists.").arg(QFileInfo(written).fileName())
+                    : QStringLiteral("saved as \"%1\", which already exists").arg(QFileInfo(written).fileName());
+                QVERIFY2(window()->boxes.size() == 1 && window()->boxes.first().contains(asked),
                          qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
-                QVERIFY2(readAll(changed) == mine && readAll(named) == mine, qPrintable(where));
-                // Agreed: the changed name is written, the typed one left alone.
+                QVERIFY2(readAll(written) == mine && readAll(typed) == mine && returned.isEmpty(), qPrintable(where));
+                // Yes: that file is written, and no other.
+                window()->boxes.clear();
                 window()->boxAnswer = CVDMsgBox::ResultYes;
-                save();
-                QVERIFY2(readAll(changed) != mine && QFileInfo(changed).size() > 0, qPrintable(where));
-                QVERIFY2(readAll(named) == mine, qPrintable(where));
+                QVERIFY2(save(), qPrintable(where));
+                QVERIFY2(window()->boxes.size() == 1, qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
+                QVERIFY2(wasWritten(written), qPrintable(where));
+                if (written != typed)
+                    QVERIFY2(readAll(typed) == mine, qPrintable(where + QStringLiteral(": the typed file written")));
+                if (road == QLatin1String("export"))
+                    QCOMPARE(m_requests.first().title, QStringLiteral("Export the page as a picture"));
             }
         }
     }
@@ -801,6 +837,8 @@ private slots:
             {"export", "regular/y.png", "*.png"},  {"export", "regular/y.jpg", "*.jpg"},
             {"export", "gone/x.bmp", "*.bmp"},     {"pdf", "regular/x.pdf", ""},
             {"pdf", "gone/x.pdf", ""},
+            // A system folder that makes no files reads 0 bytes free: it is named, not the disk.
+            {"save as", "/proc/x.pvd", "*.pvd"},   {"export", "/proc/y.png", "*.png"},
         };
         newCanvas(64, 48);
         QFile regular(tmp(QStringLiteral("regular")));
@@ -808,14 +846,14 @@ private slots:
         regular.close();
         for (const Road &r : roads) {
             const QString road = QLatin1String(r.road);
-            const QString target = tmp(QLatin1String(r.name));
+            const QString target = r.name[0] == '/' ? QString::fromLatin1(r.name) : tmp(QLatin1String(r.name));
             const QString where = road + QLatin1Char(' ') + QLatin1String(r.name);
             if (road == QLatin1String("pdf")) {
                 QVERIFY2(!window()->doPrint(pdfJob(target), false), qPrintable(where));
             } else {
                 answer(target, QLatin1String(r.filter));
                 if (road == QLatin1String("export")) {
-                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image: cannot write")));
+                    // Its dialog's probe refuses the folder before a picture is made.
                     window()->doMenuSaveCanvasAsImageFile();
                 } else {
                     QVERIFY2(!window()->doSaveAsDocument(), qPrintable(where));
