@@ -597,13 +597,13 @@ private slots:
                 QFile made(late);
                 if (made.open(QIODevice::WriteOnly))
                     made.write("another program's");
-                E2E::shotNow(QStringLiteral("22-replace-question"));
                 return;
             }
             constexpr qint64 LateAnswerMs = 1500;
             if (!sinceAsked.hasExpired(LateAnswerMs))
                 return;
             sinceAsked.invalidate();
+            E2E::shotNow(QStringLiteral("22-replace-question"));
             E2E::real::click(yes);
         });
         watch.start(PollMs);
