@@ -31,10 +31,23 @@ FileDialogs::Answer showDialog(const FileDialogs::Request &request)
                                                      request.filters, filter);
         break;
     case FileDialogs::Kind::SaveFile: {
-        const QString path = QFileDialog::getSaveFileName(request.parent, request.title, request.folder,
-                                                          request.filters, filter);
-        if (!path.isEmpty())
-            answer.paths << path;
+        // Not Qt's static function: it reads the dialog's selection again after the dialog
+        // has closed. Typing a path selects each folder on the way in the list; once the
+        // shown folder's listing changes (a file comes or goes while the replace question
+        // waits), that stale folder counts as selected and stands in for the name typed.
+        // The name the dialog accepted is the one its signal carries.
+        QFileDialog dialog(request.parent, request.title, request.folder, request.filters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        if (!filter->isEmpty())
+            dialog.selectNameFilter(*filter);
+        QStringList accepted;
+        QObject::connect(&dialog, &QFileDialog::filesSelected,
+                         [&accepted](const QStringList &files) { accepted = files; });
+        if (dialog.exec() == QDialog::Accepted && !accepted.value(0).isEmpty()) {
+            *filter = dialog.selectedNameFilter();
+            answer.paths << accepted.first();
+        }
         break;
     }
     case FileDialogs::Kind::Folder: {
@@ -125,10 +138,10 @@ QStringList FileDialogs::getOpenFileNames(QWidget *parent, const QString &title,
 }
 
 QString FileDialogs::getSaveFileName(QWidget *parent, const QString &title, const QString &folder,
-                                     const QString &filters, QString *selectedFilter)
+                                     const QString &filters, QString *selectedFilter, bool confirmOverwrite)
 {
     return firstPath(ask({Kind::SaveFile, parent, title, folder, filters,
-                          selectedFilter ? *selectedFilter : QString()}),
+                          selectedFilter ? *selectedFilter : QString(), confirmOverwrite}),
                      selectedFilter);
 }
 

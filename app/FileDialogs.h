@@ -21,6 +21,9 @@ public:
         QString folder;
         QString filters;
         QString selectedFilter;
+        // A save dialog asks itself before an existing file is named; false leaves the
+        // question to the caller, who may still change the name.
+        bool confirmOverwrite = true;
     };
 
     struct Answer
@@ -36,7 +39,8 @@ public:
     static QStringList getOpenFileNames(QWidget *parent, const QString &title, const QString &folder,
                                         const QString &filters, QString *selectedFilter = nullptr);
     static QString getSaveFileName(QWidget *parent, const QString &title, const QString &folder,
-                                   const QString &filters, QString *selectedFilter = nullptr);
+                                   const QString &filters, QString *selectedFilter = nullptr,
+                                   bool confirmOverwrite = true);
     static QString getExistingDirectory(QWidget *parent, const QString &title, const QString &folder);
 
     // Where a dialog opens when the caller names no existing folder: the folder used last,

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -36,17 +37,41 @@ bool folderIsFull(const QString &path)
         && storage.bytesAvailable() < kNearlyFullBytes;
 }
 
-// Asked of the system rather than the mode bits: an administrator writes past those, yet
-// not into a read-only file system or below something that is no folder.
-bool folderWritable(const QString &path)
+// 0 when a new file can be made in folder, else the system's reason. Asked by making one,
+// not of the mode bits: an administrator writes past those, yet not into a read-only file
+// system, below something that is no folder, or into one the system makes no files in.
+int folderRefusal(const QString &folder)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    if (!QFileInfo(folder).isDir())
+        return QFileInfo::exists(folder) ? ENOTDIR : ENOENT;
+    QByteArray probe = QFile::encodeName(QDir::cleanPath(folder) + QStringLiteral("/.write-probe-XXXXXX"));
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0)
+        return errno;
+    ::close(descriptor);
+    ::unlink(probe.constData());
+    return 0;
 }
 
 bool says(const QString &reason, const char *text)
 {
     return reason == QLatin1String(text) || reason == QCoreApplication::translate("QIODevice", text);
+}
+
+// The folder is asked before its free bytes: a folder that makes no files (such as one of
+// the system's own, which all read 0 bytes free) is refused, whatever room it shows.
+QString noteFailure(const QString &path, bool saidFull, const QString &reason)
+{
+    const int refusal = saidFull ? 0 : folderRefusal(QFileInfo(path).absolutePath());
+    const bool full = saidFull || refusal == ENOSPC || refusal == EDQUOT || (refusal == 0 && folderIsFull(path));
+    const bool refused = !full && refusal != 0;
+    lastFailure() = {QDir::cleanPath(path), full ? WriteFailure::DiskFull
+                                                 : refused ? WriteFailure::FolderRefused : WriteFailure::Other};
+    if (full)
+        return path + QStringLiteral(": the disk is full");
+    if (refused)
+        return path + QStringLiteral(": its folder cannot be written");
+    return path + QStringLiteral(": ") + (reason.isEmpty() ? QStringLiteral("the write failed") : reason);
 }
 
 } // namespace
@@ -62,16 +87,14 @@ QString note(const QString &path, const QFileDevice &file)
     if (deviceFailed && (reason.isEmpty() || says(reason, kUnknown)))
         reason = code != 0 ? qt_error_string(code) : QString();
     // Qt reports a write that found no space as a resource error.
-    const bool full = (deviceFailed && (code == ENOSPC || file.error() == QFileDevice::ResourceError))
-        || says(reason, kNoSpace) || folderIsFull(path);
-    const bool refused = !full && !folderWritable(path);
-    lastFailure() = {QDir::cleanPath(path), full ? DiskFull : refused ? FolderRefused : Other};
-    if (full)
-        return path + QStringLiteral(": the disk is full");
-    if (refused)
-        return path + QStringLiteral(": its folder cannot be written");
-    return path + QStringLiteral(": ") + (reason.isEmpty() ? QStringLiteral("the write failed") : reason);
+    const bool saidFull = (deviceFailed && (code == ENOSPC || file.error() == QFileDevice::ResourceError))
+        || says(reason, kNoSpace);
+    return noteFailure(path, saidFull, reason);
 }
+
+QString note(const QString &path) { return noteFailure(path, false, QString()); }
+
+bool folderTakesFiles(const QString &folder) { return folderRefusal(folder) == 0; }
 
 bool commit(QSaveFile &file, const QString &path, QString *log)
 {

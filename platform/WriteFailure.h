@@ -17,6 +17,11 @@ enum Kind { None, DiskFull, Other, FolderRefused };
 // disk is full", "<path>: its folder cannot be written" or "<path>: <reason>". Called right after the call that failed, before the
 // file is cancelled: the system's reason is read from errno when the device has none.
 QString note(const QString &path, const QFileDevice &file);
+// The same for a failure that no device reports (a probe that found the file cannot be
+// made): told apart by its folder.
+QString note(const QString &path);
+// Whether a new file can be made in folder. The one way this is asked: by making one.
+bool folderTakesFiles(const QString &folder);
 // Flushes, then commits: Qt 5's commit renames a file whose last buffered bytes never
 // reached the disk. A failure is noted and its log text left in *log.
 bool commit(QSaveFile &file, const QString &path, QString *log = nullptr);

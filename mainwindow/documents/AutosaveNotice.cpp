@@ -8,7 +8,6 @@
 #include "native/CRecoveryManager.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 #include <QTimer>
 
 AutosaveNotice::AutosaveNotice(CVDMainWindow *window)
@@ -26,8 +25,7 @@ QString AutosaveNotice::unwritableFolder(const QStringList &folders)
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
-        QTemporaryFile probe(QDir::cleanPath(folder) + QStringLiteral("/.write-probe-XXXXXX"));
-        if (!QDir().mkpath(folder) || !probe.open())
+        if (!QDir().mkpath(folder) || !WriteFailure::folderTakesFiles(folder))
             return QDir::cleanPath(folder);
     }
     return QString();

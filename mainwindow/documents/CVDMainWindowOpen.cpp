@@ -544,7 +544,8 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
     if (!ok && d->m_loadHandshake > 0)
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
                           QStringLiteral("warning"), true);
-    if (updateFolder) {
+    // Only a file that was read moves the folders the next dialogs start in.
+    if (updateFolder && ok) {
         setCurDirectory(QFileInfo(path).absolutePath());
         emit updateFolderInfo();
         setAppSaveDir(path);

@@ -24,7 +24,6 @@
 #include "CVDWebOrrerySystemDlg.h"
 #include "EngineCodes.h"
 #include "EpsImageHandler.h"
-#include "FileDialogs.h"
 #include "FileUtil.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -511,16 +510,12 @@ void CVDMainWindow::writeExportImage(QImageEx image, const QString &path, int dp
 
 void CVDMainWindow::doMenuSaveAsImageFile(bool bObject)
 {
-    CVDTranslator *translator = CVDTranslator::GetInstance();
-    QString selected = SaveFileRules::imageExportFilters().section(QStringLiteral(";;"), 0, 0);
-    const QString chosen = FileDialogs::getSaveFileName(
-        this, translator->getString(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")), getAppSaveDir(),
-        SaveFileRules::imageExportFilters(), &selected);
-    if (chosen.isEmpty())
-        return;
-    const QString path =
-        withPngWhenBare(SaveFileRules::applyTypedExtension(chosen, SaveFileRules::imageExportFilters(), &selected));
-    if (!confirmChangedSaveName(chosen, path))
+    const QString filters = SaveFileRules::imageExportFilters();
+    QString selected = filters.section(QStringLiteral(";;"), 0, 0);
+    QString path;
+    const QString title = bObject ? translated("IDS_EXPORT_SELECTION_TITLE", "Export the selection as a picture")
+                                  : translated("IDS_EXPORT_PAGE_TITLE", "Export the page as a picture");
+    if (!chooseSavePath(title, getAppSaveDir(), filters, filters, &selected, &path))
         return;
     setAppSaveDir(path);
     const ExportFormat format = exportFormatOf(path);

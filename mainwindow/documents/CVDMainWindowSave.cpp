@@ -17,7 +17,6 @@
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "FileDialogs.h"
-#include "FilterExtension.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -263,12 +262,14 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
 bool CVDMainWindow::chooseSavePath(const QString &title, const QString &proposed, const QString &filters,
                                    const QString &writable, QString *selected, QString *path)
 {
-    const QString chosen = FileDialogs::getSaveFileName(this, title, proposed, filters, selected);
-    if (chosen.isEmpty())
+    // The dialog asks nothing itself: its question would be about the name typed, which the
+    // extension rule may yet change. Ours comes after the rule, about the file written.
+    const QString chosen = FileDialogs::getSaveFileName(this, title, proposed, filters, selected, false);
+    if (chosen.isEmpty() || refuseFolderTarget(chosen))
         return false;
-    // The dialog asked about the name typed: that name is written whenever its type can be.
-    const QString corrected = SaveFileRules::applyTypedExtension(chosen, writable, selected);
-    if (!confirmChangedSaveName(chosen, corrected))
+    // The name typed is written whenever its type can be.
+    const QString corrected = SaveFileRules::applyTypedExtension(chosen, writable.isEmpty() ? filters : writable, selected);
+    if (refuseFolderTarget(corrected) || !confirmReplacing(chosen, corrected))
         return false;
     if (!SaveFileRules::probeWritable(corrected)) {
         showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
@@ -278,13 +279,27 @@ bool CVDMainWindow::chooseSavePath(const QString &title, const QString &proposed
     return true;
 }
 
-bool CVDMainWindow::confirmChangedSaveName(const QString &chosen, const QString &changed)
+bool CVDMainWindow::refuseFolderTarget(const QString &path)
 {
-    if (changed.isEmpty() || changed == chosen || !QFileInfo::exists(changed))
+    if (!QFileInfo(path).isDir())
+        return false;
+    const QString text = translated("IDS_SAVE_TARGET_IS_FOLDER",
+                                    "\"%1\" is a folder, so nothing was saved. Choose a file name in it, or another name.")
+                             .arg(QDir::cleanPath(path));
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+    return true;
+}
+
+bool CVDMainWindow::confirmReplacing(const QString &chosen, const QString &target)
+{
+    if (!QFileInfo::exists(target))
         return true;
-    const QString text = translated("IDS_SAVE_CHANGED_NAME_EXISTS",
-                                    "This is saved as \"%1\", which already exists. Do you want to replace it?")
-                             .arg(QFileInfo(changed).fileName());
+    const QString text = target == chosen
+        ? translated("IDS_SAVE_NAME_EXISTS", "\"%1\" already exists. Do you want to replace it?")
+              .arg(QFileInfo(target).fileName())
+        : translated("IDS_SAVE_CHANGED_NAME_EXISTS",
+                     "This is saved as \"%1\", which already exists. Do you want to replace it?")
+              .arg(QFileInfo(target).fileName());
     return showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo,
                       CVDMsgBox::IconQuestion, false)
         == CVDMsgBox::ResultYes;
@@ -352,8 +367,6 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     }
     if (IVdPage *page = document->getPage(document->getCurrentPageIndex()))
         page->clearSelection();
-    if (!path.right(5).contains(QLatin1Char('.')))
-        path += QStringLiteral(".pnd");
 
     // The file keeps the name it is written under.
     document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
@@ -761,7 +774,6 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
         filters = QStringLiteral("%1(*.jpg *.jpeg *.jfif)").arg(translated("IDS_JPEG_FILE", "JPEG File"))
             + QStringLiteral(";;%1(*.png)").arg(translated("IDS_PNG_FILE", "PNG File"))
             + QStringLiteral(";;%1(*.bmp)").arg(translated("IDS_BMP_FILE", "BMP File"));
-        path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
         saving = true;
     } else if (type == QLatin1String("water")) {
         filters = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.psd "
@@ -779,11 +791,9 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
         path = FileDialogs::getOpenFileName(this, openTitle, folder, filters, &selected);
     } else if (type == QLatin1String("batch_save_present")) {
         filters = jsonFilter;
-        path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
         saving = true;
     } else if (type == QLatin1String("pdf")) {
         filters = QStringLiteral("%1(*.pdf)").arg(translated("IDS_PDF_FILE", "PDF File"));
-        path = FileDialogs::getSaveFileName(this, saveTitle, folder, filters, &selected);
         saving = true;
     } else if (type == QLatin1String("icc")) {
         filters = QStringLiteral("%1(*.icc *.icm)").arg(translated("IDS_ICC_FILE", "ICC Profile"));
@@ -795,13 +805,11 @@ QString CVDMainWindow::getFileNameOrDirForQml(const QString &type, const QString
         // A folder names no extension: its name stays as chosen, dots and all.
         return FileDialogs::getExistingDirectory(this, saveTitle, folder);
     } else {
-        path = FileDialogs::getSaveFileName(this, saveTitle, folder, QString(), &selected);
         saving = true;
     }
-    const QString corrected = applyFilterExtension(path, selected);
-    if (saving && !confirmChangedSaveName(path, corrected))
-        return QString();
-    return corrected;
+    if (saving)
+        return chooseSavePath(saveTitle, folder, filters, filters, &selected, &path) ? path : QString();
+    return SaveFileRules::applyFilterExtension(path, selected);
 }
 
 QString CVDMainWindow::getOpenDocumentName()

@@ -180,13 +180,16 @@ public:
     QString getAppSaveDir();
     void setAppSaveDir(const QString &path);
     bool getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path);
-    // The save dialog with the name the person typed kept whenever the document can be
-    // written as its type (writable lists those filters); a name that must change is asked
-    // about before it replaces a file. False when cancelled or refused.
+    // Every save dialog of the window: the name the person typed kept whenever it can be
+    // written as its type (writable lists those filters, "" the dialog's own), one question
+    // before an existing file is replaced, about the file written; a folder is never a
+    // target, and the file must be writable. False when cancelled or refused.
     bool chooseSavePath(const QString &title, const QString &proposed, const QString &filters,
                         const QString &writable, QString *selected, QString *path);
-    // Whether a save may go to changed, the name the save had to give chosen.
-    bool confirmChangedSaveName(const QString &chosen, const QString &changed);
+    // True, and the person told why nothing is saved, when path is a folder.
+    bool refuseFolderTarget(const QString &path);
+    // Whether a save may replace target, the file written for the name chosen.
+    bool confirmReplacing(const QString &chosen, const QString &target);
     Q_INVOKABLE QString getDefaultFileName() const;
     Q_INVOKABLE void changeDocNameForAsterisk();
     Q_INVOKABLE QString getOriginalName() const;

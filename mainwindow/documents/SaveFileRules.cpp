@@ -107,15 +107,19 @@ QString applyTypedExtension(const QString &path, const QString &filters, QString
 
 bool probeWritable(const QString &path)
 {
-    const bool existed = QFileInfo::exists(path);
+    // A new file needs only a folder that takes one; a file that is there must open for
+    // writing, without being truncated.
+    if (!QFileInfo::exists(path)) {
+        if (WriteFailure::folderTakesFiles(QFileInfo(path).absolutePath()))
+            return true;
+        WriteFailure::note(path);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {
         WriteFailure::note(path, file);
         return false;
     }
-    file.close();
-    if (!existed)
-        file.remove();
     return true;
 }
 

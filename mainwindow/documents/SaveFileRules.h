@@ -38,8 +38,8 @@ QString applyFilterExtension(const QString &path, const QString &filter);
 // selected becomes that filter. Any other name follows selected (applyFilterExtension).
 QString applyTypedExtension(const QString &path, const QString &filters, QString *selected);
 
-// Opens the path for reading and writing without truncating it; a file the probe
-// created is removed again. A refusal is noted as a failed write of the path.
+// Whether path can be written: its folder takes a new file, or the file there opens for
+// writing (not truncated). A refusal is noted as a failed write of the path.
 bool probeWritable(const QString &path);
 
 // Kilobytes shown for an encoded size, rounded to the nearest.

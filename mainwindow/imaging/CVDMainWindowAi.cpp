@@ -25,13 +25,11 @@
 #include "CVDTranslator.h"
 #include "DialogPages.h"
 #include "EngineCodes.h"
-#include "FileDialogs.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "ImageUtil.h"
 #include "QImageEx.h"
-#include "SaveFileRules.h"
 #include "ShellImageUtil.h"
 #include "WaitCursor.h"
 
@@ -465,15 +463,12 @@ QString CVDMainWindow::getAigcSaveFileName(const QString &defaultName)
 {
     if (!CVDAppInstance::GetInstance() || !d->m_framework)
         return QString();
-    QString selected;
-    const QString chosen = FileDialogs::getSaveFileName(
-        this, translated(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")),
-        QDir(getAppSaveDir()).filePath(defaultName), aigcSaveFilters(), &selected);
-    if (chosen.isEmpty())
+    QString selected = aigcSaveFilters().section(QStringLiteral(";;"), 0, 0);
+    QString path;
+    if (!chooseSavePath(translated(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as")),
+                        QDir(getAppSaveDir()).filePath(defaultName), aigcSaveFilters(), QString(), &selected, &path))
         return QString();
-    const QString corrected = SaveFileRules::applyFilterExtension(
-        chosen, selected.isEmpty() ? aigcSaveFilters().section(";;", 0, 0) : selected);
-    return confirmChangedSaveName(chosen, corrected) ? corrected : QString();
+    return path;
 }
 
 QString CVDMainWindow::saveFileForAIText()

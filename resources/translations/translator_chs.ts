@@ -188,6 +188,22 @@
         <translation>将保存为“%1”，该文件已存在。要替换它吗？</translation>
     </message>
     <message>
+        <source>IDS_SAVE_NAME_EXISTS</source>
+        <translation>“%1”已存在。要替换它吗？</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_TARGET_IS_FOLDER</source>
+        <translation>“%1”是一个文件夹，因此未保存任何内容。请在其中选择一个文件名，或换一个名称。</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_PAGE_TITLE</source>
+        <translation>将页面导出为图片</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_SELECTION_TITLE</source>
+        <translation>将所选内容导出为图片</translation>
+    </message>
+    <message>
         <source>IDS_SAVE_ELSEWHERE</source>
         <translation>请将 %1 保存到其他文件夹。</translation>
     </message>

@@ -528,6 +528,22 @@
         <translation>This is saved as &quot;%1&quot;, which already exists. Do you want to replace it?</translation>
     </message>
     <message>
+        <source>IDS_SAVE_NAME_EXISTS</source>
+        <translation>&quot;%1&quot; already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>IDS_SAVE_TARGET_IS_FOLDER</source>
+        <translation>&quot;%1&quot; is a folder, so nothing was saved. Choose a file name in it, or another name.</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_PAGE_TITLE</source>
+        <translation>Export the page as a picture</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_SELECTION_TITLE</source>
+        <translation>Export the selection as a picture</translation>
+    </message>
+    <message>
         <source>IDS_SAVE_ELSEWHERE</source>
         <translation>Save %1 in another folder.</translation>
     </message>

@@ -328,9 +328,14 @@ private slots:
     void exportThePageAsAPicture()
     {
         Steps steps;
-        fileDialogSteps(steps, tmp(QStringLiteral("art.png")));
+        QString title;
+        fileDialogSteps(steps, tmp(QStringLiteral("art.png")), [&title](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            E2E::shot(QStringLiteral("02c-export-dialog"));
+        });
         QVERIFY(E2E::click(QStringLiteral("headerFileExportPage")));
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QCOMPARE(title, QStringLiteral("Export the page as a picture"));
         const QSize pageSize = E2E::window()->GetCurrentPage()->getPageSize().toSize();
         QTRY_VERIFY(QFileInfo::exists(tmp(QStringLiteral("art.png"))));
         QCOMPARE(QImageReader(tmp(QStringLiteral("art.png"))).format(), QByteArray("png"));
@@ -513,14 +518,18 @@ private slots:
     }
 
     // Ctrl+S on an opened PSD, its dialog offering the native kinds: the person types the
-    // PSD's own name, says Yes to replacing it, and that file is written. A native file of
-    // the same name beside it stays as it was, and the right panel stays on its Layers tab.
+    // PSD's full path at the keyboard, presses Enter and answers the one question, about that
+    // file, late, while another program adds a file to the folder the dialog showed. That
+    // PSD is written, never a file named after its folder; a native file of the same name
+    // beside it stays as it was, and the right panel stays on its Layers tab.
     void ctrlSWithATypedPsdNameWritesThatFile()
     {
         CVDMainWindow *window = E2E::window();
         IFramework *framework = window->framework();
         const QString psd = tmp(QStringLiteral("mid.psd"));
         const QString pvd = tmp(QStringLiteral("mid.pvd"));
+        const QString late = tmp(QStringLiteral("late.pvd"));
+        const QString namedAfterFolder = QDir::cleanPath(m_dir.path()) + QStringLiteral(".pvd");
         {
             QImage picture(120, 80, QImage::Format_ARGB32);
             picture.fill(QColor(40, 150, 90));
@@ -551,43 +560,74 @@ private slots:
         QTRY_COMPARE(panel->property("tab").toString(), QStringLiteral("layers"));
         E2E::shot(QStringLiteral("20-psd-opened"));
 
+        // Typed as a person types, the dialog's completion on: on its way the dialog selects
+        // each folder the path passes through.
         Steps steps;
         QStringList filters;
-        QString question;
-        fileDialogSteps(steps, psd, [&filters](QFileDialog *dialog) { filters = dialog->nameFilters(); });
-        // The dialog's own question comes up inside the Save click's step: answered beside the
-        // steps. A question of ours about another name would be a box of our own: none may come.
-        QStringList ownBoxes;
+        QString shownFolder;
+        steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileNameEdit() && fileNameEdit()->isVisible(); },
+                   [&filters, &shownFolder, psd] {
+                       filters = fileDialog()->nameFilters();
+                       shownFolder = fileDialog()->directory().absolutePath();
+                       E2E::real::click(fileNameEdit());
+                       E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+                       E2E::real::type(psd);
+                   });
+        steps.then([psd] { return fileNameEdit() && fileNameEdit()->text() == psd && saveButtonEnabled(); },
+                   [] {
+                       E2E::shot(QStringLiteral("21-psd-path-typed"));
+                       E2E::real::key(Qt::Key_Return);
+                   });
+        // Whoever asks (the dialog itself, or the window after it), the question is answered
+        // late: once another program's file has come into the shown folder and stood there.
+        QStringList questions;
+        QElapsedTimer sinceAsked;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&question, &ownBoxes] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                if (!box->isVisible() || !box->button(QMessageBox::Yes) || !question.isEmpty())
-                    return;
-                question = box->text();
-                E2E::shot(QStringLiteral("21-replace-question"));
-                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-            } else if (CVDMsgBox *own = messageBox()) {
-                ownBoxes << labelTexts(own).join(QLatin1Char(' '));
-                own->reject();
+        connect(&watch, &QTimer::timeout, this, [&questions, &sinceAsked, late] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialogs = qobject_cast<QMessageBox *>(modal);
+            CVDMsgBox *ours = messageBox();
+            QWidget *yes = dialogs ? static_cast<QWidget *>(dialogs->button(QMessageBox::Yes))
+                                   : ours ? ours->findChild<QPushButton *>(QStringLiteral("primaryButton")) : nullptr;
+            if (!yes || !yes->isVisible())
+                return;
+            if (!sinceAsked.isValid()) {
+                questions << (dialogs ? dialogs->text() : labelTexts(ours).join(QLatin1Char(' ')));
+                sinceAsked.start();
+                QFile made(late);
+                if (made.open(QIODevice::WriteOnly))
+                    made.write("another program's");
+                return;
             }
+            constexpr qint64 LateAnswerMs = 1500;
+            if (!sinceAsked.hasExpired(LateAnswerMs))
+                return;
+            sinceAsked.invalidate();
+            E2E::shotNow(QStringLiteral("22-replace-question"));
+            E2E::real::click(yes);
         });
         watch.start(PollMs);
         E2E::real::key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_VERIFY(!questions.isEmpty() && !QApplication::activeModalWidget());
+        watch.stop();
+        QCOMPARE(shownFolder, QDir::cleanPath(m_dir.path()));
         QVERIFY2(!filters.join(QLatin1Char(' ')).contains(QStringLiteral("*.psd")), qPrintable(filters.join('|')));
-        QVERIFY2(question.contains(QStringLiteral("mid.psd")), qPrintable(question));
+        QVERIFY2(questions.size() == 1 && questions.first().contains(QStringLiteral("\"mid.psd\" already exists")),
+                 qPrintable(questions.join('|')));
+        QVERIFY2(!QFileInfo::exists(namedAfterFolder), qPrintable(namedAfterFolder));
         QTRY_VERIFY(QFileInfo(psd).lastModified() > anHourAgo.addSecs(60));
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
         QVERIFY(!framework->getCurrentDocument()->isModified());
-        watch.stop();
-        QVERIFY2(ownBoxes.isEmpty(), qPrintable(ownBoxes.join('|')));
         QCOMPARE(readAll(pvd), mine);
         QVERIFY(qAbs(QFileInfo(pvd).lastModified().msecsTo(anHourAgo)) < 1000);
+        QCOMPARE(readAll(late), QByteArray("another program's"));
         QCOMPARE(QByteArray(readAll(psd).left(4)), QByteArray("8BPS"));
         panel = E2E::waitForShown(QStringLiteral("rightPanel"));
         QVERIFY(panel);
         QCOMPARE(panel->property("tab").toString(), QStringLiteral("layers"));
-        E2E::shot(QStringLiteral("22-psd-saved-layers-kept"));
+        E2E::shot(QStringLiteral("23-psd-saved-layers-kept"));
+        QFile::remove(late);
     }
 
     // The same save with the name typed bare: the file must be named "mid.pvd", which is the

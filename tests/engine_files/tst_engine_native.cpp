@@ -316,13 +316,15 @@ private slots:
         QCOMPARE(WriteFailure::lastFor(QStringLiteral("/media/card/a.psd")), WriteFailure::DiskFull);
         QCOMPARE(WriteFailure::lastFor(QStringLiteral("/media/card/b.psd")), WriteFailure::None);
 
-        // Below a file, or in a folder that is gone: the folder is what refuses, whoever
-        // runs the program.
+        // Below a file, in a folder that is gone, or in one of the system's own folders that
+        // make no files and read 0 bytes free: the folder is what refuses, whoever runs the
+        // program, and not a full disk.
         const QString regular = m_dir.filePath(QStringLiteral("regular"));
         QFile file(regular);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        for (const QString &target : {regular + QStringLiteral("/x.pvd"), m_dir.filePath(QStringLiteral("gone/x.png"))}) {
+        for (const QString &target : {regular + QStringLiteral("/x.pvd"), m_dir.filePath(QStringLiteral("gone/x.png")),
+                                      QStringLiteral("/proc/x.pvd")}) {
             QSaveFile refused(target);
             QVERIFY(!refused.open(QIODevice::WriteOnly));
             QCOMPARE(WriteFailure::note(target, refused), target + QStringLiteral(": its folder cannot be written"));

@@ -729,10 +729,13 @@ private slots:
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("kind");
+        // "/out/" stands for a folder that takes files.
         QTest::newRow("puzzle bmp") << "puzzle" << "/out/poster" << 2 << "/out/poster.bmp"
                                     << int(FileDialogs::Kind::SaveFile);
-        QTest::newRow("puzzle png over bmp") << "puzzle" << "/out/collage.bmp" << 1 << "/out/collage.png"
-                                             << int(FileDialogs::Kind::SaveFile);
+        QTest::newRow("puzzle bmp typed under png") << "puzzle" << "/out/collage.bmp" << 1 << "/out/collage.bmp"
+                                                    << int(FileDialogs::Kind::SaveFile);
+        QTest::newRow("puzzle gif typed under png") << "puzzle" << "/out/collage.gif" << 1 << "/out/collage.png"
+                                                    << int(FileDialogs::Kind::SaveFile);
         QTest::newRow("puzzle jpeg keeps jfif") << "puzzle" << "/out/c.JFIF" << 0 << "/out/c.JFIF"
                                                 << int(FileDialogs::Kind::SaveFile);
         QTest::newRow("more keeps a dotted folder") << "more" << "/out/shots.2024" << -1 << "/out/shots.2024"
@@ -750,6 +753,9 @@ private slots:
         QFETCH(int, filterIndex);
         QFETCH(QString, expected);
         QFETCH(int, kind);
+        const QString out = m_dir.path() + QLatin1Char('/');
+        answer.replace(QStringLiteral("/out/"), out);
+        expected.replace(QStringLiteral("/out/"), out);
         FileDialogs::Request asked;
         FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
             asked = request;

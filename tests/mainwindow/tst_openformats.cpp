@@ -451,6 +451,9 @@ private slots:
                 closeLastDocument();
         });
         const int documents = documentCount();
+        // The next save starts where the last read file was, and nowhere a failed one was.
+        const QString before = QDir::homePath() + QStringLiteral("/elsewhere.pvd");
+        window()->setAppSaveDir(before);
         AlertCatcher alerts;
         if (road == QLatin1String("home")) {
             openFromHome(path);
@@ -470,6 +473,7 @@ private slots:
         QFile records(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("production/0/recent.json"));
         const QByteArray listed = records.open(QIODevice::ReadOnly) ? records.readAll() : QByteArray();
         QCOMPARE(listed.contains(QFileInfo(path).fileName().toUtf8()), whole);
+        QCOMPARE(window()->getAppSaveDir(), QFileInfo(whole ? path : before).absolutePath() + QLatin1Char('/'));
     }
 
     void psdColourModeFollowsTheFile_data()

@@ -120,12 +120,14 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
         document->setDpi(int(resolution.x()));
     if (IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr)
         document->setModified(false);
-    m_window->handle_for_afterLoadImage(true, path, false, true, 0);
+    const int error = parser.errorState.load();
+    const bool failed = modalResult == CancelResult || error != CPePsdParser::NoError;
+    // A file that did not become a document is no place to offer the next save.
+    m_window->handle_for_afterLoadImage(true, path, false, !failed, 0);
     m_window->changeViewZoom(FitPageZoomIndex, true);
     for (const QString &file : parser.getTmpPatternFiles())
         m_window->insertNewTmpFile(file);
-    const int error = parser.errorState.load();
-    if (modalResult == CancelResult || error != CPePsdParser::NoError) {
+    if (failed) {
         if (error != CPePsdParser::NoError && error != CPePsdParser::CancelledError)
             showOpenFailed(QStringLiteral("OPen Error!"), path, parser.errorString());
         parser.cancelLoad();
