@@ -502,19 +502,21 @@ void TestSettingStore::updateJudgesTheFileItWrote_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("a lone [ before a key seen again") << QByteArray("[General]\na=1\n[\na=2\n") << "b" << "x";
-    QTest::newRow("a lone [ then the same key changed") << QByteArray("[General]\na=1\n[\na=2\n") << "a" << "3";
-    QTest::newRow("no change, no last line break") << QByteArray("[General]\na=1") << "a" << "1";
-    QTest::newRow("a change, no last line break") << QByteArray("[other]\nc=1") << "other/d" << "2";
-    QTest::newRow("an empty file") << QByteArray() << "a" << "1";
+    // An invalid value removes its key.
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("a lone [ before a key seen again") << QByteArray("[General]\na=1\n[\na=2\n") << "b" << QVariant("x");
+    QTest::newRow("a lone [ then the same key changed") << QByteArray("[General]\na=1\n[\na=2\n") << "a" << QVariant("3");
+    QTest::newRow("no change, no last line break") << QByteArray("[General]\na=1") << "zz" << QVariant();
+    QTest::newRow("the same value, no last line break") << QByteArray("[General]\na=1") << "a" << QVariant("1");
+    QTest::newRow("a change, no last line break") << QByteArray("[other]\nc=1") << "other/d" << QVariant("2");
+    QTest::newRow("an empty file") << QByteArray() << "a" << QVariant("1");
 }
 
 void TestSettingStore::updateJudgesTheFileItWrote()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, key);
-    QFETCH(QString, value);
+    QFETCH(QVariant, value);
     QTemporaryDir folder;
     const QString path = folder.filePath("judged.ini");
     QFile file(path);
@@ -526,7 +528,7 @@ void TestSettingStore::updateJudgesTheFileItWrote()
     QVERIFY(SettingsFile::update(path, {{QStringLiteral("later"), QStringLiteral("kept")}}));
     QCOMPARE(told.count(), 0);
     QSettings ini(path, QSettings::IniFormat);
-    QCOMPARE(ini.value(key).toString(), value);
+    QCOMPARE(ini.value(key).toString(), value.toString());
     QCOMPARE(ini.value("later").toString(), QStringLiteral("kept"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"judged.ini"});
 }
