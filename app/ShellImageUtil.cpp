@@ -118,6 +118,21 @@ QImage alphaToGray8Image(const QImage &image)
     return pixelByteToGray8(image, 3);
 }
 
+QImage maskUnderAlpha(const QImage &shown, const QImage &alpha)
+{
+    if (shown.size() != alpha.size() || shown.depth() != 8 || alpha.depth() != 8)
+        return QImage();
+    QImage mask = createGray8Image(shown.width(), shown.height());
+    for (int y = 0; y < shown.height(); ++y) {
+        const uchar *look = shown.constScanLine(y);
+        const uchar *own = alpha.constScanLine(y);
+        uchar *out = mask.scanLine(y);
+        for (int x = 0; x < shown.width(); ++x)
+            out[x] = own[x] ? uchar(qMin(255, (look[x] * 255 + own[x] / 2) / own[x])) : 0;
+    }
+    return mask;
+}
+
 bool applyColorLookup(QImage &image, const QImage *mask, const uchar *redTable, const uchar *greenTable,
                       const uchar *blueTable)
 {

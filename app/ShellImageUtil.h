@@ -16,6 +16,9 @@ QImage toGray8Image(const QImage &image);
 // channel: 2 red, 3 green, 4 blue, 5 alpha (0 and 1 take the pixel's bytes 0 and 1).
 QImage channelToGray8Image(const QImage &image, int channel);
 QImage alphaToGray8Image(const QImage &image);
+// The mask that gives a layer of this alpha the look `shown` (both 8-bit grey, one size): the
+// look divided by the alpha, 0 where the layer is clear. Null when the sizes differ.
+QImage maskUnderAlpha(const QImage &shown, const QImage &alpha);
 
 // Sends each colour byte through its table; pixels whose mask byte is not 0 keep their
 // value. False only for a null image.

@@ -10,6 +10,8 @@
 
 namespace {
 int signalPipe[2] = {-1, -1};
+bool handlerInstalled = false;
+bool quitSeen = false;
 
 void onSignal(int)
 {
@@ -23,22 +25,13 @@ void onSignal(int)
 
 namespace PlatformSignals {
 
-void installQuitHandler(const std::function<void()> &beforeQuit)
+void holdQuitSignals()
 {
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     // The pipe is read once: a burst of later signals fills it, and a blocking write would
     // then hold every thread the kernel picks for a signal, the one finishing the copies too.
     ::fcntl(signalPipe[0], F_SETFL, ::fcntl(signalPipe[0], F_GETFL) | O_NONBLOCK);
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, beforeQuit] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
-        notifier->setEnabled(false);
-        if (beforeQuit)
-            beforeQuit();
-        QCoreApplication::quit();
-    });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -47,6 +40,30 @@ void installQuitHandler(const std::function<void()> &beforeQuit)
     // signal only writes to the pipe again: the copies being written are finished first.
     for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         ::sigaction(number, &action, nullptr);
+}
+
+void installQuitHandler(const std::function<void()> &beforeQuit)
+{
+    holdQuitSignals();
+    if (signalPipe[1] < 0 || handlerInstalled || !QCoreApplication::instance())
+        return;
+    handlerInstalled = true;
+    // A signal already held makes the pipe readable: the notifier acts on it at the first turn.
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, beforeQuit] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        quitSeen = true;
+        if (beforeQuit)
+            beforeQuit();
+        QCoreApplication::quit();
+    });
+}
+
+bool quitRequested()
+{
+    return quitSeen;
 }
 
 } // namespace PlatformSignals

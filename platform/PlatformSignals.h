@@ -8,6 +8,14 @@
 // first, on the GUI thread, while the event loop still turns.
 namespace PlatformSignals {
 
+// From the first line of a start: a signal that comes before the application can act on
+// it waits in the pipe instead of ending the process by its default action.
+void holdQuitSignals();
+
+// Acts on the held signals and every later one; holds them first if nothing did.
 void installQuitHandler(const std::function<void()> &beforeQuit = {});
+
+// A quit signal was acted on: an event loop started after it would not see it end.
+bool quitRequested();
 
 } // namespace PlatformSignals

@@ -451,7 +451,11 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
             deliver(QEvent::GraphicsSceneMousePress, pos, modifiers, edited);
             return true;
         }
+        const bool wasText = edited->GetType() == ObjectType::Text;
         m_page->setEditingObject(nullptr, true);
+        // The click that leaves a text is all it is: the text tool places no other there.
+        if (wasText && tool() == ToolCode::Text)
+            return true;
     }
     const int current = tool();
     if (current == ToolCode::Selection) {

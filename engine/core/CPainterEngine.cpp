@@ -7,6 +7,7 @@
 #include "CNotifyDispatcher.h"
 #include "CUndoRedo.h"
 #include "CVDRootObject.h"
+#include "CVdPage.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
@@ -256,6 +257,7 @@ void CPainterEngine::onDocumentClosed(IDocument *document)
         m_stroking = false;
         m_object = nullptr;
         m_tiles.clear();
+        closeLayerGroup();
     }
 }
 
@@ -273,6 +275,7 @@ CVDRootObject *CPainterEngine::liveObject()
         m_stroking = false;
         m_tiles.clear();
         m_dirty = QRect();
+        closeLayerGroup();
     }
     return m_object;
 }
@@ -280,7 +283,11 @@ CVDRootObject *CPainterEngine::liveObject()
 CVDRootObject *CPainterEngine::target() const
 {
     IDocument *document = currentDocument();
-    return document ? document->getPainterObject() : nullptr;
+    CVDRootObject *layer = document ? document->getPainterObject() : nullptr;
+    // A layer taken off its page (the step that made it undone) takes no paint: the next
+    // stroke asks for a layer again.
+    auto *page = layer ? dynamic_cast<CVdPage *>(layer->GetPage()) : nullptr;
+    return page && !page->contains(layer) ? nullptr : layer;
 }
 
 QPointF CPainterEngine::toPixels(const QPointF &scenePos) const
@@ -303,12 +310,19 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
         endStroke();
     // Without a layer with pixels to paint on (none, or a group), the window is asked for one.
     CVDRootObject *layer = target();
-    if (!layer || (!layer->editablePixels() && layer->GetType() != ObjectType::Image))
+    if (!layer || (!layer->editablePixels() && layer->GetType() != ObjectType::Image)) {
+        // A layer made for the stroke is one step with it: one undo takes both away.
+        if (auto *document = dynamic_cast<CDocument *>(currentDocument())) {
+            document->beginUndoGroup(QStringLiteral("IDS_PAINTER_STROKE"));
+            m_groupDocument = document;
+        }
         CNotifyDispatcher::painterLayerRequested();
+    }
     m_object = target();
     m_objectGuard = dynamic_cast<QObject *>(m_object);
     if (!m_objectGuard) {
         m_object = nullptr;
+        closeLayerGroup();
         return false;
     }
     if (!m_object->editablePixels()) {
@@ -319,6 +333,7 @@ bool CPainterEngine::beginStroke(const QPointF &scenePos, double pressure)
     QImage *pixels = m_object->editablePixels();
     if (!pixels || pixels->format() != QImage::Format_ARGB32_Premultiplied) {
         m_object = nullptr;
+        closeLayerGroup();
         return false;
     }
     m_tiles.clear();
@@ -815,5 +830,13 @@ void CPainterEngine::endStroke()
     m_tiles.clear();
     m_object = nullptr;
     m_dirty = QRect();
+    closeLayerGroup();
+}
+
+void CPainterEngine::closeLayerGroup()
+{
+    if (auto *document = dynamic_cast<CDocument *>(m_groupDocument.data()))
+        document->endUndoGroup();
+    m_groupDocument = nullptr;
 }
 

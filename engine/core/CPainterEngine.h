@@ -64,6 +64,7 @@ private:
     struct Brush; // the settings of one dab, read once a stroke
 
     CVDRootObject *liveObject();
+    void closeLayerGroup();
     CVDRootObject *target() const;
     QPointF toPixels(const QPointF &scenePos) const;
     void loadPreset(const QString &path);
@@ -95,6 +96,8 @@ private:
     bool m_erasing = false;
     CVDRootObject *m_object = nullptr;
     QPointer<QObject> m_objectGuard; // a stroke spans events: the object may go meanwhile
+    // The document whose undo group holds the layer made for this stroke, until the stroke ends.
+    QPointer<QObject> m_groupDocument;
     QHash<quint32, Tile> m_tiles;
     QRect m_dirty;
     QPointF m_last;

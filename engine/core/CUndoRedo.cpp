@@ -154,6 +154,22 @@ void CUndoRedo::clear()
     deleteRetired();
 }
 
+bool CUndoRedo::withdrawNewest()
+{
+    if (m_groupDepth > 0 || index() == 0 || index() != count())
+        return false;
+    CEngineCallLog::record(kUndoIface, "withdrawNewest");
+    // Undone here: an obsolete command leaves the stack on undo without being undone.
+    auto *newest = const_cast<QUndoCommand *>(command(index() - 1));
+    newest->undo();
+    newest->setObsolete(true);
+    QUndoStack::undo();
+    if (m_document)
+        m_document->setModified(!isClean());
+    report(this, UndoHistory::Withdrawn, index(), count(), UndoStep::Undone, UndoId::None);
+    return true;
+}
+
 void CUndoRedo::beginUndoGroup(const QString &nameId)
 {
     CEngineCallLog::record(kUndoIface, "beginUndoGroup", nameId);

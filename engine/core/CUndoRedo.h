@@ -32,6 +32,10 @@ public:
     void redoToIndex(int index);
     void clear();
 
+    // Undoes the newest step and forgets it, as if it never was; false while a group is open
+    // or when steps were undone after it.
+    bool withdrawNewest();
+
     void beginUndoGroup(const QString &nameId);
     void endUndoGroup();
     int groupDepth() const { return m_groupDepth; }

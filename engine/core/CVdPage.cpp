@@ -28,6 +28,7 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -710,9 +711,24 @@ void CVdPage::endEditing()
 void CVdPage::setEditingObject(CVDRootObject *obj, bool end)
 {
     CBaseObject *next = CBaseObject::fromRoot(obj);
+    const QPointer<CBaseObject> left = m_editing.data() != next ? m_editing : nullptr;
     if (end && m_editing && m_editing.data() != next)
         endEditing();
     m_editing = next;
+    // Once the call that ended its editing has unwound: the text may go then.
+    if (left && left->GetType() == ObjectType::Text)
+        QTimer::singleShot(0, this, [this, left] { withdrawUntypedText(left.data()); });
+}
+
+void CVdPage::withdrawUntypedText(CBaseObject *text)
+{
+    CUndoRedo *stack = undoStack();
+    if (!text || !text->isEmpty() || text == m_editing.data() || !contains(text) || !stack || stack->index() == 0)
+        return;
+    // Typed into, the newest step would be the typing, not the placing.
+    const auto *placing = dynamic_cast<const CTreeChangeCmd *>(stack->command(stack->index() - 1));
+    if (placing && placing->onlyAdds(text))
+        stack->withdrawNewest();
 }
 
 void CVdPage::startEditObject(CVDRootObject *obj)

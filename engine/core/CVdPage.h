@@ -51,6 +51,9 @@ public:
     void pruneSelection();
     void renumberAll();
     CUndoRedo *undoStack() const;
+    // A text placed on the page and left without a word goes with the step that placed it,
+    // as if never placed.
+    void withdrawUntypedText(CBaseObject *text);
 
     // Work done by tree changes and selection reports, so tests can check that it grows
     // with what changed rather than with the page.

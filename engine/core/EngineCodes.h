@@ -137,6 +137,7 @@ enum Change : int {
     Redone = 2,
     UndoneTo = 5, // several steps undone at once
     RedoneTo = 6, // several steps redone at once; the count says how many
+    Withdrawn = 7, // the newest step was taken back and is no step any more
 };
 } // namespace UndoHistory
 

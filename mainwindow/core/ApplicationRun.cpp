@@ -94,6 +94,8 @@ void stopWorkers(CVDAppInstance &instance)
 
 int runApplication(int argc, char **argv)
 {
+    // First of all: a quit signal during start-up waits until the application can act on it.
+    PlatformSignals::holdQuitSignals();
     // Before any name is decoded: a name that is not valid UTF-8 still opens and saves.
     FileNameCodec::install();
     MainViewEngine::configureProcess();
@@ -205,7 +207,8 @@ int runApplication(int argc, char **argv)
         mainWindow->adjustToolBarDialogPos();
     }
 
-    const int exitCode = app.exec();
+    // A signal acted on in an event loop of the start-up ends the run here: exec would not see it.
+    const int exitCode = PlatformSignals::quitRequested() ? 0 : app.exec();
 
     // The workers stop with the event loop, so that the release below is quiet: between the
     // two closing lines only the window's own lines stand.

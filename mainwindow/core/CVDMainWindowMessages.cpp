@@ -337,6 +337,9 @@ void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, i
     case UndoHistory::RedoneTo:
         setDone(model, index - count, index - 1, true);
         break;
+    case UndoHistory::Withdrawn:
+        updateUndoHistoryModel();
+        return;
     default:
         break;
     }

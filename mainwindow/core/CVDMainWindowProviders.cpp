@@ -75,6 +75,21 @@ bool hasOwnMask(CVDRootObject *obj)
     return mask.enabled && !mask.image.isNull();
 }
 
+// The layer's alpha as its preview draws it with its mask switched off for the moment.
+QImage alphaWithoutMask(CVDRootObject *obj, QSize size)
+{
+    CBaseObject *base = CBaseObject::fromRoot(obj);
+    if (!base)
+        return QImage();
+    const CBaseObject::MaskState kept = base->maskState();
+    CBaseObject::MaskState off = kept;
+    off.enabled = false;
+    base->setMaskState(off);
+    const QImage bare = obj->getPreviewImage(size, false, MaskPreviewFlags);
+    base->setMaskState(kept);
+    return bare.isNull() ? bare : alphaToGray8Image(bare);
+}
+
 } // namespace
 
 QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
@@ -139,6 +154,7 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
         if (preview.isNull())
             return preview;
         d->m_maskSetupImage = alphaToGray8Image(preview);
+        d->m_maskSetupOwnAlpha = hasOwnMask(selected) ? alphaWithoutMask(selected, preview.size()) : d->m_maskSetupImage;
         // A layer without a mask of its own is offered the newest custom mask, which OK
         // then applies: a blank frame would have nothing to place.
         if (!hasOwnMask(selected)) {
@@ -146,9 +162,11 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
             const QStringList made = folder.isEmpty() ? QStringList()
                 : QDir(folder).entryList({QStringLiteral("*_l.png")}, QDir::Files, QDir::Name);
             const QImage custom = made.isEmpty() ? QImage() : readImageBounded(folder + made.last());
-            if (!custom.isNull())
+            if (!custom.isNull()) {
                 d->m_maskSetupImage = custom.convertToFormat(QImage::Format_Grayscale8)
                                           .scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                d->m_maskSetupOwnAlpha = QImage();
+            }
         }
         // Negative shows the mask as OK will apply it: inverted.
         if (parseImageProviderQuery(id).value(QStringLiteral("negative")).toInt() == 1) {

@@ -339,6 +339,9 @@ struct CVDMainWindow::State {
     bool m_viewFitted = false;
     QVariantList m_zoomModel;
     QImage m_maskSetupImage;
+    // The mask set-up's layer alpha without its mask, when the offered mask is the layer's own
+    // look: OK then applies that look divided by it, so that the alpha is not applied twice.
+    QImage m_maskSetupOwnAlpha;
     QPointF m_lastScenePos;
     QVariantMap m_newDocumentParams;
     QVariantMap m_cutterParams;
@@ -440,10 +443,8 @@ struct CVDMainWindow::State {
     bool m_restoreAiMagicPenTool = false;
     LayerStyleSession m_layerStyle;
 
-    // Opening files: the picture of the running background load (owned until placed),
-    // the colour factory handed to every loaded picture, and the open-road state.
-    QImageEx *m_loadedImage = nullptr;
-    // QImageEx::LoadDamage of the last background load, written by its task.
+    // Opening files: the colour factory handed to every loaded picture, and the open-road state.
+    // QImageEx::LoadDamage of the last background load.
     std::atomic<int> m_lastLoadDamage{0};
     IVdColorSpaceFactory *m_colorSpaceFactory = nullptr;
     std::atomic<int> m_lastLoadPercent{-1};

@@ -7,8 +7,6 @@
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
-#include "ImageProcessTask.h"
-
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "COperGuideController.h"
@@ -31,6 +29,7 @@
 #include "MainWindowPanelHost.h"
 #include "PainterEngine.h"
 #include "PlatformPaths.h"
+#include "PlatformSignals.h"
 #include "RawDecoder.h"
 #include "ZipUtil.h"
 #include "psd/CPePsdParser.h"
@@ -44,9 +43,10 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QQmlContext>
-#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -457,40 +457,40 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
         d->m_colorSpaceFactory = create_colorspace_factory();
     // Armed here, before the task exists, so that a cancel can never be undone by a late start.
     d->m_loadHandshake = 1;
-    auto *image = new QImageEx;
+    auto image = std::make_unique<QImageEx>();
     image->progressFunc = &CVDMainWindow::loaderProgressCallback;
     image->progressUser = this;
     image->setColorSpaceFactory(d->m_colorSpaceFactory);
-    d->m_loadedImage = image;
-    d->m_lastLoadDamage = QImageEx::NotDamaged;
+    bool ok = false;
+    QImageEx::LoadDamage damage = QImageEx::NotDamaged;
+    std::atomic<bool> ended{false};
     showProgressDialog(0);
-    // The GUI side touches the picture only after the dialog closed, which needs the
-    // finished signal that the task sends last.
-    QThreadPool::globalInstance()->start(new ImageProcessTask([this, image, path, removeAfterLoad] {
-        const bool ok = image->load(path);
-        d->m_lastLoadDamage = image->loadDamage();
+    // The task writes only into this frame, which outlives it: whatever ends the wait, the task
+    // is awaited before anything here goes; a cancel or a quit signal stops it first.
+    QFuture<void> task = QtConcurrent::run([this, &image, &ok, &damage, &ended, path, removeAfterLoad] {
+        ok = image->load(path);
+        damage = image->loadDamage();
         if (removeAfterLoad) {
             image->setDotsPerMeterX(11811);
             image->setDotsPerMeterY(11811);
             QFile::remove(path);
         }
-        if (!ok) {
-            delete image;
-            d->m_loadedImage = nullptr;
-        }
+        ended = true;
+        // The dialog closes on this, which the task sends last.
         emit notifyImageProcessFinished();
-    }));
+    });
     const QString answer = waitModalResult(DialogPages::ProgressDialog);
-    if (answer == QLatin1String("cancel")) {
-        delete d->m_loadedImage;
-        d->m_loadedImage = nullptr;
+    const bool stopped = answer == QLatin1String("cancel") || (!ended && PlatformSignals::quitRequested());
+    if (stopped)
+        d->m_loadHandshake = 0;
+    task.waitForFinished();
+    d->m_lastLoadDamage = damage;
+    if (stopped)
         return ResultNothing;
-    }
-    QImageEx *loaded = d->m_loadedImage;
-    d->m_loadedImage = nullptr;
+    QImageEx *loaded = ok ? image.release() : nullptr;
     slotCreateObjectFinish(loaded, insertAsObject, objectType, path, baseName);
     buildHistoricalData(path);
-    if (loaded && d->m_lastLoadDamage == QImageEx::PartlyRead)
+    if (loaded && damage == QImageEx::PartlyRead)
         showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), damagedFileText(path, true), QStringLiteral("warning"), true);
     return loaded ? ResultLoaded : ResultNothing;
 }

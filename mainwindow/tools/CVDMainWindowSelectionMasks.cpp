@@ -201,7 +201,11 @@ void CVDMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
     const float f = (w > MaskSide || h > MaskSide) ? float(MaskSide) / float(qMax(w, h)) : 1.0f;
     const int sw = int(iSrcWidth * f), sh = int(iSrcHeight * f);
     const int cx = int(iStartX * f) + sw / 2, cy = int(iStartY * f) + sh / 2;
-    QImage img = d->m_maskSetupImage.scaled(qMax(1, sw), qMax(1, sh), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+    // Offered as the layer looks, the mask is applied over the layer's own alpha: divided by it.
+    const QImage offered = d->m_maskSetupOwnAlpha.isNull() ? QImage()
+                                                           : maskUnderAlpha(d->m_maskSetupImage, d->m_maskSetupOwnAlpha);
+    const QImage &source = offered.isNull() ? d->m_maskSetupImage : offered;
+    QImage img = source.scaled(qMax(1, sw), qMax(1, sh), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                      .convertToFormat(QImage::Format_ARGB32);
     if (imgMirror)
         img = img.mirrored(true, false);

@@ -13,9 +13,13 @@
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "EngineCodes.h"
+#include "IDocument.h"
 #include "IFramework.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QWindow>
 #include <QQmlContext>
 #include <QQuickWidget>
@@ -129,6 +133,47 @@ private slots:
         QTRY_VERIFY(view() && view()->isVisible());
         QVERIFY(E2E::click(QStringLiteral("topZoomNormal")));
         QTRY_COMPARE(E2E::window()->framework()->getViewZoom(), 1.0f);
+    }
+
+    // The first stroke on a page brings its layer with it: one step in the history, and one
+    // Ctrl+Z leaves the page, its layer list and what a save writes as they were.
+    void undoingTheFirstStrokeLeavesNoLayer()
+    {
+        IDocument *document = E2E::window()->framework()->getCurrentDocument();
+        IVdPage *page = document ? document->getCurrentPage() : nullptr;
+        QVERIFY(page);
+        QCOMPARE(page->getAllObjects().size(), 0);
+        auto *history = qobject_cast<CObjectListModel *>(E2E::window()->quickWidget()->rootContext()->contextProperty(
+            QStringLiteral("historyListModel")).value<QObject *>());
+        QVERIFY(history);
+        const int steps = history->length();
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(canvasPoint(-200, 160), canvasPoint(200, 160));
+        QTRY_COMPARE(page->getAllObjects().size(), 1);
+        QTRY_COMPARE(history->length(), steps + 1);
+        QCOMPARE(history->get(steps, QStringLiteral("action_name")).toString(), QStringLiteral("Brush stroke"));
+        QVERIFY(E2E::waitForItem(QStringLiteral("objListItem_0")));
+        E2E::shot(QStringLiteral("00-first-stroke"));
+
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(page->getAllObjects().size(), 0);
+        QTRY_VERIFY(!E2E::item(QStringLiteral("objListItem_0")));
+        QCOMPARE(history->get(steps, QStringLiteral("action_done")).toBool(), false);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("00b-first-stroke-undone"), canvasPoint(0, 160), QColor(255, 255, 255)));
+
+        const QString saved = QDir::temp().filePath(QStringLiteral("inkvane-first-stroke-undone.pvd"));
+        const auto removeSaved = qScopeGuard([saved] { QFile::remove(saved); });
+        QVERIFY(document->saveToFile(saved, 0, 0, false, false) > 0);
+        IFramework *framework = E2E::window()->framework();
+        IDocument *reread = framework->createDocument(1, QString(), false);
+        QVERIFY(reread);
+        const bool read = reread->loadFile(saved, true);
+        const int kept = reread->getCurrentPage() ? reread->getCurrentPage()->getAllObjects().size() : -1;
+        framework->setCurrentDocument(document);
+        framework->closeDocument(reread);
+        QVERIFY(read);
+        QCOMPARE(kept, 0);
     }
 
     void basicPresetPaintsABandOfItsSize()

@@ -5,7 +5,9 @@
 // Ctrl+S offers; three changed documents kept through SIGTERM and SIGHUP at once and a
 // burst of SIGTERMs after them; a data folder nothing can be written to is said at start,
 // and so is one of another user's, which is left as it was. A folder of the person's in
-// the working folder outlives every start and end.
+// the working folder outlives every start and end. Before all that, a SIGTERM while the start
+// is still being made, and SIGTERMs at several moments of a large picture's load from the
+// command line: each ends as a SIGTERM does, and the next start finds nothing left over.
 #include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -42,6 +44,7 @@
 #include <csignal>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,14 @@ const QString HungUpPhase = QStringLiteral("hungup");
 const QString BothSignalsPhase = QStringLiteral("both");
 const QString ReadOnlyPhase = QStringLiteral("readonly");
 const QString ForeignPhase = QStringLiteral("foreign");
+const QString EarlySignalPhase = QStringLiteral("early");
+const QString LoadSignalPhase = QStringLiteral("loading");
+const char *const SignalDelayVariable = "INKVANE_ENDINGS_SIGNAL_DELAY_MS";
+// After the load began: at once, early in the decoding, and later in it.
+const QList<int> LoadSignalDelaysMs{0, 40, 150, 400};
+// A picture whose load lasts long enough for every moment above.
+const QSize HugePicture(8000, 6000);
+constexpr std::chrono::milliseconds LogPoll(5);
 constexpr uid_t AnotherUser = 4242;
 constexpr int EndingsPhaseTimeoutMs = 180000;
 constexpr int EndingsStartWait = 20000;
@@ -354,6 +365,55 @@ bool writePicture(const QString &name, const QColor &colour, const QSize &size =
     return picture.save(picturePath(name), "PNG");
 }
 
+// Noise, which keeps the JPEG large and its decoding long.
+bool writeHugePicture(const QString &name)
+{
+    QImage picture(HugePicture, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    return picture.save(picturePath(name), "JPG", 90);
+}
+
+// SIGTERM to this process a while after the log says the picture's load began; the log of
+// an earlier start is skipped by where it ended.
+void signalDuringLoad(const QString &logPath, const QString &picture, int delayMs)
+{
+    const qint64 earlier = QFileInfo(logPath).size();
+    std::thread([logPath, picture, delayMs, earlier] {
+        const QByteArray began = QByteArrayLiteral("doLoadImageEx ") + picture.toUtf8();
+        qint64 from = earlier;
+        for (;;) {
+            QFile log(logPath);
+            if (log.open(QIODevice::ReadOnly)) {
+                if (log.size() < from)
+                    from = 0;
+                if (log.seek(from) && log.readAll().contains(began))
+                    break;
+            }
+            std::this_thread::sleep_for(LogPoll);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(::getpid(), SIGTERM);
+    }).detach();
+}
+
+// SIGTERM to this process as soon as the application object is being made, long before the
+// window shows.
+void signalWhileStarting()
+{
+    std::thread([] {
+        while (!QCoreApplication::instance())
+            std::this_thread::yield();
+        ::kill(::getpid(), SIGTERM);
+    }).detach();
+}
+
 bool personsFileKept(const QString &dataFolder)
 {
     return QFileInfo(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile).size() == 4;
@@ -383,6 +443,18 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
     const QString phase = qEnvironmentVariable(EndingsPhaseVariable);
     if (phase == SecondStartPhase)
         return runApplication(argc, argv);
+    if (phase == EarlySignalPhase) {
+        signalWhileStarting();
+        return runApplication(argc, argv);
+    }
+    if (phase == LoadSignalPhase) {
+        const QString picture = picturePath(QStringLiteral("huge.jpg"));
+        signalDuringLoad(dataFolder + QStringLiteral("log/VDLog.txt"), picture,
+                         qEnvironmentVariableIntValue(SignalDelayVariable));
+        QByteArray argument = QFile::encodeName(picture);
+        std::vector<char *> withPicture{argv[0], argument.data(), nullptr};
+        return runApplication(2, withPicture.data());
+    }
     if (!phase.isEmpty()) {
         const QStringList arguments = phase == HangupPhase ? QStringList{picturePath(QStringLiteral("a.png"))} : QStringList();
         return E2E::run(argc, argv, [phase] { return new TestEndings(phase); }, arguments);
@@ -392,6 +464,7 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
     QFile persons(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile);
     if (!QDir().mkpath(pictureFolder()) || !writePicture(QStringLiteral("a.png"), QColor(200, 40, 40))
         || !writePicture(QStringLiteral("b.png"), QColor(40, 160, 60)) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200), LargePicture)
+        || !writeHugePicture(QStringLiteral("huge.jpg"))
         || !QDir().mkpath(QFileInfo(persons).path()) || !persons.open(QIODevice::WriteOnly) || persons.write("mine") != 4)
         return failEndings("the fixtures could not be made");
     persons.close();
@@ -404,6 +477,15 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
         return failEndings("the runtime folders could not be made");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sharedRuntime);
+    // Each ends with exit 0; the first start after them offers nothing of theirs.
+    if (!runStart(environment, EarlySignalPhase))
+        return 1;
+    for (const int delay : LoadSignalDelaysMs) {
+        environment.insert(QString::fromLatin1(SignalDelayVariable), QString::number(delay));
+        if (!runStart(environment, LoadSignalPhase))
+            return 1;
+    }
+    environment.remove(QString::fromLatin1(SignalDelayVariable));
     for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase}) {
         if (!runStart(environment, phaseName))
             return 1;

@@ -306,6 +306,40 @@ private slots:
         E2E::shot(QStringLiteral("10-nothing-selected"));
     }
 
+    // Letters typed right after choosing the art-text tool are its words, not tool keys (G the
+    // bucket, E the eraser, C the canvas cut); T then a click on the page opens a text frame.
+    void artTextTakesTheKeysAndTOpensATextFrame()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+        const int before = page()->getObjects().size();
+        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
+        QTRY_COMPARE(page()->getObjects().size(), before + 1);
+        CVDRootObject *art = page()->getObjects().last();
+        QCOMPARE(art->GetType(), int(ObjectType::ArtText));
+        E2E::real::type(QStringLiteral("gec"));
+        QTRY_COMPARE(textOf(art), QStringLiteral("gec"));
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+        QVERIFY(!page()->isCanvasCutting());
+        E2E::shot(QStringLiteral("11-art-text-typed"));
+
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(1200, 650)));
+        QTRY_VERIFY(page()->getSelectedObjects().isEmpty());
+        E2E::real::key(Qt::Key_T);
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        const int withArt = page()->getObjects().size();
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(200, 560)));
+        QTRY_COMPARE(page()->getObjects().size(), withArt + 1);
+        CVDRootObject *frame = page()->getObjects().last();
+        QCOMPARE(frame->GetType(), int(ObjectType::Text));
+        E2E::real::type(QStringLiteral("key"));
+        QTRY_COMPARE(textOf(frame), QStringLiteral("key"));
+        E2E::shot(QStringLiteral("12-t-key-text-frame"));
+        E2E::real::key(Qt::Key_Escape);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+    }
+
     void canvasPanelFillsThePageWithAGradient()
     {
         QVERIFY(E2E::click(QStringLiteral("topCanvas")));

@@ -341,6 +341,60 @@ private slots:
         QVERIFY(!text->isEditing());
     }
 
+    // A text placed by a click and left without a word goes with the step that placed it, however
+    // its editing ends; the click that leaves a text places no other. Typed into, it stays.
+    void untypedTextGoesWithItsStep_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("a click beside it") << 0;
+        QTest::newRow("its editing finished") << 1;
+        QTest::newRow("another tool") << 2;
+    }
+    void untypedTextGoesWithItsStep()
+    {
+        QFETCH(int, how);
+        m_framework->setCurrentTool(ToolCode::Text, true);
+        CPageInteraction *interaction = CPageInteraction::forPage(m_page);
+        const int steps = undoCount();
+        const auto place = [&](QPointF at) -> QPointer<CTextObject> {
+            interaction->press(at);
+            interaction->release(at);
+            auto *text = m_page->getObjects().isEmpty()
+                ? nullptr : dynamic_cast<CTextObject *>(m_page->getObjects().last());
+            if (text)
+                text->startEditing();
+            return text;
+        };
+        const auto leave = [&](CTextObject *text) {
+            if (how == 0) {
+                interaction->press(QPointF(150, 90));
+                interaction->release(QPointF(150, 90));
+            } else if (how == 1) {
+                text->finishEditing();
+            } else {
+                m_framework->setCurrentTool(ToolCode::Select, true);
+                m_framework->setCurrentTool(ToolCode::Text, true);
+            }
+        };
+        QPointer<CTextObject> untouched = place(QPointF(50, 40));
+        QVERIFY(untouched);
+        QCOMPARE(undoCount(), steps + 1);
+        leave(untouched);
+        QTRY_VERIFY(!untouched);
+        QVERIFY(m_page->getObjects().isEmpty());
+        QCOMPARE(undoCount(), steps);
+        QVERIFY(!m_document->isModified());
+
+        QPointer<CTextObject> typed = place(QPointF(50, 40));
+        QVERIFY(typed);
+        typed->setAllAttributes({{"text", "abc"}}, false);
+        leave(typed);
+        QCoreApplication::processEvents();
+        QVERIFY(typed);
+        QCOMPARE(m_page->getObjects().size(), 1);
+        QVERIFY(undoCount() > steps);
+    }
+
     void saveLoadAndPasteDrawAlike_data()
     {
         QTest::addColumn<int>("dpi");

@@ -294,6 +294,60 @@ private slots:
         QCOMPARE(w->d->m_maskSetupImage, offered);
     }
 
+    // OK on the mask the set-up offers from a soft layer itself leaves every pixel as it was:
+    // the layer's own alpha is not applied a second time.
+    void maskSetupKeepsASoftLayer_data()
+    {
+        QTest::addColumn<bool>("ownMask");
+        QTest::newRow("soft strokes") << false;
+        QTest::newRow("soft strokes under a soft mask") << true;
+    }
+
+    void maskSetupKeepsASoftLayer()
+    {
+        QFETCH(bool, ownMask);
+        SelmaskSession s;
+        SelmaskWindow *w = s.window();
+        const QSize size(200, 100);
+        QImage strokes(size, QImage::Format_ARGB32_Premultiplied);
+        strokes.fill(Qt::transparent);
+        {
+            QPainter p(&strokes);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(20, 40, 160), 14, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(15, 20), QPointF(185, 75));
+            QRadialGradient dab(QPointF(60, 70), 25);
+            dab.setColorAt(0, QColor(200, 30, 30, 255));
+            dab.setColorAt(1, QColor(200, 30, 30, 0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(dab);
+            p.drawEllipse(QPointF(60, 70), 25, 25);
+        }
+        CVDRootObject *layer = addPicture(s, strokes, QPointF(0, 0), true);
+        QVERIFY(layer);
+        if (ownMask) {
+            QImage fade(size, QImage::Format_Grayscale8);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    fade.scanLine(y)[x] = uchar(x * 255 / (size.width() - 1));
+            QVERIFY(layer->addMaskImage(fade, true, false, QRectF(QPointF(0, 0), QSizeF(size)), 0, false, false));
+        }
+        const QImage before = layer->getPreviewImage(size, false, 1);
+        QVERIFY(!w->requestImage(QStringLiteral("masksetup?generation=1"), nullptr, QSize()).isNull());
+        w->doApplyMaskToObject(size.width(), size.height(), 0, 0, 0, false, 0, false, QStringLiteral("confirm"));
+        const QImage after = layer->getPreviewImage(size, false, 1);
+        QVERIFY(!dynamic_cast<CBaseObject *>(layer)->maskState().image.isNull());
+        // Rounding of a divided mask may move a channel by one level, never more.
+        int changed = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+                if (qAbs(qAlpha(a) - qAlpha(b)) > 1 || qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qBlue(a) - qBlue(b)) > 1)
+                    ++changed;
+            }
+        QCOMPARE(changed, 0);
+    }
+
     void customMaskFiles_data()
     {
         QTest::addColumn<QSize>("size");

@@ -39,6 +39,12 @@ CVdPage::Placements CTreeChangeCmd::livePlacements() const
     return live;
 }
 
+bool CTreeChangeCmd::onlyAdds(const CVDRootObject *obj) const
+{
+    return m_placements.size() == 1 && m_placements.first().obj == obj && !m_placements.first().before.inTree
+        && m_placements.first().after.inTree;
+}
+
 void CTreeChangeCmd::undo()
 {
     if (!m_page)

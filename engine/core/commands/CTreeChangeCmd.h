@@ -23,6 +23,8 @@ public:
     void undo() override;
     void redo() override;
     int id() const override { return m_id; }
+    // This command only puts obj into the tree.
+    bool onlyAdds(const CVDRootObject *obj) const;
 
     // Applies the placements and sends the notifications of the change.
     static void apply(CVdPage *page, const CVdPage::Placements &placements, bool after, NotifyMode mode,

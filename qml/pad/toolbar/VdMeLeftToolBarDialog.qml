@@ -315,10 +315,12 @@ Item {
                 shortcut: bar.row(CVDMainWindow.ARTTEXT).shortcut
                 iconName: bar.row(CVDMainWindow.ARTTEXT).icon
                 checked: bar.currentAction === CVDMainWindow.ARTTEXT
-                // The new art text is selected with the select tool.
+                // The new art text is selected with the select tool, which is chosen first: a
+                // tool chosen after it would end its editing, and the keys typed next would
+                // go to the tools instead of its words.
                 onClicked: bar.choose(CVDMainWindow.ARTTEXT, function() {
-                    appMainWindow.doInsertArtText()
                     appMainWindow.setAction(CVDMainWindow.SELECT)
+                    appMainWindow.doInsertArtText()
                 }, false)
             }
             VdIconButton {
