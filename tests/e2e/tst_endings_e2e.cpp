@@ -338,7 +338,7 @@ private slots:
             QVERIFY(E2E::answerBox("primaryButton"));
         }
         QVERIFY2(text.contains(QStringLiteral("belongs to another user")) && text.contains(folder)
-                     && text.contains(QDir::cleanPath(PlatformPaths::appFolders().value(4))),
+                     && text.contains(QDir::cleanPath(PlatformPaths::dataFolder())),
                  qPrintable(text));
         E2E::shot(QStringLiteral("06-data-folder-of-another-user"));
         QVERIFY(E2E::answerBox("primaryButton"));
