@@ -229,6 +229,8 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
 
 QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mask"); }
 
+bool CPsdPageBuilder::takesAsAdjustment(int kind) { return isAdjustmentKind(kind); }
+
 CPsdPageBuilder::CPsdPageBuilder(IFramework *framework)
     : m_framework(framework)
 {

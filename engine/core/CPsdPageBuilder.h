@@ -54,6 +54,9 @@ public:
     static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
                                 const QRectF &reach = QRectF(), QRect *outlineBox = nullptr);
     static QString vectorMaskKey();
+    // Whether a record of this kind (a psd_layer_type) comes in as an adjustment or fill
+    // layer; records of other kinds come in as their pictures.
+    static bool takesAsAdjustment(int kind);
 
 private:
     void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
