@@ -338,7 +338,12 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
     if (record->sectionKind == psd_section_open || record->sectionKind == psd_section_closed
         || record->sectionKind == psd_section_divider)
         return nullptr;
-    if (isAdjustmentKind(record->layerKind)) {
+    // A shape whose stroke reaches past its outline comes in as the pixels its writer drew.
+    const bool stroked = record->passedBlocks.contains(PsdFormat::kShapeStrokeKey);
+    const bool fillKind = record->layerKind == psd_layer_type_solid_color
+                          || record->layerKind == psd_layer_type_gradient_fill
+                          || record->layerKind == psd_layer_type_pattern_fill;
+    if (isAdjustmentKind(record->layerKind) && !(stroked && fillKind && !record->bounds().isEmpty())) {
         CVDRootObject *object = m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
         if (!object)
             return nullptr;
@@ -388,14 +393,18 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         return nullptr;
     page->addObject(object, QPointF(record->left, record->top), false, false);
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-    importLayerMask(object, record, parser);
+    // Outside a mask's rectangle its default hides the picture too.
+    importLayerMask(object, record, parser, QRectF(record->bounds()));
     return object;
 }
 
 void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
                                    QMap<int, CVDRootObject *> &groupMap)
 {
-    const QList<PSDGroupInfo> groups = parser->getGroupInfo();
+    // Bottom first, as the layers come: each group made lands above those made before it,
+    // and nestLayerEntries looks for the lowest sibling above a layer in this order.
+    QList<PSDGroupInfo> groups = parser->getGroupInfo();
+    std::sort(groups.begin(), groups.end(), [](const PSDGroupInfo &a, const PSDGroupInfo &b) { return a.id < b.id; });
     const PSDLayerMaskSection *section = parser->getLayerInfo();
     for (const PSDGroupInfo &group : groups) {
         CVDRootObject *object = page->createGroup(QString());
@@ -441,6 +450,9 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (record->vectorMask && header && !(record->vectorMask->disabled() && image)) {
         // The outline stays with the object, to be written again while it still is its mask.
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
+        // A stroke drawn into the pixels reaches past the outline: those pixels stay as drawn.
+        if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey))
+            return;
         // A picture's outline matters only over its pixels; a fill's over all it covers.
         QRect area = reach.isEmpty() ? record->bounds() : reach.toAlignedRect();
         if (area.isEmpty())

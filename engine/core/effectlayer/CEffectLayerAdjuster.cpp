@@ -171,12 +171,27 @@ enum GradientStyle { Linear = 0, Radial = 1, Angle = 2, Reflected = 3, Diamond =
 constexpr int kGradientSteps = 1024;
 constexpr double kDegreesPerTurn = 360.0;
 
+// A point in parts of the box; a document may say anything, so it stays this many boxes near.
+constexpr double kMaxBoxReach = 1000.0;
+
 QPointF boxPoint(const QString &text, const QPointF &fallback)
 {
     const QStringList parts = text.split(QLatin1Char(','));
     bool okX = false, okY = false;
     const double x = parts.value(0).toDouble(&okX), y = parts.value(1).toDouble(&okY);
-    return parts.size() == 2 && okX && okY && std::isfinite(x) && std::isfinite(y) ? QPointF(x, y) : fallback;
+    if (parts.size() != 2 || !okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+        return fallback;
+    return QPointF(std::clamp(x, -kMaxBoxReach, kMaxBoxReach), std::clamp(y, -kMaxBoxReach, kMaxBoxReach));
+}
+
+// The table entry for a place along the stops; a place that is no number takes the first.
+int gradientStep(double t)
+{
+    if (!(t > 0.0))
+        return 0;
+    if (!(t < 1.0))
+        return kGradientSteps - 1;
+    return std::min(kGradientSteps - 1, int(t * kGradientSteps));
 }
 
 // The stops as a table of colours along 0..1.
@@ -256,8 +271,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
             // Along the angle (y grows downwards) and a quarter turn to its left.
             const double along = v.x() * cosA - v.y() * sinA;
             const double across = -v.x() * sinA - v.y() * cosA;
-            const double t = std::clamp(gradientAt(style, along, across), 0.0, 1.0);
-            row[x] = table.at(std::min(kGradientSteps - 1, int(t * kGradientSteps)));
+            row[x] = table.at(gradientStep(gradientAt(style, along, across)));
         }
     }
     return true;

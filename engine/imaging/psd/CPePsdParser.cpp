@@ -6,6 +6,7 @@
 #include "PsdAdjustmentData.h"
 #include "PsdChannelCodec.h"
 #include "PsdCmyk.h"
+#include "PsdDescriptor.h"
 #include "PsdLayerEffects.h"
 #include "PsdLayerEffectsCodec.h"
 #include "PsdPackedRows.h"
@@ -89,6 +90,20 @@ bool usualSetting(PsdStream &s, const QByteArray &key, quint64 length)
     static const QHash<QByteArray, quint8> usual = {{"clbl", 1}, {"infx", 0}, {"knko", 0}, {"tsly", 1}};
     const auto it = usual.constFind(key);
     return it != usual.constEnd() && length >= 1 && s.u8() == it.value();
+}
+
+// Whether a shape's stroke block has the stroke on: only then do the layer's pixels reach
+// past its outline.
+bool strokeDrawn(PsdStream &s, quint64 length)
+{
+    const uchar *bytes = s.take(qint64(length));
+    if (!bytes)
+        return false;
+    PsdStream sub(bytes, qint64(length));
+    if (sub.u32() != PsdFormat::kDescriptorVersion)
+        return false;
+    const PsdValue style = PsdDescriptor::read(sub);
+    return sub.ok() && style.value(QStringLiteral("strokeEnabled")).toBool();
 }
 
 int colourChannels(psd_color_mode mode)
@@ -642,6 +657,9 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                 r.layerKind = PsdAdjustmentCodec::kindOf(key);
                 return true;
             });
+        } else if (key == PsdFormat::kShapeStrokeKey) {
+            if (strokeDrawn(s, length))
+                r.passedBlocks.append(key);
         } else if (!usualSetting(s, key, length)) {
             r.passedBlocks.append(key);
         }

@@ -463,14 +463,14 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
     case psd_layer_type_gradient_fill: {
         const PsdValue d = readDescriptorBlock(s);
         a.gradient = gradientOf(d.value(k("Grad")));
-        a.gradientAngle = d.value(k("Angl")).toDouble();
+        a.gradientAngle = PsdFormat::bounded(d.value(k("Angl")).toDouble(), PsdFormat::kMaxGradientAngle, 0);
         a.gradientType = gradientTypeOf(d.value(k("Type")).toString());
         a.gradientFlags = quint16((d.value(k("Rvrs")).toBool() ? 1 : 0) | (d.value(k("Dthr")).toBool() ? 2 : 0));
         a.gradientAlign = d.contains(k("Algn")) ? d.value(k("Algn")).toBool() : 1;
         if (d.contains(k("Scl ")))
-            a.gradientScale = d.value(k("Scl ")).toDouble();
-        a.gradientOffsetX = d.at(k("Ofst/Hrzn")).toDouble();
-        a.gradientOffsetY = d.at(k("Ofst/Vrtc")).toDouble();
+            a.gradientScale = PsdFormat::bounded(d.value(k("Scl ")).toDouble(), PsdFormat::kMaxGradientScale, a.gradientScale);
+        a.gradientOffsetX = PsdFormat::bounded(d.at(k("Ofst/Hrzn")).toDouble(), PsdFormat::kMaxGradientOffset, 0);
+        a.gradientOffsetY = PsdFormat::bounded(d.at(k("Ofst/Vrtc")).toDouble(), PsdFormat::kMaxGradientOffset, 0);
         break;
     }
     case psd_layer_type_pattern_fill: {
