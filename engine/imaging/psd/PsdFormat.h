@@ -26,5 +26,8 @@ constexpr char kPageBackgroundKey[] = "ivBg";
 // The layer block that marks the group this application writes around a page's layers
 // (all but that background), so that other readers apply adjustment layers to them alone.
 constexpr char kPageLayersKey[] = "ivPg";
+// The document's global light angle, and what it is without one.
+constexpr int kGlobalAngleResource = 1037;
+constexpr int kDefaultGlobalAngle = 120;
 
 } // namespace PsdFormat
