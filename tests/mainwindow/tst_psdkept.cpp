@@ -32,7 +32,14 @@ public:
 // What a record says that a save must keep, in words, the layer's mask picture aside.
 QString recordFacts(const PSDLayerRecord &r)
 {
-    QString facts = QStringLiteral("kind %1, opacity %2, fill %3").arg(int(r.layerKind)).arg(r.opacity).arg(r.fillOpacity);
+    QString facts = QStringLiteral("kind %1, opacity %2, fill %3, bounds %4,%5 to %6,%7")
+                        .arg(int(r.layerKind))
+                        .arg(r.opacity)
+                        .arg(r.fillOpacity)
+                        .arg(r.left)
+                        .arg(r.top)
+                        .arg(r.right)
+                        .arg(r.bottom);
     if (r.adjustment)
         facts += QStringLiteral(", settings %1").arg(QString::fromLatin1(PsdAdjustmentCodec::write(r.layerKind, *r.adjustment).toHex()));
     if (r.maskRect.isValid())
@@ -120,6 +127,7 @@ private slots:
         QTest::newRow("black and white with a tint") << QStringLiteral("kept-black-white-tint");
         QTest::newRow("outline beside a raster mask, outline density") << QStringLiteral("kept-masks");
         QTest::newRow("global light and opacity 128") << QStringLiteral("kept-light-and-opacity");
+        QTest::newRow("a layer reaching past the page") << QStringLiteral("kept-off-page");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),

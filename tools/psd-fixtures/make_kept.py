@@ -4,7 +4,8 @@ read. Adjustments over a ramp (exposure with an offset, a photo filter, a channe
 gradient map, a colour lookup table, black and white with a tint), each file's flattened
 picture worked out here from the formulas where they are published; a picture with an
 outline and a raster mask beside it and the outline's density; a drop shadow lit by the
-document's global light at 30 degrees on a layer at opacity 128. Standard library only.
+document's global light at 30 degrees on a layer at opacity 128; a layer reaching past the
+page. Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, sys
 
@@ -177,6 +178,14 @@ def light_and_opacity():
     light = resource(1037, i32(30)) + resource(1049, i32(30))
     return document(RGB, 8, 4, [[1.0] * N] * 4, [paper, lit], light + version_info(False), size=(W, H))
 
+# --- a layer reaching past the page on two sides ---
+def off_page():
+    box = (-4, -8, 12, 40)
+    n = (box[2] - box[0]) * (box[3] - box[1])
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    past = layer('past the page', box, [(0, [0.2] * n), (1, [0.6] * n), (2, [0.3] * n), (-1, [1.0] * n)], 8)
+    return document(RGB, 8, 4, [[1.0] * N] * 4, [paper, past], version_info(False), size=(W, H))
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -188,6 +197,7 @@ def main(folder):
         'kept-black-white-tint.psd': black_white(),
         'kept-masks.psd': masks(),
         'kept-light-and-opacity.psd': light_and_opacity(),
+        'kept-off-page.psd': off_page(),
     }
     for name, data in files.items():
         assert len(data) < 64 * 1024, name
