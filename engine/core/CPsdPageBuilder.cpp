@@ -266,6 +266,8 @@ QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, c
     return shape;
 }
 
+bool CPsdPageBuilder::takesAsAdjustment(int kind) { return isAdjustmentKind(kind); }
+
 CPsdPageBuilder::CPsdPageBuilder(IFramework *framework)
     : m_framework(framework)
 {

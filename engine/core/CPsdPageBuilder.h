@@ -62,6 +62,9 @@ public:
     // the one mask the object gets for both.
     static QImage joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                              const QRect &rasterRect);
+    // Whether a record of this kind (a psd_layer_type) comes in as an adjustment or fill
+    // layer; records of other kinds come in as their pictures.
+    static bool takesAsAdjustment(int kind);
 
 private:
     void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,

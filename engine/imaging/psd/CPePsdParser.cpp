@@ -21,6 +21,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QHash>
 #include <QSet>
 #include <QtConcurrent>
 #include <QtDebug>
@@ -76,6 +77,16 @@ bool hasWideLength(const QByteArray &key)
     static const QSet<QByteArray> wide = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
                                           "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
     return wide.contains(key);
+}
+
+// Whether a one-byte setting block holds the value every writer leaves (clipped layers
+// blend as a group, interior effects apart, no knockout, transparency shapes the layer):
+// then the page draws what it says.
+bool usualSetting(PsdStream &s, const QByteArray &key, quint64 length)
+{
+    static const QHash<QByteArray, quint8> usual = {{"clbl", 1}, {"infx", 0}, {"knko", 0}, {"tsly", 1}};
+    const auto it = usual.constFind(key);
+    return it != usual.constEnd() && length >= 1 && s.u8() == it.value();
 }
 
 int colourChannels(psd_color_mode mode)
@@ -629,6 +640,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                 r.layerKind = PsdAdjustmentCodec::kindOf(key);
                 return true;
             });
+        } else if (!usualSetting(s, key, length)) {
+            r.passedBlocks.append(key);
         }
         block.close();
     }

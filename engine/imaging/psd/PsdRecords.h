@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QVariantMap>
@@ -168,6 +169,8 @@ struct PSDLayerRecord {
     // The outline the layer draws inside; null without one.
     std::shared_ptr<PSDVectorMask> vectorMask;
     QVector<QVariantMap> textRuns;
+    // The keys of the blocks this reader keeps nothing of, in file order.
+    QList<QByteArray> passedBlocks;
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
