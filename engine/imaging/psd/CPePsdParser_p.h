@@ -57,7 +57,6 @@ constexpr int kMaxRecordChannels = 56;
 constexpr qint64 kMinRecordBytes = 34;
 constexpr int kResolutionResource = 1005;
 constexpr int kGuidesResource = 1032;
-constexpr int kGlobalAngleResource = 1037;
 constexpr int kThumbnailResource = 1036;
 // Older writers' thumbnail: the same layout with its channels in BGR order.
 constexpr int kOldThumbnailResource = 1033;
@@ -71,7 +70,6 @@ constexpr qint16 kAlphaChannel = -1;
 constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;
 constexpr int kLastPercent = 99;
-constexpr int kDefaultGlobalAngle = 120;
 // Decoded bytes of layer planes held at once (one layer at least).
 constexpr qint64 kDecodeBatchBytes = qint64(64) << 20;
 

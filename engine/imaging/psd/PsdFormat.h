@@ -39,5 +39,8 @@ inline double bounded(double value, double limit, double fallback)
 {
     return std::isfinite(value) ? qBound(-limit, value, limit) : fallback;
 }
+// The document's global light angle, and what it is without one.
+constexpr int kGlobalAngleResource = 1037;
+constexpr int kDefaultGlobalAngle = 120;
 
 } // namespace PsdFormat
