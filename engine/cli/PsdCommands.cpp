@@ -205,6 +205,7 @@ int copy(const QStringList &args)
         return 1;
     }
     saver.setResolution(parser.getResolution().x());
+    saver.setGlobalAngle(parser.globalAngle());
     if (!toCmyk)
         saver.setICCProfile(parser.iccProfile());
     const QVector<PSDLayerRecord *> layers = parser.getLayerInfo()->layers;

@@ -4,6 +4,7 @@
 //   inkvane-engine stylepreviews <folder>
 //   inkvane-engine psd-info <file> [--composite-only]
 //   inkvane-engine psd-copy <in> <out> [--cmyk] [--zip]
+//   inkvane-engine psd-page <in.psd> <out-folder>   (see PsdPageCommand.h)
 //   inkvane-engine srgbprofile <out.icc>
 //   inkvane-engine cmykjpeg <in.jpg> <out.jpg>   (milliseconds to load and to save on stdout)
 #include "CImageKindsCallback.h"
@@ -16,6 +17,7 @@
 #include "IVdPage.h"
 #include "native/CNativeDocReader.h"
 #include "PsdCommands.h"
+#include "PsdPageCommand.h"
 #include "QImageEx.h"
 #include "fx/FxStylize.h"
 #include "WriteFailure.h"
@@ -41,6 +43,7 @@ int usage()
                            "       inkvane-engine stylepreviews <folder>\n"
                            "       inkvane-engine psd-info <file> [--composite-only]\n"
                            "       inkvane-engine psd-copy <in> <out> [--cmyk] [--zip]\n"
+                           "       inkvane-engine psd-page <in.psd> <out-folder>\n"
                            "       inkvane-engine srgbprofile <out.icc>\n"
                            "       inkvane-engine cmykjpeg <in.jpg> <out.jpg>\n";
     return 2;
@@ -210,7 +213,7 @@ int main(int argc, char **argv)
     FileNameCodec::install();
     // The layered-document commands need neither a window system nor a document.
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (command.startsWith(QLatin1String("psd-"))) {
+    if (command.startsWith(QLatin1String("psd-")) && command != QLatin1String("psd-page")) {
         QCoreApplication app(argc, argv);
         const QStringList args = app.arguments().mid(2);
         const int result = command == QLatin1String("psd-info") ? PsdCommands::info(args)
@@ -236,7 +239,11 @@ int main(int argc, char **argv)
         result = writeStylePreviews(args.mid(1));
     else if (args.first() == QLatin1String("srgbprofile"))
         result = writeSrgbProfile(args.mid(1));
-    else if (args.first() == QLatin1String("cmykjpeg"))
+    else if (args.first() == QLatin1String("psd-page")) {
+        result = PsdPageCommand::run(framework, args.mid(1));
+        if (result == 2)
+            usage();
+    } else if (args.first() == QLatin1String("cmykjpeg"))
         result = convertCmykJpeg(args.mid(1));
     else
         usage();

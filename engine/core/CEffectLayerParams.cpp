@@ -2,13 +2,17 @@
 
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELChannelMixerParams.h"
+#include "effectlayer/CELColorLookupParams.h"
 #include "effectlayer/CELColorBalanceParams.h"
 #include "effectlayer/CELCurveParams.h"
 #include "effectlayer/CELExposureParams.h"
 #include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELGradientMapParams.h"
 #include "effectlayer/CELHslAdjustParams.h"
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELPatternParams.h"
+#include "effectlayer/CELPhotoFilterParams.h"
 #include "effectlayer/CELPosterizeParams.h"
 #include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CELReverseParams.h"
@@ -116,6 +120,10 @@ std::unique_ptr<CEffectLayerParams> CEffectLayerParams::create(int type)
     case EL_Exposure: return std::make_unique<CELExposureParams>();
     case EL_SelectiveColor: return std::make_unique<CELSelectiveColorParams>();
     case EL_BlackWhite: return std::make_unique<CELBlackWhiteParams>();
+    case EL_PhotoFilter: return std::make_unique<CELPhotoFilterParams>();
+    case EL_ChannelMixer: return std::make_unique<CELChannelMixerParams>();
+    case EL_GradientMap: return std::make_unique<CELGradientMapParams>();
+    case EL_ColorLookup: return std::make_unique<CELColorLookupParams>();
     default: return nullptr;
     }
 }

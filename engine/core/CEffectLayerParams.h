@@ -34,6 +34,11 @@ public:
         EL_Exposure = 1013,
         EL_SelectiveColor = 1014,
         EL_BlackWhite = 1016,
+        // Read from other programs' documents, drawn and written back; not made here.
+        EL_PhotoFilter = 1017,
+        EL_ChannelMixer = 1018,
+        EL_GradientMap = 1019,
+        EL_ColorLookup = 1020,
     };
 
     explicit CEffectLayerParams(int type = 0);

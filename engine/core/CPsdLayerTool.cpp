@@ -7,13 +7,17 @@
 #include "PsdLayerData.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELChannelMixerParams.h"
+#include "effectlayer/CELColorLookupParams.h"
 #include "effectlayer/CELColorBalanceParams.h"
 #include "effectlayer/CELCurveParams.h"
 #include "effectlayer/CELExposureParams.h"
 #include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELGradientMapParams.h"
 #include "effectlayer/CELHslAdjustParams.h"
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELPatternParams.h"
+#include "effectlayer/CELPhotoFilterParams.h"
 #include "effectlayer/CELPosterizeParams.h"
 #include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CELSaturationParams.h"
@@ -46,6 +50,12 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
                             {QStringLiteral("object_name"), record.name},
                             {QStringLiteral("org_blendmode"), PsdBlendKeys::programName(record.blendKey)},
                             {QStringLiteral("fill_opacity"), percentOf(record.fillOpacity)},
+                            // The object keeps whole percents: the file's bytes go back while
+                            // the percents are left as read.
+                            {QStringLiteral("psd_opacity"), int(record.opacity)},
+                            {QStringLiteral("psd_fill_opacity"), int(record.fillOpacity)},
+                            // A background layer's transparency lock, which the object has no place for.
+                            {QStringLiteral("psd_transparency_locked"), record.transparencyProtected != 0},
                         },
                         false);
     obj->setOpacity(percentOf(record.opacity));
@@ -66,6 +76,7 @@ constexpr double kBoxCentre = 0.5;
 constexpr int kOpaque = 255;
 // Bit 0 of a gradient fill's flags: the stops run from the end to the start.
 constexpr quint16 kGradientReversed = 1;
+constexpr quint16 kGradientDithered = 2;
 
 // The stop text of the gradient editor: [{"position", "color" "#AARRGGBB"}], each colour
 // stop with the opacity the transparency stops give at its place. The editor has no reverse
@@ -149,6 +160,10 @@ int effectTypeOf(psd_layer_type kind)
     case psd_layer_type_posterize: return CEffectLayerParams::EL_Posterize;
     case psd_layer_type_threshold: return CEffectLayerParams::EL_Threshold;
     case psd_layer_type_selective_color: return CEffectLayerParams::EL_SelectiveColor;
+    case psd_layer_type_photo_filter: return CEffectLayerParams::EL_PhotoFilter;
+    case psd_layer_type_channel_mixer: return CEffectLayerParams::EL_ChannelMixer;
+    case psd_layer_type_gradient_map: return CEffectLayerParams::EL_GradientMap;
+    case psd_layer_type_color_lookup: return CEffectLayerParams::EL_ColorLookup;
     default: return CEffectLayerParams::EL_None;
     }
 }
@@ -272,6 +287,31 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
         p->levels = a.posterizeLevels;
     } else if (auto *p = kindParams<CELThresholdParams>(params)) {
         p->level = a.thresholdLevel;
+    } else if (auto *p = kindParams<CELPhotoFilterParams>(params)) {
+        p->color = a.filterColor;
+        p->density = a.filterDensity;
+        p->preserveLuminosity = a.filterPreserveLuminosity;
+        p->fileBlock = a.keptBlock;
+    } else if (auto *p = kindParams<CELChannelMixerParams>(params)) {
+        p->monochrome = a.mixerMonochrome;
+        for (int row = 0; row < CELChannelMixerParams::Rows; ++row) {
+            // The file's rows hold a black share before the constant.
+            constexpr int kConstant = PSDAdjustmentData::kMixerColumns - 1;
+            for (int input = 0; input < CELChannelMixerParams::RowSize - 1; ++input)
+                p->matrix[row * CELChannelMixerParams::RowSize + input] = a.mixer[row][input];
+            p->matrix[row * CELChannelMixerParams::RowSize + CELChannelMixerParams::RowSize - 1] = a.mixer[row][kConstant];
+        }
+        p->fileBlock = a.keptBlock;
+    } else if (auto *p = kindParams<CELGradientMapParams>(params)) {
+        p->stops = a.gradient.colorStops.isEmpty() ? QString() : stopText(a.gradient, false);
+        p->reverse = a.gradientFlags & kGradientReversed;
+        p->dither = a.gradientFlags & kGradientDithered;
+        p->linearLight = !a.gradientMethod.isEmpty() && a.gradientMethod != "Clsc";
+        p->fileBlock = a.keptBlock;
+    } else if (auto *p = kindParams<CELColorLookupParams>(params)) {
+        p->table = a.lookupTable;
+        p->tableName = a.lookupFile;
+        p->fileBlock = a.keptBlock;
     } else if (auto *p = kindParams<CELSelectiveColorParams>(params)) {
         p->method = a.selectiveMethod;
         for (int i = 0; i < p->colors.size(); ++i) {

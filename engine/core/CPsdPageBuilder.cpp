@@ -21,8 +21,13 @@
 #include "psd/PsdFormat.h"
 #include "psd/PsdVectorMask.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -34,15 +39,12 @@
 
 namespace {
 
-// The psd_layer_type values 0..20 that are adjustment or fill layers.
-constexpr quint32 AdjustmentKinds = 0x171FFE;
-constexpr int LastAdjustmentKind = 20;
 // How often a waiting thread asks whether its caller still wants the picture.
 constexpr unsigned long WaitPollMs = 20;
 
 bool isAdjustmentKind(int kind)
 {
-    return kind >= 0 && kind <= LastAdjustmentKind && (AdjustmentKinds >> kind) & 1u;
+    return kind >= psd_layer_type_solid_color && kind <= psd_layer_type_selective_color;
 }
 
 // Runs work on the application's thread and waits for it. Answers false, the work never
@@ -163,6 +165,26 @@ int vectorMaskFlags(const PSDLayerRecord &record)
 
 int densityByte(double density) { return qBound(0, qRound(density * CMaskItem::kFullDensity), CMaskItem::kFullDensity); }
 
+QString keptLayerMask(const PSDLayerRecord &record, const QImage &raster, const QRect &rect)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    raster.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG");
+    const QJsonObject kept{
+        {QStringLiteral("mask"), QString::fromLatin1(png.toBase64())},
+        {QStringLiteral("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()}},
+        {QStringLiteral("default"), int(record.maskDefaultColor)},
+        {QStringLiteral("disabled"), record.maskDisabled},
+        {QStringLiteral("parameters"), record.maskHasParameters ? int(record.maskParameterFlags) : 0},
+        {QStringLiteral("density"), record.maskDensity},
+        {QStringLiteral("feather"), record.maskFeather},
+        {QStringLiteral("vector_density"), record.vectorMaskDensity},
+        {QStringLiteral("vector_feather"), record.vectorMaskFeather},
+    };
+    return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+}
+
 // The outline over area, joined with the raster mask (rasterRect, hiding or showing outside
 // it as the record's default says) where there is one: the object's mask.
 // With `tight` set, an outline that alone bounds what the object shows gets a mask over its
@@ -196,29 +218,10 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
             object->setMaskParameters(CMaskItem::packParameters(flags, density), feather);
         return;
     }
-    // Two masks, one object mask: the outline's density and feather go into its pixels.
-    if (flags) {
-        int margin = 0;
-        shape = Fx::maskWithParameters(shape, (flags & CMaskItem::kHasDensity) ? density : CMaskItem::kFullDensity,
-                                       (flags & CMaskItem::kHasFeather) ? feather : 0, margin)
-                    .copy(margin, margin, area.width(), area.height());
-    }
-    QImage grey = raster->convertToFormat(QImage::Format_Grayscale8);
-    if (grey.size() != rasterRect.size())
-        grey = grey.scaled(rasterRect.size());
-    const QRect inside = rasterRect.intersected(area).translated(-area.topLeft());
-    for (int y = 0; y < area.height(); ++y) {
-        uchar *line = shape.scanLine(y);
-        const uchar *rasterLine = y >= inside.top() && y <= inside.bottom()
-                                      ? grey.constScanLine(y + area.top() - rasterRect.top()) : nullptr;
-        for (int x = 0; x < area.width(); ++x) {
-            const int shown = rasterLine && x >= inside.left() && x <= inside.right()
-                                  ? rasterLine[x + area.left() - rasterRect.left()]
-                                  : record.maskDefaultColor;
-            line[x] = uchar(line[x] * shown / CMaskItem::kFullDensity);
-        }
-    }
-    object->addMaskImage(shape, !record.maskDisabled, false, QRectF(area), 0.0, false, false);
+    // Two masks, one object mask; the raster mask as read stays with the object.
+    object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), !record.maskDisabled,
+                         false, QRectF(area), 0.0, false, false);
+    object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMask(record, *raster, rasterRect));
     if (record.maskHasParameters && (record.maskParameterFlags & (CMaskItem::kHasDensity | CMaskItem::kHasFeather)))
         object->setMaskParameters(CMaskItem::packParameters(record.maskParameterFlags & (CMaskItem::kHasDensity | CMaskItem::kHasFeather),
                                                             densityByte(record.maskDensity)),
@@ -228,6 +231,42 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
 } // namespace
 
 QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mask"); }
+
+QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
+
+QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
+                                   const QRect &rasterRect)
+{
+    // The outline's density and feather go into its pixels.
+    const int flags = vectorMaskFlags(record);
+    if (flags) {
+        int margin = 0;
+        shape = Fx::maskWithParameters(shape, (flags & CMaskItem::kHasDensity) ? densityByte(record.vectorMaskDensity)
+                                                                                : CMaskItem::kFullDensity,
+                                       (flags & CMaskItem::kHasFeather) ? qRound(record.vectorMaskFeather) : 0, margin)
+                    .copy(margin, margin, area.width(), area.height());
+    }
+    QImage grey = raster.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.size() != rasterRect.size())
+        grey = grey.scaled(rasterRect.size());
+    if (shape.isNull() || grey.isNull())
+        return shape;
+    const QRect inside = rasterRect.intersected(area).translated(-area.topLeft());
+    for (int y = 0; y < area.height() && y < shape.height(); ++y) {
+        uchar *line = shape.scanLine(y);
+        const uchar *rasterLine = y >= inside.top() && y <= inside.bottom()
+                                      ? grey.constScanLine(y + area.top() - rasterRect.top()) : nullptr;
+        for (int x = 0; x < area.width() && x < shape.width(); ++x) {
+            const int shown = rasterLine && x >= inside.left() && x <= inside.right()
+                                  ? rasterLine[x + area.left() - rasterRect.left()]
+                                  : record.maskDefaultColor;
+            line[x] = uchar(line[x] * shown / CMaskItem::kFullDensity);
+        }
+    }
+    return shape;
+}
+
+bool CPsdPageBuilder::takesAsAdjustment(int kind) { return isAdjustmentKind(kind); }
 
 CPsdPageBuilder::CPsdPageBuilder(IFramework *framework)
     : m_framework(framework)
@@ -336,7 +375,12 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
     if (record->sectionKind == psd_section_open || record->sectionKind == psd_section_closed
         || record->sectionKind == psd_section_divider)
         return nullptr;
-    if (isAdjustmentKind(record->layerKind)) {
+    // A shape whose stroke reaches past its outline comes in as the pixels its writer drew.
+    const bool stroked = record->passedBlocks.contains(PsdFormat::kShapeStrokeKey);
+    const bool fillKind = record->layerKind == psd_layer_type_solid_color
+                          || record->layerKind == psd_layer_type_gradient_fill
+                          || record->layerKind == psd_layer_type_pattern_fill;
+    if (isAdjustmentKind(record->layerKind) && !(stroked && fillKind && !record->bounds().isEmpty())) {
         CVDRootObject *object = m_framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
         if (!object)
             return nullptr;
@@ -357,6 +401,13 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         // A shape's fill shows only inside its outline: it covers that box alone.
         if (!outline.isEmpty())
             object->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(outline));
+        // Kept and written back, but not drawn (a lookup table of another form): said in the log.
+        QImage probe(1, 1, QImage::Format_ARGB32);
+        probe.fill(Qt::white);
+        if (!CEffectLayerAdjuster::apply(json, probe))
+            qInfo().noquote() << QStringLiteral("PSD import: layer '%1' (kind %2) is kept but not drawn")
+                                     .arg(record->name)
+                                     .arg(int(record->layerKind));
         return object;
     }
     if (m_textObjects && record->isTextLayer) {
@@ -386,14 +437,18 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         return nullptr;
     page->addObject(object, QPointF(record->left, record->top), false, false);
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-    importLayerMask(object, record, parser);
+    // Outside a mask's rectangle its default hides the picture too.
+    importLayerMask(object, record, parser, QRectF(record->bounds()));
     return object;
 }
 
 void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,
                                    QMap<int, CVDRootObject *> &groupMap)
 {
-    const QList<PSDGroupInfo> groups = parser->getGroupInfo();
+    // Bottom first, as the layers come: each group made lands above those made before it,
+    // and nestLayerEntries looks for the lowest sibling above a layer in this order.
+    QList<PSDGroupInfo> groups = parser->getGroupInfo();
+    std::sort(groups.begin(), groups.end(), [](const PSDGroupInfo &a, const PSDGroupInfo &b) { return a.id < b.id; });
     const PSDLayerMaskSection *section = parser->getLayerInfo();
     for (const PSDGroupInfo &group : groups) {
         CVDRootObject *object = page->createGroup(QString());
@@ -439,6 +494,9 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (record->vectorMask && header && !(record->vectorMask->disabled() && image)) {
         // The outline stays with the object, to be written again while it still is its mask.
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
+        // A stroke drawn into the pixels reaches past the outline: those pixels stay as drawn.
+        if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey))
+            return;
         // A picture's outline matters only over its pixels; a fill's over all it covers.
         QRect area = reach.isEmpty() ? record->bounds() : reach.toAlignedRect();
         if (area.isEmpty())

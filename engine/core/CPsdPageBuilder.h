@@ -54,6 +54,17 @@ public:
     static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
                                 const QRectF &reach = QRectF(), QRect *outlineBox = nullptr);
     static QString vectorMaskKey();
+    // Where an outline and a raster mask became one object mask, the raster mask as read and
+    // the record's mask settings (JSON), so that both can be written again as read.
+    static QString layerMaskKey();
+    // The outline's picture over area (shape, grey) with the record's vector density and
+    // feather, times the raster mask over rasterRect (outside it the record's default colour):
+    // the one mask the object gets for both.
+    static QImage joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
+                             const QRect &rasterRect);
+    // Whether a record of this kind (a psd_layer_type) comes in as an adjustment or fill
+    // layer; records of other kinds come in as their pictures.
+    static bool takesAsAdjustment(int kind);
 
 private:
     void importGroups(IVdPage *page, CPePsdParser *parser, QList<PsdLayerEntry> &groupEntries,

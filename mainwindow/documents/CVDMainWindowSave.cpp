@@ -374,9 +374,11 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     {
         SaveInputGuard busy;
         if (isPsdFile(path)) {
-            done = CPsdSaveHelper(this).savePsd(path);
+            CPsdSaveHelper helper(this);
+            done = helper.savePsd(path);
             if (done)
                 document->setModified(false);
+            tellPsdLosses(helper.losses());
         } else {
             // Only a positive result means bytes on disk; -1 is a kind the engine cannot write.
             const int result = document->saveToFile(path, 0, 0, false, false);
@@ -392,6 +394,13 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     else
         showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
     return done;
+}
+
+void CVDMainWindow::tellPsdLosses(const QStringList &losses)
+{
+    if (!losses.isEmpty())
+        showInformationBox(translated("IDS_PSD_NOT_KEPT", "The PSD file could not keep everything as it was read:")
+                           + QLatin1Char('\n') + losses.join(QLatin1Char('\n')));
 }
 
 void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path, bool exitPainter)
@@ -415,9 +424,11 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool exitPainter)
     {
         SaveInputGuard busy;
         if (isPsdFile(path)) {
-            done = CPsdSaveHelper(this).savePsd(path);
+            CPsdSaveHelper helper(this);
+            done = helper.savePsd(path);
             if (done)
                 document->setModified(false);
+            tellPsdLosses(helper.losses());
         } else {
             const bool jpeg = isJpegFile(path);
             const int result = jpeg ? document->saveToFile(path, 0, d->m_saveQuality, d->m_saveJpegOptions[0],

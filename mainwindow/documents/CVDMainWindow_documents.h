@@ -386,6 +386,8 @@ protected:
     void showFileWarning(const char *textId, const QString &path);
     bool runJpgOptionsDialog(const QString &path);
     void finishDocumentWrite(IDocument *document, const QString &path, bool exitPainter);
+    // After a save as PSD, what the file could not keep as it was read, in one notice.
+    void tellPsdLosses(const QStringList &losses);
     bool writeAndReport(const QString &path);
     void showSaveSuccess();
     // The QML save entries' frame: busy while save runs on the current document; a done

@@ -1228,6 +1228,10 @@
         <translation>PSD File</translation>
     </message>
     <message>
+        <source>IDS_PSD_NOT_KEPT</source>
+        <translation>The PSD file could not keep everything as it was read:</translation>
+    </message>
+    <message>
         <source>IDS_PUZZLE_PIC_LOADDING</source>
         <translation>Loading pictures…</translation>
     </message>

@@ -487,6 +487,32 @@ private slots:
                 QCOMPARE(qAlpha(picture.pixel(x, y)), qAlpha(before.pixel(x, y)));
     }
 
+    // A gradient fill's points from a document or a PSD file, however far off or however
+    // little a number, fill the picture from the stops' own colours.
+    void gradientFillPoints_data()
+    {
+        QTest::addColumn<QString>("json");
+        // Points this far off turn the place along the stops into no number.
+        QTest::newRow("linear gradient points past the box")
+            << QStringLiteral(R"({"effecttype":1005,"angle":45,"colorInfos":{"type":%1,"beginPos":"1e308,1e308","endPos":"1e308,1e308"}})").arg(0);
+        QTest::newRow("radial gradient centre past the box")
+            << QStringLiteral(R"({"effecttype":1005,"colorInfos":{"type":%1,"beginPos":"1e308,-1e308","endPos":"1e308,1e308"}})").arg(1);
+        QTest::newRow("angle gradient of no number")
+            << QStringLiteral(R"({"effecttype":1005,"colorInfos":{"type":%1,"beginPos":"nan,inf","endPos":"1,1"}})").arg(2);
+    }
+
+    void gradientFillPoints()
+    {
+        QFETCH(QString, json);
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QVERIFY(CEffectLayerAdjuster::apply(json, picture));
+        // The default stops are opaque: every pixel took one of their colours.
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                QCOMPARE(qAlpha(picture.pixel(x, y)), 255);
+    }
+
     // The files hold the flags byte and the deciphered body: a random byte, then the payload.
     // Ghostscript runs on a private copy in its own folder: nothing is written outside it,
     // a file that never ends is stopped at the time limit, and a box out of range is refused.

@@ -760,13 +760,15 @@ private slots:
         QVERIFY(item);
         QCOMPARE(CMaskItem::densityOf(item->param1), 64);
         QCOMPARE(CMaskItem::featherOf(item->param1, item->param2), 4);
-        // Drawn with them: the mask hides less at its middle and its edge is soft.
+        // Drawn with them: the mask hides less at its middle, and outside its rectangle it
+        // hides as its default says, at half density; the feather softens the edge between.
         IVdPage *page = framework()->getCurrentDocument()->getPage(0);
         const QImage render = page->renderAreaToImage(QRectF(0, 0, 8, 8), Qt::transparent).convertToFormat(QImage::Format_ARGB32);
         const int middle = qAlpha(render.pixel(4, 3));
-        QVERIFY2(middle > 214 && middle < 250, qPrintable(QString::number(middle)));
+        QVERIFY2(middle > 180 && middle < 250, qPrintable(QString::number(middle)));
+        // Half density: nothing is hidden below half.
         const int edge = qAlpha(render.pixel(1, 3));
-        QVERIFY2(edge > middle && edge < 255, qPrintable(QString::number(edge)));
+        QVERIFY2(edge < middle && edge > 128, qPrintable(QString::number(edge)));
     }
 
     void psdCanvasLooksLikeItsComposite_data()

@@ -745,8 +745,8 @@ private slots:
         QTest::newRow("half-transparent circles") << "shape-circles" << 3;
         QTest::newRow("a vector mask at half density") << "shape-half-density" << 1;
         QTest::newRow("a picture with an inverted outline") << "shape-inverted-picture" << 1;
-        // Written again as the one raster mask both make.
-        QTest::newRow("a picture with a raster mask and an outline") << "shape-raster-and-outline" << 0;
+        // Both written again as read.
+        QTest::newRow("a picture with a raster mask and an outline") << "shape-raster-and-outline" << 1;
     }
 
     void psdShapesDrawAsTheirComposite()

@@ -4,13 +4,17 @@
 #include "CCubicSplineData.h"
 #include "CELBlackWhiteParams.h"
 #include "CELBrightContrastParams.h"
+#include "CELChannelMixerParams.h"
+#include "CELColorLookupParams.h"
 #include "CELColorBalanceParams.h"
 #include "CELCurveParams.h"
 #include "CELExposureParams.h"
 #include "CELGradiantColorParams.h"
+#include "CELGradientMapParams.h"
 #include "CELHslAdjustParams.h"
 #include "CELLevelParams.h"
 #include "CELPatternParams.h"
+#include "CELPhotoFilterParams.h"
 #include "CELPosterizeParams.h"
 #include "CELPureColorParams.h"
 #include "CELSaturationParams.h"
@@ -22,7 +26,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCache>
 #include <QLinearGradient>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <cmath>
@@ -171,12 +178,27 @@ enum GradientStyle { Linear = 0, Radial = 1, Angle = 2, Reflected = 3, Diamond =
 constexpr int kGradientSteps = 1024;
 constexpr double kDegreesPerTurn = 360.0;
 
+// A point in parts of the box; a document may say anything, so it stays this many boxes near.
+constexpr double kMaxBoxReach = 1000.0;
+
 QPointF boxPoint(const QString &text, const QPointF &fallback)
 {
     const QStringList parts = text.split(QLatin1Char(','));
     bool okX = false, okY = false;
     const double x = parts.value(0).toDouble(&okX), y = parts.value(1).toDouble(&okY);
-    return parts.size() == 2 && okX && okY && std::isfinite(x) && std::isfinite(y) ? QPointF(x, y) : fallback;
+    if (parts.size() != 2 || !okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+        return fallback;
+    return QPointF(std::clamp(x, -kMaxBoxReach, kMaxBoxReach), std::clamp(y, -kMaxBoxReach, kMaxBoxReach));
+}
+
+// The table entry for a place along the stops; a place that is no number takes the first.
+int gradientStep(double t)
+{
+    if (!(t > 0.0))
+        return 0;
+    if (!(t < 1.0))
+        return kGradientSteps - 1;
+    return std::min(kGradientSteps - 1, int(t * kGradientSteps));
 }
 
 // The stops as a table of colours along 0..1.
@@ -256,8 +278,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
             // Along the angle (y grows downwards) and a quarter turn to its left.
             const double along = v.x() * cosA - v.y() * sinA;
             const double across = -v.x() * sinA - v.y() * cosA;
-            const double t = std::clamp(gradientAt(style, along, across), 0.0, 1.0);
-            row[x] = table.at(std::min(kGradientSteps - 1, int(t * kGradientSteps)));
+            row[x] = table.at(gradientStep(gradientAt(style, along, across)));
         }
     }
     return true;
@@ -302,6 +323,182 @@ bool blackWhite(const QString &json, QImage &image)
     const auto p = paramsOf<CELBlackWhiteParams>(json);
     const double weights[6] = {p.reds, p.yellows, p.greens, p.cyans, p.blues, p.magentas};
     return Fx::blackWhite(image, weights, p.tint ? p.tintColor : QColor(), nullptr);
+}
+
+// Each pixel's colour through f(r, g, b) in 0..1; transparency kept.
+template<class F>
+void eachColour(QImage &image, F f)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            double c[3] = {qRed(row[x]) / 255.0, qGreen(row[x]) / 255.0, qBlue(row[x]) / 255.0};
+            f(c);
+            auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+            row[x] = qRgba(byte(c[0]), byte(c[1]), byte(c[2]), qAlpha(row[x]));
+        }
+    }
+}
+
+// The luminosity blend's lightness and its setting, as the compositing formulas define them.
+double lum(const double c[3]) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+
+void setLum(double c[3], double l)
+{
+    const double d = l - lum(c);
+    for (int i = 0; i < 3; ++i)
+        c[i] += d;
+    const double lightness = lum(c);
+    const double lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+    for (int i = 0; i < 3; ++i) {
+        if (lo < 0.0 && lightness - lo > 0.0)
+            c[i] = lightness + (c[i] - lightness) * lightness / (lightness - lo);
+        if (hi > 1.0 && hi - lightness > 0.0)
+            c[i] = lightness + (c[i] - lightness) * (1.0 - lightness) / (hi - lightness);
+    }
+}
+
+// The filter's colour multiplied in at its density, the lightness kept where asked.
+bool photoFilter(const QString &json, QImage &image)
+{
+    const auto p = paramsOf<CELPhotoFilterParams>(json);
+    if (!p.color.isValid())
+        return false;
+    const double filter[3] = {p.color.redF(), p.color.greenF(), p.color.blueF()};
+    const double density = p.density / kFullScale;
+    eachColour(image, [&](double c[3]) {
+        const double before = lum(c);
+        for (int i = 0; i < 3; ++i)
+            c[i] += (c[i] * filter[i] - c[i]) * density;
+        if (p.preserveLuminosity)
+            setLum(c, before);
+    });
+    return true;
+}
+
+bool channelMixer(const QString &json, QImage &image)
+{
+    const auto p = paramsOf<CELChannelMixerParams>(json);
+    constexpr int kSize = CELChannelMixerParams::RowSize;
+    eachColour(image, [&](double c[3]) {
+        double out[3];
+        for (int o = 0; o < 3; ++o) {
+            const int row = (p.monochrome ? 0 : o) * kSize;
+            out[o] = (c[0] * p.matrix[row] + c[1] * p.matrix[row + 1] + c[2] * p.matrix[row + 2] + p.matrix[row + 3])
+                     / kFullScale;
+        }
+        std::copy(out, out + 3, c);
+    });
+    return true;
+}
+
+bool gradientMap(const QString &json, QImage &image)
+{
+    const auto p = paramsOf<CELGradientMapParams>(json);
+    const QVector<QRgb> table = gradientTable(p.stops);
+    if (table.isEmpty())
+        return false;
+    eachColour(image, [&](double c[3]) {
+        double lightness = lum(c);
+        if (p.linearLight) {
+            const double linear[3] = {Fx::linearOfSrgb(c[0]), Fx::linearOfSrgb(c[1]), Fx::linearOfSrgb(c[2])};
+            lightness = lum(linear);
+        }
+        const double t = std::clamp(p.reverse ? 1.0 - lightness : lightness, 0.0, 1.0);
+        const QRgb colour = table.at(std::min(kGradientSteps - 1, int(t * kGradientSteps)));
+        c[0] = qRed(colour) / 255.0;
+        c[1] = qGreen(colour) / 255.0;
+        c[2] = qBlue(colour) / 255.0;
+    });
+    return true;
+}
+
+// A three-dimensional table of the cube text form: size³ entries, red running fastest.
+struct CubeTable {
+    int size = 0;
+    QVector<float> entries;
+};
+// Tables larger than this many entries a side are not drawn.
+constexpr int kMaxCubeSide = 65;
+
+CubeTable cubeOf(const QByteArray &text)
+{
+    CubeTable cube;
+    double low[3] = {0, 0, 0}, high[3] = {1, 1, 1};
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith("TITLE"))
+            continue;
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.first() == "LUT_3D_SIZE") {
+            cube.size = parts.value(1).toInt();
+            if (cube.size < 2 || cube.size > kMaxCubeSide)
+                return {};
+            cube.entries.reserve(cube.size * cube.size * cube.size * 3);
+            continue;
+        }
+        if (parts.first() == "DOMAIN_MIN" || parts.first() == "DOMAIN_MAX") {
+            double *to = parts.first() == "DOMAIN_MIN" ? low : high;
+            for (int i = 0; i < 3; ++i)
+                to[i] = parts.value(i + 1).toDouble();
+            continue;
+        }
+        bool ok = parts.size() == 3 && cube.size > 0;
+        for (int i = 0; ok && i < 3; ++i) {
+            const double v = parts.at(i).toDouble(&ok);
+            ok = ok && std::isfinite(v);
+            if (ok)
+                cube.entries << float((v - low[i]) / (high[i] > low[i] ? high[i] - low[i] : 1.0));
+        }
+        // Anything else (a one-dimensional table, another form) is not this table.
+        if (!ok || cube.entries.size() > cube.size * cube.size * cube.size * 3)
+            return {};
+    }
+    if (cube.size == 0 || cube.entries.size() != cube.size * cube.size * cube.size * 3)
+        return {};
+    return cube;
+}
+
+bool colorLookup(const QString &json, QImage &image)
+{
+    // Redrawing a page reads the same large table again and again.
+    static QMutex mutex;
+    static QCache<uint, CubeTable> tables(4);
+    std::shared_ptr<CubeTable> cube;
+    {
+        const uint key = qHash(json);
+        QMutexLocker lock(&mutex);
+        if (CubeTable *kept = tables.object(key)) {
+            cube = std::make_shared<CubeTable>(*kept);
+        } else {
+            cube = std::make_shared<CubeTable>(cubeOf(paramsOf<CELColorLookupParams>(json).table));
+            tables.insert(key, new CubeTable(*cube));
+        }
+    }
+    if (cube->size == 0)
+        return false;
+    const int n = cube->size;
+    const float *e = cube->entries.constData();
+    eachColour(image, [&](double c[3]) {
+        int at[3], next[3];
+        double f[3];
+        for (int i = 0; i < 3; ++i) {
+            const double v = std::clamp(c[i], 0.0, 1.0) * (n - 1);
+            at[i] = std::min(n - 2, int(v));
+            next[i] = at[i] + 1;
+            f[i] = v - at[i];
+        }
+        double out[3] = {0, 0, 0};
+        for (int corner = 0; corner < 8; ++corner) {
+            const int r = corner & 1 ? next[0] : at[0], g = corner & 2 ? next[1] : at[1], b = corner & 4 ? next[2] : at[2];
+            const double w = (corner & 1 ? f[0] : 1 - f[0]) * (corner & 2 ? f[1] : 1 - f[1]) * (corner & 4 ? f[2] : 1 - f[2]);
+            const float *entry = e + (qint64(b) * n * n + qint64(g) * n + r) * 3;
+            for (int i = 0; i < 3; ++i)
+                out[i] += w * entry[i];
+        }
+        std::copy(out, out + 3, c);
+    });
+    return true;
 }
 
 } // namespace
@@ -361,6 +558,10 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTran
     }
     case CEffectLayerParams::EL_SelectiveColor: return selectiveColor(json, below);
     case CEffectLayerParams::EL_BlackWhite: return blackWhite(json, below);
+    case CEffectLayerParams::EL_PhotoFilter: return photoFilter(json, below);
+    case CEffectLayerParams::EL_ChannelMixer: return channelMixer(json, below);
+    case CEffectLayerParams::EL_GradientMap: return gradientMap(json, below);
+    case CEffectLayerParams::EL_ColorLookup: return colorLookup(json, below);
     default:
         return false;
     }

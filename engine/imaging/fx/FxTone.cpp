@@ -459,14 +459,28 @@ bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag 
     });
 }
 
+double linearOfSrgb(double encoded)
+{
+    constexpr double kToe = 0.04045, kToeSlope = 12.92, kOffset = 0.055, kPower = 2.4;
+    return encoded <= kToe ? encoded / kToeSlope : std::pow((encoded + kOffset) / (1.0 + kOffset), kPower);
+}
+
+double srgbOfLinear(double linear)
+{
+    constexpr double kToe = 0.0031308, kToeSlope = 12.92, kOffset = 0.055, kPower = 2.4;
+    return linear <= kToe ? linear * kToeSlope : (1.0 + kOffset) * std::pow(linear, 1.0 / kPower) - kOffset;
+}
+
 bool exposure(QImage &image, double exposure, double offset, double gamma, const StopFlag *stop)
 {
     const double scale = std::pow(2.0, std::isfinite(exposure) ? std::clamp(exposure, -20.0, 20.0) : 0.0);
     const double shift = std::isfinite(offset) ? std::clamp(offset, -1.0, 1.0) : 0.0;
     const double power = std::isfinite(gamma) && gamma > 0.0 ? 1.0 / std::clamp(gamma, 0.01, 10.0) : 1.0;
     uchar table[256];
-    for (int v = 0; v < 256; ++v)
-        table[v] = clampByte(std::pow(std::max(0.0, v / 255.0 * scale + shift), power) * 255.0);
+    for (int v = 0; v < 256; ++v) {
+        const double exposed = std::pow(std::max(0.0, linearOfSrgb(v / 255.0) * scale + shift), power);
+        table[v] = clampByte(srgbOfLinear(std::min(1.0, exposed)) * 255.0);
+    }
     return applyLuts(image, table, table, table, stop);
 }
 

@@ -96,7 +96,11 @@ bool posterize(QImage &image, int levels, const StopFlag *stop);
 bool threshold(QImage &image, int threshold, const StopFlag *stop);
 // Saturation and vibrance −100..100; vibrance lifts the duller colours more.
 bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag *stop);
-// v' = (v · 2^exposure + offset)^(1/gamma) per channel, v in 0..1.
+// An sRGB-encoded channel value (0..1) in linear light, and back.
+double linearOfSrgb(double encoded);
+double srgbOfLinear(double linear);
+// v' = (v · 2^exposure + offset)^(1/gamma) per channel, v in 0..1 of linear light (as
+// exposure is meant), the picture's encoded values decoded first and encoded after.
 bool exposure(QImage &image, double exposure, double offset, double gamma, const StopFlag *stop);
 
 // Cyan, magenta, yellow and black shifts −100..100 of one colour family.

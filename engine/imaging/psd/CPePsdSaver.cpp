@@ -41,6 +41,9 @@ constexpr quint32 kVersionInfoVersion = 1;
 constexpr quint32 kVersionInfoFileVersion = 1;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
+constexpr qint16 kAlphaChannelId = -1;
+constexpr qint16 kUserMaskId = -2;
+constexpr qint16 kRealUserMaskId = -3;
 
 using PsdBytes::put8;
 using PsdBytes::put16;
@@ -449,6 +452,9 @@ QByteArray CPePsdSaver::resources() const
         }
         out += resource(1032, guides);
     }
+    QByteArray angle;
+    put32(angle, quint32(m_globalAngle));
+    out += resource(kGlobalAngleResource, angle);
     if (!m_profile.isEmpty())
         out += resource(1039, m_profile);
     if (!m_composite.isNull()) {
@@ -482,35 +488,128 @@ QByteArray CPePsdSaver::resources() const
     return out;
 }
 
-bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
+QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
 {
     const int colours = colourCount();
-    struct Channels {
-        QVector<qint16> ids;
+    QVector<qint16> ids;
+    for (int c = 0; c < colours; ++c)
+        ids << qint16(c);
+    ids << kAlphaChannelId;
+    // Beside an outline, the raster mask is the "real" one.
+    if (!layer.mask.isNull())
+        ids << (layer.record->vectorMask && layer.record->maskRect.isValid() ? kRealUserMaskId : kUserMaskId);
+    return ids;
+}
+
+QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
+{
+    QByteArray mask;
+    const bool raster = r.maskRect.isValid();
+    // A raster mask's density and feather go only with it.
+    quint8 parameters = 0;
+    if (r.maskHasParameters)
+        parameters = r.maskParameterFlags & ((raster ? kMaskParamDensity | kMaskParamFeather : 0)
+                                             | kMaskParamVectorDensity | kMaskParamVectorFeather);
+    if (!raster && !parameters)
+        return mask;
+    auto putRect = [&mask](const QRect &place) {
+        put32(mask, quint32(place.top()));
+        put32(mask, quint32(place.left()));
+        put32(mask, quint32(place.top() + place.height()));
+        put32(mask, quint32(place.left() + place.width()));
     };
-    std::vector<Channels> channels(m_layers.size());
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        const Layer &layer = m_layers[m_layers.size() - 1 - i];
-        for (int c = 0; c <= colours; ++c)
-            channels[i].ids << qint16(c == colours ? -1 : c);
-        if (!layer.mask.isNull())
-            channels[i].ids << qint16(-2);
+    const quint8 disabled = raster && r.maskDisabled ? kMaskDisabled : 0;
+    const quint8 hasParameters = parameters ? kMaskHasParameters : 0;
+    if (raster && r.vectorMask) {
+        // The outline's part (drawn from its block, so without bounds of its own), then the
+        // raster mask's.
+        putRect(QRect());
+        put8(mask, 0);
+        put8(mask, hasParameters);
+        put8(mask, disabled);
+        put8(mask, r.maskDefaultColor);
+        putRect(r.maskRect);
+    } else {
+        putRect(raster ? r.maskRect : QRect());
+        put8(mask, raster ? r.maskDefaultColor : 0);
+        put8(mask, quint8(disabled | hasParameters));
     }
-    // Where each channel's length lies in the records, in channel order.
-    std::vector<int> lengthAt;
+    if (!parameters) {
+        put16(mask, 0);
+        return mask;
+    }
+    put8(mask, parameters);
+    const auto densityByte = [](double density) { return quint8(qBound(0, qRound(density * 255), 255)); };
+    if (parameters & kMaskParamDensity)
+        put8(mask, densityByte(r.maskDensity));
+    if (parameters & kMaskParamFeather)
+        putDouble(mask, r.maskFeather);
+    if (parameters & kMaskParamVectorDensity)
+        put8(mask, densityByte(r.vectorMaskDensity));
+    if (parameters & kMaskParamVectorFeather)
+        putDouble(mask, r.vectorMaskFeather);
+    return mask;
+}
+
+QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
+{
+    QByteArray extra;
+    const QByteArray mask = maskData(r);
+    put32(extra, quint32(mask.size()));
+    extra += mask;
+    // Blending ranges: everything blends, grey and each colour channel.
+    const int colours = colourCount();
+    put32(extra, quint32(8 * (colours + 1)));
+    for (int c = 0; c < 2 * (colours + 1); ++c)
+        put32(extra, 0x0000FFFF);
+    extra += pascalName(r.name);
+    extra += block("luni", unicodeString(r.name));
+    QByteArray id;
+    put32(id, r.psdLayerId);
+    extra += block("lyid", id);
+    if (r.sectionKind != psd_section_none) {
+        QByteArray section;
+        put32(section, quint32(r.sectionKind));
+        section += "8BIM";
+        section += r.blendKey.toLatin1().leftJustified(4, ' ', true);
+        extra += block("lsct", section);
+    }
+    if (r.locked) {
+        QByteArray locks;
+        put32(locks, 0x80000000u);
+        extra += block("lspf", locks);
+    }
+    if (!r.pageBackground.isEmpty())
+        extra += block(kPageBackgroundKey, r.pageBackground);
+    if (r.pageLayers) {
+        QByteArray marker;
+        put32(marker, 1);
+        extra += block(kPageLayersKey, marker);
+    }
+    if (r.fillOpacity != 255) {
+        QByteArray fill;
+        put8(fill, r.fillOpacity);
+        extra += block("iOpa", fill);
+    }
+    return extra + richBlocks(r);
+}
+
+QByteArray CPePsdSaver::layerRecords(bool wide, std::vector<int> &lengthAt) const
+{
     QByteArray info;
     // A negative count: the composite's first extra channel is its transparency.
     put16(info, -int(m_layers.size()));
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        const PSDLayerRecord &r = *m_layers[m_layers.size() - 1 - i].record;
-        const Channels &mine = channels[i];
+    // Bottom first.
+    for (auto layer = m_layers.crbegin(); layer != m_layers.crend(); ++layer) {
+        const PSDLayerRecord &r = *layer->record;
+        const QVector<qint16> ids = channelIds(*layer);
         put32(info, quint32(r.top));
         put32(info, quint32(r.left));
         put32(info, quint32(r.bottom));
         put32(info, quint32(r.right));
-        put16(info, mine.ids.size());
-        for (int c = 0; c < mine.ids.size(); ++c) {
-            put16(info, mine.ids[c]);
+        put16(info, ids.size());
+        for (const qint16 id : ids) {
+            put16(info, id);
             // Patched once the channel is packed and written.
             lengthAt.push_back(info.size());
             putLength(info, 0, wide);
@@ -526,125 +625,68 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
             flags |= kFlagNoPixels;
         put8(info, flags);
         put8(info, 0);
-        QByteArray extra;
-        const bool raster = r.maskRect.isValid();
-        // A raster mask's density and feather go only with it.
-        quint8 parameters = 0;
-        if (r.maskHasParameters)
-            parameters = r.maskParameterFlags & ((raster ? kMaskParamDensity | kMaskParamFeather : 0)
-                                                 | kMaskParamVectorDensity | kMaskParamVectorFeather);
-        if (raster || parameters) {
-            const QRect place = raster ? r.maskRect : QRect();
-            QByteArray mask;
-            put32(mask, quint32(place.top()));
-            put32(mask, quint32(place.left()));
-            put32(mask, quint32(place.top() + place.height()));
-            put32(mask, quint32(place.left() + place.width()));
-            put8(mask, raster ? r.maskDefaultColor : 0);
-            put8(mask, quint8((raster && r.maskDisabled ? kMaskDisabled : 0) | (parameters ? kMaskHasParameters : 0)));
-            if (parameters) {
-                put8(mask, parameters);
-                const auto densityByte = [](double density) { return quint8(qBound(0, qRound(density * 255), 255)); };
-                if (parameters & kMaskParamDensity)
-                    put8(mask, densityByte(r.maskDensity));
-                if (parameters & kMaskParamFeather)
-                    putDouble(mask, r.maskFeather);
-                if (parameters & kMaskParamVectorDensity)
-                    put8(mask, densityByte(r.vectorMaskDensity));
-                if (parameters & kMaskParamVectorFeather)
-                    putDouble(mask, r.vectorMaskFeather);
-            } else {
-                put16(mask, 0);
-            }
-            put32(extra, quint32(mask.size()));
-            extra += mask;
-        } else {
-            put32(extra, 0);
-        }
-        // Blending ranges: everything blends, grey and each colour channel.
-        put32(extra, quint32(8 * (colours + 1)));
-        for (int c = 0; c < 2 * (colours + 1); ++c)
-            put32(extra, 0x0000FFFF);
-        extra += pascalName(r.name);
-        extra += block("luni", unicodeString(r.name));
-        QByteArray id;
-        put32(id, r.psdLayerId);
-        extra += block("lyid", id);
-        if (r.sectionKind != psd_section_none) {
-            QByteArray section;
-            put32(section, quint32(r.sectionKind));
-            section += "8BIM";
-            section += r.blendKey.toLatin1().leftJustified(4, ' ', true);
-            extra += block("lsct", section);
-        }
-        if (r.locked) {
-            QByteArray locks;
-            put32(locks, 0x80000000u);
-            extra += block("lspf", locks);
-        }
-        if (!r.pageBackground.isEmpty())
-            extra += block(kPageBackgroundKey, r.pageBackground);
-        if (r.pageLayers) {
-            QByteArray marker;
-            put32(marker, 1);
-            extra += block(kPageLayersKey, marker);
-        }
-        if (r.fillOpacity != 255) {
-            QByteArray fill;
-            put8(fill, r.fillOpacity);
-            extra += block("iOpa", fill);
-        }
-        extra += richBlocks(r);
+        const QByteArray extra = extraData(r);
         put32(info, quint32(extra.size()));
         info += extra;
     }
-    const qint64 sectionStart = file.pos();
-    QByteArray head;
-    putLength(head, 0, wide);
-    putLength(head, 0, wide);
-    if (file.write(head) != head.size() || file.write(info) != info.size())
-        return false;
+    return info;
+}
 
+bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint64> &lengths) const
+{
+    const int colours = colourCount();
     // Records go bottom first; their channels are packed on the pool, a few ahead of the
     // one written.
     std::vector<PackJob> jobs;
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        const Layer &layer = m_layers[m_layers.size() - 1 - i];
+    for (auto layer = m_layers.crbegin(); layer != m_layers.crend(); ++layer) {
         PsdChannelCodec::Plane plane;
         plane.wide = wide;
         plane.bytesPerSample = m_depth / 8;
-        if (layer.image.isNull()) {
+        if (layer->image.isNull()) {
             jobs.push_back({PsdChannelCodec::Raw, [colours] { return std::vector<QByteArray>(size_t(colours + 1)); }});
         } else {
-            plane.width = layer.image.width();
-            plane.height = layer.image.height();
-            addPictureJobs(jobs, layer.image, m_mode, m_profile, m_depth, m_compression, plane, false);
+            plane.width = layer->image.width();
+            plane.height = layer->image.height();
+            addPictureJobs(jobs, layer->image, m_mode, m_profile, m_depth, m_compression, plane, false);
         }
-        if (!layer.mask.isNull()) {
-            plane.width = layer.mask.width();
-            plane.height = layer.mask.height();
-            const QImage mask = layer.mask;
+        if (!layer->mask.isNull()) {
+            plane.width = layer->mask.width();
+            plane.height = layer->mask.height();
+            const QImage mask = layer->mask;
             const int compression = m_compression;
             const int depth = m_depth;
             jobs.push_back({compression, [=] { return std::vector<QByteArray>{packMask(mask, compression, plane, depth)}; }});
         }
     }
-    std::vector<quint64> lengths;
-    qint64 infoSize = info.size();
-    const bool packed = packInOrder(jobs, [&](const PackJob &job, std::vector<QByteArray> &channels) {
+    return packInOrder(jobs, [&](const PackJob &job, std::vector<QByteArray> &channels) {
         QByteArray compression;
         put16(compression, job.compression);
         for (QByteArray &bytes : channels) {
             if (file.write(compression) != compression.size() || file.write(bytes) != bytes.size())
                 return false;
             lengths.push_back(2 + quint64(bytes.size()));
-            infoSize += 2 + bytes.size();
             bytes.clear();
         }
         return true;
     });
-    if (!packed)
+}
+
+bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
+{
+    std::vector<int> lengthAt;
+    const QByteArray info = layerRecords(wide, lengthAt);
+    const qint64 sectionStart = file.pos();
+    QByteArray head;
+    putLength(head, 0, wide);
+    putLength(head, 0, wide);
+    if (file.write(head) != head.size() || file.write(info) != info.size())
         return false;
+    std::vector<quint64> lengths;
+    if (!writeChannels(file, wide, lengths))
+        return false;
+    qint64 infoSize = info.size();
+    for (const quint64 length : lengths)
+        infoSize += qint64(length);
     const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
     infoSize += padding;
     QByteArray globalMask(padding, '\0');

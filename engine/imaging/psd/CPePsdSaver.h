@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PsdFormat.h"
 #include "PsdRecords.h"
 
 #include <QByteArray>
@@ -37,6 +38,8 @@ public:
     bool newPsd(int width, int height, int channels, int depth, psd_color_mode mode);
     void setResolution(double dpi);
     void setICCProfile(const QByteArray &profile);
+    // The document's global light angle (degrees), which effects that use it share.
+    void setGlobalAngle(int degrees) { m_globalAngle = degrees; }
 
     PSDLayerRecord *addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer);
     PSDLayerRecord *addGroupLayer(const QString &name);
@@ -74,6 +77,16 @@ private:
     QByteArray resources() const;
     // Writes the layer and mask section at the file's position, channel data as it is packed.
     bool writeLayerSection(QFileDevice &file, bool wide) const;
+    // The layer count and every record, bottom first; lengthAt tells where each channel's
+    // length goes in them, in channel order.
+    QByteArray layerRecords(bool wide, std::vector<int> &lengthAt) const;
+    QVector<qint16> channelIds(const Layer &layer) const;
+    // A record's mask data, names and blocks.
+    QByteArray extraData(const PSDLayerRecord &record) const;
+    static QByteArray maskData(const PSDLayerRecord &record);
+    // Every layer's channels packed and written, bottom first; their lengths, each with its
+    // compression word.
+    bool writeChannels(QFileDevice &file, bool wide, std::vector<quint64> &lengths) const;
     // The flattened picture, blended over white, after the layer section.
     bool writeComposite(QFileDevice &file, bool wide) const;
     // Text, adjustment and effect blocks of a record.
@@ -88,6 +101,7 @@ private:
     psd_color_mode m_mode = psd_color_mode_rgb;
     double m_dpi = 72.0;
     QByteArray m_profile;
+    int m_globalAngle = PsdFormat::kDefaultGlobalAngle;
     // Top first, as added.
     std::vector<Layer> m_layers;
     QVector<PE_Pattern> m_patterns;

@@ -99,6 +99,132 @@ bool readCurve(PsdStream &s, PSDCurve &c)
     return s.ok();
 }
 
+
+// The format's colour structure: a colour space, then four 16-bit components.
+enum ColourSpace { SpaceRgb = 0, SpaceHsb = 1, SpaceCmyk = 2, SpaceLab = 7, SpaceGrey = 8 };
+constexpr double kComponentFull = 65535.0;
+constexpr double kLabScale = 100.0;
+constexpr double kGreyFull = 10000.0;
+constexpr double kOpacityFull = 255.0;
+constexpr int kMaxGradientStops = 1024;
+
+QColor spaceColour(PsdStream &s)
+{
+    const int space = s.u16();
+    quint16 c[4];
+    for (quint16 &v : c)
+        v = s.u16();
+    auto part = [](quint16 v) { return v / kComponentFull; };
+    switch (space) {
+    case SpaceRgb: return QColor::fromRgbF(part(c[0]), part(c[1]), part(c[2]));
+    case SpaceHsb: return QColor::fromHsvF(part(c[0]), part(c[1]), part(c[2])).toRgb();
+    case SpaceCmyk:
+        // The components are what is left of white: 0 is full ink.
+        return QColor::fromCmykF(1.0 - part(c[0]), 1.0 - part(c[1]), 1.0 - part(c[2]), 1.0 - part(c[3])).toRgb();
+    case SpaceLab: {
+        PsdValue lab = PsdValue::object(k("LbCl"));
+        lab.set(k("Lmnc"), PsdValue::number(c[0] / kLabScale));
+        lab.set(k("A   "), PsdValue::number(qint16(c[1]) / kLabScale));
+        lab.set(k("B   "), PsdValue::number(qint16(c[2]) / kLabScale));
+        return PsdAdjustmentCodec::colorOf(lab);
+    }
+    case SpaceGrey: {
+        // The grey is the ink's share: 0 is white.
+        const int grey = qBound(0, int(std::lround((1.0 - std::min(1.0, c[0] / kGreyFull)) * 255.0)), 255);
+        return QColor(grey, grey, grey);
+    }
+    default: return QColor();
+    }
+}
+
+void readPhotoFilter(PsdStream &s, PSDAdjustmentData &a)
+{
+    constexpr int kSpaceVersion = 2;
+    if (s.u16() != kSpaceVersion) {
+        // The newer form's colour is not read: the layer is kept, not drawn.
+        a.filterColor = QColor();
+        return;
+    }
+    a.filterColor = spaceColour(s);
+    a.filterDensity = int(qMin<quint32>(s.u32(), quint32(kPercent)));
+    a.filterPreserveLuminosity = s.u8();
+    if (!s.ok())
+        a.filterColor = QColor();
+}
+
+void readMixer(PsdStream &s, PSDAdjustmentData &a)
+{
+    s.u16();
+    a.mixerMonochrome = s.u16();
+    for (auto &row : a.mixer) {
+        if (s.left() < qint64(sizeof row))
+            break;
+        for (qint16 &v : row)
+            v = s.i16();
+    }
+}
+
+bool readGradientMap(PsdStream &s, PSDAdjustmentData &a)
+{
+    constexpr int kMethodVersion = 3;
+    constexpr int kColourStopBytes = 20;
+    constexpr int kOpacityStopBytes = 10;
+    const int version = s.u16();
+    const bool reverse = s.u8();
+    const bool dither = s.u8();
+    a.gradientFlags = quint16((reverse ? 1 : 0) | (dither ? 2 : 0));
+    if (version >= kMethodVersion)
+        a.gradientMethod = s.key();
+    PSDGradient g;
+    g.name = s.unicode();
+    const int colours = s.u16();
+    if (colours > kMaxGradientStops || !s.need(qint64(colours) * kColourStopBytes, QStringLiteral("Gradient map stops")))
+        return false;
+    for (int i = 0; i < colours; ++i) {
+        PSDColorStop stop;
+        stop.location = s.u32() / kLocationScale;
+        stop.midpoint = s.u32();
+        stop.color = spaceColour(s);
+        s.skip(2);
+        g.colorStops << stop;
+    }
+    const int opacities = s.u16();
+    if (opacities > kMaxGradientStops || !s.need(qint64(opacities) * kOpacityStopBytes, QStringLiteral("Gradient map opacities")))
+        return false;
+    for (int i = 0; i < opacities; ++i) {
+        PSDTransparencyStop stop;
+        stop.location = s.u32() / kLocationScale;
+        stop.midpoint = s.u32();
+        stop.opacity = s.u16() * kPercent / kOpacityFull;
+        g.transparencyStops << stop;
+    }
+    a.gradient = g;
+    return s.ok();
+}
+
+void readColourLookup(PsdStream &s, PSDAdjustmentData &a)
+{
+    s.u16();
+    const PsdValue d = readDescriptorBlock(s);
+    a.lookupTable = d.value(k("LUT3DFileData")).bytes();
+    a.lookupFile = d.value(k("LUT3DFileName")).toString();
+}
+
+// Decodes a kept block for drawing; what does not decode is not drawn, the block still kept.
+void readKept(const QByteArray &key, PSDAdjustmentData &a)
+{
+    PsdStream s(reinterpret_cast<const uchar *>(a.keptBlock.constData()), a.keptBlock.size());
+    switch (PsdAdjustmentCodec::kindOf(key)) {
+    case psd_layer_type_photo_filter: readPhotoFilter(s, a); break;
+    case psd_layer_type_channel_mixer: readMixer(s, a); break;
+    case psd_layer_type_gradient_map:
+        if (!readGradientMap(s, a))
+            a.gradient = PSDGradient();
+        break;
+    case psd_layer_type_color_lookup: readColourLookup(s, a); break;
+    default: break;
+    }
+}
 } // namespace
 
 namespace PsdAdjustmentCodec {
@@ -463,14 +589,14 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
     case psd_layer_type_gradient_fill: {
         const PsdValue d = readDescriptorBlock(s);
         a.gradient = gradientOf(d.value(k("Grad")));
-        a.gradientAngle = d.value(k("Angl")).toDouble();
+        a.gradientAngle = PsdFormat::bounded(d.value(k("Angl")).toDouble(), PsdFormat::kMaxGradientAngle, 0);
         a.gradientType = gradientTypeOf(d.value(k("Type")).toString());
         a.gradientFlags = quint16((d.value(k("Rvrs")).toBool() ? 1 : 0) | (d.value(k("Dthr")).toBool() ? 2 : 0));
         a.gradientAlign = d.contains(k("Algn")) ? d.value(k("Algn")).toBool() : 1;
         if (d.contains(k("Scl ")))
-            a.gradientScale = d.value(k("Scl ")).toDouble();
-        a.gradientOffsetX = d.at(k("Ofst/Hrzn")).toDouble();
-        a.gradientOffsetY = d.at(k("Ofst/Vrtc")).toDouble();
+            a.gradientScale = PsdFormat::bounded(d.value(k("Scl ")).toDouble(), PsdFormat::kMaxGradientScale, a.gradientScale);
+        a.gradientOffsetX = PsdFormat::bounded(d.at(k("Ofst/Hrzn")).toDouble(), PsdFormat::kMaxGradientOffset, 0);
+        a.gradientOffsetY = PsdFormat::bounded(d.at(k("Ofst/Vrtc")).toDouble(), PsdFormat::kMaxGradientOffset, 0);
         break;
     }
     case psd_layer_type_pattern_fill: {
@@ -617,6 +743,7 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
     case psd_layer_type_color_lookup:
     case psd_layer_type_gradient_map:
         a.keptBlock = s.bytes(s.left());
+        readKept(key, a);
         break;
     default:
         // The plain invert has no settings.

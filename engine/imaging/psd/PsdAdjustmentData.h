@@ -118,9 +118,30 @@ struct PSDAdjustmentData {
     qint16 posterizeLevels = 0;
     qint16 thresholdLevel = 0;
 
-    // The block of a kind read without its settings (photo filter, channel mixer, colour
-    // lookup, gradient map), written back unchanged.
+    // The block of a photo filter, channel mixer, colour lookup or gradient map as read:
+    // this program draws their settings but does not edit them, so they go back unchanged.
     QByteArray keptBlock;
+
+    // Photo filter: the filter's colour laid over at the density (percent).
+    QColor filterColor;
+    int filterDensity = 25;
+    quint8 filterPreserveLuminosity = 1;
+
+    // Channel mixer: per output channel (red, green, blue, black) the share in percent of
+    // each input channel (red, green, blue, black), then a constant; a monochrome mixer
+    // gives every channel the first row.
+    static constexpr int kMixerRows = 4;
+    static constexpr int kMixerColumns = 5;
+    quint16 mixerMonochrome = 0;
+    qint16 mixer[kMixerRows][kMixerColumns] = {{100, 0, 0, 0, 0}, {0, 100, 0, 0, 0}, {0, 0, 100, 0, 0}, {0, 0, 0, 100, 0}};
+
+    // Gradient map: `gradient` along the picture's lightness, reversed and dithered by
+    // `gradientFlags`; the newer form names how its colours blend ("Clsc" the classic way).
+    QByteArray gradientMethod;
+
+    // Colour lookup: the table file the layer carries (its text as kept) and its name.
+    QByteArray lookupTable;
+    QString lookupFile;
 
     // Selective colour: per colour (reds, yellows, greens, cyans, blues, magentas, whites,
     // neutrals, blacks) one value in each list.

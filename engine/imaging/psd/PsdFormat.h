@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 // Numbers of the layered-file format that its reader and writer share.
 namespace PsdFormat {
 
@@ -26,5 +28,19 @@ constexpr char kPageBackgroundKey[] = "ivBg";
 // The layer block that marks the group this application writes around a page's layers
 // (all but that background), so that other readers apply adjustment layers to them alone.
 constexpr char kPageLayersKey[] = "ivPg";
+// The block of a shape's stroke, which its writer drew into the layer's pixels.
+constexpr char kShapeStrokeKey[] = "vstk";
+// A gradient's angle (degrees), scale and offset (percent) as read: far past what an
+// editor offers, yet never so far that the points made of them stop being numbers.
+constexpr double kMaxGradientAngle = 3600.0;
+constexpr double kMaxGradientScale = 10000.0;
+constexpr double kMaxGradientOffset = 10000.0;
+inline double bounded(double value, double limit, double fallback)
+{
+    return std::isfinite(value) ? qBound(-limit, value, limit) : fallback;
+}
+// The document's global light angle, and what it is without one.
+constexpr int kGlobalAngleResource = 1037;
+constexpr int kDefaultGlobalAngle = 120;
 
 } // namespace PsdFormat

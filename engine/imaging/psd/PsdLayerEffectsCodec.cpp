@@ -154,7 +154,8 @@ void readGradientFill(const PsdValue &v, psd_layer_effects_gradient_fill &g)
     g.method = indexOf(v.value(k("gs99")).toString(), kMethods, 0);
     g.alignWithLayer = v.value(k("Algn")).toBool();
     g.gradientScale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
-    g.gradientOffset = QPointF(v.at(k("Ofst/Hrzn")).toDouble(), v.at(k("Ofst/Vrtc")).toDouble());
+    g.gradientOffset = QPointF(PsdFormat::bounded(v.at(k("Ofst/Hrzn")).toDouble(), PsdFormat::kMaxGradientOffset, 0),
+                               PsdFormat::bounded(v.at(k("Ofst/Vrtc")).toDouble(), PsdFormat::kMaxGradientOffset, 0));
 }
 
 void patternFillValue(PsdValue &v, const PE_Pattern &pattern, int scale, int angle, bool linked, const QPointF &phase)

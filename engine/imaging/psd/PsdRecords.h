@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QVariantMap>
@@ -40,17 +41,17 @@ enum psd_layer_type {
     psd_layer_type_hue_saturation = 10,
     psd_layer_type_color_balance = 11,
     psd_layer_type_black_white = 12,
-    // 13, 14, 15 and 19 are read without data and are no adjustments to the importer.
     psd_layer_type_photo_filter = 13,
     psd_layer_type_channel_mixer = 14,
     psd_layer_type_color_lookup = 15,
-    psd_layer_type_folder = 15,
     psd_layer_type_invert = 16,
     psd_layer_type_posterize = 17,
     psd_layer_type_threshold = 18,
     psd_layer_type_gradient_map = 19,
-    psd_layer_type_text = 19,
     psd_layer_type_selective_color = 20,
+    // Not adjustments: apart from them, so that no group or text reads as one.
+    psd_layer_type_folder = 21,
+    psd_layer_type_text = 22,
 };
 
 enum psd_section_kind {
@@ -168,6 +169,8 @@ struct PSDLayerRecord {
     // The outline the layer draws inside; null without one.
     std::shared_ptr<PSDVectorMask> vectorMask;
     QVector<QVariantMap> textRuns;
+    // The keys of the blocks this reader keeps nothing of, in file order.
+    QList<QByteArray> passedBlocks;
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint32 kVectorMaskVersion = 3;
@@ -24,6 +26,9 @@ enum PathSelector {
     PathOpenKnotUnlinked = 5,
     PathInitialFill = 8,
 };
+
+// A shape's own fill rule, after its operation; other values fill even-odd.
+constexpr quint16 PathNonZeroWinding = 2;
 
 // How a shape meets what the shapes before it drew.
 enum PathOperation { PathExclude = 0, PathCombine = 1, PathSubtract = 2, PathIntersect = 3 };
@@ -84,7 +89,8 @@ QVector<PathShape> pathShapesOf(const QByteArray &records, const QSize &page, bo
             const bool ownOperation = operation >= PathExclude && operation <= PathIntersect;
             if (ownOperation || shapes.isEmpty()) {
                 shapes.append(PathShape{QPainterPath(), ownOperation ? operation : int(PathCombine)});
-                shapes.last().path.setFillRule(Qt::OddEvenFill);
+                shapes.last().path.setFillRule(qFromBigEndian<quint16>(r + 6) == PathNonZeroWinding ? Qt::WindingFill
+                                                                                                     : Qt::OddEvenFill);
             }
             break;
         }
@@ -113,10 +119,14 @@ QVector<PathShape> pathShapesOf(const QByteArray &records, const QSize &page, bo
 struct PathPass {
     QVector<QPainterPath> paths;
     int operation = PathCombine;
+    // The part of the area the shapes reach.
+    QRect box;
 };
 
-// A damaged file may hold thousands of shapes that each need a pass of their own.
+// A damaged file may hold thousands of shapes that each need a pass of their own, each
+// walking its box: the passes stop at this many areas' worth of pixels.
 constexpr int kMaxPathPasses = 256;
+constexpr qint64 kMaxPassAreas = 16;
 
 int coverageAfter(int was, int shape, int operation)
 {
@@ -129,6 +139,20 @@ int coverageAfter(int was, int shape, int operation)
         return was * shape / 255;
     default:
         return was + shape - was * shape / 255;
+    }
+}
+
+// Clears the rows and columns of `live` outside `keep` (both in the picture's pixels).
+void clearOutside(QImage &picture, const QRect &live, const QRect &keep)
+{
+    for (int y = live.top(); y <= live.bottom(); ++y) {
+        uchar *line = picture.scanLine(y);
+        if (y < keep.top() || y > keep.bottom() || keep.isEmpty()) {
+            std::fill(line + live.left(), line + live.right() + 1, uchar(0));
+            continue;
+        }
+        std::fill(line + live.left(), line + qMax(live.left(), keep.left()), uchar(0));
+        std::fill(line + qMin(live.right() + 1, keep.right() + 1), line + live.right() + 1, uchar(0));
     }
 }
 
@@ -162,52 +186,64 @@ QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &
     if (area.isEmpty() || pageSize.isEmpty())
         return QImage();
     QImage coverage(area.size(), QImage::Format_Grayscale8);
-    if (coverage.isNull())
+    // One picture for every pass's shapes, cleared and walked over their box alone.
+    QImage drawn(area.size(), QImage::Format_Alpha8);
+    if (coverage.isNull() || drawn.isNull())
         return QImage();
     bool startFilled = false;
     const QVector<PathShape> shapes = pathShapesOf(mask.records, pageSize, startFilled);
+    // A first shape that subtracts or intersects meets the whole area, not nothing.
+    if (!shapes.isEmpty() && (shapes.first().operation == PathSubtract || shapes.first().operation == PathIntersect))
+        startFilled = true;
     coverage.fill(startFilled ? 255 : 0);
     // Shapes in a row that combine (or subtract) do so as their union: one pass for them all.
     QVector<PathPass> passes;
+    qint64 walked = 0;
+    const qint64 budget = kMaxPassAreas * area.width() * area.height();
     for (const PathShape &shape : shapes) {
+        const QRect box = shape.path.boundingRect().toAlignedRect().intersected(area).translated(-area.topLeft());
         if (!passes.isEmpty() && passes.last().operation == shape.operation
-            && (shape.operation == PathCombine || shape.operation == PathSubtract))
+            && (shape.operation == PathCombine || shape.operation == PathSubtract)) {
+            walked += qint64(box.united(passes.last().box).width()) * box.united(passes.last().box).height()
+                      - qint64(passes.last().box.width()) * passes.last().box.height();
             passes.last().paths << shape.path;
-        else if (passes.size() < kMaxPathPasses)
-            passes.append(PathPass{{shape.path}, shape.operation});
+            passes.last().box |= box;
+        } else if (passes.size() < kMaxPathPasses && walked + qint64(box.width()) * box.height() <= budget) {
+            walked += qint64(box.width()) * box.height();
+            passes.append(PathPass{{shape.path}, shape.operation, box});
+        }
     }
+    // Where the coverage may be above nothing.
+    QRect live = startFilled ? coverage.rect() : QRect();
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-area.topLeft());
     for (const PathPass &pass : qAsConst(passes)) {
-        QRectF reach;
-        for (const QPainterPath &path : pass.paths)
-            reach |= path.boundingRect();
-        const QRect box = reach.toAlignedRect().intersected(area);
-        const bool intersect = pass.operation == PathIntersect;
-        QImage drawn;
-        if (!box.isEmpty()) {
-            drawn = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-            if (drawn.isNull())
-                continue;
-            drawn.fill(Qt::transparent);
-            QPainter painter(&drawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(-box.topLeft());
-            for (const QPainterPath &path : pass.paths)
-                painter.fillPath(path, Qt::white);
-        }
+        const QRect &box = pass.box;
         // Outside the shapes' box only an intersection changes anything: it hides all there.
-        for (int y = 0; y < area.height(); ++y) {
+        if (pass.operation == PathIntersect) {
+            clearOutside(coverage, live, box);
+            live &= box;
+        } else if (pass.operation != PathSubtract) {
+            live |= box;
+        }
+        if (box.isEmpty())
+            continue;
+        painter.setClipRect(box.translated(area.topLeft()));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(box.translated(area.topLeft()), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const QPainterPath &path : pass.paths)
+            painter.fillPath(path, Qt::white);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
             uchar *out = coverage.scanLine(y);
-            const int row = y + area.top() - box.top();
-            const auto *in = !box.isEmpty() && row >= 0 && row < box.height()
-                                 ? reinterpret_cast<const QRgb *>(drawn.constScanLine(row)) : nullptr;
-            for (int x = 0; x < area.width(); ++x) {
-                const int column = x + area.left() - box.left();
-                const int shape = in && column >= 0 && column < box.width() ? qAlpha(in[column]) : 0;
-                if (shape || intersect)
-                    out[x] = uchar(coverageAfter(out[x], shape, pass.operation));
-            }
+            const uchar *in = drawn.constScanLine(y);
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (in[x] || pass.operation == PathIntersect)
+                    out[x] = uchar(coverageAfter(out[x], in[x], pass.operation));
         }
     }
+    painter.end();
     if (mask.inverted())
         coverage.invertPixels();
     return coverage;

@@ -1,4 +1,5 @@
 #include "CPsdLoaderHelper.h"
+#include "CPsdSaveHelper.h"
 #include "WindowNames.h"
 #include "CVDMsgBox.h"
 
@@ -162,6 +163,11 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
         return false;
     const QString name = QFileInfo(path).fileName();
     document->setValue(QStringLiteral("docName"), name);
+    if (const PSDHeader *header = parser.getPsdHeader()) {
+        // A save as PSD writes the document again in the file's mode and depth where it can.
+        document->setValue(CPsdSaveHelper::kReadGreyKey, header->colorMode == psd_color_mode_grayscale);
+        document->setValue(CPsdSaveHelper::kReadDepthKey, header->depth);
+    }
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -36,8 +37,14 @@ public:
     explicit CPsdSaveHelper(CVDMainWindow *window);
     ~CPsdSaveHelper() override;
 
+    // The document values that say a document was read from a greyscale file, and at what depth.
+    static const QString kReadGreyKey;
+    static const QString kReadDepthKey;
+
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
+    // What the last save could not keep as it was read, one sentence each; empty when all was kept.
+    QStringList losses() const { return m_losses; }
     // The same for a given page; ratio is the document's resolution (dpi), invalid when unknown.
     bool savePage(IVdPage *page, const QVariant &ratio, const QString &path);
 
@@ -107,4 +114,7 @@ private:
     std::unique_ptr<CPePsdSaver> m_saver;
     // The page being written, in pixels.
     QSize m_pageSize;
+    // The layer styles carry the document's global light: the first one gives it.
+    bool m_globalAngleSet = false;
+    QStringList m_losses;
 };

@@ -9,13 +9,17 @@
 #include "IVdPage.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELChannelMixerParams.h"
+#include "effectlayer/CELColorLookupParams.h"
 #include "effectlayer/CELColorBalanceParams.h"
 #include "effectlayer/CELCurveParams.h"
 #include "effectlayer/CELExposureParams.h"
 #include "effectlayer/CELGradiantColorParams.h"
+#include "effectlayer/CELGradientMapParams.h"
 #include "effectlayer/CELHslAdjustParams.h"
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELPatternParams.h"
+#include "effectlayer/CELPhotoFilterParams.h"
 #include "effectlayer/CELPosterizeParams.h"
 #include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CELSaturationParams.h"
@@ -184,6 +188,10 @@ int CPsdSaveHelper::effectLayerKind(int effectType)
     case CEffectLayerParams::EL_Exposure: return psd_layer_type_exposure;
     case CEffectLayerParams::EL_SelectiveColor: return psd_layer_type_selective_color;
     case CEffectLayerParams::EL_BlackWhite: return psd_layer_type_black_white;
+    case CEffectLayerParams::EL_PhotoFilter: return psd_layer_type_photo_filter;
+    case CEffectLayerParams::EL_ChannelMixer: return psd_layer_type_channel_mixer;
+    case CEffectLayerParams::EL_GradientMap: return psd_layer_type_gradient_map;
+    case CEffectLayerParams::EL_ColorLookup: return psd_layer_type_color_lookup;
     default: return kNoLayer;
     }
 }
@@ -338,6 +346,7 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     case psd_layer_type_exposure: {
         const auto p = kindParams<CELExposureParams>(json);
         data.exposure = float(p.exposure);
+        data.exposureOffset = float(p.offset);
         data.exposureGamma = float(p.gamma);
         break;
     }
@@ -358,8 +367,23 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         const double weights[6] = {p.reds, p.yellows, p.greens, p.cyans, p.blues, p.magentas};
         for (int i = 0; i < 6; ++i)
             data.bwWeights[i] = value16(weights[i]);
+        data.useTint = p.tint ? 1 : 0;
+        data.tintColor = p.tintColor;
         break;
     }
+    // Read from another program's file and not edited here: their settings go back as read.
+    case psd_layer_type_photo_filter:
+        data.keptBlock = kindParams<CELPhotoFilterParams>(json).fileBlock;
+        break;
+    case psd_layer_type_channel_mixer:
+        data.keptBlock = kindParams<CELChannelMixerParams>(json).fileBlock;
+        break;
+    case psd_layer_type_gradient_map:
+        data.keptBlock = kindParams<CELGradientMapParams>(json).fileBlock;
+        break;
+    case psd_layer_type_color_lookup:
+        data.keptBlock = kindParams<CELColorLookupParams>(json).fileBlock;
+        break;
     case psd_layer_type_posterize:
         data.posterizeLevels = value16(kindParams<CELPosterizeParams>(json).levels);
         break;

@@ -28,6 +28,9 @@
 #include <QColor>
 #include <QGraphicsItem>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QSizeF>
 #include <QVariantMap>
@@ -40,6 +43,8 @@ constexpr int kCmykColorSpace = 1;
 constexpr int kRgbChannels = 4;
 constexpr int kCmykChannels = 5;
 constexpr int kDepth = 8;
+constexpr int kDeepestDepth = 16;
+constexpr int kGreyChannels = 2;
 constexpr int kTextDefaultResolution = 300;
 constexpr int kFullByteOpacity = 255;
 constexpr int kWholePercent = 100;
@@ -67,7 +72,62 @@ void placeImage(CVDRootObject *obj, QImageEx &image, QRect &rect, unsigned fill)
         image = image.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Whether every picture the objects hold is grey: adjustments and text aside, which a grey
+// file keeps as they are.
+bool allGrey(const QList<CVDRootObject *> &objects)
+{
+    for (CVDRootObject *obj : objects) {
+        if (!obj || obj->GetType() == ObjectType::EffectLayer || obj->GetType() == ObjectType::Group
+            || obj->GetType() == ObjectType::Text)
+            continue;
+        const QImageEx image = obj->getImage();
+        if (!image.isNull() && !image.allGray())
+            return false;
+    }
+    return true;
+}
+
+// The raster mask an object read with an outline and a raster mask keeps, with the record's
+// mask settings; false for any other object.
+bool keptLayerMask(CVDRootObject *obj, PSDLayerRecord &read, QImage &raster, QRect &rect)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::layerMaskKey()).toString().toUtf8()).object();
+    const QJsonArray place = kept.value(QStringLiteral("rect")).toArray();
+    if (kept.isEmpty() || place.size() != 4
+        || !raster.loadFromData(QByteArray::fromBase64(kept.value(QStringLiteral("mask")).toString().toLatin1()), "PNG"))
+        return false;
+    rect = QRect(place.at(0).toInt(), place.at(1).toInt(), place.at(2).toInt(), place.at(3).toInt());
+    raster = raster.convertToFormat(QImage::Format_Grayscale8);
+    if (rect.isEmpty() || raster.size() != rect.size())
+        return false;
+    read.maskDefaultColor = quint8(qBound(0, kept.value(QStringLiteral("default")).toInt(), kFullByteOpacity));
+    read.maskDisabled = kept.value(QStringLiteral("disabled")).toBool();
+    const int parameters = kept.value(QStringLiteral("parameters")).toInt();
+    read.maskHasParameters = parameters != 0;
+    read.maskParameterFlags = quint8(qBound(0, parameters, kFullByteOpacity));
+    read.maskDensity = kept.value(QStringLiteral("density")).toDouble(1.0);
+    read.maskFeather = kept.value(QStringLiteral("feather")).toDouble();
+    read.vectorMaskDensity = kept.value(QStringLiteral("vector_density")).toDouble(1.0);
+    read.vectorMaskFeather = kept.value(QStringLiteral("vector_feather")).toDouble();
+    return true;
+}
+
+// The byte the object's opacity was read from while its percent is still that byte's.
+quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
+{
+    bool known = false;
+    const int read = obj->getOtherParams(key).toInt(&known);
+    if (known && read >= 0 && read <= kFullByteOpacity
+        && (read * kWholePercent + kFullByteOpacity / 2) / kFullByteOpacity == percent)
+        return quint8(read);
+    return CPsdSaveHelper::opacityByte(percent);
+}
+
 } // namespace
+
+const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
+const QString CPsdSaveHelper::kReadDepthKey = QStringLiteral("psd_read_depth");
 
 QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
@@ -105,11 +165,20 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const QSizeF size = document->getDocumentSize();
     m_pageSize = size.toSize();
     const bool cmyk = document->getColorSpace() == kCmykColorSpace;
-    if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : kRgbChannels, kDepth,
-                         cmyk ? psd_color_mode_cmyk : psd_color_mode_rgb))
+    const QList<CVDRootObject *> objects = page->getAllObjects();
+    // A document read from a greyscale or deeper file goes back so, while nothing in it has
+    // taken colour; samples deeper than the writer's go back at its deepest.
+    const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(objects);
+    const int readDepth = document->getValue(kReadDepthKey).toInt();
+    const int depth = readDepth > kDepth ? kDeepestDepth : kDepth;
+    m_losses.clear();
+    if (readDepth > kDeepestDepth)
+        m_losses << QStringLiteral("%1-bit samples are written as %2-bit ones.").arg(readDepth).arg(kDeepestDepth);
+    const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
+    if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : grey ? kGreyChannels : kRgbChannels,
+                         depth, mode))
         return false;
 
-    const QList<CVDRootObject *> objects = page->getAllObjects();
     if (ratio.isValid())
         m_saver->setResolution(ratio.toDouble());
     const int textResolution = ratio.isValid() ? int(ratio.toDouble()) : kTextDefaultResolution;
@@ -276,14 +345,16 @@ void CPsdSaveHelper::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *re
         record->locked = true;
     if (CClipMask::isClipped(obj))
         record->clipping = 1;
-    record->opacity = opacityByte(obj->getOpacityEx());
+    record->opacity = keptOpacityByte(obj, QStringLiteral("psd_opacity"), obj->getOpacityEx());
     // The fill opacity a layer came with goes back with it.
     bool known = false;
     const int fill = obj->getOtherParams(QStringLiteral("fill_opacity")).toInt(&known);
     if (known)
-        record->fillOpacity = opacityByte(qBound(0, fill, 100));
+        record->fillOpacity = keptOpacityByte(obj, QStringLiteral("psd_fill_opacity"), qBound(0, fill, 100));
     if (!obj->isShowContent())
         record->visible = false;
+    if (obj->getOtherParams(QStringLiteral("psd_transparency_locked")).toBool())
+        record->transparencyProtected = 1;
 }
 
 void CPsdSaveHelper::addBackgroundLayer(IVdPage *page)
@@ -329,7 +400,15 @@ bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, c
     auto vector = std::make_shared<PSDVectorMask>();
     if (!PsdVectorMask::read(stream, *vector))
         return false;
-    const QImage drawn = PsdVectorMask::rasterise(*vector, m_pageSize, rect);
+    QImage drawn = PsdVectorMask::rasterise(*vector, m_pageSize, rect);
+    // Read with a raster mask beside it, the mask is both joined: while it still is, both go
+    // back as they were read.
+    PSDLayerRecord read;
+    QImage raster;
+    QRect rasterRect;
+    const bool joined = keptLayerMask(obj, read, raster, rasterRect);
+    if (joined)
+        drawn = CPsdPageBuilder::joinedMask(read, drawn, rect, raster, rasterRect);
     const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
     if (drawn.isNull() || drawn.size() != grey.size())
         return false;
@@ -340,9 +419,21 @@ bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, c
             if (qAbs(a[x] - b[x]) > kOutlineTolerance)
                 return false;
     }
-    vector->flags = item->enabled ? vector->flags & ~PSDVectorMask::kDisabled : vector->flags | PSDVectorMask::kDisabled;
     record->vectorMask = vector;
     record->hasVectorMask = true;
+    if (joined) {
+        record->maskDefaultColor = read.maskDefaultColor;
+        record->maskDisabled = !item->enabled;
+        record->maskHasParameters = read.maskHasParameters;
+        record->maskParameterFlags = read.maskParameterFlags;
+        record->maskDensity = read.maskDensity;
+        record->maskFeather = read.maskFeather;
+        record->vectorMaskDensity = read.vectorMaskDensity;
+        record->vectorMaskFeather = read.vectorMaskFeather;
+        m_saver->addImageLayerMask(record, raster, QRectF(rasterRect));
+        return true;
+    }
+    vector->flags = item->enabled ? vector->flags & ~PSDVectorMask::kDisabled : vector->flags | PSDVectorMask::kDisabled;
     const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
     if (flags) {
         record->maskHasParameters = true;

@@ -11,6 +11,8 @@
 
 #include <QPoint>
 
+#include <cmath>
+
 namespace {
 
 const QString kDefaultStops = QStringLiteral(
@@ -121,6 +123,10 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
         return;
     CLSLayerStyleAllParams style;
     style.jsonToParams(text);
+    if (!m_globalAngleSet && std::isfinite(style.globalAngle)) {
+        m_saver->setGlobalAngle(int(std::lround(style.globalAngle)));
+        m_globalAngleSet = true;
+    }
     PSDLayerEffects *effects = record->addLayerStyle();
     if (!effects)
         return;

@@ -1,0 +1,426 @@
+#include "CPePsdParser_p.h"
+
+// Layer records, their masks and blocks, and the groups they make.
+
+namespace {
+
+bool isSignature(const QByteArray &key)
+{
+    return key == "8BIM" || key == "8B64";
+}
+
+// Blocks whose length takes 8 bytes in the large variant.
+bool hasWideLength(const QByteArray &key)
+{
+    static const QSet<QByteArray> wide = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                          "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+    return wide.contains(key);
+}
+
+// Whether a one-byte setting block holds the value every writer leaves (clipped layers
+// blend as a group, interior effects apart, no knockout, transparency shapes the layer):
+// then the page draws what it says.
+bool usualSetting(PsdStream &s, const QByteArray &key, quint64 length)
+{
+    static const QHash<QByteArray, quint8> usual = {{"clbl", 1}, {"infx", 0}, {"knko", 0}, {"tsly", 1}};
+    const auto it = usual.constFind(key);
+    return it != usual.constEnd() && length >= 1 && s.u8() == it.value();
+}
+
+// Whether a shape's stroke block has the stroke on: only then do the layer's pixels reach
+// past its outline.
+bool strokeDrawn(PsdStream &s, quint64 length)
+{
+    const uchar *bytes = s.take(qint64(length));
+    if (!bytes)
+        return false;
+    PsdStream sub(bytes, qint64(length));
+    if (sub.u32() != PsdFormat::kDescriptorVersion)
+        return false;
+    const PsdValue style = PsdDescriptor::read(sub);
+    return sub.ok() && style.value(QStringLiteral("strokeEnabled")).toBool();
+}
+
+} // namespace
+
+bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem)
+{
+    // A stream of its own: damage stays in the mask.
+    const uchar *bytes = s.take(length);
+    if (!bytes || length < 18)
+        return true;
+    PsdStream m(bytes, length);
+    auto rect = [&]() {
+        const qint64 top = m.i32(), left = m.i32(), bottom = m.i32(), right = m.i32();
+        if (bottom - top < 0 || right - left < 0 || bottom - top > ImageLimits::kMaxSide || right - left > ImageLimits::kMaxSide) {
+            m.fail(QStringLiteral("a mask of %1 x %2 pixels").arg(right - left).arg(bottom - top));
+            return QRect();
+        }
+        return QRect(int(left), int(top), int(right - left), int(bottom - top));
+    };
+    auto parameterBytes = [](quint8 present) {
+        return 1 + ((present & 0x01) ? 1 : 0) + ((present & 0x02) ? 8 : 0) + ((present & 0x04) ? 1 : 0)
+               + ((present & 0x08) ? 8 : 0);
+    };
+    r.maskRect = rect();
+    r.maskDefaultColor = m.u8();
+    quint8 flags = m.u8();
+    // With a vector mask the real raster mask's flags, colour and bounds come next and the
+    // parameters after them; without one the parameters follow at once. Which of the two
+    // the bytes hold shows in whether parameters read here leave room for the real part.
+    const qint64 rest = qint64(length) - 18;
+    bool real = rest >= 18;
+    if (real && (flags & kMaskHasParameters) && rest - parameterBytes(bytes[18]) < 18)
+        real = false;
+    quint8 parameterFlags = flags;
+    if (real) {
+        r.hasVectorMask = true;
+        flags = m.u8();
+        parameterFlags |= flags;
+        r.maskDefaultColor = m.u8();
+        r.maskRect = rect();
+    }
+    if ((parameterFlags & kMaskHasParameters) && m.left() >= 1) {
+        r.maskHasParameters = true;
+        r.maskParameterFlags = m.u8();
+        if (m.left() < parameterBytes(r.maskParameterFlags) - 1)
+            m.fail(QStringLiteral("mask parameters past the mask data"));
+        if (r.maskParameterFlags & kMaskParamDensity)
+            r.maskDensity = m.u8() / 255.0;
+        if (r.maskParameterFlags & kMaskParamFeather)
+            r.maskFeather = m.f64();
+        if (r.maskParameterFlags & kMaskParamVectorDensity)
+            r.vectorMaskDensity = m.u8() / 255.0;
+        if (r.maskParameterFlags & kMaskParamVectorFeather)
+            r.vectorMaskFeather = m.f64();
+        for (const double feather : {r.maskFeather, r.vectorMaskFeather})
+            if (!(feather >= 0 && feather <= ImageLimits::kMaxSide))
+                m.fail(QStringLiteral("a mask feather of %1 pixels").arg(feather));
+    }
+    r.maskDisabled = flags & kMaskDisabled;
+    if (m.ok())
+        return true;
+    problem = m.errorString();
+    return false;
+}
+
+void CPePsdParser::Private::dropMask(PSDLayerRecord &r, const QString &why)
+{
+    r.maskRect = QRect();
+    r.hasVectorMask = false;
+    r.maskHasParameters = false;
+    r.maskParameterFlags = 0;
+    r.maskDensity = 1.0;
+    r.maskFeather = 0.0;
+    r.vectorMaskDensity = 1.0;
+    r.vectorMaskFeather = 0.0;
+    warnings << QStringLiteral("Layer '%1': mask dropped: %2").arg(r.name, why);
+}
+
+void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end)
+{
+    hasMultiEffects = false;
+    while (s.ok() && end - s.pos() >= 12) {
+        QByteArray signature = s.key();
+        // Some writers pad blocks to four bytes without counting it.
+        while (s.ok() && !isSignature(signature) && signature.startsWith('\0') && end - s.pos() >= 9)
+            signature = signature.mid(1) + s.bytes(1);
+        if (!isSignature(signature)) {
+            s.fail(QStringLiteral("Layer %1: block at byte %2 has no signature").arg(r.layerId).arg(s.pos() - 4));
+            return;
+        }
+        const QByteArray key = s.key();
+        const quint64 length = s.length(wide() && hasWideLength(key));
+        if (!s.ok() || qint64(length) > end - s.pos() || length > quint64(end)) {
+            s.fail(QStringLiteral("Layer %1: block %2 of %3 bytes; %4 left in the record")
+                       .arg(r.layerId)
+                       .arg(QString::fromLatin1(key))
+                       .arg(length)
+                       .arg(end - s.pos()));
+            return;
+        }
+        PsdScope block(s, length, QStringLiteral("Layer %1 block %2").arg(r.layerId).arg(QString::fromLatin1(key)));
+        if (key == "luni" && length >= 4) {
+            const QString name = s.unicode();
+            if (s.ok())
+                r.name = name;
+        } else if (key == "lyid" && length >= 4) {
+            r.psdLayerId = s.u32();
+        } else if ((key == "lsct" || key == "lsdk") && length >= 4) {
+            const quint32 kind = s.u32();
+            if (kind <= psd_section_divider)
+                r.sectionKind = int(kind);
+            if (kind == psd_section_open || kind == psd_section_closed)
+                r.layerKind = psd_layer_type_folder;
+            if (block.left() >= 8 && s.key() == "8BIM")
+                r.blendKey = QString::fromLatin1(s.key());
+        } else if (key == "lspf" && length >= 4) {
+            r.locked = s.u32() != 0;
+        } else if (key == kPageBackgroundKey && length <= quint64(std::numeric_limits<int>::max())) {
+            if (const uchar *bytes = s.take(qint64(length)))
+                r.pageBackground = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+        } else if (key == kPageLayersKey) {
+            r.pageLayers = true;
+        } else if (key == "iOpa" && length >= 1) {
+            r.fillOpacity = s.u8();
+        } else if (key == "TySh") {
+            readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                auto text = std::make_shared<PSDTextData>();
+                if (!PsdTextCodec::read(sub, *text))
+                    return false;
+                r.textData = text;
+                r.textRuns = PsdTextCodec::runList(*text, dpiX);
+                r.isTextLayer = true;
+                r.layerKind = psd_layer_type_text;
+                hasText = true;
+                return true;
+            });
+        } else if (key == "vmsk" || key == "vsms") {
+            r.hasVectorMask = true;
+            readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                auto mask = std::make_shared<PSDVectorMask>();
+                if (!PsdVectorMask::read(sub, *mask))
+                    return false;
+                r.vectorMask = mask;
+                return true;
+            });
+        } else if (key == "lfx2" || key == "lmfx") {
+            // The multi-effect block carries every entry: it wins over the single one.
+            if (key == "lfx2" && hasMultiEffects)
+                s.skip(qint64(length));
+            else
+                readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                    auto effects = std::make_shared<PSDLayerEffects>();
+                    if (!PsdLayerEffectsCodec::read(sub, *effects))
+                        return false;
+                    r.effects = effects;
+                    hasMultiEffects = key == "lmfx";
+                    return true;
+                });
+        } else if (key == "brit" && r.adjustment && r.layerKind == psd_layer_type_brightness_contrast) {
+            // The newer brightness block came first: it says all the old one does, and more;
+            // the scope's close passes over this one.
+        } else if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type_normal) {
+            readRichBlock(s, r, key, length, [&](PsdStream &sub) {
+                auto adjustment = std::make_shared<PSDAdjustmentData>();
+                if (!PsdAdjustmentCodec::read(key, sub, *adjustment))
+                    return false;
+                r.adjustment = adjustment;
+                r.layerKind = PsdAdjustmentCodec::kindOf(key);
+                return true;
+            });
+        } else if (key == PsdFormat::kShapeStrokeKey) {
+            if (strokeDrawn(s, length))
+                r.passedBlocks.append(key);
+        } else if (!usualSetting(s, key, length)) {
+            r.passedBlocks.append(key);
+        }
+        block.close();
+    }
+}
+
+template<class Parse>
+void CPePsdParser::Private::readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse)
+{
+    // The block reads from a stream of its own, so its damage stays in it.
+    const uchar *bytes = s.take(qint64(length));
+    if (!bytes)
+        return;
+    PsdStream sub(bytes, qint64(length));
+    if (!parse(sub) || !sub.ok())
+        warnings << QStringLiteral("Layer %1: block '%2' dropped: %3")
+                        .arg(r.layerId)
+                        .arg(QString::fromLatin1(key), sub.ok() ? QStringLiteral("unreadable") : sub.errorString());
+}
+
+bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int index)
+{
+    r.layerId = index + 1;
+    r.top = s.i32();
+    r.left = s.i32();
+    r.bottom = s.i32();
+    r.right = s.i32();
+    if (!s.ok())
+        return false;
+    // A bad rectangle empties its layer only: the channel lengths still say where the
+    // next layer's data begins.
+    const qint64 width = qint64(r.right) - r.left;
+    const qint64 height = qint64(r.bottom) - r.top;
+    QString boundsProblem;
+    if (width < 0 || height < 0)
+        boundsProblem = QStringLiteral("a negative size of %1 x %2 pixels").arg(width).arg(height);
+    else if (width > kMaxSidePsb || height > kMaxSidePsb)
+        boundsProblem = QStringLiteral("%1 x %2 pixels is past the format's side limit").arg(width).arg(height);
+    else if (width > 0 && height > 0 && !ImageLimits::allowed(width, height))
+        boundsProblem = QStringLiteral("%1 x %2 pixels is over the picture limit").arg(width).arg(height);
+    if (!boundsProblem.isEmpty())
+        r.top = r.left = r.bottom = r.right = 0;
+    const int channels = s.u16();
+    const qint64 channelBytes = wide() ? 10 : 6;
+    if (channels > kMaxRecordChannels)
+        return s.fail(QStringLiteral("Layer %1: %2 channels").arg(r.layerId).arg(channels));
+    if (!s.need(channels * channelBytes, QStringLiteral("Layer %1 channel list").arg(r.layerId)))
+        return false;
+    for (int c = 0; c < channels; ++c) {
+        PSDChannelInfo info;
+        info.id = s.i16();
+        info.length = s.length(wide());
+        r.channels << info;
+    }
+    if (!isSignature(s.key()))
+        return s.fail(QStringLiteral("Layer %1: no blend signature").arg(r.layerId));
+    r.blendKey = QString::fromLatin1(s.key());
+    r.opacity = s.u8();
+    r.clipping = s.u8();
+    const quint8 flags = s.u8();
+    r.transparencyProtected = flags & kFlagProtected;
+    r.visible = !(flags & kFlagHidden);
+    s.skip(1);
+    PsdScope extra(s, s.u32(), QStringLiteral("Layer %1 extra data").arg(r.layerId));
+    if (!s.ok())
+        return false;
+    const quint32 maskLength = s.u32();
+    if (qint64(maskLength) > extra.left())
+        return s.fail(QStringLiteral("Layer %1 mask: %2 bytes declared, %3 left").arg(r.layerId).arg(maskLength).arg(extra.left()));
+    QString maskProblem;
+    const bool maskRead = readMask(s, r, maskLength, maskProblem);
+    const quint32 rangesLength = s.u32();
+    if (qint64(rangesLength) > extra.left())
+        return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
+    s.skip(rangesLength);
+    r.name = QString::fromLatin1(s.pascal(4));
+    if (s.pos() > extra.end())
+        return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
+    readBlocks(s, r, extra.end());
+    // After the blocks: the warnings name the layer by its full name.
+    if (!boundsProblem.isEmpty())
+        warnings << QStringLiteral("Layer '%1': emptied: %2").arg(r.name, boundsProblem);
+    if (!maskRead)
+        dropMask(r, maskProblem);
+    return extra.close();
+}
+
+void CPePsdParser::Private::readLayerInfo(PsdStream &s, qint64 end)
+{
+    if (end - s.pos() < 2)
+        return;
+    int count = s.i16();
+    if (count < 0) {
+        count = -count;
+        section.mergedAlphaIsTransparency = true;
+    }
+    if (qint64(count) * kMinRecordBytes > end - s.pos()) {
+        s.fail(QStringLiteral("%1 layers declared in %2 bytes").arg(count).arg(end - s.pos()));
+        return;
+    }
+    records.clear();
+    records.reserve(size_t(count));
+    for (int i = 0; i < count && s.ok(); ++i) {
+        auto r = std::make_unique<PSDLayerRecord>();
+        if (!readRecord(s, *r, i))
+            return;
+        records.push_back(std::move(r));
+    }
+    // Channel data follows all records, layer by layer.
+    for (auto &r : records) {
+        for (PSDChannelInfo &c : r->channels) {
+            if (c.length > quint64(end - s.pos())) {
+                s.fail(QStringLiteral("Layer %1 channel %2: %3 bytes declared, %4 left")
+                           .arg(r->layerId)
+                           .arg(c.id)
+                           .arg(c.length)
+                           .arg(end - s.pos()));
+                return;
+            }
+            c.offset = s.pos();
+            s.skip(qint64(c.length));
+        }
+    }
+    numberRecords();
+}
+
+void CPePsdParser::Private::numberRecords()
+{
+    // Top down: an opening record starts a group, its divider below ends it.
+    QVector<int> open;
+    groups.clear();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        PSDLayerRecord &r = **it;
+        if (r.sectionKind == psd_section_divider) {
+            r.parentId = open.isEmpty() ? 0 : open.takeLast();
+            continue;
+        }
+        r.parentId = open.isEmpty() ? 0 : open.last();
+        if (r.sectionKind == psd_section_open || r.sectionKind == psd_section_closed) {
+            groups << PSDGroupInfo{r.name, r.parentId, r.layerId};
+            open << r.layerId;
+        }
+    }
+    // The group written around a page's layers is no group of the page's while another
+    // program left it as written: its members are the page's.
+    for (auto &wrapper : records) {
+        if (!wrapper->pageLayers || wrapper->sectionKind == psd_section_divider || wrapper->sectionKind == psd_section_none
+            || wrapper->blendKey != QLatin1String("norm") || wrapper->opacity != 255 || !wrapper->visible
+            || !wrapper->maskRect.isEmpty() || wrapper->vectorMask)
+            continue;
+        for (auto &r : records)
+            if (r->parentId == wrapper->layerId && r.get() != wrapper.get())
+                r->parentId = wrapper->parentId;
+        for (int i = groups.size() - 1; i >= 0; --i) {
+            if (groups[i].id == wrapper->layerId)
+                groups.removeAt(i);
+            else if (groups[i].parentId == wrapper->layerId)
+                groups[i].parentId = wrapper->parentId;
+        }
+    }
+    section.layers.clear();
+    for (auto &r : records)
+        section.layers << r.get();
+}
+
+void CPePsdParser::Private::readLayerSection(PsdStream &s)
+{
+    PsdScope layerSection(s, s.length(wide()), QStringLiteral("Layer and mask section"));
+    if (!s.ok() || layerSection.atEnd())
+        return;
+    const quint64 infoLength = s.length(wide());
+    {
+        PsdScope info(s, infoLength, QStringLiteral("Layer info"));
+        if (s.ok() && infoLength > 0)
+            readLayerInfo(s, info.end());
+        info.close();
+    }
+    if (!s.ok() || layerSection.left() < 4)
+        return;
+    PsdScope globalMask(s, s.u32(), QStringLiteral("Global layer mask"));
+    globalMask.close();
+    // Deeper documents keep their layers in a block of their own.
+    while (s.ok() && layerSection.left() >= 12) {
+        QByteArray signature = s.key();
+        while (s.ok() && !isSignature(signature) && signature.startsWith('\0') && layerSection.left() >= 9)
+            signature = signature.mid(1) + s.bytes(1);
+        if (!isSignature(signature))
+            break;
+        const QByteArray key = s.key();
+        const quint64 length = s.length(wide() && hasWideLength(key));
+        PsdScope block(s, length, QStringLiteral("Block %1").arg(QString::fromLatin1(key)));
+        if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty()) {
+            readLayerInfo(s, block.end());
+        } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
+            // Deep documents mark so that the flattened picture's extra channel is its transparency.
+            section.mergedAlphaIsTransparency = true;
+        } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {
+            const uchar *bytes = s.take(qint64(length));
+            if (bytes) {
+                PsdStream sub(bytes, qint64(length));
+                QVector<PE_Pattern> read;
+                if (PsdPatternCodec::read(sub, qint64(length), read))
+                    patterns += read;
+                else
+                    warnings << QStringLiteral("Block '%1' dropped: %2").arg(QString::fromLatin1(key), sub.errorString());
+            }
+        }
+        block.close();
+    }
+    layerSection.close();
+}

@@ -1,0 +1,177 @@
+#include "CImageKindsCallback.h"
+#include "CPsdPageBuilder.h"
+#include "Framework.h"
+#include "IDocument.h"
+#include "IFramework.h"
+#include "IVdPage.h"
+#include "PictureCompare.h"
+#include "psd/CPePsdParser.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Documents made after files of other editors that the page drew unlike their own
+// flattened picture: each is opened as the window opens it, drawn by the view and by the
+// export, written again and reopened.
+class TestPsdDrawn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawnAsTheFileShowsIt_data();
+    void drawnAsTheFileShowsIt();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A channel more than this far off is off, as the comparison with other editors counts.
+constexpr int kOffLevel = 25;
+// Of the page's pixels, this many per thousand may be off (anti-aliased edges).
+constexpr int kOffPerThousand = 1;
+
+QString drawnFixture(const QString &name)
+{
+    return qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+}
+
+QImage overWhite(const QImage &picture)
+{
+    QImage out(picture.size(), QImage::Format_ARGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, picture);
+    return out;
+}
+
+// How many pixels of two pictures over white differ by more than kOffLevel in a channel;
+// every pixel when their sizes differ.
+int pixelsOff(const QImage &ours, const QImage &theirs)
+{
+    if (ours.size() != theirs.size())
+        return ours.width() * ours.height();
+    const QImage a = overWhite(ours), b = overWhite(theirs);
+    int off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!PictureCompare::near(a.pixel(x, y), b.pixel(x, y), kOffLevel, PictureCompare::Channels::ColourOnly))
+                ++off;
+    return off;
+}
+
+// A file opened as the window opens it, and its page as the view and the export draw it.
+struct DrawnPage {
+    CImageKindsCallback callback;
+    IFramework *framework = nullptr;
+    CPePsdParser parser;
+    QImage view;
+    QImage exported;
+    QImage composite;
+
+    bool open(const QString &path)
+    {
+        if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+            return false;
+        const PSDHeader *header = parser.getPsdHeader();
+        const QSize size(int(header->width), int(header->height));
+        framework = CreateFramework(0);
+        framework->setCallback(&callback);
+        framework->setScreenSize(size.width(), size.height());
+        IDocument *document = framework->createDocument(1, QString(), true);
+        document->setDocumentSize(QSizeF(size));
+        IVdPage *page = document->getCurrentPage();
+        CPsdPageBuilder(framework).populatePage(page, &parser);
+        view = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        view.fill(Qt::transparent);
+        {
+            QPainter painter(&view);
+            page->getScene()->render(&painter, QRectF(view.rect()), page->getPageRect());
+        }
+        exported = page->renderPageImage(false, true);
+        if (parser.mergedImage())
+            composite = *parser.mergedImage();
+        return true;
+    }
+    ~DrawnPage()
+    {
+        if (framework)
+            ReleaseFramework();
+        for (const QString &file : parser.getTmpPatternFiles())
+            QFile::remove(file);
+    }
+};
+
+// What a record says that a writer must keep, in one line.
+QStringList recordLines(CPePsdParser &parser)
+{
+    QStringList lines;
+    if (const PSDLayerMaskSection *section = parser.getLayerInfo())
+        for (const PSDLayerRecord *r : section->layers)
+            lines << QStringLiteral("%1 section %2 in %3 kind %4 %5 %6 %7")
+                         .arg(r->name)
+                         .arg(r->sectionKind)
+                         .arg(r->parentId)
+                         .arg(int(r->layerKind))
+                         .arg(r->blendKey)
+                         .arg(r->opacity)
+                         .arg(r->visible);
+    return lines;
+}
+
+} // namespace
+
+void TestPsdDrawn::drawnAsTheFileShowsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    // False where no editor draws the file alike: it must only open and draw.
+    QTest::addColumn<bool>("asComposite");
+    QTest::newRow("outline whose sub-paths all intersect") << QStringLiteral("drawn-outline-intersect") << true;
+    QTest::newRow("outline whose sub-paths all subtract") << QStringLiteral("drawn-outline-subtract") << true;
+    QTest::newRow("outline filled by the non-zero rule") << QStringLiteral("drawn-outline-non-zero") << true;
+    QTest::newRow("sibling groups") << QStringLiteral("drawn-sibling-groups") << true;
+    QTest::newRow("shape with a stroke outside its outline") << QStringLiteral("drawn-shape-stroke") << true;
+    QTest::newRow("gradient fill offset far past the page") << QStringLiteral("drawn-gradient-far") << false;
+}
+
+void TestPsdDrawn::drawnAsTheFileShowsIt()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, asComposite);
+    const QString path = drawnFixture(name);
+    QStringList records;
+    QImage first;
+    {
+        DrawnPage page;
+        QVERIFY2(page.open(path), qPrintable(page.parser.errorString()));
+        const QString apart = PictureCompare::worstDifference(page.view, page.exported, 2);
+        QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("view against export: ") + apart));
+        if (asComposite) {
+            const int allowed = page.composite.width() * page.composite.height() * kOffPerThousand / 1000;
+            const int off = pixelsOff(page.exported, page.composite);
+            QVERIFY2(off <= allowed, qPrintable(QStringLiteral("%1 pixels off the file's picture").arg(off)));
+        }
+        records = recordLines(page.parser);
+        first = page.exported;
+    }
+    // Written again, it reads back with the same records and draws the same page.
+    const QString copy = m_dir.filePath(name + QStringLiteral("-copy.psd"));
+    QProcess cli;
+    cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-copy"), path, copy});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    DrawnPage again;
+    QVERIFY2(again.open(copy), qPrintable(again.parser.errorString()));
+    QCOMPARE(recordLines(again.parser), records);
+    if (name == QLatin1String("drawn-shape-stroke"))
+        QEXPECT_FAIL("", "the writer keeps no shape stroke block: the copy is a fill inside its outline", Continue);
+    const QString changed = PictureCompare::worstDifference(again.exported, first, 2);
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("after the copy: ") + changed));
+}
+
+QTEST_MAIN(TestPsdDrawn)
+#include "tst_psd_drawn.moc"

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Writes tests/data/psd/kept-*.psd: layers that must come back from a save as they were
+read. Adjustments over a ramp (exposure with an offset, a photo filter, a channel mixer, a
+gradient map, a colour lookup table, black and white with a tint), each file's flattened
+picture worked out here from the formulas where they are published; a picture with an
+outline and a raster mask beside it and the outline's density; a drop shadow lit by the
+document's global light at 30 degrees on a layer at opacity 128; a layer reaching past the
+page. Standard library only.
+    tools/psd-fixtures/make_kept.py [folder]"""
+import math, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import make_rich as rich
+from make_rich import u8, u16, i16, u32, i32, f32, f64
+from make_merged import layer, document, add_block, block, mask_data, version_info, resource
+
+RGB = 3
+W, H = 64, 16
+N = W * H
+
+def clamp_byte(v):
+    return max(0, min(255, int(math.floor(v + 0.5))))
+
+def ramp(x, y, c):
+    return (x * 4 + 2 + c * 60 + y * 3) % 256
+
+PIXELS = [[ramp(x, y, c) for y in range(H) for x in range(W)] for c in range(3)]
+EMPTY = [(0, []), (1, []), (2, []), (-1, [])]
+
+def under():
+    return layer('ramp', (0, 0, H, W), [(c, [v / 255 for v in PIXELS[c]]) for c in range(3)] + [(-1, [1.0] * N)], 8)
+
+def adjusted(name, key, body, each, real=True):
+    """The ramp under one adjustment; each(r, g, b) in 0..1 gives the flattened colour."""
+    flat = [[0.0] * N for _ in range(3)]
+    for i in range(N):
+        out = each(*(PIXELS[c][i] / 255 for c in range(3)))
+        for c in range(3):
+            flat[c][i] = clamp_byte(min(1.0, max(0.0, out[c])) * 255) / 255
+    rec, chans = layer(name, (0, 0, 0, 0), EMPTY, 8)
+    adjust = (add_block(rec, block(key, body)), chans)
+    return document(RGB, 8, 4, flat + [[1.0] * N], [under(), adjust], version_info(real), size=(W, H))
+
+def linear(v):
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+def encoded(v):
+    return v * 12.92 if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055
+
+def lum(c):
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]
+
+# --- exposure: in linear light, its offset too ---
+def exposure():
+    stops, offset, gamma = 0.6, -0.02, 0.8
+    def each(*c):
+        return [encoded(min(1.0, max(0.0, linear(v) * 2 ** stops + offset) ** (1 / gamma))) for v in c]
+    return adjusted('exposure', b'expA', u16(1) + f32(stops) + f32(offset) + f32(gamma), each)
+
+# --- photo filter: the colour multiplied in at the density, lightness kept ---
+def colour16(rgb):
+    return u16(0) + b''.join(u16(v * 257) for v in rgb) + u16(0)
+
+def set_lum(c, l):
+    d = l - lum(c)
+    c = [v + d for v in c]
+    lightness, lo, hi = lum(c), min(c), max(c)
+    out = []
+    for v in c:
+        if lo < 0 and lightness - lo > 0:
+            v = lightness + (v - lightness) * lightness / (lightness - lo)
+        if hi > 1 and hi - lightness > 0:
+            v = lightness + (v - lightness) * (1 - lightness) / (hi - lightness)
+        out.append(v)
+    return out
+
+def photo_filter():
+    colour, density = (236, 138, 0), 60
+    def each(*c):
+        before = lum(c)
+        out = [v + (v * colour[i] / 255 - v) * density / 100 for i, v in enumerate(c)]
+        return set_lum(out, before)
+    return adjusted('photo filter', b'phfl', u16(2) + colour16(colour) + u32(density) + u8(1) + b'\0' * 3, each)
+
+# --- channel mixer: each output a sum of the inputs plus a constant ---
+MIXER = [(60, 40, 0, 0, 0), (10, 80, 10, 0, 5), (0, -20, 120, 0, 0), (0, 0, 0, 100, 0)]
+
+def channel_mixer():
+    def each(*c):
+        return [(c[0] * row[0] + c[1] * row[1] + c[2] * row[2] + row[4]) / 100 for row in MIXER[:3]]
+    body = u16(1) + u16(0) + b''.join(b''.join(i16(v) for v in row) for row in MIXER)
+    return adjusted('channel mixer', b'mixr', body, each)
+
+# --- gradient map: the classic form, the pixel's lightness along the stops ---
+MAP = [(0.0, (20, 40, 120)), (0.5, (230, 60, 40)), (1.0, (250, 240, 200))]
+
+def colour_at(stops, t):
+    for (a, ca), (b, cb) in zip(stops, stops[1:]):
+        if t <= b:
+            f = (t - a) / (b - a) if b > a else 1.0
+            return [x + (y - x) * f for x, y in zip(ca, cb)]
+    return list(stops[-1][1])
+
+def gradient_map():
+    name = 'Three'
+    body = u16(1) + u8(0) + u8(0) + u32(len(name) + 1) + (name + '\0').encode('utf-16-be') + u16(len(MAP))
+    for at, colour in MAP:
+        body += u32(round(at * 4096)) + u32(50) + colour16(colour) + u16(0)
+    body += u16(2) + u32(0) + u32(50) + u16(255) + u32(4096) + u32(50) + u16(255)
+    # Expansion, interpolation, length, mode, seed, transparency, vector colour, roughness,
+    # colour model, the two random colours and a last word: kept, not read.
+    body += u16(2) + u16(4096) + u16(32) + u16(0) + u32(0) + u16(0) + u16(0) + u32(2048) + u16(3)
+    body += u16(0) * 4 + u16(0x8000) * 4 + u16(0)
+    def each(*c):
+        # The stops as a 1024-step table, each step its middle.
+        step = min(1023, int(min(1.0, max(0.0, lum(c))) * 1024))
+        return [v / 255 for v in colour_at(MAP, (step + 0.5) / 1024)]
+    return adjusted('gradient map', b'grdm', body, each)
+
+# --- colour lookup: a table in the cube text form that turns red into green, green into blue,
+# blue into red ---
+def colour_lookup():
+    lines = ['# turns the channels round', 'LUT_3D_SIZE 2']
+    for b in range(2):
+        for g in range(2):
+            for r in range(2):
+                lines.append('%d %d %d' % (b, r, g))
+    table = ('\n'.join(lines) + '\n').encode('ascii')
+    desc = rich.dblock([('lookupType', rich.Enm('colorLookupType', '3DLUT')), ('Nm  ', rich.Txt('round.cube')),
+                        ('Dthr', rich.Bol(True)), ('LUTFormat', rich.Enm('LUTFormatType', 'LUTFormatCUBE')),
+                        ('LUT3DFileData', rich.Raw(table)), ('LUT3DFileName', rich.Txt('round.cube'))])
+    return adjusted('colour lookup', b'clrL', u16(1) + desc, lambda r, g, b: [b, r, g])
+
+# --- black and white with a tint: its picture is ours, the tint must come back ---
+def black_white():
+    desc = rich.dblock([('Rd  ', rich.Lng(40)), ('Yllw', rich.Lng(60)), ('Grn ', rich.Lng(40)), ('Cyn ', rich.Lng(60)),
+                        ('Bl  ', rich.Lng(20)), ('Mgnt', rich.Lng(80)), ('useTint', rich.Bol(True)),
+                        ('tintColor', rich.Rgb(200, 120, 60)), ('bwPresetKind', rich.Lng(1)),
+                        ('blackAndWhitePresetFileName', rich.Txt(''))])
+    return adjusted('black and white', b'blwh', desc, lambda *c: c, real=False)
+
+# --- an outline and a raster mask on one picture, the outline at 50 % density ---
+def fixed(v, side):
+    return i32(round(v / side * (1 << 24)))
+
+def rect_outline(l, t, r, b):
+    knot = lambda x, y: u16(1) + (fixed(y, H) + fixed(x, W)) * 3
+    sub = u16(0) + u16(4) + i16(1) + u16(0) + b'\0' * 18
+    return u32(3) + u32(0) + u16(6) + b'\0' * 24 + sub + knot(l, t) + knot(r, t) + knot(r, b) + knot(l, b)
+
+def masks():
+    colour = (40, 90, 200)
+    rect = (0, 8, H, 56)
+    n = (rect[2] - rect[0]) * (rect[3] - rect[1])
+    raster = (2, 4, 14, 60)
+    shade = [((i % (raster[3] - raster[1])) * 4 % 256) / 255 for i in range((raster[2] - raster[0]) * (raster[3] - raster[1]))]
+    # The vector part, the raster part beside it, then the vector density (flag 0x04).
+    data = mask_data((0, 0, 0, 0), 0, 0x10, real=(0, 255, raster), params=u8(0x04) + u8(128))
+    channels = [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n), (-3, shade)]
+    rec, chans = layer('outlined', rect, channels, 8, data)
+    rec = add_block(rec, block(b'vmsk', rect_outline(12, 2, 52, 14)))
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    return document(RGB, 8, 4, [[1.0] * N] * 4, [paper, (rec, chans)], version_info(False), size=(W, H))
+
+# --- the global light and an opacity of 128 ---
+def light_and_opacity():
+    shadow = rich.Obj('DrSh', rich.common('Mltp', 80, (0, 0, 0)) + [('uglg', rich.Bol(True)), ('lagl', rich.Unt('#Ang', 120.0)),
+                      ('Dstn', rich.Unt('#Pxl', 6.0)), ('Ckmt', rich.Unt('#Pxl', 0.0)), ('blur', rich.Unt('#Pxl', 2.0)),
+                      ('Nose', rich.Unt('#Prc', 0.0)), ('AntA', rich.Bol(False)), ('TrnS', rich.contour())])
+    effects = u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)), ('masterFXSwitch', rich.Bol(True)),
+                                                    ('DrSh', shadow)])
+    box = (4, 20, 12, 44)
+    n = (box[2] - box[0]) * (box[3] - box[1])
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    rec, chans = layer('lit', box, [(0, [0.9] * n), (1, [0.2] * n), (2, [0.1] * n), (-1, [1.0] * n)], 8, opacity=128)
+    lit = (add_block(rec, block(b'lfx2', effects)), chans)
+    light = resource(1037, i32(30)) + resource(1049, i32(30))
+    return document(RGB, 8, 4, [[1.0] * N] * 4, [paper, lit], light + version_info(False), size=(W, H))
+
+# --- a layer reaching past the page on two sides ---
+def off_page():
+    box = (-4, -8, 12, 40)
+    n = (box[2] - box[0]) * (box[3] - box[1])
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    past = layer('past the page', box, [(0, [0.2] * n), (1, [0.6] * n), (2, [0.3] * n), (-1, [1.0] * n)], 8)
+    return document(RGB, 8, 4, [[1.0] * N] * 4, [paper, past], version_info(False), size=(W, H))
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    files = {
+        'kept-exposure.psd': exposure(),
+        'kept-photo-filter.psd': photo_filter(),
+        'kept-channel-mixer.psd': channel_mixer(),
+        'kept-gradient-map.psd': gradient_map(),
+        'kept-colour-lookup.psd': colour_lookup(),
+        'kept-black-white-tint.psd': black_white(),
+        'kept-masks.psd': masks(),
+        'kept-light-and-opacity.psd': light_and_opacity(),
+        'kept-off-page.psd': off_page(),
+    }
+    for name, data in files.items():
+        assert len(data) < 64 * 1024, name
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+
+if __name__ == '__main__':
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
+    main(sys.argv[1] if len(sys.argv) > 1 else root)

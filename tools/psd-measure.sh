@@ -1,0 +1,65 @@
+#!/bin/bash
+# Measures how the page draws each PSD of a folder against the file's own picture:
+#   tools/psd-measure.sh <folder> [build folder]
+# For each file: the share of pixels off by more than 10 % (ImageMagick's
+# `compare -metric AE -fuzz 10%`, over white) for the view and the PNG export against the
+# file's stored picture (where it stores a real one, else "-"), view against export, and
+# what the file holds that the page does not draw. Equal means at most 0.1 % of the pixels
+# off. Then one total line. Needs the built `inkvane-engine` (its psd-page command).
+set -u
+folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}
+build=${2:-$(dirname "$0")/../build}
+engine=$build/bin/inkvane-engine
+[ -x "$engine" ] || engine=$(find "$build" -maxdepth 3 -name inkvane-engine -type f -perm -u+x | head -n1)
+[ -x "$engine" ] || { echo "no inkvane-engine under $build" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Share of pixels (percent, two decimals) off by more than 10 % between two pictures;
+# 100 when they differ in size or cannot be compared.
+offShare() {
+    local pixels=$3 ae
+    ae=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 >/dev/null)
+    if ! [[ $ae =~ ^[0-9.e+]+$ ]]; then
+        echo 100.00
+        return
+    fi
+    awk -v ae="$ae" -v n="$pixels" 'BEGIN { printf "%.2f", (n > 0 ? 100 * ae / n : 100) }'
+}
+equal() { awk -v p="$1" 'BEGIN { exit !(p <= 0.1) }'; }
+
+files=0 real=0 viewEqual=0 exportEqual=0 agree=0 failed=0
+printf '%-34s %8s %8s %8s  %s\n' file view export v~e "not drawn"
+while IFS= read -r -d '' file; do
+    name=$(basename "$file")
+    out=$work/$name
+    files=$((files + 1))
+    report=$(QT_QPA_PLATFORM=offscreen timeout 600 "$engine" psd-page "$file" "$out" 2>"$work/err")
+    status=$?
+    if [ $status -ne 0 ] || [ -z "$report" ]; then
+        failed=$((failed + 1))
+        why="exit $status"
+        [ $status -ge 128 ] && why="crash (signal $((status - 128)))"
+        [ $status -eq 124 ] && why="over 600 s"
+        printf '%-34s %s: %s\n' "$name" "$why" "$(head -c 200 "$work/err" | tr '\n' ' ')"
+        continue
+    fi
+    width=$(sed -n 's/.*"width":\([0-9]*\).*/\1/p' <<<"$report")
+    height=$(sed -n 's/.*"height":\([0-9]*\).*/\1/p' <<<"$report")
+    pixels=$((width * height))
+    undrawn=$(sed -n 's/.*"undrawn":\[\([^]]*\)\].*/\1/p' <<<"$report" | sed 's/","/, /g; s/"//g')
+    view=- export=-
+    if [ -f "$out/composite.png" ]; then
+        real=$((real + 1))
+        view=$(offShare "$out/view.png" "$out/composite.png" "$pixels")
+        export=$(offShare "$out/export.png" "$out/composite.png" "$pixels")
+        equal "$view" && viewEqual=$((viewEqual + 1))
+        equal "$export" && exportEqual=$((exportEqual + 1))
+    fi
+    both=$(offShare "$out/view.png" "$out/export.png" "$pixels")
+    equal "$both" && agree=$((agree + 1))
+    printf '%-34s %8s %8s %8s  %s\n' "$name" "$view" "$export" "$both" "$undrawn"
+    rm -rf "$out"
+done < <(find "$folder" -maxdepth 1 -type f -iname '*.psd' -print0 | sort -z)
+echo "total: $files files, $real with a real composite; equal to it: view $viewEqual, export $exportEqual;" \
+     "view equals export in $agree of $((files - failed)); not drawn at all: $failed"
