@@ -13,7 +13,9 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QTextDocument>
 
 namespace {
 constexpr int BoxDesignWidth = 560;
@@ -37,6 +39,30 @@ QString skinColour(const QVariantMap &skin, const char *key, const QString &fall
 {
     const QString colour = skin.value(QLatin1String(key)).toString();
     return QColor::isValidColor(colour) ? colour : fallback;
+}
+
+// A path breaks anywhere the line is full, not only after its first slash where the line
+// breaker would put it: its characters are joined by zero-width spaces on the label.
+QString wrappablePaths(const QString &text)
+{
+    constexpr QChar BreakHere(0x200B);
+    static const QRegularExpression pathToken(QStringLiteral("\\S*/\\S*"));
+    if (Qt::mightBeRichText(text))
+        return text;
+    QString shown;
+    int done = 0;
+    for (auto it = pathToken.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        shown += text.midRef(done, match.capturedStart() - done);
+        const QString token = match.captured();
+        for (int i = 0; i < token.size(); ++i) {
+            shown += token.at(i);
+            if (i + 1 < token.size() && !token.at(i).isHighSurrogate())
+                shown += BreakHere;
+        }
+        done = match.capturedEnd();
+    }
+    return shown + text.midRef(done);
 }
 
 // x + width - 1, as the button row places each button after the one before it.
@@ -205,7 +231,8 @@ void CVDMsgBox::setTitle(const QString &title)
 
 void CVDMsgBox::setText(const QString &text)
 {
-    m_textLabel->setText(text);
+    m_text = text;
+    m_textLabel->setText(wrappablePaths(text));
     if (m_scrollable) {
         const int wrapped = m_textLabel->heightForWidth(m_contentWidth);
         m_textLabel->setFixedHeight(qMax(wrapped, m_textLabel->sizeHint().height()));
@@ -255,7 +282,7 @@ QString CVDMsgBox::title() const
 
 QString CVDMsgBox::text() const
 {
-    return m_textLabel->text();
+    return m_text;
 }
 
 int CVDMsgBox::buttonsByName(const QString &name)
@@ -264,16 +291,18 @@ int CVDMsgBox::buttonsByName(const QString &name)
                                                {QStringLiteral("OKCANCEL"), ButtonsOkCancel},
                                                {QStringLiteral("YESNO"), ButtonsYesNo},
                                                {QStringLiteral("YESNOCANCEL"), ButtonsYesNoCancel},
-                                               {QStringLiteral("SMB_YESOPEN"), ButtonsCompleteOpen}};
+                                               {QStringLiteral("SMB_YESOPEN"), ButtonsCompleteOpen},
+                                               {QStringLiteral("yes_no"), ButtonsYesNo},
+                                               {QStringLiteral("toast"), ButtonsNone}};
     return buttonSets.value(name, ButtonsOk);
 }
 
 int CVDMsgBox::iconByName(const QString &name)
 {
-    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), IconError},
-                                          {QStringLiteral("QUESTION"), IconQuestion},
-                                          {QStringLiteral("WARNING"), IconWarning},
-                                          {QStringLiteral("INFO"), IconInfo}};
+    static const QMap<QString, int> icons{
+        {QStringLiteral("ERROR"), IconError},     {QStringLiteral("QUESTION"), IconQuestion},
+        {QStringLiteral("WARNING"), IconWarning}, {QStringLiteral("INFO"), IconInfo},
+        {QStringLiteral("yes_no"), IconQuestion}, {QStringLiteral("warning"), IconWarning}};
     return icons.value(name, IconInfo);
 }
 

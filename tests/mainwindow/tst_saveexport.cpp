@@ -1,6 +1,7 @@
 // Saving: the save and save-as roads with their dialog, the in-place save, the JPEG
 // options road, picture export, the editing page's save roads and the save on closing.
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 
 #include "BoxCloser.h"
 #include "CVDMainWindow_p.h"
@@ -143,18 +144,20 @@ public:
     QStringList messages;
     QStringList boxes;
 
-    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
-    {
-        messages << text;
-        return messageAnswer;
-    }
     int messageAnswer = 0;
     int boxAnswer = CVDMsgBox::ResultYes;
-    int showMsgBox(const QString &, const QString &text, int, int, bool) override
-    {
-        boxes << text;
-        return boxAnswer;
-    }
+    // The opening's question about text layers and the save's notice apart from the save's questions.
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        CVDTranslator *translator = CVDTranslator::GetInstance();
+        const bool opening =
+            box.text
+                == translator->getString(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
+                                         QStringLiteral("The file contains text layers and may have typographical or "
+                                                        "font problems. Import after rasterization?"))
+            || box.text == translator->getString(QStringLiteral("IDS_SAVE_FILE_SUCCESS"), QString());
+        (opening ? messages : boxes) << box.text;
+        return opening ? messageAnswer : boxAnswer;
+    }};
     // The system print dialog: counted, answered with printAnswer.
     int printDialogs = 0;
     int printAnswer = QDialog::Rejected;
@@ -376,7 +379,7 @@ class TestSaving : public QObject
             window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("documentListModel")).value<QObject *>());
     }
 
-    QString lastWarning() { return lastRaisedBox(window()).value(QStringLiteral("text")).toString(); }
+    QString lastWarning() { return MessageBoxes::lastRaised().text; }
 
     // A one-coloured picture named as the layer list names it, at place, in group or on the page.
     CVDRootObject *psdPicture(const char *name, const QRect &place, const QColor &colour, CVDRootObject *group = nullptr)
@@ -905,20 +908,9 @@ private slots:
         // WEBP holds at most 16383 pixels a side: the engine writes the page scaled down.
         IDocument *document = newCanvas(20000, 10);
         answer(tmp(QStringLiteral("wide")), QStringLiteral("*.webp"));
-        QStringList shown;
-        std::function<void()> answerBoxes = [&] {
-            if (CVDMsgBox *box = MessageBoxes::current()) {
-                for (QLabel *label : box->findChildren<QLabel *>())
-                    shown << label->text();
-                box->OnButtonOK();
-            }
-            if (shown.isEmpty())
-                QTimer::singleShot(10, window(), answerBoxes);
-        };
-        QTimer::singleShot(0, window(), answerBoxes);
         QVERIFY(window()->doSaveAsDocument());
         // The warning waits its turn in the queue of boxes, so it may come once the save is done.
-        QTRY_COMPARE(shown.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
+        QTRY_COMPARE(window()->boxes.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
         QCOMPARE(QImageReader(tmp(QStringLiteral("wide.webp"))).size().width(), 16383);
         QCOMPARE(document->getFilePath(), tmp(QStringLiteral("wide.webp")));
     }
