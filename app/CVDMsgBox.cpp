@@ -13,9 +13,7 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QTextDocument>
 
 namespace {
 constexpr int BoxDesignWidth = 560;
@@ -39,30 +37,6 @@ QString skinColour(const QVariantMap &skin, const char *key, const QString &fall
 {
     const QString colour = skin.value(QLatin1String(key)).toString();
     return QColor::isValidColor(colour) ? colour : fallback;
-}
-
-// A path breaks anywhere the line is full, not only after its first slash where the line
-// breaker would put it: its characters are joined by zero-width spaces on the label.
-QString wrappablePaths(const QString &text)
-{
-    constexpr QChar BreakHere(0x200B);
-    static const QRegularExpression pathToken(QStringLiteral("\\S*/\\S*"));
-    if (Qt::mightBeRichText(text))
-        return text;
-    QString shown;
-    int done = 0;
-    for (auto it = pathToken.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        shown += text.midRef(done, match.capturedStart() - done);
-        const QString token = match.captured();
-        for (int i = 0; i < token.size(); ++i) {
-            shown += token.at(i);
-            if (i + 1 < token.size() && !token.at(i).isHighSurrogate())
-                shown += BreakHere;
-        }
-        done = match.capturedEnd();
-    }
-    return shown + text.midRef(done);
 }
 
 // x + width - 1, as the button row places each button after the one before it.
@@ -232,7 +206,7 @@ void CVDMsgBox::setTitle(const QString &title)
 void CVDMsgBox::setText(const QString &text)
 {
     m_text = text;
-    m_textLabel->setText(wrappablePaths(text));
+    m_textLabel->setText(text);
     if (m_scrollable) {
         const int wrapped = m_textLabel->heightForWidth(m_contentWidth);
         m_textLabel->setFixedHeight(qMax(wrapped, m_textLabel->sizeHint().height()));

@@ -17,7 +17,6 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
-#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -247,36 +246,6 @@ private slots:
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("said"), QStringLiteral("warning"));
         QCOMPARE(MessageBoxes::texts(), QStringList{QStringLiteral("said")});
         QCOMPARE(MessageBoxes::current()->title(), QStringLiteral("t"));
-    }
-
-    // A long path fills each line of the box before it wraps instead of breaking at a slash,
-    // and the box still reads as the text given.
-    void aLongPathWrapsWhereTheLineIsFull()
-    {
-        const QString text = QStringLiteral("The file is damaged and could not be read: "
-                                            "/home/painter/Pictures/holiday-2026/IMG_20260712_183455_damaged_copy.png");
-        MessageBoxes::queue()->ask({QStringLiteral("Warning"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
-        CVDMsgBox *box = MessageBoxes::current();
-        QVERIFY(box);
-        QCOMPARE(box->text(), text);
-        auto *label = box->findChild<QLabel *>(QStringLiteral("textLabel"));
-        QVERIFY(label);
-        label->ensurePolished();
-        QTextLayout layout(label->text(), label->font());
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(wrap);
-        QList<qreal> widths;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(label->width());
-            widths << line.naturalTextWidth();
-        }
-        layout.endLayout();
-        QVERIFY(widths.size() > 1);
-        widths.removeLast();
-        for (qreal width : widths)
-            QVERIFY2(width > label->width() * 3 / 4, qPrintable(QString::number(width)));
     }
 
     // A notification that comes while a box is up waits its turn instead of being dropped.
