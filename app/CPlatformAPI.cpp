@@ -188,21 +188,6 @@ QString CPlatformAPI::getSdcardPath() const
     return pictures.startsWith(QLatin1Char('/')) ? pictures : QLatin1Char('/') + pictures;
 }
 
-void CPlatformAPI::showInfoMessageBox(const QString &strTitle, const QString &strContent)
-{
-    CVDMsgBoxQueue::Request request;
-    request.title = strTitle;
-    request.text = strContent;
-    CVDMsgBoxQueue::instance()->askAndWait(request, &m_infoTicket);
-    m_infoTicket = 0;
-}
-
-void CPlatformAPI::closeInfoMessageBox()
-{
-    if (m_infoTicket)
-        CVDMsgBoxQueue::instance()->withdraw(m_infoTicket);
-}
-
 int CPlatformAPI::showQuestionBox(const QString &strTitle, const QString &strContent, int)
 {
     CVDMsgBoxQueue::Request request;
@@ -227,37 +212,6 @@ void CPlatformAPI::closeQuestionBox()
 {
     if (m_questionTicket)
         CVDMsgBoxQueue::instance()->withdraw(m_questionTicket);
-}
-
-void CPlatformAPI::showAlertDialog(const QString &title, const QString &message)
-{
-    CVDMsgBoxQueue::Request request;
-    request.title = title;
-    request.text = message;
-    CVDMsgBoxQueue::instance()->ask(request);
-}
-
-void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &)
-{
-    showAlertDialog(title, message);
-}
-
-void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &,
-                                   const QString &)
-{
-    showAlertDialog(title, message);
-}
-
-void CPlatformAPI::showErrorWithText(const QString &text, const QString &detailText, int)
-{
-    if (QWidget *window = mainWindow())
-        QMetaObject::invokeMethod(window, "showMessageDialog", Q_ARG(QString, text), Q_ARG(QString, detailText),
-                                  Q_ARG(QString, QStringLiteral("OK")), Q_ARG(bool, true));
-}
-
-void CPlatformAPI::showSuccessWithText(const QString &text, const QString &detailText, int delay)
-{
-    showErrorWithText(text, detailText, delay);
 }
 
 void CPlatformAPI::uploadPublishedPict(const QString &fileSuffix, const QString &filePath)

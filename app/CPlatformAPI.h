@@ -69,17 +69,8 @@ public:
     Q_INVOKABLE void openImagePicker(const QString &sceneType, const QString &fillType = QString());
     Q_INVOKABLE QImage getQImageByFilePath(const QString &filePath) const;
     Q_INVOKABLE QString getSdcardPath() const;
-    Q_INVOKABLE void showInfoMessageBox(const QString &strTitle, const QString &strContent);
-    Q_INVOKABLE void closeInfoMessageBox();
     Q_INVOKABLE int showQuestionBox(const QString &strTitle, const QString &strContent, int nType);
     Q_INVOKABLE void closeQuestionBox();
-    Q_INVOKABLE void showAlertDialog(const QString &title, const QString &message);
-    Q_INVOKABLE void showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
-                                     const QString &cancelText);
-    Q_INVOKABLE void showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
-                                     const QString &cancelText, const QString &uuid);
-    Q_INVOKABLE void showErrorWithText(const QString &text, const QString &detailText, int delay);
-    Q_INVOKABLE void showSuccessWithText(const QString &text, const QString &detailText, int delay);
     Q_INVOKABLE void uploadPublishedPict(const QString &fileSuffix, const QString &filePath);
     Q_INVOKABLE void NotifyKBEvent(int nHeight) { emit keyboardVisibleChanged(nHeight > 0, nHeight); }
 
@@ -233,7 +224,6 @@ private:
     std::function<void(const QString &)> m_imageCallback;
     bool m_uploadPending = false;
     // Tickets of the boxes these calls wait for, to close them from outside.
-    int m_infoTicket = 0;
     int m_questionTicket = 0;
     PlatformNet *m_net = nullptr;
     QString m_updateStatus;

@@ -205,6 +205,7 @@ void CVDMsgBox::setTitle(const QString &title)
 
 void CVDMsgBox::setText(const QString &text)
 {
+    m_text = text;
     m_textLabel->setText(text);
     if (m_scrollable) {
         const int wrapped = m_textLabel->heightForWidth(m_contentWidth);
@@ -255,7 +256,7 @@ QString CVDMsgBox::title() const
 
 QString CVDMsgBox::text() const
 {
-    return m_textLabel->text();
+    return m_text;
 }
 
 int CVDMsgBox::buttonsByName(const QString &name)
@@ -264,16 +265,18 @@ int CVDMsgBox::buttonsByName(const QString &name)
                                                {QStringLiteral("OKCANCEL"), ButtonsOkCancel},
                                                {QStringLiteral("YESNO"), ButtonsYesNo},
                                                {QStringLiteral("YESNOCANCEL"), ButtonsYesNoCancel},
-                                               {QStringLiteral("SMB_YESOPEN"), ButtonsCompleteOpen}};
+                                               {QStringLiteral("SMB_YESOPEN"), ButtonsCompleteOpen},
+                                               {QStringLiteral("yes_no"), ButtonsYesNo},
+                                               {QStringLiteral("toast"), ButtonsNone}};
     return buttonSets.value(name, ButtonsOk);
 }
 
 int CVDMsgBox::iconByName(const QString &name)
 {
-    static const QMap<QString, int> icons{{QStringLiteral("ERROR"), IconError},
-                                          {QStringLiteral("QUESTION"), IconQuestion},
-                                          {QStringLiteral("WARNING"), IconWarning},
-                                          {QStringLiteral("INFO"), IconInfo}};
+    static const QMap<QString, int> icons{
+        {QStringLiteral("ERROR"), IconError},     {QStringLiteral("QUESTION"), IconQuestion},
+        {QStringLiteral("WARNING"), IconWarning}, {QStringLiteral("INFO"), IconInfo},
+        {QStringLiteral("yes_no"), IconQuestion}, {QStringLiteral("warning"), IconWarning}};
     return icons.value(name, IconInfo);
 }
 

@@ -55,7 +55,9 @@ public:
     QString title() const;
     QString text() const;
 
-    // Button set and icon values by the names QML uses; unknown names give "OK" and "INFO".
+    // Button set and icon values by the names the pages use: "OK", "YESNO", … with "INFO",
+    // "WARNING", …, or one kind for both ("yes_no", "warning", "info", "toast"). Unknown
+    // names give "OK" and "INFO".
     static int buttonsByName(const QString &name);
     static int iconByName(const QString &name);
 
@@ -86,6 +88,7 @@ private:
     Metrics m_metrics;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_textLabel = nullptr;
+    QString m_text; // as given; the label may show it with break points
     QPushButton *m_primaryButton = nullptr;
     QPushButton *m_secondaryButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

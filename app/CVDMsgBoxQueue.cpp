@@ -173,6 +173,16 @@ void CVDMsgBoxQueue::showNext()
         setShowing(false);
         return;
     }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // A process without widgets shows no box: its askers hear Cancel, as from Escape.
+        const Entry entry = m_entries.takeFirst();
+        for (const Asker &asker : entry.askers) {
+            if (asker.answer && (!asker.hasContext || asker.context))
+                asker.answer(CVDMsgBox::ResultCancel);
+        }
+        showNext();
+        return;
+    }
     const Entry &entry = m_entries.first();
     const CVDMsgBox::Metrics metrics = CVDMsgBox::Metrics::fromSettings();
     auto *box = new CVDMsgBox(nullptr, entry.request.buttons, entry.request.icon, entry.request.scrollable, metrics);

@@ -36,6 +36,8 @@ public:
     static constexpr int MaxWaiting = 16;
     // Texts the list of folded notices names one by one.
     static constexpr int MaxListed = 20;
+    // How long a notice without buttons (a toast) stays.
+    static constexpr int ToastMs = 2000;
 
     explicit CVDMsgBoxQueue(QObject *parent = nullptr);
     ~CVDMsgBoxQueue() override;

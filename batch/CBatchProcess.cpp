@@ -4,6 +4,7 @@
 #include "BatchText.h"
 #include "CBatchProcessThread.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "IBatchHost.h"
 #include "ImageUtil.h"
 #include "WriteFailure.h"
@@ -83,8 +84,8 @@ bool CBatchProcess::isRunning() const
 void CBatchProcess::showWarning(const QString &text)
 {
     if (m_host)
-        m_host->showMessage(batchText("IDS_SETUP_MSG_TITLE", "Message"), text, QStringLiteral("OK"),
-                            QStringLiteral("WARNING"), false);
+        CVDMsgBoxQueue::instance()->ask(
+            {batchText("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 void CBatchProcess::showAbortMessage()
@@ -94,10 +95,11 @@ void CBatchProcess::showAbortMessage()
 
 bool CBatchProcess::confirmClearCanvas()
 {
-    const int answer = m_host ? m_host->showMessage(batchText("IDS_SETUP_MSG_TITLE", "Message"),
-                                                    batchText("IDS_CLEAR_CANVAS_ASK", "Clear Canvas?"),
-                                                    QStringLiteral("YESNO"), QStringLiteral("WARNING"), false)
-                              : 2;
+    const int answer = m_host
+                           ? CVDMsgBoxQueue::instance()->askAndWait({batchText("IDS_SETUP_MSG_TITLE", "Message"),
+                                                                     batchText("IDS_CLEAR_CANVAS_ASK", "Clear Canvas?"),
+                                                                     CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconWarning})
+                           : 2;
     if (answer == 0)
         return true;
     progress(1.0f, 1);
@@ -106,9 +108,10 @@ bool CBatchProcess::confirmClearCanvas()
 
 bool CBatchProcess::confirmOverwrite()
 {
-    const int answer = m_host ? m_host->showMessage(batchText("IDS_SETUP_MSG_TITLE", "Message"),
-                                                    batchText("IDS_BATCH_SAME_FILENAME", "Target file existed, overwrite?"),
-                                                    QStringLiteral("YESNO"), QStringLiteral("WARNING"), false)
+    const int answer = m_host ? CVDMsgBoxQueue::instance()->askAndWait(
+                           {batchText("IDS_SETUP_MSG_TITLE", "Message"),
+                            batchText("IDS_BATCH_SAME_FILENAME", "Target file existed, overwrite?"),
+                            CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconWarning})
                               : 2;
     if (answer == 0)
         return true;

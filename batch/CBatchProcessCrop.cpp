@@ -3,6 +3,7 @@
 #include "BatchSource.h"
 #include "BatchText.h"
 #include "CBatchProcess.h"
+#include "CVDMsgBoxQueue.h"
 #include "IBatchHost.h"
 
 #include <QImageReader>
@@ -93,9 +94,10 @@ bool CBatchProcess::batchProcessCropPrecheck(const QVariantMap &parameters)
         const QPoint o = fixedOrigin(c, size);
         if (o.x() >= 0 && o.y() >= 0 && o.x() + c.width <= size.width() && o.y() + c.height <= size.height())
             continue;
-        const int answer = m_host->showMessage(batchText("IDS_SETUP_MSG_TITLE", "Message"),
-                                               batchText("IDS_CROP_OVERSIZE_TIPS", "Crop area exceed image size, continue?"),
-                                               QStringLiteral("YESNO"), QStringLiteral("WARNING"), false);
+        const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+            {batchText("IDS_SETUP_MSG_TITLE", "Message"),
+             batchText("IDS_CROP_OVERSIZE_TIPS", "Crop area exceed image size, continue?"), CVDMsgBox::ButtonsYesNo,
+             CVDMsgBox::IconWarning});
         if (answer == 0)
             return true;
         progress(1.0f, 1);

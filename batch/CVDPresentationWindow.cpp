@@ -2,6 +2,7 @@
 
 #include "CSoundObject.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -301,8 +302,8 @@ void CVDPresentationWindow::exportRecording(const QList<PageTimeRecord> &recorde
         const QString text = outputMissing
                                  ? translated(QStringLiteral("IDS_EXPORT_VIDEO_TOO_SHORT"), QStringLiteral("Video Too Short"))
                                  : translated(QStringLiteral("IDS_EXPORT_VIDEO_ERROR"), QStringLiteral("Export Video Error"));
-        mainWindow->showMessage(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), text,
-                                QStringLiteral("OK"), QStringLiteral("WARNING"), false);
+        CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                                         text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     }
     restoreFlag();
     closeShow();

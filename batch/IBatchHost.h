@@ -15,9 +15,6 @@ class IBatchHost
 public:
     virtual ~IBatchHost() = default;
 
-    // Modal box; 0 OK or Yes, 1 No, 2 Cancel or Escape, 4 Open.
-    virtual int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon,
-                            bool scrollText) = 0;
     // Any thread: the batch page's progress display (closed when total <= curValue).
     virtual void batchProgress(float curValue, int total) = 0;
     // A copy of the selected pictures, in selection order.

@@ -14,7 +14,4 @@ public:
     virtual void exportVideoProgress(int percent) = 0;
     // Closes the progress dialog.
     virtual void finishVideoExportProgress() = 0;
-    // Modal box; 0 OK or Yes, 1 No, 2 Cancel or Escape, 4 Open.
-    virtual int showMessage(const QString &title, const QString &text, const QString &buttons, const QString &icon,
-                            bool scrollText) = 0;
 };

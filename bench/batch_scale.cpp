@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 
 #include "CBatchProcess.h"
+#include "CVDMsgBoxQueue.h"
 #include "IBatchHost.h"
 
 #include <QImageReader>
@@ -27,14 +28,15 @@ constexpr int kScalePercent = 50;
 class HeadlessHost : public IBatchHost
 {
 public:
+    HeadlessHost()
+    {
+        QObject::connect(CVDMsgBoxQueue::instance(), &CVDMsgBoxQueue::asked, &m_listening,
+                         [this](const CVDMsgBoxQueue::Request &box) { messages << box.text; });
+    }
     QStringList images;
     QStringList messages;
+    QObject m_listening;
 
-    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
-    {
-        messages << text;
-        return 0;
-    }
     void batchProgress(float, int) override {}
     QStringList batchImageList() const override { return images; }
     int batchCurrentIndex() const override { return 0; }

@@ -4,6 +4,7 @@
 #include "CGmicGuide.h"
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr int ZoomInMode = 1;
 constexpr int WheelStep = 120;
 constexpr int DropOpenDelayMs = 100;
-constexpr int TextNoticeDelay = 2;
 constexpr int UndoCode = 2;
 constexpr int RedoCode = 3;
 
@@ -77,17 +77,17 @@ void CVDGraphicsView::viewChangeFollowUp()
 void CVDGraphicsView::showNoImageNotice()
 {
     if (m_host)
-        m_host->showAlertDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                                translated("IDS_LABEL_UNSELECTED_IMAGE",
-                                   "This function requires an image object to be selected, please confirm."),
-                                translated("IDS_BTN_CONFIRM", "Confirm"), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_INFO_TITLE", "info"),
+             translated("IDS_LABEL_UNSELECTED_IMAGE",
+                        "This function requires an image object to be selected, please confirm.")});
 }
 
 void CVDGraphicsView::showHiddenObjectWarning()
 {
     if (m_host)
-        m_host->showAlertDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING"),
-                                translated("IDS_BTN_CONFIRM"), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING")});
 }
 
 bool CVDGraphicsView::pressGuardsPass(int tool)
@@ -135,9 +135,9 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
     }
     if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection)
         && !ImageLayerRule::isImageLayer(object, ImageLayerRule::Use::Select)) {
-        const int answer = m_host->showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                                              translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"), CVDMsgBox::ButtonsYesNo,
-                                              CVDMsgBox::IconQuestion, false);
+        const int answer = CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                                                   translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"),
+                                                                   CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
         if (answer != CVDMsgBox::ResultYes)
             return false;
         m_host->doMenuproConvertToImage(true);
@@ -463,7 +463,7 @@ void CVDGraphicsView::openDroppedFiles(const QStringList &files)
     const auto supported = std::count_if(files.begin(), files.end(),
                                          [settings](const QString &f) { return settings->supportFileFormat(f); });
     if (supported == 0) {
-        m_host->showErrorWithText(translated("IDS_BATCH_FORMAT_NOT_SUPPORTED"), QString(), TextNoticeDelay);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_BATCH_FORMAT_NOT_SUPPORTED"), QString()});
     } else if (supported == 1) {
         // Paths only: the drop's data is gone by then.
         QTimer::singleShot(DropOpenDelayMs, this, [this, files] {
@@ -471,7 +471,7 @@ void CVDGraphicsView::openDroppedFiles(const QStringList &files)
                 m_host->openExternalDocumentImpl(file, false);
         });
     } else {
-        m_host->showErrorWithText(translated("IDS_HOME_SELECT_MANY_FILES"), QString(), TextNoticeDelay);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_HOME_SELECT_MANY_FILES"), QString()});
     }
 }
 

@@ -47,10 +47,6 @@ public:
     virtual void setMousePress(bool) {}
     virtual QSize getMainWindowSize() { return QSize(); }
     virtual bool showDialog(const QString &, const QString &, bool, int, int, int, int, bool) { return false; }
-    virtual int showMsgBox(const QString &, const QString &, int, int, bool) { return -1; }
-    // The platform services' notices; nothing when the application holds none.
-    virtual void showAlertDialog(const QString &, const QString &, const QString &, const QString &) {}
-    virtual void showErrorWithText(const QString &, const QString &, int) {}
 
     // The user's saved tool choices (text parameters among them).
     virtual QVariantMap getUserOperRecord() { return QVariantMap(); }

@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "NetworkAccess.h"
 #include "NetworkUrlConfig.h"
+#include "CVDMsgBoxQueue.h"
 
 #include <memory>
 #include <QEventLoop>
@@ -29,8 +30,6 @@ using MaterialKeys::TextCode;
 // The message type that tells the panels a list request was answered, with its code.
 const QString ListReply = QStringLiteral("list");
 // The message box's button and icon names: one OK button, the warning icon.
-const QString OkButton = QStringLiteral("OK");
-const QString WarningIcon = QStringLiteral("WARNING");
 
 QString serverBase()
 {
@@ -218,11 +217,8 @@ void CPeMaterialManage::onNotifyNetworkReply(const QString &replyResult)
     QWidget *window = CVDAppInstance::GetInstance()->getMainWindow();
     if (!window)
         return;
-    int answer = 0;
-    QMetaObject::invokeMethod(window, "showMessage", Qt::DirectConnection, Q_RETURN_ARG(int, answer),
-                              Q_ARG(QString, translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"))),
-                              Q_ARG(QString, replyResult), Q_ARG(QString, OkButton), Q_ARG(QString, WarningIcon),
-                              Q_ARG(bool, false));
+    CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), replyResult,
+                                     CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 void CPeMaterialManage::downloadSmallPhoto(const QJsonValue &request)

@@ -10,6 +10,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "IPanelHost.h"
 #include "NetworkUrlConfig.h"
@@ -166,9 +167,8 @@ void CPadController::relayGenerationReply(int nCode, const QVariantMap &resultMa
     const QString text = nCode == NetworkErrorCode
                              ? translator->getString(QStringLiteral("IDS_AIGC_NETWORK_ERRO"), QStringLiteral("network error"))
                              : resultMap.value(QStringLiteral("message")).toString();
-    if (CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI())
-        platform->showAlertDialog(translator->getString(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")),
-                                  text);
+    CVDMsgBoxQueue::instance()->ask(
+        {translator->getString(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")), text});
 }
 
 void CPadController::onReplyAIGCImgGenerateImgByPC(int nCode, const QVariantMap &resultMap)

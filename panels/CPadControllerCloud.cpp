@@ -7,6 +7,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "IPanelHost.h"
 #include "CVDTranslator.h"
 #include "CloudQuery.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr qint64 LargestAlbumFile = 1073741824;
-constexpr int AlbumSavedNoticeSeconds = 2;
 const QString CloudSpaceBusiness = QStringLiteral("CloudSpace");
 const QString OpenFilePage = QStringLiteral("./pad/VdMeOpenFile.qml");
 const QString DataUrlMarker = QStringLiteral("base64,");
@@ -152,8 +152,8 @@ bool CPadController::saveImageToAlbumByPath()
     }
     if (!platform->saveImageToAlbumByPath(path))
         return false;
-    platform->showSuccessWithText(translated(QStringLiteral("IDS_ADDED_TO_ALBUM"), QStringLiteral("Added to album")),
-                                  QString(), AlbumSavedNoticeSeconds);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated(QStringLiteral("IDS_ADDED_TO_ALBUM"), QStringLiteral("Added to album")), QString()});
     return true;
 }
 

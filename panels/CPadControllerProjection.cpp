@@ -1,6 +1,7 @@
 // The editing page controller's projection: the AI painting shown full-screen on another
 // display picked from the display list.
 #include "CPadController.h"
+#include "CVDMsgBoxQueue.h"
 #include "PanelNames.h"
 #include "CVDMsgBox.h"
 
@@ -27,12 +28,13 @@ void CPadController::checkAvailableProjectionScreens()
     screens->checkAvailableScreens();
     if (screens->getScreenListModel()->length() < 2) {
         CVDTranslator *tr = CVDTranslator::GetInstance();
-        window->showMsgBox(tr->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
-                           tr->getString(QStringLiteral("IDS_AVAILABLE_PROJECTION_SCREEN"),
-                                         QStringLiteral("No available display was detected. Check whether multiple "
-                                                        "monitors are connected and the display Settings. Whether "
-                                                        "the display mode is extended in the multi-monitor setting")),
-                           CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask(
+            {tr->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
+             tr->getString(QStringLiteral("IDS_AVAILABLE_PROJECTION_SCREEN"),
+                           QStringLiteral("No available display was detected. Check whether multiple "
+                                          "monitors are connected and the display Settings. Whether "
+                                          "the display mode is extended in the multi-monitor setting")),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
     const QSize size = window->getMainWindowSize();

@@ -49,8 +49,6 @@ public:
     virtual bool doShowDialog(const QString &, const QString &, bool, int, int, int, int, bool) { return false; }
     virtual void closeDialog(const QString &, const QVariantMap &) {}
     virtual QString waitModalResult(const QString &) { return QString(); }
-    virtual int showMessage(const QString &, const QString &, const QString &, const QString &, bool) { return 0; }
-    virtual int showMsgBox(const QString &, const QString &, CVDMsgBox::Buttons, CVDMsgBox::Icon, bool) { return -1; }
     virtual QCursor getCursor(const QString &) { return QCursor(); }
     virtual QImage requestAnyImage(const QString &) { return QImage(); }
     virtual void offLoginOrrerySystem() {}

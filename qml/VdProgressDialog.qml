@@ -10,7 +10,7 @@ Item {
     readonly property string pageName: "VdProgressDialog.qml"
     readonly property int psdImportKind: 4
     property int kind: typeof ProgressDialogType !== "undefined" ? ProgressDialogType : 0
-    property string title: appMainWindow.getMessageboxParam().title || ""
+    property string title: appMainWindow.getProgressDialogParam().title || ""
     property bool cancelled: false
     property int percent: 0
 
@@ -19,7 +19,7 @@ Item {
         function onNotifyProgressTitleChanged() {
             page.percent = 0
             page.cancelled = false
-            var param = appMainWindow.getMessageboxParam()
+            var param = appMainWindow.getProgressDialogParam()
             page.title = param.title || ""
             if (param.kind !== undefined)
                 page.kind = param.kind

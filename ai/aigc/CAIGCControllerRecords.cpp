@@ -12,6 +12,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "WriteFailure.h"
+#include "CVDMsgBoxQueue.h"
 
 #include <QDebug>
 #include <QDir>
@@ -66,11 +67,8 @@ void showVideoMessage(const QString &textId)
     QWidget *window = CVDAppInstance::GetInstance()->getMainWindow();
     if (!window)
         return;
-    int answer = 0;
-    QMetaObject::invokeMethod(window, "showMessage", Qt::DirectConnection, Q_RETURN_ARG(int, answer),
-                              Q_ARG(QString, translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message"))),
-                              Q_ARG(QString, translated(textId)), Q_ARG(QString, QStringLiteral("OK")),
-                              Q_ARG(QString, QStringLiteral("WARNING")), Q_ARG(bool, false));
+    CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                                     translated(textId), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 // A record's identity and state as the list reply gives them; false for a broken record.

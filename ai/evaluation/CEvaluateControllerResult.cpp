@@ -4,6 +4,7 @@
 
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 
 #include <cmath>
@@ -154,8 +155,6 @@ QString CEvaluateController::getCanvasSnapShotImagePath() const
 
 void CEvaluateController::showAlertMessage(const QString &alertContent, const QString &)
 {
-    CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
-    if (!platform)
-        return;
-    platform->showAlertDialog(translated(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")), alertContent);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")), alertContent});
 }

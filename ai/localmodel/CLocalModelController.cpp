@@ -8,6 +8,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "ConfigingThread.h"
 #include "NetworkAccess.h"
@@ -78,10 +79,7 @@ CLocalModelController::Options::Options()
         if (CMainController *main = CVDAppInstance::GetInstance()->getMainController())
             main->onReplyAIGCImgGenerateImgByTurbo(code, result);
     };
-    alert = [](const QString &title, const QString &message) {
-        if (CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI())
-            platform->showAlertDialog(title, message);
-    };
+    alert = [](const QString &title, const QString &message) { CVDMsgBoxQueue::instance()->ask({title, message}); };
     showSetupPage = [] {
         QWidget *window = CVDAppInstance::GetInstance()->getMainWindow();
         if (!window)

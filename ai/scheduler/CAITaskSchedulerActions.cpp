@@ -5,6 +5,7 @@
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int LargeOutputLimit = 1600;
 constexpr int ProOutputLimit = 3000;
-constexpr int AlbumNoticeSeconds = 2;
 
 } // namespace
 
@@ -35,9 +35,10 @@ void CAITaskScheduler::doResultAction(const QString &action, const QString &file
         if (filePath.isEmpty() || !platform || !platform->checkStoragePermission())
             return;
         if (platform->saveImageToAlbumByPath(filePath)) {
-            platform->showSuccessWithText(
-                CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_ADDED_TO_ALBUM"), QStringLiteral("Added to album")),
-                QString(), AlbumNoticeSeconds);
+            CVDMsgBoxQueue::instance()->ask(
+                {CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_ADDED_TO_ALBUM"),
+                                                         QStringLiteral("Added to album")),
+                 QString()});
         }
         emit notifyResultSaved(filePath);
     } else if (action == QLatin1String("pc-preview")) {

@@ -14,6 +14,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDSoundController.h"
 #include "CVDSoundMaterial.h"
@@ -294,8 +295,10 @@ void CVDMainWindow::showCropPreview(double x, double y, double w, double h, cons
 {
     qDebug() << "CVDMainWindow::showCropPreview()";
     if (d->m_batchImageItems.isEmpty()) {
-        showInformationBox(
-            CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!")));
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_SETUP_MSG_TITLE", "Message"),
+             CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"),
+                                                     QStringLiteral("Not select picture yet!"))});
         return;
     }
     const int left = int(CropPreviewX * CVDAppSetting::GetInstance()->getObjectWidthRatio());
@@ -321,9 +324,9 @@ void CVDMainWindow::exportVideoProgress(int percent)
 
 void CVDMainWindow::showInsertReadError(const QString &path)
 {
-    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
-                      translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
-                      QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"),
+                                     translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
+                                     CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 void CVDMainWindow::doInsertSoundFile(const QString &strFilePath, const QString &strBaseName)

@@ -4,6 +4,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 
+#include "CVDMsgBoxQueue.h"
 #include "DownloadFolderLists.h"
 #include "IMaterialHost.h"
 #include "MaterialApplier.h"
@@ -305,10 +306,6 @@ public:
         w.OnDownloadResult(file, objectId, type, QString());
     }
     void applyMaskToObject(const QString &file) override { w.applyMaskToObject(file); }
-    void showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText) override
-    {
-        w.showMsgBox(title, text, buttons, icon, scrollText);
-    }
     void notifyMaterialDownload(const QString &classType, const QString &id, bool failed) override
     {
         emit w.notifyMaterialDownload(classType, id, failed);
@@ -439,11 +436,12 @@ void CVDMainWindow::offerUpgrade(const QString &installer)
                              .arg(translated("IDS_MSGBOX_UPGRADE_VERSIONNO", "version no"), version,
                                   translated("IDS_MSGBOX_UPGRADE_RELEASENOTE", "release note"), upgrade->releaseNote(),
                                   translated("IDS_MSGBOX_UPGRADE_INFO", "upgrade info"));
-    askMsgBox(translated("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text, CVDMsgBox::ButtonsYesNo,
-              CVDMsgBox::IconQuestion, true, [installer](int answer) {
-                  if (answer == CVDMsgBox::ResultYes)
-                      CVDAppInstance::GetInstance()->StartUpgrade(installer);
-              });
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_UPGRADE_TITLE", "upgrade title"), text,
+                                     CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion, true},
+                                    this, [installer](int answer) {
+                                        if (answer == CVDMsgBox::ResultYes)
+                                            CVDAppInstance::GetInstance()->StartUpgrade(installer);
+                                    });
 }
 
 void CVDMainWindow::initLikeList()
@@ -494,9 +492,9 @@ void CVDMainWindow::onNotifyMessageSendResult(const QString &materialType, const
         return;
     }
     if (msgType == QLatin1String("like") && strResult == QLatin1String("exceed"))
-        showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
-                   translated("IDS_LIKE_COUNT_EXPIRED", "The like count has exceeded."), CVDMsgBox::ButtonsOk,
-                   CVDMsgBox::IconError, false);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                         translated("IDS_LIKE_COUNT_EXPIRED", "The like count has exceeded."),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconError});
     const bool artText = msgType == QLatin1String("getAIArtText");
     const bool aiText = msgType == QLatin1String("getAIText");
     if (!artText && !aiText)

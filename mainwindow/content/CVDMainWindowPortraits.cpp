@@ -5,6 +5,7 @@
 // two folder pickers).
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CSimpleImageProcessThread.h"
@@ -276,8 +277,9 @@ void CVDMainWindow::delAnimatedPortrait(int nIndex)
     CVDRootObject *portrait = selectedPortrait();
     if (!portrait)
         return;
-    if (showMsgBox(translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_VP_PORTRAIT_DEL", ""),
-                   CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
+    if (CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_MSGBOX_WARN_TITLE", ""),
+                                                translated("IDS_VP_PORTRAIT_DEL", ""), CVDMsgBox::ButtonsYesNoCancel,
+                                                CVDMsgBox::IconQuestion})
         != CVDMsgBox::ResultYes)
         return;
     set(portrait, Delete, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
@@ -372,8 +374,9 @@ void CVDMainWindow::savePortraitAndExit(int nDocIndex)
     IDocument *document = d->m_viewList.at(nDocIndex)->getDocument();
     if (!document || document->getState() != 1)
         return;
-    if (showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_VP_CURRENT_EDITSAVE", ""),
-                   CVDMsgBox::ButtonsYesNo, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
+    if (CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                                translated("IDS_VP_CURRENT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNo,
+                                                CVDMsgBox::IconQuestion})
         == CVDMsgBox::ResultYes)
         doSaveDocument();
 }
@@ -404,8 +407,9 @@ void CVDMainWindow::convertPictureToPortrait(CVDRootObject *picture, int type)
     IVdPage *page = GetCurrentPage();
     if (!page || !d->m_framework)
         return;
-    if (showMsgBox(translated("IDS_VP_WARM_TIPS", ""), translated("IDS_VP_CONVERT_PROMPT", ""),
-                   CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false)
+    if (CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_VP_WARM_TIPS", ""),
+                                                translated("IDS_VP_CONVERT_PROMPT", ""), CVDMsgBox::ButtonsYesNoCancel,
+                                                CVDMsgBox::IconQuestion})
         != CVDMsgBox::ResultYes)
         return;
     const QString name = picture->getOtherParams(QStringLiteral("object_name")).toString();
@@ -534,9 +538,8 @@ void CVDMainWindow::portraiExport(const QVariantMap &parameters)
     animation.frameCount = animation.frames.size();
     animation.backgroundIndex = 0;
     const bool written = writeGifResized(target, animation, canvas, GifProgressCallback());
-    showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", ""),
-                      translated(written ? "IDS_EXPORT_GIF_SUCCESS" : "IDS_EXPORT_GIF_FAILED", ""),
-                      QStringLiteral("info"), true);
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_INFO_TITLE", ""),
+                                     translated(written ? "IDS_EXPORT_GIF_SUCCESS" : "IDS_EXPORT_GIF_FAILED", "")});
 }
 
 void CVDMainWindow::useMotionItem(int nIndex, bool bUsed)
@@ -687,8 +690,8 @@ bool CVDMainWindow::drawItemCanvas(const QVariantMap &param)
                        "The puzzle template file needs to be downloaded. Please restart the program before saving")
                 : text("IDS_PUZZLE_SAVE_WARNING", "The puzzle template file is missing. Please contact customer "
                                                   "service personnel for handling. ");
-            showMsgBox(text("IDS_MSGBOX_INFO_TITLE", "info"), message + QLatin1Char('!'), CVDMsgBox::ButtonsOk,
-                       CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+            CVDMsgBoxQueue::instance()->ask({text("IDS_MSGBOX_INFO_TITLE", "info"), message + QLatin1Char('!'),
+                                             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
             endSavePuzzleCanvas();
             d->m_puzzleCanvasError = message;
         }

@@ -26,7 +26,6 @@ public:
     // Applies a file to the objects objectId names, as a finished download of that kind.
     virtual void applyDownloadResult(const QString &file, const QString &objectId, const QString &type) = 0;
     virtual void applyMaskToObject(const QString &file) = 0;
-    virtual void showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText) = 0;
     virtual void notifyMaterialDownload(const QString &classType, const QString &id, bool failed) = 0;
     // The item arrived but was not used; reason says why, for the panel.
     virtual void notifyMaterialRefused(const QString &classType, const QString &id, const QString &reason) = 0;

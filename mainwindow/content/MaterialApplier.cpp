@@ -1,6 +1,7 @@
 #include "MaterialApplier.h"
 
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "IMaterialHost.h"
 
@@ -22,9 +23,9 @@ void MaterialApplier::apply(const QString &classType, const QString &id, const Q
         m_host.notifyMaterialDownload(classType, id, true);
         // Only a template that cannot open says so; the panels mark the others for a retry.
         if (classType == QLatin1String("online_template"))
-            m_host.showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"),
-                              translated("IDS_TEXT_DOWNLOAD_FAILED", "download error."), CVDMsgBox::ButtonsOk,
-                              CVDMsgBox::IconWarning, false);
+            CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                             translated("IDS_TEXT_DOWNLOAD_FAILED", "download error."),
+                                             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
     if (!applyFile(classType, file, opType, baseName)) {

@@ -27,6 +27,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDLocalizeManager.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDRootObject.h"
 #include "CVDTooltip.h"
@@ -49,6 +50,7 @@
 #include "Log.h"
 #include "MainViewEngine.h"
 #include "PainterEngine.h"
+#include "PlatformPaths.h"
 #include "PlatformSingleInstance.h"
 #include "ToolTip.h"
 #include "WatermarkImageProvider.h"
@@ -57,6 +59,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QDir>
 #include <QFrame>
@@ -90,6 +93,23 @@ const QString g_imageBrowsePage = QStringLiteral("VdImageBrowse");
 const QString g_imageCombinePage = QStringLiteral("VdImageCombine");
 
 namespace {
+
+// A notice of the window's loads, the batch or the raw reader, under the messages' title.
+void tellOfMessage(const QString &text)
+{
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"), text});
+}
+
+// A finished batch says so and offers to open what it wrote.
+void offerToOpenWritten(const QString &text, const QString &path)
+{
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsCompleteOpen, CVDMsgBox::IconWarning},
+        nullptr, [path](int answer) {
+            if (answer == CVDMsgBox::ResultOpen)
+                QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(path)));
+        });
+}
 
 constexpr int ArgumentDelayMs = 100;
 constexpr int HandoverFirst = 2000;
@@ -295,7 +315,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyPdfDocumentCount, this, &CVDMainWindow::PdfDocumentCount,
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyCreatePdfDoc, this, &CVDMainWindow::createPdfDoc, Qt::QueuedConnection);
-    connect(this, &CVDMainWindow::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
+    connect(this, &CVDMainWindow::notifyShowMessage, this, &tellOfMessage);
     // Whichever road shows another tool on the left bar, the loupe's clicks stop with it.
     connect(this, &CVDMainWindow::leftToolBarChanged, this, [this](int action) {
         if (action != LOUPE)
@@ -303,8 +323,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     });
     CBatchProcess *batch = CBatchProcess::GetInstance();
     batch->setHost(this);
-    connect(batch, &CBatchProcess::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
-    connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &CVDMainWindow::showOpenMessageBox);
+    connect(batch, &CBatchProcess::notifyShowMessage, this, &tellOfMessage);
+    connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &offerToOpenWritten);
     connect(batch, &CBatchProcess::updatePresetModel, this, &CVDMainWindow::updatePresetModel);
     connect(batch, &CBatchProcess::notifyPresetSave, this, &CVDMainWindow::notifyPresetSave);
     connect(batch, &CBatchProcess::notifyWatermarkPreset, this, &CVDMainWindow::notifyWatermarkPreset);
@@ -313,7 +333,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
             Qt::QueuedConnection);
     d->m_rawReader = new CAdvanceRawReader(this);
-    connect(d->m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CVDMainWindow::showInformationBox);
+    connect(d->m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &tellOfMessage);
     connect(setting, &CVDAppSetting::desktopSizeChanged, this, &CVDMainWindow::slotScreenSizeChanged);
 
     writeLog(QStringLiteral("load_painter_resource path=") + setting->getPainterPath());

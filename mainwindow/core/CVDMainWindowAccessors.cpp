@@ -407,9 +407,9 @@ QString CVDMainWindow::getSelectedImages() const
     return QString::number(d->m_batchSelectCount);
 }
 
-QVariantMap CVDMainWindow::getMessageboxParam() const
+QVariantMap CVDMainWindow::getProgressDialogParam() const
 {
-    return d->m_messageBoxParam;
+    return d->m_progressDialogParam;
 }
 
 CVDGraphicsView *CVDMainWindow::getCurrentCanvasView() const

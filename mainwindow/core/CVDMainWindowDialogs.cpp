@@ -72,8 +72,8 @@ constexpr float WideRightPanel = 400.0f;
 
 // Pages that a close of every dialog (an empty name) leaves alone.
 const QStringList LongLivedPages{
-    QStringLiteral("VdProgressDialog.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
+    DialogPages::ProgressDialog,
+    DialogPages::AigcBottomToolBar,
     QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
@@ -107,24 +107,24 @@ const QMap<int, QString> HostedPages{
 
 // Bars and long-lived pages that do not count as a dialog in front of the canvas.
 const QStringList NotBlockingPages{
-    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
+    DialogPages::AigcBottomToolBar,
     DialogPages::ProgressDialog,
-    QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-    QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
-    QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
+    DialogPages::LeftToolBar,
+    DialogPages::TopToolBar,
+    DialogPages::MagicPenToolBar,
+    DialogPages::AigcTopParamToolBar,
+    DialogPages::AigcWindowStatus,
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml"),
+    DialogPages::AigcTopRetentionToolBar,
+    DialogPages::AigcStartButton,
 };
 
 // Dialogs that a move never takes out of the window.
 const QStringList ClampedPages{
     QStringLiteral("VdObjectSettingEffectFocusBlur.qml"),
     QStringLiteral("VdObjectCircleTransform.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
-    QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml"),
+    DialogPages::AigcBottomToolBar,
+    DialogPages::MagicPenToolBar,
     QStringLiteral("VdObjectRadialBlur.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
 };

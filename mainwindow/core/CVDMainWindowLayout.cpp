@@ -54,12 +54,9 @@ const QString AigcPreviewListPage = QStringLiteral("./pad/aigc/VdAIGCPreviewList
 const QString ProductDetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
 
 // Floating pages that a grab of the window keeps: the tool bars and the progress dialog.
-const QStringList ShotKeepsPages{QStringLiteral("VdProgressDialog.qml"),
-                                 QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
-                                 DialogPages::TopToolBar,
-                                 QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
-                                 DialogPages::AigcTopParamToolBar,
-                                 DialogPages::AigcTopRetentionToolBar,
+const QStringList ShotKeepsPages{DialogPages::ProgressDialog,      DialogPages::LeftToolBar,
+                                 DialogPages::TopToolBar,          DialogPages::AigcTopToolBar,
+                                 DialogPages::AigcTopParamToolBar, DialogPages::AigcTopRetentionToolBar,
                                  DialogPages::AigcBottomToolBar};
 
 // A work-area value in window pixels: design pixels times the width ratio, truncated;

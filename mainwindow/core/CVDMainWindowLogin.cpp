@@ -11,6 +11,7 @@
 #include "CVDAppSetting.h"
 #include "CVDHomeOrrerySystem.h"
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "CVDWebDlg.h"
 #include "CVDWebOrrerySystemDlg.h"
@@ -66,9 +67,10 @@ void CVDMainWindow::doSolveTokenExpired()
 {
     const auto logOffWithMessage = [this] {
         CVDAppSetting::GetInstance()->setUserLogon(false);
-        showMsgBox(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
-                   translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")),
-                   CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
+             translated(QStringLiteral("IDS_MSG_TOKEN_EXPIRED"), QStringLiteral("token has expired")),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     };
     CEvaluateController *evaluation = CVDAppInstance::GetInstance()->getEvaluateController();
     if (evaluation && evaluation->isEvaluateModuleForeground())

@@ -35,8 +35,6 @@
 namespace {
 
 const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
-// How long a notice without buttons stays.
-constexpr int ToastMs = 2000;
 constexpr double OfferQuestionWidth = 460.0;
 constexpr double OfferQuestionHeight = 230.0;
 constexpr double OfferQuestionMargin = 24.0;
@@ -46,8 +44,6 @@ constexpr int ProgressEnded = 100;
 
 constexpr int PhaseStart = 0;
 constexpr int ProgressKindImage = 3;
-
-const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 
 // Highest percent announced since the last start or end, shared by every report.
 int g_progressMark = 0;
@@ -64,14 +60,14 @@ void setDone(CObjectListModel *model, int from, int to, bool done)
         model->setProperty(row, KeyDone, done);
 }
 
-CVDMsgBoxQueue::Request boxRequest(const QString &title, const QString &text, int buttons, int icon, bool scrollable)
+// The box a page asks for by its names (CVDMsgBox::buttonsByName): the names stop here.
+CVDMsgBoxQueue::Request pageRequest(const QString &title, const QString &text, const QString &type, const QString &icon,
+                                    bool scrollable)
 {
-    CVDMsgBoxQueue::Request request;
-    request.title = title;
-    request.text = text;
-    request.buttons = buttons;
-    request.icon = icon;
-    request.scrollable = scrollable;
+    CVDMsgBoxQueue::Request request{title, text, CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(icon),
+                                    scrollable};
+    if (request.buttons == CVDMsgBox::ButtonsNone)
+        request.closeAfterMs = CVDMsgBoxQueue::ToastMs;
     return request;
 }
 
@@ -80,59 +76,23 @@ CVDMsgBoxQueue::Request boxRequest(const QString &title, const QString &text, in
 int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, const QString &strType,
                                const QString &strIcon, bool bScrollText)
 {
-    return showMsgBox(strTitle, strText, CVDMsgBox::buttonsByName(strType), CVDMsgBox::iconByName(strIcon), bScrollText);
-}
-
-int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
-{
-    return CVDMsgBoxQueue::instance()->askAndWait(boxRequest(title, text, buttons, icon, scrollText));
-}
-
-void CVDMainWindow::askMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText,
-                              std::function<void(int)> answer)
-{
-    CVDMsgBoxQueue::instance()->ask(boxRequest(title, text, buttons, icon, scrollText), this, std::move(answer));
+    return CVDMsgBoxQueue::instance()->askAndWait(pageRequest(strTitle, strText, strType, strIcon, bScrollText));
 }
 
 void CVDMainWindow::askMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
                                bool scrollText, const QJSValue &answer)
 {
     QJSValue callback = answer;
-    askMsgBox(title, text, CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(icon), scrollText,
-              [callback](int result) mutable {
-                  if (callback.isCallable())
-                      callback.call({QJSValue(result)});
-              });
+    CVDMsgBoxQueue::instance()->ask(pageRequest(title, text, type, icon, scrollText), this,
+                                    [callback](int result) mutable {
+                                        if (callback.isCallable())
+                                            callback.call({QJSValue(result)});
+                                    });
 }
 
 void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type, bool)
 {
-    showAnsweredMessage(title, text, type, {});
-}
-
-void CVDMainWindow::showAnsweredMessage(const QString &title, const QString &text, const QString &type,
-                                        std::function<void(const QString &)> reply)
-{
-    const bool question = type == QLatin1String("yes_no");
-    const bool toast = type == QLatin1String("toast");
-    CVDMsgBoxQueue::Request request =
-        boxRequest(title, text, question ? CVDMsgBox::ButtonsYesNo : toast ? CVDMsgBox::ButtonsNone : CVDMsgBox::ButtonsOk,
-                   question ? CVDMsgBox::IconQuestion
-                            : type == QLatin1String("warning") ? CVDMsgBox::IconWarning : CVDMsgBox::IconInfo,
-                   false);
-    if (toast)
-        request.closeAfterMs = ToastMs;
-    CVDMsgBoxQueue::instance()->ask(request, this, [reply, question, toast](int result) {
-        if (!reply)
-            return;
-        // Escape dismisses: No for a question, the only button otherwise; a toast has none.
-        if (toast)
-            reply(QString());
-        else if (result == CVDMsgBox::ResultYes && question)
-            reply(QStringLiteral("yes"));
-        else
-            reply(question ? QStringLiteral("no") : QStringLiteral("yes"));
-    });
+    CVDMsgBoxQueue::instance()->ask(pageRequest(title, text, type, type, false));
 }
 
 void CVDMainWindow::showOfferQuestion()
@@ -155,28 +115,14 @@ void CVDMainWindow::showOfferQuestion()
         keyboard->setFocus(Qt::OtherFocusReason);
 }
 
-void CVDMainWindow::showInformationBox(const QString &info)
-{
-    CVDAppInstance::GetInstance()->getPlatformAPI()->showAlertDialog(
-        translated("IDS_SETUP_MSG_TITLE", "Message"), info, translated("IDS_BTN_CONFIRM", "Confirm"), QString(), QString());
-}
-
-void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &filePath)
-{
-    askMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), info, CVDMsgBox::ButtonsCompleteOpen, CVDMsgBox::IconWarning,
-              false, [filePath](int answer) {
-                  if (answer == CVDMsgBox::ResultOpen)
-                      QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(filePath)));
-              });
-}
-
 void CVDMainWindow::showMessageFileReadError(const QString &filePath)
 {
     if (filePath.endsWith(OwnMainFileSuffix))
         return;
     const QString name = PlatformPaths::toLocalPath(filePath);
     const QString message = translated("IDS_MSGBOX_ERRORREAD", "") + QLatin1Char(' ') + name;
-    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_WARN_TITLE", ""), message, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVariantMap &)
@@ -194,26 +140,29 @@ void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVaria
 void CVDMainWindow::showMessageInfo()
 {
     const float scale = float(CVDAppSetting::GetInstance()->getObjectWidthRatio());
-    showDialog(QStringLiteral("VdMessage.qml"), QString(), false, 0, int(scale * MessageCentreLift), width(),
-               height(), true);
+    showDialog(DialogPages::MessageCentre, QString(), false, 0, int(scale * MessageCentreLift), width(), height(),
+               true);
 }
 
 void CVDMainWindow::showProgressDialog(int type)
 {
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
     d->m_progressDialogType = type;
-    d->m_messageBoxParam.insert(QStringLiteral("kind"), type);
+    d->m_progressDialogParam.insert(QStringLiteral("kind"), type);
     switch (type) {
     case 0:
     case 2:
     case 4:
-        d->m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…"));
+        d->m_progressDialogParam.insert(QStringLiteral("title"),
+                                        translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…"));
         break;
     case DialogPages::ProgressKindVideo:
-        d->m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_EXPORTING_VIDEO", "video is being exported"));
+        d->m_progressDialogParam.insert(QStringLiteral("title"),
+                                        translated("IDS_EXPORTING_VIDEO", "video is being exported"));
         break;
     case 3:
-        d->m_messageBoxParam.insert(QStringLiteral("title"), translated("IDS_IMAGE_PROCESSING", "image is processing..."));
+        d->m_progressDialogParam.insert(QStringLiteral("title"),
+                                        translated("IDS_IMAGE_PROCESSING", "image is processing..."));
         break;
     default:
         break;
@@ -277,7 +226,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
         } else {
             if (CVDRootObject *selected = getSelectedObject())
                 selected->setTempValue(QStringLiteral("image_process_asyn"), true);
-            showDialog(ProgressBarPage, QString(), true, 0, 0, width(), height(), true);
+            showDialog(DialogPages::ProgressBar, QString(), true, 0, 0, width(), height(), true);
         }
         qDebug().noquote() << logClockTime()
                            << "notifyProgressChanged start";
@@ -295,7 +244,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
         if (!d->m_asyncImageProcessing)
             emit notifyImageProcessFinished();
         else
-            closeDialog(ProgressBarPage, QVariantMap());
+            closeDialog(DialogPages::ProgressBar, QVariantMap());
         return 0;
     default:
         return 0;

@@ -5,6 +5,7 @@
 
 #include "CLayerController.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -118,11 +119,12 @@ void CVDMainWindow::onCloneSourceMissing()
 {
     if (!d->m_graphicsView)
         return;
-    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""),
-                      translated("IDS_DIALOG_CLONEBRUSH_MSG",
-                                 "Unable to use a clone brush because the region to be copied is not yet defined (hold "
-                                 "down Alt and click to define the point as the source)."),
-                      QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_WARN_TITLE", ""),
+         translated("IDS_DIALOG_CLONEBRUSH_MSG",
+                    "Unable to use a clone brush because the region to be copied is not yet defined (hold "
+                    "down Alt and click to define the point as the source)."),
+         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
 {

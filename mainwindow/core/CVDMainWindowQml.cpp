@@ -6,6 +6,7 @@
 // done, so callers take their "not shown" paths.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "DialogPages.h"
@@ -215,19 +216,17 @@ void CVDMainWindow::buildEditPages()
     const int statusBarHeight = 0;
     const int topHeight = statusBarHeight + px(50);
     const int padding = px(16); // 8 in the pad controller's compact layout
-    showDialog(QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
+    showDialog(DialogPages::TopToolBar,
                QStringLiteral("width=%1&height=%2&hPadding=%3&vPadding=%4")
                    .arg(topWidth)
                    .arg(topHeight)
                    .arg(padding)
                    .arg(padding),
                false, 0, px(54), topWidth, topHeight, true);
-    showDialog(QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
-               QStringLiteral("width=%1&height=%2").arg(px(680)).arg(px(44)), false, W - px(680) - px(25), px(54),
-               px(680), px(44), true);
-    showDialog(QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
-               QStringLiteral("width=%1&height=%2").arg(px(144)).arg(px(54)), false, W - px(25) - px(144),
-               px(44) + px(54), px(144), px(54), true);
+    showDialog(DialogPages::AigcTopParamToolBar, QStringLiteral("width=%1&height=%2").arg(px(680)).arg(px(44)), false,
+               W - px(680) - px(25), px(54), px(680), px(44), true);
+    showDialog(DialogPages::AigcTopRetentionToolBar, QStringLiteral("width=%1&height=%2").arg(px(144)).arg(px(54)),
+               false, W - px(25) - px(144), px(44) + px(54), px(144), px(54), true);
     // The corner buttons keep to the window, as its resizes place them.
     showDialog(DialogPages::AigcWindowStatus, QString(), false, width() - px(64) - px(10), height() - px(64) - px(10),
                px(64), px(64), true);
@@ -512,8 +511,10 @@ void CVDMainWindow::showPopNewUserBenefitsGuidelines()
 void CVDMainWindow::showWaterMarkPreview()
 {
     if (d->m_batchSelectCount <= 0) {
-        showInformationBox(
-            CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"), QStringLiteral("Not select picture yet!")));
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_SETUP_MSG_TITLE", "Message"),
+             CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_SELECT_PIC"),
+                                                     QStringLiteral("Not select picture yet!"))});
         return;
     }
     const int x = int(WatermarkPreviewX * CVDAppSetting::GetInstance()->getObjectWidthRatio());
@@ -549,8 +550,9 @@ void CVDMainWindow::onEndReportSysInfo()
 
 void CVDMainWindow::onNotifyMessage(const QString &strMessage)
 {
-    askMsgBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-              strMessage, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError, false, {});
+    CVDMsgBoxQueue::instance()->ask(
+        {CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+         strMessage, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError});
 }
 
 void CVDMainWindow::releaseFileSystemModel()

@@ -102,8 +102,10 @@ int CVDMainWindow::judgmentRepetition(const QString &keytext)
         return 0;
     for (int row = 0; row < d->m_shortcutsModel->length(); ++row) {
         if (d->m_shortcutsModel->get(row, QStringLiteral("key")).toString() == keytext) {
-            showInformationBox(CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_MSGBOX_WARN_NOTE"),
-                                                                       QStringLiteral("The key has already been used.")));
+            CVDMsgBoxQueue::instance()->ask(
+                {translated("IDS_SETUP_MSG_TITLE", "Message"),
+                 CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_MSGBOX_WARN_NOTE"),
+                                                         QStringLiteral("The key has already been used."))});
             return 1;
         }
     }

@@ -277,25 +277,21 @@ public:
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
 
     // ---- Message boxes and the progress dialog ------------------------------------------------
-    // Every box goes through the process's one queue (CVDMsgBoxQueue): a box that comes while
-    // another is on screen waits its turn; none replaces another.
-    // A box by type name ("warning", "info", "ok", "yes_no", "toast") whose answer nobody
-    // waits for. (The last argument is kept for the pages that pass it.)
+    // Every box is asked of the process's one queue (CVDMsgBoxQueue::ask, or askAndWait where
+    // the asker must decide where it stands). These three are the pages' edge: they take the
+    // pages' names for buttons and icons (CVDMsgBox::buttonsByName).
+    // A notice nobody waits for, by kind ("warning", "info", "ok", "yes_no", "toast"). (The last
+    // argument is kept for the pages that pass it.)
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
-    // The same, its answer ("yes", "no"; empty for a toast) for reply alone.
-    void showAnsweredMessage(const QString &title, const QString &text, const QString &type,
-                             std::function<void(const QString &)> reply);
-    // A box by button set and icon (CVDMsgBox); answer gets its result while the window lives.
-    void askMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText,
-                   std::function<void(int)> answer);
-    // For the pages: the same by the names of showMessage; answer is called with the result.
+    // answer is called with the result (CVDMsgBox::Result) while the window lives.
     Q_INVOKABLE void askMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
                                 bool scrollText, const QJSValue &answer);
     // The question about an unpaired sender's offers follows the application instance's:
     // shown beside the work while one waits, gone when none does.
     void showOfferQuestion();
-    Q_INVOKABLE QVariantMap getMessageboxParam() const;
+    // The progress dialog's kind and title, for its page.
+    Q_INVOKABLE QVariantMap getProgressDialogParam() const;
     void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
     Q_INVOKABLE void showMessageInfo();
@@ -425,11 +421,11 @@ public:
     bool getStretchMode();
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
-    // Wait for the answer where they stand; a caller that can go on in a callback asks with
-    // askMsgBox or askMessage instead.
-    Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText, const QString &strType = QStringLiteral("OK"),
-                                const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false) override;
-    int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
+    // The pages' waiting box: the answer where the page stands; a page that can go on in a
+    // callback asks with askMessage instead.
+    Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText,
+                                const QString &strType = QStringLiteral("OK"),
+                                const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false);
     // Content family: what the batch controller reads and calls.
     QStringList batchImageList() const override;
     int batchCurrentIndex() const override;
@@ -569,8 +565,6 @@ public slots:
     void doSolveTokenExpired();
     // The settings' call for the login page, from any thread: kept until the main view is ready.
     void onShowLoginDialog();
-    void showInformationBox(const QString &info);
-    void showOpenMessageBox(const QString &title, const QString &path);
     void slotScreenSizeChanged(QSize szNew, QSize szOld);
     void onFocusWindowChanged(QWindow *window);
     void onScreenAdded(QScreen *screen);

@@ -310,7 +310,7 @@ struct CVDMainWindow::State {
     QPointer<CMultiPageNavigationBar> m_pageBar;
     QString m_orreryClassType;
     QString m_inputType;
-    QVariantMap m_messageBoxParam;
+    QVariantMap m_progressDialogParam;
     HeldObject m_lastSelectedItem;
     int m_selectObjCount = 0;
     bool m_selectionSuppressed = false;

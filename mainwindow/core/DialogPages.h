@@ -19,7 +19,6 @@ inline const QString ProgressDialog = QStringLiteral("VdProgressDialog.qml");
 constexpr int ProgressKindVideo = 1;
 inline const QString ProgressBar = QStringLiteral("VdProgressBar.qml");
 inline const QString MessageCentre = QStringLiteral("VdMessage.qml");
-// The message box: one box on screen at a time, the others wait their turn.
 // The question about a sender's offers, beside the work and never holding it.
 inline const QString OfferQuestion = QStringLiteral("transfer/VdOfferQuestion.qml");
 // While it is open the phone may open a direct link to this machine.

@@ -8,6 +8,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDWebOrrerySystemDlg.h"
 #include "IVdPage.h"
 
@@ -113,12 +114,12 @@ QString MainWindowBridgeHost::createCloudPrintFile()
 
 void MainWindowBridgeHost::showInfo(const QString &title, const QString &text)
 {
-    m_window->showMessage(title, text, QStringLiteral("OK"), QStringLiteral("INFO"), false);
+    CVDMsgBoxQueue::instance()->ask({title, text});
 }
 
 void MainWindowBridgeHost::showWarning(const QString &title, const QString &text)
 {
-    m_window->showMsgBox(title, text, CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+    CVDMsgBoxQueue::instance()->ask({title, text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 QString MainWindowBridgeHost::inputType()

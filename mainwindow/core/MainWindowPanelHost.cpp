@@ -74,18 +74,6 @@ QString MainWindowPanelHost::waitModalResult(const QString &qmlName)
     return m_window->waitModalResult(qmlName);
 }
 
-int MainWindowPanelHost::showMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
-                                     bool scrollText)
-{
-    return m_window->showMessage(title, text, type, icon, scrollText);
-}
-
-int MainWindowPanelHost::showMsgBox(const QString &title, const QString &text, CVDMsgBox::Buttons buttons,
-                                    CVDMsgBox::Icon icon, bool scrollText)
-{
-    return m_window->showMsgBox(title, text, buttons, icon, scrollText);
-}
-
 QCursor MainWindowPanelHost::getCursor(const QString &name)
 {
     return m_window->getCursor(name);

@@ -30,8 +30,6 @@ public:
     bool doShowDialog(const QString &, const QString &, bool, int, int, int, int, bool) override;
     void closeDialog(const QString &, const QVariantMap &) override;
     QString waitModalResult(const QString &) override;
-    int showMessage(const QString &, const QString &, const QString &, const QString &, bool) override;
-    int showMsgBox(const QString &, const QString &, CVDMsgBox::Buttons, CVDMsgBox::Icon, bool) override;
     QCursor getCursor(const QString &) override;
     QImage requestAnyImage(const QString &) override;
     void offLoginOrrerySystem() override;

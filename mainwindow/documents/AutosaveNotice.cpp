@@ -2,6 +2,7 @@
 
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "PlatformPaths.h"
 #include "WriteFailure.h"
@@ -43,18 +44,28 @@ void AutosaveNotice::tellUnwritableFolder()
     }
     const QString folder = m_unwritable;
     if (folder.isEmpty()) {
-        m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"), QStringLiteral("The data folder belongs to another user, so nothing of yours is put there:")) + QStringLiteral(" %1\n").arg(QDir::cleanPath(m_refused)) + translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"), QStringLiteral("Settings and unsaved work are kept in a temporary folder of yours instead, which the system may clear: %1. Have the data folder removed or given to you.")).arg(QDir::cleanPath(PlatformPaths::dataFolder())), QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
+             translated(QStringLiteral("IDS_DATA_FOLDER_FOREIGN"),
+                        QStringLiteral("The data folder belongs to another user, so nothing of yours is put there:"))
+                 + QStringLiteral(" %1\n").arg(QDir::cleanPath(m_refused))
+                 + translated(
+                       QStringLiteral("IDS_DATA_FOLDER_FOREIGN_ADVICE"),
+                       QStringLiteral("Settings and unsaved work are kept in a temporary folder of yours instead, "
+                                      "which the system may clear: %1. Have the data folder removed or given to you."))
+                       .arg(QDir::cleanPath(PlatformPaths::dataFolder())),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
-    m_window->showMessageDialog(
-        translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
-        translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE"),
-                   QStringLiteral("The data folder cannot be written, so unsaved work cannot be kept for recovery "
-                                  "and settings are not saved:"))
-            + QStringLiteral(" %1\n").arg(folder)
-            + translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE_ADVICE"),
-                         QStringLiteral("Make room on its disk or make it writable, and save your work as you go.")),
-        QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
+         translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE"),
+                    QStringLiteral("The data folder cannot be written, so unsaved work cannot be kept for recovery "
+                                   "and settings are not saved:"))
+             + QStringLiteral(" %1\n").arg(folder)
+             + translated(QStringLiteral("IDS_DATA_FOLDER_UNWRITABLE_ADVICE"),
+                          QStringLiteral("Make room on its disk or make it writable, and save your work as you go.")),
+         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 QString AutosaveNotice::text(const QString &recoveryPath, const QString &documentName)
@@ -69,6 +80,6 @@ QString AutosaveNotice::text(const QString &recoveryPath, const QString &documen
 
 void AutosaveNotice::show(const QString &recoveryPath, const QString &documentName)
 {
-    m_window->showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")), text(recoveryPath, documentName),
-                                QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
+                                     text(recoveryPath, documentName), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }

@@ -4,6 +4,7 @@
 // region of the document in front.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CHttpApi.h"
@@ -57,9 +58,10 @@ bool CVDMainWindow::checkOpenDocumentCount()
 {
     if (d->m_viewList.size() < MaxOpenViews)
         return true;
-    showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-               translated("IDS_DOCUMENT_PAGES_MAX", "Up to 20 files can be opened at the same time."),
-               CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_INFO_TITLE", "info"),
+         translated("IDS_DOCUMENT_PAGES_MAX", "Up to 20 files can be opened at the same time."), CVDMsgBox::ButtonsOk,
+         CVDMsgBox::IconWarning});
     return false;
 }
 
@@ -441,9 +443,9 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
                 return true;
             view = d->m_viewList.at(index);
         } else {
-            const int answer = showMsgBox(translated("IDS_MSGBOX_WARN_TITLE", ""),
-                                          translated("IDS_VP_PORTRAIT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNoCancel,
-                                          CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false);
+            const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+                {translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_VP_PORTRAIT_EDITSAVE", ""),
+                 CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion});
             if (answer == CVDMsgBox::ResultCancel)
                 return true;
             updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
@@ -578,10 +580,11 @@ void CVDMainWindow::refreshInfoLabels()
 void CVDMainWindow::PdfDocumentCount()
 {
     CVDTranslator *translator = CVDTranslator::GetInstance();
-    showMessageDialog(translator->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QString()),
-                      translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
-                                            QStringLiteral("Currently only 20 documents are supported!")),
-                      QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask(
+        {translator->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QString()),
+         translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
+                               QStringLiteral("Currently only 20 documents are supported!")),
+         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)

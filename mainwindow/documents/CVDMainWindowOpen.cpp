@@ -5,6 +5,7 @@
 // profile steps of opening and writing a document.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CLayerController.h"
@@ -74,9 +75,8 @@ int dpiOf(const QImage &image)
 
 void showFormatNotSupported()
 {
-    CVDAppInstance::GetInstance()->getPlatformAPI()->showAlertDialog(
-        translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_BATCH_FORMAT_NOT_SUPPORTED", "Target format not supported yet!"),
-        translated("IDS_BTN_CONFIRM", "Confirm"), QString(), QString());
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                     translated("IDS_BATCH_FORMAT_NOT_SUPPORTED", "Target format not supported yet!")});
 }
 
 } // namespace
@@ -233,10 +233,11 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         return ResultNothing;
     // Before anything reads it: a named pipe or a device would hold the window in its open.
     if (!PlatformPaths::isReadableFile(path)) {
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
-                          translated("IDS_MSGBOX_FAILOPEN", "open failed")
-                              + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
-                          QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_WARN_TITLE"),
+             translated("IDS_MSGBOX_FAILOPEN", "open failed")
+                 + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return ResultNothing;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -429,9 +430,9 @@ int CVDMainWindow::loadSvgDocument(const QString &path, bool insertAsObject, con
     std::unique_ptr<CVDRootObject> object(d->m_framework->createObject(ObjectType::SvgObject, -1, true, nullptr));
     if (!object || !object->loadFromFile(path)) {
         d->m_insertingImage = false;
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
-                          translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
-                          QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"),
+                                         translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return ResultNothing;
     }
     if (!insertAsObject)
@@ -491,7 +492,8 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
     slotCreateObjectFinish(loaded, insertAsObject, objectType, path, baseName);
     buildHistoricalData(path);
     if (loaded && damage == QImageEx::PartlyRead)
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), damagedFileText(path, true), QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"), damagedFileText(path, true),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     return loaded ? ResultLoaded : ResultNothing;
 }
 
@@ -542,8 +544,9 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
 {
     qDebug().noquote() << logClockTime() << "CVDMainWindow::handle_for_afterLoadImage";
     if (!ok && d->m_loadHandshake > 0)
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
-                          QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"),
+                                         translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     // Only a file that was read moves the folders the next dialogs start in.
     if (updateFolder && ok) {
         setCurDirectory(QFileInfo(path).absolutePath());

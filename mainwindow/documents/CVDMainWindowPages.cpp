@@ -3,6 +3,7 @@
 // range, the set-up and video-export pages, and the shows run in the presentation window.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CDrawPanel.h"
@@ -329,10 +330,9 @@ void CVDMainWindow::more(const QString &strIndex)
         CVDPackageDownloadController *packages = CVDAppInstance::GetInstance()->getPackageDownloadController();
         if (!packages || !packages->videoEnable()) {
             CVDTranslator *translator = CVDTranslator::GetInstance();
-            showAlertDialog(translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-                            translator->getString(QStringLiteral("IDS_CUTOUT_MSG_FUNCTION_DISABLE"), QString()),
-                            translator->getString(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")),
-                            QString());
+            CVDMsgBoxQueue::instance()->ask(
+                {translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                 translator->getString(QStringLiteral("IDS_CUTOUT_MSG_FUNCTION_DISABLE"), QString())});
             return;
         }
     }
@@ -544,9 +544,9 @@ void CVDMainWindow::setupVideoExport()
     CVDAppInstance *app = CVDAppInstance::GetInstance();
     CVDPackageDownloadController *packages = app ? app->getPackageDownloadController() : nullptr;
     if (!packages || !packages->videoEnable()) {
-        showAlertDialog(translated("IDS_SETUP_MSG_TITLE", "Message"),
-                        translated("IDS_CUTOUT_MSG_FUNCTION_DISABLE", "This function is not available."),
-                        translated("IDS_BTN_CONFIRM", "Confirm"), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_SETUP_MSG_TITLE", "Message"),
+             translated("IDS_CUTOUT_MSG_FUNCTION_DISABLE", "This function is not available.")});
         return;
     }
     showDialog(ExportVideoPage, QString(), true, 0, 0, width(), height(), true);

@@ -3,6 +3,7 @@
 // page built from a chain of layer pictures.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CAITaskScheduler.h"
@@ -107,14 +108,13 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
             ? damagedFileText(strFileName, false)
             : translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName);
         if (d->m_framework && d->m_framework->getCurrentDocument()) {
-            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+            CVDMsgBoxQueue::instance()->ask(
+                {translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         } else {
             // Confirmed, the person is taken to the list of documents.
-            showAnsweredMessage(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"),
-                                [this](const QString &answer) {
-                                    if (!answer.isEmpty())
-                                        openDocumentFromList();
-                                });
+            CVDMsgBoxQueue::instance()->ask(
+                {translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning}, this,
+                [this](int) { openDocumentFromList(); });
         }
         return;
     }
@@ -143,8 +143,9 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
                 document->setModified(false);
             closeDocument(newView, true);
         }
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName),
-                          QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"),
+                                         translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
     doInsertImageObject(object, isObject, strObjectType, dpi, strFileName, strBaseName);

@@ -3,6 +3,7 @@
 // the clean-up of temporary files.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CJsonUtil.h"
@@ -253,10 +254,10 @@ bool CVDMainWindow::checkUpdateFileRecords(const QString &fileName)
 {
     if (QFileInfo::exists(fileName))
         return true;
-    showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-               translated("IDS_OPEN_SELECTED_PROJECT_NO",
-                          "Cannot open the selected project because the file cannot be found."),
-               CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                     translated("IDS_OPEN_SELECTED_PROJECT_NO",
+                                                "Cannot open the selected project because the file cannot be found."),
+                                     CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     readingFileRecords(ShownRecordsCount);
     return false;
 }
@@ -467,15 +468,16 @@ QString CVDMainWindow::recordRenameTarget(const QString &file, const QString &ne
     name = name.trimmed();
     const QString renamed = info.absolutePath() + QLatin1Char('/') + name;
     if (!RecentRecords::isPlainFileName(name)) {
-        showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   translated("IDS_RENAME_INVALID_NAME", "The new name cannot be used as a file name."),
-                   CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_INFO_TITLE", "info"),
+             translated("IDS_RENAME_INVALID_NAME", "The new name cannot be used as a file name."), CVDMsgBox::ButtonsOk,
+             CVDMsgBox::IconWarning});
         return QString();
     }
     if (QFileInfo::exists(renamed) && renamed != file) {
-        showMsgBox(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   translated("IDS_RENAME_FILE_EXISTS", "A file with this name already exists."),
-                   CVDMsgBox::ButtonsOk, CVDMsgBox::iconByName(QStringLiteral("WARNING")), false);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                         translated("IDS_RENAME_FILE_EXISTS", "A file with this name already exists."),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return QString();
     }
     if (fileName)

@@ -3,6 +3,7 @@
 // folder dialogs that the pages ask for, each answering a path, or "" when cancelled.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "SaveFileRules.h"
@@ -286,7 +287,7 @@ bool CVDMainWindow::refuseFolderTarget(const QString &path)
     const QString text = translated("IDS_SAVE_TARGET_IS_FOLDER",
                                     "\"%1\" is a folder, so nothing was saved. Choose a file name in it, or another name.")
                              .arg(QDir::cleanPath(path));
-    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     return true;
 }
 
@@ -300,9 +301,9 @@ bool CVDMainWindow::confirmReplacing(const QString &chosen, const QString &targe
         : translated("IDS_SAVE_CHANGED_NAME_EXISTS",
                      "This is saved as \"%1\", which already exists. Do you want to replace it?")
               .arg(QFileInfo(target).fileName());
-    return showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo,
-                      CVDMsgBox::IconQuestion, false)
-        == CVDMsgBox::ResultYes;
+    return CVDMsgBoxQueue::instance()->askAndWait(
+               {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion})
+           == CVDMsgBox::ResultYes;
 }
 
 void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
@@ -322,7 +323,8 @@ void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
             : translated("IDS_FILE_OPERATE_ERROR");
         text = translated(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
     }
-    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), true);
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 bool CVDMainWindow::showJpgOptionsDialog(const QString &pageData)
@@ -383,7 +385,9 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
             // Only a positive result means bytes on disk; -1 is a kind the engine cannot write.
             const int result = document->saveToFile(path, 0, 0, false, false);
             if (result == SaveFileRules::WrittenScaledDown)
-                showInformationBox(translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
+                CVDMsgBoxQueue::instance()->ask(
+                    {translated("IDS_SETUP_MSG_TITLE", "Message"),
+                     translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")});
             done = result > 0;
         }
         if (done)
@@ -399,8 +403,10 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
 void CVDMainWindow::tellPsdLosses(const QStringList &losses)
 {
     if (!losses.isEmpty())
-        showInformationBox(translated("IDS_PSD_NOT_KEPT", "The PSD file could not keep everything as it was read:")
-                           + QLatin1Char('\n') + losses.join(QLatin1Char('\n')));
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_SETUP_MSG_TITLE", "Message"),
+             translated("IDS_PSD_NOT_KEPT", "The PSD file could not keep everything as it was read:") + QLatin1Char('\n')
+                 + losses.join(QLatin1Char('\n'))});
 }
 
 void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path, bool exitPainter)
@@ -435,7 +441,9 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool exitPainter)
                                                            d->m_saveJpegOptions[1])
                                     : document->saveToFile(path, 0, 0, false, false);
             if (result == SaveFileRules::WrittenScaledDown)
-                showInformationBox(translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!"));
+                CVDMsgBoxQueue::instance()->ask(
+                    {translated("IDS_SETUP_MSG_TITLE", "Message"),
+                     translated("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")});
             done = result > 0;
         }
         if (done) {
@@ -513,8 +521,8 @@ void CVDMainWindow::showSaveSuccess()
 {
     if (d->m_savingToClose)
         return;
-    showMessage(translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_SAVE_FILE_SUCCESS"), QStringLiteral("OK"),
-                QStringLiteral("INFO"));
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_SAVE_FILE_SUCCESS")});
 }
 
 bool CVDMainWindow::saveDocumentImpl()
@@ -522,11 +530,12 @@ bool CVDMainWindow::saveDocumentImpl()
     QString path;
     const int code = checkSaveFileType(path);
     if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
-        showMsgBox(translated("IDS_MSGBOX_INFO_TITLE"),
-                   translated("IDS_FILE_WRITEABLE_INFO",
-                      "The file is not writable. Please change the file properties and try again")
-                       + QLatin1Char('!'),
-                   CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_INFO_TITLE"),
+             translated("IDS_FILE_WRITEABLE_INFO",
+                        "The file is not writable. Please change the file properties and try again")
+                 + QLatin1Char('!'),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return false;
     }
     switch (code) {
@@ -738,8 +747,8 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
     const QString text = translated("IDS_MSG_SAVE_NAMED_BEFORE_CLOSE",
                              "\"%1\" has changes that are not saved. Save them before closing?")
                              .arg(documentTitle(index));
-    const int answer = showMsgBox(translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNoCancel,
-                                  CVDMsgBox::iconByName(QStringLiteral("QUESTION")), false);
+    const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+        {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion});
     if (answer == CVDMsgBox::ResultNo)
         return true;
     if (answer != CVDMsgBox::ResultYes)

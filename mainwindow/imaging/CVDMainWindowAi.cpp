@@ -7,6 +7,7 @@
 // parameter bars.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 #include "CVDMsgBox.h"
 
@@ -99,15 +100,15 @@ QByteArray aiFillBlock(const QString &resultFile, const QString &maskFile)
     return block;
 }
 
-void penMessage(CVDMainWindow *window, const QString &text)
+void penMessage(const QString &text)
 {
-    window->showAlertDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")), text,
-                            translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
+    CVDMsgBoxQueue::instance()->ask(
+        {translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")), text});
 }
 
-void penBox(CVDMainWindow *window, const QString &textId, const QString &defaultText)
+void penBox(const QString &textId, const QString &defaultText)
 {
-    penMessage(window, translated(textId, defaultText));
+    penMessage(translated(textId, defaultText));
 }
 
 // The longer side of the AI text snapshot, and of the copy a picture-to-picture request sends.
@@ -269,7 +270,7 @@ static bool fitsTheService(CVDMainWindow *window, CVDRootObject *object)
     if (bounds.width() <= LongestSide && bounds.height() <= LongestSide)
         return true;
     const QString text = translated(QStringLiteral("IDS_AIMAGICPEN_TIP5"));
-    penMessage(window, text.contains(QLatin1String("%1")) ? text.arg(LongestSide) : text);
+    penMessage(text.contains(QLatin1String("%1")) ? text.arg(LongestSide) : text);
     return false;
 }
 
@@ -283,15 +284,15 @@ bool CVDMainWindow::checkObjectBeforeUseAIMagicPen()
         QStringLiteral("This function requires an image object to be selected, please confirm.");
     CVDRootObject *object = getSelectedObjectsNumber() == 1 ? getSelectedObject() : nullptr;
     if (!object) {
-        penBox(this, unselected, unselectedText);
+        penBox(unselected, unselectedText);
         return false;
     }
     if (object->isLocked()) {
-        penBox(this, QStringLiteral("IDS_LAYER_LOCKED"), QStringLiteral("The selected layer is locked."));
+        penBox(QStringLiteral("IDS_LAYER_LOCKED"), QStringLiteral("The selected layer is locked."));
         return false;
     }
     if (object->GetType() != ObjectType::Image) {
-        penBox(this, unselected, unselectedText);
+        penBox(unselected, unselectedText);
         return false;
     }
     return fitsTheService(this, object);
@@ -315,15 +316,15 @@ void CVDMainWindow::doAiMagicPenEffect(const QVariantMap &params)
     QVariantMap request = params;
     const QVariantMap capture = getMaskImageBySvgPath();
     if (capture.isEmpty()) {
-        penBox(this, QStringLiteral("IDS_AIMAGICPEN_TIP1"), QStringLiteral("Please smear first."));
+        penBox(QStringLiteral("IDS_AIMAGICPEN_TIP1"), QStringLiteral("Please smear first."));
         return;
     }
     if (capture.size() == 1 && capture.value(QStringLiteral("isMagicMarker")).toBool()) {
-        penBox(this, QStringLiteral("IDS_AIMAGICPEN_TIP3"), QStringLiteral("Please smear within the picture."));
+        penBox(QStringLiteral("IDS_AIMAGICPEN_TIP3"), QStringLiteral("Please smear within the picture."));
         return;
     }
     if (!capture.contains(QStringLiteral("image")) || !capture.contains(QStringLiteral("maskImage"))) {
-        penBox(this, QStringLiteral("IDS_MSGBOX_ERRORWRITE"), QStringLiteral("The file could not be written."));
+        penBox(QStringLiteral("IDS_MSGBOX_ERRORWRITE"), QStringLiteral("The file could not be written."));
         return;
     }
     setObjBeforeDoAiMagicPenEffect(true);
@@ -335,7 +336,7 @@ void CVDMainWindow::doAiMagicPenEffect(const QVariantMap &params)
         QStringLiteral("This function requires an image object to be selected, please confirm.");
     CVDRootObject *object = getSelectedObjectsNumber() == 1 ? getSelectedObject() : nullptr;
     if (!object || object->GetType() != ObjectType::Image || object->isLocked()) {
-        penBox(this, unselected, unselectedText);
+        penBox(unselected, unselectedText);
         return;
     }
     if (!fitsTheService(this, object))
@@ -360,7 +361,7 @@ void CVDMainWindow::onReplyAIMagicPenFilling(int nCode, const QJsonObject &jsonO
     const QString requested = d->m_aiMagicPenRequestObjectId;
     d->m_aiMagicPenRequestObjectId.clear();
     if (nCode != 0) {
-        penMessage(this, message);
+        penMessage(message);
         return;
     }
     // The picture the request was made for, not whatever is selected now.
@@ -426,8 +427,8 @@ void CVDMainWindow::onReplyGenerateImg(int nCode, const QJsonObject &jsonObj)
     const QString message = jsonObj.value(QLatin1String("message")).toString();
     const QString resultFile = jsonObj.value(QLatin1String("strResultFile")).toString();
     if (nCode != 0) {
-        showMsgBox(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), message,
-                   CVDMsgBox::ButtonsOk, CVDMsgBox::IconError, false);
+        CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                                         message, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError});
         return;
     }
     doLoadImage(resultFile, QStringLiteral("image"), QString());
@@ -494,10 +495,8 @@ QString CVDMainWindow::saveFileForAIText()
 QVariantMap CVDMainWindow::imageScalingSave(const QString &filePath)
 {
     if (!QFileInfo::exists(filePath)) {
-        if (CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI())
-            platform->showAlertDialog(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-                                      translated(QStringLiteral("IDS_LABEL_PIC_MAKE_PIC_LOSE")),
-                                      translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
+        CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                                         translated(QStringLiteral("IDS_LABEL_PIC_MAKE_PIC_LOSE"))});
         emit imageRecChanged(100);
         return {};
     }

@@ -9,6 +9,7 @@
 // and the tool come back, all as one undo step.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CEffectPreviewThrottle.h"
@@ -255,20 +256,20 @@ void CVDMainWindow::showSpecialEffectDialog(const QString& strEid)
     if (!effectTarget(this, d->m_selectionInfo, &pixels))
         return;
     if (pixels >= TooManyPixels) {
-        showAlertDialog(text("IDS_SETUP_MSG_TITLE", "Message"),
-            text("IDS_PHOTO_PIXELS_LARGE_INFO", "The image is too pixellate to apply the effect"),
-            text("IDS_BTN_CONFIRM", "Confirm"), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {text("IDS_SETUP_MSG_TITLE", "Message"),
+             text("IDS_PHOTO_PIXELS_LARGE_INFO", "The image is too pixellate to apply the effect")});
         return;
     }
     for (const FullWindowEffect& effect : FullWindowEffects) {
         if (strEid != QLatin1String(effect.id))
             continue;
         if (effect.question > 0 && pixels >= effect.question) {
-            const int answer = showMessage(text("IDS_SETUP_MSG_TITLE", "Message"),
-                text("IDS_MSG_TEXT_PIXELS_LARGE_INFO",
-                    "The picture pixel is high, and the loading speed will be "
-                    "significantly affected. Continue processing? "),
-                QStringLiteral("YESNO"), QStringLiteral("QUESTION"));
+            const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+                {text("IDS_SETUP_MSG_TITLE", "Message"),
+                 text("IDS_MSG_TEXT_PIXELS_LARGE_INFO", "The picture pixel is high, and the loading speed will be "
+                                                        "significantly affected. Continue processing? "),
+                 CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
             if (answer != CVDMsgBox::ResultYes)
                 return;
         }
@@ -288,9 +289,9 @@ void CVDMainWindow::showSpecialEffectWithAnchorPoint(const QString& strEid)
         doMergeRotationAttribute();
     // The focus blur has its own limit when it is confirmed.
     if (strEid != FocusBlurId && pixels >= TooManyPixels) {
-        showAlertDialog(text("IDS_SETUP_MSG_TITLE", "Message"),
-            text("IDS_PHOTO_PIXELS_LARGE_INFO", "The image is too pixellate to apply the effect"),
-            text("IDS_BTN_CONFIRM", "Confirm"), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {text("IDS_SETUP_MSG_TITLE", "Message"),
+             text("IDS_PHOTO_PIXELS_LARGE_INFO", "The image is too pixellate to apply the effect")});
         return;
     }
     for (const AnchoredEffect& effect : AnchoredEffects) {
@@ -323,8 +324,8 @@ void CVDMainWindow::doPreviewBlur(const QString& strEid)
 {
     CVDRootObject* object = getSelectedObject();
     if (!object) {
-        showMessage(text("IDS_MSGBOX_INFO_TITLE", "info"), text("IDS_BUTTON_IMAGEEDIT_WARNING", ""),
-            QStringLiteral("OK"), QStringLiteral("INFO"));
+        CVDMsgBoxQueue::instance()->ask(
+            {text("IDS_MSGBOX_INFO_TITLE", "info"), text("IDS_BUTTON_IMAGEEDIT_WARNING", "")});
         return;
     }
     const QSize size = object->getImageSize();
@@ -355,8 +356,10 @@ void CVDMainWindow::doFocusBlur(const QVariantMap& parameters)
             scene->update();
     }
     if (tooBig)
-        showInformationBox(CVDTranslator::GetInstance()->getString(
-            QStringLiteral("IDS_BIGIMAGE_ISNOT_SUPPORTED"), QStringLiteral("Focus blur: Big image is not supported.")));
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_SETUP_MSG_TITLE", "Message"),
+             CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_BIGIMAGE_ISNOT_SUPPORTED"),
+                                                     QStringLiteral("Focus blur: Big image is not supported."))});
     if (action == QLatin1String("preview")) {
         object->getDataPtr() = FocusBlurRecord::guide(parameters, object->getSize());
         return;

@@ -6,6 +6,7 @@
 // matting results reach their image as one command block.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CBaseObject.h"
@@ -431,9 +432,8 @@ void CVDMainWindow::onImageUserProcessResult(int nType, int nCode, const QJsonOb
 
 void CVDMainWindow::showOnlineBox(const QString &textId, const QString &defaultText)
 {
-    showAlertDialog(translated(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")),
-                    translated(textId, defaultText), translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")),
-                    QString());
+    CVDMsgBoxQueue::instance()->ask(
+        {translated(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")), translated(textId, defaultText)});
 }
 
 void CVDMainWindow::doOnlineCotoutErrMsg(int errCode)
@@ -563,8 +563,8 @@ void CVDMainWindow::onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj)
     const QString message = jsonObj.value(QLatin1String("message")).toString();
     const QString resultFile = jsonObj.value(QLatin1String("strResultFile")).toString();
     if (nCode != 0) {
-        showAlertDialog(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), message,
-                        translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), message});
     } else if (!resultFile.isEmpty()) {
         if (d->m_runCache.value(QStringLiteral("bMask")).toBool()) {
             const QImage mask = readImageBounded(d->m_runCache.value(QStringLiteral("MaskFile")).toString());

@@ -3,6 +3,7 @@
 // commands (picked pictures, animated pictures) and the camera with its device check.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "CBaseObject.h"
@@ -161,7 +162,8 @@ void CVDMainWindow::createArtPenImages(const QString &path, const QString &strBa
     stamps.setScale(1.0);
     stamps.setOpacity(100);
     if (!stamps.loadStampFile()) {
-        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), stamps.errorString(), QStringLiteral("warning"), true);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_WARN_TITLE"), stamps.errorString(), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
     IVdPage *page = GetCurrentPage();
@@ -335,8 +337,8 @@ bool CVDMainWindow::checkCameraAvailable()
 {
     const bool available = PlatformCamera::available();
     if (!available)
-        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_NO_CAMERA_TIPS", "No Camera"),
-                          QStringLiteral("OK"), true);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_NO_CAMERA_TIPS", "No Camera")});
     return available;
 }
 
@@ -345,7 +347,7 @@ bool CVDMainWindow::checkAudioInputAvailable(bool bPrompt)
     CVoiceToTextController *voice = CVDAppInstance::GetInstance()->getVoiceToTextController();
     const bool available = voice && voice->hasAudioInput();
     if (!available && bPrompt)
-        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                          translated("IDS_NO_AUDIOINPUT_TIPS", "No Audio Input Device"), QStringLiteral("OK"), true);
+        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                         translated("IDS_NO_AUDIOINPUT_TIPS", "No Audio Input Device")});
     return available;
 }

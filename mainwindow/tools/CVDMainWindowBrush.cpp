@@ -14,6 +14,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -150,19 +151,16 @@ bool CVDMainWindow::activeVdPainter(bool erase)
             target = nullptr;
     }
     if (!target && erase) {
-        showAlertDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
-            translated(QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE"),
-                QStringLiteral("This function requires an image object to be selected, please confirm.")),
-            translated(QStringLiteral("IDS_BTN_CONFIRM"), QStringLiteral("Confirm")), QString());
+        CVDMsgBoxQueue::instance()->ask(
+            {translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
+             translated(QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE"),
+                        QStringLiteral("This function requires an image object to be selected, please confirm."))});
         return false;
     }
     d->m_framework->setCurrentTool(ToolCode::Brush + (erase ? 1 : 0), false, nullptr);
     if (!d->m_painter_resouce_loaded) {
-        CVDAppInstance *app = CVDAppInstance::GetInstance();
-        if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
-            platform->showSuccessWithText(
-                translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")), QString(),
-                0);
+        CVDMsgBoxQueue::instance()->ask(
+            {translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")), QString()});
         return true;
     }
     if (d->m_eraseMode != erase) {
@@ -357,9 +355,10 @@ void CVDMainWindow::setPainterObjectParam()
 void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &penType)
 {
     if (!d->m_painterController || !d->m_painter_resouce_loaded) {
-        showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
-            translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
-            QStringLiteral("warning"));
+        CVDMsgBoxQueue::instance()->ask(
+            {translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
+             translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         writeLog(QStringLiteral("handleBrightBrush faild,resource not loaded!"));
         return;
     }

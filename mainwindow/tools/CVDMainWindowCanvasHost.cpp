@@ -4,6 +4,7 @@
 // with a finished selection region, of its pixels).
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "ObjectEditing.h"
@@ -42,21 +43,6 @@
 float CVDMainWindow::getViewScaleValue()
 {
     return d->m_framework ? d->m_framework->getViewZoom() : 1.0f;
-}
-
-void CVDMainWindow::showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
-                                    const QString &cancelText)
-{
-    CVDAppInstance *app = CVDAppInstance::GetInstance();
-    if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
-        platform->showAlertDialog(title, message, confirmText, cancelText);
-}
-
-void CVDMainWindow::showErrorWithText(const QString &text, const QString &detailText, int delay)
-{
-    CVDAppInstance *app = CVDAppInstance::GetInstance();
-    if (CPlatformAPI *platform = app ? app->getPlatformAPI() : nullptr)
-        platform->showErrorWithText(text, detailText, delay);
 }
 
 int CVDMainWindow::getSelectedObjectsNumber()
@@ -480,11 +466,11 @@ void CVDMainWindow::doDeleteObj()
         return;
     if (obj->GetType() == ObjectType::Group) {
         CVDTranslator *tr = CVDTranslator::GetInstance();
-        const int answer = showMessage(
-            tr->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-            tr->getString(QStringLiteral("IDS_MESSAGE_DELETEGROUP"),
-                          QStringLiteral("Delete the group layer and everything in it?")),
-            QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
+        const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+            {tr->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+             tr->getString(QStringLiteral("IDS_MESSAGE_DELETEGROUP"),
+                           QStringLiteral("Delete the group layer and everything in it?")),
+             CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
         if (answer != CVDMsgBox::ResultYes)
             return;
     }

@@ -6,6 +6,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 
+#include "CVDMsgBoxQueue.h"
 #include "ObjectEditing.h"
 
 #include "CLayerController.h"
@@ -334,11 +335,12 @@ bool CVDMainWindow::checkFillPicture(int fillType, const QVariantMap &params)
     if (fillType == CPageBgProp::FillTexture) {
         const QSize size = QImageReader(image).size();
         if (size.isValid() && qint64(size.width()) * size.height() > kMaxTexturePixels) {
-            showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
-                              translated(QStringLiteral("IDS_MSGINFO_SELECT_LOCALIMAGE_TEXTURE"),
-                                         QStringLiteral("The local image resolution you selected exceeds 1024*1024, "
-                                                        "please select a new one!")),
-                              QStringLiteral("warning"), true);
+            CVDMsgBoxQueue::instance()->ask(
+                {translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
+                 translated(QStringLiteral("IDS_MSGINFO_SELECT_LOCALIMAGE_TEXTURE"),
+                            QStringLiteral("The local image resolution you selected exceeds 1024*1024, "
+                                           "please select a new one!")),
+                 CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
             return false;
         }
     }

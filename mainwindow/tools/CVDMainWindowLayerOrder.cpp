@@ -6,6 +6,7 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CUndoRedo.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "CZorderAdjustCommand.h"
@@ -331,9 +332,9 @@ void CVDMainWindow::doMoveObj2Group(int from, int to, int curMouseIndex, bool bM
         const bool groupRow = d->m_layerController->getModel()->get(from, QStringLiteral("obj_type")).toInt() == 1;
         const int level = p >= 0 ? rowLevel(d->m_layerController, p) : 0;
         if (groupRow && (level > MaxDropParentLevel || level + getGroupDepth(dragged, 0) > MaxGroupNesting)) {
-            showAlertDialog(translated("LANG_MSGBOX_INFO", "Message"),
-                            translated("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit."),
-                            translated("IDS_BTN_CONFIRM", "Confirm"), QString());
+            CVDMsgBoxQueue::instance()->ask(
+                {translated("LANG_MSGBOX_INFO", "Message"),
+                 translated("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit.")});
             return;
         }
         if (p >= 0 && d->m_layerController->checkRowInSubTree(from, p))
@@ -371,9 +372,9 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
         for (CVDRootObject *obj : sel)
             depth = qMax(depth, getGroupDepth(obj, 0));
         if (level + depth > MaxGroupNesting) {
-            showAlertDialog(translated("IDS_SETUP_MSG_TITLE", "Message"),
-                            translated("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit."),
-                            translated("IDS_BTN_CONFIRM", "Confirm"), QString());
+            CVDMsgBoxQueue::instance()->ask(
+                {translated("IDS_SETUP_MSG_TITLE", "Message"),
+                 translated("IDS_LAYER_LEVEL_MAXIMUM_LIMIT", "layer level maximum limit.")});
             return;
         }
     }

@@ -4,6 +4,7 @@
 // state given back when it hides; and the start of image clip.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "ObjectEditing.h"
@@ -188,8 +189,9 @@ void CVDMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
                                         bool imgMirror, int iExpandValue, bool imgNegative, const QString &strAction)
 {
     const auto fail = [this] {
-        showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask({ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                         ObjectEditing::translated("IDS_COMMEN_EXCEPTION", "exception"),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
     };
     CVDRootObject *obj = getSelectedObject();
     if (d->m_maskSetupImage.isNull() || !obj) {
@@ -228,8 +230,9 @@ void CVDMainWindow::doMaskSetup()
 {
     CVDRootObject *obj = getSelectedObject();
     if (!obj) {
-        showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_BUTTON_MASKSETUP_WARNING", ""), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask({ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                         ObjectEditing::translated("IDS_BUTTON_MASKSETUP_WARNING", ""),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
     const QSizeF size = obj->getSize();
@@ -680,9 +683,9 @@ void CVDMainWindow::imageClip(int, int posY)
     d->m_loupeMode = 0;
     CVDRootObject *object = getSelectedObject();
     if (!object) {
-        showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_MSGINFO_SELECTOBJECT_WARNING", ""), CVDMsgBox::ButtonsOk,
-                   CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask({ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                                         ObjectEditing::translated("IDS_MSGINFO_SELECTOBJECT_WARNING", ""),
+                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return;
     }
     IVdPage *page = GetCurrentPage();

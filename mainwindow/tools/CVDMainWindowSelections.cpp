@@ -5,6 +5,7 @@
 // about the selection, and undo and redo.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 
 #include "ObjectEditing.h"
@@ -227,9 +228,10 @@ bool CVDMainWindow::showEmptySelection()
     QImage mask;
     QRect rect;
     if (obj->getObjectSelectionBouding(mask, rect) && mask.isNull() && rect.isEmpty()) {
-        showMsgBox(ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                   ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), CVDMsgBox::ButtonsOk,
-                   CVDMsgBox::IconWarning, false);
+        CVDMsgBoxQueue::instance()->ask(
+            {ObjectEditing::translated("IDS_MSGBOX_INFO_TITLE", "info"),
+             ObjectEditing::translated("IDS_TEXT_SELECTION_IS_EMPTY", "selection is empty!"), CVDMsgBox::ButtonsOk,
+             CVDMsgBox::IconWarning});
         return true;
     }
     return false;
@@ -383,11 +385,15 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
         return true;
     } else if (action == QLatin1String("create_mask")) {
         const bool made = createCustomMaskFromSelection();
-        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "tip"),
-                          made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
-                               : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask."),
-                          params.contains(QStringLiteral("msgbox")) ? QStringLiteral("info") : QStringLiteral("toast"),
-                          true);
+        CVDMsgBoxQueue::Request notice{
+            translated("IDS_MSGBOX_INFO_TITLE", "tip"),
+            made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
+                 : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask.")};
+        if (!params.contains(QStringLiteral("msgbox"))) {
+            notice.buttons = CVDMsgBox::ButtonsNone;
+            notice.closeAfterMs = CVDMsgBoxQueue::ToastMs;
+        }
+        CVDMsgBoxQueue::instance()->ask(notice);
         return true;
     } else {
         if (selected && selected->GetType() == ObjectType::Image) {
@@ -395,9 +401,9 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
             return true;
         }
         if (action == QLatin1String("delete"))
-            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", "Title"),
-                              translated("IDS_PLEASE_SELECT_IMAGE", "Please select one image"),
-                              QStringLiteral("warning"), true);
+            CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE", "Title"),
+                                             translated("IDS_PLEASE_SELECT_IMAGE", "Please select one image"),
+                                             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return false;
     }
 

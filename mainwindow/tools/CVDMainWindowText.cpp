@@ -2,6 +2,7 @@
 // with preview, confirm and cancel, and putting text and art text on the page.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 #include "CVDMsgBox.h"
 
@@ -477,12 +478,13 @@ bool CVDMainWindow::isTextObjectMainSelected()
 
 void CVDMainWindow::textLayerOption()
 {
-    const int answer = showMessage(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
-                                   translated(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
-                                              QStringLiteral("The file contains text layers and may have "
-                                                             "typographical or font problems. Import after "
-                                                             "rasterization?")),
-                                   QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
+    const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+        {translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+         translated(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
+                    QStringLiteral("The file contains text layers and may have "
+                                   "typographical or font problems. Import after "
+                                   "rasterization?")),
+         CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
     if (answer == CVDMsgBox::ResultYes)
         d->m_textLayerOption = true;
     d->m_loadHandshake = 1;

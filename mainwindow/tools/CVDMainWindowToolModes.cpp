@@ -8,6 +8,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 
+#include "CVDMsgBoxQueue.h"
 #include "ToolTable.h"
 
 #include "CAITaskScheduler.h"
@@ -477,24 +478,23 @@ void CVDMainWindow::fireAfterOpenCallback(bool ok)
         callback(ok);
 }
 
-// How one variant tells the user: an information box or the platform alert. The checks
-// only say what a tool needs first; nothing is at risk, so no warning's red.
+// How the checks tell the user what a tool needs first: a notice (both variants now ask the
+// one queue alike); nothing is at risk, so no warning's red.
 struct CVDMainWindow::ToolCheckVoice {
     CVDMainWindow *window;
     bool alert;
 
     void tell(const char *id, const char *fallback = "") const
     {
-        if (alert)
-            window->showAlertDialog(infoTitle(), lookup(id, fallback), lookup("IDS_BTN_CONFIRM", "Confirm"), QString());
-        else
-            window->showMsgBox(infoTitle(), lookup(id, fallback), CVDMsgBox::ButtonsOk, CVDMsgBox::IconInfo, false);
+        CVDMsgBoxQueue::instance()->ask({infoTitle(), lookup(id, fallback)});
     }
 };
 
 bool CVDMainWindow::askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object)
 {
-    const int answer = showMsgBox(infoTitle(), lookup(questionId, fallback), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion, false);
+    const int answer =
+        CVDMsgBoxQueue::instance()->askAndWait({lookup("IDS_SETUP_MSG_TITLE", "Message"), lookup(questionId, fallback),
+                                                CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
     if (answer != CVDMsgBox::ResultYes)
         return false;
     // The object asked about is the one converted, whatever the canvas selection was.

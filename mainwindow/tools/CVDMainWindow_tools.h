@@ -290,9 +290,6 @@ public:
     // neutral defaults until their own families take them over.
     QSize getMainWindowSize() override { return size(); }
     float getViewScaleValue() override;
-    void showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
-                         const QString &cancelText) override;
-    void showErrorWithText(const QString &text, const QString &detailText, int delay) override;
     int getSelectedObjectsNumber() override;
     int getSelectedObjectsType() override;
     CVDRootObject *getSelectedObject() override;

@@ -4,6 +4,7 @@
 #include "CObjectListModel.h"
 #include "CPnLcmsManager.h"
 #include "CVDAppSetting.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "FileDialogs.h"
@@ -287,8 +288,8 @@ void CVdColorspaceUIControl::changeColorspace(const QString &type, int index)
 void CVdColorspaceUIControl::showError(const QString &text)
 {
     if (m_window)
-        m_window->showMessage(translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), text,
-                              QStringLiteral("OK"), QStringLiteral("ERROR"), false);
+        CVDMsgBoxQueue::instance()->ask({translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+                                         text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconError});
 }
 
 void CVdColorspaceUIControl::loadProfileFromFile(const QString &mode)

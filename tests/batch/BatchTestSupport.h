@@ -2,6 +2,7 @@
 
 #include "CBatchProcess.h"
 #include "IBatchHost.h"
+#include "MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,11 +33,10 @@ public:
         batch->setHost(nullptr);
     }
 
-    int showMessage(const QString &, const QString &text, const QString &buttons, const QString &, bool) override
-    {
-        record(QStringLiteral("box %1 %2").arg(buttons, text));
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        record(QStringLiteral("box ") + box.text);
         return answers.isEmpty() ? 0 : answers.takeFirst();
-    }
+    }};
     void batchProgress(float value, int total) override
     {
         record(QStringLiteral("progress %1 %2").arg(double(value)).arg(total));

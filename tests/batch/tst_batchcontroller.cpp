@@ -84,7 +84,7 @@ void TestBatchController::refusals()
         host.images = QStringList{m_sources + QStringLiteral("/a.png"), m_sources + QStringLiteral("/b.png")};
     QVERIFY(!CBatchProcess::GetInstance()->batchProcess(request));
     QVERIFY(!CBatchProcess::GetInstance()->isRunning());
-    const QString box = QStringLiteral("box OK ") + warning;
+    const QString box = QStringLiteral("box ") + warning;
     // Every refusal closes the progress display first, except the zero size.
     const QStringList expected = warning.startsWith(QLatin1String("Wide"))
                                      ? QStringList{box}
@@ -118,7 +118,7 @@ void TestBatchController::overwriteQuestion()
                               {QStringLiteral("destDir"), dest.path()},
                               {QStringLiteral("angle"), 0}};
     QCOMPARE(host.run(request), started);
-    QCOMPARE(host.events().value(0), QStringLiteral("box YESNO Target file existed, overwrite?"));
+    QCOMPARE(host.events().value(0), QStringLiteral("box Target file existed, overwrite?"));
     QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), outputs);
     if (answer == 0)
         QCOMPARE(pictureSize(dest.filePath(QStringLiteral("a.png"))), QSize(8, 8));
@@ -145,7 +145,7 @@ void TestBatchController::clearCanvas()
     RecordingHost host;
     host.answers = {answer};
     QCOMPARE(CBatchProcess::GetInstance()->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("ClearCanvas")}}), result);
-    QCOMPARE(host.events(), QStringList{QStringLiteral("box YESNO Clear Canvas?")} + after);
+    QCOMPARE(host.events(), QStringList{QStringLiteral("box Clear Canvas?")} + after);
 }
 
 void TestBatchController::returnsBeforeWriting()

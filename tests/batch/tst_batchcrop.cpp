@@ -85,7 +85,7 @@ void TestBatchCrop::oversizeAsksOnce()
                 << writePicture(src.filePath(QStringLiteral("b.png")), 400, 300);
     host.answers << answer;
     const bool started = host.run(cropRequest(dest.path(), fixed(QStringLiteral("center"), 0, 0, 500, 500)));
-    QCOMPARE(host.events().filter(QStringLiteral("box YESNO Crop area exceed image size")).size(), 1);
+    QCOMPARE(host.events().filter(QStringLiteral("box Crop area exceed image size")).size(), 1);
     if (answer == 0) {
         QVERIFY(started);
         QCOMPARE(pictureSize(dest.filePath(QStringLiteral("a.png"))), QSize(400, 300));

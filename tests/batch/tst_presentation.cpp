@@ -1,4 +1,5 @@
 #include "CEngineCallLog.h"
+#include "MessageBoxes.h"
 #include "CSoundObject.h"
 #include "CVDAppSetting.h"
 #include "CVDPresentationGraphicsView.h"
@@ -40,14 +41,12 @@ public:
             onProgress(progressCalls);
     }
     void finishVideoExportProgress() override { events << QStringLiteral("progress closed"); }
-    int showMessage(const QString &title, const QString &text, const QString &, const QString &, bool) override
-    {
-        messages << title + QLatin1Char('|') + text;
-        return 0;
-    }
-
     QStringList events;
     QStringList messages;
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        messages << box.title + QLatin1Char('|') + box.text;
+        return 0;
+    }};
     int progressCalls = 0;
     int lastPercent = -1;
     std::function<void(int)> onProgress;

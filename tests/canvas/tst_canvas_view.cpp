@@ -5,6 +5,7 @@
 #include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IVdControllerApi.h"
+#include "MessageBoxes.h"
 #include "PageString.h"
 #include "PainterEngine.h"
 #include "QImageEx.h"
@@ -43,16 +44,6 @@ public:
         calls << QStringLiteral("setToolType %1 %2 %3").arg(tool).arg(type).arg(key);
     }
     void setMousePress(bool) override {}
-    int showMsgBox(const QString &, const QString &text, int buttons, int icon, bool) override
-    {
-        calls << QStringLiteral("msgBox %1 %2 %3").arg(text).arg(buttons).arg(icon);
-        return answer;
-    }
-    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
-    {
-        calls << QStringLiteral("alert ") + message;
-    }
-    void showErrorWithText(const QString &text, const QString &, int) override { calls << QStringLiteral("notice ") + text; }
     CVDRootObject *getSelectedLayerObject() override { return layerObject; }
     void doMenuproConvertToImage(bool select) override { calls << QStringLiteral("convert %1").arg(select); }
     void openExternalDocumentImpl(const QString &path, bool) override
@@ -143,6 +134,13 @@ class tst_canvas_view : public QObject
 private:
     CanvasFixture fx;
     ViewHost host;
+    // The boxes the view asks for, in the host's log as they show.
+    MessageBoxes::Answerer boxes{[this](const CVDMsgBoxQueue::Request &box) {
+        host.calls << (box.buttons == CVDMsgBox::ButtonsOk
+                           ? QStringLiteral("notice ") + box.text
+                           : QStringLiteral("msgBox %1 %2 %3").arg(box.text).arg(box.buttons).arg(box.icon));
+        return host.answer;
+    }};
     DropView *view = nullptr;
 
     CVDRootObject *addObject(int type)
@@ -305,15 +303,15 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<int>("scenePresses");
-        const QString noImage = QStringLiteral("alert This function requires an image object to be selected, please confirm.");
-        QTest::newRow("brush on hidden layer object") << 304 << 3 << true << false << 1 << QStringList{"alert "} << 0;
+        const QString noImage = QStringLiteral("notice This function requires an image object to be selected, please confirm.");
+        QTest::newRow("brush on hidden layer object") << 304 << 3 << true << false << 1 << QStringList{"notice "} << 0;
         QTest::newRow("brush on shown layer object") << 304 << 3 << false << false << 1 << QStringList{} << 1;
         QTest::newRow("selection tool, nothing selected") << 302 << 3 << false << false << 1 << QStringList{noImage} << 0;
         QTest::newRow("selection tool, text answered 0")
             << 302 << 7 << false << true << 0 << QStringList{"msgBox  4 2", "convert 1"} << 1;
         QTest::newRow("selection tool, text answered 1") << 302 << 7 << false << true << 1 << QStringList{"msgBox  4 2"} << 0;
         QTest::newRow("selection tool, image selected") << 302 << 3 << false << true << 1 << QStringList{} << 1;
-        QTest::newRow("hidden selected object") << 312 << 3 << true << true << 1 << QStringList{"alert "} << 0;
+        QTest::newRow("hidden selected object") << 312 << 3 << true << true << 1 << QStringList{"notice "} << 0;
     }
     void pressGuards()
     {
@@ -645,3 +643,4 @@ private slots:
 
 QTEST_MAIN(tst_canvas_view)
 #include "tst_canvas_view.moc"
+#include "MessageBoxes.h"

@@ -1,4 +1,5 @@
 #include "CAIGCBaseInfo.h"
+#include "MessageBoxes.h"
 #include "CAIGCController.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
@@ -76,12 +77,12 @@ public:
         dialogs << QVariantList{qmlName, modal, x, y, width, height, top};
         return true;
     }
-    Q_INVOKABLE int showMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
-                                bool)
-    {
-        messages << title + '|' + text + '|' + type + '|' + icon;
+    // Warnings are kept as title|text; any other box as "other".
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        const bool warning = box.buttons == CVDMsgBox::ButtonsOk && box.icon == CVDMsgBox::IconWarning;
+        messages << (warning ? box.title + '|' + box.text : QStringLiteral("other"));
         return 0;
-    }
+    }};
     Q_INVOKABLE void doSolveTokenExpired() {}
 };
 
@@ -544,7 +545,7 @@ private slots:
         }
         QCOMPARE(m_window.messages.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
-            QVERIFY(m_window.messages.first().endsWith("|OK|WARNING"));
+            QVERIFY(m_window.messages.first() != QLatin1String("other"));
         // Nothing climbs out of the temporary folder.
         QVERIFY(!QFileInfo::exists(QDir(temp()).filePath("../x")));
         QCOMPARE(m_cloud->fake.requestsTo(QUrl::fromPercentEncoding(route.toLatin1())).size(), dialogAnswer.isEmpty() ? 0 : 1);
@@ -563,7 +564,7 @@ private slots:
         FileDialogs::setAnswerer({});
         QCOMPARE(receiver.answers().first(), QVariant(-1));
         QCOMPARE(m_window.messages.size(), 1);
-        QVERIFY(m_window.messages.first().endsWith("|OK|WARNING"));
+        QVERIFY(m_window.messages.first() != QLatin1String("other"));
     }
 
     void brokenReplies_data()

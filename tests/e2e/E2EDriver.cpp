@@ -603,19 +603,25 @@ PhaseEnd runInPhase(const char *variable, const QString &phase, int timeoutMs, Q
 
 } // namespace E2E
 
-QQuickItem *E2E::blendModeRow(const QString &mode)
+QQuickItem *E2E::comboEntry(const QString &comboName, const QString &entry)
 {
-    QQuickItem *box = E2E::item(QStringLiteral("objLayerBlendMode"));
+    QQuickItem *box = E2E::item(comboName);
     QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
     QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    const QString named = comboName + QLatin1Char('_') + entry;
     QList<QQuickItem *> pending{list};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
         if (!item)
             continue;
-        if (item->objectName() == QLatin1String("objLayerBlendMode_") + mode)
+        if (item->objectName() == named || (item->isVisible() && item->property("text").toString() == entry))
             return item;
         pending += item->childItems();
     }
     return nullptr;
+}
+
+QQuickItem *E2E::blendModeRow(const QString &mode)
+{
+    return comboEntry(QStringLiteral("objLayerBlendMode"), mode);
 }

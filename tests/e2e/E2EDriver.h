@@ -61,7 +61,10 @@ void keepRecoveryCopies(bool keep);
 CVDMainWindow *window();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);
-// A mode's row in the layer blend-mode box's open list (the list lives in the window's overlay).
+// The entry of a combo box's open list (the list lives in the window's overlay): the one named
+// "<comboName>_<entry>", or one that shows entry as its text.
+QQuickItem *comboEntry(const QString &comboName, const QString &entry);
+// A mode's row in the layer blend-mode box's open list.
 QQuickItem *blendModeRow(const QString &mode);
 // The view that shows the item.
 QQuickWidget *viewOf(QQuickItem *item);

@@ -112,24 +112,6 @@ QList<QColor> canvasSamples()
 }
 
 
-// The entry showing text in a combo box's open list.
-QQuickItem *comboEntry(const QString &comboName, const QString &text)
-{
-    QQuickItem *box = E2E::item(comboName);
-    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
-    QQuickItem *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
-    QList<QQuickItem *> pending{list};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item)
-            continue;
-        if (item->property("text").toString() == text && item->isVisible())
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
-}
-
 // An item of any hosted page once it shows.
 QQuickItem *shownItem(const QString &objectName)
 {
@@ -297,8 +279,8 @@ private slots:
 
         QVERIFY(E2E::real::click(QStringLiteral("psdLayerStyle_border_blendmode")));
         QQuickItem *difference = nullptr;
-        QTRY_VERIFY((difference = comboEntry(QStringLiteral("psdLayerStyle_border_blendmode"),
-                                             QStringLiteral("Difference"))));
+        QTRY_VERIFY((difference = E2E::comboEntry(QStringLiteral("psdLayerStyle_border_blendmode"),
+                                                  QStringLiteral("Difference"))));
         QObject *popup = E2E::item(QStringLiteral("psdLayerStyle_border_blendmode"))->property("popup").value<QObject *>();
         QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
         E2E::real::click(E2E::windowRect(difference).center());

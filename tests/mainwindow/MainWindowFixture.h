@@ -106,23 +106,6 @@ public:
     using CVDMainWindow::releaseQmlViews;
 };
 
-// The message box raised last, on screen or waiting its turn behind the one shown, else the
-// last one asked: its "title", "text" and "type" by the names the pages use.
-template<class Window>
-QVariantMap lastRaisedBox(const Window *)
-{
-    const QList<CVDMsgBoxQueue::Request> boxes = MessageBoxes::queue()->boxes();
-    const CVDMsgBoxQueue::Request box = boxes.isEmpty() ? MessageBoxes::lastAsked() : boxes.last();
-    QString type;
-    if (box.buttons == CVDMsgBox::ButtonsNone)
-        type = QStringLiteral("toast");
-    else if (box.buttons == CVDMsgBox::ButtonsYesNo)
-        type = QStringLiteral("yes_no");
-    else if (box.buttons == CVDMsgBox::ButtonsOk)
-        type = box.icon == CVDMsgBox::IconWarning ? QStringLiteral("warning") : QStringLiteral("info");
-    return {{QStringLiteral("title"), box.title}, {QStringLiteral("text"), box.text}, {QStringLiteral("type"), type}};
-}
-
 // Without a saved login the start-up check asks for the login page; a window built for
 // other tests waits for that answer and closes the page, as a person who skips it.
 template<class Window>

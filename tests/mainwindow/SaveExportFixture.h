@@ -3,6 +3,7 @@
 // The window with its file dialogs answered, and the helpers that the saving, export,
 // printing and PSD tests of this folder share.
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 
 #include "BoxCloser.h"
 #include "CVDMainWindow_p.h"
@@ -146,18 +147,20 @@ public:
     QStringList messages;
     QStringList boxes;
 
-    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
-    {
-        messages << text;
-        return messageAnswer;
-    }
     int messageAnswer = 0;
     int boxAnswer = CVDMsgBox::ResultYes;
-    int showMsgBox(const QString &, const QString &text, int, int, bool) override
-    {
-        boxes << text;
-        return boxAnswer;
-    }
+    // The opening's question about text layers and the save's notice apart from the save's questions.
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        CVDTranslator *translator = CVDTranslator::GetInstance();
+        const bool opening =
+            box.text
+                == translator->getString(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
+                                         QStringLiteral("The file contains text layers and may have typographical or "
+                                                        "font problems. Import after rasterization?"))
+            || box.text == translator->getString(QStringLiteral("IDS_SAVE_FILE_SUCCESS"), QString());
+        (opening ? messages : boxes) << box.text;
+        return opening ? messageAnswer : boxAnswer;
+    }};
     // The system print dialog: counted, answered with printAnswer.
     int printDialogs = 0;
     int printAnswer = QDialog::Rejected;
@@ -379,7 +382,7 @@ protected:
             window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("documentListModel")).value<QObject *>());
     }
 
-    QString lastWarning() { return lastRaisedBox(window()).value(QStringLiteral("text")).toString(); }
+    QString lastWarning() { return MessageBoxes::lastRaised().text; }
 
     // A one-coloured picture named as the layer list names it, at place, in group or on the page.
     CVDRootObject *psdPicture(const char *name, const QRect &place, const QColor &colour, CVDRootObject *group = nullptr)

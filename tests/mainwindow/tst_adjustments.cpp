@@ -1,6 +1,7 @@
 // Image adjustments from the window: the blocks each command writes and where they go,
 // the preview throttle and worker, the effect dialogs and the histogram pictures.
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 #include "CVDMainWindow_p.h"
 #include "PrivateInstallation.h"
 
@@ -17,7 +18,6 @@
 #include "FileDialogs.h"
 #include "FocusBlurRecord.h"
 #include "ImageUtil.h"
-#include "BoxCloser.h"
 #include "HistogramLevels.h"
 #include "fx/GmicRunner.h"
 #include "IDocument.h"
@@ -172,15 +172,10 @@ public:
     QStringList alerts;
     int answer = 1; // No
 
-    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
-    {
-        messages << text;
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        (box.buttons == CVDMsgBox::ButtonsOk ? alerts : messages) << box.text;
         return answer;
-    }
-    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
-    {
-        alerts << message;
-    }
+    }};
 
     // A stand-in EPS reader: a small raster, or nothing for a file named "broken…".
     QStringList epsAsked;
@@ -1125,16 +1120,10 @@ private slots:
         framework()->setValue("eventTransparent", "disable");
         window()->doFocusBlur(preview);
         image->claimedSize = QSize(8193, 8192);
-        QString shownText;
-        BoxCloser closer([&] {
-            if (QWidget *box = MessageBoxes::current()) {
-                for (QLabel *label : box->findChildren<QLabel *>())
-                    shownText += label->text();
-            }
-        });
+        window()->alerts.clear();
         window()->doFocusBlur(confirm);
-        QTRY_COMPARE(closer.shown, 1);
-        QVERIFY2(shownText.contains("Big image is not supported"), qPrintable(shownText));
+        QTRY_COMPARE(window()->alerts.size(), 1);
+        QVERIFY2(window()->alerts.first().contains("Big image is not supported"), qPrintable(window()->alerts.first()));
         QCOMPARE(image->blocks().last().block, FocusBlurRecord::block(confirm, "cancel"));
         QVERIFY(!image->isPreview());
         QCOMPARE(CUndoRedo::GetInstance()->count(), 1);

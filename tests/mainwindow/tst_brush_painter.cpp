@@ -67,10 +67,10 @@ public:
     using CVDMainWindow::d;
 
     QStringList alerts;
-    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
-    {
-        alerts << message;
-    }
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        alerts << box.text;
+        return int(CVDMsgBox::ResultYes);
+    }};
 };
 
 const QString Unselected = QStringLiteral("This function requires an image object to be selected, please confirm.");
@@ -398,9 +398,7 @@ private slots:
         window()->d->m_painter_resouce_loaded = false;
         window()->handleBrightBrush({}, QStringLiteral("finger"));
         QVERIFY(m_painter.sent.isEmpty());
-        QVERIFY(MessageBoxes::queue()->isShowing());
         QCOMPARE(MessageBoxes::lastRaised().icon, int(CVDMsgBox::IconWarning));
-        MessageBoxes::dismissAll();
     }
 
     void chiselMarkerCursorIsAnEighth()

@@ -44,7 +44,7 @@ class TestKindsSvgOpen : public QObject
 
     QString messageText() const
     {
-        return lastRaisedBox(window()).value(QStringLiteral("text")).toString();
+        return MessageBoxes::lastRaised().text;
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) const

@@ -2,6 +2,7 @@
 // levels, names, row actions, drops into groups, arrange buttons, the clipboard and
 // grouping.
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
@@ -45,15 +46,10 @@ public:
     QStringList questions;
     int answer = 1;
 
-    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
-    {
-        alerts.append(message);
-    }
-    int showMessage(const QString &, const QString &text, const QString &, const QString &, bool) override
-    {
-        questions.append(text);
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        (box.buttons == CVDMsgBox::ButtonsOk ? alerts : questions).append(box.text);
         return answer;
-    }
+    }};
 };
 
 QString idOf(CVDRootObject *obj)

@@ -2,6 +2,7 @@
 // checks before use, the captured picture and mask, the request, where the answer lands,
 // closing, and the pen width.
 #include "CanvasSession.h"
+#include "MessageBoxes.h"
 
 #include "CAITaskScheduler.h"
 #include "CAITaskSchedulerSetting.h"
@@ -37,10 +38,10 @@ class PenWindow : public InspectableWindow
 public:
     using CVDMainWindow::d;
     QStringList boxes;
-    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
-    {
-        boxes << message;
-    }
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        boxes << box.text;
+        return int(CVDMsgBox::ResultYes);
+    }};
 };
 
 using Session = CanvasSession<PenWindow>;

@@ -2,6 +2,7 @@
 // through the window, the download-controller results, likes, switches and the material
 // tool bar.
 #include "CanvasSession.h"
+#include "MessageBoxes.h"
 
 #include "BoxCloser.h"
 #include "CHttpApi.h"
@@ -73,10 +74,10 @@ public:
         calls << QString("applyDownloadResult %1 %2 %3").arg(file, objectId, type);
     }
     void applyMaskToObject(const QString &file) override { calls << "applyMaskToObject " + file; }
-    void showMsgBox(const QString &title, const QString &text, int, int, bool) override
-    {
-        calls << QString("showMsgBox %1: %2").arg(title, text);
-    }
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        calls << QString("box %1: %2").arg(box.title, box.text);
+        return int(CVDMsgBox::ResultYes);
+    }};
     void notifyMaterialDownload(const QString &classType, const QString &id, bool failed) override
     {
         calls << QString("notifyMaterialDownload %1 %2 %3").arg(classType, id, failed ? "true" : "false");
@@ -187,8 +188,10 @@ private slots:
         QTest::newRow("failed sticker: no box") << "sticker" << "" << "" << false
                                                 << QStringList{"notifyMaterialDownload sticker m1 true"};
         QTest::newRow("failed template: a box")
-            << "online_template" << "" << "" << false
-            << QStringList{"notifyMaterialDownload online_template m1 true", "showMsgBox Message: download error."};
+            << "online_template"
+            << ""
+            << "" << false
+            << QStringList{"notifyMaterialDownload online_template m1 true", "box Message: download error."};
     }
 
     void applyingMaterials()

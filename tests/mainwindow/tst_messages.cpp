@@ -2,9 +2,11 @@
 // on the real pages of the bundle.
 #include "MainWindowFixture.h"
 
+#include "CBatchProcess.h"
 #include "CObjectListModel.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "MessageBoxes.h"
 #include "QuickTestHelpers.h"
 
@@ -127,13 +129,15 @@ private slots:
                                  size));
     }
 
+    // A finished batch's notice offers to open what it wrote; only that answer opens it.
     void openMessageBoxOpensTheFile()
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         const QString path = QStringLiteral("/tmp/saved dir/a#1.png");
-        window()->showOpenMessageBox(QStringLiteral("saved"), path);
-        window()->showOpenMessageBox(QStringLiteral("saved"), path);
+        CBatchProcess *batch = CBatchProcess::GetInstance();
+        emit batch->notifyShowOpenMessage(QStringLiteral("saved"), path);
+        emit batch->notifyShowOpenMessage(QStringLiteral("saved"), path);
         QCOMPARE(MessageBoxes::texts().size(), 2);
         QVERIFY(MessageBoxes::answer("primaryButton")); // Open save path
         QVERIFY(MessageBoxes::answer("secondaryButton")); // Complete
@@ -175,35 +179,73 @@ private slots:
     // and each answer goes to its own asker; an asker that is gone is not called.
     void eachBoxAnswersItsOwnAsker()
     {
-        QStringList first;
-        QStringList second;
+        QList<int> first;
+        QList<int> second;
         QList<int> third;
         auto gone = std::make_unique<QObject>();
-        window()->showAnsweredMessage(QStringLiteral("t1"), QStringLiteral("first"), QStringLiteral("warning"),
-                                      [&first](const QString &answer) { first.append(answer); });
-        window()->showAnsweredMessage(QStringLiteral("t2"), QStringLiteral("second"), QStringLiteral("yes_no"),
-                                      [&second](const QString &answer) { second.append(answer); });
-        window()->askMsgBox(QStringLiteral("t3"), QStringLiteral("third"), CVDMsgBox::ButtonsYesNoCancel,
-                            CVDMsgBox::IconQuestion, false, [&third](int answer) { third.append(answer); });
+        CVDMsgBoxQueue *queue = MessageBoxes::queue();
+        queue->ask({QStringLiteral("t1"), QStringLiteral("first"), CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning},
+                   window(), [&first](int answer) { first.append(answer); });
+        window()->askMessage(QStringLiteral("t2"), QStringLiteral("second"), QStringLiteral("YESNO"),
+                             QStringLiteral("QUESTION"), false, QJSValue());
+        queue->ask(
+            {QStringLiteral("t3"), QStringLiteral("third"), CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion},
+            window(), [&second](int answer) { second.append(answer); });
+        queue->ask({QStringLiteral("t4"), QStringLiteral("fourth"), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion},
+                   window(), [&third](int answer) { third.append(answer); });
         bool goneCalled = false;
-        CVDMsgBoxQueue::Request fourth;
-        fourth.text = QStringLiteral("fourth");
-        MessageBoxes::queue()->ask(fourth, gone.get(), [&goneCalled](int) { goneCalled = true; });
-        QCOMPARE(MessageBoxes::texts(), (QStringList{"first", "second", "third", "fourth"}));
+        queue->ask({QString(), QStringLiteral("fifth")}, gone.get(), [&goneCalled](int) { goneCalled = true; });
+        QCOMPARE(MessageBoxes::texts(), (QStringList{"first", "second", "third", "fourth", "fifth"}));
         QVERIFY(MessageBoxes::answer("primaryButton"));
-        QCOMPARE(first, QStringList{QStringLiteral("yes")});
-        QVERIFY(second.isEmpty());
+        QCOMPARE(first, QList<int>{CVDMsgBox::ResultYes});
         QCOMPARE(MessageBoxes::current()->text(), QStringLiteral("second"));
         QVERIFY(MessageBoxes::answer("secondaryButton"));
-        QCOMPARE(second, QStringList{QStringLiteral("no")});
+        QVERIFY(second.isEmpty());
         QVERIFY(MessageBoxes::answer("cancelButton"));
-        QCOMPARE(third, QList<int>{CVDMsgBox::ResultCancel});
+        QCOMPARE(second, QList<int>{CVDMsgBox::ResultCancel});
+        QVERIFY(MessageBoxes::answer("secondaryButton"));
+        QCOMPARE(third, QList<int>{CVDMsgBox::ResultNo});
         gone.reset();
         QVERIFY(MessageBoxes::answer("primaryButton"));
         QVERIFY(!goneCalled);
         QCOMPARE(first.size(), 1);
-        QCOMPARE(second.size(), 1);
         QVERIFY(!MessageBoxes::queue()->isShowing());
+    }
+
+    // Two questions that wait, the second asked while the first waits: they show in the order
+    // asked, each answer reaches its own asker, and no asker goes on before its own answer. (The
+    // first goes on after the second: a wait nested in another returns first.)
+    void waitingQuestionsAnsweredInTheOrderAsked()
+    {
+        CVDMsgBoxQueue *queue = MessageBoxes::queue();
+        QStringList events;
+        int second = -1;
+        QTimer::singleShot(0, queue, [&] {
+            QTimer::singleShot(0, queue, [&] {
+                events << MessageBoxes::current()->text();
+                QVERIFY(MessageBoxes::answer("secondaryButton"));
+                events << MessageBoxes::current()->text();
+                QVERIFY(MessageBoxes::answer("primaryButton"));
+            });
+            second = queue->askAndWait(
+                {QStringLiteral("t"), QStringLiteral("second"), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
+            events << QStringLiteral("second goes on");
+        });
+        const int first = queue->askAndWait(
+            {QStringLiteral("t"), QStringLiteral("first"), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
+        events << QStringLiteral("first goes on");
+        QCOMPARE(first, int(CVDMsgBox::ResultNo));
+        QCOMPARE(second, int(CVDMsgBox::ResultYes));
+        QCOMPARE(events, (QStringList{"first", "second", "second goes on", "first goes on"}));
+        QVERIFY(!queue->isShowing());
+    }
+
+    // A notice goes on at once; its box stays for the person.
+    void aNoticeDoesNotWait()
+    {
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("said"), QStringLiteral("warning"));
+        QCOMPARE(MessageBoxes::texts(), QStringList{QStringLiteral("said")});
+        QCOMPARE(MessageBoxes::current()->title(), QStringLiteral("t"));
     }
 
     // A notification that comes while a box is up waits its turn instead of being dropped.
@@ -218,12 +260,10 @@ private slots:
 
     void toastClosesItselfWithoutAnswering()
     {
-        QStringList answers;
-        window()->showAnsweredMessage(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"),
-                                      [&answers](const QString &answer) { answers.append(answer); });
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("toast"));
         QVERIFY(MessageBoxes::current());
+        QVERIFY(MessageBoxes::current()->findChildren<QPushButton *>().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 4000);
-        QCOMPARE(answers, QStringList{QString()});
     }
 
     // Identical notices fold into the one box that says how many more came; answering it
@@ -247,9 +287,10 @@ private slots:
         QFETCH(int, boxes);
         QFETCH(QString, shown);
         int answered = 0;
+        const CVDMsgBoxQueue::Request box{QStringLiteral("Warning"), QStringLiteral("damaged"),
+                                          CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(type)};
         for (int i = 0; i < count; ++i)
-            window()->showAnsweredMessage(QStringLiteral("Warning"), QStringLiteral("damaged"), type,
-                                          [&answered](const QString &) { ++answered; });
+            MessageBoxes::queue()->ask(box, window(), [&answered](int) { ++answered; });
         QCOMPARE(MessageBoxes::texts().size(), boxes);
         QCOMPARE(MessageBoxes::current()->text(), shown);
         QVERIFY(MessageBoxes::answer("primaryButton"));
@@ -334,7 +375,7 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(item(ProgressPage, "progressPercent")->property("text").toString(), QString());
         QCOMPARE(window()->d->m_progressDialogType, kind);
-        QCOMPARE(window()->getMessageboxParam().value("title").toString(), title);
+        QCOMPARE(window()->getProgressDialogParam().value("title").toString(), title);
         QCOMPARE(item(ProgressPage, "progressTitle")->property("text").toString(), title);
         if (before)
             QCOMPARE(window()->getQmlDialogMap().value(ProgressPage), before.data());

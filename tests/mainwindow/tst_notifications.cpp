@@ -382,8 +382,8 @@ private slots:
         QVERIFY(layers->getIndexByObjId(notifyIdOf(copy)) >= 0);
 
         CNotifyDispatcher::cloneSourceMissing();
-        QCOMPARE(lastRaisedBox(window()).value("type").toString(), QStringLiteral("warning"));
-        QVERIFY(lastRaisedBox(window()).value("text").toString().contains("clone brush"));
+        QCOMPARE(MessageBoxes::lastRaised().icon, int(CVDMsgBox::IconWarning));
+        QVERIFY(MessageBoxes::lastRaised().text.contains("clone brush"));
         MessageBoxes::dismissAll();
 
         QCOMPARE(page()->getEditingObject(), image);

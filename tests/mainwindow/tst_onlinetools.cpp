@@ -1,6 +1,7 @@
 // The online image tools on a window over the real engine and the fake cloud service:
 // what each job uploads, where each result lands, and smart beauty's files and requests.
 #include "CanvasSession.h"
+#include "MessageBoxes.h"
 
 #include "CBaseObject.h"
 #include "CJsonUtil.h"
@@ -47,10 +48,10 @@ class OnlineWindow : public InspectableWindow
 public:
     using CVDMainWindow::d;
     QStringList boxes;
-    void showAlertDialog(const QString &, const QString &message, const QString &, const QString &) override
-    {
-        boxes << message;
-    }
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        boxes << box.text;
+        return int(CVDMsgBox::ResultYes);
+    }};
 };
 
 using OnlineSession = CanvasSession<OnlineWindow>;

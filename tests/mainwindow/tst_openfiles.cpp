@@ -696,7 +696,7 @@ private slots:
     {
         window()->PdfDocumentCount();
         QCOMPARE(messageText(), QStringLiteral("Currently only 20 documents are supported!"));
-        QCOMPARE(lastRaisedBox(window()).value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        QCOMPARE(MessageBoxes::lastAsked().icon, int(CVDMsgBox::IconWarning));
     }
 
     void openDialogUsesTheRememberedFolderAndFilters()

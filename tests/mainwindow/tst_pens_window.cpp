@@ -652,13 +652,12 @@ private slots:
     void deleteAndFillNeedAnImage()
     {
         selectOnly(addObject(7));
-        const auto lastBox = [this] { return lastRaisedBox(window()); };
         window()->showMessageDialog(QString(), QString(), "toast");
         QVERIFY(!window()->setParamForImageSelect({{"type", "select"}, {"action", "fill"}}));
-        QCOMPARE(lastBox().value("type").toString(), QStringLiteral("toast"));
+        QCOMPARE(MessageBoxes::lastRaised().buttons, int(CVDMsgBox::ButtonsNone));
         QVERIFY(!window()->setParamForImageSelect({{"type", "select"}, {"action", "delete"}}));
-        QCOMPARE(lastBox().value("text").toString(), QStringLiteral("Please select one image"));
-        QCOMPARE(lastBox().value("type").toString(), QStringLiteral("warning"));
+        QCOMPARE(MessageBoxes::lastRaised().text, QStringLiteral("Please select one image"));
+        QCOMPARE(MessageBoxes::lastRaised().icon, int(CVDMsgBox::IconWarning));
     }
 };
 

@@ -36,11 +36,10 @@ public:
     using CVDMainWindow::loadSelectedPortrait;
     QStringList boxes;
     int boxAnswer = CVDMsgBox::ResultYes;
-    int showMsgBox(const QString &, const QString &portraitText, int, int, bool) override
-    {
-        boxes << portraitText;
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        boxes << box.text;
         return boxAnswer;
-    }
+    }};
 };
 
 QImage frameImage(const QSize &size, const QColor &colour)

@@ -23,10 +23,8 @@ namespace {
 class KeptWindow : public InspectableWindow
 {
 public:
-    int showMessage(const QString &, const QString &, const QString &, const QString &, bool) override
-    {
-        return CVDMsgBox::ResultNo;
-    }
+    // The opening's question about text layers: kept as text.
+    MessageBoxes::Answerer answerer{CVDMsgBox::ResultNo};
 };
 
 // What a record says that a save must keep, in words, the layer's mask picture aside.

@@ -2,6 +2,7 @@
 // per request, the save canvas and its cell renderer checked pixel by pixel, creative
 // region paths, and the print dialog and folder pickers it opens.
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 
 #include "CObjectListModel.h"
 #include "CSimpleImageProcessThread.h"
@@ -30,11 +31,10 @@ class PuzzleWindow : public InspectableWindow
 public:
     using CVDMainWindow::d;
     QStringList boxes;
-    int showMsgBox(const QString &title, const QString &text, int, int, bool) override
-    {
-        boxes << title + QLatin1Char('|') + text;
-        return CVDMsgBox::ResultYes;
-    }
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        boxes << box.title + QLatin1Char('|') + box.text;
+        return int(CVDMsgBox::ResultYes);
+    }};
 };
 
 QTemporaryDir &installation()

@@ -2,6 +2,7 @@
 // page's model, the writer, the migration from the shared file, the record actions, free
 // names for copies, the local JSON stores and the guarded deletes.
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 #include "CVDMainWindow_p.h"
 #include "FileSizeLimit.h"
 
@@ -31,11 +32,10 @@ public:
     using CVDMainWindow::d;
     QStringList boxes;
 
-    int showMsgBox(const QString &, const QString &text, int, int, bool) override
-    {
-        boxes << text;
-        return 0;
-    }
+    MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
+        boxes << box.text;
+        return int(CVDMsgBox::ResultYes);
+    }};
 };
 
 QString production(const QString &user = QStringLiteral("0"))

@@ -402,20 +402,9 @@ private slots:
         // WEBP holds at most 16383 pixels a side: the engine writes the page scaled down.
         IDocument *document = newCanvas(20000, 10);
         answer(tmp(QStringLiteral("wide")), QStringLiteral("*.webp"));
-        QStringList shown;
-        std::function<void()> answerBoxes = [&] {
-            if (CVDMsgBox *box = MessageBoxes::current()) {
-                for (QLabel *label : box->findChildren<QLabel *>())
-                    shown << label->text();
-                box->OnButtonOK();
-            }
-            if (shown.isEmpty())
-                QTimer::singleShot(10, window(), answerBoxes);
-        };
-        QTimer::singleShot(0, window(), answerBoxes);
         QVERIFY(window()->doSaveAsDocument());
         // The warning waits its turn in the queue of boxes, so it may come once the save is done.
-        QTRY_COMPARE(shown.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
+        QTRY_COMPARE(window()->boxes.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
         QCOMPARE(QImageReader(tmp(QStringLiteral("wide.webp"))).size().width(), 16383);
         QCOMPARE(document->getFilePath(), tmp(QStringLiteral("wide.webp")));
     }

@@ -430,7 +430,7 @@ private slots:
         const QVariantMap createMask{{"action", "create_mask"}, {"type", "select"}, {"msgbox", "info"}};
         const int before = maskFiles().size();
         QVERIFY(w->setParamForImageSelect(createMask));
-        QCOMPARE(lastRaisedBox(w).value("text").toString(), QStringLiteral("Could not create the custom mask."));
+        QCOMPARE(MessageBoxes::lastAsked().text, QStringLiteral("Could not create the custom mask."));
         QCOMPARE(maskFiles().size(), before);
 
         QImage mask(s.page()->getPageRect().size().toSize(), QImage::Format_Grayscale8);
@@ -438,8 +438,9 @@ private slots:
         selection->combineRegion(mask);
         QSignalSpy listed(w, &CVDMainWindow::setCustomMaskUpdates);
         QVERIFY(w->setParamForImageSelect(createMask));
-        QCOMPARE(lastRaisedBox(w).value("text").toString(), QStringLiteral("Custom mask created."));
-        QCOMPARE(lastRaisedBox(w).value("type").toString(), QStringLiteral("info"));
+        QCOMPARE(MessageBoxes::lastAsked().text, QStringLiteral("Custom mask created."));
+        QCOMPARE(MessageBoxes::lastAsked().buttons, int(CVDMsgBox::ButtonsOk));
+        QCOMPARE(MessageBoxes::lastAsked().icon, int(CVDMsgBox::IconInfo));
         QCOMPARE(maskFiles().size(), before + 2);
         QCOMPARE(listed.count(), 1);
 

@@ -626,8 +626,8 @@ private slots:
             QVERIFY(MessageBoxes::lastAsked().text.isEmpty());
         } else {
             QVERIFY(sign.isEmpty());
-            QCOMPARE(lastRaisedBox(window()).value("type").toString(), QString("warning"));
-            QVERIFY(lastRaisedBox(window()).value("text").toString().contains("1024*1024"));
+            QCOMPARE(MessageBoxes::lastRaised().icon, int(CVDMsgBox::IconWarning));
+            QVERIFY(MessageBoxes::lastRaised().text.contains("1024*1024"));
             MessageBoxes::dismissAll();
         }
     }

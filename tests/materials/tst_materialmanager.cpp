@@ -1,4 +1,5 @@
 #include "CMaterialController.h"
+#include "MessageBoxes.h"
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -31,12 +32,8 @@ class BoxWindow : public QWidget
     Q_OBJECT
 
 public:
-    QStringList texts;
-    Q_INVOKABLE int showMessage(const QString &, const QString &text, const QString &, const QString &, bool)
-    {
-        texts << text;
-        return 0;
-    }
+    MessageBoxes::Answerer answerer;
+    const QStringList &texts = answerer.texts;
 };
 
 // Records the preview downloads handed to it, in order.

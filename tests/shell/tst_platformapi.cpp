@@ -1,4 +1,5 @@
 #include "CPlatformAPI.h"
+#include "MessageBoxes.h"
 #include "CVDAppInstance.h"
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
@@ -27,8 +28,6 @@ private slots:
     void keyboardEvent();
     void networkLookupDoesNotBlock();
     void questionBox();
-    void infoBox();
-    void alertDialogOverloads();
     void deferredPickerResult();
 };
 
@@ -208,69 +207,21 @@ void TestPlatformAPI::networkLookupDoesNotBlock()
     QTest::qWait(10);
 }
 
-static void whenModal(const std::function<void(QWidget *)> &action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(modal);
-    });
-}
-
 void TestPlatformAPI::questionBox()
 {
     CPlatformAPI api;
     api.closeQuestionBox();
-    whenModal([](QWidget *box) {
-        auto *question = qobject_cast<CVDMsgBox *>(box);
-        QVERIFY(question);
+    MessageBoxes::onNextBox([](CVDMsgBox *question) {
         QCOMPARE(question->text(), QString("Sure?"));
         QTest::mouseClick(question->findChild<QPushButton *>("primaryButton"), Qt::LeftButton);
     });
     QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), int(QMessageBox::Yes));
-    whenModal([](QWidget *box) { QTest::mouseClick(box->findChild<QPushButton *>("secondaryButton"), Qt::LeftButton); });
+    MessageBoxes::onNextBox(
+        [](CVDMsgBox *box) { QTest::mouseClick(box->findChild<QPushButton *>("secondaryButton"), Qt::LeftButton); });
     QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), int(QMessageBox::No));
     QTimer::singleShot(0, &api, &CPlatformAPI::closeQuestionBox);
     QCOMPARE(api.showQuestionBox("Title", "Sure?", 0), int(QMessageBox::Cancel));
     QTRY_VERIFY(!CVDMsgBoxQueue::instance()->isShowing());
-}
-
-void TestPlatformAPI::infoBox()
-{
-    CPlatformAPI api;
-    api.closeInfoMessageBox();
-    bool seen = false;
-    whenModal([&seen](QWidget *box) {
-        auto *info = qobject_cast<CVDMsgBox *>(box);
-        QVERIFY(info);
-        QCOMPARE(info->title(), QString("Info"));
-        QCOMPARE(info->text(), QString("Content"));
-        seen = true;
-    });
-    QTimer::singleShot(10, &api, &CPlatformAPI::closeInfoMessageBox);
-    api.showInfoMessageBox("Info", "Content");
-    QVERIFY(seen);
-    QVERIFY(!CVDMsgBoxQueue::instance()->isShowing());
-}
-
-// Every overload goes through the one queue and returns at once; the box has one button.
-void TestPlatformAPI::alertDialogOverloads()
-{
-    CPlatformAPI api;
-    const QList<std::function<void()>> calls{
-        [&api] { api.showAlertDialog("T", "M1"); },
-        [&api] { api.showAlertDialog("T", "M2", "ok", "cancel"); },
-        [&api] { api.showAlertDialog("T", "M3", "ok", "cancel", "uuid-1"); },
-    };
-    for (const auto &call : calls) {
-        call();
-        CVDMsgBox *box = CVDMsgBoxQueue::instance()->current();
-        QVERIFY(box);
-        QCOMPARE(QApplication::activeModalWidget(), box);
-        QCOMPARE(box->findChildren<QPushButton *>().size(), 1);
-        QTest::keyClick(box, Qt::Key_Escape);
-        QVERIFY(!CVDMsgBoxQueue::instance()->isShowing());
-    }
 }
 
 void TestPlatformAPI::deferredPickerResult()

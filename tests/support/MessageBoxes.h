@@ -67,12 +67,12 @@ inline QStringList texts()
     return all;
 }
 
-// The box raised last, on screen or waiting; an empty request when there is none.
+// The box raised last, on screen or waiting its turn, else the last one asked (answered
+// already); an empty request when there is none.
 inline CVDMsgBoxQueue::Request lastRaised()
 {
     const QList<CVDMsgBoxQueue::Request> boxes = queue()->boxes();
-    return boxes.isEmpty() ? CVDMsgBoxQueue::Request{QString(), QString(), CVDMsgBox::ButtonsNone, 0, false, 0}
-                           : boxes.last();
+    return boxes.isEmpty() ? lastAsked() : boxes.last();
 }
 
 // Clicks that button of the box on screen ("primaryButton", "secondaryButton",
@@ -113,18 +113,26 @@ inline void onNextBox(std::function<void(CVDMsgBox *)> action)
     });
 }
 
-// Answers every box that shows while it lives with one result, as a person clicking that
-// button would, as the box shows, and keeps each box's text. Boxes left up before it are
-// dismissed, not counted.
+// Answers every box that shows while it lives, as a person clicking would, as the box shows
+// and before its asker goes on, and keeps each box's text. respond sees the box as it was
+// asked and gives the result. Boxes left up before it are dismissed, not counted.
 class Answerer : public QObject
 {
 public:
+    using Respond = std::function<int(const CVDMsgBoxQueue::Request &box)>;
+
     explicit Answerer(int result = CVDMsgBox::ResultYes)
+        : Answerer([result](const CVDMsgBoxQueue::Request &) { return result; })
+    {
+    }
+    explicit Answerer(Respond respond)
     {
         dismissAll();
-        connect(queue(), &CVDMsgBoxQueue::shown, this, [this, result](CVDMsgBox *box) {
+        listen();
+        connect(queue(), &CVDMsgBoxQueue::shown, this, [this, respond](CVDMsgBox *box) {
             texts << box->text();
-            box->done(result);
+            const CVDMsgBoxQueue::Request shown = queue()->boxes().value(0);
+            box->done(respond(shown));
         });
     }
     QStringList texts;

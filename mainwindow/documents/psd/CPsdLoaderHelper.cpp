@@ -1,5 +1,6 @@
 #include "CPsdLoaderHelper.h"
 #include "CPsdSaveHelper.h"
+#include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 #include "CVDMsgBox.h"
 
@@ -70,7 +71,7 @@ void CPsdLoaderHelper::showOpenFailed(const QString &defaultText, const QString 
     QString text = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_OPEN_FILE_FAILED"), defaultText) + path;
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
-    m_window->showInformationBox(text);
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"), text});
 }
 
 bool CPsdLoaderHelper::loadPsdFile(const QString &path)
@@ -92,12 +93,12 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
         m_window->openDocumentFromList();
     } else {
         if (parser.hasTextLayer()) {
-            const int answer = m_window->showMessage(
-                translatedText("IDS_SETUP_MSG_TITLE", "Message"),
-                translatedText("IDS_MSG_TEXT_RASTERIZATION_INFO",
-                               "The file contains text layers and may have typographical or font problems. "
-                               "Import after rasterization?"),
-                QStringLiteral("YESNO"), QStringLiteral("QUESTION"), false);
+            const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+                {translatedText("IDS_SETUP_MSG_TITLE", "Message"),
+                 translatedText("IDS_MSG_TEXT_RASTERIZATION_INFO",
+                                "The file contains text layers and may have typographical or font problems. "
+                                "Import after rasterization?"),
+                 CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
             if (answer == CVDMsgBox::ResultNo)
                 m_rasterizeText = false;
         }
