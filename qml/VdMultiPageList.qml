@@ -77,8 +77,11 @@ Rectangle {
         }
     }
 
+    // Ends the drag; the dragged row may go with the list's cache, so the list does the rest.
     function dropPage(from, scenePos) {
         var slot = dropSlotAt(scenePos)
+        dragFrom = -1
+        dropSlot = -1
         // A place below the page itself counts one less once the page is taken out.
         var to = slot > from ? slot - 1 : slot
         if (to === from)
@@ -143,11 +146,7 @@ Rectangle {
                 root.dragPos = scenePos
                 root.dropSlot = root.dropSlotAt(scenePos)
             }
-            onDragDropped: {
-                root.dragFrom = -1
-                root.dropSlot = -1
-                root.dropPage(from, scenePos)
-            }
+            onDragDropped: root.dropPage(from, scenePos)
         }
 
         footer: Item {
