@@ -182,10 +182,10 @@ void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
         d->m_framework->movePage(nIndexFrom, nIndexTo, 0);
 }
 
-void CVDMainWindow::movePages(const QList<int> &listIndex, int nTargetIndex)
+void CVDMainWindow::movePages(const QList<int> &pages, int slot)
 {
     if (d->m_framework)
-        d->m_framework->movePages(listIndex, nTargetIndex, 0);
+        d->m_framework->movePages(pages, slot, 0);
 }
 
 void CVDMainWindow::syncPageList(bool rebuild)

@@ -72,7 +72,8 @@ public:
     Q_INVOKABLE void gotoPage(int nIndex);
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();
-    Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
+    // The pages go together to the insertion place slot (0..count) of the list as it stands.
+    Q_INVOKABLE void movePages(const QList<int> &pages, int slot);
     int getCurrentPageIndex();
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
     Q_INVOKABLE int getDocColorSpace();

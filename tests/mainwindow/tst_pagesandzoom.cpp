@@ -884,18 +884,18 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("offset"); // -1 upper half, 1 lower half, 0 middle line, 2 below the last
-        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("slot");
         QTest::newRow("upper half") << 1 << -1 << 1;
         QTest::newRow("lower half") << 1 << 1 << 2;
-        QTest::newRow("middle line") << 1 << 0 << 0;
-        QTest::newRow("below the last") << 2 << 2 << 0;
+        QTest::newRow("middle line") << 1 << 0 << 2;
+        QTest::newRow("below the last") << 2 << 2 << 3;
     }
 
     void dropsLandOnRows()
     {
         QFETCH(int, row);
         QFETCH(int, offset);
-        QFETCH(int, target);
+        QFETCH(int, slot);
         newCanvas(400, 300);
         window()->insertPage(-1);
         window()->insertPage(-1);
@@ -909,7 +909,7 @@ private slots:
             : offset < 0         ? rect.top() + 2
             : offset == 1        ? rect.bottom() - 1
                                  : rect.bottom() + 40;
-        QCOMPARE(list->dropTarget(QPoint(10, y)), target);
+        QCOMPARE(list->dropSlot(QPoint(10, y)), slot);
     }
 
     void closeButtonsFollowThePageCount()
