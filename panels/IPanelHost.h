@@ -81,7 +81,8 @@ public:
     virtual void deletePage(int) {}
     virtual void movePage(int, int) {}
     virtual void copyPage(int) {}
-    virtual void movePages(const QList<int> &, int) {}
+    // The pages go together to the insertion place slot (0..count).
+    virtual void movePages(const QList<int> & /*pages*/, int /*slot*/) {}
     virtual void previousPage() {}
     virtual void nextPage() {}
     virtual void startPresentation() {}

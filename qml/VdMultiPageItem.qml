@@ -8,6 +8,8 @@ Rectangle {
 
     property int rowIndex: -1
     property int pageNo: 0
+    // Which page the row shows: a row given another page at the same place draws anew.
+    property string pageGuid: ""
     property real aspectRatio: 1
     property int itemOffset: 0
     property int pageCount: 0
@@ -38,6 +40,7 @@ Rectangle {
     height: Math.ceil(thumbWidth / safeRatio) + itemOffset
     color: "transparent"
     opacity: dragged ? 0.5 : 1
+    onPageGuidChanged: thumb.update()
 
     Rectangle {
         id: frame

@@ -13,6 +13,12 @@ Rectangle {
     property int currentPage: -1
     property int dragFrom: -1
     property int dropSlot: -1
+    // Where the dragged page is, in scene coordinates; the list scrolls while it is near an end.
+    property point dragPos: Qt.point(0, 0)
+    readonly property int scrollBand: Theme.px(40)
+    readonly property int scrollStep: Theme.px(12)
+    // Qt's own default for a list's cache.
+    readonly property int restingCacheBuffer: 320
 
     color: Theme.color("objListDefaultBgColor")
 
@@ -33,15 +39,49 @@ Rectangle {
     // The insertion place (0..count) of a drop at a scene point.
     function dropSlotAt(scenePos) {
         var p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
-        var target = list.indexAt(p.x, p.y)
-        if (target < 0)
-            return p.y < 0 ? 0 : list.count
+        // Past an end of the list is the place at that end of what shows.
+        p.y = Math.max(list.contentY, Math.min(list.contentY + list.height - 1, p.y))
+        var target = list.indexAt(list.width / 2, p.y)
+        if (target < 0) {
+            var first = list.itemAtIndex(0)
+            return first && p.y < first.y + first.height / 2 ? 0 : list.count
+        }
         var row = list.itemAtIndex(target)
         return p.y - row.y < row.height / 2 ? target : target + 1
     }
 
+    // The dragged page near the list's top or bottom edge scrolls the list that way.
+    function dragScrollDirection() {
+        var p = list.mapFromItem(null, dragPos.x, dragPos.y)
+        if (p.y < scrollBand && !list.atYBeginning)
+            return -1
+        if (p.y > list.height - scrollBand && !list.atYEnd)
+            return 1
+        return 0
+    }
+
+    Timer {
+        id: dragScroll
+        objectName: "multiPageDragScroll"
+        interval: 16
+        repeat: true
+        running: root.dragFrom >= 0 && root.dragScrollDirection() !== 0
+        onTriggered: {
+            var direction = root.dragScrollDirection()
+            if (direction === 0)
+                return
+            var top = list.originY
+            var bottom = list.originY + list.contentHeight - list.height
+            list.contentY = Math.max(top, Math.min(bottom, list.contentY + direction * root.scrollStep))
+            root.dropSlot = root.dropSlotAt(root.dragPos)
+        }
+    }
+
+    // Ends the drag; the dragged row may go with the list's cache, so the list does the rest.
     function dropPage(from, scenePos) {
         var slot = dropSlotAt(scenePos)
+        dragFrom = -1
+        dropSlot = -1
         // A place below the page itself counts one less once the page is taken out.
         var to = slot > from ? slot - 1 : slot
         if (to === from)
@@ -86,11 +126,14 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.dragFrom < 0
         model: multiPageModel
+        // The dragged row holds the mouse: it must outlive any scroll of the drag.
+        cacheBuffer: root.dragFrom >= 0 ? Math.max(root.restingCacheBuffer, Math.ceil(contentHeight)) : root.restingCacheBuffer
 
         delegate: VdMultiPageItem {
             width: list.width
             rowIndex: index
             pageNo: page_no
+            pageGuid: page_guid
             aspectRatio: aspect_ratio
             itemOffset: root.itemOffset
             pageCount: list.count
@@ -99,33 +142,39 @@ Rectangle {
             maxThumbHeight: list.height - 2 * root.itemOffset
             onPageClicked: root.gotoPage(index)
             onDragStarted: root.dragFrom = from
-            onDragMoved: root.dropSlot = root.dropSlotAt(scenePos)
-            onDragDropped: {
-                root.dragFrom = -1
-                root.dropSlot = -1
-                root.dropPage(from, scenePos)
+            onDragMoved: {
+                root.dragPos = scenePos
+                root.dropSlot = root.dropSlotAt(scenePos)
             }
+            onDragDropped: root.dropPage(from, scenePos)
         }
 
         footer: Item {
             width: list.width
             height: root.itemOffset
         }
+    }
 
-        Rectangle {
-            objectName: "multiPageDropLine"
-            visible: root.dragFrom >= 0 && root.dropSlot >= 0
-            width: list.width
-            height: Math.max(2, Theme.px(2))
-            color: Theme.color("itemHighlightColor")
-            y: {
-                if (root.dropSlot < 0 || list.count === 0)
-                    return 0
-                var item = list.itemAtIndex(Math.min(root.dropSlot, list.count - 1))
-                if (!item)
-                    return 0
-                return (root.dropSlot < list.count ? item.y : item.y + item.height) - list.contentY
-            }
+    // Over the rows, in the gap above the frame of the page it stands before (or below the
+    // last), and kept inside the list so that a place at either end still shows.
+    Rectangle {
+        objectName: "multiPageDropLine"
+        visible: root.dragFrom >= 0 && root.dropSlot >= 0
+        x: list.x
+        width: list.width
+        height: Math.max(2, Theme.px(2))
+        color: Theme.color("itemHighlightColor")
+        y: {
+            // Read so that the line follows the list as it scrolls.
+            var scrolled = list.contentY
+            if (root.dropSlot < 0 || list.count === 0)
+                return list.y
+            var item = list.itemAtIndex(Math.min(root.dropSlot, list.count - 1))
+            if (!item)
+                return list.y
+            var edge = root.dropSlot < list.count ? item.y : item.y + item.height
+            var at = list.y + list.contentItem.mapToItem(list, 0, edge + root.itemOffset / 2).y - height / 2
+            return Math.max(list.y, Math.min(list.y + list.height - height, at))
         }
     }
 }

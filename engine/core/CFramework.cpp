@@ -491,10 +491,10 @@ bool CFramework::movePage(int from, int to, int)
     return m_current && m_current->movePage(from, to);
 }
 
-bool CFramework::movePages(const QList<int> &from, int target, int)
+bool CFramework::movePages(const QList<int> &pages, int slot, int)
 {
-    CEngineCallLog::record(kFrameworkIface, "movePages", from, target);
-    return m_current && m_current->movePages(from, target);
+    CEngineCallLog::record(kFrameworkIface, "movePages", pages, slot);
+    return m_current && m_current->movePages(pages, slot);
 }
 
 // Undo

@@ -117,7 +117,7 @@ public:
     bool canPreviousPage(int reserved) const override;
     bool previousPage(int reserved) override;
     bool movePage(int from, int to, int reserved) override;
-    bool movePages(const QList<int> &from, int target, int reserved) override;
+    bool movePages(const QList<int> &pages, int slot, int reserved) override;
 
     bool canUndo() const override;
     bool canRedo() const override;

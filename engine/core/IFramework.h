@@ -137,9 +137,9 @@ public:
     virtual bool canPreviousPage(int reserved) const = 0;
     virtual bool previousPage(int reserved) = 0;
     // The page ends at index to; the pages of movePages go together to the insertion place
-    // target (0..count) of the list as it stands. Each move is one undo step.
+    // slot (0..count) of the list as it stands. Each move is one undo step.
     virtual bool movePage(int from, int to, int reserved) = 0;
-    virtual bool movePages(const QList<int> &from, int target, int reserved) = 0;
+    virtual bool movePages(const QList<int> &pages, int slot, int reserved) = 0;
 
     // Undo on the current document's stack
     virtual bool canUndo() const = 0;

@@ -387,10 +387,8 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
     case Undo:
         if (editing) {
             clearMaskObjectsForAiMagicPenV2IfNeeded();
-            if (d->m_framework) {
+            if (d->m_framework)
                 d->m_framework->undo();
-                setFileModified(true);
-            }
         }
         break;
     case ZoomIn:

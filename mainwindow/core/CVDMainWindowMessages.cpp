@@ -274,11 +274,9 @@ void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, i
         break;
     case UndoHistory::Undone:
         setDone(model, index, index, false);
-        setFileModified(true);
         break;
     case UndoHistory::Redone:
         setDone(model, index - 1, index - 1, true);
-        setFileModified(true);
         break;
     case UndoHistory::UndoneTo:
         setDone(model, index, rows - 1, false);

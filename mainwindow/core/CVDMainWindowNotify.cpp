@@ -119,9 +119,9 @@ void CVDMainWindow::onDocumentResized()
         updateSceneZoom();
 }
 
-void CVDMainWindow::onFileModifiedChanged(bool modified)
+void CVDMainWindow::onFileModifiedChanged(bool)
 {
-    setFileModified(modified);
+    showModifiedMarks();
 }
 
 void CVDMainWindow::onObjectFlagChanged(CVDRootObject *obj, ObjectFlag::Kind flag)

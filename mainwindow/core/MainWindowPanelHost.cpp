@@ -210,9 +210,9 @@ void MainWindowPanelHost::copyPage(int nIndex)
     m_window->copyPage(nIndex);
 }
 
-void MainWindowPanelHost::movePages(const QList<int> &listIndex, int nTargetIndex)
+void MainWindowPanelHost::movePages(const QList<int> &pages, int slot)
 {
-    m_window->movePages(listIndex, nTargetIndex);
+    m_window->movePages(pages, slot);
 }
 
 void MainWindowPanelHost::previousPage()

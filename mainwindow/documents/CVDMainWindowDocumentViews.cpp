@@ -10,6 +10,7 @@
 #include "CHttpApi.h"
 #include "CLayerController.h"
 #include "CMultiPageController.h"
+#include "CMultiPageNavigationBar.h"
 #include "CObjectListModel.h"
 #include "COperGuideController.h"
 #include "CPadController.h"
@@ -292,9 +293,6 @@ void CVDMainWindow::updateDocumentList()
 {
     if (!d->m_documentListModel)
         return;
-    QStringList modified;
-    for (int row = 0; row < d->m_documentListModel->length(); ++row)
-        modified << d->m_documentListModel->get(row, QStringLiteral("modify")).toString();
     d->m_documentListModel->clear();
     for (int i = 0; i < d->m_viewList.size(); ++i) {
         IDocument *document = d->m_viewList.at(i)->getDocument();
@@ -302,15 +300,36 @@ void CVDMainWindow::updateDocumentList()
             continue;
         const QString path = document->getFilePath();
         const QString name = documentTitle(i);
-        // A row of its own keeps its mark; a new one shows whether its document comes changed,
-        // as a recovered copy does.
-        const bool changed = !modified.value(i).isEmpty() || document->isModified();
         // Which documents the engine restored comes with the recovery road.
         d->m_documentListModel->append(QVariantMap{{QStringLiteral("restore"), QString()},
                                                 {QStringLiteral("name"), name},
                                                 {QStringLiteral("path"), path.isEmpty() ? name : path},
-                                                {QStringLiteral("modify"), changed ? QStringLiteral("*") : QString()},
+                                                {QStringLiteral("modify"), modifiedMark(document)},
                                                 {QStringLiteral("colorspace"), document->getColorSpace()}});
+    }
+}
+
+QString CVDMainWindow::modifiedMark(const IDocument *document)
+{
+    return document && document->isModified() ? QStringLiteral("*") : QString();
+}
+
+void CVDMainWindow::showModifiedMarks()
+{
+    if (!d->m_documentListModel)
+        return;
+    // Rows stand for the views that hold a document, in view order.
+    int row = 0;
+    for (CVDGraphicsView *view : qAsConst(d->m_viewList)) {
+        IDocument *document = view->getDocument();
+        if (!document)
+            continue;
+        if (row >= d->m_documentListModel->length())
+            return;
+        const QString mark = modifiedMark(document);
+        if (d->m_documentListModel->get(row, QStringLiteral("modify")).toString() != mark)
+            d->m_documentListModel->setItemValue(row, QStringLiteral("modify"), mark);
+        ++row;
     }
 }
 
@@ -557,6 +576,8 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     } else {
         if (CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController())
             pages->clearPages();
+        if (d->m_pageBar)
+            d->m_pageBar->showDocument();
         if (bSwitchToHome)
             emit switchToHomePage();
     }

@@ -8,6 +8,7 @@
 
 #include "CDrawPanel.h"
 #include "CLayerController.h"
+#include "CMultiPageNavigationBar.h"
 #include "CMultiPageController.h"
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
@@ -158,7 +159,6 @@ void CVDMainWindow::showInsertedPage(const QSizeF &size)
     doSelectObject();
     emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
     updateObjectList(true, false);
-    initPageRatioList();
     d->m_playRangeMax = document->getPageCount();
     emit playRangeMaxChanged();
 }
@@ -173,7 +173,6 @@ void CVDMainWindow::deletePage(int nIndex)
     showPageInView(document->getCurrentPage());
     updateObjectList(true, false);
     triggerCurrentPageSizeEx();
-    initPageRatioList();
     d->m_playRangeMax = document->getPageCount();
     emit playRangeMaxChanged();
 }
@@ -184,23 +183,25 @@ void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
         d->m_framework->movePage(nIndexFrom, nIndexTo, 0);
 }
 
-void CVDMainWindow::movePages(const QList<int> &listIndex, int nTargetIndex)
+void CVDMainWindow::movePages(const QList<int> &pages, int slot)
 {
     if (d->m_framework)
-        d->m_framework->movePages(listIndex, nTargetIndex, 0);
+        d->m_framework->movePages(pages, slot, 0);
 }
 
 void CVDMainWindow::syncPageList(bool rebuild)
 {
-    CMultiPageController *pages = multiPageController();
     IDocument *document = getCurrentDocument();
-    if (!pages || !document)
+    if (!document)
         return;
     if (rebuild) {
         initPageRatioList();
         return;
     }
-    pages->markSelectedPage(document->getCurrentPageIndex());
+    if (CMultiPageController *pages = multiPageController())
+        pages->markSelectedPage(document->getCurrentPageIndex());
+    if (d->m_pageBar)
+        d->m_pageBar->showCurrentPage();
 }
 
 void CVDMainWindow::gotoPage(int nIndex)
@@ -318,7 +319,6 @@ void CVDMainWindow::adjustDocColorSpace(int nColorSpace)
     if (d->m_documentListModel && row >= 0 && row < d->m_documentListModel->length()) {
         QVariantMap item = d->m_documentListModel->get(row);
         item.insert(QStringLiteral("colorspace"), document->getColorSpace());
-        item.insert(QStringLiteral("modify"), QStringLiteral("*"));
         d->m_documentListModel->modifyItem(row, item);
     }
     document->setModified(true);
@@ -496,17 +496,22 @@ int CVDMainWindow::setWorkspaceWidget(IDocument *document, bool show)
 
 void CVDMainWindow::initPageRatioList()
 {
-    CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
     IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
-    if (!pages || !document)
+    if (!document)
         return;
-    pages->clearPages();
-    const QList<IVdPage *> documentPages = document->getPages();
-    for (int i = 0; i < documentPages.size(); ++i) {
-        const QSize size = documentPages.at(i)->getPageSize().toSize();
+    // The page bar's list is the second list of the same pages.
+    if (d->m_pageBar)
+        d->m_pageBar->showDocument();
+    CMultiPageController *pages = CVDAppInstance::GetInstance()->getMultiPageController();
+    if (!pages)
+        return;
+    QVector<CMultiPageController::PageRow> rows;
+    for (IVdPage *page : document->getPages()) {
+        const QSize size = page->getPageSize().toSize();
         // A page without height has no ratio.
-        pages->addPage(i, size.height() > 0 ? double(size.width()) / size.height() : 0.0);
+        rows.append({page->getPageGuid(), size.height() > 0 ? double(size.width()) / size.height() : 0.0});
     }
+    pages->showPages(rows);
     pages->markSelectedPage(document->getCurrentPageIndex());
     emit notifySwitchDocUpPageSelect();
 }

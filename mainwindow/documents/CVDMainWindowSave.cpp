@@ -200,15 +200,9 @@ void CVDMainWindow::changeDocNameForAsterisk()
 
 void CVDMainWindow::setFileModified(bool modified)
 {
-    if (!d->m_framework || !d->m_framework->getCurrentDocument() || !d->m_documentListModel)
-        return;
-    const int row = int(d->m_viewList.indexOf(d->m_graphicsView));
-    if (row < 0 || row >= d->m_documentListModel->length())
-        return;
-    // The row is written back whole: the model replaces it.
-    QVariantMap item = d->m_documentListModel->get(row);
-    item.insert(QStringLiteral("modify"), modified ? QStringLiteral("*") : QString());
-    d->m_documentListModel->modifyItem(row, item);
+    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
+        document->setModified(modified);
+    showModifiedMarks();
 }
 
 void CVDMainWindow::removePngCompanionFile(const QString &path)

@@ -456,7 +456,8 @@ void CVDMainWindow::placePageBar()
     const int left = qMax(canvas.left(), int(LeftToolBarRight * setting->getObjectWidthRatio()));
     d->m_pageBar->move(left, canvas.bottom() + 1 - d->m_pageBar->height());
     d->m_pageBar->updateBarRect();
-    d->m_pageBar->updatePageLabel();
+    // The bar may have been away over a tab switch: its rows come from the document in front.
+    d->m_pageBar->showDocument();
     d->m_pageBar->show();
     d->m_pageBar->raise();
 }

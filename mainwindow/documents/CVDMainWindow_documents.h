@@ -20,6 +20,9 @@ public:
     // Hides the current view, gives the document a view; its place in the view list.
     int setWorkspaceWidget(IDocument *document, bool show);
     void updateDocumentList();
+    // Each tab's changed mark, read from its document's own flag: the only writer of the marks.
+    void showModifiedMarks();
+    static QString modifiedMark(const IDocument *document);
     void refreshAfterDocumentChange(bool exitPainter, bool clearLayers);
     Q_INVOKABLE void doNewDocument(const QString &target, int x, int y, int width, int height);
     // Open documents: the new-image dialog, switching, closing, and the steps every new or
@@ -69,7 +72,8 @@ public:
     Q_INVOKABLE void gotoPage(int nIndex);
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();
-    Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
+    // The pages go together to the insertion place slot (0..count) of the list as it stands.
+    Q_INVOKABLE void movePages(const QList<int> &pages, int slot);
     int getCurrentPageIndex();
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
     Q_INVOKABLE int getDocColorSpace();
@@ -199,8 +203,8 @@ public:
     Q_INVOKABLE void menuSaveAsImageFile(const QString &fileName, bool isPage = true);
     Q_INVOKABLE void doMenuSaveCanvasAsImageFile();
     Q_INVOKABLE bool setAllImageItemLinkPath();
-    // Virtual for the notifications' tests.
-    virtual void setFileModified(bool modified);
+    // Sets the current document's flag; its tab's mark follows the document's notice.
+    void setFileModified(bool modified);
     void removePngCompanionFile(const QString &path);
     bool isSpecialFormatFile(const QString &path);
     Q_INVOKABLE void saveRecentlyUsedItems(const QString &path);

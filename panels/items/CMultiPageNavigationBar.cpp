@@ -40,6 +40,8 @@ const char *const ListStyle =
     "QScrollBar::add-line:vertical{background:url(:/images/resource/images/checkout/down.png) center no-repeat;}"
     "QScrollBar::sub-line:vertical{background:url(:/images/resource/images/checkout/up.png) center no-repeat;}";
 const QColor RowTextColour(127, 127, 127);
+// A row keeps the guid of the page it shows.
+constexpr int PageGuidRole = Qt::UserRole + 1;
 
 // Read anew at every step: the document may have closed since the last one.
 QString skinFile(const QString &relative)
@@ -91,7 +93,8 @@ void CMultiPageNavigationBar::previewGeometry(const QSizeF &pageSize, float s, i
         return;
     }
     height = h >= w ? float(width * h / w) : float(int(75 * s));
-    scale = qMax(width / w, height / h);
+    // The whole page shows: the narrower fit wins.
+    scale = qMin(width / w, height / h);
 }
 
 void CMultiPageNavigationBar::addPageItem(QGraphicsScene *scene, const QSizeF &pageSize, int index,
@@ -114,6 +117,10 @@ void CMultiPageNavigationBar::addPageItem(QGraphicsScene *scene, const QSizeF &p
     previewGeometry(pageSize, m_scale, width, height, scale);
     preview->scale(scale, scale);
     preview->setFixedSize(width, int(height));
+    // The preview shows the page, centred, not the page's working margin around it; a
+    // frame would take its edges.
+    preview->setSceneRect(QRectF(QPointF(0, 0), pageSize));
+    preview->setFrameShape(QFrame::NoFrame);
 
     const float rowTotal = height + 5 * m_scale;
     row->setRowHeight(int(rowTotal));
@@ -218,7 +225,39 @@ void CMultiPageNavigationBar::fillRows(float &listHeight)
     for (int i = 0; i < pages.size(); ++i) {
         float rowHeight = 0;
         addPageItem(pages.at(i)->getScene(), pages.at(i)->getPageSize(), i, listHeight, rowHeight);
+        m_list->item(i)->setData(PageGuidRole, pages.at(i)->getPageGuid());
     }
+}
+
+bool CMultiPageNavigationBar::showsCurrentDocument() const
+{
+    IDocument *document = GetCurrentDocument();
+    if (!document || !m_list || m_list->count() != document->getPageCount())
+        return false;
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(PageGuidRole).toString() != document->getPage(row)->getPageGuid())
+            return false;
+    }
+    return true;
+}
+
+void CMultiPageNavigationBar::showDocument()
+{
+    // A hidden list is filled when it opens.
+    if (m_listShown) {
+        updateBarRect();
+        updateListVisibility();
+    } else if (m_list && m_list->count() > 0) {
+        m_list->clear();
+    }
+    updatePageLabel();
+}
+
+void CMultiPageNavigationBar::showCurrentPage()
+{
+    updatePageLabel();
+    if (m_listShown)
+        selectCurrentPageItem();
 }
 
 void CMultiPageNavigationBar::keepBottomEdge(float listHeight)
@@ -253,8 +292,7 @@ void CMultiPageNavigationBar::updateListVisibility()
         keepBottomEdge(0);
     }
     IDocument *document = GetCurrentDocument();
-    if (document && document->getPageCount() == 1)
-        emit closeBtnVisableChanged(false);
+    emit closeBtnVisableChanged(document && document->getPageCount() > 1);
 }
 
 void CMultiPageNavigationBar::updateBarRect()
@@ -293,11 +331,12 @@ void CMultiPageNavigationBar::deletePageItem(int pageNumber)
     IDocument *document = GetCurrentDocument();
     if (!document || document->getPageCount() <= 1 || !m_list)
         return;
-    delete m_list->takeItem(pageNumber - 1);
+    // A close button of rows that no longer show the document deletes nothing.
+    if (!showsCurrentDocument())
+        return;
+    updateBarRect();
     if (IPanelHost *w = m_host)
         w->deletePage(pageNumber - 1);
-    updateBarRect();
-    rebuildPageList();
 }
 
 void CMultiPageNavigationBar::rebuildPageList()
@@ -316,20 +355,18 @@ void CMultiPageNavigationBar::rebuildPageList()
         emit closeBtnVisableChanged(false);
 }
 
-void CMultiPageNavigationBar::movePageItems(const QList<QListWidgetItem *> &items, int target)
+void CMultiPageNavigationBar::movePageItems(const QList<QListWidgetItem *> &items, int slot)
 {
-    if (IPanelHost *w = m_host) {
-        QList<int> rows;
-        for (QListWidgetItem *item : items)
-            rows << m_list->row(item);
-        if (!rows.isEmpty())
-            w->movePages(rows, target);
+    // Rows of another document, or of this one as it was, move nothing.
+    if (!showsCurrentDocument()) {
+        showDocument();
+        return;
     }
-    float sum = 0;
-    fillRows(sum);
-    updatePageLabel();
-    if (m_listShown)
-        selectCurrentPageItem();
+    QList<int> rows;
+    for (QListWidgetItem *item : items)
+        rows << m_list->row(item);
+    if (IPanelHost *w = m_host; w && !rows.isEmpty())
+        w->movePages(rows, slot);
 }
 
 void CMultiPageNavigationBar::afterPageStep()
@@ -341,36 +378,10 @@ void CMultiPageNavigationBar::afterPageStep()
 
 void CMultiPageNavigationBar::slot_NewPage()
 {
-    if (!m_list)
-        layoutPageList(0);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_yOffset = CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("y_offset")).toInt();
+    // The window's page-list notice fills the rows anew, the new page after the one in view.
     if (IPanelHost *w = m_host)
         w->insertPage(-1);
-    updateBarRect();
-    m_yOffset = CVDAppSetting::GetInstance()->workArea().value(QStringLiteral("y_offset")).toInt();
-    IDocument *document = GetCurrentDocument();
-    if (document && document->getPageCount() == 2)
-        emit closeBtnVisableChanged(true);
-    // The new page stands after the one in view: the rows after it are numbered again.
-    float rowHeight = 0;
-    float unused = 0;
-    fillRows(unused);
-    if (QListWidgetItem *added = document ? m_list->item(document->getCurrentPageIndex()) : nullptr)
-        rowHeight = added->sizeHint().height() + m_scale;
-    const QRect canvas = canvasRect();
-    const float d = qMin(float(canvas.height() - m_yOffset), float(height()) + rowHeight);
-    layoutPageList(d - m_rowHeight);
-    m_listHeight = m_listShown ? d - m_rowHeight : 0;
-    layoutButtons(false);
-    if (m_listShown) {
-        if (rowHeight > m_barRect.top() - canvas.top())
-            move(m_barLeft, canvas.top());
-        else
-            move(m_barLeft, int(m_barBottom - d));
-        selectCurrentPageItem();
-        m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    }
-    updatePageLabel();
 }
 
 void CMultiPageNavigationBar::slot_FirstPage()

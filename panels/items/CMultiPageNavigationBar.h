@@ -48,8 +48,16 @@ public:
     void selectCurrentPageItem();
     void gotoPageItem(int row);
     void deletePageItem(int pageNumber);
-    void movePageItems(const QList<QListWidgetItem *> &items, int target);
+    // Moves the pages of the rows to the insertion place `slot` (0..count), provided the
+    // rows still show the current document's pages as they stand.
+    void movePageItems(const QList<QListWidgetItem *> &items, int slot);
     void rebuildPageList();
+    // The rows, the counter and the marked row from the current document.
+    void showDocument();
+    // The counter and the marked row from the current document.
+    void showCurrentPage();
+    // Whether the rows show the current document's pages in their order.
+    bool showsCurrentDocument() const;
 
     // The label's rich text for page `current` (from 0) of `count`.
     static QString pageLabelText(int current, int count);

@@ -27,6 +27,15 @@ CPageThumbnailView::CPageThumbnailView(QQuickItem *parent)
         host->onPageSceneUpdated(this, [this](int page) { onNotifyUpdatePageScene(page); });
 }
 
+void CPageThumbnailView::setPageno(int pageno)
+{
+    if (pageno == m_pageno)
+        return;
+    m_pageno = pageno;
+    emit pageNoChanged();
+    update();
+}
+
 void CPageThumbnailView::onNotifyUpdatePageScene(int)
 {
     update();

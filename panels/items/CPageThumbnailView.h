@@ -8,14 +8,13 @@
 class CPageThumbnailView : public QQuickPaintedItem
 {
     Q_OBJECT
-    // Writing the page does not repaint; the next repaint shows the new page.
     Q_PROPERTY(int pageno READ pageno WRITE setPageno NOTIFY pageNoChanged)
 
 public:
     explicit CPageThumbnailView(QQuickItem *parent = nullptr);
 
     int pageno() const { return m_pageno; }
-    void setPageno(int pageno) { m_pageno = pageno; }
+    void setPageno(int pageno);
 
     void paint(QPainter *painter) override;
 

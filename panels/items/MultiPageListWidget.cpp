@@ -20,29 +20,24 @@ void MultiPageListWidget::OnClickedItem(QListWidgetItem *item)
         m_bar->gotoPageItem(row(item));
 }
 
-int MultiPageListWidget::dropTarget(const QPoint &pos) const
+int MultiPageListWidget::dropSlot(const QPoint &pos) const
 {
-    QListWidgetItem *item = itemAt(pos);
-    if (!item)
+    if (count() == 0)
         return 0;
+    QListWidgetItem *item = itemAt(QPoint(viewport()->width() / 2, pos.y()));
+    if (!item)
+        return pos.y() < visualItemRect(this->item(0)).top() ? 0 : count();
     const QRect rect = visualItemRect(item);
-    const int top = rect.top();
-    const int half = rect.height() / 2;
-    const int y = pos.y();
-    if (top < y && y < top + half)
-        return row(item);
-    if (top + half < y && y < top + rect.height())
-        return row(item) + 1;
-    return 0;
+    return pos.y() < rect.top() + rect.height() / 2 ? row(item) : row(item) + 1;
 }
 
 void MultiPageListWidget::dropEvent(QDropEvent *event)
 {
     qDebug() << "MultiPageListWidget::dropEvent";
     const QList<QListWidgetItem *> items = selectedItems();
-    const int target = dropTarget(event->pos());
+    const int slot = dropSlot(event->pos());
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
     if (m_bar)
-        m_bar->movePageItems(items, target);
+        m_bar->movePageItems(items, slot);
 }

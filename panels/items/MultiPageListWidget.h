@@ -13,9 +13,9 @@ class MultiPageListWidget : public QListWidget
 public:
     explicit MultiPageListWidget(CMultiPageNavigationBar *bar);
 
-    // Where a drop at y lands: above the middle of a row its row, below it the next one,
-    // else 0.
-    int dropTarget(const QPoint &pos) const;
+    // The insertion place (0..count) of a drop at y: above the middle of a row its row, from
+    // the middle on the next one; above every row 0, below every row the end.
+    int dropSlot(const QPoint &pos) const;
 
 public slots:
     void OnClickedItem(QListWidgetItem *item);

@@ -6,7 +6,20 @@
 
 #include <QTimer>
 
-const QString CMultiPageController::RoleNames = QStringLiteral("page_no,aspect_ratio");
+const QString CMultiPageController::RoleNames = QStringLiteral("page_no,aspect_ratio,page_guid");
+
+namespace {
+
+const QString PageNoKey = QStringLiteral("page_no");
+const QString AspectRatioKey = QStringLiteral("aspect_ratio");
+const QString PageGuidKey = QStringLiteral("page_guid");
+
+QVariantMap pageRow(int pageNo, const CMultiPageController::PageRow &page)
+{
+    return QVariantMap{{PageNoKey, pageNo}, {AspectRatioKey, page.aspectRatio}, {PageGuidKey, page.guid}};
+}
+
+} // namespace
 
 
 CMultiPageController::CMultiPageController(QObject *parent)
@@ -64,12 +77,52 @@ void CMultiPageController::playPage(int index)
 
 void CMultiPageController::addPage(int pageNo, double aspectRatio)
 {
-    m_pageModel->append(QVariantMap{{QStringLiteral("page_no"), pageNo}, {QStringLiteral("aspect_ratio"), aspectRatio}});
+    m_pageModel->append(pageRow(pageNo, PageRow{QString(), aspectRatio}));
 }
 
 void CMultiPageController::clearPages()
 {
     m_pageModel->clear();
+}
+
+void CMultiPageController::showPages(const QVector<PageRow> &pages)
+{
+    CObjectListModel *model = m_pageModel;
+    const int wanted = pages.size();
+    const auto guidAt = [model](int row) { return model->get(row, PageGuidKey).toString(); };
+    // Rows that already show their page stay; what lies between the equal head and tail changed.
+    int head = 0;
+    while (head < wanted && head < model->length() && guidAt(head) == pages.at(head).guid)
+        ++head;
+    int tail = 0;
+    while (tail < wanted - head && tail < model->length() - head
+           && guidAt(model->length() - 1 - tail) == pages.at(wanted - 1 - tail).guid)
+        ++tail;
+    const int oldEnd = model->length() - tail;
+    const int newEnd = wanted - tail;
+    // One page taken from one end of the changed stretch to the other: one row moves.
+    if (oldEnd - head == newEnd - head && newEnd - head > 1) {
+        const int last = newEnd - 1;
+        if (guidAt(head) == pages.at(last).guid)
+            model->move(head, last, 1);
+        else if (guidAt(last) == pages.at(head).guid)
+            model->move(last, head, 1);
+    }
+    for (int row = head; row < qMin(oldEnd, newEnd); ++row) {
+        if (guidAt(row) != pages.at(row).guid)
+            model->modifyItem(row, pageRow(row, pages.at(row)));
+    }
+    if (oldEnd > newEnd)
+        model->remove(newEnd, oldEnd - newEnd);
+    for (int row = oldEnd; row < newEnd; ++row)
+        model->insert(row, pageRow(row, pages.at(row)));
+    // Every row carries its place: renumber those after the change and keep each ratio.
+    for (int row = head; row < wanted; ++row) {
+        if (model->get(row, PageNoKey).toInt() != row)
+            model->setItemValue(row, PageNoKey, row);
+        if (model->get(row, AspectRatioKey).toDouble() != pages.at(row).aspectRatio)
+            model->setItemValue(row, AspectRatioKey, pages.at(row).aspectRatio);
+    }
 }
 
 void CMultiPageController::markSelectedPage(int index)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QVector>
 
 class CObjectListModel;
 class IPanelHost;
 
-// The page list of the current document for QML: one row {page_no, aspect_ratio} per
+// The page list of the current document for QML: one row {page_no, aspect_ratio, page_guid} per
 // page, and a copy of the current page's row. The main window fills the rows from the
 // document; page changes from the list go to the main window, and the rows follow the
 // document once it has changed.
@@ -15,6 +17,12 @@ class CMultiPageController : public QObject
 
 public:
     static const QString RoleNames;
+
+    // One page of the document, as a row shows it.
+    struct PageRow {
+        QString guid;
+        double aspectRatio = 0;
+    };
 
     explicit CMultiPageController(QObject *parent = nullptr);
     ~CMultiPageController() override;
@@ -35,6 +43,9 @@ public:
 
     void addPage(int pageNo, double aspectRatio);
     void clearPages();
+    // The rows become the document's pages; only rows whose page changed are touched, so
+    // a move or an insert leaves the other rows' thumbnails as they are.
+    void showPages(const QVector<PageRow> &pages);
     void markSelectedPage(int index);
     void setPageAspectRatio(int index, double aspectRatio);
 

@@ -16,12 +16,15 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ListBuddy.h"
 #include "MultiPageListWidget.h"
 #include "effectlayer/CELReverseParams.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDrag>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QQmlContext>
 #include <QLabel>
 #include <QListWidget>
@@ -114,6 +117,69 @@ QString lastTabText()
     const QHash<int, QByteArray> roles = list->roleNames();
     const QModelIndex index = list->index(list->rowCount() - 1, 0);
     return index.data(roles.key("name")).toString() + index.data(roles.key("modify")).toString();
+}
+
+// A new document of `count` pages of 400 × 300, filled with the colours given (the rest
+// stay blank), in front.
+IDocument *newDocumentOf(int count, const QList<QColor> &fills = {})
+{
+    CVDMainWindow *window = E2E::window();
+    window->setDocInfo({{"docWidth", 400}, {"docHeight", 300}, {"docRatio", 72}, {"docBgColor", "white"}});
+    window->doNewDocument(QString(), 0, 45, 873, 755);
+    if (!QTest::qWaitFor([window] {
+            return window->GetCurrentPage() && window->GetCurrentPage()->getPageSize() == QSizeF(400, 300);
+        }))
+        return nullptr;
+    IDocument *document = currentDocument();
+    for (int i = 1; i < count; ++i)
+        window->insertPage(-1);
+    for (int i = 0; i < fills.size() && i < count; ++i) {
+        window->gotoPage(i);
+        QImage fill(400, 300, QImage::Format_ARGB32);
+        fill.fill(fills.at(i));
+        IVdPage *page = document->getPage(i);
+        CVDRootObject *object = window->framework()->createObjectFromImage(3, fill, 0, true, page);
+        if (!object || !page->addObject(object, QPointF(0, 0), false, true))
+            return nullptr;
+        window->updateObjectList(true, false);
+    }
+    window->gotoPage(0);
+    return document;
+}
+
+// A widget's centre in the main window.
+QPoint centreOf(QWidget *widget, const QRect &rect)
+{
+    return widget->mapTo(E2E::window(), rect.center());
+}
+
+// A person's drag in a widget list: once the pointer has gone far enough, Qt's drag runs a
+// loop of its own, so the rest of the way and the release are sent from inside it. False
+// when no drag began.
+bool dragInList(QAbstractItemView *list, const QPoint &from, const QPoint &to)
+{
+    constexpr int Steps = 6;
+    bool dragged = false;
+    QTimer finisher;
+    finisher.setInterval(50);
+    QObject::connect(&finisher, &QTimer::timeout, list, [&] {
+        if (!list->findChild<QDrag *>())
+            return;
+        finisher.stop();
+        dragged = true;
+        for (int step = 1; step <= Steps; ++step)
+            E2E::real::moveTo(from + (to - from) * step / Steps);
+        E2E::real::release();
+    });
+    E2E::real::press(from);
+    finisher.start();
+    for (int step = 1; step <= Steps && !dragged; ++step)
+        E2E::real::moveTo(from + QPoint(0, (to.y() > from.y() ? 1 : -1) * 4 * step));
+    if (!dragged && !QTest::qWaitFor([&dragged] { return dragged; }, 2000)) {
+        finisher.stop();
+        E2E::real::release();
+    }
+    return dragged;
 }
 
 } // namespace
@@ -517,6 +583,131 @@ private slots:
         QTRY_COMPARE(list->property("count").toInt(), 3);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
         E2E::shot(QStringLiteral("14-page-order-reopened"));
+    }
+
+    // With the page bar's list open, a click on another tab shows that document in the
+    // list, with its counter; a drag there moves that document's pages and no other's.
+    void pageBarListFollowsTheTabInFront()
+    {
+        CVDMainWindow *window = E2E::window();
+        IDocument *first = newDocumentOf(4);
+        QVERIFY(first);
+        IDocument *second = newDocumentOf(3, {QColor(220, 30, 30), QColor(30, 220, 30), QColor(30, 30, 220)});
+        QVERIFY(second);
+        QCOMPARE(pageColours(second), QStringLiteral("RGB"));
+        const QList<IVdPage *> firstPages = first->getPages();
+        const int tabs = documentList()->rowCount();
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(tabs - 2)));
+        QTRY_COMPARE(currentDocument(), first);
+
+        QVERIFY(E2E::real::click(QStringLiteral("topPageBar")));
+        QTRY_VERIFY(window->pageBar() && window->pageBar()->isVisible());
+        CMultiPageNavigationBar *bar = window->pageBar();
+        const auto closeBar = qScopeGuard([window, bar] {
+            if (bar->isListShown())
+                bar->slot_ShowHide();
+            window->setPageBarShown(false);
+        });
+        QPushButton *listButton = bar->slotButton(8);
+        E2E::real::click(centreOf(listButton, listButton->rect()));
+        QTRY_VERIFY(bar->isListShown());
+        QListWidget *list = bar->pageList();
+        QTRY_COMPARE(list->count(), 4);
+        QTRY_COMPARE(bar->pageLabel()->text(), CMultiPageNavigationBar::pageLabelText(0, 4));
+        E2E::shot(QStringLiteral("20-page-bar-list-first-document"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(tabs - 1)));
+        QTRY_COMPARE(currentDocument(), second);
+        QTRY_COMPARE(list->count(), 3);
+        QTRY_COMPARE(bar->pageLabel()->text(), CMultiPageNavigationBar::pageLabelText(0, 3));
+        // Each row shows the page of the document in front at its place.
+        for (int row = 0; row < 3; ++row) {
+            auto *buddy = qobject_cast<ListBuddy *>(list->itemWidget(list->item(row)));
+            QVERIFY(buddy);
+            QCOMPARE(buddy->preview()->scene(), second->getPage(row)->getScene());
+        }
+        E2E::shot(QStringLiteral("21-page-bar-list-after-the-tab-switch"));
+
+        // The third row dragged to the top: the blue page goes first, in this document only.
+        const QRect third = list->visualItemRect(list->item(2));
+        const QRect top = list->visualItemRect(list->item(0));
+        QVERIFY(dragInList(list, centreOf(list->viewport(), third),
+                           list->viewport()->mapTo(window, QPoint(top.center().x(), top.top() + top.height() / 4))));
+        QTRY_COMPARE(pageColours(second), QStringLiteral("BRG"));
+        QCOMPARE(first->getPages(), firstPages);
+        QTRY_COMPARE(list->count(), 3);
+        auto *moved = qobject_cast<ListBuddy *>(list->itemWidget(list->item(0)));
+        QVERIFY(moved);
+        QCOMPARE(moved->preview()->scene(), second->getPage(0)->getScene());
+        E2E::shot(QStringLiteral("22-page-bar-drag-moved-the-tab-in-front"));
+    }
+
+    // A page dragged down the page list scrolls it to the end and lands below the last page;
+    // dragged back up, it scrolls to the top and a drop line shows above the first page.
+    void pageListDragReachesEitherEnd()
+    {
+        IDocument *document = newDocumentOf(9, {QColor(220, 30, 30)});
+        QVERIFY(document);
+        QCOMPARE(pageColours(document), QStringLiteral("R????????"));
+        QQuickItem *list = E2E::item(QStringLiteral("multiPageListView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 9);
+        QQuickItem *first = wheelListToFirstRow(list);
+        QVERIFY(first);
+        QVERIFY(!list->property("atYEnd").toBool());
+        QQuickItem *line = E2E::item(QStringLiteral("multiPageDropLine"));
+        QVERIFY(line);
+        const QRect area = E2E::windowRect(list);
+        const auto rowRect = [](int row) {
+            QQuickItem *item = E2E::item(QStringLiteral("multiPageItem_%1").arg(row));
+            return item ? E2E::windowRect(item) : QRect();
+        };
+        // Pressed on a row, then held near an end of the list until the list has scrolled there.
+        const auto holdNear = [&](const QPoint &from, const QPoint &edge, const char *end) {
+            E2E::real::press(from);
+            constexpr int Steps = 8;
+            for (int step = 1; step <= Steps; ++step)
+                E2E::real::moveTo(from + (edge - from) * step / Steps);
+            return QTest::qWaitFor([list, end] { return list->property(end).toBool(); }, 15000);
+        };
+
+        const QPoint nearBottom(area.center().x(), area.bottom() - 6);
+        const bool reachedEnd = holdNear(E2E::windowRect(first).center(), nearBottom, "atYEnd");
+        if (!reachedEnd)
+            E2E::real::release();
+        QVERIFY2(reachedEnd, "the list did not scroll to its end during the drag");
+        const QRect last = rowRect(8);
+        QVERIFY(area.contains(last.center()));
+        E2E::real::moveTo(QPoint(last.center().x(), last.bottom() - last.height() / 4));
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY2(qAbs(E2E::windowRect(line).center().y() - last.bottom()) < last.height() / 4,
+                 qPrintable(QStringLiteral("line at %1, last page ends at %2")
+                                .arg(E2E::windowRect(line).center().y())
+                                .arg(last.bottom())));
+        E2E::shot(QStringLiteral("23-page-list-drop-line-below-the-last"));
+        E2E::real::release();
+        QTRY_COMPARE(pageColours(document), QStringLiteral("????????R"));
+
+        // Back up from the end to above the first page.
+        const QRect moved = rowRect(8);
+        QVERIFY(area.contains(moved.center()));
+        const QPoint nearTop(area.center().x(), area.top() + 6);
+        const bool reachedTop = holdNear(moved.center(), nearTop, "atYBeginning");
+        if (!reachedTop)
+            E2E::real::release();
+        QVERIFY2(reachedTop, "the list did not scroll to its top during the drag");
+        const QRect top = rowRect(0);
+        E2E::real::moveTo(QPoint(top.center().x(), top.top() + top.height() / 4));
+        QTRY_VERIFY(line->isVisible());
+        const QRect lineRect = E2E::windowRect(line);
+        QVERIFY2(area.contains(lineRect.center()) && lineRect.center().y() <= top.top() + top.height() / 4,
+                 qPrintable(QStringLiteral("line at %1, first page starts at %2")
+                                .arg(lineRect.center().y())
+                                .arg(top.top())));
+        E2E::shot(QStringLiteral("24-page-list-drop-line-above-the-first"));
+        E2E::real::release();
+        QTRY_COMPARE(pageColours(document), QStringLiteral("R????????"));
+        E2E::shot(QStringLiteral("25-page-list-dragged-back"));
     }
 };
 

@@ -70,7 +70,6 @@ public:
     using CVDMainWindow::d;
 
     QStringList cursors;
-    QList<bool> modified;
     bool painterAnswer = false;
 
     void setCustomCursor(const QString &name, int angle) override
@@ -79,7 +78,6 @@ public:
         d->m_cursorName = name;
         d->m_cursorAngle = angle;
     }
-    void setFileModified(bool value) override { modified << value; }
     bool createPainterObject(bool) override { return painterAnswer; }
 };
 
@@ -113,6 +111,14 @@ class TestNotify : public QObject
         if (obj && !page()->addObject(obj, pos, false, false))
             return nullptr;
         return obj;
+    }
+
+    // The changed mark of the tab in front.
+    QString tabMark() const
+    {
+        CObjectListModel *tabs = window()->d->m_documentListModel;
+        const int row = window()->currentDocumentIndex();
+        return tabs && row >= 0 ? tabs->get(row, QStringLiteral("modify")).toString() : QStringLiteral("?");
     }
 
     QStringList announced(const QSignalSpy &spy) const
@@ -152,7 +158,6 @@ private slots:
         window()->d->m_focusBlurOpen = false;
         framework()->setCurrentTool(ToolCode::Select, true, nullptr);
         window()->cursors.clear();
-        window()->modified.clear();
         window()->layerController()->clearLayer();
         CEngineCallLog::setEnabled(false);
         CEngineCallLog::clear();
@@ -253,11 +258,11 @@ private slots:
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(undoRedo.last(), (QList<QVariant>{false, true}));
 
-        // The document's modified flag.
+        // The tab's changed mark is the document's own flag.
         framework()->getCurrentDocument()->setModified(false);
-        window()->modified.clear();
+        QCOMPARE(tabMark(), QString());
         framework()->getCurrentDocument()->setModified(true);
-        QCOMPARE(window()->modified, QList<bool>{true});
+        QCOMPARE(tabMark(), QStringLiteral("*"));
 
         // The row's locked and shown flags.
         CLayerController *layers = window()->layerController();
@@ -471,25 +476,29 @@ private slots:
         QCOMPARE(done(), (QList<bool>{true, true, true}));
         QCOMPARE(history->get(2, "action_index").toInt(), 3);
         CUndoRedo *stack = CUndoRedo::GetInstance();
+        IDocument *document = framework()->getCurrentDocument();
+        document->setModified(false);
         stack->undo();
         stack->undo();
         QCOMPARE(done(), (QList<bool>{true, false, false}));
-        QCOMPARE(window()->modified, (QList<bool>{true, true}));
+        QVERIFY(document->isModified());
+        QCOMPARE(tabMark(), QStringLiteral("*"));
         obj->setPos(QPointF(70, 70), true);
         QCOMPARE(done(), (QList<bool>{true, true}));
         QCOMPARE(history->get(1, "action_index").toInt(), 2);
 
-        // Jumps: down to 0 and up again; a redo at 0 marks the document only.
+        // Jumps: down to 0 and up again.
         window()->undoRedoToIndex(true, 0);
         QCOMPARE(done(), (QList<bool>{false, false}));
         QCOMPARE(obj->getPos(), QPointF(10, 10));
         window()->undoRedoToIndex(false, 2);
         QCOMPARE(done(), (QList<bool>{true, true}));
         QCOMPARE(obj->getPos(), QPointF(70, 70));
-        window()->modified.clear();
+        // The history's notice marks no row of its own: the mark stays the document's flag.
+        document->setModified(false);
         window()->notifyUndoRedoChanged(UndoHistory::Redone, 0, 0);
         QCOMPARE(done(), (QList<bool>{true, true}));
-        QCOMPARE(window()->modified, QList<bool>{true});
+        QCOMPARE(tabMark(), QString());
 
         // The rebuild follows the stack and moves the current row.
         stack->undo();

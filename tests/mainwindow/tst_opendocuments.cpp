@@ -260,11 +260,14 @@ private slots:
         QCOMPARE(rows->get(2, "name").toString(), QStringLiteral("beach.png"));
         QCOMPARE(rows->get(2, "path").toString(), QStringLiteral("/tmp/pictures/beach.png"));
 
-        // A rebuild keeps each mark at its position, and a close moves the later ones up.
-        rows->setItemValue(1, "modify", "*");
+        // Each mark is its document's flag, whatever the row showed before; a close moves
+        // the later ones up.
+        named->setModified(true);
+        rows->setItemValue(2, "modify", "*");
         window()->updateDocumentList();
         QCOMPARE(rows->get(0, "modify").toString(), QString());
         QCOMPARE(rows->get(1, "modify").toString(), QStringLiteral("*"));
+        QCOMPARE(rows->get(2, "modify").toString(), QString());
         QVERIFY(window()->closeDocument(0, false));
         QCOMPARE(rows->get(0, "modify").toString(), QStringLiteral("*"));
         QCOMPARE(rows->get(0, "name").toString(), QStringLiteral("Holiday"));

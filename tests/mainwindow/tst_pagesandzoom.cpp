@@ -248,9 +248,11 @@ private slots:
         QCOMPARE(view()->getPage(), document->getPage(0));
     }
 
-    // Every page-list operation leaves the list showing the document as it is: each row's
-    // thumbnail is the document's page at that place, the marked row is the page in view;
-    // an edit is one undo step that marks the document changed, and its undo gives both back.
+    // Every page-list operation leaves both lists (the page panel's and the page bar's)
+    // showing the document as it is: each row's thumbnail is the document's page at that
+    // place, the marked row and the bar's counter are the page in view; an edit is one undo
+    // step that marks the document changed, and its undo and redo keep the lists agreed.
+    // A page bar list of another document moves nothing.
     void pageListOperationsKeepListAndDocumentAgreed_data()
     {
         QTest::addColumn<QString>("operation");
@@ -269,6 +271,8 @@ private slots:
         QTest::newRow("delete the page in view") << "delete 0" << "BC" << 0 << true;
         QTest::newRow("select") << "select 2" << "ABC" << 2 << false;
         QTest::newRow("down on the last") << "down 2" << "ABC" << 0 << false;
+        QTest::newRow("back from another document") << "switch" << "ABC" << 0 << false;
+        QTest::newRow("page bar drop from another document's rows") << "stale 1 0" << "ABC" << 0 << false;
     }
 
     void pageListOperationsKeepListAndDocumentAgreed()
@@ -300,6 +304,36 @@ private slots:
             return text;
         };
         const auto markedPage = [&] { return pages->getMultiPageSelectedModel()->get(0, "page_no").toInt(); };
+        CMultiPageNavigationBar *bar = shownPageBar();
+        QVERIFY(bar);
+        // The bar's rows by the pages they show, and its counter.
+        const auto barOrder = [&] {
+            QString text;
+            for (int row = 0; row < bar->pageList()->count(); ++row) {
+                auto *buddy = qobject_cast<ListBuddy *>(bar->pageList()->itemWidget(bar->pageList()->item(row)));
+                QGraphicsScene *scene = buddy ? buddy->preview()->scene() : nullptr;
+                QChar name('?');
+                for (IVdPage *p : document->getPages())
+                    if (p->getScene() == scene)
+                        name = names.value(p, QLatin1Char('+'));
+                text += name;
+            }
+            return text;
+        };
+        const auto barCounter = [&] { return bar->pageLabel()->text(); };
+        const auto counterOf = [&] {
+            return CMultiPageNavigationBar::pageLabelText(document->getCurrentPageIndex(), document->getPageCount());
+        };
+        // A second document of two pages, in front.
+        const auto openSecond = [&] {
+            document->setModified(true);
+            window()->setDocInfo({{"docWidth", 300}, {"docHeight", 300}, {"docRatio", 72}, {"docBgColor", "white"}});
+            window()->doNewDocument(QString(), 0, 45, ViewWidth, ViewHeight);
+            IDocument *second = GetFramework()->getCurrentDocument();
+            window()->insertPage(-1);
+            document->setModified(false);
+            return second;
+        };
         document->setModified(false);
         CUndoRedo *undo = CUndoRedo::GetInstance();
         const int steps = undo->count();
@@ -325,20 +359,53 @@ private slots:
             pages->deletePage(a);
         else if (words[0] == "select")
             window()->gotoPage(a);
+        else if (words[0] == "switch") {
+            IDocument *second = openSecond();
+            QVERIFY(second != document);
+            QCOMPARE(bar->pageList()->count(), 2);
+            QCOMPARE(barCounter(), CMultiPageNavigationBar::pageLabelText(1, 2));
+            window()->switchDocument(0);
+        } else if (words[0] == "stale") {
+            // Rows filled for this document, then another document in front.
+            CMultiPageNavigationBar other(1, 24, false, MainWindowPanelHost::of(window()), window());
+            other.slot_ShowHide();
+            QCOMPARE(other.pageList()->count(), 3);
+            IDocument *second = openSecond();
+            const QList<IVdPage *> secondPages = second->getPages();
+            const int secondSteps = undo->count();
+            other.movePageItems({other.pageList()->item(a)}, b);
+            QCOMPARE(second->getPages(), secondPages);
+            QCOMPARE(undo->count(), secondSteps);
+            window()->switchDocument(0);
+        }
 
+        QCOMPARE(GetFramework()->getCurrentDocument(), document);
         QCOMPARE(documentOrder(), order);
         QCOMPARE(listOrder(), order);
+        QCOMPARE(barOrder(), order);
         QCOMPARE(document->getCurrentPageIndex(), inView);
         QCOMPARE(markedPage(), inView);
+        QCOMPARE(bar->pageList()->currentRow(), inView);
+        QCOMPARE(barCounter(), counterOf());
         QCOMPARE(view()->getPage(), document->getCurrentPage());
         QCOMPARE(document->isModified(), edit);
         QCOMPARE(undo->count(), steps + (edit ? 1 : 0));
-        if (!edit)
-            return;
-        undo->undo();
-        QCOMPARE(documentOrder(), QStringLiteral("ABC"));
-        QCOMPARE(listOrder(), QStringLiteral("ABC"));
-        QCOMPARE(markedPage(), document->getCurrentPageIndex());
+        if (edit) {
+            undo->undo();
+            QCOMPARE(documentOrder(), QStringLiteral("ABC"));
+            QCOMPARE(listOrder(), QStringLiteral("ABC"));
+            QCOMPARE(barOrder(), QStringLiteral("ABC"));
+            QCOMPARE(markedPage(), document->getCurrentPageIndex());
+            QCOMPARE(barCounter(), counterOf());
+            undo->redo();
+            QCOMPARE(documentOrder(), order);
+            QCOMPARE(listOrder(), order);
+            QCOMPARE(barOrder(), order);
+            QCOMPARE(markedPage(), document->getCurrentPageIndex());
+            QCOMPARE(barCounter(), counterOf());
+        }
+        bar->slot_ShowHide();
+        window()->setPageBarShown(false);
     }
 
     void pageListDeletesAndKeepsTheLastPage()
@@ -759,7 +826,8 @@ private slots:
         CMultiPageNavigationBar::previewGeometry(QSizeF(300, 100), 2, width, height, scale);
         QCOMPARE(width, 214);
         QCOMPARE(height, 150.0f);
-        QCOMPARE(scale, 1.5);
+        // The whole page shows: the width decides for a wide page.
+        QCOMPARE(scale, 214.0 / 300);
         CMultiPageNavigationBar::previewGeometry(QSizeF(100, 200), 1, width, height, scale);
         QCOMPARE(width, 107);
         QCOMPARE(height, 214.0f);
@@ -769,11 +837,21 @@ private slots:
         float listHeight = 0;
         float rowHeight = 0;
         bar.addPageItem(page()->getScene(), QSizeF(300, 100), 0, listHeight, rowHeight);
+        bar.show();
         auto *row = qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(0)));
         QVERIFY(row);
         QCOMPARE(row->rowHeight(), 160);
         QCOMPARE(row->preview()->size(), QSize(214, 150));
-        QCOMPARE(row->preview()->transform().m11(), 1.5);
+        QCOMPARE(row->preview()->transform().m11(), 214.0 / 300);
+        const QRect shown = row->preview()->mapFromScene(page()->getPageRect()).boundingRect();
+        QVERIFY2(row->preview()->viewport()->rect().adjusted(-1, -1, 1, 1).contains(shown),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(row->preview()->viewport()->width())
+                                .arg(row->preview()->viewport()->height())));
         QCOMPARE(rowHeight, 162.0f);
         QCOMPARE(bar.pageList()->item(0)->sizeHint(), QSize(256, 160));
     }
@@ -791,22 +869,33 @@ private slots:
             QVERIFY(locked.slotButton(slot)->isEnabled());
     }
 
+    // The window's page bar, shown with its list open.
+    CMultiPageNavigationBar *shownPageBar()
+    {
+        window()->setCurrentPage(QStringLiteral("VdImageCombine"));
+        window()->setPageBarShown(true);
+        CMultiPageNavigationBar *bar = window()->pageBar();
+        if (bar && !bar->isListShown())
+            bar->slot_ShowHide();
+        return bar;
+    }
+
     void dropsLandOnRows_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("offset"); // -1 upper half, 1 lower half, 0 middle line, 2 below the last
-        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("slot");
         QTest::newRow("upper half") << 1 << -1 << 1;
         QTest::newRow("lower half") << 1 << 1 << 2;
-        QTest::newRow("middle line") << 1 << 0 << 0;
-        QTest::newRow("below the last") << 2 << 2 << 0;
+        QTest::newRow("middle line") << 1 << 0 << 2;
+        QTest::newRow("below the last") << 2 << 2 << 3;
     }
 
     void dropsLandOnRows()
     {
         QFETCH(int, row);
         QFETCH(int, offset);
-        QFETCH(int, target);
+        QFETCH(int, slot);
         newCanvas(400, 300);
         window()->insertPage(-1);
         window()->insertPage(-1);
@@ -820,15 +909,14 @@ private slots:
             : offset < 0         ? rect.top() + 2
             : offset == 1        ? rect.bottom() - 1
                                  : rect.bottom() + 40;
-        QCOMPARE(list->dropTarget(QPoint(10, y)), target);
+        QCOMPARE(list->dropSlot(QPoint(10, y)), slot);
     }
 
     void closeButtonsFollowThePageCount()
     {
         newCanvas(400, 300);
         window()->insertPage(-1);
-        CMultiPageNavigationBar bar(1, 24, false, MainWindowPanelHost::of(window()), window());
-        bar.slot_ShowHide();
+        CMultiPageNavigationBar &bar = *shownPageBar();
         QCOMPARE(bar.pageList()->count(), 2);
         const auto closeOf = [&](int row) {
             return qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(row)))->closeButton();
@@ -854,6 +942,8 @@ private slots:
         bar.slot_LastPage();
         QCOMPARE(bar.pageList()->count(), 0);
         QCOMPARE(bar.pageLabel()->text(), label);
+        bar.slot_ShowHide();
+        window()->setPageBarShown(false);
     }
 
     void pageBarToggleIsKept()

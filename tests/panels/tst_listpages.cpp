@@ -1,3 +1,4 @@
+#include "CMultiPageController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
@@ -154,8 +155,8 @@ private slots:
         PlatformPaths::setApplicationDirForTesting(TestHelpers::runtimeDir());
         registerQmlTypes();
         m_window.layers = &m_layers;
-        m_pages.initRoles(QStringLiteral("page_no,aspect_ratio"));
-        m_selectedPage.initRoles(QStringLiteral("page_no,aspect_ratio"));
+        m_pages.initRoles(CMultiPageController::RoleNames);
+        m_selectedPage.initRoles(CMultiPageController::RoleNames);
         QuickTestHelpers::WarningRecorder::install();
     }
 
@@ -363,8 +364,8 @@ private slots:
     void pageItems()
     {
         m_pages.clear();
-        m_pages.append(QVariantMap{{"page_no", 0}, {"aspect_ratio", 2.0}});
-        m_pages.append(QVariantMap{{"page_no", 1}, {"aspect_ratio", 0.5}});
+        m_pages.append(QVariantMap{{"page_no", 0}, {"aspect_ratio", 2.0}, {"page_guid", QString()}});
+        m_pages.append(QVariantMap{{"page_no", 1}, {"aspect_ratio", 0.5}, {"page_guid", QString()}});
         m_selectedPage.clear();
         m_selectedPage.append(m_pages.get(1));
         load(QStringLiteral("VdMultiPageList.qml"));
@@ -402,7 +403,7 @@ private slots:
     void deletingTheOnlyPage()
     {
         m_pages.clear();
-        m_pages.append(QVariantMap{{"page_no", 0}, {"aspect_ratio", 1.5}});
+        m_pages.append(QVariantMap{{"page_no", 0}, {"aspect_ratio", 1.5}, {"page_guid", QString()}});
         m_selectedPage.clear();
         m_selectedPage.append(m_pages.get(0));
         load(QStringLiteral("VdMultiPageList.qml"));

@@ -311,13 +311,15 @@ private slots:
         QTest::qWait(50);
         const int painted = thumb.paints;
 
-        // Writing the page does not repaint by itself.
+        // Another page repaints once; the same page again does not.
+        thumb.setPageno(3);
+        QTRY_COMPARE(thumb.paints, painted + 1);
         thumb.setPageno(3);
         QTest::qWait(100);
-        QCOMPARE(thumb.paints, painted);
+        QCOMPARE(thumb.paints, painted + 1);
 
         emit m_window->notifyUpdatePageScene(7);
-        QTRY_COMPARE(thumb.paints, painted + 1);
+        QTRY_COMPARE(thumb.paints, painted + 2);
     }
 
     void dragPreview()
