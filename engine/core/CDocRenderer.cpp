@@ -124,9 +124,10 @@ QImage ownLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base, c
 }
 
 // Puts layer onto the painter's device at area with the blend: QPainter's own modes
-// directly, kernels against the pixels already there (the device is then a picture).
+// directly, kernels against the pixels already there (the device is then a picture). base
+// maps page pixels to the device: a part of the page mixes as the whole does.
 void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Fx::LayerBlend &blend,
-                    double opacity)
+                    double opacity, const QTransform &base)
 {
     painter->save();
     painter->setWorldTransform(QTransform());
@@ -144,7 +145,8 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
             p.drawImage(0, 0, layer);
         }
         painter->setOpacity(1.0);
-        Fx::blendKernel(mixed, faded, blend.kernel);
+        const QPoint onPage = area.topLeft() - QPoint(qRound(base.dx()), qRound(base.dy()));
+        Fx::blendKernel(mixed, faded, blend.kernel, onPage);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
             painter->drawImage(area.topLeft(), mixed);
@@ -248,7 +250,7 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     if (masked)
         CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
-    compositeLayer(painter, area, layer, blend, opacity);
+    compositeLayer(painter, area, layer, blend, opacity, base);
     return true;
 }
 
@@ -286,7 +288,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
         }
         CClipMask::compositeClipped(layer, clipped, sceneToLayer);
         // The base's blend mode mixes the clipped result with what lies below, as in views.
-        compositeLayer(painter, area, layer, Fx::layerBlendByName(obj->blendName()), 1.0);
+        compositeLayer(painter, area, layer, Fx::layerBlendByName(obj->blendName()), 1.0, base);
     }
 }
 
@@ -358,7 +360,8 @@ bool CDocRenderer::holdsObjectsBelow(const QPainter *painter)
     return painter && g_bareCanvas && !g_stopAt && painter->device() == g_bareCanvas;
 }
 
-void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground)
+void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground,
+                            const QList<QGraphicsItem *> &exclude)
 {
     if (!page || !painter)
         return;
@@ -367,7 +370,7 @@ void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area
     const QTransform base = painter->worldTransform();
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);
-    drawList(page->getObjects(), painter, base, nullptr, nullptr);
+    drawList(page->getObjects(), painter, base, nullptr, exclude.isEmpty() ? nullptr : &exclude);
     painter->restore();
 }
 
@@ -472,6 +475,23 @@ QImage CDocRenderer::renderArea(IVdPage *page, const QRectF &area, const QSize &
                       && (!withBackground || backgroundBrush(page).style() == Qt::NoBrush);
     const BareCanvas canvas(bare ? &out : nullptr);
     drawPage(page, &painter, area, withBackground);
+    return out;
+}
+
+QImage CDocRenderer::renderView(IVdPage *page, const QTransform &pageToImage, const QSize &size,
+                                const QList<QGraphicsItem *> &exclude)
+{
+    if (!page || size.isEmpty() || !pageToImage.isInvertible())
+        return QImage();
+    QImage out = newCanvas(size, QColor());
+    if (out.isNull())
+        return out;
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(pageToImage);
+    const BareCanvas canvas(backgroundBrush(page).style() == Qt::NoBrush ? &out : nullptr);
+    drawPage(page, &painter, pageToImage.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size))), true, exclude);
     return out;
 }
 
