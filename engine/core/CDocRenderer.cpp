@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CClipMask.h"
 #include "CEffectLayerObject.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CLayerMask.h"
 #include "CPageBgProp.h"
 #include "CStyledLayer.h"
@@ -226,8 +227,16 @@ bool drawFadedPassThrough(CVDRootObject *obj, QPainter *painter, const QTransfor
     return true;
 }
 
-// Groups other than pass-through, masked objects and objects with a kernel mode go
-// through a buffer of their own; answers false when obj draws the plain way.
+// A picture without a style draws itself in one go in a mode of the painter's: mixing it
+// through a buffer of its own would give the same pixels at three times the cost.
+bool drawsInOneGo(CVDRootObject *obj, const Fx::LayerBlend &blend)
+{
+    CLSLayerStyleAllParams style;
+    return !blend.needsKernel() && obj->GetType() == ObjectType::Image && !CStyledLayer::activeStyle(obj, style);
+}
+
+// Groups other than pass-through, masked objects and objects in a mode go through a buffer
+// of their own; answers false when obj draws the plain way.
 bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
                       const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
@@ -238,7 +247,8 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
-    if (!(obj->isGroup() && !passesThrough(obj)) && !CDocRenderer::mixesByMode(obj) && !masked && !faded)
+    const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, blend);
+    if (!(obj->isGroup() && !passesThrough(obj)) && !ownMode && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
