@@ -17,6 +17,7 @@
 
 #include <QGraphicsItem>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -136,7 +137,6 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     QPaintDevice *device = painter->device();
     if (blend.needsKernel() && device && device->devType() == QInternal::Image) {
         const QImage *target = static_cast<const QImage *>(device);
-        QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage faded = layer;
         if (opacity < 1.0) {
             faded = QImage(layer.size(), QImage::Format_ARGB32_Premultiplied);
@@ -147,6 +147,21 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
         }
         painter->setOpacity(1.0);
         const QPoint onPage = area.topLeft() - QPoint(qRound(base.dx()), qRound(base.dy()));
+        const QPaintEngine *engine = painter->paintEngine();
+        const bool unclipped = !painter->hasClipping()
+            || (painter->clipRegion().rectCount() == 1 && painter->clipRegion().boundingRect().contains(area));
+        if (target->format() == QImage::Format_ARGB32_Premultiplied && engine
+            && engine->type() == QPaintEngine::Raster && engine->paintDevice() == device && unclipped
+            && target->rect().contains(area)) {
+            // The raster engine has drawn everything so far: the pixels below mix where they lie,
+            // with no copy to take and put back.
+            QImage below(const_cast<uchar *>(target->constBits()) + area.y() * target->bytesPerLine() + area.x() * 4,
+                         area.width(), area.height(), target->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+            Fx::blendKernel(below, faded, blend.kernel, onPage);
+            painter->restore();
+            return;
+        }
+        QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         Fx::blendKernel(mixed, faded, blend.kernel, onPage);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
