@@ -170,7 +170,13 @@ QRectF CBaseObject::boundingRect() const { return m_clientRect; }
 
 bool CBaseObject::shownByPage(const QPainter *painter) const
 {
-    if (!painter || !m_treePage || drawsItselfInView())
+    if (!painter || drawsItselfInView())
+        return false;
+    // Members read into a group know their page through the group at the top.
+    const CBaseObject *top = this;
+    while (const CBaseObject *up = fromRoot(top->parentObject()))
+        top = up;
+    if (!top->m_treePage)
         return false;
     const auto *pageScene = qobject_cast<const CVdPageScene *>(scene());
     return pageScene && pageScene->paintsPictureOn(painter->device());
