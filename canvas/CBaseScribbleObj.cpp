@@ -107,7 +107,7 @@ QRectF CBaseScribbleObj::boundingRect() const
 void CBaseScribbleObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     CBaseObject::paint(painter, option, widget);
-    if (painter && isShowContent())
+    if (painter && isShowContent() && !shownByPage(painter))
         paintContent(painter);
 }
 

@@ -332,7 +332,7 @@ void CScribbleStampObj::paintContent(QPainter *painter)
 
 void CScribbleStampObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (painter && isShowContent())
+    if (painter && isShowContent() && !shownByPage(painter))
         paintContent(painter);
 }
 

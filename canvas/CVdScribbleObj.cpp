@@ -490,7 +490,7 @@ QPainterPath CVdScribbleObj::shape() const
 void CVdScribbleObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     CBaseObject::paint(painter, option, widget);
-    if (!painter || !isShowContent())
+    if (!painter || !isShowContent() || shownByPage(painter))
         return;
     painter->save();
     drawContent(painter, option ? option->exposedRect : QRectF());

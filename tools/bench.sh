@@ -24,7 +24,7 @@ export INKVANE_PLUGIN_DIR="$(cd "$BUILD" && pwd)/bin/plugins"
 BENCHES="bench_object_adds bench_page_background bench_png_export bench_png_decode bench_blur bench_filters bench_live_stroke
          bench_native_load bench_native_save bench_render_page bench_effect_stop bench_stroke_latency
          bench_blend_layers bench_layer_style batch_scale bench_startup bench_gmic bench_video_export bench_pixel_tools
-         bench_user_messages"
+         bench_user_messages bench_view_compose"
 failed=""
 for name in $BENCHES; do
     echo "running $name" >&2

@@ -23,7 +23,7 @@
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
 #include "commands/CFillCmd.h"
-#include "CObjectViewEffect.h"
+#include "CVdPageScene.h"
 #include "CClipMask.h"
 #include "CMaskObject.h"
 #include "ImageLimits.h"
@@ -168,9 +168,23 @@ void CBaseObject::setParentObjectInternal(CVDRootObject *parent) { m_parentObjec
 
 QRectF CBaseObject::boundingRect() const { return m_clientRect; }
 
+bool CBaseObject::shownByPage(const QPainter *painter) const
+{
+    if (!painter || drawsItselfInView())
+        return false;
+    // Members read into a group know their page through the group at the top.
+    const CBaseObject *top = this;
+    while (const CBaseObject *up = fromRoot(top->parentObject()))
+        top = up;
+    if (!top->m_treePage)
+        return false;
+    const auto *pageScene = qobject_cast<const CVdPageScene *>(scene());
+    return pageScene && pageScene->paintsPictureOn(painter->device());
+}
+
 void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !groupShowContent())
+    if (!painter || !groupShowContent() || shownByPage(painter))
         return;
     const QBrush brush = m_fill.createBrushByProp(m_clientRect);
     if (brush.style() == Qt::NoBrush)
@@ -182,7 +196,7 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
 
 QPainter::CompositionMode CBaseObject::blendMode() const
 {
-    // Kernel modes draw plainly here; the renderer and the view effect mix them.
+    // Kernel modes draw plainly here; the page renderer mixes them.
     return Fx::compositionModeByName(m_otherParams.value(QStringLiteral("org_blendmode")).toString());
 }
 
@@ -369,8 +383,6 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
     CStyledLayer::refreshView(this);
     if (m_page && CClipMask::isClipped(this) != wasClipped)
         CClipMask::refreshAround(this);
-    if (params.contains(QStringLiteral("org_blendmode")))
-        CObjectViewEffect::updateFor(this);
     notifyState(ObjectState::Style);
 }
 
@@ -704,9 +716,6 @@ void CBaseObject::setOpacity(int percent)
     m_opacity = qBound(0, percent, 100);
     QGraphicsItem::setOpacity(m_opacity / 100.0);
     CRenderGeneration::bump();
-    // A faded group draws its members through the view's effect.
-    if (isGroup())
-        CObjectViewEffect::updateFor(this);
 }
 
 void CBaseObject::setOpacityEx(int percent, bool commit)
@@ -815,7 +824,6 @@ QImage acceptedMask(const QImage &mask)
 void CBaseObject::maskChanged()
 {
     CRenderGeneration::bump();
-    CObjectViewEffect::updateFor(this);
     update();
 }
 
@@ -985,8 +993,7 @@ bool CBaseObject::LoadBaseData(QDataStream &stream)
     m_motionFollowers = followers;
     m_privateState = privateState;
     m_loaded = loaded;
-    // Modes and masks read with the rest need their compositing in views.
-    CObjectViewEffect::updateFor(this);
+    update();
     return true;
 }
 
@@ -1114,8 +1121,7 @@ bool CBaseObject::LoadJsonBaseData(const QJsonObject &json, QGraphicsItem *)
         m_motionFollowers.append(v.toString());
     m_privateState = json.value(QStringLiteral("privateState")).toInt(5);
     m_loaded = json.value(QStringLiteral("loaded")).toBool();
-    // Modes and masks read with the rest need their compositing in views.
-    CObjectViewEffect::updateFor(this);
+    update();
     return true;
 }
 

@@ -59,6 +59,11 @@ public:
     void setTreePage(const IVdPage *page) { m_treePage = page; }
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // Whether painter paints the scene with the page's picture under the items: the object's
+    // own paint then draws only what views alone show (guides, marks, placeholders).
+    bool shownByPage(const QPainter *painter) const;
+    // Whether the object draws itself in views, out of the page's picture (a text being typed).
+    virtual bool drawsItselfInView() const { return false; }
     bool isSelectedOnPage() const { return m_selected; }
     void setSelectedFlag(bool selected) { m_selected = selected; }
     QVariantMap paramMap() const { return m_paramMap; }

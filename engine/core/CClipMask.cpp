@@ -3,7 +3,6 @@
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
 #include "CEffectLayerObject.h"
-#include "CObjectViewEffect.h"
 #include "CEffectLayerParams.h"
 #include "CLayerMask.h"
 #include "CVDRootObject.h"
@@ -59,7 +58,6 @@ int refreshOne(const QList<CVDRootObject *> &list, int i)
     QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
     if (!item)
         return 1;
-    CObjectViewEffect::updateFor(CBaseObject::fromRoot(obj));
     item->update();
     return 1;
 }

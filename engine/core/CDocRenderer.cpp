@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CClipMask.h"
 #include "CEffectLayerObject.h"
+#include "CLSLayerStyleAllParams.h"
 #include "CLayerMask.h"
 #include "CPageBgProp.h"
 #include "CStyledLayer.h"
@@ -16,6 +17,7 @@
 
 #include <QGraphicsItem>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -124,9 +126,10 @@ QImage ownLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base, c
 }
 
 // Puts layer onto the painter's device at area with the blend: QPainter's own modes
-// directly, kernels against the pixels already there (the device is then a picture).
+// directly, kernels against the pixels already there (the device is then a picture). base
+// maps page pixels to the device: a part of the page mixes as the whole does.
 void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Fx::LayerBlend &blend,
-                    double opacity)
+                    double opacity, const QTransform &base)
 {
     painter->save();
     painter->setWorldTransform(QTransform());
@@ -134,7 +137,6 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     QPaintDevice *device = painter->device();
     if (blend.needsKernel() && device && device->devType() == QInternal::Image) {
         const QImage *target = static_cast<const QImage *>(device);
-        QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage faded = layer;
         if (opacity < 1.0) {
             faded = QImage(layer.size(), QImage::Format_ARGB32_Premultiplied);
@@ -144,7 +146,23 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
             p.drawImage(0, 0, layer);
         }
         painter->setOpacity(1.0);
-        Fx::blendKernel(mixed, faded, blend.kernel);
+        const QPoint onPage = area.topLeft() - QPoint(qRound(base.dx()), qRound(base.dy()));
+        const QPaintEngine *engine = painter->paintEngine();
+        const bool unclipped = !painter->hasClipping()
+            || (painter->clipRegion().rectCount() == 1 && painter->clipRegion().boundingRect().contains(area));
+        if (target->format() == QImage::Format_ARGB32_Premultiplied && engine
+            && engine->type() == QPaintEngine::Raster && engine->paintDevice() == device && unclipped
+            && target->rect().contains(area)) {
+            // The raster engine has drawn everything so far: the pixels below mix where they lie,
+            // with no copy to take and put back.
+            QImage below(const_cast<uchar *>(target->constBits()) + area.y() * target->bytesPerLine() + area.x() * 4,
+                         area.width(), area.height(), target->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+            Fx::blendKernel(below, faded, blend.kernel, onPage);
+            painter->restore();
+            return;
+        }
+        QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        Fx::blendKernel(mixed, faded, blend.kernel, onPage);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
             painter->drawImage(area.topLeft(), mixed);
@@ -224,8 +242,16 @@ bool drawFadedPassThrough(CVDRootObject *obj, QPainter *painter, const QTransfor
     return true;
 }
 
-// Groups other than pass-through, masked objects and objects with a kernel mode go
-// through a buffer of their own; answers false when obj draws the plain way.
+// A picture without a style draws itself in one go in a mode of the painter's: mixing it
+// through a buffer of its own would give the same pixels at three times the cost.
+bool drawsInOneGo(CVDRootObject *obj, const Fx::LayerBlend &blend)
+{
+    CLSLayerStyleAllParams style;
+    return !blend.needsKernel() && obj->GetType() == ObjectType::Image && !CStyledLayer::activeStyle(obj, style);
+}
+
+// Groups other than pass-through, masked objects and objects in a mode go through a buffer
+// of their own; answers false when obj draws the plain way.
 bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
                       const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
@@ -236,7 +262,8 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
-    if (!(obj->isGroup() && !passesThrough(obj)) && !CDocRenderer::mixesByMode(obj) && !masked && !faded)
+    const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, blend);
+    if (!(obj->isGroup() && !passesThrough(obj)) && !ownMode && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
@@ -248,7 +275,7 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     if (masked)
         CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
-    compositeLayer(painter, area, layer, blend, opacity);
+    compositeLayer(painter, area, layer, blend, opacity, base);
     return true;
 }
 
@@ -286,7 +313,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
         }
         CClipMask::compositeClipped(layer, clipped, sceneToLayer);
         // The base's blend mode mixes the clipped result with what lies below, as in views.
-        compositeLayer(painter, area, layer, Fx::layerBlendByName(obj->blendName()), 1.0);
+        compositeLayer(painter, area, layer, Fx::layerBlendByName(obj->blendName()), 1.0, base);
     }
 }
 
@@ -358,7 +385,8 @@ bool CDocRenderer::holdsObjectsBelow(const QPainter *painter)
     return painter && g_bareCanvas && !g_stopAt && painter->device() == g_bareCanvas;
 }
 
-void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground)
+void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground,
+                            const QList<QGraphicsItem *> &exclude)
 {
     if (!page || !painter)
         return;
@@ -367,7 +395,7 @@ void CDocRenderer::drawPage(IVdPage *page, QPainter *painter, const QRectF &area
     const QTransform base = painter->worldTransform();
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);
-    drawList(page->getObjects(), painter, base, nullptr, nullptr);
+    drawList(page->getObjects(), painter, base, nullptr, exclude.isEmpty() ? nullptr : &exclude);
     painter->restore();
 }
 
@@ -472,6 +500,23 @@ QImage CDocRenderer::renderArea(IVdPage *page, const QRectF &area, const QSize &
                       && (!withBackground || backgroundBrush(page).style() == Qt::NoBrush);
     const BareCanvas canvas(bare ? &out : nullptr);
     drawPage(page, &painter, area, withBackground);
+    return out;
+}
+
+QImage CDocRenderer::renderView(IVdPage *page, const QTransform &pageToImage, const QSize &size,
+                                const QList<QGraphicsItem *> &exclude)
+{
+    if (!page || size.isEmpty() || !pageToImage.isInvertible())
+        return QImage();
+    QImage out = newCanvas(size, QColor());
+    if (out.isNull())
+        return out;
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(pageToImage);
+    const BareCanvas canvas(backgroundBrush(page).style() == Qt::NoBrush ? &out : nullptr);
+    drawPage(page, &painter, pageToImage.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size))), true, exclude);
     return out;
 }
 

@@ -18,9 +18,10 @@ class QPainter;
 class CDocRenderer
 {
 public:
-    // Draws the page's objects inside `area` (page pixels) with the painter already
-    // mapping page pixels to the device.
-    static void drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground);
+    // Draws the page's objects inside `area` (page pixels) with the painter already mapping page
+    // pixels to the device; objects in exclude are left out.
+    static void drawPage(IVdPage *page, QPainter *painter, const QRectF &area, bool withBackground,
+                         const QList<QGraphicsItem *> &exclude = {});
     // The page's background fill over the part of area that the page covers.
     static void drawBackground(IVdPage *page, QPainter *painter, const QRectF &area);
     // Whether painter draws a page render whose picture began clear, got no background and
@@ -55,6 +56,10 @@ public:
     static QImage renderArea(IVdPage *page, const QRectF &area, const QSize &size, const QColor &bg,
                              bool withBackground, bool highQuality);
     static QImage renderPage(IVdPage *page, bool withBackground, bool highQuality);
+    // The page with its background in a clear picture of size, pageToImage mapping page pixels
+    // onto it, drawn as exports draw it; objects in exclude are left out. What views show.
+    static QImage renderView(IVdPage *page, const QTransform &pageToImage, const QSize &size,
+                             const QList<QGraphicsItem *> &exclude);
     // The page scaled into size, aspect kept.
     static QImage renderPageScaled(IVdPage *page, const QSize &size, bool withBackground, bool highQuality);
     static QImage renderObject(CVDRootObject *obj, bool withEffects);

@@ -315,7 +315,7 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
 
 void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (!painter || !groupShowContent() || !m_page)
+    if (!painter || !groupShowContent() || !m_page || shownByPage(painter))
         return;
     // The fill opacity of the layer fades it as its opacity does.
     const double fill = kind().fill;
@@ -348,7 +348,7 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
     const bool fill = !keepsAlpha();
     if (m_below.isNull() || fill) {
         // Over an opaque composite the adjusted one covers it, by the layer's opacity and
-        // mask (views apply the mask through the item's effect).
+        // mask.
         if (onPicture && CLayerMask::needsCompositing(this)) {
             QImage masked = m_adjusted.copy();
             CLayerMask::apply(this, masked, QTransform::fromTranslate(-area.x(), -area.y()));

@@ -2,7 +2,6 @@
 
 #include "CBaseObject.h"
 #include "CLSLayerStyleAllParams.h"
-#include "CObjectViewEffect.h"
 #include "CRenderGeneration.h"
 #include "EngineCodes.h"
 #include "QImageEx.h"
@@ -95,7 +94,6 @@ QRectF CStyledLayer::sceneReach(CVDRootObject *obj, const QRectF &sceneRect)
 
 void CStyledLayer::refreshView(CBaseObject *obj)
 {
-    CObjectViewEffect::updateFor(obj);
     if (obj)
         obj->update();
 }

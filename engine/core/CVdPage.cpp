@@ -1,6 +1,7 @@
 #include "CVdPage.h"
 
 #include "ImageUtil.h"
+#include "CPageCompositor.h"
 #include "CVdPageScene.h"
 
 #include "CDocRenderer.h"
@@ -288,13 +289,13 @@ void CVdPage::setPageSize(QSizeF size)
     CEngineCallLog::record(kPageIface, "setPageSize", size);
     m_size = size;
     m_scene->setSceneRect(-size.width(), -size.height(), 3 * size.width(), 3 * size.height());
+    // The background covers another area.
+    m_scene->update();
 }
 
 void CVdPage::paint(QPainter *painter, const QRectF &visible)
 {
-    // The scene draws the background behind the items and the guides over them.
-    if (painter)
-        m_scene->render(painter, visible, visible);
+    CPageCompositor::drawComposed(this, painter, visible);
 }
 
 void CVdPage::updateRect(const QRectF &rect)

@@ -1,6 +1,6 @@
 #include "CVdPageScene.h"
 
-#include "CDocRenderer.h"
+#include "CPageCompositor.h"
 #include "Framework.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -15,18 +15,26 @@ const QColor GuideColour(Qt::cyan);
 
 CVdPageScene::CVdPageScene(IVdPage *page, QObject *parent)
     : QGraphicsScene(parent),
-      m_page(page)
+      m_page(page),
+      m_compositor(new CPageCompositor(page, this))
 {
 }
+
+CVdPageScene::~CVdPageScene() = default;
 
 void CVdPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawBackground(painter, rect);
-    CDocRenderer::drawBackground(m_page, painter, rect);
+    if (!painter)
+        return;
+    // Until the foreground, the items painted onto this device are the page's overlays.
+    m_pictureDevice = painter->device();
+    m_compositor->drawView(painter, rect);
 }
 
 void CVdPageScene::drawForeground(QPainter *painter, const QRectF &rect)
 {
+    m_pictureDevice = nullptr;
     QGraphicsScene::drawForeground(painter, rect);
     IDocument *document = m_page ? m_page->getDocument() : nullptr;
     GuideManager *guides = document ? document->getGuideManager() : nullptr;

@@ -158,7 +158,7 @@ void CAnimatedImageObject::paint(QPainter *painter, const QStyleOptionGraphicsIt
         CImageObject::paint(painter, option, widget);
         return;
     }
-    if (!groupShowContent())
+    if (!groupShowContent() || shownByPage(painter))
         return;
     painter->save();
     painter->setCompositionMode(blendMode());

@@ -285,7 +285,7 @@ bool CAnimatedPortraitObject::SetSettingJson(const QString &json, bool, bool)
 
 void CAnimatedPortraitObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !groupShowContent())
+    if (!painter || !groupShowContent() || shownByPage(painter))
         return;
     const int shown = m_showing ? m_shown : m_current;
     painter->save();

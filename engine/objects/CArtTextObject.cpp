@@ -125,7 +125,10 @@ void CArtTextObject::draw(QPainter *painter, bool onView) const
 
 void CArtTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (painter && groupShowContent())
+    if (!painter || !groupShowContent())
+        return;
+    // In a view the page's picture shows the text; an empty one still shows its outline.
+    if (!shownByPage(painter) || m_otherParams.value(QStringLiteral("text")).toString().isEmpty())
         draw(painter, widget != nullptr);
 }
 

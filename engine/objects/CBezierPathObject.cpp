@@ -87,8 +87,14 @@ QPainterPath CBezierPathObject::outline() const { return pathOf(m_anchors, m_clo
 void CBezierPathObject::drawContent(QPainter *painter, bool onView)
 {
     strokeAndFill(painter, mapped(outline()), m_closed);
-    // Anchors and handles while the path is being drawn or is selected, on views only.
-    if (!onView || (!m_open && !isSelectedOnPage()))
+    if (onView)
+        drawViewMarks(painter);
+}
+
+void CBezierPathObject::drawViewMarks(QPainter *painter)
+{
+    // Anchors and handles while the path is being drawn or is selected.
+    if (!m_open && !isSelectedOnPage())
         return;
     const QTransform t = designToClient();
     QPen pen(QColor(0, 120, 215), 0);

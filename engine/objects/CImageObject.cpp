@@ -290,15 +290,16 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     if (!painter || !groupShowContent() || m_image.isNull())
         return;
     const QTransform t = painter->worldTransform();
-    const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());
-    const QImage &pixels = drawable(scale);
-    const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-    // Set here, so a view and the renderer composite alike.
-    painter->setCompositionMode(blendMode());
-    if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
-        painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!shownByPage(painter)) {
+        const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());
+        const QImage &pixels = drawable(scale);
+        const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+        painter->setCompositionMode(blendMode());
+        if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
+            painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     // On screen only: page renders and exports never carry the guide.
     if (m_focusGuideShown && widget)
         drawFocusGuide(painter);

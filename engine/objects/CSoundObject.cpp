@@ -264,7 +264,7 @@ void CSoundObject::draw(QPainter *painter) const
 
 void CSoundObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (painter && groupShowContent())
+    if (painter && groupShowContent() && !shownByPage(painter))
         draw(painter);
 }
 

@@ -113,7 +113,7 @@ void CSvgObject::renderElement(QPainter *painter, const QString &id, const QRect
 
 void CSvgObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (painter && groupShowContent())
+    if (painter && groupShowContent() && !shownByPage(painter))
         renderElement(painter, QString(), m_clientRect);
 }
 

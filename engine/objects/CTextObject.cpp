@@ -321,7 +321,9 @@ void CTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
         QGraphicsTextItem::paint(painter, &plain, widget);
         return;
     }
-    drawContent(painter, widget != nullptr);
+    // In a view the page's picture shows the text; an empty one still shows its hint.
+    if (!shownByPage(painter) || m_doc->isEmpty())
+        drawContent(painter, widget != nullptr);
 }
 
 QImageEx CTextObject::getImage()

@@ -44,6 +44,8 @@ public:
     void endEditing() override { finishEditing(); }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // Typed into in place, with its caret and selection.
+    bool drawsItselfInView() const override { return m_editing; }
     QImageEx getImage() override;
     bool isEmpty() const override;
     void setBelongPage(IVdPage *page) override;

@@ -134,7 +134,10 @@ void CVectorObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    drawContent(painter, widget != nullptr);
+    if (shownByPage(painter))
+        drawViewMarks(painter);
+    else
+        drawContent(painter, widget != nullptr);
     painter->restore();
 }
 

@@ -49,6 +49,8 @@ protected:
     virtual QPainterPath outline() const = 0;
     // Draws the content in item coordinates; onView is false for renders and exports.
     virtual void drawContent(QPainter *painter, bool onView);
+    // What a view shows over the page's picture (editing marks), in item coordinates.
+    virtual void drawViewMarks(QPainter *painter) { Q_UNUSED(painter) }
     virtual double strokeMargin() const;
     // True for kinds that follow the whole drag (strokes), false for press-to-release frames.
     virtual bool followsDrag() const { return false; }

@@ -686,8 +686,8 @@ private slots:
         QVERIFY(withinOne(shownInView(m_page), m_page->renderPageImage(true, false)));
     }
 
-    // One effect per item: a masked base with a blend mode and a clipped picture above it
-    // shows its mask, its clipping and its blend together in the view, as the render does.
+    // A masked base with a blend mode and a clipped picture above it shows its mask, its
+    // clipping and its blend together in the view, as the render does.
     void maskedClippingBaseInTheView()
     {
         addImage(solidImage(100, 60, QColor(100, 150, 200)), QPointF(0, 0));
@@ -700,8 +700,6 @@ private slots:
             std::fill_n(mask.scanLine(y), 30, uchar(0));
         QVERIFY(base->addMaskImage(mask, true, false, QRectF(20, 10, 60, 40), 0, false, false));
         base->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Substraction"));
-        QVERIFY(base->graphicsEffect());
-        QVERIFY(!clipped->graphicsEffect() || clipped->graphicsEffect() != base->graphicsEffect());
         CPageBgProp bg;
         bg.setFillType(CPageBgProp::FillColor);
         bg.setFillEnable(true);

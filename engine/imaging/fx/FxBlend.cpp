@@ -81,7 +81,7 @@ QPainter::CompositionMode compositionModeByName(const QString &name)
     return layerBlendByName(name).mode;
 }
 
-bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel)
+bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel, const QPoint &origin)
 {
     if (kernel == BlendKernels::Kernel::None || backdrop.size() != source.size()
         || backdrop.format() != QImage::Format_ARGB32_Premultiplied
@@ -98,7 +98,7 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
             if (alpha == 0)
                 continue;
             // A fixed hash of the position: the same dissolve pattern on every paint.
-            const quint32 h = (quint32(x) * 73856093u) ^ (quint32(y) * 19349663u);
+            const quint32 h = (quint32(x + origin.x()) * 73856093u) ^ (quint32(y + origin.y()) * 19349663u);
             const float noise = float((h * 2654435761u) >> 8) / float(1u << 24);
             out[x] = BlendKernels::compose(kernel, out[x], qUnpremultiply(in[x]), 1.0f, noise);
         }

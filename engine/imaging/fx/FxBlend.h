@@ -26,8 +26,10 @@ LayerBlend layerBlendByName(const QString &name);
 // The composition mode of a name; SourceOver for kernel modes and unknown names.
 QPainter::CompositionMode compositionModeByName(const QString &name);
 // Composites `source` over `backdrop` with kernel; both Format_ARGB32_Premultiplied of
-// one size. Dissolve draws from a fixed noise so views and renders agree.
-bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel);
+// one size. Dissolve draws from a noise fixed to the page's pixels, origin being where the
+// pictures' top-left pixel lies on the page, so that a picture drawn in parts agrees with one
+// drawn whole.
+bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel, const QPoint &origin = QPoint());
 
 // Draws image 1:1 into target as painter->drawImage(target, image) would, in row bands on
 // the global pool, when the painter paints a large picture at a whole-pixel offset through

@@ -1,0 +1,172 @@
+// What layers in blend modes cost the canvas and the export: a 1600 × 1000 view at 100 % of
+// a 6000 × 4000 page. Whole repaints (the page's picture composed afresh) with one full-page
+// picture in Multiply, and with ten pictures in ten modes; brush dabs of 40 on the picture
+// below the Multiply one, each shown before the next; the page rendered for export with the
+// ten modes. Each beside the same page with every layer in Normal, runs alternated.
+#include "BenchEngine.h"
+#include "BenchSupport.h"
+
+#include "CPageCompositor.h"
+#include "CPainterEngine.h"
+#include "CVdPageScene.h"
+#include "EngineCodes.h"
+#include "PainterEngine.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+
+namespace {
+
+const QSize kPage(6000, 4000);
+const QSize kView(1600, 1000);
+constexpr int kRepaints = 5;
+constexpr int kDabs = 60;
+constexpr int kDab = 40;
+const QStringList kTenModes{QStringLiteral("Multiply"),   QStringLiteral("Screen"),     QStringLiteral("Overlay"),
+                            QStringLiteral("Difference"), QStringLiteral("ColorBurn"),  QStringLiteral("SoftLight"),
+                            QStringLiteral("Hue"),        QStringLiteral("Color"),      QStringLiteral("LinearLight"),
+                            QStringLiteral("Luminosity")};
+
+void setModes(const QList<CVDRootObject *> &layers, const QStringList &modes)
+{
+    for (int i = 0; i < layers.size(); ++i)
+        layers.at(i)->setOtherParams(QStringLiteral("org_blendmode"), modes.isEmpty() ? QString() : modes.at(i));
+}
+
+// Events the change left (the scene's report of it, the view's repaint) run to the end.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Page
+{
+    bench::Engine engine{kPage};
+    CVDRootObject *base = nullptr;
+    QList<CVDRootObject *> layers;
+    std::unique_ptr<QGraphicsView> view;
+
+    explicit Page(int layerCount)
+    {
+        base = engine.addImage(bench::photoLike(kPage.width(), kPage.height(), 3));
+        if (layerCount == 1) {
+            layers << engine.addImage(bench::photoLike(kPage.width(), kPage.height(), 8));
+        } else {
+            // Ten pictures over the middle of the page, each across the view.
+            for (int i = 0; i < layerCount; ++i)
+                layers << engine.addImage(bench::photoLike(2400, 1600, 10 + i), QPointF(1600 + i * 120, 1000 + i * 80));
+        }
+        view = std::make_unique<QGraphicsView>(engine.page->getScene());
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->resize(kView);
+        view->setSceneRect(QRectF(QPointF(0, 0), QSizeF(kPage)));
+        view->centerOn(QPointF(kPage.width() / 2.0, kPage.height() / 2.0));
+        view->show();
+        settle();
+    }
+
+    double wholeRepaintsMs()
+    {
+        auto *compositor = static_cast<CVdPageScene *>(engine.page->getScene())->compositor();
+        settle();
+        return bench::timeMs([&] {
+            for (int i = 0; i < kRepaints; ++i) {
+                compositor->invalidateAll();
+                view->viewport()->repaint();
+            }
+        });
+    }
+};
+
+void benchRepaints(int layerCount, const QStringList &modes, const char *row, const char *peer)
+{
+    Page page(layerCount);
+    const bench::Pairs pairs = bench::alternate(
+        [&] {
+            setModes(page.layers, modes);
+            return page.wholeRepaintsMs() / kRepaints;
+        },
+        [&] {
+            setModes(page.layers, {});
+            return page.wholeRepaintsMs() / kRepaints;
+        });
+    bench::report(row, "ms", pairs, peer);
+}
+
+void benchDabs()
+{
+    Page page(1);
+    auto *engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), QString()));
+    IFramework *framework = page.engine.framework;
+    framework->setPainterEngine(engine);
+    framework->setCurrentTool(ToolCode::Brush, false);
+    page.engine.document->setPainterObject(page.base);
+    engine->setParams({{"radius", kDab}, {"color", "#FF2040C0"}, {"spacing", 0.1}}, 0, QString());
+    const QRectF visible = page.view->mapToScene(page.view->viewport()->rect()).boundingRect();
+    const auto stroke = [&] {
+        settle();
+        QPointF at = visible.topLeft() + QPointF(2 * kDab, 2 * kDab);
+        engine->beginStroke(at, 1.0);
+        settle();
+        const double ms = bench::timeMs([&] {
+            for (int i = 0; i < kDabs; ++i) {
+                at.rx() += kDab / 2.0;
+                engine->strokeTo(at, 1.0);
+                settle();
+            }
+        });
+        engine->endStroke();
+        settle();
+        return ms / kDabs;
+    };
+    const bench::Pairs pairs = bench::alternate(
+        [&] {
+            setModes(page.layers, {QStringLiteral("Multiply")});
+            return stroke();
+        },
+        [&] {
+            setModes(page.layers, {});
+            return stroke();
+        });
+    bench::report("brush dab 40 at 100 %, below Multiply", "ms", pairs, "the same, the picture in Normal");
+    framework->setPainterEngine(nullptr);
+    engine->release();
+}
+
+void benchExport()
+{
+    Page page(kTenModes.size());
+    const auto render = [&] {
+        return bench::timeMs([&] {
+            if (page.engine.page->renderPageImage(false, true).isNull())
+                qFatal("nothing rendered");
+        });
+    };
+    const bench::Pairs pairs = bench::alternate(
+        [&] {
+            setModes(page.layers, kTenModes);
+            return render();
+        },
+        [&] {
+            setModes(page.layers, {});
+            return render();
+        });
+    bench::report("page render 6000x4000, ten modes", "ms", pairs, "the same, every layer in Normal");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::useOffscreen();
+    QApplication app(argc, argv);
+    benchRepaints(1, {QStringLiteral("Multiply")}, "view repaint 1600x1000 at 100 %, Multiply", "the same, in Normal");
+    benchRepaints(kTenModes.size(), kTenModes, "view repaint 1600x1000 at 100 %, ten modes",
+                  "the same, every layer in Normal");
+    benchDabs();
+    benchExport();
+    return 0;
+}

@@ -1,0 +1,308 @@
+#include "CBaseObject.h"
+#include "CClipMask.h"
+#include "CPageBgProp.h"
+#include "CPageCompositor.h"
+#include "CSvgShapeObject.h"
+#include "CVDGraphicsView.h"
+#include "CVdPageScene.h"
+#include "CanvasTestSupport.h"
+#include "EngineCodes.h"
+#include "ShellImageUtil.h"
+#include "effectlayer/CELPureColorParams.h"
+
+#include <QPainter>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QSizeF kPage(320, 200);
+
+// Left of x = 220 a see-through gradient, right of it nothing: a layer over both meets a
+// backdrop and a clear page.
+QImage underFixture()
+{
+    QImage image(220, 200, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x, 255 - y, (x + y) / 2, 200));
+    return image;
+}
+
+QImage disc(const QColor &colour, int side = 120)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(2, 2, side - 4, side - 4));
+    return image;
+}
+
+QVariantMap dropShadow()
+{
+    return {{"dropshadow_enable", true},        {"dropshadow_distance", 14}, {"dropshadow_size", 3},
+            {"dropshadow_fillcolor", "#2040c0"}, {"dropshadow_opacity", 90}, {"dropshadow_angle", 45},
+            {"dropshadow_globallight", false}};
+}
+
+// The largest difference of one channel between two pictures, and where.
+int largestDifference(const QImage &a, const QImage &b, QPoint &where)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)),
+                                    qAbs(qAlpha(p) - qAlpha(q))});
+            if (d > worst) {
+                worst = d;
+                where = QPoint(x, y);
+            }
+        }
+    return worst;
+}
+
+QString pixelText(const QImage &image, const QPoint &at)
+{
+    const QColor c = image.pixelColor(at);
+    return QStringLiteral("%1,%2,%3,%4").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+} // namespace
+
+// What the canvas shows is the page's export over the canvas's checkerboard, whatever the
+// layers do, and what a change costs follows what it covers.
+class tst_canvas_compose : public QObject
+{
+    Q_OBJECT
+
+    CanvasFixture fx;
+    RecordingHost host;
+    CVDGraphicsView *view = nullptr;
+
+    CVDRootObject *picture(const QImage &image, QPointF pos, const QString &mode = QString())
+    {
+        CVDRootObject *obj = fx.framework->createObjectFromImage(ObjectType::Image, image, -1, true, fx.page);
+        if (!obj)
+            return nullptr;
+        fx.page->addObject(obj, pos, false, false);
+        if (!mode.isEmpty())
+            obj->setOtherParams(QStringLiteral("org_blendmode"), mode);
+        return obj;
+    }
+
+    CVDRootObject *shape(const QString &mode)
+    {
+        auto *obj = new CSvgShapeObject(0, CSvgShapeObject::Rectangle, fx.page);
+        obj->setPagePoints({QPointF(150, 30), QPointF(300, 170)});
+        obj->setAllAttributes({{"stroke_color", QColor(230, 40, 160).name()}, {"stroke_width", 24}}, false);
+        fx.page->addObject(obj, QPointF(150, 30), false, false);
+        if (!mode.isEmpty())
+            obj->setOtherParams(QStringLiteral("org_blendmode"), mode);
+        return obj;
+    }
+
+    CVDRootObject *group(const QList<CVDRootObject *> &members, const QString &mode, int opacity)
+    {
+        if (!fx.page->groupObjects(members))
+            return nullptr;
+        CVDRootObject *made = members.first()->parentObject();
+        if (made) {
+            made->setOtherParams(QStringLiteral("org_blendmode"), mode);
+            made->setOpacity(opacity);
+        }
+        return made;
+    }
+
+    // The page as its canvas shows it now.
+    QImage shown()
+    {
+        if (!view->isVisible()) {
+            view->show();
+            if (!QTest::qWaitForWindowExposed(view))
+                return QImage();
+        }
+        return view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The page's export over the checkerboard the canvas draws under a see-through page.
+    QImage exportedOverChecker()
+    {
+        const QImage exported = fx.page->renderPageImage(true, true);
+        QImage out(exported.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        paintTransparencyChecker(&painter, QRectF(QPointF(0, 0), kPage));
+        painter.drawImage(0, 0, exported);
+        painter.end();
+        return out.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    void compareWithExport(const char *when)
+    {
+        const QImage onCanvas = shown();
+        QVERIFY(!onCanvas.isNull());
+        const QImage expected = exportedOverChecker();
+        QCOMPARE(onCanvas.size(), expected.size());
+        QPoint at;
+        const int worst = largestDifference(onCanvas, expected, at);
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1: %2 shown, %3 exported at %4,%5")
+                                            .arg(QLatin1String(when), pixelText(onCanvas, at),
+                                                 pixelText(expected, at))
+                                            .arg(at.x())
+                                            .arg(at.y())));
+    }
+
+    CPageCompositor *compositor() const
+    {
+        return static_cast<CVdPageScene *>(fx.page->getScene())->compositor();
+    }
+
+private slots:
+    void init()
+    {
+        fx.setUp();
+        fx.framework->finishConfig(false, 0);
+        fx.page->setPageSize(kPage);
+        CPageBgProp clear;
+        clear.setFillEnable(false);
+        fx.page->setBackground(&clear, true);
+        host.page = fx.page;
+        view = new CVDGraphicsView(&host, nullptr);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setDocument(fx.document);
+        view->setPage(fx.page);
+        view->setSceneRect(fx.page->getPageRect());
+        view->resize(kPage.toSize());
+    }
+
+    void cleanup()
+    {
+        delete view;
+        view = nullptr;
+        fx.tearDown();
+    }
+
+    void canvasShowsTheExport_data()
+    {
+        QTest::addColumn<QString>("layers");
+        for (const char *mode : {"Multiply", "Screen", "Difference", "ColorBurn", "Overlay", "Dissolve", "LinerBurn",
+                                 "DarkenColor", "LighterColor", "LinearLight", "PinLight", "Substraction", "Divide",
+                                 "Hue", "Saturation", "Color", "Luminosity"})
+            QTest::newRow(mode) << QString::fromLatin1(mode);
+        QTest::newRow("opacity") << "opacity";
+        QTest::newRow("fill opacity with a shadow") << "fill opacity";
+        QTest::newRow("mask") << "mask";
+        QTest::newRow("clipping") << "clipping";
+        QTest::newRow("pass-through group faded") << "pass-through";
+        QTest::newRow("isolated group") << "isolated";
+        QTest::newRow("shape in a kernel mode") << "shape";
+        QTest::newRow("shadow past the layer's box") << "shadow";
+        QTest::newRow("colour fill layer") << "fill layer";
+    }
+
+    void canvasShowsTheExport()
+    {
+        QFETCH(QString, layers);
+        QVERIFY(picture(underFixture(), QPointF(0, 0)));
+        const QImage green = disc(QColor(40, 200, 120, 170));
+        const QImage blue = disc(QColor(30, 60, 220, 200), 80);
+        // Across the tiles' seam at x = 256 and the backdrop's edge at x = 220.
+        const QPointF at(180, 40);
+        if (layers == QLatin1String("opacity")) {
+            picture(green, at, QStringLiteral("Difference"))->setOpacity(40);
+        } else if (layers == QLatin1String("fill opacity")) {
+            CVDRootObject *top = picture(green, at, QStringLiteral("Screen"));
+            QVariantMap style = dropShadow();
+            style.insert(QStringLiteral("fill_opacity"), 30);
+            top->setOtherParams(style, false);
+        } else if (layers == QLatin1String("mask")) {
+            CVDRootObject *top = picture(green, at, QStringLiteral("Hue"));
+            QImage mask(120, 120, QImage::Format_Grayscale8);
+            for (int y = 0; y < mask.height(); ++y)
+                memset(mask.scanLine(y), y * 2, size_t(mask.width()));
+            QVERIFY(CBaseObject::fromRoot(top)->addMaskImage(mask, true, false, QRectF(0, 0, 120, 120), 0, true,
+                                                             false));
+        } else if (layers == QLatin1String("clipping")) {
+            picture(disc(QColor(220, 60, 30, 200)), at, QStringLiteral("Multiply"));
+            CVDRootObject *clipped = picture(green, at + QPointF(30, 20), QStringLiteral("Color"));
+            fx.page->setClipMask(clipped, false);
+            QVERIFY(CClipMask::isClipped(clipped));
+        } else if (layers == QLatin1String("pass-through")) {
+            CVDRootObject *a = picture(green, at, QStringLiteral("Difference"));
+            CVDRootObject *b = picture(blue, at + QPointF(50, 30), QStringLiteral("Hue"));
+            QVERIFY(group({a, b}, QStringLiteral("PassThrough"), 60));
+        } else if (layers == QLatin1String("isolated")) {
+            CVDRootObject *a = picture(green, at, QStringLiteral("Difference"));
+            CVDRootObject *b = picture(blue, at + QPointF(50, 30), QStringLiteral("Color"));
+            QVERIFY(group({a, b}, QStringLiteral("Multiply"), 80));
+        } else if (layers == QLatin1String("shape")) {
+            shape(QStringLiteral("Hue"));
+        } else if (layers == QLatin1String("shadow")) {
+            shape(QString())->setOtherParams(dropShadow(), false);
+        } else if (layers == QLatin1String("fill layer")) {
+            CVDRootObject *fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+            QVERIFY(fill);
+            CELPureColorParams params;
+            params.color = QColor(0, 200, 255);
+            fill->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
+            QVERIFY(fx.page->addObject(fill, QPointF(0, 0), false, false));
+            fill->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+            fill->setOpacity(70);
+        } else {
+            picture(green, at, layers);
+        }
+        compareWithExport("as made");
+    }
+
+    // Each change is shown where it lands (its style's reach too), composed again only
+    // there: the rest of the canvas comes from the tiles kept.
+    void changeRecomposesWhatItCovers_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("mostPixels");
+        // A 24 x 24 picture moved by 10 px: the two places with two pixels around each.
+        QTest::newRow("picture moved") << "move" << 2 * 28 * 28;
+        QTest::newRow("mode changed") << "mode" << 28 * 28;
+        // The shadow reaches 17 px beyond each place.
+        QTest::newRow("styled picture moved") << "styled move" << 2 * 62 * 62;
+        QTest::newRow("page background filled") << "background" << int(kPage.width() * kPage.height()) * 2;
+    }
+
+    void changeRecomposesWhatItCovers()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, mostPixels);
+        QVERIFY(picture(underFixture(), QPointF(0, 0)));
+        picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference"));
+        QImage square(24, 24, QImage::Format_ARGB32_Premultiplied);
+        square.fill(QColor(250, 200, 20));
+        CVDRootObject *small = picture(square, QPointF(100, 100), QStringLiteral("Multiply"));
+        if (change == QLatin1String("styled move"))
+            small->setOtherParams(dropShadow(), false);
+        compareWithExport("before");
+        const qint64 before = compositor()->composedPixels();
+        if (change.endsWith(QLatin1String("move")))
+            small->setPos(QPointF(110, 100), false);
+        else if (change == QLatin1String("mode"))
+            small->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Luminosity"));
+        else {
+            CPageBgProp filled;
+            filled.setFillEnable(true);
+            filled.setColor(QColor(240, 230, 200));
+            fx.page->setBackground(&filled, true);
+        }
+        compareWithExport("after");
+        const qint64 composed = compositor()->composedPixels() - before;
+        QVERIFY2(composed > 0 && composed <= mostPixels, qPrintable(QString::number(composed)));
+    }
+};
+
+QTEST_MAIN(tst_canvas_compose)
+#include "tst_canvas_compose.moc"
