@@ -968,12 +968,13 @@ private slots:
         QTRY_VERIFY(E2E::pixelAt(E2E::grabScreen(), centre) != before);
         E2E::shot(QStringLiteral("07-painted-beside-the-offers"));
 
-        // A sender refused for the run is asked about no more; the newest names of the crowd
-        // took the places of the older ones, so the next question is for the oldest of them.
+        // A sender refused for the run is asked about no more; the first names of the crowd
+        // keep their places and the later ones were refused, so the next question is for the
+        // second name.
         const QString firstQuestion = instance->offerQuestion();
         QVERIFY(firstQuestion.contains(QStringLiteral("\"flood0.png\"")));
         QVERIFY(E2E::real::click(QStringLiteral("offerQuestionRefuseSender")));
-        const QString nextName = QStringLiteral("\"flood%1.png\"").arg(Flood - CIMClient::MaxAskedUnpaired + 1);
+        const QString nextName = QStringLiteral("\"flood1.png\"");
         QTRY_VERIFY2(instance->offerQuestion().contains(nextName), qPrintable(instance->offerQuestion()));
         // Every unknown sender refused from the question: those waiting and those to come.
         QVERIFY(E2E::real::click(QStringLiteral("offerQuestionRefuseUnpaired")));

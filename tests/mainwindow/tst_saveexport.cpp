@@ -222,7 +222,9 @@ private slots:
                 QVERIFY2(save(), qPrintable(where + QStringLiteral(": one dialog, which asks nothing itself")));
                 if (kind == AFolder || kind == RuleMakesAFolder) {
                     const QString target = kind == AFolder ? typed : typed + own;
-                    QVERIFY2(window()->boxes.isEmpty(), qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
+                    // The folder's notice is the only box: nothing is asked about.
+                    QVERIFY2(window()->boxes.size() == 1 && window()->boxes.first() == lastWarning(),
+                             qPrintable(where + QLatin1Char(' ') + window()->boxes.join('|')));
                     QVERIFY2(lastWarning().contains(QStringLiteral("\"%1\" is a folder, so nothing was saved").arg(target)),
                              qPrintable(where + QStringLiteral(": ") + lastWarning()));
                     QVERIFY2(QFileInfo(target).isDir() && returned.isEmpty(), qPrintable(where));
