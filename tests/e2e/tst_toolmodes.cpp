@@ -329,7 +329,10 @@ private slots:
         QStringList iconNames;
         QStringList tips;
         QList<QImage> looks;
-        for (const QString &pen : pens) {
+        // From the right: a tip stands right of its button, over the next one, and its window
+        // can still be on the screen when the pointer comes to that button.
+        for (auto it = pens.crbegin(); it != pens.crend(); ++it) {
+            const QString &pen = *it;
             QQuickItem *button = E2E::item(QStringLiteral("adjustPen_") + pen);
             QVERIFY2(button && button->isVisible(), qPrintable(pen));
             const QString icon = button->property("iconName").toString();

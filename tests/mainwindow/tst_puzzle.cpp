@@ -190,10 +190,11 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QSize>("scaled"); // invalid: left alone
-        QTest::newRow("tall") << QSize(3000, 8000) << QSize(1500, 4000);
-        QTest::newRow("wide") << QSize(6000, 4000) << QSize(4000, 2666);
-        QTest::newRow("one pixel over") << QSize(4001, 3000) << QSize(4000, 2999);
-        QTest::newRow("exactly the limit") << QSize(4000, 3000) << QSize();
+        // Thin pictures: the box's side is what matters, and fewer pixels keep the rows quick.
+        QTest::newRow("tall") << QSize(1000, 8000) << QSize(500, 4000);
+        QTest::newRow("wide") << QSize(6000, 1000) << QSize(4000, 666);
+        QTest::newRow("one pixel over") << QSize(4001, 300) << QSize(4000, 299);
+        QTest::newRow("exactly the limit") << QSize(4000, 300) << QSize();
     }
 
     void largePicturesAreScaledIntoTheBox()
