@@ -256,7 +256,14 @@ private slots:
         QTRY_VERIFY(E2E::pixelAt(E2E::grabScreen(), middle) != before);
         QVERIFY(document->isModified());
         E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(E2E::waitForPixel(QStringLiteral("06c-undone-after-the-browser"), middle, before));
+        // The picture is of one colour: undone, the stroke's middle shows what lies beside
+        // it. Read from the screen as it is now, not from a picture taken before the view
+        // had settled on the page.
+        const QPoint aside = E2E::toWindow(QPointF(60, 200));
+        QTRY_VERIFY2(E2E::pixelAt(E2E::grabScreen(), middle) == E2E::pixelAt(E2E::grabScreen(), aside),
+                     qPrintable(E2E::pixelAt(E2E::grabScreen(), middle).name() + QLatin1Char(' ')
+                                + E2E::pixelAt(E2E::grabScreen(), aside).name()));
+        E2E::shot(QStringLiteral("06c-undone-after-the-browser"));
         // Save writes the picture as it stands again, whatever it asks on the way.
         BoxCloser boxes;
         E2E::real::key(Qt::Key_S, Qt::ControlModifier);
