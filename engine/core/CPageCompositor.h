@@ -13,8 +13,9 @@ class QPainter;
 
 // The page's picture as its views show it: the page renderer's composite over a clear
 // page (background, then every object with its mode, opacity, mask, clipping, group and
-// style), kept in tiles at each view's scale and composed again only where the scene
-// reports a change. Views draw it over their own backdrop; overlays stay items above it.
+// style), kept in tiles at each view's scale (zoomed in, at the page's own, enlarged when
+// shown) and composed again only where the scene reports a change. Views draw it over their
+// own backdrop; overlays stay items above it.
 class CPageCompositor : public QObject
 {
     Q_OBJECT
