@@ -21,7 +21,8 @@ class CPageCompositor : public QObject
     Q_OBJECT
 
 public:
-    // Tiles are squares of this many device pixels.
+    // Tiles are squares of this many pixels of the composed picture: device pixels, or
+    // page pixels where the view is zoomed in.
     static constexpr int TileSide = 256;
 
     CPageCompositor(IVdPage *page, QGraphicsScene *scene);
