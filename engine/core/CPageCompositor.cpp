@@ -209,7 +209,11 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         return;
     }
     const double dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const double scale = t.m11() * dpr;
+    const double viewScale = t.m11() * dpr;
+    // Zoomed in, a person sees the page's own pixels enlarged: masks, patterns and edges
+    // composed at a larger scale would differ from them.
+    const double scale = std::min(viewScale, 1.0);
+    const double enlarge = viewScale / scale;
     const QRect wanted = scaledRect(exposed, scale);
     if (wanted.isEmpty())
         return;
@@ -217,7 +221,11 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     painter->save();
     // Tiles sit on whole device pixels.
     painter->setWorldTransform(
-        QTransform::fromTranslate(std::round(t.dx() * dpr) / dpr, std::round(t.dy() * dpr) / dpr));
+        QTransform::fromScale(enlarge / dpr, enlarge / dpr)
+        * QTransform::fromTranslate(std::round(t.dx() * dpr) / dpr, std::round(t.dy() * dpr) / dpr));
+    // Enlarged pixels keep their edges, and neighbouring tiles meet without a seam.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setOpacity(1.0);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (int row = floorDiv(wanted.top(), TileSide); row <= floorDiv(wanted.bottom(), TileSide); ++row) {
@@ -246,8 +254,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
                 m_composedPixels += qint64(TileSide) * TileSide;
                 cache.insert(key, new Tile{shown, QRegion()});
             }
-            // At a device pixel ratio above one the painter's pixels are smaller than its units.
-            painter->drawImage(QRectF(tileRect.x() / dpr, tileRect.y() / dpr, TileSide / dpr, TileSide / dpr), shown);
+            painter->drawImage(QRectF(tileRect), shown);
         }
     }
     painter->restore();

@@ -13,14 +13,16 @@ class QPainter;
 
 // The page's picture as its views show it: the page renderer's composite over a clear
 // page (background, then every object with its mode, opacity, mask, clipping, group and
-// style), kept in tiles at each view's scale and composed again only where the scene
-// reports a change. Views draw it over their own backdrop; overlays stay items above it.
+// style), kept in tiles at each view's scale (zoomed in, at the page's own, enlarged when
+// shown) and composed again only where the scene reports a change. Views draw it over their
+// own backdrop; overlays stay items above it.
 class CPageCompositor : public QObject
 {
     Q_OBJECT
 
 public:
-    // Tiles are squares of this many device pixels.
+    // Tiles are squares of this many pixels of the composed picture: device pixels, or
+    // page pixels where the view is zoomed in.
     static constexpr int TileSide = 256;
 
     CPageCompositor(IVdPage *page, QGraphicsScene *scene);

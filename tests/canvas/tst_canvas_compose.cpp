@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -259,6 +261,65 @@ private slots:
             picture(green, at, layers);
         }
         compareWithExport("as made");
+    }
+
+    // Zoomed in, each pixel of the page shows as a block of its own colour: the page's
+    // picture enlarged, not one composed at the larger scale with its masks and pictures
+    // resampled.
+    void zoomedInShowsThePageEnlarged_data()
+    {
+        QTest::addColumn<QString>("layers");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("fine picture, 270 %") << "picture" << 2.7;
+        QTest::newRow("fine mask in a mode, 270 %") << "mask" << 2.7;
+        QTest::newRow("fine mask in a mode, 800 %") << "mask" << 8.0;
+    }
+
+    void zoomedInShowsThePageEnlarged()
+    {
+        QFETCH(QString, layers);
+        QFETCH(double, zoom);
+        // An opaque ground: the canvas's checkerboard is not the page's.
+        QImage ground = underFixture().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(picture(ground, QPointF(0, 0)));
+        // Neighbouring pixels as far apart as they get.
+        QImage fine(64, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < fine.height(); ++y)
+            for (int x = 0; x < fine.width(); ++x)
+                fine.setPixel(x, y, (x + y) % 2 ? qRgb(250, 20, 30) : qRgb(20, 40, 240));
+        CVDRootObject *top = picture(fine, QPointF(20, 20),
+                                    layers == QLatin1String("mask") ? QStringLiteral("Multiply") : QString());
+        QVERIFY(top);
+        if (layers == QLatin1String("mask")) {
+            QImage mask(64, 64, QImage::Format_Grayscale8);
+            for (int y = 0; y < mask.height(); ++y)
+                memset(mask.scanLine(y), y % 2 ? 255 : 30, size_t(mask.width()));
+            QVERIFY(CBaseObject::fromRoot(top)->addMaskImage(mask, true, false, QRectF(0, 0, 64, 64), 0, true,
+                                                             false));
+        }
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->centerOn(QPointF(52, 52));
+        const QImage onCanvas = shown();
+        QVERIFY(!onCanvas.isNull());
+        const QImage expected = fx.page->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32);
+        const QTransform toView = view->viewportTransform();
+        int compared = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QPointF centre = toView.map(QPointF(x + 0.5, y + 0.5));
+                const QPoint at(int(std::floor(centre.x())), int(std::floor(centre.y())));
+                if (!onCanvas.rect().contains(at))
+                    continue;
+                ++compared;
+                const QRgb got = onCanvas.pixel(at), want = expected.pixel(x, y);
+                const int off = std::max({qAbs(qRed(got) - qRed(want)), qAbs(qGreen(got) - qGreen(want)),
+                                          qAbs(qBlue(got) - qBlue(want))});
+                QVERIFY2(off <= 2, qPrintable(QStringLiteral("page %1,%2: %3 shown, %4 on the page")
+                                                  .arg(x)
+                                                  .arg(y)
+                                                  .arg(pixelText(onCanvas, at), pixelText(expected, QPoint(x, y)))));
+            }
+        QVERIFY(compared > 0);
     }
 
     // Each change is shown where it lands (its style's reach too), composed again only
