@@ -12,7 +12,10 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
+#include <QSet>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +88,45 @@ QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGra
         QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-area.x(), -area.y());
     return CDocRenderer::renderView(page, pageToImage, area.size(), skip);
 }
+
+// Holds back the update requests of the scene's windows while the scene's pending reports are
+// taken in during a paint: the scene dispatches them at once, which would paint a window
+// inside its own paint. A window whose request was held is asked again afterwards.
+class HeldUpdateRequests : public QObject
+{
+public:
+    explicit HeldUpdateRequests(const QGraphicsScene *scene)
+    {
+        for (QGraphicsView *view : scene->views()) {
+            QWidget *window = view->window();
+            if (m_windows.contains(window))
+                continue;
+            m_windows << window;
+            window->installEventFilter(this);
+        }
+    }
+    ~HeldUpdateRequests() override
+    {
+        for (const QPointer<QWidget> &window : qAsConst(m_windows)) {
+            if (!window)
+                continue;
+            window->removeEventFilter(this);
+            if (m_held.contains(window.data()))
+                QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        m_held.insert(watched);
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+    QSet<QObject *> m_held;
+};
 
 } // namespace
 
@@ -199,7 +241,10 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     if (!painter || !m_page || exposed.isEmpty())
         return;
     // Changes the scene has not reported yet come in first: no tile is shown stale.
-    QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
+    {
+        const HeldUpdateRequests held(m_scene);
+        QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
+    }
     const QList<QGraphicsItem *> skip = drawnByThemselves();
     const QTransform t = painter->worldTransform();
     const bool square = t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22());

@@ -1,9 +1,9 @@
 #include "../support/IccFixtures.h"
+#include "MessageBoxes.h"
 #include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
 #include "MainWindowPanelHost.h"
 
-#include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "CVdColorspaceUIControl.h"
@@ -11,9 +11,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTemporaryDir>
@@ -72,29 +70,6 @@ private:
     CVdColorspaceUIControl *m_control;
     QString m_answer;
     QString m_profile;
-    QTimer m_timer;
-};
-
-// The texts of the next message box, which it then closes.
-class MessageReader : public QObject
-{
-public:
-    MessageReader()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                texts << label->text();
-            box->reject();
-            m_timer.stop();
-        });
-        m_timer.start(10);
-    }
-    QStringList texts;
-
-private:
     QTimer m_timer;
 };
 
@@ -292,7 +267,7 @@ private slots:
             return answer;
         });
         {
-            MessageReader reader;
+            MessageBoxes::Answerer reader;
             control->changeColorspace(QStringLiteral("CMYK"), 0);
             const QString expected = translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP14")) + QStringLiteral("CMYK")
                 + translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP15")) + QStringLiteral("CMYK")
@@ -306,7 +281,7 @@ private slots:
             answer.paths << QStringLiteral("/nonexistent-folder/out.icc");
             return answer;
         });
-        MessageReader reader;
+        MessageBoxes::Answerer reader;
         control->changeColorspace(QStringLiteral("CMYK"), 1);
         QVERIFY2(reader.texts.contains(translated(QStringLiteral("IDS_COLORSPACE_DIALOG_TIP12"))),
                  qPrintable(reader.texts.join(QLatin1Char('|'))));

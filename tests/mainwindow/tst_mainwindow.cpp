@@ -466,8 +466,8 @@ private slots:
                                                "obj_type,obj_level,obj_expand,obj_visible,obj_order,parentlocked,"
                                                "parentshow,obj_style,obj_clipmask_src,obj_clipmask,"
                                                "obj_clipmask_top,obj_adjustLayerType,obj_is_background,obj_is_main";
-        QTest::newRow("multiPageModel") << "multiPageModel" << "page_no,aspect_ratio";
-        QTest::newRow("multiPageSelectedModel") << "multiPageSelectedModel" << "page_no,aspect_ratio";
+        QTest::newRow("multiPageModel") << "multiPageModel" << "page_no,aspect_ratio,page_guid";
+        QTest::newRow("multiPageSelectedModel") << "multiPageSelectedModel" << "page_no,aspect_ratio,page_guid";
         QTest::newRow("documentListModel") << "documentListModel" << "restore,name,path,modify,colorspace";
         QTest::newRow("fileRecordsModel") << "fileRecordsModel" << records;
         QTest::newRow("historyListModel") << "historyListModel" << "action_index,action_name,action_done";

@@ -131,6 +131,9 @@ class TestMaterialUse : public QObject
     QString dataFolder() const { return CVDAppSetting::GetInstance()->getAppDataPath(false); }
 
 private slots:
+    // A box shown before the first window reads the skin: the settings must find the shipped data.
+    void initTestCase() { prepareApplicationFolders(); }
+
     void cleanup() { m_canvas.reset(); }
 
     void applyingMaterials_data()
