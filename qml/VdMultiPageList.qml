@@ -16,7 +16,9 @@ Rectangle {
     // Where the dragged page is, in scene coordinates; the list scrolls while it is near an end.
     property point dragPos: Qt.point(0, 0)
     readonly property int scrollBand: Theme.px(40)
-    readonly property int scrollStep: Theme.px(12)
+    // Pixels a second: the step follows the time since the last one, so a slow machine
+    // scrolls as fast as any other.
+    readonly property real scrollSpeed: Theme.px(750)
     // Qt's own default for a list's cache.
     readonly property int restingCacheBuffer: 320
 
@@ -66,13 +68,19 @@ Rectangle {
         interval: 16
         repeat: true
         running: root.dragFrom >= 0 && root.dragScrollDirection() !== 0
+        property double lastTick: 0
+        onRunningChanged: lastTick = Date.now()
         onTriggered: {
+            var now = Date.now()
+            // A long stall moves at most half a list, so the rows passed still show.
+            var step = Math.min(list.height / 2, root.scrollSpeed * Math.max(0, now - lastTick) / 1000)
+            lastTick = now
             var direction = root.dragScrollDirection()
             if (direction === 0)
                 return
             var top = list.originY
             var bottom = list.originY + list.contentHeight - list.height
-            list.contentY = Math.max(top, Math.min(bottom, list.contentY + direction * root.scrollStep))
+            list.contentY = Math.max(top, Math.min(bottom, list.contentY + direction * step))
             root.dropSlot = root.dropSlotAt(root.dragPos)
         }
     }
