@@ -526,8 +526,13 @@ private slots:
         // The list shows the document's order, numbered afresh, and marks the page in view.
         QCOMPARE(document->getCurrentPageIndex(), 1);
         QTRY_COMPARE(E2E::itemText(QStringLiteral("multiPageNumber_0")), QStringLiteral("1"));
-        QCOMPARE(E2E::item(QStringLiteral("multiPageThumb_0"))->property("pageno").toInt(), 0);
-        QCOMPARE(E2E::item(QStringLiteral("multiPageThumb_1"))->property("pageno").toInt(), 1);
+        // A moved row's delegate is made again: read each thumbnail once it stands.
+        const auto thumbPage = [](int row) {
+            QQuickItem *thumb = E2E::item(QStringLiteral("multiPageThumb_%1").arg(row));
+            return thumb ? thumb->property("pageno").toInt() : -1;
+        };
+        QTRY_COMPARE(thumbPage(0), 0);
+        QTRY_COMPARE(thumbPage(1), 1);
         // The list follows the page in view to its new place: the red page, labelled 2.
         QTRY_COMPARE(E2E::itemText(QStringLiteral("multiPageNumber_1")), QStringLiteral("2"));
         const auto thumbCentre = [](int row) {
