@@ -350,9 +350,13 @@ bool CVDMainWindow::loaderProgressCallback(void *window, int percent)
 {
     static std::atomic<int> lastPercent{0};
     auto *self = static_cast<CVDMainWindow *>(window);
-    if (lastPercent.exchange(percent) != percent && self)
+    // A cancelled load reports no further progress: its dialog has gone, and the reader may
+    // still be finishing what it had read.
+    if (!self || self->d->m_loadHandshake.load() <= 0)
+        return false;
+    if (lastPercent.exchange(percent) != percent)
         emit self->notifyImageProcessProgress(percent);
-    return self && self->d->m_loadHandshake.load() > 0;
+    return true;
 }
 
 void CVDMainWindow::triggerCurrentPageSize()

@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QGraphicsTextItem>
+#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -287,7 +288,10 @@ private slots:
             for (int y = frame.top(); y <= frame.bottom(); ++y)
                 if (qGray(E2E::pixelAt(screen, QPoint(x, y)).rgb()) < 128)
                     rightmost = x;
-        QVERIFY2(rightmost >= inkEnd.x() - 2 && rightmost <= frame.right() + 1,
+        // Zoomed in, the view shows the page's own pixels enlarged: the last glyph's edge may
+        // end one page pixel early where that pixel is lighter than half.
+        const int pagePixel = qCeil(E2E::window()->getCurrentCanvasView()->transform().m11());
+        QVERIFY2(rightmost >= inkEnd.x() - 2 - pagePixel && rightmost <= frame.right() + 1,
                  qPrintable(QStringLiteral("letters end at %1 on the screen, ink at %2, frame at %3")
                                 .arg(rightmost).arg(inkEnd.x()).arg(frame.right())));
     }
