@@ -281,11 +281,7 @@ def main(folder):
         'adjusted-pass-through.psd': pass_through(),
         'adjusted-fill-opacity.psd': fill_opacity(),
     }
-    for name, data in files.items():
-        assert len(data) < 64 * 1024, name
-        with open(os.path.join(folder, name), 'wb') as f:
-            f.write(data)
+    rich.write_fixtures(folder, files)
 
 if __name__ == '__main__':
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
-    main(sys.argv[1] if len(sys.argv) > 1 else root)
+    rich.run(main)

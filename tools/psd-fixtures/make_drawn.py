@@ -139,11 +139,7 @@ def main(folder):
         'drawn-gradient-far.psd': far_gradient(),
         'drawn-shape-stroke.psd': stroked_shape(),
     }
-    for name, data in files.items():
-        with open(os.path.join(folder, name), 'wb') as f:
-            f.write(data)
-
+    rich.write_fixtures(folder, files)
 
 if __name__ == '__main__':
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
-    main(sys.argv[1] if len(sys.argv) > 1 else root)
+    rich.run(main)

@@ -199,11 +199,7 @@ def main(folder):
         'kept-light-and-opacity.psd': light_and_opacity(),
         'kept-off-page.psd': off_page(),
     }
-    for name, data in files.items():
-        assert len(data) < 64 * 1024, name
-        with open(os.path.join(folder, name), 'wb') as f:
-            f.write(data)
+    rich.write_fixtures(folder, files)
 
 if __name__ == '__main__':
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
-    main(sys.argv[1] if len(sys.argv) > 1 else root)
+    rich.run(main)

@@ -332,6 +332,20 @@ def main(folder):
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
 
+
+def write_fixtures(folder, files):
+    """Writes each named fixture into folder; every one stays small enough to review."""
+    for name, data in files.items():
+        assert len(data) < 64 * 1024, name
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
+
+
+def run(main):
+    """Calls main with the folder named on the command line, or tests/data/psd."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'psd')
+    main(sys.argv[1] if len(sys.argv) > 1 else root)
+
 if __name__ == '__main__':
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data')
     if sys.argv[1:2] == ['--hostile']:
