@@ -473,7 +473,9 @@ private slots:
         QTRY_COMPARE(answer.seen().size(), 1);
         QVERIFY2(answer.seen().first().startsWith(QStringLiteral("CVDCreateGuideDlg")), qPrintable(answer.seen().first()));
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        // No click: the keyboard came back to the window with the dialog's close.
+        // No click: the keyboard comes back to the window with the dialog's close, once the
+        // window manager has handed it the focus again.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(E2E::window()));
         E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY(!paintedNear(canvasCentre(), 2));
         E2E::shot(QStringLiteral("13-undone-after-guide-dialog"));
