@@ -530,17 +530,18 @@ private slots:
     void loaderProgressReportsChangesOnly()
     {
         QSignalSpy progress(window(), &CVDMainWindow::notifyImageProcessProgress);
+        // While loading the loader goes on, and only a change is reported.
+        window()->d->m_loadHandshake = 1;
         bool goOn = true;
         for (int percent : {0, 0, 10, 10, 100})
-            goOn = CVDMainWindow::loaderProgressCallback(window(), percent);
+            goOn = goOn && CVDMainWindow::loaderProgressCallback(window(), percent);
+        QVERIFY(goOn);
         QCOMPARE(progress.size(), 2);
         QCOMPARE(progress.at(0).first().toInt(), 10);
         QCOMPARE(progress.at(1).first().toInt(), 100);
-        // Nothing is loading: the loader is told to stop; while loading it goes on.
-        QVERIFY(!goOn);
-        window()->d->m_loadHandshake = 1;
-        QVERIFY(CVDMainWindow::loaderProgressCallback(window(), 100));
+        // Cancelled, or nothing loading: the loader is told to stop, and nothing more is reported.
         window()->d->m_loadHandshake = 0;
+        QVERIFY(!CVDMainWindow::loaderProgressCallback(window(), 50));
         QCOMPARE(progress.size(), 2);
     }
 
