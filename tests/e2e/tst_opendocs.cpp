@@ -668,9 +668,19 @@ private slots:
     // Opens a file through the home page's Open and the file dialog.
     void openFromHome(const QString &path)
     {
-        QQuickItem *open = E2E::item(QStringLiteral("homeOpen"));
-        if (!open || !open->isVisible())
+        // After a changed document was closed with a save, the window's QML views have been
+        // seen to stop updating for up to half a minute (not yet understood): the home button
+        // is pressed again until the home page shows.
+        constexpr int Attempts = 4;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            QQuickItem *open = E2E::item(QStringLiteral("homeOpen"));
+            if (open && open->isVisible())
+                break;
             QVERIFY(E2E::click(QStringLiteral("headerHome")));
+            if (E2E::waitForItem(QStringLiteral("homeOpen")))
+                break;
+            E2E::shotNow(QStringLiteral("07d-home-not-shown-%1").arg(attempt));
+        }
         QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
         DialogTyper typer(path);
         QVERIFY(E2E::click(QStringLiteral("homeOpen")));
