@@ -29,6 +29,14 @@ inline void useOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// The same for a program that shows Qt Quick pages: without a GPU, its software renderer.
+inline void useOffscreenQuick()
+{
+    useOffscreen();
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
 // Runs this program again with `args`: answers the numbers it prints on one line, and
 // its wall time from start to exit in *wallMs when asked.
 inline QList<double> childFigures(const QStringList &args, double *wallMs = nullptr)

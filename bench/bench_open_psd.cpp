@@ -28,10 +28,7 @@ struct BenchWindow : CVDMainWindow {
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreen();
-    // The window's pages are Qt Quick: without a GPU, its software renderer.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    bench::useOffscreenQuick();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_open_psd <file.psd>\n");

@@ -96,9 +96,7 @@ double movesMs(bool rowsOnly)
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreen();
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    bench::useOffscreenQuick();
     QApplication app(argc, argv);
     qmlRegisterType<CPageThumbnailView>("com.lumaroo.PageThumbView", 1, 0, "PageThumbView");
     const bench::Pairs pairs = bench::alternate([] { return movesMs(true); }, [] { return movesMs(false); });
