@@ -3,12 +3,14 @@
 #include "CloudEnvelope.h"
 #include "MultipartForm.h"
 #include "NetworkAccess.h"
+#include "WriteFailure.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSaveFile>
 
 namespace {
 constexpr int MillisecondsPerSecond = 1000;
@@ -221,8 +223,18 @@ void CHttpItem::send(QHttpMultiPart *multipart)
                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    // Qt buffers no more than the limit; the checks below end the request past it.
-    const NetworkAccess::Limits limits{m_maxReplyBytes, 0};
+    // Qt buffers no more than the limit; the checks below end the request past it. An answer
+    // bound for a file is read as it arrives, each hop into a fresh file.
+    NetworkAccess::Limits limits{m_maxReplyBytes, 0};
+    if (!m_replyPath.isEmpty()) {
+        limits.maxReplyBytes = 0;
+        m_written = 0;
+        m_replyFile = std::make_unique<QSaveFile>(m_replyPath);
+        if (!m_replyFile->open(QIODevice::WriteOnly)) {
+            qDebug() << "CHttpItem: cannot write the answer's file";
+            m_replyFile.reset();
+        }
+    }
     if (multipart)
         m_reply = NetworkAccess::post(request, multipart, limits);
     else if (m_record.method == "POST")
@@ -233,7 +245,11 @@ void CHttpItem::send(QHttpMultiPart *multipart)
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CHttpItem::onDownloadProgress);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &CHttpItem::onUploadProgress);
+    if (!m_replyPath.isEmpty())
+        connect(m_reply, &QNetworkReply::readyRead, this, &CHttpItem::onReadyRead);
     m_timer.start();
+    if (!m_replyPath.isEmpty() && !m_replyFile)
+        QTimer::singleShot(0, this, [this] { giveUp(QNetworkReply::UnknownContentError); });
 }
 
 void CHttpItem::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -245,6 +261,30 @@ void CHttpItem::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
         return;
     }
     onUploadProgress(bytesReceived, bytesTotal);
+}
+
+void CHttpItem::onReadyRead()
+{
+    if (m_answered || !m_reply || !m_replyFile)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (m_written + bytes.size() > m_maxReplyBytes) {
+        qDebug() << "CHttpItem: answer refused, over its limit of" << m_maxReplyBytes << "bytes";
+        giveUp(QNetworkReply::UnknownContentError);
+        return;
+    }
+    if (m_replyFile->write(bytes) != bytes.size()) {
+        qDebug() << "CHttpItem: cannot write the answer's file";
+        giveUp(QNetworkReply::UnknownContentError);
+        return;
+    }
+    m_written += bytes.size();
+}
+
+bool CHttpItem::commitReplyFile()
+{
+    std::unique_ptr<QSaveFile> file = std::move(m_replyFile);
+    return file && WriteFailure::commit(*file);
 }
 
 void CHttpItem::onUploadProgress(qint64 bytesSent, qint64 bytesTotal)
@@ -332,22 +372,39 @@ void CHttpItem::onFinished()
     if (!m_answered && m_reply) {
         if (m_redirectCheck && m_reply->error() == QNetworkReply::NoError && followRedirect())
             return;
-        QByteArray body = NetworkAccess::body(m_reply);
-        const bool oversized = body.size() > m_maxReplyBytes;
+        const bool toFile = !m_replyPath.isEmpty();
+        if (toFile)
+            onReadyRead();
+        if (!self)
+            return;
+        if (m_answered) {
+            releaseReply();
+            deleteLater();
+            return;
+        }
+        QByteArray body = toFile ? QByteArray() : NetworkAccess::body(m_reply);
+        const qint64 received = toFile ? m_written : body.size();
+        const bool oversized = received > m_maxReplyBytes;
         if (oversized)
             body.clear();
         // A connection closed early can still end "without error"; a body short of its
         // declared length is a failed transfer.
         const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
         const bool cut = declared.isValid() && !m_reply->hasRawHeader("Content-Encoding")
-                         && body.size() < declared.toLongLong();
-        if (!cut && !oversized)
+                         && received < declared.toLongLong();
+        if (!cut && !oversized && !toFile)
             CloudEnvelope::handleExpiredLogin(CloudEnvelope::parse(body).object);
         if (!self)
             return;
-        answer(oversized ? QNetworkReply::UnknownContentError
-                         : cut ? QNetworkReply::RemoteHostClosedError : QNetworkReply::NoError,
-               body);
+        QNetworkReply::NetworkError error = oversized ? QNetworkReply::UnknownContentError
+                                            : cut     ? QNetworkReply::RemoteHostClosedError
+                                                      : QNetworkReply::NoError;
+        if (toFile) {
+            if (error == QNetworkReply::NoError && !commitReplyFile())
+                error = QNetworkReply::UnknownContentError;
+            m_replyFile.reset();
+        }
+        answer(error, body);
         if (!self)
             return;
     }
@@ -360,6 +417,9 @@ void CHttpItem::answer(QNetworkReply::NetworkError error, const QByteArray &body
     if (m_answered)
         return;
     m_answered = true;
+    // A failed answer leaves the old file as it was.
+    if (error != QNetworkReply::NoError)
+        m_replyFile.reset();
     if (m_onReply)
         m_onReply(error, body);
 }

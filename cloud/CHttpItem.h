@@ -9,8 +9,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QHttpMultiPart;
+class QSaveFile;
 
 // One request of the cloud client from sending to its single answer: an inactivity
 // time-out, exactly one reply callback, and the expired-login check of every reply.
@@ -65,6 +67,11 @@ public:
     // An answer that declares or brings more bytes ends the request with
     // UnknownContentError, the bytes dropped; set before sending.
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // The answer goes into the file at path as it arrives, none of it held in memory, and
+    // replaces that file only once it came whole (the old one stays on any failure); the
+    // reply callback then gets an empty body. The limit above bounds the file. Set before
+    // sending.
+    void setReplyFile(const QString &path) { m_replyPath = path; }
     // The whole exchange, however steadily the bytes come, ends with TimeoutError after
     // seconds (none by default: the time-out measures inactivity); set before sending.
     void setDeadline(int seconds) { m_deadlineSeconds = seconds; }
@@ -79,6 +86,7 @@ public slots:
     void onError(QNetworkReply::NetworkError code);
     void onFinished();
     void onTimeout();
+    void onReadyRead();
 
 private:
     void start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
@@ -92,6 +100,8 @@ private:
     // Answers error and gives the transfer up; its finished() then only releases it.
     void giveUp(QNetworkReply::NetworkError error);
     void releaseReply();
+    // Commits the answer's file; false, the file dropped, when it cannot be put in place.
+    bool commitReplyFile();
 
     bool m_answered = false;
     int m_hops = 0;
@@ -104,4 +114,7 @@ private:
     ProgressCallback m_onProgress;
     RedirectCheck m_redirectCheck;
     HttpRequestRecord m_record;
+    QString m_replyPath;
+    std::unique_ptr<QSaveFile> m_replyFile;
+    qint64 m_written = 0;
 };

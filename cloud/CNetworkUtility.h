@@ -198,7 +198,7 @@ public:
     static constexpr int LongTimeout = 120;
     static constexpr int FaceSegmentTimeout = 8;
     static constexpr int StylizeTimeout = 10;
-    // The largest file a GET fetches whole into memory (result pictures, small documents).
+    // The largest file a download writes; it goes to disk as it arrives.
     static constexpr qint64 FileReplyMaxBytes = 256 * 1024 * 1024;
 
 private:
@@ -246,8 +246,12 @@ private:
 
     // Transfers family: the storage step of a published picture, and one file GET.
     void storePublishedPict(const QJsonObject &reply, const QString &localPath);
-    void getFile(const QString &url, CHttpItem::ReplyCallback onReply, CHttpItem::ProgressCallback onProgress = nullptr,
-                 CHttpItem::RedirectCheck allowed = nullptr);
+    // A small document read whole (the answer's usual cap).
+    void getFile(const QString &url, CHttpItem::ReplyCallback onReply);
+    // A file written to path as it arrives, replacing it only once whole; the reply's body
+    // is empty.
+    void getFileTo(const QString &url, const QString &path, CHttpItem::ReplyCallback onReply,
+                   CHttpItem::ProgressCallback onProgress = nullptr, CHttpItem::RedirectCheck allowed = nullptr);
 
     NetworkUrlConfig m_config;
     // The message-list poll in flight, if any.

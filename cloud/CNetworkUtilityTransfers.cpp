@@ -100,11 +100,18 @@ void CNetworkUtility::storePublishedPict(const QJsonObject &reply, const QString
     storage->put(CVDAppSetting::GetInstance()->getStorageUploadUrl(), token, key, localPath);
 }
 
-void CNetworkUtility::getFile(const QString &url, CHttpItem::ReplyCallback onReply,
-                              CHttpItem::ProgressCallback onProgress, CHttpItem::RedirectCheck allowed)
+void CNetworkUtility::getFile(const QString &url, CHttpItem::ReplyCallback onReply)
+{
+    newItem()->sendRequest(false, url, acceptJson(), QStringLiteral("application/json"), QString(),
+                           std::move(onReply), nullptr, StandardTimeout);
+}
+
+void CNetworkUtility::getFileTo(const QString &url, const QString &path, CHttpItem::ReplyCallback onReply,
+                                CHttpItem::ProgressCallback onProgress, CHttpItem::RedirectCheck allowed)
 {
     CHttpItem *item = newItem();
     item->setMaxReplyBytes(FileReplyMaxBytes);
+    item->setReplyFile(path);
     item->setRedirectCheck(std::move(allowed));
     item->sendRequest(false, url, acceptJson(), QStringLiteral("application/json"), QString(), std::move(onReply),
                       std::move(onProgress), StandardTimeout);
@@ -117,13 +124,11 @@ void CNetworkUtility::doDownload(const QString &strTag, const QString &url, cons
         emit downloadFinish(strTag, false, url, downloadPath);
         return;
     }
-    getFile(
-        url,
-        [=](QNetworkReply::NetworkError error, const QByteArray &result) {
-            // The new bytes replace an older file whole, or nothing changes.
-            const bool saved =
-                error == QNetworkReply::NoError && CloudSaveStep::saveReplacing(downloadPath, result);
-            emit downloadFinish(strTag, saved, url, downloadPath);
+    // The new bytes replace an older file whole, or nothing changes.
+    getFileTo(
+        url, downloadPath,
+        [=](QNetworkReply::NetworkError error, const QByteArray &) {
+            emit downloadFinish(strTag, error == QNetworkReply::NoError, url, downloadPath);
         },
         [=](qint64 received, qint64 total) { emit downloadProgress(strTag, url, downloadPath, received, total); },
         std::move(allowed));
@@ -132,12 +137,9 @@ void CNetworkUtility::doDownload(const QString &strTag, const QString &url, cons
 void CNetworkUtility::doDownloadFile(const QString &url, const QString &folder)
 {
     const QString target = pathInside(folder, urlFileName(url));
-    if (target.isEmpty() || !isWebUrl(url))
+    if (target.isEmpty() || !isWebUrl(url) || QFileInfo::exists(target))
         return;
-    getFile(url, [target](QNetworkReply::NetworkError error, const QByteArray &result) {
-        if (error == QNetworkReply::NoError && !QFileInfo::exists(target))
-            CloudSaveStep::saveContentNamed(target, result);
-    });
+    getFileTo(url, target, [](QNetworkReply::NetworkError, const QByteArray &) {});
 }
 
 void CNetworkUtility::doDownloadImage(const QString &classType, const QString &id, const QString &filePath,
@@ -176,9 +178,9 @@ void CNetworkUtility::onDownloadImage(const QString &classType, const QString &i
         emit downloadImage(CloudEnvelope::NetworkFailureCode, QJsonObject(), classType, id);
         return;
     }
-    getFile(url, [=](QNetworkReply::NetworkError fileError, const QByteArray &body) {
+    getFileTo(url, strFilePath, [=](QNetworkReply::NetworkError fileError, const QByteArray &) {
         // Success only with the file on disk.
-        if (fileError == QNetworkReply::NoError && CloudSaveStep::saveContentNamed(strFilePath, body))
+        if (fileError == QNetworkReply::NoError)
             emit downloadImage(0, data, classType, id);
         else
             emit downloadImage(CloudEnvelope::NetworkFailureCode, QJsonObject(), classType, id);
@@ -231,8 +233,7 @@ void CNetworkUtility::doGetRemoteImage(const QString &url)
         return;
     }
     QDir().mkpath(folder);
-    getFile(url, [=](QNetworkReply::NetworkError error, const QByteArray &result) {
-        emit replyGetRemoteImage(error == QNetworkReply::NoError && CloudSaveStep::saveContentNamed(path, result),
-                                 url, path);
+    getFileTo(url, path, [=](QNetworkReply::NetworkError error, const QByteArray &) {
+        emit replyGetRemoteImage(error == QNetworkReply::NoError, url, path);
     });
 }

@@ -2,6 +2,7 @@
 #include "CHttpItem.h"
 #include "CStartUpThread.h"
 #include "CloudEnvelope.h"
+#include "CNetworkUtility.h"
 #include "CloudTestSupport.h"
 
 #include <QJsonDocument>
@@ -188,7 +189,12 @@ class TestHttpItem : public QObject
 
 private slots:
     void init() { m_fx = std::make_unique<CloudFixture>(); }
-    void cleanup() { m_fx.reset(); }
+    void cleanup()
+    {
+        m_client.reset();
+        m_api.reset();
+        m_fx.reset();
+    }
 
     void answersOnce_data();
     void answersOnce();
@@ -219,6 +225,7 @@ private:
     std::unique_ptr<CloudFixture> m_fx;
     QTemporaryDir m_files;
     std::unique_ptr<CHttpApi> m_api;
+    std::unique_ptr<CNetworkUtility> m_client;
     std::function<void()> m_reportDone;
 };
 
@@ -652,6 +659,29 @@ void TestHttpItem::gigabyteAnswerEndsWithItsKindsError_data()
         check.autoLogin();
         done(!CVDAppSetting::GetInstance()->getUserLogon());
     };
+    // A download goes to disk as it arrives and ends at its kind's cap, its file never in
+    // place. (The cap of a download is far above the others: the undeclared row writes to
+    // the file under a smaller cap of its own.)
+    const KindSender download = [this](const QString &base, const std::function<void(bool)> &done) {
+        m_client = std::make_unique<CNetworkUtility>(NetworkUrlConfig{});
+        const QString path = m_files.filePath(QStringLiteral("download.bin"));
+        connect(m_client.get(), &CNetworkUtility::downloadFinish, this,
+                [done, path](const QString &, bool saved) { done(!saved && !QFile::exists(path)); });
+        m_client->doDownload(QStringLiteral("d"), base + "/file.bin", path);
+    };
+    const KindSender intoFile = [this](const QString &base, const std::function<void(bool)> &done) {
+        const QString path = m_files.filePath(QStringLiteral("answer.bin"));
+        auto *file = new CHttpItem(this);
+        file->setReplyFile(path);
+        file->setMaxReplyBytes(CHttpItem::DefaultMaxReplyBytes);
+        file->sendRequest(false, base + "/file.bin", {}, QString(), QString(),
+                          [done, path](QNetworkReply::NetworkError error, QByteArray) {
+                              done(error == QNetworkReply::UnknownContentError && !QFile::exists(path));
+                          },
+                          nullptr, 30);
+    };
+    QTest::newRow("a file download, declared") << download << true;
+    QTest::newRow("an answer written to a file, undeclared") << intoFile << false;
     for (bool declared : {true, false}) {
         const char *how = declared ? "declared" : "undeclared";
         QTest::newRow(qPrintable(QStringLiteral("a service answer, %1").arg(how))) << item << declared;
@@ -684,6 +714,7 @@ void TestHttpItem::gigabyteAnswerEndsWithItsKindsError()
     QVERIFY2(peak - before < Margin, qPrintable(QStringLiteral("%1 MB more").arg((peak - before) >> 20)));
     QVERIFY2(service.sent() < Answer / 4, qPrintable(QString::number(service.sent())));
     m_api.reset();
+    m_client.reset();
 }
 
 // One answer cut among many in flight fails its own request only: every other one is
