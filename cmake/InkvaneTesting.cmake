@@ -79,7 +79,9 @@ function(inkvane_add_e2e_test name)
   add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
   set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${INKVANE_RUNTIME_DIR}" BUILD_RPATH "$ORIGIN")
   target_link_libraries(${_target} PRIVATE inkvane_e2e_driver)
-  add_dependencies(${_target} inkvane_runtime_data)
+  # Some checks start the program itself or switch its language: building one end-to-end
+  # program alone must bring them along.
+  add_dependencies(${_target} inkvane_runtime_data inkvane inkvane_translations)
   inkvane_add_e2e_run(${name} ${_target})
 endfunction()
 
