@@ -421,7 +421,8 @@ void TestTransferState::unansweredFloodExpires()
     QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::MaxAskedUnpaired, Wait);
     QCOMPARE(asked.size(), 1);
     const CIMClient *book = instance->getMainController()->messageBook();
-    // A full queue refuses its oldest offers, so the ones still waiting are the newest.
+    // Every offer of the flood that still waits must have expired, whichever of them the
+    // full queue kept.
     auto allExpired = [&] {
         return std::all_of(flood.cbegin(), flood.cend(), [&](const QString &seqid) {
             return !book->pendingEntry(seqid) || book->pendingEntry(seqid)->expiry.hasExpired();

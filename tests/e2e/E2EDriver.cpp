@@ -291,8 +291,11 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
     for (int i = 0; i < argc; ++i)
         g_testArguments << QString::fromLocal8Bit(argv[i]);
     // Qt Test's own options for a run under CTest, which starts the program bare (for
-    // example "-o times.xml,xml" to see what each function costs).
-    g_testArguments << qEnvironmentVariable("INKVANE_E2E_TEST_ARGS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // example "-o times.xml,xml" to see what each function costs); "%p" becomes the process
+    // id, so that each start of a run of several keeps its own log.
+    g_testArguments << qEnvironmentVariable("INKVANE_E2E_TEST_ARGS")
+                           .replace(QLatin1String("%p"), QString::number(QCoreApplication::applicationPid()))
+                           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     std::vector<QByteArray> encoded;
     for (const QString &argument : appArguments)
         encoded.push_back(argument.toLocal8Bit());
@@ -386,7 +389,8 @@ QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs)
     QElapsedTimer elapsed;
     elapsed.start();
     QQuickItem *found = waitForItem(objectName, timeoutMs);
-    QRect place;
+    // The first place counts: the item must keep it over the next polls.
+    QRect place = found ? windowRect(found) : QRect();
     int still = 0;
     while (found && still < SteadyPolls && elapsed.elapsed() < timeoutMs) {
         QTest::qWait(PollMs);

@@ -167,7 +167,6 @@ void strike(KeySym symbol, Qt::KeyboardModifiers modifiers)
     sendKey(stroke.code, false);
     for (auto it = held.crbegin(); it != held.crend(); ++it)
         sendKey(*it, false);
-    flushAndSettle();
 }
 
 bool hasWindowManager(Display *connection)
@@ -271,6 +270,7 @@ void key(int qtKey, Qt::KeyboardModifiers modifiers)
         return;
     }
     strike(symbol, modifiers);
+    flushAndSettle();
 }
 
 void type(const QString &text)
@@ -282,6 +282,9 @@ void type(const QString &text)
         }
         strike(KeySym(c.unicode()), Qt::NoModifier);
     }
+    // The server hands the keys on in order to the window that has the keyboard: a
+    // person's typing needs no pause between them, only one for the application to read.
+    flushAndSettle();
 }
 
 bool windowManagerRunning()

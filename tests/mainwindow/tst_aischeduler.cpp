@@ -79,6 +79,7 @@ class TestAIScheduler : public QObject
     Q_OBJECT
 
     std::unique_ptr<CanvasSession<RecordingWindow>> m_session;
+    QByteArray m_sessionFunction;
 
     RecordingWindow *window() const { return m_session->window(); }
     CPadController *pad() const { return CVDAppInstance::GetInstance()->getPadController(); }
@@ -105,11 +106,22 @@ class TestAIScheduler : public QObject
         window()->doNewDocument(QString(), 0, 45, 873, 755);
     }
 
+    // The rows of a function that only sets and reads settings share one window.
+    static bool rowsShareTheWindow()
+    {
+        const QByteArray function = QTest::currentTestFunction();
+        return function == "settingBounds" || function == "fineModeDenoising";
+    }
+
 private slots:
     void init()
     {
         CAITaskScheduler::autoTimerMsPerSecond = 10;
-        m_session = std::make_unique<CanvasSession<RecordingWindow>>();
+        if (!m_session || !rowsShareTheWindow() || m_sessionFunction != QTest::currentTestFunction()) {
+            m_session.reset();
+            m_sessionFunction = QTest::currentTestFunction();
+            m_session = std::make_unique<CanvasSession<RecordingWindow>>();
+        }
         setting()->setSchedulerMode(CAITaskSchedulerSetting::Manual);
         setting()->setTimerInterval(3);
         scheduler()->setExtrasSenderForTesting([](const QVariantMap &) {});
@@ -118,9 +130,11 @@ private slots:
     void cleanup()
     {
         scheduler()->stopScheduler();
-        m_session.reset();
+        if (!rowsShareTheWindow())
+            m_session.reset();
         FileDialogs::setAnswerer({});
     }
+    void cleanupTestCase() { m_session.reset(); }
 
     // ---- Hand-over ---------------------------------------------------------------------
 
