@@ -23,15 +23,13 @@
 #include "effectlayer/CELSaturationParams.h"
 #include "effectlayer/CELSelectiveColorParams.h"
 #include "effectlayer/CELThresholdParams.h"
+#include "fx/FxGradient.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointF>
 #include <QVariantMap>
 
@@ -78,9 +76,9 @@ constexpr int kOpaque = 255;
 constexpr quint16 kGradientReversed = 1;
 constexpr quint16 kGradientDithered = 2;
 
-// The stop text of the gradient editor: [{"position", "color" "#AARRGGBB"}], each colour
-// stop with the opacity the transparency stops give at its place. The editor has no reverse
-// switch, so a reversed gradient is read as its stops mirrored.
+// The stop text of params (Fx::readGradientStops): each colour stop with the opacity the
+// transparency stops give at its place. The editor has no reverse switch, so a reversed
+// gradient is read as its stops mirrored.
 QString stopText(const PSDGradient &g, bool reverse)
 {
     auto opacityAt = [&](double at) {
@@ -98,15 +96,52 @@ QString stopText(const PSDGradient &g, bool reverse)
         }
         return t.last().opacity;
     };
-    QJsonArray stops;
-    for (int i = 0; i < g.colorStops.size(); ++i) {
-        const PSDColorStop &c = g.colorStops.at(reverse ? g.colorStops.size() - 1 - i : i);
-        QColor colour = c.color.isValid() ? c.color : QColor(Qt::black);
-        colour.setAlpha(qBound(0, int(std::lround(opacityAt(c.location) * kOpaque / kPercentScale)), kOpaque));
-        const double position = reverse ? 1.0 - c.location : c.location;
-        stops << QJsonObject{{QStringLiteral("position"), position}, {QStringLiteral("color"), colour.name(QColor::HexArgb)}};
+    // A file's midpoint is the percent of the run to the next stop.
+    auto midpointOf = [](const PSDColorStop &c) {
+        return std::isfinite(c.midpoint) ? qBound(0.0, c.midpoint / kPercentScale, 1.0) : kBoxCentre;
+    };
+    const QVector<PSDColorStop> &colours = g.colorStops;
+    QVector<Fx::GradientStop> stops;
+    for (int i = 0; i < colours.size(); ++i) {
+        const int from = reverse ? colours.size() - 1 - i : i;
+        const PSDColorStop &c = colours.at(from);
+        Fx::GradientStop stop;
+        stop.colour = c.color.isValid() ? c.color : QColor(Qt::black);
+        const double opacity = opacityAt(c.location);
+        stop.colour.setAlpha(std::isfinite(opacity) ? qBound(0, int(std::lround(opacity * kOpaque / kPercentScale)), kOpaque)
+                                                    : kOpaque);
+        const double location = std::isfinite(c.location) ? qBound(0.0, c.location, 1.0) : 0.0;
+        stop.position = reverse ? 1.0 - location : location;
+        // Mirrored, the run to the next stop is the run that came to this one, turned round.
+        if (!reverse)
+            stop.midpoint = midpointOf(c);
+        else if (from > 0)
+            stop.midpoint = 1.0 - midpointOf(colours.at(from - 1));
+        stops << stop;
     }
-    return QString::fromUtf8(QJsonDocument(stops).toJson(QJsonDocument::Compact));
+    return Fx::gradientStopText(stops);
+}
+
+// How a file's gradient mixes ("gs99": perceptual, linear light or classic) as params say it.
+int methodOf(const QByteArray &fileMethod)
+{
+    if (fileMethod == "Perc")
+        return int(Fx::GradientMix::Perceptual);
+    if (fileMethod == "Lnr ")
+        return int(Fx::GradientMix::LinearLight);
+    return int(Fx::GradientMix::Classic);
+}
+
+// The effects' own numbering of the same: 0 perceptual, 1 linear, 2 classic.
+int methodOf(int effectMethod)
+{
+    static const char *const keys[] = {"Perc", "Lnr ", "Gcls"};
+    return methodOf(QByteArray(keys[effectMethod >= 0 && effectMethod < 3 ? effectMethod : 2]));
+}
+
+double smoothnessOf(const PSDGradient &g)
+{
+    return std::isfinite(g.smoothness) ? qBound(0.0, g.smoothness, kPercentScale) : kPercentScale;
 }
 
 QString pointText(const QPointF &p) { return QStringLiteral("%1,%2").arg(p.x(), 0, 'g', 10).arg(p.y(), 0, 'g', 10); }
@@ -203,6 +238,10 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
         p->color = a.fillColor.isValid() ? a.fillColor : QColor(Qt::black);
     } else if (auto *p = kindParams<CELGradiantColorParams>(params)) {
         p->stops = stopText(a.gradient, a.gradientFlags & kGradientReversed);
+        p->method = methodOf(a.gradientMethod);
+        p->smoothness = smoothnessOf(a.gradient);
+        p->dither = a.gradientFlags & kGradientDithered;
+        p->name = a.gradient.name;
         p->style = p->type = a.gradientType;
         p->angle = a.gradientAngle;
         p->scale = a.gradientScale;
@@ -363,8 +402,10 @@ GlowParams glowParams(const psd_layer_effects_glow &e)
     p.range = e.range;
     p.size = e.size;
     p.technique = e.technique;
-    if (e.fillType == psd_fill_gradient)
+    if (e.fillType == psd_fill_gradient) {
         p.color.stops = stopText(e.gradient, false);
+        p.color.smoothness = smoothnessOf(e.gradient);
+    }
     return p;
 }
 
@@ -373,13 +414,16 @@ GradientColorInfo gradientInfo(const psd_layer_effects_gradient_fill &g)
     GradientColorInfo info;
     info.stops = stopText(g.gradient, g.reverse);
     info.type = g.gradientType;
+    info.method = methodOf(g.method);
+    info.smoothness = smoothnessOf(g.gradient);
+    info.dither = g.dither;
     const auto points = gradientPoints(g.gradientType, g.gradientAngle, g.gradientScale, g.gradientOffset);
     info.beginPos = points.first;
     info.endPos = points.second;
     return info;
 }
 
-QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser)
+QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &layerTopLeft)
 {
     CLSLayerStyleAllParams style;
     style.globalAngle = parser ? parser->globalAngle() : kDefaultGlobalAngle;
@@ -428,6 +472,9 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         p.opacity = x.opacity;
         p.scale = x.scale;
         p.angle = x.angle;
+        // The file places the pattern's origin on the page; the style keeps it with the layer.
+        p.offsetx = x.phase.x() - layerTopLeft.x();
+        p.offsety = x.phase.y() - layerTopLeft.y();
         p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("patternoverlay_textureinfo"));
     }
     for (const auto &x : e.strokes) {
@@ -441,8 +488,12 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         p.size = x.size;
         p.style = x.position;
         p.filltype = x.fillType;
-        if (x.fillType == psd_fill_gradient)
+        if (x.fillType == psd_fill_gradient) {
             p.color = gradientInfo(x);
+            // The stroke's one angle and scale serve its gradient or its pattern.
+            p.angle = x.gradientAngle;
+            p.scale = x.gradientScale;
+        }
         if (x.fillType == psd_fill_pattern) {
             p.scale = x.patternScale;
             p.angle = x.patternAngle;
@@ -510,7 +561,7 @@ bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, 
         return false;
     applyRecord(obj, *record);
     if (record->effects)
-        obj->setOtherParams(QStringLiteral("layerStyleData"), styleJson(obj, *record->effects, parser));
+        obj->setOtherParams(QStringLiteral("layerStyleData"), styleJson(obj, *record->effects, parser, QPoint(record->left, record->top)));
     return true;
 }
 

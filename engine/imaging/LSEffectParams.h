@@ -15,9 +15,15 @@ struct GradientColorInfo
     double alpha = 255;
     QString beginPos = QStringLiteral("0,0.5");
     QString endPos = QStringLiteral("1,0.5");
-    // JSON text of [{"position", "color"}]; empty means the default gradient.
+    // JSON text of [{"position", "color", "midpoint"}] (Fx::readGradientStops); empty means
+    // the default gradient.
     QString stops;
     int type = 0;
+    // How colours mix between stops (Fx::GradientMix), how far they ease (0..100), and
+    // whether the gradient is dithered.
+    int method = 0;
+    double smoothness = 0;
+    bool dither = false;
 
     // The gradient as a colour-info map ("gradient_stops", "gradient_type",
     // "gradient_beginPos", "gradient_endPos", "gradient_action", "gradient_alpha").
@@ -34,7 +40,10 @@ struct GradientColorInfo
         v("color_action", action);
         v("color_alpha", alpha);
         v("color_beginPos", beginPos);
+        v("color_dither", dither);
         v("color_endPos", endPos);
+        v("color_method", method);
+        v("color_smoothness", smoothness);
         v("color_stops", stops);
         v("color_type", type);
     }
@@ -280,6 +289,9 @@ struct PatternOverlayParams
     QString texturefile;
     double scale = 100;
     double angle = 0;
+    // Where the pattern's origin lies from the layer's top left, in pixels.
+    double offsetx = 0;
+    double offsety = 0;
 
     template<class V>
     void visit(V &&v, bool = false)
@@ -287,6 +299,8 @@ struct PatternOverlayParams
         v("angle", angle);
         v("blendmode", blendmode);
         v("enable", enable);
+        v("offsetx", offsetx);
+        v("offsety", offsety);
         v("opacity", opacity);
         v("scale", scale);
         v("texturefile", texturefile);

@@ -136,6 +136,11 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("sibling groups") << QStringLiteral("drawn-sibling-groups") << true;
     QTest::newRow("shape with a stroke outside its outline") << QStringLiteral("drawn-shape-stroke") << true;
     QTest::newRow("gradient fill offset far past the page") << QStringLiteral("drawn-gradient-far") << false;
+    QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual")
+                                                                       << true;
+    QTest::newRow("two outside strokes, the upper hiding the lower") << QStringLiteral("drawn-style-strokes-stacked")
+                                                                     << true;
+    QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

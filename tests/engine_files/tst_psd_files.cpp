@@ -1547,10 +1547,14 @@ void TestPsdFiles::effectBlocksAgree()
         styles << obj->getOtherParams(QStringLiteral("layerStyleData")).toString();
     }
     QCOMPARE(styles.size(), 2);
-    // The multi-effect block wins over the single one beside it.
-    QCOMPARE(styles[1], styles[0]);
-    CLSLayerStyleAllParams style;
+    // The multi-effect block wins over the single one beside it; the pattern stays where the
+    // page has it, which is as far from each layer as the layers lie apart.
+    CLSLayerStyleAllParams style, multi;
     QVERIFY(style.jsonToParams(styles[0]));
+    QVERIFY(multi.jsonToParams(styles[1]));
+    QCOMPARE(style.patternOverlay.offsetx - multi.patternOverlay.offsetx, 18.0);
+    multi.patternOverlay.offsetx = style.patternOverlay.offsetx;
+    QCOMPARE(multi.paramsToJson(), style.paramsToJson());
     QCOMPARE(style.dropShadows.size(), 1);
     QCOMPARE(style.dropShadows[0].distance, 5.0);
     QCOMPARE(style.globalAngle, 90.0);

@@ -20,7 +20,8 @@ private slots:
     void streamRoundTrip();
 };
 
-// The keys the layer-style dialog writes, as its pages name them.
+// The keys the layer-style dialog writes, as its pages name them, and those it hands back as
+// it got them (how a file's gradients mix, where its pattern lies).
 static QStringList dialogKeys()
 {
     QStringList keys{"inner_enable", "outer_enable", "border_enable", "dropshadow_enable", "innershadow_enable",
@@ -34,7 +35,8 @@ static QStringList dialogKeys()
     for (const char *prefix : {"outer_", "inner_"}) {
         for (const char *k : {"antialiased", "blendmode", "chock", "fillcolor", "filltype", "jitter", "noise",
                               "opacity", "range", "size", "technique", "color_action", "color_alpha",
-                              "color_beginPos", "color_endPos", "color_stops", "color_type"})
+                              "color_beginPos", "color_dither", "color_endPos", "color_method",
+                              "color_smoothness", "color_stops", "color_type"})
             keys << QLatin1String(prefix) + QLatin1String(k);
     }
     keys << "inner_source";
@@ -48,13 +50,14 @@ static QStringList dialogKeys()
     keys << "coloroverlay_blendmode" << "coloroverlay_fillcolor" << "coloroverlay_opacity";
     keys << "gradientoverlay_angle" << "gradientoverlay_blendmode" << "gradientoverlay_opacity"
          << "gradientoverlay_scale" << "gradientoverlay_style";
-    keys << "patternoverlay_angle" << "patternoverlay_blendmode" << "patternoverlay_opacity"
-         << "patternoverlay_scale" << "patternoverlay_texturefile";
+    keys << "patternoverlay_angle" << "patternoverlay_blendmode" << "patternoverlay_offsetx"
+         << "patternoverlay_offsety" << "patternoverlay_opacity" << "patternoverlay_scale"
+         << "patternoverlay_texturefile";
     keys << "border_angle" << "border_blendmode" << "border_fillcolor" << "border_filltype" << "border_opacity"
          << "border_scale" << "border_size" << "border_style" << "border_texturefile";
     for (const char *prefix : {"gradientoverlay_", "border_"}) {
-        for (const char *k : {"color_action", "color_alpha", "color_beginPos", "color_endPos", "color_stops",
-                              "color_type"})
+        for (const char *k : {"color_action", "color_alpha", "color_beginPos", "color_dither", "color_endPos",
+                              "color_method", "color_smoothness", "color_stops", "color_type"})
             keys << QLatin1String(prefix) + QLatin1String(k);
     }
     return keys;

@@ -126,6 +126,9 @@ private slots:
         QTest::newRow("outline beside a raster mask, outline density") << QStringLiteral("kept-masks");
         QTest::newRow("global light and opacity 128") << QStringLiteral("kept-light-and-opacity");
         QTest::newRow("a layer reaching past the page") << QStringLiteral("kept-off-page");
+        QTest::newRow("gradient fill mixed perceptually, a midpoint off the middle") << QStringLiteral("kept-gradient-midpoint");
+        QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual");
+        QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),

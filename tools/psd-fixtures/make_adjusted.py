@@ -72,7 +72,8 @@ def gradient_block(stops, colour, style, angle, scale, offset, reverse):
     clrs = [rich.Obj('Clrt', [('Clr ', colour(c)), ('Type', rich.Enm('Clry', 'UsrS')),
                               ('Lctn', rich.Lng(round(at * 4096))), ('Mdpn', rich.Lng(50))]) for at, c in stops]
     opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
-    grad = rich.Obj('Grdn', [('Nm  ', rich.Txt('Three')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
+    # Smoothness 0: the colours run straight between the stops, as the pictures here are worked out.
+    grad = rich.Obj('Grdn', [('Nm  ', rich.Txt('Three')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(0.0)),
                              ('Clrs', rich.Lst(clrs)), ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
     return rich.dblock([('Grad', grad), ('Angl', rich.Unt('#Ang', angle)), ('Type', rich.Enm('GrdT', style)),
                         ('Rvrs', rich.Bol(reverse)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),

@@ -180,7 +180,8 @@ def red_blue_gradient(red, blue, angle):
     stop = lambda colour, at: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
                                                 ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
     opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
-    gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(4096.0)),
+    # Smoothness 0: the colours run straight between the stops, as the pictures here are worked out.
+    gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(0.0)),
                                  ('Clrs', rich.Lst([stop(red, 0), stop(blue, 4096)])),
                                  ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
     return rich.dblock([('Grad', gradient), ('Angl', rich.Unt('#Ang', angle)), ('Type', rich.Enm('GrdT', 'Lnr ')),

@@ -12,6 +12,8 @@ using EffectLimits::kMinScale;
 using EffectLimits::kMaxScale;
 constexpr double kMaxOpacity = 100.0;
 constexpr double kMaxAlpha = 255.0;
+// Mixes are classic, linear light and perceptual.
+constexpr int kLastMethod = 2;
 const QString kDefaultStops = QStringLiteral(
     "[{\"position\":0,\"color\":\"#ff000000\"},{\"position\":1,\"color\":\"#ffffffff\"}]");
 } // namespace
@@ -33,6 +35,10 @@ void CELGradiantColorParams::resetMembers()
     beginPos = QStringLiteral("0,0.5");
     endPos = QStringLiteral("1,0.5");
     alpha = 255;
+    method = 0;
+    smoothness = 0;
+    dither = false;
+    name.clear();
 }
 
 void CELGradiantColorParams::readMembers(const QJsonObject &obj)
@@ -52,6 +58,10 @@ void CELGradiantColorParams::readMembers(const QJsonObject &obj)
     beginPos = readString(info, QStringLiteral("beginPos"), beginPos);
     endPos = readString(info, QStringLiteral("endPos"), endPos);
     alpha = readNumber(info, QStringLiteral("alpha"), alpha, 0, kMaxAlpha);
+    method = readInt(info, QStringLiteral("method"), method, 0, kLastMethod);
+    smoothness = readNumber(info, QStringLiteral("smoothness"), smoothness, 0, kMaxOpacity);
+    dither = info.value(QStringLiteral("dither")).toBool(dither);
+    name = readString(info, QStringLiteral("name"), name);
 }
 
 void CELGradiantColorParams::writeMembers(QJsonObject &obj) const
@@ -66,5 +76,14 @@ void CELGradiantColorParams::writeMembers(QJsonObject &obj) const
     info.insert(QStringLiteral("beginPos"), beginPos);
     info.insert(QStringLiteral("endPos"), endPos);
     info.insert(QStringLiteral("alpha"), alpha);
+    // Written only when set, so that the text of a plain gradient stays as it was.
+    if (method != 0)
+        info.insert(QStringLiteral("method"), method);
+    if (smoothness != 0)
+        info.insert(QStringLiteral("smoothness"), smoothness);
+    if (dither)
+        info.insert(QStringLiteral("dither"), dither);
+    if (!name.isEmpty())
+        info.insert(QStringLiteral("name"), name);
     obj.insert(QStringLiteral("colorInfos"), info);
 }

@@ -12,8 +12,15 @@ public:
     double scale = 100;
     double opacity = 100;
     int style = 0;
-    // JSON text of [{"position", "color"}].
+    // JSON text of [{"position", "color", "midpoint"}] (Fx::readGradientStops).
     QString stops;
+    // How colours mix between stops (Fx::GradientMix), how far they ease (0..100), and
+    // whether the fill is dithered.
+    int method = 0;
+    double smoothness = 0;
+    bool dither = false;
+    // The gradient's name in the file it came from.
+    QString name;
     int type = 0;
     QString beginPos;
     QString endPos;

@@ -21,13 +21,13 @@
 #include "CELSelectiveColorParams.h"
 #include "CELThresholdParams.h"
 #include "QImageEx.h"
+#include "fx/FxGradient.h"
 #include "fx/FxTone.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCache>
-#include <QLinearGradient>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -173,71 +173,10 @@ void fillWith(QImage &image, const QBrush &brush, const FillPlace &place)
     painter.fillRect(place.rect, brush);
 }
 
-// The gradient styles, as the fill's "type" numbers them.
-enum GradientStyle { Linear = 0, Radial = 1, Angle = 2, Reflected = 3, Diamond = 4 };
-constexpr int kGradientSteps = 1024;
-constexpr double kDegreesPerTurn = 360.0;
-
-// A point in parts of the box; a document may say anything, so it stays this many boxes near.
-constexpr double kMaxBoxReach = 1000.0;
-
-QPointF boxPoint(const QString &text, const QPointF &fallback)
+// A params' gradient: its stops and how they mix.
+Fx::GradientRamp rampOf(const QString &stops, int method, double smoothness, bool dither)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
-    bool okX = false, okY = false;
-    const double x = parts.value(0).toDouble(&okX), y = parts.value(1).toDouble(&okY);
-    if (parts.size() != 2 || !okX || !okY || !std::isfinite(x) || !std::isfinite(y))
-        return fallback;
-    return QPointF(std::clamp(x, -kMaxBoxReach, kMaxBoxReach), std::clamp(y, -kMaxBoxReach, kMaxBoxReach));
-}
-
-// The table entry for a place along the stops; a place that is no number takes the first.
-int gradientStep(double t)
-{
-    if (!(t > 0.0))
-        return 0;
-    if (!(t < 1.0))
-        return kGradientSteps - 1;
-    return std::min(kGradientSteps - 1, int(t * kGradientSteps));
-}
-
-// The stops as a table of colours along 0..1.
-QVector<QRgb> gradientTable(const QString &stops)
-{
-    QLinearGradient ramp(0, 0, kGradientSteps, 0);
-    bool any = false;
-    for (const QJsonValue &v : QJsonDocument::fromJson(stops.toUtf8()).array()) {
-        const QJsonObject stop = v.toObject();
-        const QColor color(stop.value(QStringLiteral("color")).toString());
-        if (color.isValid()) {
-            ramp.setColorAt(std::clamp(stop.value(QStringLiteral("position")).toDouble(), 0.0, 1.0), color);
-            any = true;
-        }
-    }
-    if (!any)
-        return {};
-    QImage line(kGradientSteps, 1, QImage::Format_ARGB32);
-    line.fill(Qt::transparent);
-    QPainter(&line).fillRect(line.rect(), ramp);
-    const QRgb *pixels = reinterpret_cast<const QRgb *>(line.constScanLine(0));
-    return QVector<QRgb>(pixels, pixels + kGradientSteps);
-}
-
-// Where along the stops (0..1) a point lies: v is the point from the centre, along and
-// across the angle's direction, in units of the gradient's half length.
-double gradientAt(int style, double along, double across)
-{
-    switch (style) {
-    case Radial: return std::hypot(along, across);
-    case Angle: {
-        // A counter-clockwise sweep from the angle's direction.
-        const double turned = std::atan2(across, along) * kDegreesPerTurn / (2 * M_PI);
-        return std::fmod(turned + kDegreesPerTurn, kDegreesPerTurn) / kDegreesPerTurn;
-    }
-    case Reflected: return std::abs(along);
-    case Diamond: return std::abs(along) + std::abs(across);
-    default: return (along + 1.0) / 2.0;
-    }
+    return {Fx::readGradientStops(stops), Fx::gradientMixOf(method), smoothness / kFullScale, dither};
 }
 
 // A gradient fill: its style about a centre (the box's, moved by the offset its points
@@ -247,40 +186,16 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
 {
     CELGradiantColorParams p;
     p.fromJson(json);
-    const QVector<QRgb> table = gradientTable(p.stops);
-    image.fill(Qt::transparent);
+    Fx::GradientShape shape;
+    shape.style = Fx::gradientStyleOf(p.type);
+    shape.angle = std::isfinite(p.angle) ? p.angle : 0.0;
+    shape.scale = (std::isfinite(p.scale) && p.scale > 0 ? p.scale : kFullScale) / kFullScale;
+    const QPointF centreInBox = Fx::gradientCentreInBox(shape.style, p.beginPos, p.endPos);
     const QRectF &r = place.rect;
-    if (table.isEmpty() || r.isEmpty())
-        return true;
-    const int style = p.type >= Linear && p.type <= Diamond ? p.type : Linear;
-    const double angle = std::isfinite(p.angle) ? p.angle : 0.0;
-    const double radians = angle * M_PI / 180.0;
-    const double cosA = std::cos(radians), sinA = std::sin(radians);
-    const QPointF begin = boxPoint(p.beginPos, QPointF(0.5, 0.5)), end = boxPoint(p.endPos, QPointF(0.5, 0.5));
-    const QPointF centreInBox = style == Radial || style == Angle ? begin : (begin + end) / 2;
-    const QPointF centre(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
-    const double extent = r.width() * std::abs(cosA) + r.height() * std::abs(sinA);
-    const double half = 0.5 * extent * (std::isfinite(p.scale) && p.scale > 0 ? p.scale : kFullScale) / kFullScale;
-    if (!(half > 0))
-        return true;
-    bool invertible = false;
-    const QTransform pictureToPage = place.pageToPicture.inverted(&invertible);
-    if (!invertible)
-        return true;
-    const QRect inPicture = place.pageToPicture.mapRect(r).toAlignedRect().intersected(image.rect());
-    for (int y = inPicture.top(); y <= inPicture.bottom(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = inPicture.left(); x <= inPicture.right(); ++x) {
-            const QPointF at = pictureToPage.map(QPointF(x + 0.5, y + 0.5));
-            if (!r.contains(at))
-                continue;
-            const QPointF v = (at - centre) / half;
-            // Along the angle (y grows downwards) and a quarter turn to its left.
-            const double along = v.x() * cosA - v.y() * sinA;
-            const double across = -v.x() * sinA - v.y() * cosA;
-            row[x] = table.at(gradientStep(gradientAt(style, along, across)));
-        }
-    }
+    shape.centre = QPointF(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
+    shape.box = r;
+    Fx::paintGradient(image, Fx::GradientTable(rampOf(p.stops, p.method, p.smoothness, p.dither)), shape,
+                      place.pageToPicture, r);
     return true;
 }
 
@@ -395,7 +310,7 @@ bool channelMixer(const QString &json, QImage &image)
 bool gradientMap(const QString &json, QImage &image)
 {
     const auto p = paramsOf<CELGradientMapParams>(json);
-    const QVector<QRgb> table = gradientTable(p.stops);
+    const Fx::GradientTable table(rampOf(p.stops, int(Fx::GradientMix::Classic), 0, false));
     if (table.isEmpty())
         return false;
     eachColour(image, [&](double c[3]) {
@@ -405,7 +320,7 @@ bool gradientMap(const QString &json, QImage &image)
             lightness = lum(linear);
         }
         const double t = std::clamp(p.reverse ? 1.0 - lightness : lightness, 0.0, 1.0);
-        const QRgb colour = table.at(std::min(kGradientSteps - 1, int(t * kGradientSteps)));
+        const QRgb colour = table.at(t);
         c[0] = qRed(colour) / 255.0;
         c[1] = qGreen(colour) / 255.0;
         c[2] = qBlue(colour) / 255.0;

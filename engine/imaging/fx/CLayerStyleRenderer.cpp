@@ -2,17 +2,13 @@
 
 #include "CLSLayerStyleAllParams.h"
 #include "FxBlend.h"
+#include "FxGradient.h"
 #include "ImageBlur.h"
 #include "ImageUtil.h"
 #include "Morphology.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QVector>
 
@@ -32,6 +28,10 @@ constexpr double kDegToRad = M_PI / 180.0;
 constexpr double kBlurRadiusPerSize = 1.5;
 // Pixels of antialiasing around a spread.
 constexpr int kEdgePixels = 2;
+// A pattern's origin stays this near its layer.
+constexpr double kMaxOffset = 1e6;
+// A gradient reaches at least this share of its box.
+constexpr double kMinGradientScale = 0.01;
 
 // A premultiplied picture faded to `by` (0..1) of its opacity.
 void fadeBy(QImage &image, double by)
@@ -57,8 +57,6 @@ enum Technique { Softer = 0, Precise = 1 };
 enum GlowSource { FromEdge = 0, FromCentre = 1 };
 // Bevel light direction ("bevel_direction").
 enum BevelDirection { LightUp = 0, LightDown = 1 };
-// Gradient overlay shapes ("gradientoverlay_style").
-enum GradientStyle { Linear = 0, Radial = 1 };
 
 double extent(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, CLayerStyleRenderer::kMaxExtent); }
 double percent(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, kPercent) / kPercent; }
@@ -146,7 +144,7 @@ QImage coloured(const Alpha &a, const QColor &colour, double opacity)
 }
 
 // Each pixel's colour from the table by its position, its coverage from a.
-QImage throughTable(const Alpha &a, const std::vector<float> &position, const QVector<QRgb> &table, double opacity)
+QImage throughTable(const Alpha &a, const std::vector<float> &position, const Fx::GradientTable &table, double opacity)
 {
     QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
     const double scale = percent(opacity * kPercent);
@@ -155,7 +153,7 @@ QImage throughTable(const Alpha &a, const std::vector<float> &position, const QV
         QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const float t = position[size_t(y) * a.width() + x];
-            const QRgb c = table.at(std::clamp(int(t * 255.0f), 0, 255));
+            const QRgb c = table.at(t, x, y);
             const int alpha = int(std::lround(src[x] * scale * qAlpha(c) / 255.0));
             dst[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
         }
@@ -163,37 +161,19 @@ QImage throughTable(const Alpha &a, const std::vector<float> &position, const QV
     return out;
 }
 
-QGradientStops stopsOf(const GradientColorInfo &info)
+// A style's gradient: its stops at the style's opacity (the default gradient when it has
+// none) and how they mix.
+Fx::GradientTable tableOf(const GradientColorInfo &info)
 {
-    QGradientStops stops;
-    const QJsonArray list = QJsonDocument::fromJson(info.stops.toUtf8()).array();
-    for (const QJsonValue &v : list) {
-        const QJsonObject o = v.toObject();
-        const double at = o.value(QStringLiteral("position")).toDouble(-1);
-        const QColor c(o.value(QStringLiteral("color")).toString());
-        if (c.isValid() && at >= 0 && at <= 1)
-            stops.append({at, c});
-    }
-    std::sort(stops.begin(), stops.end(), [](const QGradientStop &l, const QGradientStop &r) { return l.first < r.first; });
-    if (stops.isEmpty())
-        stops = {{0.0, Qt::black}, {1.0, Qt::white}};
-    return stops;
-}
-
-QVector<QRgb> tableOf(const GradientColorInfo &info)
-{
-    QImage strip(256, 1, QImage::Format_ARGB32);
-    strip.fill(Qt::transparent);
-    QLinearGradient g(0, 0, 256, 0);
-    g.setStops(stopsOf(info));
-    QPainter(&strip).fillRect(strip.rect(), g);
-    const double alpha = std::clamp(info.alpha, 0.0, 255.0) / 255.0;
-    QVector<QRgb> table(256);
-    for (int i = 0; i < 256; ++i) {
-        const QRgb c = strip.pixel(i, 0);
-        table[i] = qRgba(qRed(c), qGreen(c), qBlue(c), int(std::lround(qAlpha(c) * alpha)));
-    }
-    return table;
+    Fx::GradientRamp ramp{Fx::readGradientStops(info.stops), Fx::gradientMixOf(info.method),
+                          std::clamp(std::isfinite(info.smoothness) ? info.smoothness : 0.0, 0.0, kPercent) / kPercent,
+                          info.dither};
+    if (ramp.stops.isEmpty())
+        ramp.stops = {{0.0, Qt::black}, {1.0, Qt::white}};
+    const double alpha = std::clamp(std::isfinite(info.alpha) ? info.alpha : 0.0, 0.0, 255.0) / 255.0;
+    for (Fx::GradientStop &stop : ramp.stops)
+        stop.colour.setAlphaF(stop.colour.alphaF() * alpha);
+    return Fx::GradientTable(ramp);
 }
 
 // The part of the layer its pixels cover, for fills that span the object.
@@ -214,27 +194,28 @@ QRect coveredBounds(const Alpha &a)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QBrush gradientBrush(const GradientColorInfo &info, const QRect &bounds, double angle, double scale, int style)
+// A style's gradient over the box its layer covers: centred where its points say, or on the
+// box where they are the dialog's own, which places none.
+QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, double angle, double scale)
 {
-    const QPointF c = QRectF(bounds).center();
-    const double half = std::max(1.0, std::hypot(bounds.width(), bounds.height()) / 2.0 * std::max(0.01, scale / kPercent));
-    QGradient g;
-    if (style == Radial) {
-        g = QRadialGradient(c, half);
-    } else {
-        const QPointF along(std::cos(angle * kDegToRad) * half, -std::sin(angle * kDegToRad) * half);
-        g = QLinearGradient(c - along, c + along);
-    }
-    g.setStops(stopsOf(info));
-    const double alpha = std::clamp(info.alpha, 0.0, 255.0) / 255.0;
-    QGradientStops stops = g.stops();
-    for (QGradientStop &s : stops)
-        s.second.setAlphaF(s.second.alphaF() * alpha);
-    g.setStops(stops);
-    return QBrush(g);
+    const QRectF box(coveredBounds(a));
+    const GradientColorInfo unplaced;
+    Fx::GradientShape shape;
+    shape.style = Fx::gradientStyleOf(style);
+    shape.angle = std::isfinite(angle) ? angle : 0.0;
+    shape.scale = std::max(kMinGradientScale, std::isfinite(scale) ? scale / kPercent : 1.0);
+    const QPointF centre = info.beginPos == unplaced.beginPos && info.endPos == unplaced.endPos
+                               ? QPointF(0.5, 0.5)
+                               : Fx::gradientCentreInBox(shape.style, info.beginPos, info.endPos);
+    shape.centre = QPointF(box.left() + centre.x() * box.width(), box.top() + centre.y() * box.height());
+    shape.box = box;
+    QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
+    Fx::paintGradient(out, tableOf(info), shape, QTransform(), QRectF(out.rect()));
+    return out;
 }
 
-QBrush patternBrush(const QString &file, double scale, double angle)
+// A pattern from its origin in the layer's picture.
+QBrush patternBrush(const QString &file, double scale, double angle, const QPointF &origin = QPointF())
 {
     // Documents name the file: only a plain file is read, never a device or a pipe.
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -244,6 +225,7 @@ QBrush patternBrush(const QString &file, double scale, double angle)
         return QBrush();
     QBrush brush(texture);
     QTransform t;
+    t.translate(origin.x(), origin.y());
     t.rotate(-angle);
     const double s = std::max(0.01, scale / kPercent);
     t.scale(s, s);
@@ -259,12 +241,23 @@ QImage brushed(const Alpha &a, const QBrush &brush, double opacity)
     if (brush.style() == Qt::NoBrush)
         return out;
     QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(percent(opacity * kPercent));
     p.fillRect(out.rect(), brush);
     p.setOpacity(1);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, a);
     return out;
+}
+
+// A premultiplied picture of the layer's size through the coverage, at the opacity.
+QImage masked(QImage picture, const Alpha &a, double opacity)
+{
+    fadeBy(picture, percent(opacity * kPercent));
+    QPainter p(&picture);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, a);
+    return picture;
 }
 
 void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
@@ -424,7 +417,8 @@ void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
     paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
 }
 
-QImage stroke(const Alpha &a, const StrokeParams &s)
+// A stroke's ring, less what the strokes above it cover (`above`, which then takes the ring in).
+QImage stroke(const Alpha &a, const StrokeParams &s, Alpha &above)
 {
     const double size = extent(s.size);
     if (size <= 0)
@@ -436,21 +430,39 @@ QImage stroke(const Alpha &a, const StrokeParams &s)
     Alpha ring(a.size(), QImage::Format_Alpha8);
     for (int y = 0; y < a.height(); ++y) {
         uchar *row = ring.scanLine(y);
+        const uchar *cover = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
             const size_t i = size_t(y) * a.width() + x;
             // The n-th pixel from the edge lies n away: n ≤ width is inside the stroke.
-            const double reach = toShape[i] > 0 ? outside + 1 - toShape[i] : inside + 1 - toOutside[i];
+            double reach = toShape[i] > 0 ? outside + 1 - toShape[i] : inside + 1 - toOutside[i];
+            // The outer part runs on under the shape's soft edge, which is drawn over it.
+            if (toShape[i] <= 0 && outside > 0 && cover[x] < 255)
+                reach = 1.0;
             row[x] = uchar(std::lround(std::clamp(reach, 0.0, 1.0) * 255));
+        }
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        uchar *row = ring.scanLine(y), *taken = above.scanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            const int own = row[x];
+            row[x] = uchar((own * (255 - taken[x]) + 127) / 255);
+            taken[x] = uchar(std::max<int>(taken[x], own));
         }
     }
     QImage fill;
     if (s.filltype == FillColour)
         fill = coloured(ring, s.fillcolor, percent(s.opacity));
     else if (s.filltype == FillGradient)
-        fill = brushed(ring, gradientBrush(s.color, coveredBounds(a), s.angle, s.scale, Linear), percent(s.opacity));
+        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale), ring, percent(s.opacity));
     else
         fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle), percent(s.opacity));
     return fill;
+}
+
+template<typename T>
+QList<T> reversed(const QList<T> &list)
+{
+    return QList<T>(list.crbegin(), list.crend());
 }
 
 template<typename T>
@@ -520,16 +532,17 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     fade();
     const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
 
+    // A file lists an effect's entries from the top down: the last is drawn first.
     QVector<Piece> pieces;
     if (on(P::OpDropShadow))
-        for (const ShadowParams &d : s.dropShadows)
+        for (const ShadowParams &d : reversed(s.dropShadows))
             if (d.enable)
                 pieces.append({dropShadow(a, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
     if (on(P::OpOuterGlow) && s.outerGlow.contains && s.outerGlow.enable)
         pieces.append({outerGlow(a, s.outerGlow, seed), s.outerGlow.blendmode});
 
     if (on(P::OpInnerShadow))
-        for (const ShadowParams &d : s.innerShadows)
+        for (const ShadowParams &d : reversed(s.innerShadows))
             if (d.enable)
                 innerShadow(content, a, d, lightAngle(s, d.globallight, d.angle), seed);
     if (on(P::OpInnerGlow) && s.innerGlow.contains && s.innerGlow.enable)
@@ -537,32 +550,42 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     if (on(P::OpSatin) && s.satin.contains && s.satin.enable)
         satin(content, a, s.satin);
     if (on(P::OpColorOverlay))
-        for (const ColorOverlayParams &c : s.colorOverlays)
+        for (const ColorOverlayParams &c : reversed(s.colorOverlays))
             if (c.enable)
                 paintInside(content, a, coloured(a, c.fillcolor, percent(c.opacity)), c.blendmode);
     if (on(P::OpGradientOverlay))
-        for (const GradientOverlayParams &g : s.gradientOverlays)
+        for (const GradientOverlayParams &g : reversed(s.gradientOverlays))
             if (g.enable)
-                paintInside(content, a,
-                            brushed(a, gradientBrush(g.color, coveredBounds(a), g.angle, g.scale, g.style),
-                                    percent(g.opacity)),
+                paintInside(content, a, masked(gradientOver(a, g.color, g.style, g.angle, g.scale), a, percent(g.opacity)),
                             g.blendmode);
     const PatternOverlayParams &pattern = s.patternOverlay;
+    // The layer's top left lies the style's margin into its picture.
+    const double edge = margin(s);
+    const QPointF patternOrigin(edge + (std::isfinite(pattern.offsetx) ? std::clamp(pattern.offsetx, -kMaxOffset, kMaxOffset) : 0.0),
+                                edge + (std::isfinite(pattern.offsety) ? std::clamp(pattern.offsety, -kMaxOffset, kMaxOffset) : 0.0));
     if (on(P::OpPatternOverlay) && pattern.contains && pattern.enable)
         paintInside(content, a,
-                    brushed(a, patternBrush(pattern.texturefile, pattern.scale, pattern.angle), percent(pattern.opacity)),
+                    brushed(a, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin), percent(pattern.opacity)),
                     pattern.blendmode);
     if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
         bevel(content, a, s);
-    pieces.append({content, QString()});
-
-    if (on(P::OpStroke))
+    // Strokes outside the shape lie under its pixels, which soften their inner edge; the
+    // others over them.
+    QVector<Piece> under, over;
+    if (on(P::OpStroke)) {
+        // An upper stroke hides the strokes below it where it lies, whatever its blend.
+        Alpha above(a.size(), QImage::Format_Alpha8);
+        above.fill(0);
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(a, st);
+                const QImage ring = stroke(a, st, above);
                 if (!ring.isNull())
-                    pieces.append({ring, st.blendmode});
+                    (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }
+    }
+    pieces += under;
+    pieces.append({content, QString()});
+    pieces += over;
     return pieces;
 }
 

@@ -28,8 +28,9 @@ public:
         QImage image;
         QString blendMode;
     };
-    // The styled layer as pieces drawn in order: drop shadows and outer glow, the object's
-    // pixels with the inner effects, then strokes. seed keeps one object's noise stable.
+    // The styled layer as pieces drawn in order: drop shadows and outer glow, strokes outside
+    // the shape, the object's pixels with the inner effects, then the other strokes. A list
+    // of one effect is drawn from its last entry up. seed keeps one object's noise stable.
     // fill (0..1) fades the object's own pixels only, not what the style draws.
     static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
                                        double fill = 1.0);

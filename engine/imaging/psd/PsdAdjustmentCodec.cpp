@@ -431,6 +431,8 @@ QByteArray write(psd_layer_type kind, const PSDAdjustmentData &a)
         d.set(k("Type"), PsdValue::enumerated(k("GrdT"), gradientTypeValue(a.gradientType)));
         d.set(k("Rvrs"), PsdValue::boolean(a.gradientFlags & 1));
         d.set(k("Dthr"), PsdValue::boolean(a.gradientFlags & 2));
+        if (!a.gradientMethod.isEmpty())
+            d.set(k("gs99"), PsdValue::enumerated(k("gradientInterpolationMethodType"), QString::fromLatin1(a.gradientMethod)));
         d.set(k("Algn"), PsdValue::boolean(a.gradientAlign));
         d.set(k("Scl "), unit("#Prc", a.gradientScale));
         d.set(k("Ofst"), point(a.gradientOffsetX, a.gradientOffsetY, "#Prc"));
@@ -592,6 +594,8 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
         a.gradientAngle = PsdFormat::bounded(d.value(k("Angl")).toDouble(), PsdFormat::kMaxGradientAngle, 0);
         a.gradientType = gradientTypeOf(d.value(k("Type")).toString());
         a.gradientFlags = quint16((d.value(k("Rvrs")).toBool() ? 1 : 0) | (d.value(k("Dthr")).toBool() ? 2 : 0));
+        if (d.contains(k("gs99")))
+            a.gradientMethod = d.value(k("gs99")).toString().toLatin1();
         a.gradientAlign = d.contains(k("Algn")) ? d.value(k("Algn")).toBool() : 1;
         if (d.contains(k("Scl ")))
             a.gradientScale = PsdFormat::bounded(d.value(k("Scl ")).toDouble(), PsdFormat::kMaxGradientScale, a.gradientScale);

@@ -45,6 +45,7 @@ const std::initializer_list<const char *> kSources = {"SrcE", "SrcC"};
 const std::initializer_list<const char *> kPositions = {"OutF", "InsF", "CtrF"};
 const std::initializer_list<const char *> kFillTypes = {"SClr", "GrFl", "Ptrn"};
 const std::initializer_list<const char *> kMethods = {"Perc", "Lnr ", "Gcls"};
+constexpr int kClassicMethod = 2;
 
 PsdValue contourValue(const QVector<psd_curve_point> &points)
 {
@@ -151,7 +152,8 @@ void readGradientFill(const PsdValue &v, psd_layer_effects_gradient_fill &g)
     g.gradientType = PsdAdjustmentCodec::gradientTypeOf(v.value(k("Type")).toString());
     g.reverse = v.value(k("Rvrs")).toBool();
     g.dither = v.value(k("Dthr")).toBool();
-    g.method = indexOf(v.value(k("gs99")).toString(), kMethods, 0);
+    // Files from before the choice mix the classic way.
+    g.method = indexOf(v.value(k("gs99")).toString(), kMethods, kClassicMethod);
     g.alignWithLayer = v.value(k("Algn")).toBool();
     g.gradientScale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
     g.gradientOffset = QPointF(PsdFormat::bounded(v.at(k("Ofst/Hrzn")).toDouble(), PsdFormat::kMaxGradientOffset, 0),
@@ -383,7 +385,9 @@ bool PsdLayerEffectsCodec::read(PsdStream &s, PSDLayerEffects &e)
         x.angle = whole(v.value(k("Angl")));
         x.scale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
         x.alignWithLayer = v.value(k("Lnkd")).toBool();
-        x.phase = QPointF(v.at(k("phase/Hrzn")).toDouble(), v.at(k("phase/Vrtc")).toDouble());
+        // The pattern's origin stays within the largest page the format holds.
+        x.phase = QPointF(PsdFormat::bounded(v.at(k("phase/Hrzn")).toDouble(), PsdFormat::kMaxSidePsb, 0),
+                          PsdFormat::bounded(v.at(k("phase/Vrtc")).toDouble(), PsdFormat::kMaxSidePsb, 0));
         e.patternOverlays << x;
     }
     for (const PsdValue &v : entries(d, "FrFX", "frameFXMulti")) {

@@ -61,8 +61,10 @@ public:
     // offset (percent); the caller starts them at 0.
     static void gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
                                  QPoint &offset);
-    // Stop text ([{"position", "color"}]) into the two stop lists; false when it is not a list.
+    // Stop text (Fx::readGradientStops) into the two stop lists; false when it is not a list.
     static bool parseGradientStops(PSDGradient &gradient, const QString &stops);
+    // The file's key for how a gradient mixes (Fx::GradientMix); empty for classic.
+    static QByteArray gradientMethodKey(int method);
     // Angles above a half turn are written as negative ones.
     static int foldedAngle(int degrees);
     // Named with five random letters and a new identifier; the caller fills the image.

@@ -26,6 +26,7 @@
 #include "effectlayer/CELSelectiveColorParams.h"
 #include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdSaver.h"
+#include "fx/FxGradient.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdRecords.h"
 
@@ -69,12 +70,10 @@ QPoint centreOffset(const QPointF &begin)
     return QPoint(int((begin.x() - kHalf) * kPercent), int((begin.y() - kHalf) * kPercent));
 }
 
-// Eight hex digits: alpha, red, green, blue.
-constexpr int kArgbDigits = 8;
-constexpr int kRgbDigits = 6;
 constexpr int kFullByte = 255;
 constexpr double kStopMidpoint = 50.0;
-constexpr double kGradientSmoothness = 100.0;
+// The gradient fill's flag for a dithered fill.
+constexpr quint16 kGradientDithered = 2;
 // Levels write the panel's five channel entries.
 constexpr int kLevelChannels = 5;
 constexpr quint32 kCurveChannels = 0x1F;
@@ -232,31 +231,33 @@ void CPsdSaveHelper::gradientGeometry(int type, const QString &begin, const QStr
 bool CPsdSaveHelper::parseGradientStops(PSDGradient &gradient, const QString &stops)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(stops.toUtf8(), &error);
-    if (!document.isArray()) {
+    if (!QJsonDocument::fromJson(stops.toUtf8(), &error).isArray()) {
         qDebug() << "gradient stops:" << error.errorString();
         return false;
     }
-    for (const QJsonValue &value : document.array()) {
-        const QJsonObject stop = value.toObject();
-        const double position = stop.value(QStringLiteral("position")).toDouble();
-        QString colour = stop.value(QStringLiteral("color")).toString();
-        if (colour.contains(QLatin1Char('#')))
-            colour.remove(0, 1);
-        colour = colour.rightJustified(kArgbDigits, QLatin1Char('f'));
-        const int alpha = colour.left(2).toInt(nullptr, 16);
+    for (const Fx::GradientStop &stop : Fx::readGradientStops(stops)) {
         PSDColorStop colourStop;
-        colourStop.color = QColor(QLatin1Char('#') + colour.mid(2, kRgbDigits));
-        colourStop.midpoint = kStopMidpoint;
-        colourStop.location = position;
+        colourStop.color = QColor(stop.colour.rgb());
+        colourStop.midpoint = stop.midpoint * kPercent;
+        colourStop.location = stop.position;
         PSDTransparencyStop opacityStop;
-        opacityStop.opacity = alpha * int(kPercent) / kFullByte;
+        opacityStop.opacity = stop.colour.alpha() * int(kPercent) / kFullByte;
         opacityStop.midpoint = kStopMidpoint;
-        opacityStop.location = position;
+        opacityStop.location = stop.position;
         gradient.colorStops << colourStop;
         gradient.transparencyStops << opacityStop;
     }
     return true;
+}
+
+QByteArray CPsdSaveHelper::gradientMethodKey(int method)
+{
+    // A file without the choice mixes the classic way: classic is written as no choice.
+    switch (Fx::gradientMixOf(method)) {
+    case Fx::GradientMix::Perceptual: return QByteArrayLiteral("Perc");
+    case Fx::GradientMix::LinearLight: return QByteArrayLiteral("Lnr ");
+    default: return QByteArray();
+    }
 }
 
 PE_Pattern CPsdSaveHelper::makePattern(const QString &path)
@@ -307,7 +308,11 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     case psd_layer_type_gradient_fill: {
         const auto p = kindParams<CELGradiantColorParams>(json);
         data.gradient.flag = 1;
-        data.gradient.smoothness = kGradientSmoothness;
+        data.gradient.name = p.name;
+        data.gradient.smoothness = std::clamp(p.smoothness, 0.0, kPercent);
+        data.gradientMethod = gradientMethodKey(p.method);
+        if (p.dither)
+            data.gradientFlags |= kGradientDithered;
         if (parseGradientStops(data.gradient, p.stops)) {
             int angle = 0;
             int scale = 0;

@@ -5,6 +5,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CVDRootObject.h"
 #include "QImageEx.h"
+#include "fx/FxGradient.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
@@ -17,7 +18,8 @@ namespace {
 
 const QString kDefaultStops = QStringLiteral(
     "[ {\"position\": 0.2, \"color\" : \"#00ffff\"}, {\"position\": 0.8, \"color\" : \"#8000ff\"} ]");
-constexpr double kSmoothness = 100.0;
+// The effects number the mixes 0 perceptual, 1 linear, 2 classic.
+constexpr int kEffectPerceptual = 0, kEffectLinear = 1, kEffectClassic = 2;
 constexpr int kOuterGlowRange = 50;
 constexpr int kOuterGlowJitter = 0;
 constexpr int kInnerGlowRange = 12;
@@ -33,13 +35,22 @@ int fillTypeOf(int styleFill)
     return styleFill >= psd_fill_solid_color && styleFill <= psd_fill_pattern ? styleFill : psd_fill_solid_color;
 }
 
-// Stops of the text, the default gradient when it is empty; false when the text is not a list.
-bool gradientOf(const QString &stops, PSDGradient &gradient)
+// Stops of the gradient, the default gradient when it has none; false when its text is not a list.
+bool gradientOf(const GradientColorInfo &info, PSDGradient &gradient)
 {
     gradient = PSDGradient();
     gradient.flag = 1;
-    gradient.smoothness = kSmoothness;
-    return CPsdSaveHelper::parseGradientStops(gradient, stops.isEmpty() ? kDefaultStops : stops);
+    gradient.smoothness = std::isfinite(info.smoothness) ? std::clamp(info.smoothness, 0.0, 100.0) : 0.0;
+    return CPsdSaveHelper::parseGradientStops(gradient, info.stops.isEmpty() ? kDefaultStops : info.stops);
+}
+
+int effectMethodOf(int method)
+{
+    switch (Fx::gradientMixOf(method)) {
+    case Fx::GradientMix::Perceptual: return kEffectPerceptual;
+    case Fx::GradientMix::LinearLight: return kEffectLinear;
+    default: return kEffectClassic;
+    }
 }
 
 void setBase(psd_layer_effects_base &effect, bool enabled, const QString &blend, const QColor &colour, double opacity)
@@ -66,7 +77,7 @@ void setShadow(Effect &effect, const ShadowParams &p)
 
 bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorInfo &info)
 {
-    if (!gradientOf(info.stops, fill.gradient))
+    if (!gradientOf(info, fill.gradient))
         return false;
     int angle = 0;
     int scale = 0;
@@ -78,8 +89,8 @@ bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorI
     fill.gradientType = info.type;
     fill.alignWithLayer = true;
     fill.reverse = false;
-    fill.dither = false;
-    fill.method = 0;
+    fill.dither = info.dither;
+    fill.method = effectMethodOf(info.method);
     return true;
 }
 
@@ -92,7 +103,7 @@ bool setGlow(Glow &glow, const GlowParams &p)
     glow.opacity = int(p.opacity);
     glow.fillType = fillTypeOf(p.filltype);
     glow.color = p.fillcolor;
-    if (!gradientOf(p.color.stops, glow.gradient))
+    if (!gradientOf(p.color, glow.gradient))
         return false;
     glow.choke = int(p.chock);
     glow.size = int(p.size);
@@ -177,7 +188,7 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     }
     if (style.gradientOverlays.isEmpty()) {
         auto overlay = placeholder<psd_layer_effects_gradient_overlay>();
-        gradientOf(QString(), overlay.gradient);
+        gradientOf(GradientColorInfo(), overlay.gradient);
         effects->gradientOverlays << overlay;
     }
 

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Writes tests/data/psd/drawn-style-*.psd: small documents with layer styles, each after a
+file of another editor that the page drew unlike its own flattened picture: a gradient
+overlay mixed perceptually and smoothly along the layer's height, two outside strokes where
+the upper one (multiplied) hides the lower, and a pattern overlay whose origin is the page's;
+and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
+way, which a save must keep.
+The flattened pictures are worked out here from the same values. Standard library only,
+from the published format alone.
+    tools/psd-fixtures/make_styled.py [folder]"""
+import math, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import make_rich as rich
+from make_rich import u32, desc, Obj, Lst, Unt, Enm, Lng, Bol, Rgb, Dbl, Txt, common
+from make_merged import layer, add_block, block, document, version_info
+from make_shapes import W, H, PALE, backdrop
+
+ORANGE = (225, 153, 51)
+SKY = (41, 145, 217)
+YELLOW = (250, 230, 100)
+BLUE = (130, 190, 235)
+GREEN = (160, 225, 110)
+# The layer every style is drawn about: an opaque rectangle, left, top, right, bottom.
+BOX = (12, 10, 52, 38)
+
+
+def effects_block(items):
+    return u32(0) + u32(16) + desc('null', [('Scl ', Unt('#Prc', 100.0)), ('masterFXSwitch', Bol(True))] + items)
+
+
+def box_layer(name, colour, items, box=BOX):
+    l, t, r, b = box
+    n = (r - l) * (b - t)
+    rec, data = layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    return add_block(rec, block(b'lfx2', effects_block(items))), data
+
+
+def page_of(pixel):
+    """The flattened picture from pixel(x, y) -> (r, g, b) or None for the backdrop."""
+    planes = [[], [], []]
+    for y in range(H):
+        for x in range(W):
+            p = pixel(x, y) or PALE
+            for c in range(3):
+                planes[c].append(max(0, min(255, round(p[c]))) / 255)
+    return planes + [[1.0] * (W * H)]
+
+
+def inside(x, y, box=BOX):
+    l, t, r, b = box
+    return l <= x < r and t <= y < b
+
+
+# --- a gradient overlay mixed perceptually, eased by full smoothness ---
+def linear(v):
+    v /= 255
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+
+def encoded(v):
+    v = max(0.0, min(1.0, v))
+    return 255 * (12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055)
+
+
+def oklab(rgb):
+    r, g, b = (linear(v) for v in rgb)
+    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
+    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
+    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
+    return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
+
+
+def from_oklab(lab):
+    L, a, b = lab
+    l = (L + 0.3963377774 * a + 0.2158037573 * b) ** 3
+    m = (L - 0.1055613458 * a - 0.0638541728 * b) ** 3
+    s = (L - 0.0894841775 * a - 1.2914855480 * b) ** 3
+    return (encoded(4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s),
+            encoded(-1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s),
+            encoded(-0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s))
+
+
+def eased(u):
+    """Full smoothness: half way from the straight run to the smooth step."""
+    return u + 0.5 * (u * u * (3 - 2 * u) - u)
+
+
+def gradient(stops, smoothness, midpoint=50):
+    clrs = [Obj('Clrt', [('Clr ', Rgb(*c)), ('Type', Enm('Clry', 'UsrS')), ('Lctn', Lng(round(at * 4096))),
+                         ('Mdpn', Lng(midpoint))]) for at, c in stops]
+    opaque = lambda at: Obj('TrnS', [('Opct', Unt('#Prc', 100.0)), ('Lctn', Lng(at)), ('Mdpn', Lng(50))])
+    return Obj('Grdn', [('Nm  ', Txt('Two')), ('GrdF', Enm('GrdF', 'CstS')), ('Intr', Dbl(smoothness * 4096.0)),
+                        ('Clrs', Lst(clrs)), ('Trns', Lst([opaque(0), opaque(4096)]))])
+
+
+def perceptual_overlay():
+    """Orange at the bottom to sky at the top (90 degrees), over the layer's own height."""
+    overlay = Obj('GrFl', common('Nrml', 100) + [
+        ('Grad', gradient([(0.0, ORANGE), (1.0, SKY)], 1.0)), ('Angl', Unt('#Ang', 90.0)),
+        ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)),
+        ('gs99', Enm('gradientInterpolationMethodType', 'Perc')), ('Algn', Bol(True)),
+        ('Scl ', Unt('#Prc', 100.0)),
+        ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+    lab0, lab1 = oklab(ORANGE), oklab(SKY)
+    l, t, r, b = BOX
+
+    def pixel(x, y):
+        if not inside(x, y):
+            return None
+        f = eased(min(1.0, max(0.0, (b - (y + 0.5)) / (b - t))))
+        return from_oklab(tuple(p + (q - p) * f for p, q in zip(lab0, lab1)))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), box_layer('overlaid', (90, 90, 90), [('GrFl', overlay)])],
+                    version_info(True), size=(W, H))
+
+
+# --- a gradient fill whose colours are half mixed a third of the way ---
+def midpoint_fill():
+    """Orange at the left to sky at the right over the page, perceptually and smoothly, the
+    colours half mixed 30 % of the way; kept as read through a save."""
+    midpoint = 0.3
+    data = rich.dblock([('Grad', gradient([(0.0, ORANGE), (1.0, SKY)], 1.0, round(midpoint * 100))),
+                        ('Angl', Unt('#Ang', 0.0)), ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)),
+                        ('Dthr', Bol(False)), ('gs99', Enm('gradientInterpolationMethodType', 'Perc')),
+                        ('Algn', Bol(True)), ('Scl ', Unt('#Prc', 100.0)),
+                        ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+    lab0, lab1 = oklab(ORANGE), oklab(SKY)
+
+    def pixel(x, y):
+        u = (x + 0.5) / W
+        w = 0.5 * u / midpoint if u < midpoint else 0.5 + 0.5 * (u - midpoint) / (1 - midpoint)
+        f = eased(w)
+        return from_oklab(tuple(p + (q - p) * f for p, q in zip(lab0, lab1)))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), rich.layer('mixed', (0, 0, 0, 0), [('GdFl', data)])],
+                    version_info(True), size=(W, H))
+
+
+# --- two outside strokes: the upper, multiplied, hides the lower ---
+def stacked_strokes():
+    upper, lower = 3, 7
+    frame = lambda mode, colour, size: Obj('FrFX', common(mode, 100, colour) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    items = [('frameFXMulti', Lst([frame('Mltp', YELLOW, upper), frame('Nrml', BLUE, lower)]))]
+    rec, data = box_layer('stroked', GREEN, items)
+    rec = add_block(rec, block(b'lmfx', effects_block(items)))
+    l, t, r, b = BOX
+
+    multiplied = tuple(p * c / 255 for p, c in zip(PALE, YELLOW))
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        return GREEN if d == 0 else multiplied if d <= upper else BLUE if d <= lower else PALE
+
+    def pixel(x, y):
+        # The rounded corners, 8 x 8 samples a pixel.
+        samples = [at(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)]
+        return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a pattern overlay placed from the page's corner ---
+def page_pattern():
+    overlay = Obj('patternFill', common('Nrml', 100) + [
+        ('Ptrn', rich.pattern_ref()), ('Angl', Unt('#Ang', 0.0)), ('Scl ', Unt('#Prc', 100.0)), ('Algn', Bol(True)),
+        ('phase', Obj('Pnt ', [('Hrzn', Dbl(0.0)), ('Vrtc', Dbl(0.0))]))])
+    # A pattern placed from the layer's picture (its corner less the style's margin) would show
+    # each check swapped.
+    box = (14, 9, 52, 37)
+    rec, data = box_layer('patterned', (90, 90, 90), [('patternFill', overlay)], box)
+
+    def pixel(x, y):
+        if not inside(x, y, box):
+            return None
+        return (255, 128, 0) if (x % 4 + y % 4) % 2 else (0, 128, 255)
+
+    doc = document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+    # The pattern goes after the layer info, inside the layer section.
+    return with_patterns(doc, rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
+
+
+def with_patterns(doc, patterns):
+    """The document with a pattern block at the end of its layer section."""
+    import struct
+    at = 26
+    at += 4 + struct.unpack('>I', doc[at:at + 4])[0]  # colour mode data
+    at += 4 + struct.unpack('>I', doc[at:at + 4])[0]  # image resources
+    length = struct.unpack('>I', doc[at:at + 4])[0]
+    extra = rich.block('Patt', patterns)
+    end = at + 4 + length
+    return doc[:at] + u32(length + len(extra)) + doc[at + 4:end] + extra + doc[end:]
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    files = {
+        'drawn-style-gradient-perceptual.psd': perceptual_overlay(),
+        'drawn-style-strokes-stacked.psd': stacked_strokes(),
+        'drawn-style-pattern-page.psd': page_pattern(),
+        'kept-gradient-midpoint.psd': midpoint_fill(),
+    }
+    rich.write_fixtures(folder, files)
+
+
+if __name__ == '__main__':
+    rich.run(main)
