@@ -136,6 +136,9 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("sibling groups") << QStringLiteral("drawn-sibling-groups") << true;
     QTest::newRow("shape with a stroke outside its outline") << QStringLiteral("drawn-shape-stroke") << true;
     QTest::newRow("gradient fill offset far past the page") << QStringLiteral("drawn-gradient-far") << false;
+    QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
+    QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
+    QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

@@ -49,6 +49,12 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.maskDefaultColor);
     if (r.vectorMask)
         facts += QStringLiteral(", outline");
+    if (r.artboard)
+        facts += QStringLiteral(", artboard %1,%2 %3x%4")
+                     .arg(r.artboard->frame.x())
+                     .arg(r.artboard->frame.y())
+                     .arg(r.artboard->frame.width())
+                     .arg(r.artboard->frame.height());
     if (r.maskHasParameters)
         facts += QStringLiteral(", mask parameters %1 density %2 outline density %3")
                      .arg(r.maskParameterFlags)
@@ -126,6 +132,7 @@ private slots:
         QTest::newRow("outline beside a raster mask, outline density") << QStringLiteral("kept-masks");
         QTest::newRow("global light and opacity 128") << QStringLiteral("kept-light-and-opacity");
         QTest::newRow("a layer reaching past the page") << QStringLiteral("kept-off-page");
+        QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),
