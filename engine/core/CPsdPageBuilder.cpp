@@ -228,15 +228,18 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
                                   int(record.maskFeather));
 }
 
-// An artboard's frame as its group's mask: the members show inside it alone.
+// An artboard's frame as its group's mask over the page: the members show inside it alone.
 void addArtboardFrame(CVDRootObject *group, const PSDArtboard &board, const QRect &page)
 {
-    QImageEx mask(board.frame.size(), QImage::Format_Grayscale8);
+    QRect rect = board.frame.intersected(page);
+    const bool meets = !rect.isEmpty();
+    if (!meets)
+        rect = QRect(page.topLeft(), QSize(1, 1));
+    QImageEx mask(rect.size(), QImage::Format_Grayscale8);
     if (mask.isNull())
         return;
-    mask.fill(CMaskItem::kFullDensity);
-    QRect rect = board.frame;
-    if (!rect.contains(page))
+    mask.fill(meets ? CMaskItem::kFullDensity : 0);
+    if (rect != page)
         growMask(mask, rect, page);
     group->addMaskImage(mask, true, false, QRectF(rect), 0.0, false, false);
 }

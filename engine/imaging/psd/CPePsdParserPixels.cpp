@@ -84,15 +84,17 @@ void rowTo8Bit(const uchar *in, const PsdChannelCodec::Plane &shape, bool colour
 void putPixels(const uchar *const colour[], const uchar *alpha, qint64 at, int colours, int width, QRgb *line,
                const QVector<QRgb> &palette)
 {
+    if (!palette.isEmpty()) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = palette[colour[0][at + x]];
+            line[x] = qRgba(qRed(c), qGreen(c), qBlue(c), alpha ? alpha[at + x] : 255);
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x) {
         const int a = alpha ? alpha[at + x] : 255;
-        if (!palette.isEmpty()) {
-            const QRgb c = palette[colour[0][at + x]];
-            line[x] = qRgba(qRed(c), qGreen(c), qBlue(c), a);
-        } else {
-            line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
-                                   : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
-        }
+        line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
+                               : qRgba(colour[0][at + x], colour[1][at + x], colour[2][at + x], a);
     }
 }
 
