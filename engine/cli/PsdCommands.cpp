@@ -241,6 +241,7 @@ int copy(const QStringList &args)
         out->pageBackground = r.pageBackground;
         out->pageLayers = r.pageLayers;
         out->vectorMask = r.vectorMask;
+        out->artboard = r.artboard;
         out->hasVectorMask = r.vectorMask != nullptr;
         out->maskHasParameters = r.maskHasParameters;
         out->maskParameterFlags = r.maskParameterFlags;

@@ -228,7 +228,37 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
                                   int(record.maskFeather));
 }
 
+// An artboard's frame as its group's mask over the page: the members show inside it alone.
+void addArtboardFrame(CVDRootObject *group, const PSDArtboard &board, const QRect &page)
+{
+    QRect rect = board.frame.intersected(page);
+    const bool meets = !rect.isEmpty();
+    if (!meets)
+        rect = QRect(page.topLeft(), QSize(1, 1));
+    QImageEx mask(rect.size(), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return;
+    mask.fill(meets ? CMaskItem::kFullDensity : 0);
+    if (rect != page)
+        growMask(mask, rect, page);
+    group->addMaskImage(mask, true, false, QRectF(rect), 0.0, false, false);
+}
+
+QString artboardJson(const PSDArtboard &board)
+{
+    const QJsonObject kept{
+        {QStringLiteral("key"), QString::fromLatin1(board.key)},
+        {QStringLiteral("block"), QString::fromLatin1(board.block.toBase64())},
+        {QStringLiteral("frame"), QJsonArray{board.frame.x(), board.frame.y(), board.frame.width(), board.frame.height()}},
+    };
+    return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
+
+QString CPsdPageBuilder::artboardKey() { return QStringLiteral("psd_artboard"); }
+
+QString CPsdPageBuilder::artboardBackgroundKey() { return QStringLiteral("psd_artboard_background"); }
 
 QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mask"); }
 
@@ -354,6 +384,12 @@ void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
         for (PSDLayerRecord *record : section->layers) {
             if (written && record == section->layers.first())
                 continue;
+            // An artboard's background lies below its members: in the place of its closing record.
+            if (record->sectionKind == psd_section_divider) {
+                if (CVDRootObject *board = addArtboardBackground(page, parser, record->parentId))
+                    layerEntries.append({record->layerId, record->parentId, board});
+                continue;
+            }
             CVDRootObject *object = importLayer(page, record, parser);
             if (!object)
                 continue;
@@ -429,6 +465,31 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
     return addLayerPicture(page, record, parser, empty);
 }
 
+CVDRootObject *CPsdPageBuilder::addArtboardBackground(IVdPage *page, CPePsdParser *parser, int groupId)
+{
+    const PSDLayerMaskSection *section = parser->getLayerInfo();
+    const PSDLayerRecord *group = section && groupId >= 1 && groupId <= section->layers.size()
+                                      ? section->layers.at(groupId - 1) : nullptr;
+    if (!group || group->layerId != groupId || !group->artboard || !group->artboard->background.isValid())
+        return nullptr;
+    const PSDArtboard &board = *group->artboard;
+    const QRect shown = board.frame.intersected(page->getPageRect().toAlignedRect());
+    if (shown.isEmpty())
+        return nullptr;
+    QImageEx picture(shown.size(), QImage::Format_ARGB32);
+    if (picture.isNull())
+        return nullptr;
+    picture.fill(board.background);
+    CVDRootObject *object = m_framework->createObjectFromImage(ObjectType::Image, &picture, -1, true, nullptr);
+    if (!object)
+        return nullptr;
+    page->addObject(object, QPointF(shown.topLeft()), false, false);
+    object->setOtherParams(QStringLiteral("object_name"), group->name);
+    object->setOtherParams(artboardBackgroundKey(), true);
+    object->setLocked(true, false, false);
+    return object;
+}
+
 CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser,
                                                 const QImageEx &image)
 {
@@ -468,6 +529,11 @@ void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<Ps
         // mask hides them.
         if (record)
             importLayerMask(object, record, parser, page->getPageRect());
+        // An artboard shows its members inside its frame; the frame goes back as the board.
+        if (record && record->artboard && !parser->hasPixelMask(record->layerId) && !record->vectorMask) {
+            addArtboardFrame(object, *record->artboard, page->getPageRect().toAlignedRect());
+            object->setOtherParams(artboardKey(), artboardJson(*record->artboard));
+        }
         groupMap.insert(group.id, object);
         groupEntries.append({group.id, group.parentId, object});
     }

@@ -57,6 +57,11 @@ public:
     // Where an outline and a raster mask became one object mask, the raster mask as read and
     // the record's mask settings (JSON), so that both can be written again as read.
     static QString layerMaskKey();
+    // An artboard's group keeps its block (JSON: key, block in base64, frame) under
+    // artboardKey; its frame is the group's mask. The board's background comes in as a
+    // locked picture, its group's lowest member, marked by artboardBackgroundKey.
+    static QString artboardKey();
+    static QString artboardBackgroundKey();
     // The outline's picture over area (shape, grey) with the record's vector density and
     // feather, times the raster mask over rasterRect (outside it the record's default colour):
     // the one mask the object gets for both.
@@ -72,6 +77,9 @@ private:
     // One record's object, added to the page; null for a record that makes none.
     CVDRootObject *importLayer(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser);
     CVDRootObject *addLayerPicture(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser, const QImageEx &image);
+    // The background of the artboard whose group record is groupId, on the page; null when
+    // that group is no artboard or its board lets what lies below show.
+    CVDRootObject *addArtboardBackground(IVdPage *page, CPePsdParser *parser, int groupId);
 
     IFramework *m_framework = nullptr;
     TextObjectMaker m_textObjects;

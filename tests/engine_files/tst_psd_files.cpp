@@ -489,6 +489,7 @@ private slots:
     void damagedRichBlocksDropOnlyThemselves();
     void flattenedPictureAsOthersReadIt_data();
     void flattenedPictureAsOthersReadIt();
+    void readsIndexedColourAsRgb();
     void readsMaskParameters();
     void damagedMaskDropsOnlyItself_data();
     void damagedMaskDropsOnlyItself();
@@ -1247,7 +1248,15 @@ void TestPsdFiles::refusesAtOpen_data()
     QTest::newRow("depth 1 in rgb") << header(3, 2, 2, 1, 3) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
     QTest::newRow("depth 8 bitmap") << header(1, 2, 2, 8, 0) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
     QTest::newRow("depth 32 cmyk") << header(4, 2, 2, 32, 4) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
-    QTest::newRow("indexed") << header(1, 2, 2, 8, 2) << int(CPePsdParser::UnsupportedError) << QStringLiteral("in indexed colour mode");
+    QTest::newRow("indexed without a colour table") << header(1, 2, 2, 8, 2) << int(CPePsdParser::FormatError)
+                                                    << QStringLiteral("colour table of this indexed-colour file is damaged: 0 bytes");
+    const QByteArray shortTable = header(1, 2, 2, 8, 2).left(26) + be32(767) + QByteArray(767, 7) + be32(0) + be32(0);
+    QTest::newRow("indexed with a short colour table") << shortTable << int(CPePsdParser::FormatError)
+                                                       << QStringLiteral("767 bytes where 768 belong");
+    const QByteArray longTable = header(1, 2, 2, 8, 2).left(26) + be32(1000) + QByteArray(10, 7);
+    QTest::newRow("indexed colour table past the file") << longTable << int(CPePsdParser::FormatError)
+                                                        << QStringLiteral("Colour mode data");
+    QTest::newRow("indexed at 16 bits") << header(1, 2, 2, 16, 2) << int(CPePsdParser::UnsupportedError) << QStringLiteral("depth");
     QTest::newRow("multichannel") << header(2, 2, 2, 8, 7) << int(CPePsdParser::UnsupportedError) << QStringLiteral("in multichannel mode,");
     QTest::newRow("duotone") << header(1, 2, 2, 8, 8) << int(CPePsdParser::UnsupportedError) << QStringLiteral("in duotone mode");
     QTest::newRow("lab") << header(3, 2, 2, 8, 9) << int(CPePsdParser::UnsupportedError) << QStringLiteral("in Lab colour mode");
@@ -1998,6 +2007,25 @@ void TestPsdFiles::flattenedPictureAsOthersReadIt()
         const QString fromLayer = PictureCompare::worstDifference(*merged, *layer, 1);
         QVERIFY2(fromLayer.isEmpty(), qPrintable(fromLayer));
     }
+}
+
+void TestPsdFiles::readsIndexedColourAsRgb()
+{
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, testData(QStringLiteral("psd/merged-indexed.psd"))), qPrintable(parser.errorString()));
+    const QImageEx *merged = parser.mergedImage();
+    const QImageEx *layer = parser.getLayerImage(1);
+    QVERIFY(merged && layer);
+    QCOMPARE(merged->size(), QSize(16, 8));
+    QCOMPARE(layer->size(), merged->size());
+    // The fixture's index at (x, y) is (13x + 29y) mod 256; index i is the colour (i, 255 - i, 7i mod 256).
+    for (int y = 0; y < merged->height(); ++y)
+        for (int x = 0; x < merged->width(); ++x) {
+            const int i = (x * 13 + y * 29) % 256;
+            const QRgb wanted = qRgb(i, 255 - i, (i * 7) % 256);
+            QCOMPARE(merged->pixel(x, y), wanted);
+            QCOMPARE(layer->pixel(x, y), wanted);
+        }
 }
 
 void TestPsdFiles::readsMaskParameters()

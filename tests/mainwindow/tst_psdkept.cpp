@@ -49,6 +49,12 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.maskDefaultColor);
     if (r.vectorMask)
         facts += QStringLiteral(", outline");
+    if (r.artboard)
+        facts += QStringLiteral(", artboard %1,%2 %3x%4")
+                     .arg(r.artboard->frame.x())
+                     .arg(r.artboard->frame.y())
+                     .arg(r.artboard->frame.width())
+                     .arg(r.artboard->frame.height());
     if (r.maskHasParameters)
         facts += QStringLiteral(", mask parameters %1 density %2 outline density %3")
                      .arg(r.maskParameterFlags)
@@ -129,6 +135,7 @@ private slots:
         QTest::newRow("gradient fill mixed perceptually, a midpoint off the middle") << QStringLiteral("kept-gradient-midpoint");
         QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual");
         QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
+        QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),

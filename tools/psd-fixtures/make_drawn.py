@@ -3,7 +3,9 @@
 that the page drew unlike its own flattened picture: outlines whose sub-paths all
 intersect or all subtract, an outline filled by the non-zero rule, a shape whose stroke
 lies outside its outline, sibling groups (the
-upper one must stay on top), and a gradient fill whose offset is far past any page. The
+upper one must stay on top), a gradient fill whose offset is far past any page, artboards
+(their frames and backgrounds), shapes whose edges their writer drew as well, and a colour overlay whose blend mode and colour are spelled
+as newer writers spell them. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -129,6 +131,81 @@ def stroked_shape():
     return shape_document([(rec, data)], parts)
 
 
+def artboard(name, frame, background, colour=(0, 0, 0)):
+    """An artboard's group record: its frame (l, t, r, b), its background kind (1 white,
+    2 black, 3 none, 4 colour) and colour."""
+    l, t, r, b = frame
+    rect = rich.Obj('classFloatRect', [('Top ', rich.Dbl(t)), ('Left', rich.Dbl(l)), ('Btom', rich.Dbl(b)),
+                                       ('Rght', rich.Dbl(r))])
+    board = u32(16) + rich.desc('artboard', [('artboardRect', rect), ('guideIndeces', rich.Lst([])),
+                                             ('artboardPresetName', rich.Txt('')), ('Clr ', rich.Rgb(*colour)),
+                                             ('artboardBackgroundType', rich.Lng(background))])
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    rec, data = sectioned(layer(name, (0, 0, 0, 0), empty, 8), 1)
+    return add_block(rec, block(b'artb', board)), data
+
+
+def artboards():
+    """Two artboards over a backdrop: one with a background colour, one that lets the
+    backdrop show; each holds a rectangle reaching past its frame, which shows inside the
+    frame alone."""
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    end = lambda: sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3)
+    board_colour = (217, 117, 117)
+    first, second = (4, 4, 30, 40), (36, 8, 60, 44)
+    wide, tall = (16, 10, 44, 30), (30, 2, 56, 40)
+    layers = [backdrop(), end(), plain('wide', wide, RED), artboard('coloured board', first, 4, board_colour),
+              end(), plain('tall', tall, BLUE), artboard('clear board', second, 3)]
+    meet = lambda a, b: (max(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), min(a[3], b[3]))
+    parts = [(board_colour, coverage(in_rect(first))), (RED, coverage(in_rect(meet(wide, first)))),
+             (BLUE, coverage(in_rect(meet(tall, second))))]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
+
+
+def overlay_identifiers():
+    """A colour overlay whose blend mode is spelled out ('multiply', as newer writers do)
+    and whose colour is given as fractions ('redFloat'...), over an opaque rectangle."""
+    fractions = (0.4, 0.8, 1.0)
+    colour = rich.Obj('RGBC', [('redFloat', rich.Dbl(fractions[0])), ('greenFloat', rich.Dbl(fractions[1])),
+                               ('blueFloat', rich.Dbl(fractions[2]))])
+    overlay = rich.Obj('SoFi', [('enab', rich.Bol(True)), ('present', rich.Bol(True)), ('showInDialog', rich.Bol(True)),
+                                ('Md  ', rich.Enm('BlnM', 'multiply')), ('Clr ', colour),
+                                ('Opct', rich.Unt('#Prc', 100.0))])
+    effects = u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)),
+                                                     ('masterFXSwitch', rich.Bol(True)), ('SoFi', overlay)])
+    rec, data = plain('tinted', A, RED)
+    tinted = tuple(round(c * round(f * 255) / 255) for c, f in zip(RED, fractions))
+    return shape_document([(add_block(rec, block(b'lfx2', effects)), data)], [(tinted, coverage(in_rect(A)))])
+
+
+def shape_edges():
+    """Two shapes whose writer drew their edges into the pixels as well: a solid-colour
+    shape whose raster mask is marked as a drawing of its outline, and a shape whose fill
+    is a solid colour given in its shape-fill block (its pixels marked as not needed). The
+    edges lie between pixels; each must show its coverage once, not squared."""
+    from make_merged import mask_data
+    from make_shapes import circle_path
+    rect = (4.333, 6.667, 28.5, 40.25)
+    cx, cy, radius = 46.0, 24.0, 14.3
+    box = lambda x, y: in_rect(rect)(x, y)
+    disc = lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 < radius ** 2
+    boxed, round_ = coverage(box), coverage(disc)
+    n = W * H
+
+    def drawn(name, colour, alpha, extra=None, mask=b''):
+        channels = [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, alpha)] + ([(-2, extra)] if extra else [])
+        return layer(name, WHOLE, channels, 8, mask, flags=0x18)
+
+    rec, data = drawn('outlined', RED, boxed, boxed, mask_data(WHOLE, 0, 0x08))
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*RED))])))
+    outlined = add_block(rec, block(b'vmsk', vector_mask([rect_path(rect, COMBINE)]))), data
+    rec, data = drawn('filled', BLUE, round_)
+    rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', rich.Rgb(*BLUE))])))
+    filled = add_block(rec, block(b'vsms', vector_mask([circle_path(cx, cy, radius, COMBINE)]))), data
+    return shape_document([outlined, filled], [(RED, boxed), (BLUE, round_)])
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -138,6 +215,9 @@ def main(folder):
         'drawn-sibling-groups.psd': sibling_groups(),
         'drawn-gradient-far.psd': far_gradient(),
         'drawn-shape-stroke.psd': stroked_shape(),
+        'drawn-artboards.psd': artboards(),
+        'drawn-shape-edges.psd': shape_edges(),
+        'drawn-overlay-identifiers.psd': overlay_identifiers(),
     }
     rich.write_fixtures(folder, files)
 

@@ -2,7 +2,7 @@
 """Writes tests/data/psd/merged-*.psd and fill_adjustments.psd: documents whose flattened
 picture follows the rules other readers apply (stored over white, an extra channel that is a selection, a placeholder
 marked by the version resource), 32-bit and 1-bit documents, masks with the parameter
-block, and fill layers bounded by their rectangles and masks. Standard library only, from the published format alone. Beside each one,
+block, fill layers bounded by their rectangles and masks, and an indexed-colour document. Standard library only, from the published format alone. Beside each one,
 <name>.0.png holds ImageMagick's reading of its flattened picture (float documents taken
 from linear light to sRGB, as shown), committed so that CI needs no ImageMagick.
     tools/psd-fixtures/make_merged.py [folder]"""
@@ -292,6 +292,21 @@ def fill_quadrants():
     planes = [bytes(p[c] for p in flat) for c in range(3)] + [b'\xff' * n]
     return head + u16(0) + b''.join(planes)
 
+def indexed():
+    """Indexed colour: the colour table (all reds, all greens, all blues) in the colour mode
+    data, one channel of indices for the flattened picture and for its one layer."""
+    table = [(i, 255 - i, (i * 7) % 256) for i in range(256)]
+    palette = bytes(t[0] for t in table) + bytes(t[1] for t in table) + bytes(t[2] for t in table)
+    index = [(x * 13 + y * 29) % 256 for y in range(H) for x in range(W)]
+    lay = layer('indices', (0, 0, H, W), [(0, [i / 255 for i in index])], 8)
+    recs, data = lay
+    info = pad(i16(1) + recs + data, 2)
+    section = u32(len(info)) + info + u32(0)
+    res = version_info(True)
+    head = b'8BPS' + u16(1) + b'\0' * 6 + u16(1) + u32(H) + u32(W) + u16(8) + u16(2)
+    head += u32(len(palette)) + palette + u32(len(res)) + res + u32(len(section)) + section
+    return head + u16(0) + bytes(index)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -301,6 +316,7 @@ def main(folder):
         'merged-deep32-rgb.psd': deep32(False),
         'merged-deep32-grey.psd': deep32(True),
         'merged-bitmap.psd': bitmap(),
+        'merged-indexed.psd': indexed(),
         'merged-mask-parameters.psd': mask_params(),
         'merged-hidden-group.psd': hidden_group(),
         'merged-bad-bounds.psd': bad_bounds(),
@@ -313,7 +329,8 @@ def main(folder):
         path = os.path.join(folder, name)
         with open(path, 'wb') as f:
             f.write(data)
-        if not shutil.which('convert'):
+        # ImageMagick does not read indexed colour: its test works the colours out itself.
+        if not shutil.which('convert') or 'indexed' in name:
             continue
         tone = []
         if 'deep32-rgb' in name:

@@ -55,9 +55,10 @@ bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
     header.height = int(height);
     code = UnsupportedError;
     if (mode != psd_color_mode_grayscale && mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk
-        && mode != psd_color_mode_bitmap)
+        && mode != psd_color_mode_bitmap && mode != psd_color_mode_indexed)
         return s.fail(QStringLiteral("The file is in %1, which is not supported").arg(colourModeName(mode)));
     const bool depthFits = mode == psd_color_mode_bitmap ? header.depth == 1
+                         : mode == psd_color_mode_indexed ? header.depth == 8
                          : mode == psd_color_mode_cmyk   ? header.depth == 8 || header.depth == 16
                                                          : header.depth == 8 || header.depth == 16 || header.depth == 32;
     if (!depthFits)
@@ -65,6 +66,22 @@ bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
     if (header.channels < colourChannels(header.colorMode))
         return s.fail(QStringLiteral("Too few channels: %1 for %2").arg(header.channels).arg(colourModeName(mode)));
     code = NoError;
+    return true;
+}
+
+bool CPePsdParser::Private::readPalette(PsdStream &s, qint64 length)
+{
+    if (length != kPaletteBytes)
+        return s.fail(QStringLiteral("The colour table of this indexed-colour file is damaged: %1 bytes where %2 belong")
+                          .arg(length)
+                          .arg(kPaletteBytes));
+    const uchar *table = s.take(kPaletteBytes);
+    if (!table)
+        return false;
+    // All reds, then all greens, then all blues.
+    palette.resize(kPaletteColours);
+    for (int i = 0; i < kPaletteColours; ++i)
+        palette[i] = qRgb(table[i], table[kPaletteColours + i], table[2 * kPaletteColours + i]);
     return true;
 }
 
@@ -158,6 +175,11 @@ bool CPePsdParser::openPsd(const QString &path)
         return false;
     }
     PsdScope modeData(s, s.u32(), QStringLiteral("Colour mode data"));
+    if (s.ok() && d->header.colorMode == psd_color_mode_indexed && !d->readPalette(s, modeData.left())) {
+        d->error = s.errorString();
+        errorState = FormatError;
+        return false;
+    }
     modeData.close();
     if (s.ok() && s.left() > 0)
         d->readResources(s);

@@ -79,9 +79,18 @@ void rowTo8Bit(const uchar *in, const PsdChannelCodec::Plane &shape, bool colour
     }
 }
 
-// A row of ARGB32 pixels from 8-bit grey or RGB samples starting at `at`; no alpha is opaque.
-void putPixels(const uchar *const colour[], const uchar *alpha, qint64 at, int colours, int width, QRgb *line)
+// A row of ARGB32 pixels from 8-bit grey, indexed (given the palette) or RGB samples
+// starting at `at`; no alpha is opaque.
+void putPixels(const uchar *const colour[], const uchar *alpha, qint64 at, int colours, int width, QRgb *line,
+               const QVector<QRgb> &palette)
 {
+    if (!palette.isEmpty()) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = palette[colour[0][at + x]];
+            line[x] = qRgba(qRed(c), qGreen(c), qBlue(c), alpha ? alpha[at + x] : 255);
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x) {
         const int a = alpha ? alpha[at + x] : 255;
         line[x] = colours == 1 ? qRgba(colour[0][at + x], colour[0][at + x], colour[0][at + x], a)
@@ -294,7 +303,8 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             image = std::make_unique<QImageEx>(r->width(), r->height(), QImage::Format_ARGB32);
             const int w = r->width();
             for (int y = 0; y < r->height(); ++y)
-                putPixels(colour, alpha, qint64(y) * w, colours, w, reinterpret_cast<QRgb *>(image->scanLine(y)));
+                putPixels(colour, alpha, qint64(y) * w, colours, w, reinterpret_cast<QRgb *>(image->scanLine(y)),
+                          palette);
         }
         if (image->isNull()) {
             setError(QStringLiteral("Layer %1: out of memory").arg(r->layerId));
@@ -369,7 +379,7 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
             if (cmyk)
                 cmykRow(line, alpha, out, shape.width);
             else
-                putPixels(line, alpha, 0, colours, shape.width, out);
+                putPixels(line, alpha, 0, colours, shape.width, out, palette);
         }
         return QString();
     }, inOrder);
@@ -544,6 +554,10 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
                     }
                 }
                 auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+                if (!palette.isEmpty()) {
+                    putPixels(in, transparent ? in[colours] : nullptr, 0, colours, plane.width, line, palette);
+                    continue;
+                }
                 for (int x = 0; x < plane.width; ++x) {
                     pixel(in, x, samples);
                     line[x] = colours == 1 ? qRgba(samples[0], samples[0], samples[0], samples[1])

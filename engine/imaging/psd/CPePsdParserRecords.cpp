@@ -41,10 +41,44 @@ bool strokeDrawn(PsdStream &s, quint64 length)
     return sub.ok() && style.value(QStringLiteral("strokeEnabled")).toBool();
 }
 
+// How an artboard's background is kept: white, black, none, or its colour.
+enum ArtboardBackground { BoardWhite = 1, BoardBlack = 2, BoardTransparent = 3, BoardColour = 4 };
+
+// An artboard block's frame and background; false for a board without a frame on the page.
+bool readArtboard(PsdStream &s, PSDArtboard &board)
+{
+    if (s.u32() != PsdFormat::kDescriptorVersion)
+        return false;
+    const PsdValue value = PsdDescriptor::read(s);
+    if (!s.ok())
+        return false;
+    const PsdValue rect = value.value(QStringLiteral("artboardRect"));
+    const auto edge = [&rect](const char *key) {
+        return qRound(PsdFormat::bounded(rect.value(QString::fromLatin1(key)).toDouble(), kMaxSidePsb, 0.0));
+    };
+    board.frame = QRect(QPoint(edge("Left"), edge("Top ")), QPoint(edge("Rght") - 1, edge("Btom") - 1));
+    switch (value.value(QStringLiteral("artboardBackgroundType")).toInt()) {
+    case BoardWhite:
+        board.background = Qt::white;
+        break;
+    case BoardBlack:
+        board.background = Qt::black;
+        break;
+    case BoardColour:
+        board.background = PsdAdjustmentCodec::colorOf(value.value(QStringLiteral("Clr ")));
+        break;
+    default:
+        break;
+    }
+    return !board.frame.isEmpty();
+}
+
 } // namespace
 
-bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem)
+bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem,
+                                     bool &rendered)
 {
+    rendered = false;
     // A stream of its own: damage stays in the mask.
     const uchar *bytes = s.take(length);
     if (!bytes || length < 18)
@@ -73,6 +107,7 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
     if (real && (flags & kMaskHasParameters) && rest - parameterBytes(bytes[18]) < 18)
         real = false;
     quint8 parameterFlags = flags;
+    rendered = !real && (flags & kMaskRendered);
     if (real) {
         r.hasVectorMask = true;
         flags = m.u8();
@@ -209,6 +244,30 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                 r.layerKind = PsdAdjustmentCodec::kindOf(key);
                 return true;
             });
+        } else if (key == "vscg" && length >= 4 && !r.adjustment) {
+            // A shape's fill: a solid colour is drawn as the fill it is; other fills keep the
+            // pixels their writer drew.
+            const uchar *bytes = s.take(qint64(length));
+            auto fill = std::make_shared<PSDAdjustmentData>();
+            PsdStream sub(bytes ? bytes + 4 : nullptr, bytes ? qint64(length) - 4 : 0);
+            if (bytes && QByteArray(reinterpret_cast<const char *>(bytes), 4) == "SoCo"
+                && PsdAdjustmentCodec::read("SoCo", sub, *fill) && sub.ok()) {
+                r.adjustment = fill;
+                r.layerKind = psd_layer_type_solid_color;
+            } else {
+                r.passedBlocks.append(key);
+            }
+        } else if (key == "artb" || key == "artd" || key == "abdd") {
+            const uchar *bytes = length <= quint64(std::numeric_limits<int>::max()) ? s.take(qint64(length)) : nullptr;
+            auto board = std::make_shared<PSDArtboard>();
+            PsdStream sub(bytes, bytes ? qint64(length) : 0);
+            if (bytes && readArtboard(sub, *board)) {
+                board->key = key;
+                board->block = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+                r.artboard = board;
+            } else {
+                r.passedBlocks.append(key);
+            }
         } else if (key == PsdFormat::kShapeStrokeKey) {
             if (strokeDrawn(s, length))
                 r.passedBlocks.append(key);
@@ -283,7 +342,8 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     if (qint64(maskLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 mask: %2 bytes declared, %3 left").arg(r.layerId).arg(maskLength).arg(extra.left()));
     QString maskProblem;
-    const bool maskRead = readMask(s, r, maskLength, maskProblem);
+    bool rendered = false;
+    const bool maskRead = readMask(s, r, maskLength, maskProblem, rendered);
     const quint32 rangesLength = s.u32();
     if (qint64(rangesLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
@@ -297,6 +357,9 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
         warnings << QStringLiteral("Layer '%1': emptied: %2").arg(r.name, boundsProblem);
     if (!maskRead)
         dropMask(r, maskProblem);
+    // The outline draws itself: its drawing as a raster mask would weigh the edges twice.
+    if (maskRead && rendered && r.vectorMask)
+        r.maskRect = QRect();
     return extra.close();
 }
 

@@ -112,6 +112,8 @@ struct CPePsdParser::Private {
     double dpiY = kDefaultDpi;
     QList<PSDGuideLineInfo> guides;
     QByteArray icc;
+    // An indexed file's colour per index; empty for other modes.
+    QVector<QRgb> palette;
     QByteArray thumbnail;
     bool thumbnailBgr = false;
     bool realMergedData = true;
@@ -183,6 +185,8 @@ struct CPePsdParser::Private {
     }
 
     bool readHeader(PsdStream &s, int &code);
+    // An indexed file's colour table, `length` bytes of colour mode data; false when damaged.
+    bool readPalette(PsdStream &s, qint64 length);
     void readResources(PsdStream &s);
     void readLayerSection(PsdStream &s);
     void readLayerInfo(PsdStream &s, qint64 end);
@@ -191,7 +195,8 @@ struct CPePsdParser::Private {
     void readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse);
     void writePatternFiles();
     // False with `problem` set when the mask data is damaged; the record then has no mask.
-    bool readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem);
+    // rendered tells whether the raster mask is a drawing of the vector mask.
+    bool readMask(PsdStream &s, PSDLayerRecord &r, quint32 length, QString &problem, bool &rendered);
     void dropMask(PSDLayerRecord &r, const QString &why);
     void readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 end);
     void numberRecords();

@@ -731,6 +731,8 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
         out += block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(*r.adjustment));
     if (r.vectorMask)
         out += block("vmsk", PsdVectorMask::write(*r.vectorMask));
+    if (r.artboard && r.artboard->key.size() == 4 && r.sectionKind != psd_section_none && r.sectionKind != psd_section_divider)
+        out += block(r.artboard->key.constData(), r.artboard->block);
     if (r.effects) {
         out += block("lfx2", PsdLayerEffectsCodec::writeSingle(*r.effects));
         if (r.effects->needsMulti())

@@ -327,6 +327,11 @@ QColor colorOf(const PsdValue &value)
         };
         return QColor(encode(r), encode(g), encode(b));
     }
+    // Newer writers give the channels as fractions of full.
+    if (value.contains(k("redFloat"))) {
+        auto level = [&](const char *key) { return byte(qBound(0.0, number(key), 1.0) * 255.0); };
+        return QColor(level("redFloat"), level("greenFloat"), level("blueFloat"));
+    }
     // Blue is written "Bl  " and, by some writers, "Blue".
     const int blue = byte(value.contains(k("Bl  ")) ? number("Bl  ") : number("Blue"));
     return QColor(byte(number("Rd  ")), byte(number("Grn ")), blue);

@@ -10,38 +10,40 @@ struct Row {
     const char *name;
     const char *layerKey;
     const char *effectValue;
+    // Newer writers spell every effect value out as this identifier.
+    const char *effectIdentifier;
 };
 
 // Keys and values keep their trailing blanks.
 constexpr Row kTable[] = {
-    {"PassThrough", "pass", "Nrml"},
-    {"SourceOver", "norm", "Nrml"},
-    {"Dissolve", "diss", "Dslv"},
-    {"Darken", "dark", "Drkn"},
-    {"Multiply", "mul ", "Mltp"},
-    {"ColorBurn", "idiv", "CBrn"},
-    {"LinerBurn", "lbrn", "linearBurn"},
-    {"DarkenColor", "dkCl", "darkerColor"},
-    {"Lighten", "lite", "Lghn"},
-    {"Screen", "scrn", "Scrn"},
-    {"ColorDodge", "div ", "CDdg"},
-    {"LinearDodge", "lddg", "linearDodge"},
-    {"LighterColor", "lgCl", "lighterColor"},
-    {"Overlay", "over", "Ovrl"},
-    {"SoftLight", "sLit", "SftL"},
-    {"HardLight", "hLit", "HrdL"},
-    {"VividLight", "vLit", "vividLight"},
-    {"LinearLight", "lLit", "linearLight"},
-    {"PinLight", "pLit", "pinLight"},
-    {"HardMix", "hMix", "hardMix"},
-    {"Difference", "diff", "Dfrn"},
-    {"Exclusion", "smud", "Xclu"},
-    {"Substraction", "fsub", "blendSubtraction"},
-    {"Divide", "fdiv", "blendDivide"},
-    {"Hue", "hue ", "H   "},
-    {"Saturation", "sat ", "Strt"},
-    {"Color", "colr", "Clr "},
-    {"Luminosity", "lum ", "Lmns"},
+    {"PassThrough", "pass", "Nrml", "passThrough"},
+    {"SourceOver", "norm", "Nrml", "normal"},
+    {"Dissolve", "diss", "Dslv", "dissolve"},
+    {"Darken", "dark", "Drkn", "darken"},
+    {"Multiply", "mul ", "Mltp", "multiply"},
+    {"ColorBurn", "idiv", "CBrn", "colorBurn"},
+    {"LinerBurn", "lbrn", "linearBurn", "linearBurn"},
+    {"DarkenColor", "dkCl", "darkerColor", "darkerColor"},
+    {"Lighten", "lite", "Lghn", "lighten"},
+    {"Screen", "scrn", "Scrn", "screen"},
+    {"ColorDodge", "div ", "CDdg", "colorDodge"},
+    {"LinearDodge", "lddg", "linearDodge", "linearDodge"},
+    {"LighterColor", "lgCl", "lighterColor", "lighterColor"},
+    {"Overlay", "over", "Ovrl", "overlay"},
+    {"SoftLight", "sLit", "SftL", "softLight"},
+    {"HardLight", "hLit", "HrdL", "hardLight"},
+    {"VividLight", "vLit", "vividLight", "vividLight"},
+    {"LinearLight", "lLit", "linearLight", "linearLight"},
+    {"PinLight", "pLit", "pinLight", "pinLight"},
+    {"HardMix", "hMix", "hardMix", "hardMix"},
+    {"Difference", "diff", "Dfrn", "difference"},
+    {"Exclusion", "smud", "Xclu", "exclusion"},
+    {"Substraction", "fsub", "blendSubtraction", "blendSubtraction"},
+    {"Divide", "fdiv", "blendDivide", "blendDivide"},
+    {"Hue", "hue ", "H   ", "hue"},
+    {"Saturation", "sat ", "Strt", "saturation"},
+    {"Color", "colr", "Clr ", "color"},
+    {"Luminosity", "lum ", "Lmns", "luminosity"},
 };
 
 } // namespace
@@ -74,7 +76,8 @@ QString programNameOfEffect(const QString &effectValue)
 {
     for (const Row &row : kTable) {
         // Pass-through belongs to groups; it shares "Nrml" with the plain mode.
-        if (effectValue == QLatin1String(row.effectValue) && qstrcmp(row.name, "PassThrough") != 0)
+        if ((effectValue == QLatin1String(row.effectValue) || effectValue == QLatin1String(row.effectIdentifier))
+            && qstrcmp(row.name, "PassThrough") != 0)
             return QString::fromLatin1(row.name);
     }
     return QStringLiteral("SourceOver");

@@ -12,7 +12,8 @@ QString layerKey(const QString &programName);
 QString effectValue(const QString &programName);
 // "SourceOver" for a key outside the table.
 QString programName(const QString &layerKey);
-// The name for a layer-effect blend value; "SourceOver" for "Nrml" and values outside the table.
+// The name for a layer-effect blend value, its key or its spelled-out identifier; "SourceOver"
+// for "Nrml" and values outside the table.
 QString programNameOfEffect(const QString &effectValue);
 
 } // namespace PsdBlendKeys

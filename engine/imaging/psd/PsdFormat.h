@@ -13,6 +13,8 @@ constexpr double kFixedOne = 65536.0;
 constexpr quint8 kFlagHidden = 0x02;
 constexpr quint8 kMaskDisabled = 0x02;
 constexpr quint8 kMaskHasParameters = 0x10;
+// The raster mask is a drawing of other data (the vector mask), not one of its own.
+constexpr quint8 kMaskRendered = 0x08;
 // The mask parameters present: the raster mask's density and feather, the vector mask's.
 constexpr quint8 kMaskParamDensity = 0x01;
 constexpr quint8 kMaskParamFeather = 0x02;
@@ -20,6 +22,9 @@ constexpr quint8 kMaskParamVectorDensity = 0x04;
 constexpr quint8 kMaskParamVectorFeather = 0x08;
 constexpr quint32 kDescriptorVersion = 16;
 constexpr double kPercent = 100.0;
+// An indexed picture's colour table: three bytes for each of its colours.
+constexpr int kPaletteColours = 256;
+constexpr int kPaletteBytes = 3 * kPaletteColours;
 // A text block's orientation.
 constexpr int kHorizontal = 1;
 constexpr int kVertical = 2;

@@ -3,6 +3,7 @@
 
 #include "ImageLimits.h"
 #include "PsdChannelCodec.h"
+#include "PsdFormat.h"
 #include "PsdStream.h"
 
 #include <QtEndian>
@@ -16,11 +17,12 @@ constexpr quint32 kMaxArrayChannels = 24;
 constexpr int kMaskEntries = 2;
 constexpr int kChannelHeader = 23; // depth, rectangle, second depth, compression
 constexpr int kMinPatternBytes = 24;
-constexpr int kPaletteBytes = 768;
 constexpr int kModeIndexed = 2;
 constexpr int kModeGrey = 1;
 constexpr int kModeRgb = 3;
 
+using PsdFormat::kPaletteBytes;
+using PsdFormat::kPaletteColours;
 using PsdBytes::put8;
 using PsdBytes::put16;
 using PsdBytes::put32;
@@ -64,7 +66,7 @@ bool readPattern(PsdStream &s, qint64 end, PE_Pattern &pattern)
         return s.fail(QStringLiteral("Pattern \"%1\" in colour mode %2").arg(pattern.name).arg(pattern.mode));
     if (pattern.mode == kModeIndexed) {
         const QByteArray table = s.bytes(kPaletteBytes);
-        for (int i = 0; i < 256 && s.ok(); ++i)
+        for (int i = 0; i < kPaletteColours && s.ok(); ++i)
             pattern.palette << qRgb(uchar(table[3 * i]), uchar(table[3 * i + 1]), uchar(table[3 * i + 2]));
     }
     if (s.u32() != kArrayVersion)

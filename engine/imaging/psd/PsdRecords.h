@@ -118,6 +118,17 @@ struct PSDLayerEffects;
 struct PSDTextData;
 struct PSDVectorMask;
 
+// An artboard: a group that shows its members inside its frame only, over its background.
+struct PSDArtboard {
+    // Page pixels.
+    QRect frame;
+    // Invalid where the board lets what lies below show through.
+    QColor background;
+    // The block as read, written back unchanged while the board is.
+    QByteArray key;
+    QByteArray block;
+};
+
 struct PSDLayerRecord {
     int top = 0;
     int left = 0;
@@ -168,6 +179,8 @@ struct PSDLayerRecord {
     std::shared_ptr<PSDTextData> textData;
     // The outline the layer draws inside; null without one.
     std::shared_ptr<PSDVectorMask> vectorMask;
+    // A group's artboard; null for other groups and layers.
+    std::shared_ptr<PSDArtboard> artboard;
     QVector<QVariantMap> textRuns;
     // The keys of the blocks this reader keeps nothing of, in file order.
     QList<QByteArray> passedBlocks;

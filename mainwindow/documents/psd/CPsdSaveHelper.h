@@ -82,6 +82,9 @@ private:
     // that outline drawn; false (nothing written) once the mask was moved or painted on.
     bool addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
                        bool inverted);
+    // The artboard a group came with, while its mask still is the board's frame: the board
+    // goes back as read and the frame as no mask; false (nothing written) otherwise.
+    bool addArtboard(CVDRootObject *obj, PSDLayerRecord *record);
     void applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record);
     void addBackgroundLayer(IVdPage *page);
     void addGuideLines();

@@ -208,6 +208,11 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
             m_saver->addGroupDeliverLayer();
             groups.removeLast();
         }
+        // An artboard's background goes back as the board it came with.
+        CVDRootObject *parent = obj->parentObject();
+        if (obj->getOtherParams(CPsdPageBuilder::artboardBackgroundKey()).toBool() && parent
+            && parent->getOtherParams(CPsdPageBuilder::artboardKey()).isValid())
+            continue;
         switch (obj->GetType()) {
         case ObjectType::Text:
             exportTextLayer(obj, page, textResolution);
@@ -244,7 +249,8 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
 void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)
 {
     PSDLayerRecord *record = m_saver->addGroupLayer(layerName(obj));
-    addLayerMask(obj, record);
+    if (!addArtboard(obj, record))
+        addLayerMask(obj, record);
     if (record) {
         const QVariant expand = obj->getOtherParams(QStringLiteral("obj_expand"));
         record->sectionKind = expand.isValid() && !expand.toBool() ? psd_section_closed : psd_section_open;
@@ -332,6 +338,37 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
         }
     }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
+}
+
+bool CPsdSaveHelper::addArtboard(CVDRootObject *obj, PSDLayerRecord *record)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::artboardKey()).toString().toUtf8()).object();
+    const QJsonArray place = kept.value(QStringLiteral("frame")).toArray();
+    const QByteArray key = kept.value(QStringLiteral("key")).toString().toLatin1();
+    QImageEx mask;
+    QRect rect;
+    bool disabled = false;
+    bool inverted = false;
+    if (!record || key.size() != 4 || place.size() != 4 || !objectMaskImage(obj, mask, rect, disabled, inverted)
+        || disabled || inverted)
+        return false;
+    const QRect frame(place.at(0).toInt(), place.at(1).toInt(), place.at(2).toInt(), place.at(3).toInt());
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.size() != rect.size() || !rect.contains(frame.intersected(QRect(QPoint(0, 0), m_pageSize))))
+        return false;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (qAbs(line[x] - (frame.contains(rect.x() + x, rect.y() + y) ? kFullByteOpacity : 0)) > kOutlineTolerance)
+                return false;
+    }
+    auto board = std::make_shared<PSDArtboard>();
+    board->frame = frame;
+    board->key = key;
+    board->block = QByteArray::fromBase64(kept.value(QStringLiteral("block")).toString().toLatin1());
+    record->artboard = board;
+    return true;
 }
 
 void CPsdSaveHelper::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record)
