@@ -141,6 +141,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("two outside strokes, the upper hiding the lower") << QStringLiteral("drawn-style-strokes-stacked")
                                                                      << true;
     QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page") << true;
+    QTest::newRow("drop shadow fading over its size") << QStringLiteral("drawn-style-shadow-size") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

@@ -2,7 +2,8 @@
 """Writes tests/data/psd/drawn-style-*.psd: small documents with layer styles, each after a
 file of another editor that the page drew unlike its own flattened picture: a gradient
 overlay mixed perceptually and smoothly along the layer's height, two outside strokes where
-the upper one (multiplied) hides the lower, and a pattern overlay whose origin is the page's;
+the upper one (multiplied) hides the lower, a pattern overlay whose origin is the page's and a
+drop shadow that fades over its size;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -184,6 +185,30 @@ def page_pattern():
     return with_patterns(doc, rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
 
 
+# --- a drop shadow fading over its size ---
+def soft_shadow():
+    size = 12
+    shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+        ('uglg', Bol(False)), ('lagl', Unt('#Ang', 90.0)), ('Dstn', Unt('#Pxl', 0.0)), ('Ckmt', Unt('#Pxl', 0.0)),
+        ('blur', Unt('#Pxl', float(size))), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
+    rec, data = box_layer('shadowed', ORANGE, [('DrSh', shadow)])
+    l, t, r, b = BOX
+    # Softened like a Gaussian reaching three quarters of the size either side of the edge
+    # (three box passes of a third of that each).
+    passes = max(1, (round(size * 0.75) + 2) // 3)
+    sigma = math.sqrt(passes * (passes + 1))
+    across = lambda v, lo, hi: 0.5 * (math.erf((hi - v) / (sigma * math.sqrt(2)))
+                                      - math.erf((lo - v) / (sigma * math.sqrt(2))))
+
+    def pixel(x, y):
+        if inside(x, y):
+            return ORANGE
+        shade = across(x + 0.5, l, r) * across(y + 0.5, t, b)
+        return tuple(c * (1 - shade) for c in PALE)
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -202,6 +227,7 @@ def main(folder):
         'drawn-style-gradient-perceptual.psd': perceptual_overlay(),
         'drawn-style-strokes-stacked.psd': stacked_strokes(),
         'drawn-style-pattern-page.psd': page_pattern(),
+        'drawn-style-shadow-size.psd': soft_shadow(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

@@ -26,6 +26,9 @@ constexpr double kDegToRad = M_PI / 180.0;
 // Three box passes of radius r spread like a Gaussian of sigma ≈ r / 3; styles blur
 // with sigma size / 2.
 constexpr double kBlurRadiusPerSize = 1.5;
+// Shadows and glows keep the choke's share of their size solid and fade over the rest:
+// a blur reaching this share of that rest either side matches how files draw them.
+constexpr double kFadeRadiusPerSize = 0.75;
 // Pixels of antialiasing around a spread.
 constexpr int kEdgePixels = 2;
 // A pattern's origin stays this near its layer.
@@ -125,6 +128,16 @@ Alpha spreadAndBlur(const Alpha &a, double size, double chock)
 {
     const double s = extent(size);
     return blurred(Fx::dilate(a, int(std::lround(s * percent(chock)))), s);
+}
+
+// The coverage spread solid by choke % of size, then faded over the rest of the size.
+Alpha spreadAndFade(const Alpha &a, double size, double chock)
+{
+    const double s = extent(size);
+    const double solid = s * percent(chock);
+    Alpha out = Fx::dilate(a, int(std::lround(solid)));
+    boxBlurImage(out, int(std::lround((s - solid) * kFadeRadiusPerSize)));
+    return out;
 }
 
 // Premultiplied colour at coverage × opacity.
@@ -299,7 +312,7 @@ double lightAngle(const CLSLayerStyleAllParams &style, bool global, double own)
 QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
     const QPoint offset = castOffset(angle, s.distance);
-    Alpha shadow = shifted(spreadAndBlur(a, s.size, s.chock), offset.x(), offset.y());
+    Alpha shadow = shifted(spreadAndFade(a, s.size, s.chock), offset.x(), offset.y());
     addNoise(shadow, s.noise, seed);
     for (int y = 0; y < shadow.height(); ++y) {
         uchar *row = shadow.scanLine(y);
@@ -313,7 +326,7 @@ QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 s
 void innerShadow(QImage &content, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
     const QPoint offset = castOffset(angle, s.distance);
-    Alpha shadow = shifted(spreadAndBlur(inverted(a), s.size, s.chock), offset.x(), offset.y(), 255);
+    Alpha shadow = shifted(spreadAndFade(inverted(a), s.size, s.chock), offset.x(), offset.y(), 255);
     addNoise(shadow, s.noise, seed);
     paintInside(content, a, coloured(shadow, s.fillcolor, percent(s.opacity)), s.blendmode);
 }
@@ -352,7 +365,7 @@ QImage glowFill(const Alpha &glow, const GlowParams &g)
 QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, true), a.size(), g.size, g.chock)
-                                        : spreadAndBlur(a, g.size, g.chock);
+                                        : spreadAndFade(a, g.size, g.chock);
     addNoise(glow, g.noise, seed);
     return glowFill(glow, g);
 }
@@ -360,7 +373,7 @@ QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, false), a.size(), g.size, g.chock)
-                                        : spreadAndBlur(inverted(a), g.size, g.chock);
+                                        : spreadAndFade(inverted(a), g.size, g.chock);
     if (g.source == FromCentre)
         glow = inverted(glow);
     addNoise(glow, g.noise, seed);
@@ -496,7 +509,8 @@ bool CLayerStyleRenderer::drawsAnything(const CLSLayerStyleAllParams &s)
 int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 {
     double reach = 0;
-    const auto spread = [](double size) { return extent(size) * kBlurRadiusPerSize; };
+    // A shadow or glow reaches at most its size past the layer.
+    const auto spread = [](double size) { return extent(size); };
     if (s.isOperationOn(CLSLayerStyleAllParams::OpDropShadow))
         for (const ShadowParams &d : s.dropShadows)
             if (d.enable)
