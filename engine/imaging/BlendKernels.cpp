@@ -3,7 +3,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace BlendKernels {
 
@@ -46,18 +49,24 @@ namespace {
 
     Rgb setSat(Rgb c, float s)
     {
-        float *ch[3] = {&c.r, &c.g, &c.b};
-        std::sort(ch, ch + 3, [](const float *a, const float *b) { return *a < *b; });
-        float &mn = *ch[0];
-        float &mid = *ch[1];
-        float &mx = *ch[2];
-        if (mx > mn) {
-            mid = (mid - mn) * s / (mx - mn);
-            mx = s;
-        } else {
-            mid = mx = 0.0f;
+        // Sorted as a stable sort would: of equal channels the later one counts as larger.
+        float *mn = &c.r;
+        float *mid = &c.g;
+        float *mx = &c.b;
+        if (*mid < *mn)
+            std::swap(mn, mid);
+        if (*mx < *mid) {
+            std::swap(mid, mx);
+            if (*mid < *mn)
+                std::swap(mn, mid);
         }
-        mn = 0.0f;
+        if (*mx > *mn) {
+            *mid = (*mid - *mn) * s / (*mx - *mn);
+            *mx = s;
+        } else {
+            *mid = *mx = 0.0f;
+        }
+        *mn = 0.0f;
         return c;
     }
 
@@ -79,54 +88,162 @@ namespace {
         return std::min(1.0f, b / (1.0f - s));
     }
 
-    float separable(Kernel k, float b, float s)
+    constexpr bool isSeparable(Kernel k)
     {
-        switch (k) {
-        case Kernel::LinearBurn:
+        return k == Kernel::LinearBurn || k == Kernel::LinearLight || k == Kernel::VividLight || k == Kernel::PinLight
+            || k == Kernel::HardMix || k == Kernel::Subtract || k == Kernel::Divide;
+    }
+
+    template <Kernel K>
+    float separable(float b, float s)
+    {
+        if constexpr (K == Kernel::LinearBurn)
             return std::max(0.0f, b + s - 1.0f);
-        case Kernel::LinearLight:
+        else if constexpr (K == Kernel::LinearLight)
             return std::clamp(b + 2.0f * s - 1.0f, 0.0f, 1.0f);
-        case Kernel::VividLight:
+        else if constexpr (K == Kernel::VividLight)
             return s < 0.5f ? burn(b, 2.0f * s) : dodge(b, 2.0f * (s - 0.5f));
-        case Kernel::PinLight:
+        else if constexpr (K == Kernel::PinLight)
             return s < 0.5f ? std::min(b, 2.0f * s) : std::max(b, 2.0f * s - 1.0f);
-        case Kernel::HardMix:
+        else if constexpr (K == Kernel::HardMix)
             return b + s >= 1.0f ? 1.0f : 0.0f;
-        case Kernel::Subtract:
+        else if constexpr (K == Kernel::Subtract)
             return std::max(0.0f, b - s);
-        case Kernel::Divide:
+        else if constexpr (K == Kernel::Divide)
             return s <= 0.0f ? (b <= 0.0f ? 0.0f : 1.0f) : std::min(1.0f, b / s);
-        default:
+        else
             return s;
-        }
     }
 
-    Rgb blend(Kernel k, const Rgb &b, const Rgb &s)
+    template <Kernel K>
+    Rgb blend(const Rgb &b, const Rgb &s)
     {
-        switch (k) {
-        case Kernel::Hue:
+        if constexpr (K == Kernel::Hue)
             return setLum(setSat(s, sat(b)), lum(b));
-        case Kernel::Saturation:
+        else if constexpr (K == Kernel::Saturation)
             return setLum(setSat(b, sat(s)), lum(b));
-        case Kernel::Color:
+        else if constexpr (K == Kernel::Color)
             return setLum(s, lum(b));
-        case Kernel::DarkerColor:
+        else if constexpr (K == Kernel::DarkerColor)
             return lum(s) < lum(b) ? s : b;
-        case Kernel::LighterColor:
+        else if constexpr (K == Kernel::LighterColor)
             return lum(s) > lum(b) ? s : b;
-        case Kernel::IncLuminosity:
+        else if constexpr (K == Kernel::IncLuminosity)
             return setLum(b, std::max(lum(b), lum(s)));
-        case Kernel::Luminosity:
+        else if constexpr (K == Kernel::Luminosity)
             return setLum(b, lum(s));
-        default:
-            return {separable(k, b.r, s.r), separable(k, b.g, s.g), separable(k, b.b, s.b)};
-        }
+        else
+            return {separable<K>(b.r, s.r), separable<K>(b.g, s.g), separable<K>(b.b, s.b)};
     }
 
+    // lround(v · 255) of v clamped to 0–1, halves away from zero, without the library call.
     int toByte(float v)
     {
-        return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+        if (!(x >= 0.0f))
+            return 0;
+        const int whole = int(x);
+        return whole + (x - float(whole) >= 0.5f ? 1 : 0);
     }
+
+    template <Kernel K>
+    QRgb composeAs(QRgb backdrop, QRgb source, float alpha, float noise)
+    {
+        float as = std::clamp(alpha * qAlpha(source) / 255.0f, 0.0f, 1.0f);
+        if constexpr (K == Kernel::Dissolve) {
+            // Each pixel is all source or all backdrop; the coverage is its chance.
+            if (as <= 0.0f || noise >= as)
+                return backdrop;
+            return qRgba(qRed(source), qGreen(source), qBlue(source), 255);
+        }
+        const float ab = qAlpha(backdrop) / 255.0f;
+        if (as <= 0.0f)
+            return backdrop;
+        const Rgb b = ab > 0.0f
+            ? Rgb {qRed(backdrop) / 255.0f / ab, qGreen(backdrop) / 255.0f / ab, qBlue(backdrop) / 255.0f / ab}
+            : Rgb {0, 0, 0};
+        const Rgb s {qRed(source) / 255.0f, qGreen(source) / 255.0f, qBlue(source) / 255.0f};
+        const Rgb mixed = blend<K>(b, s);
+        const float ao = as + ab * (1.0f - as);
+        auto channel
+            = [&](float cs, float cb, float cm) { return as * (1.0f - ab) * cs + ab * (1.0f - as) * cb + as * ab * cm; };
+        return qRgba(toByte(channel(s.r, b.r, mixed.r)), toByte(channel(s.g, b.g, mixed.g)),
+            toByte(channel(s.b, b.b, mixed.b)), toByte(ao));
+    }
+
+    // A separable mode between opaque pixels, channel by channel: [backdrop · 256 + source].
+    template <Kernel K>
+    const std::array<uchar, 256 * 256> &opaqueTable()
+    {
+        static const std::array<uchar, 256 * 256> table = [] {
+            std::array<uchar, 256 * 256> t {};
+            for (int b = 0; b < 256; ++b)
+                for (int s = 0; s < 256; ++s)
+                    t[size_t(b * 256 + s)] = uchar(toByte(separable<K>(b / 255.0f, s / 255.0f)));
+            return t;
+        }();
+        return table;
+    }
+
+    // Where both pixels are opaque the general composite comes down to the mode's own
+    // colour: weighed by the alphas, the source and backdrop terms are exactly zero.
+    template <Kernel K>
+    QRgb composeOpaque(QRgb backdrop, QRgb source)
+    {
+        if constexpr (isSeparable(K)) {
+            const uchar *t = opaqueTable<K>().data();
+            return qRgba(t[qRed(backdrop) * 256 + qRed(source)], t[qGreen(backdrop) * 256 + qGreen(source)],
+                t[qBlue(backdrop) * 256 + qBlue(source)], 255);
+        } else {
+            const Rgb b {qRed(backdrop) / 255.0f, qGreen(backdrop) / 255.0f, qBlue(backdrop) / 255.0f};
+            const Rgb s {qRed(source) / 255.0f, qGreen(source) / 255.0f, qBlue(source) / 255.0f};
+            const Rgb mixed = blend<K>(b, s);
+            return qRgba(toByte(mixed.r), toByte(mixed.g), toByte(mixed.b), 255);
+        }
+    }
+
+    template <Kernel K>
+    void composeRowAs(QRgb *backdrop, const QRgb *source, int count)
+    {
+        for (int x = 0; x < count; ++x) {
+            const QRgb s = source[x];
+            const int as = qAlpha(s);
+            if (as == 0)
+                continue;
+            const QRgb b = backdrop[x];
+            backdrop[x] = (as & qAlpha(b)) == 255 ? composeOpaque<K>(b, s) : composeAs<K>(b, qUnpremultiply(s), 1.0f, 0.0f);
+        }
+    }
+
+    template <Kernel K>
+    constexpr auto kernelFunctions()
+    {
+        return std::make_pair(&composeAs<K>, &composeRowAs<K>);
+    }
+
+    using ComposeFn = QRgb (*)(QRgb, QRgb, float, float);
+    using RowFn = void (*)(QRgb *, const QRgb *, int);
+
+    // Each kernel's composite and row loop, in the order of Kernel.
+    constexpr std::pair<ComposeFn, RowFn> kKernels[] = {
+        kernelFunctions<Kernel::None>(),
+        kernelFunctions<Kernel::Dissolve>(),
+        kernelFunctions<Kernel::LinearBurn>(),
+        kernelFunctions<Kernel::DarkerColor>(),
+        kernelFunctions<Kernel::LighterColor>(),
+        kernelFunctions<Kernel::LinearLight>(),
+        kernelFunctions<Kernel::VividLight>(),
+        kernelFunctions<Kernel::PinLight>(),
+        kernelFunctions<Kernel::HardMix>(),
+        kernelFunctions<Kernel::Subtract>(),
+        kernelFunctions<Kernel::Divide>(),
+        kernelFunctions<Kernel::Hue>(),
+        kernelFunctions<Kernel::Color>(),
+        kernelFunctions<Kernel::Saturation>(),
+        kernelFunctions<Kernel::IncLuminosity>(),
+        kernelFunctions<Kernel::Luminosity>(),
+    };
+    static_assert(std::size(kKernels) == size_t(Kernel::Luminosity) + 1, "one entry per kernel");
 
 } // namespace
 
@@ -189,26 +306,13 @@ Kernel kernelOf(const QString &name)
 
 QRgb compose(Kernel kernel, QRgb backdrop, QRgb source, float alpha, float noise)
 {
-    float as = std::clamp(alpha * qAlpha(source) / 255.0f, 0.0f, 1.0f);
-    if (kernel == Kernel::Dissolve) {
-        // Each pixel is all source or all backdrop; the coverage is its chance.
-        if (as <= 0.0f || noise >= as)
-            return backdrop;
-        return qRgba(qRed(source), qGreen(source), qBlue(source), 255);
-    }
-    const float ab = qAlpha(backdrop) / 255.0f;
-    if (as <= 0.0f)
-        return backdrop;
-    const Rgb b = ab > 0.0f
-        ? Rgb {qRed(backdrop) / 255.0f / ab, qGreen(backdrop) / 255.0f / ab, qBlue(backdrop) / 255.0f / ab}
-        : Rgb {0, 0, 0};
-    const Rgb s {qRed(source) / 255.0f, qGreen(source) / 255.0f, qBlue(source) / 255.0f};
-    const Rgb mixed = blend(kernel, b, s);
-    const float ao = as + ab * (1.0f - as);
-    auto channel
-        = [&](float cs, float cb, float cm) { return as * (1.0f - ab) * cs + ab * (1.0f - as) * cb + as * ab * cm; };
-    return qRgba(toByte(channel(s.r, b.r, mixed.r)), toByte(channel(s.g, b.g, mixed.g)),
-        toByte(channel(s.b, b.b, mixed.b)), toByte(ao));
+    return kKernels[size_t(kernel)].first(backdrop, source, alpha, noise);
+}
+
+void composeRow(Kernel kernel, QRgb *backdrop, const QRgb *source, int count)
+{
+    if (kernel != Kernel::Dissolve)
+        kKernels[size_t(kernel)].second(backdrop, source, count);
 }
 
 } // namespace BlendKernels

@@ -296,6 +296,54 @@ private slots:
         QCOMPARE(shown.pixelColor(5, 5), under);
     }
 
+    void kernelPicturesMatchEachPixel_data()
+    {
+        QTest::addColumn<int>("kernel");
+        for (const QString &name : Fx::layerBlendNames()) {
+            const BlendKernels::Kernel kernel = Fx::layerBlendByName(name).kernel;
+            if (kernel != BlendKernels::Kernel::None && kernel != BlendKernels::Kernel::Dissolve)
+                QTest::newRow(qPrintable(name)) << int(kernel);
+        }
+    }
+
+    // A whole picture through a kernel gives, pixel for pixel, what the kernel gives each
+    // pair alone: opaque pairs (greys and equal channels among them), see-through ones on
+    // either side, and a clear source that leaves the backdrop.
+    void kernelPicturesMatchEachPixel()
+    {
+        QFETCH(int, kernel);
+        const auto k = BlendKernels::Kernel(kernel);
+        QList<QRgb> colours;
+        for (int r : {0, 1, 64, 127, 128, 200, 254, 255})
+            for (int g : {0, 37, 128, 255})
+                for (int b : {0, 128, 201, 255})
+                    colours << qRgb(r, g, b);
+        colours << qRgb(90, 90, 90) << qRgb(90, 90, 30) << qRgb(30, 90, 90) << qRgb(90, 30, 90);
+        const QList<int> alphas{255, 0, 1, 128, 254};
+        const int side = colours.size() * alphas.size();
+        QImage backdrop(side, side, QImage::Format_ARGB32_Premultiplied);
+        QImage source(side, side, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb b = colours.at(y % colours.size()), s = colours.at(x % colours.size());
+                backdrop.setPixel(x, y, qPremultiply(qRgba(qRed(b), qGreen(b), qBlue(b), alphas.at(y / colours.size()))));
+                source.setPixel(x, y, qPremultiply(qRgba(qRed(s), qGreen(s), qBlue(s), alphas.at(x / colours.size()))));
+            }
+        QImage mixed = backdrop.copy();
+        QVERIFY(Fx::blendKernel(mixed, source, k));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb b = backdrop.pixel(x, y), s = source.pixel(x, y);
+                const QRgb want = qAlpha(s) ? BlendKernels::compose(k, b, qUnpremultiply(s), 1.0f, 0.0f) : b;
+                if (mixed.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("%1 over %2: %3, one by one %4")
+                                         .arg(s, 8, 16, QLatin1Char('0'))
+                                         .arg(b, 8, 16, QLatin1Char('0'))
+                                         .arg(mixed.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                         .arg(want, 8, 16, QLatin1Char('0'))));
+            }
+    }
+
     void bandedDrawMatchesOnePainter_data()
     {
         QTest::addColumn<int>("mode");

@@ -93,6 +93,10 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
     forRows(backdrop.height(), nullptr, [&](int y) {
         QRgb *out = reinterpret_cast<QRgb *>(bits + stride * y);
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        if (kernel != BlendKernels::Kernel::Dissolve) {
+            BlendKernels::composeRow(kernel, out, in, width);
+            return;
+        }
         for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(in[x]);
             if (alpha == 0)
