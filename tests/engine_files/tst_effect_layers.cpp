@@ -351,23 +351,31 @@ private slots:
         QTest::addColumn<QPointF>("offset");
         QTest::addColumn<QRectF>("clip"); // empty: none
         QTest::addColumn<bool>("banded");
+        // Most pixels opaque, with see-through runs between: what a photograph with soft
+        // edges holds, and what the modes' tables serve.
+        QTest::addColumn<bool>("mostlyOpaque");
         const QRectF none;
         const QList<QPair<const char *, QPainter::CompositionMode>> modes{
             {"SourceOver", QPainter::CompositionMode_SourceOver}, {"Source", QPainter::CompositionMode_Source},
             {"Multiply", QPainter::CompositionMode_Multiply},     {"Screen", QPainter::CompositionMode_Screen},
             {"Overlay", QPainter::CompositionMode_Overlay},       {"Darken", QPainter::CompositionMode_Darken},
+            {"Lighten", QPainter::CompositionMode_Lighten},       {"ColorBurn", QPainter::CompositionMode_ColorBurn},
+            {"HardLight", QPainter::CompositionMode_HardLight},   {"Exclusion", QPainter::CompositionMode_Exclusion},
             {"SoftLight", QPainter::CompositionMode_SoftLight},   {"Difference", QPainter::CompositionMode_Difference},
             {"ColorDodge", QPainter::CompositionMode_ColorDodge}, {"Plus", QPainter::CompositionMode_Plus}};
-        for (const auto &m : modes)
-            QTest::newRow(m.first) << int(m.second) << 1.0 << QPointF(0, 0) << none << true;
+        for (const auto &m : modes) {
+            QTest::newRow(m.first) << int(m.second) << 1.0 << QPointF(0, 0) << none << true << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, mostly opaque").arg(QLatin1String(m.first))))
+                << int(m.second) << 1.0 << QPointF(0, 0) << none << true << true;
+        }
         QTest::newRow("half opacity, offset into the canvas")
-            << int(QPainter::CompositionMode_Multiply) << 0.5 << QPointF(37, -91) << none << true;
+            << int(QPainter::CompositionMode_Multiply) << 0.5 << QPointF(37, -91) << none << true << true;
         QTest::newRow("whole-pixel clip") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(5, 3)
-                                          << QRectF(40, 70, 500, 333) << true;
-        QTest::newRow("half-pixel clip draws plainly")
-            << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0) << QRectF(40.5, 70, 500, 333) << false;
+                                          << QRectF(40, 70, 500, 333) << true << true;
+        QTest::newRow("half-pixel clip draws plainly") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0)
+                                                       << QRectF(40.5, 70, 500, 333) << false << false;
         QTest::newRow("half-pixel offset draws plainly")
-            << int(QPainter::CompositionMode_SourceOver) << 1.0 << QPointF(0.5, 0) << none << false;
+            << int(QPainter::CompositionMode_SourceOver) << 1.0 << QPointF(0.5, 0) << none << false << false;
     }
 
     // Bands drawn by painters of their own give the very bytes one painter gives.
@@ -378,12 +386,15 @@ private slots:
         QFETCH(QPointF, offset);
         QFETCH(QRectF, clip);
         QFETCH(bool, banded);
-        const auto noisy = [](int w, int h, quint32 seed) {
+        QFETCH(bool, mostlyOpaque);
+        const auto noisy = [&](int w, int h, quint32 seed) {
             QImage image(w, h, QImage::Format_ARGB32);
             QRandomGenerator random(seed);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    image.setPixel(x, y, random.generate());
+                for (int x = 0; x < w; ++x) {
+                    const bool seeThrough = !mostlyOpaque || (x / 7 + y + int(seed)) % 11 == 0;
+                    image.setPixel(x, y, random.generate() | (seeThrough ? 0u : 0xff000000u));
+                }
             return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
         const QImage canvas = noisy(720, 560, 1), picture = noisy(700, 540, 2);
