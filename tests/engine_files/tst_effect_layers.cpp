@@ -344,6 +344,43 @@ private slots:
             }
     }
 
+    void kernelPictureMixesItsOwnPixels_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QPointF>("at");
+        for (const char *mode : {"Hue", "LinearLight", "Dissolve"}) {
+            QTest::newRow(mode) << QString::fromLatin1(mode) << QPointF(20, 10);
+            QTest::newRow(qPrintable(QStringLiteral("%1, partly off the page").arg(QLatin1String(mode))))
+                << QString::fromLatin1(mode) << QPointF(-15, -7);
+        }
+    }
+
+    // A picture in a kernel mode, drawn 1:1, changes the render as the kernel over its own
+    // pixels does: nothing beyond them, its see-through edge mixed by its alpha.
+    void kernelPictureMixesItsOwnPixels()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QPointF, at);
+        const QSize page = m_page->getPageRect().size().toSize();
+        const QImage under = patternImage(page.width(), page.height());
+        addImage(under, QPointF(0, 0));
+        QImage over = patternImage(60, 40).mirrored(true, false);
+        for (int x = 0; x < over.width(); ++x)
+            over.setPixel(x, 0, qRgba(200, 40, 90, x * 4));
+        addImage(over, at)->setOtherParams(QStringLiteral("org_blendmode"), mode);
+
+        QImage want = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect covered = QRect(at.toPoint(), over.size()) & want.rect();
+        QImage mixed = want.copy(covered);
+        const QImage own = over.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(covered.translated(-at.toPoint()));
+        QVERIFY(Fx::blendKernel(mixed, own, Fx::layerBlendByName(mode).kernel, covered.topLeft()));
+        QPainter painter(&want);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(covered.topLeft(), mixed);
+        painter.end();
+        QCOMPARE(m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32_Premultiplied), want);
+    }
+
     void bandedDrawMatchesOnePainter_data()
     {
         QTest::addColumn<int>("mode");
