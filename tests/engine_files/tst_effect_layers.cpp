@@ -429,7 +429,8 @@ private slots:
             QRandomGenerator random(seed);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const bool seeThrough = !mostlyOpaque || (x / 7 + y + int(seed)) % 11 == 0;
+                    // Two rows in five hold see-through runs; the others are wholly opaque.
+                    const bool seeThrough = !mostlyOpaque || (y % 5 < 2 && (x / 7 + int(seed)) % 11 == 0);
                     image.setPixel(x, y, random.generate() | (seeThrough ? 0u : 0xff000000u));
                 }
             return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -254,23 +254,34 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
             return;
         }
         const OpaqueTable &t = *table;
+        // Rows with see-through pixels are the painter's, drawn together as one painter
+        // draws them; rows wholly opaque come from the table.
+        int seeThrough = -1;
+        const auto drawSeeThrough = [&](int end) {
+            if (seeThrough >= 0)
+                draw(QPoint(band.left(), seeThrough),
+                     QRect(from.left(), from.top() + seeThrough, band.width(), end - seeThrough));
+            seeThrough = -1;
+        };
         for (int j = 0; j < band.height(); ++j) {
             QRgb *out = reinterpret_cast<QRgb *>(bits + stride * (top + j)) + band.left();
             const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(from.top() + j)) + from.left();
-            QRgb opaque = 0xff000000u;
-            for (int x = 0; x < band.width(); ++x)
-                opaque &= in[x] & out[x];
-            // A row with see-through pixels is the painter's, as one painter would draw it.
-            if (qAlpha(opaque) != 255) {
-                draw(QPoint(band.left(), j), QRect(from.left(), from.top() + j, band.width(), 1));
+            int x = 0;
+            while (x < band.width() && qAlpha(in[x] & out[x]) == 255)
+                ++x;
+            if (x < band.width()) {
+                if (seeThrough < 0)
+                    seeThrough = j;
                 continue;
             }
-            for (int x = 0; x < band.width(); ++x) {
+            drawSeeThrough(j);
+            for (x = 0; x < band.width(); ++x) {
                 const QRgb b = out[x], s = in[x];
                 out[x] = qRgba(t[size_t(qRed(b) * 256 + qRed(s))], t[size_t(qGreen(b) * 256 + qGreen(s))],
                                t[size_t(qBlue(b) * 256 + qBlue(s))], 255);
             }
         }
+        drawSeeThrough(band.height());
     });
     return true;
 }
