@@ -125,6 +125,45 @@ QImage ownLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base, c
     return layer;
 }
 
+// The pixels a picture would put in a buffer of its own over area, when they are nothing but
+// its own pixels: at full opacity, without style or mask, drawn 1:1 at whole device pixels.
+struct OwnPixels
+{
+    QImage picture; // what the picture draws, held while layer reads it
+    QImage layer;   // its part over covered
+    QRect covered;  // device pixels
+};
+
+OwnPixels ownPixels(CVDRootObject *obj, const QTransform &base, const QRect &area)
+{
+    CLSLayerStyleAllParams style;
+    QGraphicsItem *item = obj->GetGraphicsItemPtr();
+    if (obj->GetType() != ObjectType::Image || obj->isGroup() || CLayerMask::needsCompositing(obj)
+        || CStyledLayer::activeStyle(obj, style) || !obj->groupShowContent() || relativeOpacity(item) != 1.0)
+        return {};
+    const QTransform toDevice = item->sceneTransform() * base;
+    const QRectF frame = item->boundingRect();
+    const QImageEx image = obj->getImage();
+    OwnPixels own;
+    // The pixels the picture picks for the scale it is drawn at, as its paint picks them.
+    if (toDevice.type() > QTransform::TxTranslate || image.isNull()
+        || !obj->getImageCache(own.picture, frame, frame.width() / std::max(1, image.width()), false, false, 0.0)
+        || own.picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    const QRectF target = toDevice.mapRect(frame);
+    const QPoint at = target.topLeft().toPoint();
+    if (target != QRectF(at, QSizeF(own.picture.size())))
+        return {};
+    own.covered = QRect(at, own.picture.size()).intersected(area);
+    if (own.covered.isEmpty())
+        return {};
+    const QPoint from = own.covered.topLeft() - at;
+    own.layer = QImage(own.picture.constBits() + from.y() * own.picture.bytesPerLine() + from.x() * 4,
+                       own.covered.width(), own.covered.height(), own.picture.bytesPerLine(),
+                       QImage::Format_ARGB32_Premultiplied);
+    return own;
+}
+
 // Puts layer onto the painter's device at area with the blend: QPainter's own modes
 // directly, kernels against the pixels already there (the device is then a picture). base
 // maps page pixels to the device: a part of the page mixes as the whole does.
@@ -270,6 +309,14 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) : 1.0;
     if (area.isEmpty() || opacity <= 0.0)
         return true;
+    // A kernel leaves the pixels outside a picture's own as they were: they need no buffer.
+    if (blend.needsKernel()) {
+        const OwnPixels own = ownPixels(obj, base, area);
+        if (!own.layer.isNull()) {
+            compositeLayer(painter, own.covered, own.layer, blend, 1.0, base);
+            return true;
+        }
+    }
     QImage layer = ownLayer(obj, painter, base, area, only, skip);
     if (layer.isNull())
         return true;

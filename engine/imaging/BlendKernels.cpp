@@ -3,62 +3,137 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace BlendKernels {
 
 namespace {
 
-    struct Rgb {
-        float r, g, b;
+    // Four pixels' channels at once in the vector extension GCC and Clang share: lane by lane
+    // the same operations in the same order as one float, so the same results.
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+
+    // One or four channels and what compares them.
+    template <typename T>
+    struct Lanes;
+    template <>
+    struct Lanes<float> {
+        using Mask = bool;
+        using Index = int;
+    };
+    template <>
+    struct Lanes<F4> {
+        using Mask = I4;
+        using Index = I4;
     };
 
-    float lum(const Rgb &c)
+    // Branches become choices: both sides are worked out, a lane keeps the one its test picks.
+    float pick(bool m, float a, float b) { return m ? a : b; }
+    int pick(bool m, int a, int b) { return m ? a : b; }
+    F4 pick(I4 m, F4 a, F4 b) { return F4(((m & I4(a)) | (~m & I4(b)))); }
+    I4 pick(I4 m, I4 a, I4 b) { return (m & a) | (~m & b); }
+
+    bool any(bool m) { return m; }
+    bool any(I4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+    template <typename T>
+    struct RgbOf {
+        T r, g, b;
+    };
+    using Rgb = RgbOf<float>;
+
+    template <typename T>
+    RgbOf<T> pick(typename Lanes<T>::Mask m, const RgbOf<T> &a, const RgbOf<T> &b)
+    {
+        return {pick(m, a.r, b.r), pick(m, a.g, b.g), pick(m, a.b, b.b)};
+    }
+
+    template <typename T>
+    T lum(const RgbOf<T> &c)
     {
         return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     }
 
-    Rgb clipColor(Rgb c)
+    // As std::min / std::max over {r, g, b}: the first of equal values.
+    template <typename T>
+    T lowest(const RgbOf<T> &c)
     {
-        const float l = lum(c);
-        const float n = std::min({c.r, c.g, c.b});
-        const float x = std::max({c.r, c.g, c.b});
-        if (n < 0.0f) {
-            c = {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n)};
+        const T m = pick(c.g < c.r, c.g, c.r);
+        return pick(c.b < m, c.b, m);
+    }
+
+    template <typename T>
+    T highest(const RgbOf<T> &c)
+    {
+        const T m = pick(c.r < c.g, c.g, c.r);
+        return pick(m < c.b, c.b, m);
+    }
+
+    template <typename T>
+    RgbOf<T> clipColor(RgbOf<T> c)
+    {
+        const T l = lum(c);
+        const T n = lowest(c);
+        const T x = highest(c);
+        const auto low = n < 0.0f;
+        if (any(low)) {
+            const RgbOf<T> raised {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n),
+                l + (c.b - l) * l / (l - n)};
+            c = pick(low, raised, c);
         }
-        if (x > 1.0f) {
-            c = {l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l),
-                l + (c.b - l) * (1 - l) / (x - l)};
+        const auto high = x > 1.0f;
+        if (any(high)) {
+            const RgbOf<T> lowered {l + (c.r - l) * (1.0f - l) / (x - l), l + (c.g - l) * (1.0f - l) / (x - l),
+                l + (c.b - l) * (1.0f - l) / (x - l)};
+            c = pick(high, lowered, c);
         }
         return c;
     }
 
-    Rgb setLum(const Rgb &c, float l)
+    template <typename T>
+    RgbOf<T> setLum(const RgbOf<T> &c, T l)
     {
-        const float d = l - lum(c);
-        return clipColor({c.r + d, c.g + d, c.b + d});
+        const T d = l - lum(c);
+        return clipColor(RgbOf<T> {c.r + d, c.g + d, c.b + d});
     }
 
-    float sat(const Rgb &c)
+    template <typename T>
+    T sat(const RgbOf<T> &c)
     {
-        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        return highest(c) - lowest(c);
     }
 
-    Rgb setSat(Rgb c, float s)
+    template <typename T>
+    RgbOf<T> setSat(const RgbOf<T> &c, T s)
     {
-        float *ch[3] = {&c.r, &c.g, &c.b};
-        std::sort(ch, ch + 3, [](const float *a, const float *b) { return *a < *b; });
-        float &mn = *ch[0];
-        float &mid = *ch[1];
-        float &mx = *ch[2];
-        if (mx > mn) {
-            mid = (mid - mn) * s / (mx - mn);
-            mx = s;
-        } else {
-            mid = mx = 0.0f;
-        }
-        mn = 0.0f;
-        return c;
+        using Index = typename Lanes<T>::Index;
+        // The channels sorted as a stable sort would: of equal ones the later counts as larger.
+        T mn = c.r, mid = c.g, mx = c.b;
+        Index iMn = Index {} + 0, iMid = Index {} + 1, iMx = Index {} + 2;
+        const auto swapWhere = [](auto m, T &a, T &b, Index &ia, Index &ib) {
+            const T low = pick(m, b, a);
+            b = pick(m, a, b);
+            a = low;
+            const Index iLow = pick(m, ib, ia);
+            ib = pick(m, ia, ib);
+            ia = iLow;
+        };
+        swapWhere(mid < mn, mn, mid, iMn, iMid);
+        const auto above = mx < mid;
+        swapWhere(above, mid, mx, iMid, iMx);
+        swapWhere(typename Lanes<T>::Mask(above & (mid < mn)), mn, mid, iMn, iMid);
+        const T zero {};
+        const auto spread = mx > mn;
+        const T newMid = pick(spread, (mid - mn) * s / (mx - mn), zero);
+        const T newMx = pick(spread, s, zero);
+        const auto channel = [&](int i) { return pick(iMn == i, zero, pick(iMid == i, newMid, newMx)); };
+        return {channel(0), channel(1), channel(2)};
     }
 
     float burn(float b, float s)
@@ -79,54 +154,214 @@ namespace {
         return std::min(1.0f, b / (1.0f - s));
     }
 
-    float separable(Kernel k, float b, float s)
+    constexpr bool isSeparable(Kernel k)
     {
-        switch (k) {
-        case Kernel::LinearBurn:
+        return k == Kernel::LinearBurn || k == Kernel::LinearLight || k == Kernel::VividLight || k == Kernel::PinLight
+            || k == Kernel::HardMix || k == Kernel::Subtract || k == Kernel::Divide;
+    }
+
+    // The modes that work on a colour as a whole: hue, saturation, luminance and their kin.
+    constexpr bool mixesWholeColours(Kernel k)
+    {
+        return k == Kernel::DarkerColor || k == Kernel::LighterColor || k == Kernel::Hue || k == Kernel::Color
+            || k == Kernel::Saturation || k == Kernel::IncLuminosity || k == Kernel::Luminosity;
+    }
+
+    template <Kernel K>
+    float separable(float b, float s)
+    {
+        if constexpr (K == Kernel::LinearBurn)
             return std::max(0.0f, b + s - 1.0f);
-        case Kernel::LinearLight:
+        else if constexpr (K == Kernel::LinearLight)
             return std::clamp(b + 2.0f * s - 1.0f, 0.0f, 1.0f);
-        case Kernel::VividLight:
+        else if constexpr (K == Kernel::VividLight)
             return s < 0.5f ? burn(b, 2.0f * s) : dodge(b, 2.0f * (s - 0.5f));
-        case Kernel::PinLight:
+        else if constexpr (K == Kernel::PinLight)
             return s < 0.5f ? std::min(b, 2.0f * s) : std::max(b, 2.0f * s - 1.0f);
-        case Kernel::HardMix:
+        else if constexpr (K == Kernel::HardMix)
             return b + s >= 1.0f ? 1.0f : 0.0f;
-        case Kernel::Subtract:
+        else if constexpr (K == Kernel::Subtract)
             return std::max(0.0f, b - s);
-        case Kernel::Divide:
+        else if constexpr (K == Kernel::Divide)
             return s <= 0.0f ? (b <= 0.0f ? 0.0f : 1.0f) : std::min(1.0f, b / s);
-        default:
+        else
             return s;
-        }
     }
 
-    Rgb blend(Kernel k, const Rgb &b, const Rgb &s)
+    template <Kernel K, typename T>
+    RgbOf<T> blend(const RgbOf<T> &b, const RgbOf<T> &s)
     {
-        switch (k) {
-        case Kernel::Hue:
+        if constexpr (K == Kernel::Hue)
             return setLum(setSat(s, sat(b)), lum(b));
-        case Kernel::Saturation:
+        else if constexpr (K == Kernel::Saturation)
             return setLum(setSat(b, sat(s)), lum(b));
-        case Kernel::Color:
+        else if constexpr (K == Kernel::Color)
             return setLum(s, lum(b));
-        case Kernel::DarkerColor:
-            return lum(s) < lum(b) ? s : b;
-        case Kernel::LighterColor:
-            return lum(s) > lum(b) ? s : b;
-        case Kernel::IncLuminosity:
-            return setLum(b, std::max(lum(b), lum(s)));
-        case Kernel::Luminosity:
+        else if constexpr (K == Kernel::DarkerColor)
+            return pick(lum(s) < lum(b), s, b);
+        else if constexpr (K == Kernel::LighterColor)
+            return pick(lum(s) > lum(b), s, b);
+        else if constexpr (K == Kernel::IncLuminosity)
+            return setLum(b, pick(lum(b) < lum(s), lum(s), lum(b)));
+        else if constexpr (K == Kernel::Luminosity)
             return setLum(b, lum(s));
-        default:
-            return {separable(k, b.r, s.r), separable(k, b.g, s.g), separable(k, b.b, s.b)};
-        }
+        else
+            return {separable<K>(b.r, s.r), separable<K>(b.g, s.g), separable<K>(b.b, s.b)};
     }
 
+    // lround(v · 255) of v clamped to 0–1 (halves away from zero; nothing for a NaN),
+    // without the library call.
     int toByte(float v)
     {
-        return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        float x = pick(v < 0.0f, 0.0f, pick(1.0f < v, 1.0f, v)) * 255.0f;
+        x = pick(x >= 0.0f, x, 0.0f);
+        const int whole = int(x);
+        return whole + (x - float(whole) >= 0.5f ? 1 : 0);
     }
+
+    I4 toByte(F4 v)
+    {
+        const F4 zero {};
+        F4 x = pick(v < 0.0f, zero, pick(1.0f < v, zero + 1.0f, v)) * 255.0f;
+        x = pick(x >= 0.0f, x, zero);
+        const I4 whole = __builtin_convertvector(x, I4);
+        return whole - ((x - __builtin_convertvector(whole, F4)) >= 0.5f);
+    }
+
+    template <Kernel K>
+    QRgb composeAs(QRgb backdrop, QRgb source, float alpha, float noise)
+    {
+        float as = std::clamp(alpha * qAlpha(source) / 255.0f, 0.0f, 1.0f);
+        if constexpr (K == Kernel::Dissolve) {
+            // Each pixel is all source or all backdrop; the coverage is its chance.
+            if (as <= 0.0f || noise >= as)
+                return backdrop;
+            return qRgba(qRed(source), qGreen(source), qBlue(source), 255);
+        }
+        const float ab = qAlpha(backdrop) / 255.0f;
+        if (as <= 0.0f)
+            return backdrop;
+        const Rgb b = ab > 0.0f
+            ? Rgb {qRed(backdrop) / 255.0f / ab, qGreen(backdrop) / 255.0f / ab, qBlue(backdrop) / 255.0f / ab}
+            : Rgb {0, 0, 0};
+        const Rgb s {qRed(source) / 255.0f, qGreen(source) / 255.0f, qBlue(source) / 255.0f};
+        const Rgb mixed = blend<K>(b, s);
+        const float ao = as + ab * (1.0f - as);
+        auto channel
+            = [&](float cs, float cb, float cm) { return as * (1.0f - ab) * cs + ab * (1.0f - as) * cb + as * ab * cm; };
+        return qRgba(toByte(channel(s.r, b.r, mixed.r)), toByte(channel(s.g, b.g, mixed.g)),
+            toByte(channel(s.b, b.b, mixed.b)), toByte(ao));
+    }
+
+    // A separable mode between opaque pixels, channel by channel: [backdrop · 256 + source].
+    template <Kernel K>
+    const std::array<uchar, 256 * 256> &opaqueTable()
+    {
+        static const std::array<uchar, 256 * 256> table = [] {
+            std::array<uchar, 256 * 256> t {};
+            for (int b = 0; b < 256; ++b)
+                for (int s = 0; s < 256; ++s)
+                    t[size_t(b * 256 + s)] = uchar(toByte(separable<K>(b / 255.0f, s / 255.0f)));
+            return t;
+        }();
+        return table;
+    }
+
+    // Where both pixels are opaque the general composite comes down to the mode's own
+    // colour: weighed by the alphas, the source and backdrop terms are exactly zero.
+    template <Kernel K>
+    QRgb composeOpaque(QRgb backdrop, QRgb source)
+    {
+        if constexpr (isSeparable(K)) {
+            const uchar *t = opaqueTable<K>().data();
+            return qRgba(t[qRed(backdrop) * 256 + qRed(source)], t[qGreen(backdrop) * 256 + qGreen(source)],
+                t[qBlue(backdrop) * 256 + qBlue(source)], 255);
+        } else {
+            const Rgb b {qRed(backdrop) / 255.0f, qGreen(backdrop) / 255.0f, qBlue(backdrop) / 255.0f};
+            const Rgb s {qRed(source) / 255.0f, qGreen(source) / 255.0f, qBlue(source) / 255.0f};
+            const Rgb mixed = blend<K>(b, s);
+            return qRgba(toByte(mixed.r), toByte(mixed.g), toByte(mixed.b), 255);
+        }
+    }
+
+    RgbOf<F4> unitChannels(I4 pixels)
+    {
+        const auto unit = [&](int shift) { return __builtin_convertvector((pixels >> shift) & 0xff, F4) / 255.0f; };
+        return {unit(16), unit(8), unit(0)};
+    }
+
+    // Four opaque pairs of pixels, as composeOpaque gives each.
+    template <Kernel K>
+    void composeOpaque4(QRgb *backdrop, const QRgb *source)
+    {
+        I4 b, s;
+        std::memcpy(&b, backdrop, sizeof b);
+        std::memcpy(&s, source, sizeof s);
+        const RgbOf<F4> mixed = blend<K>(unitChannels(b), unitChannels(s));
+        const I4 opaque = I4 {} + qRgba(0, 0, 0, 255);
+        const I4 out = opaque | toByte(mixed.r) << 16 | toByte(mixed.g) << 8 | toByte(mixed.b);
+        std::memcpy(backdrop, &out, sizeof out);
+    }
+
+    template <Kernel K>
+    void composeOne(QRgb &backdrop, QRgb source)
+    {
+        const int as = qAlpha(source);
+        if (as == 0)
+            return;
+        backdrop = (as & qAlpha(backdrop)) == 255 ? composeOpaque<K>(backdrop, source)
+                                                  : composeAs<K>(backdrop, qUnpremultiply(source), 1.0f, 0.0f);
+    }
+
+    template <Kernel K>
+    void composeRowAs(QRgb *backdrop, const QRgb *source, int count)
+    {
+        int x = 0;
+        if constexpr (mixesWholeColours(K)) {
+            for (; x + 4 <= count; x += 4) {
+                const QRgb all = backdrop[x] & backdrop[x + 1] & backdrop[x + 2] & backdrop[x + 3] & source[x]
+                    & source[x + 1] & source[x + 2] & source[x + 3];
+                if (qAlpha(all) == 255) {
+                    composeOpaque4<K>(backdrop + x, source + x);
+                } else {
+                    for (int i = x; i < x + 4; ++i)
+                        composeOne<K>(backdrop[i], source[i]);
+                }
+            }
+        }
+        for (; x < count; ++x)
+            composeOne<K>(backdrop[x], source[x]);
+    }
+
+    template <Kernel K>
+    constexpr auto kernelFunctions()
+    {
+        return std::make_pair(&composeAs<K>, &composeRowAs<K>);
+    }
+
+    using ComposeFn = QRgb (*)(QRgb, QRgb, float, float);
+    using RowFn = void (*)(QRgb *, const QRgb *, int);
+
+    // Each kernel's composite and row loop, in the order of Kernel.
+    constexpr std::pair<ComposeFn, RowFn> kKernels[] = {
+        kernelFunctions<Kernel::None>(),
+        kernelFunctions<Kernel::Dissolve>(),
+        kernelFunctions<Kernel::LinearBurn>(),
+        kernelFunctions<Kernel::DarkerColor>(),
+        kernelFunctions<Kernel::LighterColor>(),
+        kernelFunctions<Kernel::LinearLight>(),
+        kernelFunctions<Kernel::VividLight>(),
+        kernelFunctions<Kernel::PinLight>(),
+        kernelFunctions<Kernel::HardMix>(),
+        kernelFunctions<Kernel::Subtract>(),
+        kernelFunctions<Kernel::Divide>(),
+        kernelFunctions<Kernel::Hue>(),
+        kernelFunctions<Kernel::Color>(),
+        kernelFunctions<Kernel::Saturation>(),
+        kernelFunctions<Kernel::IncLuminosity>(),
+        kernelFunctions<Kernel::Luminosity>(),
+    };
+    static_assert(std::size(kKernels) == size_t(Kernel::Luminosity) + 1, "one entry per kernel");
 
 } // namespace
 
@@ -189,26 +424,13 @@ Kernel kernelOf(const QString &name)
 
 QRgb compose(Kernel kernel, QRgb backdrop, QRgb source, float alpha, float noise)
 {
-    float as = std::clamp(alpha * qAlpha(source) / 255.0f, 0.0f, 1.0f);
-    if (kernel == Kernel::Dissolve) {
-        // Each pixel is all source or all backdrop; the coverage is its chance.
-        if (as <= 0.0f || noise >= as)
-            return backdrop;
-        return qRgba(qRed(source), qGreen(source), qBlue(source), 255);
-    }
-    const float ab = qAlpha(backdrop) / 255.0f;
-    if (as <= 0.0f)
-        return backdrop;
-    const Rgb b = ab > 0.0f
-        ? Rgb {qRed(backdrop) / 255.0f / ab, qGreen(backdrop) / 255.0f / ab, qBlue(backdrop) / 255.0f / ab}
-        : Rgb {0, 0, 0};
-    const Rgb s {qRed(source) / 255.0f, qGreen(source) / 255.0f, qBlue(source) / 255.0f};
-    const Rgb mixed = blend(kernel, b, s);
-    const float ao = as + ab * (1.0f - as);
-    auto channel
-        = [&](float cs, float cb, float cm) { return as * (1.0f - ab) * cs + ab * (1.0f - as) * cb + as * ab * cm; };
-    return qRgba(toByte(channel(s.r, b.r, mixed.r)), toByte(channel(s.g, b.g, mixed.g)),
-        toByte(channel(s.b, b.b, mixed.b)), toByte(ao));
+    return kKernels[size_t(kernel)].first(backdrop, source, alpha, noise);
+}
+
+void composeRow(Kernel kernel, QRgb *backdrop, const QRgb *source, int count)
+{
+    if (kernel != Kernel::Dissolve)
+        kKernels[size_t(kernel)].second(backdrop, source, count);
 }
 
 } // namespace BlendKernels

@@ -42,4 +42,8 @@ Kernel kernelOf(const QString &name);
 // `noise` (0–1) decides dissolve. The result is premultiplied.
 QRgb compose(Kernel kernel, QRgb backdrop, QRgb source, float alpha, float noise);
 
+// compose() over count pixels: `source` premultiplied, each at its own alpha; the result
+// replaces `backdrop`. Dissolve, which needs its noise, leaves backdrop as it is.
+void composeRow(Kernel kernel, QRgb *backdrop, const QRgb *source, int count);
+
 } // namespace BlendKernels

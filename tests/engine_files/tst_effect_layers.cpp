@@ -296,6 +296,91 @@ private slots:
         QCOMPARE(shown.pixelColor(5, 5), under);
     }
 
+    void kernelPicturesMatchEachPixel_data()
+    {
+        QTest::addColumn<int>("kernel");
+        for (const QString &name : Fx::layerBlendNames()) {
+            const BlendKernels::Kernel kernel = Fx::layerBlendByName(name).kernel;
+            if (kernel != BlendKernels::Kernel::None && kernel != BlendKernels::Kernel::Dissolve)
+                QTest::newRow(qPrintable(name)) << int(kernel);
+        }
+    }
+
+    // A whole picture through a kernel gives, pixel for pixel, what the kernel gives each
+    // pair alone: opaque pairs (greys and equal channels among them), see-through ones on
+    // either side, and a clear source that leaves the backdrop.
+    void kernelPicturesMatchEachPixel()
+    {
+        QFETCH(int, kernel);
+        const auto k = BlendKernels::Kernel(kernel);
+        QList<QRgb> colours;
+        for (int r : {0, 1, 64, 127, 128, 200, 254, 255})
+            for (int g : {0, 37, 128, 255})
+                for (int b : {0, 128, 201, 255})
+                    colours << qRgb(r, g, b);
+        colours << qRgb(90, 90, 90) << qRgb(90, 90, 30) << qRgb(30, 90, 90) << qRgb(90, 30, 90);
+        const QList<int> alphas{255, 0, 1, 128, 254};
+        const int side = colours.size() * alphas.size();
+        QImage backdrop(side, side, QImage::Format_ARGB32_Premultiplied);
+        QImage source(side, side, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb b = colours.at(y % colours.size()), s = colours.at(x % colours.size());
+                backdrop.setPixel(x, y, qPremultiply(qRgba(qRed(b), qGreen(b), qBlue(b), alphas.at(y / colours.size()))));
+                source.setPixel(x, y, qPremultiply(qRgba(qRed(s), qGreen(s), qBlue(s), alphas.at(x / colours.size()))));
+            }
+        QImage mixed = backdrop.copy();
+        QVERIFY(Fx::blendKernel(mixed, source, k));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb b = backdrop.pixel(x, y), s = source.pixel(x, y);
+                const QRgb want = qAlpha(s) ? BlendKernels::compose(k, b, qUnpremultiply(s), 1.0f, 0.0f) : b;
+                if (mixed.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("%1 over %2: %3, one by one %4")
+                                         .arg(s, 8, 16, QLatin1Char('0'))
+                                         .arg(b, 8, 16, QLatin1Char('0'))
+                                         .arg(mixed.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                         .arg(want, 8, 16, QLatin1Char('0'))));
+            }
+    }
+
+    void kernelPictureMixesItsOwnPixels_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QPointF>("at");
+        for (const char *mode : {"Hue", "LinearLight", "Dissolve"}) {
+            QTest::newRow(mode) << QString::fromLatin1(mode) << QPointF(20, 10);
+            QTest::newRow(qPrintable(QStringLiteral("%1, partly off the page").arg(QLatin1String(mode))))
+                << QString::fromLatin1(mode) << QPointF(-15, -7);
+        }
+    }
+
+    // A picture in a kernel mode, drawn 1:1, changes the render as the kernel over its own
+    // pixels does: nothing beyond them, its see-through edge mixed by its alpha.
+    void kernelPictureMixesItsOwnPixels()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QPointF, at);
+        const QSize page = m_page->getPageRect().size().toSize();
+        const QImage under = patternImage(page.width(), page.height());
+        addImage(under, QPointF(0, 0));
+        QImage over = patternImage(60, 40).mirrored(true, false);
+        for (int x = 0; x < over.width(); ++x)
+            over.setPixel(x, 0, qRgba(200, 40, 90, x * 4));
+        addImage(over, at)->setOtherParams(QStringLiteral("org_blendmode"), mode);
+
+        QImage want = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect covered = QRect(at.toPoint(), over.size()) & want.rect();
+        QImage mixed = want.copy(covered);
+        const QImage own = over.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(covered.translated(-at.toPoint()));
+        QVERIFY(Fx::blendKernel(mixed, own, Fx::layerBlendByName(mode).kernel, covered.topLeft()));
+        QPainter painter(&want);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(covered.topLeft(), mixed);
+        painter.end();
+        QCOMPARE(m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32_Premultiplied), want);
+    }
+
     void bandedDrawMatchesOnePainter_data()
     {
         QTest::addColumn<int>("mode");
@@ -303,23 +388,31 @@ private slots:
         QTest::addColumn<QPointF>("offset");
         QTest::addColumn<QRectF>("clip"); // empty: none
         QTest::addColumn<bool>("banded");
+        // Most pixels opaque, with see-through runs between: what a photograph with soft
+        // edges holds, and what the modes' tables serve.
+        QTest::addColumn<bool>("mostlyOpaque");
         const QRectF none;
         const QList<QPair<const char *, QPainter::CompositionMode>> modes{
             {"SourceOver", QPainter::CompositionMode_SourceOver}, {"Source", QPainter::CompositionMode_Source},
             {"Multiply", QPainter::CompositionMode_Multiply},     {"Screen", QPainter::CompositionMode_Screen},
             {"Overlay", QPainter::CompositionMode_Overlay},       {"Darken", QPainter::CompositionMode_Darken},
+            {"Lighten", QPainter::CompositionMode_Lighten},       {"ColorBurn", QPainter::CompositionMode_ColorBurn},
+            {"HardLight", QPainter::CompositionMode_HardLight},   {"Exclusion", QPainter::CompositionMode_Exclusion},
             {"SoftLight", QPainter::CompositionMode_SoftLight},   {"Difference", QPainter::CompositionMode_Difference},
             {"ColorDodge", QPainter::CompositionMode_ColorDodge}, {"Plus", QPainter::CompositionMode_Plus}};
-        for (const auto &m : modes)
-            QTest::newRow(m.first) << int(m.second) << 1.0 << QPointF(0, 0) << none << true;
+        for (const auto &m : modes) {
+            QTest::newRow(m.first) << int(m.second) << 1.0 << QPointF(0, 0) << none << true << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, mostly opaque").arg(QLatin1String(m.first))))
+                << int(m.second) << 1.0 << QPointF(0, 0) << none << true << true;
+        }
         QTest::newRow("half opacity, offset into the canvas")
-            << int(QPainter::CompositionMode_Multiply) << 0.5 << QPointF(37, -91) << none << true;
+            << int(QPainter::CompositionMode_Multiply) << 0.5 << QPointF(37, -91) << none << true << true;
         QTest::newRow("whole-pixel clip") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(5, 3)
-                                          << QRectF(40, 70, 500, 333) << true;
-        QTest::newRow("half-pixel clip draws plainly")
-            << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0) << QRectF(40.5, 70, 500, 333) << false;
+                                          << QRectF(40, 70, 500, 333) << true << true;
+        QTest::newRow("half-pixel clip draws plainly") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0)
+                                                       << QRectF(40.5, 70, 500, 333) << false << false;
         QTest::newRow("half-pixel offset draws plainly")
-            << int(QPainter::CompositionMode_SourceOver) << 1.0 << QPointF(0.5, 0) << none << false;
+            << int(QPainter::CompositionMode_SourceOver) << 1.0 << QPointF(0.5, 0) << none << false << false;
     }
 
     // Bands drawn by painters of their own give the very bytes one painter gives.
@@ -330,12 +423,16 @@ private slots:
         QFETCH(QPointF, offset);
         QFETCH(QRectF, clip);
         QFETCH(bool, banded);
-        const auto noisy = [](int w, int h, quint32 seed) {
+        QFETCH(bool, mostlyOpaque);
+        const auto noisy = [&](int w, int h, quint32 seed) {
             QImage image(w, h, QImage::Format_ARGB32);
             QRandomGenerator random(seed);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    image.setPixel(x, y, random.generate());
+                for (int x = 0; x < w; ++x) {
+                    // Two rows in five hold see-through runs; the others are wholly opaque.
+                    const bool seeThrough = !mostlyOpaque || (y % 5 < 2 && (x / 7 + int(seed)) % 11 == 0);
+                    image.setPixel(x, y, random.generate() | (seeThrough ? 0u : 0xff000000u));
+                }
             return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
         const QImage canvas = noisy(720, 560, 1), picture = noisy(700, 540, 2);

@@ -3,11 +3,16 @@
 #include "FxBands.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPaintEngine>
 #include <QRegion>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace Fx {
 
@@ -20,6 +25,85 @@ constexpr int kRowsPerBand = 64;
 bool wholePixel(const QPointF &p)
 {
     return p.x() == std::round(p.x()) && p.y() == std::round(p.y());
+}
+
+// The painter's own result of a separable mode between opaque pixels, channel by channel:
+// [backdrop · 256 + source]. Asked of the painter once, over every pair of values.
+using OpaqueTable = std::array<uchar, 256 * 256>;
+
+bool separablePainterMode(QPainter::CompositionMode mode)
+{
+    switch (mode) {
+    case QPainter::CompositionMode_Plus:
+    case QPainter::CompositionMode_Multiply:
+    case QPainter::CompositionMode_Screen:
+    case QPainter::CompositionMode_Overlay:
+    case QPainter::CompositionMode_Darken:
+    case QPainter::CompositionMode_Lighten:
+    case QPainter::CompositionMode_ColorDodge:
+    case QPainter::CompositionMode_ColorBurn:
+    case QPainter::CompositionMode_HardLight:
+    case QPainter::CompositionMode_SoftLight:
+    case QPainter::CompositionMode_Difference:
+    case QPainter::CompositionMode_Exclusion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Null when the painter's results do not fit such a table: a channel that differs from the
+// others for the same pair, a result that is not opaque, or one that depends on where the
+// pixel lies in the row the painter draws (its vector loops and its tails disagree).
+std::unique_ptr<OpaqueTable> paintersTable(QPainter::CompositionMode mode)
+{
+    QImage backdrop(256, 256, QImage::Format_ARGB32_Premultiplied);
+    QImage source(256, 256, QImage::Format_ARGB32_Premultiplied);
+    for (int b = 0; b < 256; ++b) {
+        auto *under = reinterpret_cast<QRgb *>(backdrop.scanLine(b));
+        auto *over = reinterpret_cast<QRgb *>(source.scanLine(b));
+        for (int s = 0; s < 256; ++s) {
+            under[s] = qRgb(b, b, b);
+            over[s] = qRgb(s, s, s);
+        }
+    }
+    QImage whole = backdrop.copy();
+    QImage single = backdrop;
+    {
+        QPainter rows(&whole);
+        rows.setCompositionMode(mode);
+        rows.drawImage(0, 0, source);
+        QPainter pixels(&single);
+        pixels.setCompositionMode(mode);
+        for (int s = 0; s < 256; ++s)
+            pixels.drawImage(QPoint(s, 0), source, QRect(s, 0, 1, 256));
+    }
+    if (whole != single)
+        return nullptr;
+    auto table = std::make_unique<OpaqueTable>();
+    for (int b = 0; b < 256; ++b) {
+        const auto *mixed = reinterpret_cast<const QRgb *>(whole.constScanLine(b));
+        for (int s = 0; s < 256; ++s) {
+            const QRgb m = mixed[s];
+            if (qAlpha(m) != 255 || qGreen(m) != qRed(m) || qBlue(m) != qRed(m))
+                return nullptr;
+            (*table)[size_t(b * 256 + s)] = uchar(qRed(m));
+        }
+    }
+    return table;
+}
+
+const OpaqueTable *opaqueTable(QPainter::CompositionMode mode)
+{
+    if (!separablePainterMode(mode))
+        return nullptr;
+    static QMutex mutex;
+    static std::map<QPainter::CompositionMode, std::unique_ptr<OpaqueTable>> tables;
+    const QMutexLocker lock(&mutex);
+    auto it = tables.find(mode);
+    if (it == tables.end())
+        it = tables.emplace(mode, paintersTable(mode)).first;
+    return it->second.get();
 }
 
 } // namespace
@@ -93,6 +177,10 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
     forRows(backdrop.height(), nullptr, [&](int y) {
         QRgb *out = reinterpret_cast<QRgb *>(bits + stride * y);
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        if (kernel != BlendKernels::Kernel::Dissolve) {
+            BlendKernels::composeRow(kernel, out, in, width);
+            return;
+        }
         for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(in[x]);
             if (alpha == 0)
@@ -140,14 +228,60 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
     std::vector<int> starts;
     for (int y = area.top(); y <= area.bottom(); y += kRowsPerBand)
         starts.push_back(y);
+    // Opaque pixels over opaque pixels, most of a photograph, mix by the painter's own table.
+    // Rows of one pixel stay the painter's: it fills a single pixel as a colour, rounded otherwise.
+    const OpaqueTable *table = opacity == 1.0 && area.width() > 1
+            && canvas->format() == QImage::Format_ARGB32_Premultiplied
+            && image.format() == QImage::Format_ARGB32_Premultiplied
+        ? opaqueTable(mode)
+        : nullptr;
     QtConcurrent::blockingMap(starts, [&](int top) {
         const QRect band(area.left(), top, area.width(), std::min(kRowsPerBand, area.bottom() + 1 - top));
+        const QRect from = band.translated(-imageOrigin);
         // The band's rows of the canvas, painted by a painter of its own.
         QImage rows(bits + stride * top, canvas->width(), band.height(), stride, canvas->format());
-        QPainter p(&rows);
-        p.setCompositionMode(mode);
-        p.setOpacity(opacity);
-        p.drawImage(QPoint(band.left(), 0), image, band.translated(-imageOrigin));
+        std::optional<QPainter> painter;
+        const auto draw = [&](const QPoint &at, const QRect &part) {
+            if (!painter) {
+                painter.emplace(&rows);
+                painter->setCompositionMode(mode);
+                painter->setOpacity(opacity);
+            }
+            painter->drawImage(at, image, part);
+        };
+        if (!table) {
+            draw(QPoint(band.left(), 0), from);
+            return;
+        }
+        const OpaqueTable &t = *table;
+        // Rows with see-through pixels are the painter's, drawn together as one painter
+        // draws them; rows wholly opaque come from the table.
+        int seeThrough = -1;
+        const auto drawSeeThrough = [&](int end) {
+            if (seeThrough >= 0)
+                draw(QPoint(band.left(), seeThrough),
+                     QRect(from.left(), from.top() + seeThrough, band.width(), end - seeThrough));
+            seeThrough = -1;
+        };
+        for (int j = 0; j < band.height(); ++j) {
+            QRgb *out = reinterpret_cast<QRgb *>(bits + stride * (top + j)) + band.left();
+            const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(from.top() + j)) + from.left();
+            int x = 0;
+            while (x < band.width() && qAlpha(in[x] & out[x]) == 255)
+                ++x;
+            if (x < band.width()) {
+                if (seeThrough < 0)
+                    seeThrough = j;
+                continue;
+            }
+            drawSeeThrough(j);
+            for (x = 0; x < band.width(); ++x) {
+                const QRgb b = out[x], s = in[x];
+                out[x] = qRgba(t[size_t(qRed(b) * 256 + qRed(s))], t[size_t(qGreen(b) * 256 + qGreen(s))],
+                               t[size_t(qBlue(b) * 256 + qBlue(s))], 255);
+            }
+        }
+        drawSeeThrough(band.height());
     });
     return true;
 }
