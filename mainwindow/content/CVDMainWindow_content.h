@@ -199,6 +199,9 @@ protected:
     void startPortraitEditing(const QImage &image);
     void openPortraitDocument(const QImage &image);
     void convertPictureToPortrait(CVDRootObject *picture, int type);
+    // What the portrait questions do on Yes.
+    void replacePictureWithPortrait(CVDRootObject *picture, int type);
+    void deleteAnimatedPortraitFrame(CVDRootObject *portrait, int nIndex);
     // A portrait or a sound became the selection: its panel reads it.
     void loadSelectedPortrait(CVDRootObject *portrait);
     void loadSelectedSound(CVDRootObject *sound);

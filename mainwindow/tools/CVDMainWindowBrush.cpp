@@ -688,7 +688,8 @@ bool CVDMainWindow::isUsePainterForAdjustPen(const QString &penType)
 bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
 {
     d->m_keyText = pentype;
-    if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
+    const auto again = [this, pentype, offSignal] { doSelectAdjustPen(pentype, offSignal); };
+    if (!checkSelectObject(true) || !checkSelectedImageObject(true, again)) {
         resetRecordMode();
         return false;
     }
