@@ -373,19 +373,26 @@ void CVDMainWindow::openPortraitDocument(const QImage &image)
     updateUndoHistoryModel();
 }
 
-void CVDMainWindow::savePortraitAndExit(int nDocIndex)
+void CVDMainWindow::savePortraitAndExit(int nDocIndex, const QJSValue &then)
 {
-    if (nDocIndex < 0 || nDocIndex >= d->m_viewList.size())
+    QJSValue goOn = then;
+    auto done = [goOn]() mutable {
+        if (goOn.isCallable())
+            goOn.call();
+    };
+    IDocument *document =
+        nDocIndex >= 0 && nDocIndex < d->m_viewList.size() ? d->m_viewList.at(nDocIndex)->getDocument() : nullptr;
+    if (!document || document->getState() != 1) {
+        done();
         return;
-    IDocument *document = d->m_viewList.at(nDocIndex)->getDocument();
-    if (!document || document->getState() != 1)
-        return;
+    }
     CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"),
                                      translated("IDS_VP_CURRENT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNo,
                                      CVDMsgBox::IconQuestion},
-                                    this, [this](int answer) {
+                                    this, [this, done](int answer) mutable {
                                         if (answer == CVDMsgBox::ResultYes)
                                             doSaveDocument();
+                                        done();
                                     });
 }
 

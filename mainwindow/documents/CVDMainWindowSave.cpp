@@ -295,6 +295,7 @@ bool CVDMainWindow::confirmReplacing(const QString &chosen, const QString &targe
         : translated("IDS_SAVE_CHANGED_NAME_EXISTS",
                      "This is saved as \"%1\", which already exists. Do you want to replace it?")
               .arg(QFileInfo(target).fileName());
+    // Part of choosing the name, which the file dialog does where its caller stands.
     return CVDMsgBoxQueue::instance()->askAndWait(
                {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion})
            == CVDMsgBox::ResultYes;

@@ -190,6 +190,15 @@ void CVDMainWindow::resetRecordMode()
         setAction(d->m_recordedAction);
 }
 
+void CVDMainWindow::takeUpActionAgain(int action)
+{
+    // The refusal that stood for the question put the earlier tool back.
+    if (d->m_curAction == action)
+        return;
+    recordCurentMode();
+    setAction(action);
+}
+
 void CVDMainWindow::doSelectObject()
 {
     CVDRootObject *object = d->m_graphicsView ? getSelectedObject() : nullptr;
@@ -302,7 +311,12 @@ void CVDMainWindow::notifyCurrentToolChanged(const QString &toolName)
 bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrigger)
 {
     d->m_subToolName = deformtype;
-    const auto again = [this, deformtype, bAutoTrigger] { doSelectDeformTool(deformtype, bAutoTrigger); };
+    // Chosen again as it was chosen: under the action it was chosen with.
+    const int action = d->m_curAction;
+    const auto again = [this, deformtype, bAutoTrigger, action] {
+        takeUpActionAgain(action);
+        doSelectDeformTool(deformtype, bAutoTrigger);
+    };
     if (!checkSelectObject(true) || !checkSelectedImageObject(true, again)) {
         resetRecordMode();
         return false;

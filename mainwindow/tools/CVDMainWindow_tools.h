@@ -462,6 +462,8 @@ protected:
     QVariantMap storedSignParam();
     void selectShapeListEntry(int index);
     void deselectForDrawingTool();
+    // A tool chosen again after the convert question's Yes: its action, recorded as a choice.
+    void takeUpActionAgain(int action);
     // Asks whether object becomes a picture; on Yes it is converted (and selected) before
     // answered hears the answer. False: asked, the caller stops where it stands; true only
     // while a request is done again after that Yes.
