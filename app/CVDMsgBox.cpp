@@ -205,7 +205,6 @@ void CVDMsgBox::setTitle(const QString &title)
 
 void CVDMsgBox::setText(const QString &text)
 {
-    m_text = text;
     m_textLabel->setText(text);
     if (m_scrollable) {
         const int wrapped = m_textLabel->heightForWidth(m_contentWidth);
@@ -256,7 +255,7 @@ QString CVDMsgBox::title() const
 
 QString CVDMsgBox::text() const
 {
-    return m_text;
+    return m_textLabel->text();
 }
 
 int CVDMsgBox::buttonsByName(const QString &name)

@@ -88,7 +88,6 @@ private:
     Metrics m_metrics;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_textLabel = nullptr;
-    QString m_text; // as given; the label may show it with break points
     QPushButton *m_primaryButton = nullptr;
     QPushButton *m_secondaryButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -190,9 +190,6 @@ void CVDMsgBoxQueue::showNext()
     box->setTitle(entry.request.title);
     box->setText(shownText(entry));
     box->setWindowModality(Qt::ApplicationModal);
-    QWidget *active = QApplication::activeWindow();
-    if (active && !qobject_cast<CVDMsgBox *>(active))
-        m_returnTo = active;
     m_box = box;
     connect(box, &QDialog::finished, this, &CVDMsgBoxQueue::answered);
     if (entry.request.closeAfterMs > 0)
@@ -217,9 +214,6 @@ void CVDMsgBoxQueue::answered(int result)
             asker.answer(result);
     }
     showNext();
-    if (!m_box && m_returnTo && m_returnTo->isVisible() && !QApplication::activeModalWidget()
-        && !QApplication::activeWindow())
-        m_returnTo->activateWindow();
 }
 
 void CVDMsgBoxQueue::setShowing(bool showing)

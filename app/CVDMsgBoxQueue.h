@@ -48,8 +48,10 @@ public:
     // Queues the box. answer runs once with the box's result; with a context, only while
     // the context lives. Gives the asker's ticket for withdraw().
     int ask(const Request &request, QObject *context = nullptr, Answer answer = {});
-    // Queues the box and waits for its answer in a local event loop: for the callers that must
-    // decide where they stand (a window about to close). ticket, when given, is set at once.
+    // Queues the box and waits for its answer in a local event loop, for an interface whose
+    // return value is the answer. Waits nest: a wait begun inside another returns first, so
+    // every asker that can go on from its answer asks with ask(). ticket, when given, is set
+    // at once.
     int askAndWait(const Request &request, int *ticket = nullptr);
     // The asker no longer needs the box: it is answered Cancel, and a box nobody else waits
     // for is closed or leaves the queue.
@@ -96,10 +98,9 @@ private:
     void setShowing(bool showing);
 
     QList<Entry> m_entries; // the first is on screen once m_box is set
+    // (Who takes the keys back when a box closes is the window's own concern: the queue only
+    // shows boxes.)
     QPointer<CVDMsgBox> m_box;
-    // The window the boxes came over: it takes the keys back when the last one closes, as a
-    // window manager would give them back (and none may be running).
-    QPointer<QWidget> m_returnTo;
     bool m_showing = false;
     int m_lastTicket = 0;
 };

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtDebug>
 
 namespace {
@@ -93,26 +94,54 @@ void CBatchProcess::showAbortMessage()
     emit notifyShowMessage(batchText("IDS_BATCH_PROCESS_ABORTED", "Batch process aborted") + QLatin1Char('!'));
 }
 
+int CBatchProcess::answerOf(const QString &text)
+{
+    if (!m_host)
+        return CVDMsgBox::ResultCancel;
+    if (m_answersTaken < m_answers.size())
+        return m_answers.at(m_answersTaken++);
+    struct Asking
+    {
+        bool inAsk = true;
+        int answer = AnswerPending;
+    };
+    const auto asking = std::make_shared<Asking>();
+    const QVariantMap request = m_request;
+    const QList<int> given = m_answers;
+    CVDMsgBoxQueue::instance()->ask(
+        {batchText("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconWarning}, this,
+        [this, asking, request, given](int answer) {
+            if (asking->inAsk) {
+                asking->answer = answer;
+                return;
+            }
+            m_answers = given;
+            m_answers << answer;
+            batchProcess(request);
+        });
+    asking->inAsk = false;
+    if (asking->answer != AnswerPending) {
+        m_answers << asking->answer;
+        ++m_answersTaken;
+    }
+    return asking->answer;
+}
+
 bool CBatchProcess::confirmClearCanvas()
 {
-    const int answer = m_host
-                           ? CVDMsgBoxQueue::instance()->askAndWait({batchText("IDS_SETUP_MSG_TITLE", "Message"),
-                                                                     batchText("IDS_CLEAR_CANVAS_ASK", "Clear Canvas?"),
-                                                                     CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconWarning})
-                           : 2;
+    const int answer = answerOf(batchText("IDS_CLEAR_CANVAS_ASK", "Clear Canvas?"));
     if (answer == 0)
         return true;
-    progress(1.0f, 1);
+    if (answer != AnswerPending)
+        progress(1.0f, 1);
     return false;
 }
 
 bool CBatchProcess::confirmOverwrite()
 {
-    const int answer = m_host ? CVDMsgBoxQueue::instance()->askAndWait(
-                           {batchText("IDS_SETUP_MSG_TITLE", "Message"),
-                            batchText("IDS_BATCH_SAME_FILENAME", "Target file existed, overwrite?"),
-                            CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconWarning})
-                              : 2;
+    const int answer = answerOf(batchText("IDS_BATCH_SAME_FILENAME", "Target file existed, overwrite?"));
+    if (answer == AnswerPending)
+        return false;
     if (answer == 0)
         return true;
     if (answer == 1) {
@@ -222,6 +251,11 @@ bool CBatchProcess::checkBatchParameters(const QVariantMap &parameters)
 
 bool CBatchProcess::batchProcess(const QVariantMap &parameters)
 {
+    // The answers given to this request belong to it alone.
+    const auto forget = qScopeGuard([this] {
+        m_answers.clear();
+        m_answersTaken = 0;
+    });
     if (parameters.contains(QStringLiteral("presetType")))
         return presetRequest(parameters);
     if (!parameters.contains(QStringLiteral("cmdType")))
@@ -234,6 +268,7 @@ bool CBatchProcess::batchProcess(const QVariantMap &parameters)
     if (!subCmd.isEmpty())
         return false;
 
+    m_request = parameters;
     const QString cmd = parameters.value(QStringLiteral("cmdType")).toString();
     m_cmdType = cmd;
     const QStringList images = m_host ? m_host->batchImageList() : QStringList();

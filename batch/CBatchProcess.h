@@ -6,6 +6,7 @@
 #include <QFileInfoList>
 #include <QImage>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QSet>
@@ -161,6 +162,14 @@ private:
     QString m_previewImagePath;
     bool m_previewImageReduced = false;
     QString m_cmdType;
+    // The request's questions are asked one at a time: the request stops at a question and
+    // is done again once it is answered, its questions taking the answers given so far in
+    // turn (an answer given as the box showed is used at once).
+    static constexpr int AnswerPending = -1;
+    int answerOf(const QString &text);
+    QVariantMap m_request;
+    QList<int> m_answers;
+    int m_answersTaken = 0;
     // The selection as it was when the running command started.
     QStringList m_images;
 };

@@ -94,13 +94,11 @@ bool CBatchProcess::batchProcessCropPrecheck(const QVariantMap &parameters)
         const QPoint o = fixedOrigin(c, size);
         if (o.x() >= 0 && o.y() >= 0 && o.x() + c.width <= size.width() && o.y() + c.height <= size.height())
             continue;
-        const int answer = CVDMsgBoxQueue::instance()->askAndWait(
-            {batchText("IDS_SETUP_MSG_TITLE", "Message"),
-             batchText("IDS_CROP_OVERSIZE_TIPS", "Crop area exceed image size, continue?"), CVDMsgBox::ButtonsYesNo,
-             CVDMsgBox::IconWarning});
+        const int answer = answerOf(batchText("IDS_CROP_OVERSIZE_TIPS", "Crop area exceed image size, continue?"));
         if (answer == 0)
             return true;
-        progress(1.0f, 1);
+        if (answer != AnswerPending)
+            progress(1.0f, 1);
         return false;
     }
     return true;

@@ -116,8 +116,9 @@ protected:
 private:
     // The placeholder is drawn only while a pad controller says the page is empty.
     bool placeholderWanted() const;
-    // Checks the tool's target before a press reaches the scene; false ends the press.
-    bool pressGuardsPass(int tool);
+    // Checks the tool's target before a press reaches the scene; false ends the press (a
+    // press that asks first goes on after a Yes).
+    bool pressGuardsPass(int tool, const QMouseEvent *press);
     void showNoImageNotice();
     void showHiddenObjectWarning();
     float zoomStep(bool zoomIn) const;
@@ -167,6 +168,8 @@ private:
     QPointF m_touchPressPos;
     bool m_touchPressPending = false;
     bool m_pressPending = false;
+    // The press the convert question held goes on: it is not asked again.
+    bool m_pressAnswered = false;
     QPointF m_storedLocal;
     QPointF m_storedWindow;
     QPointF m_storedScreen;

@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabletEvent>
 #include <QTimer>
@@ -90,7 +91,7 @@ void CVDGraphicsView::showHiddenObjectWarning()
             {translated("IDS_MSGBOX_WARN_TITLE"), translated("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING")});
 }
 
-bool CVDGraphicsView::pressGuardsPass(int tool)
+bool CVDGraphicsView::pressGuardsPass(int tool, const QMouseEvent *press)
 {
     IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
     if (!m_host || !page)
@@ -135,12 +136,26 @@ bool CVDGraphicsView::pressGuardsPass(int tool)
     }
     if (object && (tool == ToolCode::Eraser || tool == ToolCode::Selection)
         && !ImageLayerRule::isImageLayer(object, ImageLayerRule::Use::Select)) {
-        const int answer = CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_SETUP_MSG_TITLE", "Message"),
-                                                                   translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"),
-                                                                   CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-        if (answer != CVDMsgBox::ResultYes)
-            return false;
-        m_host->doMenuproConvertToImage(true);
+        if (m_pressAnswered)
+            return true;
+        const QPointF local = press->localPos();
+        const QPointF screen = press->screenPos();
+        const Qt::MouseButton button = press->button();
+        const Qt::MouseButtons buttons = press->buttons();
+        const Qt::KeyboardModifiers modifiers = press->modifiers();
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_SETUP_MSG_TITLE", "Message"), translated("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING"),
+             CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion},
+            this, [this, local, screen, button, buttons, modifiers](int answer) {
+                if (answer != CVDMsgBox::ResultYes || !m_host)
+                    return;
+                m_host->doMenuproConvertToImage(true);
+                // The press goes on on the converted picture, as if it had waited for the answer.
+                QMouseEvent again(QEvent::MouseButtonPress, local, screen, button, buttons, modifiers);
+                const QScopedValueRollback<bool> answered(m_pressAnswered, true);
+                mousePressEvent(&again);
+            });
+        return false;
     }
     return true;
 }
@@ -157,7 +172,7 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
     m_pressPending = true;
     storeMouse(event);
     const int tool = currentToolType();
-    if (tool != ToolCode::Text && !pressGuardsPass(tool))
+    if (tool != ToolCode::Text && !pressGuardsPass(tool, event))
         return;
     if (m_host && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
         m_host->setMousePress(true);

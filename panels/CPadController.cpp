@@ -14,6 +14,7 @@
 #include "IVdPage.h"
 #include "ImageUtil.h"
 #include "PickedFileDispatch.h"
+#include "SaveFileRules.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -137,16 +138,9 @@ QStringList CPadController::getAllProductionSubPath()
 
 QString CPadController::templatePathFor(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    if (suffix == DocumentFormat || suffix == TemplateFormat)
-        return path;
-    QString result = path;
-    if (info.fileName().contains(QLatin1Char('.')))
-        result.chop(info.suffix().size());
-    else
-        result += QLatin1Char('.');
-    result += TemplateFormat;
+    // A native file or a template keeps its name; any other becomes a template.
+    QString result = SaveFileRules::applyFilterExtension(
+        path, QStringLiteral("(*.%1 *.%2)").arg(TemplateFormat, DocumentFormat));
     // A file that does not exist yet counts as not writable: it goes to the production folder.
     if (!QFileInfo(result).isWritable())
         result = getProductionPath() + QFileInfo(result).fileName();
@@ -263,11 +257,16 @@ void CPadController::closeDocumentAsync(int index, bool bSwitchToHome, bool bQui
     QTimer::singleShot(DeferredStepMs, this, [self, platform, index, bSwitchToHome, bQuitApp] {
         if (!self || !self->m_host || !platform)
             return;
-        self->m_host->closeDocument(index, bSwitchToHome);
-        platform->hideLoadingView();
-        emit self->notifyCloseDocumentAsyncComplete();
-        if (bQuitApp)
-            platform->exitApp(true);
+        const auto closed = [self, platform, bQuitApp] {
+            if (!self || !platform)
+                return;
+            platform->hideLoadingView();
+            emit self->notifyCloseDocumentAsyncComplete();
+            if (bQuitApp)
+                platform->exitApp(true);
+        };
+        if (!self->m_host->closeDocument(index, bSwitchToHome, closed))
+            closed();
     });
 }
 

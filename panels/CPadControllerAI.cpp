@@ -12,12 +12,12 @@
 #include "CVDAppSetting.h"
 #include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
+#include "DialogPages.h"
 #include "IPanelHost.h"
 #include "NetworkUrlConfig.h"
 
 namespace {
 
-const QString BottomToolBar = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
 const QString PreviewDialog = QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml");
 const QString PreviewListDialog = QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml");
 // The bottom tool bar's place in design pixels of a 1920-wide desktop.
@@ -77,7 +77,7 @@ void CPadController::showAiDialog()
     m_aiDialogOpened = true;
     const float ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
     const int height = main->getMainWindowSize().height();
-    main->showDialog(BottomToolBar, QString(), false, int(BarLeft * ratio), int(float(height) - BarBottomOffset * ratio),
+    main->showDialog(DialogPages::AigcBottomToolBar, QString(), false, int(BarLeft * ratio), int(float(height) - BarBottomOffset * ratio),
                      int(AiBarWidth * ratio), int(AiBarHeight * ratio), true);
 }
 
@@ -97,7 +97,7 @@ void CPadController::closeAiDialog()
     m_aiDialogOpened = false;
     if (main->getAction() == IPanelHost::EraseBrushAction || main->getAction() == IPanelHost::NewGraffitiAction)
         main->leftToolBarChanged(IPanelHost::EraseBrushAction);
-    for (const QString &dialog : {BottomToolBar, PreviewDialog, PreviewListDialog})
+    for (const QString &dialog : {DialogPages::AigcBottomToolBar, PreviewDialog, PreviewListDialog})
         main->closeDialog(dialog, QVariantMap());
 }
 

@@ -297,10 +297,18 @@ void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
         writeLog(QStringLiteral("文件打开错误"));
         return;
     }
+    // The window may have closed while the close asked its question.
+    const QPointer<CPadController> self(this);
+    const auto open = [self, path] {
+        IPanelHost *owner = self ? self->m_host : nullptr;
+        if (!owner)
+            return;
+        owner->closeDialog(OpenFilePage, QVariantMap());
+        owner->menuDialogClosed();
+        owner->openDocument(path, true, false, false, 1, QString(), QString());
+    };
     IFramework *framework = GetFramework();
-    if (!owner->isRawImageFile(path) && framework && framework->getCurrentDocument())
-        owner->closeDocument(owner->currentDocumentIndex(), false);
-    owner->closeDialog(OpenFilePage, QVariantMap());
-    owner->menuDialogClosed();
-    owner->openDocument(path, true, false, false, 1, QString(), QString());
+    if (owner->isRawImageFile(path) || !framework || !framework->getCurrentDocument()
+        || !owner->closeDocument(owner->currentDocumentIndex(), false, open))
+        open();
 }

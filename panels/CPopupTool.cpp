@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -170,9 +171,16 @@ void CPopupTool::layoutButtons(bool connectButtons)
 void CPopupTool::onSelectRectangle()
 {
     const int index = m_buttons.indexOf(qobject_cast<QPushButton *>(sender()));
-    if (index >= 0 && index < m_items.size() && m_host && m_host->adjustLayerWhetherSupportTools(m_toolType)) {
-        const PopupToolItem &item = m_items.at(index);
-        emit selectionShapeChanged(m_toolType, item.name, item.key, item.icon);
+    if (index >= 0 && index < m_items.size() && m_host) {
+        const QPointer<CPopupTool> self(this);
+        const auto choose = [self, index] {
+            if (!self || index >= self->m_items.size())
+                return;
+            const PopupToolItem &item = self->m_items.at(index);
+            emit self->selectionShapeChanged(self->m_toolType, item.name, item.key, item.icon);
+        };
+        if (m_host->adjustLayerWhetherSupportTools(m_toolType, choose))
+            choose();
     }
     hide();
 }

@@ -57,7 +57,9 @@ public:
     virtual IDocument *getCurrentDocument() { return nullptr; }
     virtual IVdPage *GetCurrentPage() { return nullptr; }
     virtual int currentDocumentIndex() { return -1; }
-    virtual bool closeDocument(int, bool) { return false; }
+    // after runs once the close is done or refused (a changed document asks first); false,
+    // and after not run, when there is no such document.
+    virtual bool closeDocument(int, bool, std::function<void()> = {}) { return false; }
     virtual void openDocument(const QString &, bool, bool, bool, int, const QString &, const QString &) {}
     virtual bool isSpecialFormatFile(const QString &) { return false; }
     virtual bool isSupportedSaveFormat(const QString &) { return false; }
@@ -79,7 +81,6 @@ public:
     virtual void gotoPage(int) {}
     virtual void insertPage(int) {}
     virtual void deletePage(int) {}
-    virtual void movePage(int, int) {}
     virtual void copyPage(int) {}
     // The pages go together to the insertion place slot (0..count).
     virtual void movePages(const QList<int> & /*pages*/, int /*slot*/) {}
@@ -106,7 +107,8 @@ public:
     virtual bool doSelectBrush(bool) { return false; }
     virtual bool isPainterBrushActive() { return false; }
     virtual void notifyCurrentToolChanged(const QString &) {}
-    virtual bool adjustLayerWhetherSupportTools(const QString &) { return false; }
+    // again runs when the check asked a question and its Yes made the tool possible.
+    virtual bool adjustLayerWhetherSupportTools(const QString &, std::function<void()> = {}) { return false; }
     virtual void closePaintBucketToolbarV2IfNeeded() {}
     virtual void closeAiMagicPenV2IfNeeded() {}
     virtual void clearMaskObjectsForAiMagicPenV2IfNeeded() {}

@@ -23,9 +23,11 @@ bool hasCurrentDocument()
 // Opens the file as a document after closing the one in view, if any, as the scene asks.
 void openAsDocument(IPanelHost *window, const QString &path, const QString &appType, bool toHome)
 {
-    if (hasCurrentDocument() && !window->closeDocument(window->currentDocumentIndex(), toHome))
-        return;
-    window->openDocument(path, false, true, true, 0, appType, QString());
+    const auto open = [window, path, appType] { window->openDocument(path, false, true, true, 0, appType, QString()); };
+    if (!hasCurrentDocument())
+        open();
+    else
+        window->closeDocument(window->currentDocumentIndex(), toHome, open);
 }
 
 } // namespace

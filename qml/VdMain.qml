@@ -61,21 +61,25 @@ Rectangle {
         function onMainLayoutChanged(target) {
             if (target !== "newDocument")
                 return
-            root.leavePortraitEditing()
-            root.editPageWanted = true
-            editPage.item.placeNewDocument()
+            root.leavePortraitEditing(function() {
+                root.editPageWanted = true
+                editPage.item.placeNewDocument()
+            })
         }
     }
 
     // A frame of an animated portrait being edited is offered for saving before a new
     // document is made, and its editing ends there: the new document is no frame. The frame
-    // stays open as a document of its own, so nothing of it is lost.
-    function leavePortraitEditing() {
-        if (!appMainWindow.isVPEditing)
+    // stays open as a document of its own, so nothing of it is lost. then goes on after it.
+    function leavePortraitEditing(then) {
+        if (!appMainWindow.isVPEditing) {
+            then()
             return
-        if (root.currentDocument >= 0)
-            appMainWindow.savePortraitAndExit(root.currentDocument)
-        appMainWindow.isVPEditing = false
+        }
+        appMainWindow.savePortraitAndExit(root.currentDocument, function() {
+            appMainWindow.isVPEditing = false
+            then()
+        })
     }
 
     // The account: the login page when no saved login worked, the account's own

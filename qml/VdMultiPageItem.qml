@@ -156,10 +156,11 @@ Rectangle {
     }
 
     function buttonClicked(name) {
+        // The insertion place above the page before, or below the page after.
         if (name === "Up")
-            multiPageController.movePage(rowIndex, rowIndex - 1)
+            multiPageController.movePages([rowIndex], rowIndex - 1)
         else if (name === "Down")
-            multiPageController.movePage(rowIndex, rowIndex + 1)
+            multiPageController.movePages([rowIndex], rowIndex + 2)
         else if (name === "Copy")
             multiPageController.copyPage(rowIndex)
         else if (name === "Play")

@@ -90,11 +90,10 @@ Rectangle {
         var slot = dropSlotAt(scenePos)
         dragFrom = -1
         dropSlot = -1
-        // A place below the page itself counts one less once the page is taken out.
-        var to = slot > from ? slot - 1 : slot
-        if (to === from)
+        // The places just above and just below the page leave it where it is.
+        if (slot === from || slot === from + 1)
             return
-        multiPageController.movePage(from, to)
+        multiPageController.movePages([from], slot)
     }
 
     function gotoPage(index) {

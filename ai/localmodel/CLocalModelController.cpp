@@ -13,6 +13,7 @@
 #include "ConfigingThread.h"
 #include "NetworkAccess.h"
 #include "NetworkUrlConfig.h"
+#include "WriteFailure.h"
 #include "ZipUtil.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QSize>
 #include <QStorageInfo>
 #include <QTcpServer>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QThread>
 #include <QWidget>
@@ -188,11 +188,7 @@ void CLocalModelController::setFolderPaths(const QString &folder)
 void CLocalModelController::setModelPath(const QString &strPath)
 {
     QDir().mkpath(strPath);
-    bool writable = false;
-    {
-        QTemporaryFile probe(strPath + QStringLiteral("XXXXXX.tmp"));
-        writable = probe.open();
-    }
+    const bool writable = WriteFailure::folderTakesFiles(strPath);
     bool valid = true;
     for (const QChar c : strPath)
         valid = valid && c.unicode() <= AsciiLast;

@@ -165,22 +165,6 @@ bool CDocument::removePage(int index, bool withUndo)
     return true;
 }
 
-bool CDocument::movePage(int from, int to)
-{
-    CEngineCallLog::record(kDocumentIface, "movePage", from, to);
-    if (from < 0 || from >= getPageCount() || to < 0 || to >= getPageCount())
-        return false;
-    if (from == to)
-        return true;
-    QVector<int> order;
-    for (int i = 0; i < getPageCount(); ++i)
-        if (i != from)
-            order.append(i);
-    order.insert(to, from);
-    m_undo->push(new CPageOrderCmd(this, order));
-    return true;
-}
-
 bool CDocument::movePages(const QList<int> &pages, int slot)
 {
     CEngineCallLog::record(kDocumentIface, "movePages", pages, slot);

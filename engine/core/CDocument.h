@@ -36,9 +36,8 @@ public:
     bool insertPage(int index, IVdPage *page) override;
     IVdPage *copyPage(IVdPage *page) override;
     bool removePage(int index, bool withUndo);
-    // Each is one undo step. movePage: the page ends at index to. movePages: the pages go
-    // together, in their order, to the insertion place slot (0..count) of the list as it stands.
-    bool movePage(int from, int to);
+    // One undo step: the pages go together, in their order, to the insertion place slot
+    // (0..count) of the list as it stands.
     bool movePages(const QList<int> &pages, int slot);
     // order[i] is the index of the page that goes to i; without an undo step.
     bool reorderPages(const QVector<int> &order);

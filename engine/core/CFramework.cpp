@@ -485,12 +485,6 @@ bool CFramework::previousPage(int reserved)
     return canPreviousPage(reserved) && m_current->setCurrentPageIndex(m_current->getCurrentPageIndex() - 1);
 }
 
-bool CFramework::movePage(int from, int to, int)
-{
-    CEngineCallLog::record(kFrameworkIface, "movePage", from, to);
-    return m_current && m_current->movePage(from, to);
-}
-
 bool CFramework::movePages(const QList<int> &pages, int slot, int)
 {
     CEngineCallLog::record(kFrameworkIface, "movePages", pages, slot);

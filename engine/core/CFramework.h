@@ -116,7 +116,6 @@ public:
     bool nextPage(int reserved) override;
     bool canPreviousPage(int reserved) const override;
     bool previousPage(int reserved) override;
-    bool movePage(int from, int to, int reserved) override;
     bool movePages(const QList<int> &pages, int slot, int reserved) override;
 
     bool canUndo() const override;

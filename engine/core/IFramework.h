@@ -136,9 +136,8 @@ public:
     virtual bool nextPage(int reserved) = 0;
     virtual bool canPreviousPage(int reserved) const = 0;
     virtual bool previousPage(int reserved) = 0;
-    // The page ends at index to; the pages of movePages go together to the insertion place
-    // slot (0..count) of the list as it stands. Each move is one undo step.
-    virtual bool movePage(int from, int to, int reserved) = 0;
+    // The pages go together, in their order, to the insertion place slot (0..count) of the
+    // list as it stands: one page moved down by one goes to slot from + 2. One undo step.
     virtual bool movePages(const QList<int> &pages, int slot, int reserved) = 0;
 
     // Undo on the current document's stack

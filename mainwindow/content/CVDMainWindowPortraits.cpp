@@ -6,6 +6,7 @@
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBoxQueue.h"
+#include "HeldObject.h"
 #include "WindowNames.h"
 
 #include "CSimpleImageProcessThread.h"
@@ -274,14 +275,19 @@ void CVDMainWindow::copyAnimatedPortrait(int nIndex)
 
 void CVDMainWindow::delAnimatedPortrait(int nIndex)
 {
-    CVDRootObject *portrait = selectedPortrait();
-    if (!portrait)
+    const HeldObject asked = selectedPortrait();
+    if (!asked)
         return;
-    if (CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_MSGBOX_WARN_TITLE", ""),
-                                                translated("IDS_VP_PORTRAIT_DEL", ""), CVDMsgBox::ButtonsYesNoCancel,
-                                                CVDMsgBox::IconQuestion})
-        != CVDMsgBox::ResultYes)
-        return;
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_VP_PORTRAIT_DEL", ""),
+                                     CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion},
+                                    this, [this, asked, nIndex](int answer) {
+                                        if (answer == CVDMsgBox::ResultYes && asked)
+                                            deleteAnimatedPortraitFrame(asked, nIndex);
+                                    });
+}
+
+void CVDMainWindow::deleteAnimatedPortraitFrame(CVDRootObject *portrait, int nIndex)
+{
     set(portrait, Delete, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
     if (nIndex >= 0 && nIndex < d->m_animatedPortraitList.size())
         d->m_animatedPortraitList.removeAt(nIndex);
@@ -367,18 +373,27 @@ void CVDMainWindow::openPortraitDocument(const QImage &image)
     updateUndoHistoryModel();
 }
 
-void CVDMainWindow::savePortraitAndExit(int nDocIndex)
+void CVDMainWindow::savePortraitAndExit(int nDocIndex, const QJSValue &then)
 {
-    if (nDocIndex < 0 || nDocIndex >= d->m_viewList.size())
+    QJSValue goOn = then;
+    auto done = [goOn]() mutable {
+        if (goOn.isCallable())
+            goOn.call();
+    };
+    IDocument *document =
+        nDocIndex >= 0 && nDocIndex < d->m_viewList.size() ? d->m_viewList.at(nDocIndex)->getDocument() : nullptr;
+    if (!document || document->getState() != 1) {
+        done();
         return;
-    IDocument *document = d->m_viewList.at(nDocIndex)->getDocument();
-    if (!document || document->getState() != 1)
-        return;
-    if (CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_SETUP_MSG_TITLE", "Message"),
-                                                translated("IDS_VP_CURRENT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNo,
-                                                CVDMsgBox::IconQuestion})
-        == CVDMsgBox::ResultYes)
-        doSaveDocument();
+    }
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                     translated("IDS_VP_CURRENT_EDITSAVE", ""), CVDMsgBox::ButtonsYesNo,
+                                     CVDMsgBox::IconQuestion},
+                                    this, [this, done](int answer) mutable {
+                                        if (answer == CVDMsgBox::ResultYes)
+                                            doSaveDocument();
+                                        done();
+                                    });
 }
 
 void CVDMainWindow::setVpAnimatedType(int type)
@@ -404,13 +419,21 @@ void CVDMainWindow::setVpAnimatedType(int type)
 
 void CVDMainWindow::convertPictureToPortrait(CVDRootObject *picture, int type)
 {
+    if (!GetCurrentPage() || !d->m_framework)
+        return;
+    const HeldObject asked = picture;
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_VP_WARM_TIPS", ""), translated("IDS_VP_CONVERT_PROMPT", ""),
+                                     CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion},
+                                    this, [this, asked, type](int answer) {
+                                        if (answer == CVDMsgBox::ResultYes && asked)
+                                            replacePictureWithPortrait(asked, type);
+                                    });
+}
+
+void CVDMainWindow::replacePictureWithPortrait(CVDRootObject *picture, int type)
+{
     IVdPage *page = GetCurrentPage();
     if (!page || !d->m_framework)
-        return;
-    if (CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_VP_WARM_TIPS", ""),
-                                                translated("IDS_VP_CONVERT_PROMPT", ""), CVDMsgBox::ButtonsYesNoCancel,
-                                                CVDMsgBox::IconQuestion})
-        != CVDMsgBox::ResultYes)
         return;
     const QString name = picture->getOtherParams(QStringLiteral("object_name")).toString();
     const QImage original = picture->getImageByName(QStringLiteral("original"));

@@ -50,7 +50,9 @@ public:
     Q_INVOKABLE void editNameAnimatedPortrait(int nIndex, const QString &strText);
     Q_INVOKABLE void gotoAnimatedPortrait(int nIndex);
     Q_INVOKABLE int previewNext(int nIndex);
-    Q_INVOKABLE void savePortraitAndExit(int nDocIndex);
+    // Offers to save the frame being edited; then runs once the person has answered (at
+    // once when there is nothing to ask).
+    Q_INVOKABLE void savePortraitAndExit(int nDocIndex, const QJSValue &then = QJSValue());
     Q_INVOKABLE void checkResizeWorkAreaForVPPanel();
     Q_INVOKABLE void exportAnimatedPortrait();
     Q_INVOKABLE void portraiExport(const QVariantMap &parameters);
@@ -199,6 +201,9 @@ protected:
     void startPortraitEditing(const QImage &image);
     void openPortraitDocument(const QImage &image);
     void convertPictureToPortrait(CVDRootObject *picture, int type);
+    // What the portrait questions do on Yes.
+    void replacePictureWithPortrait(CVDRootObject *picture, int type);
+    void deleteAnimatedPortraitFrame(CVDRootObject *portrait, int nIndex);
     // A portrait or a sound became the selection: its panel reads it.
     void loadSelectedPortrait(CVDRootObject *portrait);
     void loadSelectedSound(CVDRootObject *sound);

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QMatrix4x4>
+#include <QPointer>
 #include <QPointF>
 #include <QQuickImageProvider>
 #include <QRect>

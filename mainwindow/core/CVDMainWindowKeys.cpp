@@ -273,10 +273,10 @@ void CVDMainWindow::refreshSelectionCursor(IVdPage *page, Qt::KeyboardModifiers 
 
 // The checks a photo function of the first selected object needs (colour levels, balance,
 // curves, hue).
-bool CVDMainWindow::canOpenPhotoFunc(CVDRootObject *first)
+bool CVDMainWindow::canOpenPhotoFunc(CVDRootObject *first, std::function<void()> open)
 {
     return first && first->isShowContent() && !first->isLocked() && first->GetType() != ObjectType::Group
-        && checkSelectObject(true) && checkSelectedImageObject(true);
+        && checkSelectObject(true) && checkSelectedImageObject(true, std::move(open));
 }
 
 bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, bool selectionTool)
@@ -472,8 +472,11 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             emit notifyPuzzleSave();
         break;
     case ColorLevel:
-        if (editing && canOpenPhotoFunc(first))
-            showFullDialog(QStringLiteral("VdColorLevelSetting.qml"), QString());
+        if (editing) {
+            const auto open = [showFullDialog] { showFullDialog(QStringLiteral("VdColorLevelSetting.qml"), QString()); };
+            if (canOpenPhotoFunc(first, open))
+                open();
+        }
         break;
     case Delete:
         if (editing && deleteSelectedPixels())
@@ -550,8 +553,9 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
         return false;
     case Qt::Key_B:
         if (editing) {
-            if (controlAlone && canOpenPhotoFunc(first))
-                openObjectPhotoFunc(QStringLiteral("color balance"));
+            const auto open = [this] { openObjectPhotoFunc(QStringLiteral("color balance")); };
+            if (controlAlone && canOpenPhotoFunc(first, open))
+                open();
             else if (noModifier)
                 chooseToolByKey(NEWGRAFFITI);
         }
@@ -565,13 +569,18 @@ bool CVDMainWindow::runRawKey(QKeyEvent *event, int modifiers)
             chooseToolByKey(ERASEBRUSH);
         return false;
     case Qt::Key_G:
-        if (editing && noModifier && adjustLayerWhetherSupportToolsPC(QStringLiteral("BUCKETPEN")))
+        if (editing && noModifier
+            && adjustLayerWhetherSupportToolsPC(QStringLiteral("BUCKETPEN"), [this] { chooseToolByKey(BUCKETPEN); }))
             chooseToolByKey(BUCKETPEN);
         return false;
     case Qt::Key_M:
     case Qt::Key_U:
-        if (editing && controlAlone && canOpenPhotoFunc(first))
-            openObjectPhotoFunc(event->key() == Qt::Key_M ? QStringLiteral("curve") : QStringLiteral("hue"));
+        if (editing && controlAlone) {
+            const QString func = event->key() == Qt::Key_M ? QStringLiteral("curve") : QStringLiteral("hue");
+            const auto open = [this, func] { openObjectPhotoFunc(func); };
+            if (canOpenPhotoFunc(first, open))
+                open();
+        }
         return false;
     case Qt::Key_T:
         if (editing && noModifier)

@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -45,6 +46,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -366,10 +368,40 @@ bool CVDMainWindow::nativeEvent(const QByteArray &eventType, void *message, long
     return QWidget::nativeEvent(eventType, message, result);
 }
 
-bool CVDMainWindow::confirmCloseDocument(IDocument *document)
+void CVDMainWindow::confirmCloseDocument(IDocument *document, std::function<void(bool)> answer)
 {
     // The close made the document current; a refused or failed save keeps the window open.
-    return askToSaveBeforeClose(document);
+    askToSaveBeforeClose(document, std::move(answer));
+}
+
+void CVDMainWindow::confirmClosing(QList<QPointer<CVDGraphicsView>> changed, QPointer<CVDGraphicsView> shown)
+{
+    // A document closed or saved meanwhile is not asked about.
+    while (!changed.isEmpty()
+           && (!changed.first() || !d->m_viewList.contains(changed.first()) || !changed.first()->getDocument()
+               || !changed.first()->getDocument()->isModified()))
+        changed.removeFirst();
+    if (changed.isEmpty()) {
+        g_mainWindowClosing = false;
+        d->m_closeConfirmed = true;
+        // The close is done again, out of the answer's own event.
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    const QPointer<CVDGraphicsView> view = changed.takeFirst();
+    // Asked in view: canvas, tab, panels and status line show the document named.
+    switchDocument(int(d->m_viewList.indexOf(view)));
+    confirmCloseDocument(view->getDocument(), [this, changed, shown](bool mayClose) {
+        if (mayClose) {
+            confirmClosing(changed, shown);
+            return;
+        }
+        // Everything as it was: the document that was in view comes back.
+        const int back = int(d->m_viewList.indexOf(shown));
+        if (back >= 0)
+            switchDocument(back);
+        g_mainWindowClosing = false;
+    });
 }
 
 void CVDMainWindow::takeKeyboard()
@@ -424,26 +456,19 @@ void CVDMainWindow::closeEvent(QCloseEvent *event)
     }
     g_mainWindowClosing = true;
 
-    if (d->m_framework) {
-        CVDGraphicsView *shown = d->m_graphicsView;
-        const QList<CVDGraphicsView *> views = d->m_viewList;
-        for (CVDGraphicsView *view : views) {
-            // A question's own event loop may have moved the documents.
-            const int index = int(d->m_viewList.indexOf(view));
-            IDocument *document = index >= 0 ? view->getDocument() : nullptr;
-            if (!document || !document->isModified())
-                continue;
-            // Asked in view: canvas, tab, panels and status line show the document named.
-            switchDocument(index);
-            if (!confirmCloseDocument(document)) {
-                // Everything as it was: the document that was in view comes back.
-                const int back = int(d->m_viewList.indexOf(shown));
-                if (back >= 0)
-                    switchDocument(back);
-                g_mainWindowClosing = false;
-                event->ignore();
-                return;
-            }
+    // Changed documents are asked about one after another; the window stays until every
+    // answer lets it close, and the close is then done again.
+    const bool confirmed = std::exchange(d->m_closeConfirmed, false);
+    if (d->m_framework && !confirmed) {
+        QList<QPointer<CVDGraphicsView>> changed;
+        for (CVDGraphicsView *view : qAsConst(d->m_viewList)) {
+            if (view->getDocument() && view->getDocument()->isModified())
+                changed.append(view);
+        }
+        if (!changed.isEmpty()) {
+            event->ignore();
+            confirmClosing(changed, d->m_graphicsView);
+            return;
         }
     }
 

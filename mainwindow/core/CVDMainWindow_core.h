@@ -277,9 +277,9 @@ public:
     Q_INVOKABLE void closeFolderTree() {} // the folder choice is the modal dialog
 
     // ---- Message boxes and the progress dialog ------------------------------------------------
-    // Every box is asked of the process's one queue (CVDMsgBoxQueue::ask, or askAndWait where
-    // the asker must decide where it stands). These three are the pages' edge: they take the
-    // pages' names for buttons and icons (CVDMsgBox::buttonsByName).
+    // Every box is asked of the process's one queue (CVDMsgBoxQueue::ask; the asker goes on
+    // from its answer). These are the pages' edge: they take the pages' names for buttons and
+    // icons (CVDMsgBox::buttonsByName).
     // A notice nobody waits for, by kind ("warning", "info", "ok", "yes_no", "toast"). (The last
     // argument is kept for the pages that pass it.)
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
@@ -598,9 +598,12 @@ protected:
     virtual QDate today() const;
     // Runs a page script on the partner dialog and the home view, where they exist.
     void runOrreryScript(const QString &script, bool onDialog, bool onHome);
-    // Saves a modified document before the window closes: true when it may close.
+    // Saves a modified document before the window closes: answers true when it may close.
     // Virtual for the close sequence's tests.
-    virtual bool confirmCloseDocument(IDocument *document);
+    virtual void confirmCloseDocument(IDocument *document, std::function<void(bool mayClose)> answer);
+    // Asks about each changed document in turn (changed), then closes the window again;
+    // a refusal brings shown back into view.
+    void confirmClosing(QList<QPointer<CVDGraphicsView>> changed, QPointer<CVDGraphicsView> shown);
     // The hosted dialogs that follow the window's size.
     void placeFollowingDialogs(const QSize &windowSize);
     // Keyboard family: the steps of the key handlers. The two stages answer whether the
@@ -608,7 +611,8 @@ protected:
     bool runShortcut(int function, QKeyEvent *event, int modifiers, bool selectionTool);
     bool runRawKey(QKeyEvent *event, int modifiers);
     void refreshSelectionCursor(IVdPage *page, Qt::KeyboardModifiers modifiers);
-    bool canOpenPhotoFunc(CVDRootObject *first);
+    // open runs when the first selected object was converted to a picture after a question.
+    bool canOpenPhotoFunc(CVDRootObject *first, std::function<void()> open);
     void startSpaceRoaming(bool noModifier);
     void endSpaceRoaming(bool autoRepeat);
     void reselectRecordedTool();

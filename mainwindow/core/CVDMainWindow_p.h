@@ -124,6 +124,10 @@ struct CVDMainWindow::State {
     bool m_jpegDialogWritten = false;
     // Set while a closing document is saved: the close itself shows the save went through.
     bool m_savingToClose = false;
+    // Every changed document was asked about: the next close goes through.
+    bool m_closeConfirmed = false;
+    // A request is done again after the convert question's Yes: its checks take it as given.
+    bool m_convertAnswered = false;
     bool m_keyFlags = false;
     bool m_isSignOrBezierpen = false;
     WatermarkImageProvider *m_watermarkImageProvider = nullptr;

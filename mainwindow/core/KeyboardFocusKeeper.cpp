@@ -57,7 +57,10 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     const QEvent::Type type = event->type();
-    if (type == QEvent::Hide && widget->isWindow() && widget != m_window && widget->isActiveWindow()) {
+    // A modal window (a message box) held the keys while it was up, whether or not it was
+    // still the active window as it hid.
+    if (type == QEvent::Hide && widget->isWindow() && widget != m_window
+        && (widget->isActiveWindow() || widget->isModal())) {
         // After the hide has run its course: another window of ours may take over.
         QTimer::singleShot(0, this, &KeyboardFocusKeeper::giveBackKeyboard);
     } else if (type == QEvent::MouseButtonPress && widget->window() == m_window && !m_window->isActiveWindow()

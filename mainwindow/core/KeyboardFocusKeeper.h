@@ -8,7 +8,7 @@ class QQuickWidget;
 
 // Keeps the keyboard with the main window when the X server would leave it nowhere: a
 // dialog or box of ours that had the keyboard hides (without a window manager nothing
-// hands it back), or a person clicks into the window while it is not active (no window
+// hands it back; the box queue leaves this to it), or a person clicks into the window while it is not active (no window
 // manager activates on click). A view of the window's own (a panel, a bar) keeps the
 // keyboard only while a text field in it is being edited: a click elsewhere in it, or
 // Enter or Escape in a one-line field, hands the keys back to the canvas. Installed on

@@ -104,9 +104,9 @@ int MainWindowPanelHost::currentDocumentIndex()
     return m_window->currentDocumentIndex();
 }
 
-bool MainWindowPanelHost::closeDocument(int index, bool bSwitchToHome)
+bool MainWindowPanelHost::closeDocument(int index, bool bSwitchToHome, std::function<void()> after)
 {
-    return m_window->closeDocument(index, bSwitchToHome);
+    return m_window->closeDocumentThen(index, bSwitchToHome, std::move(after));
 }
 
 void MainWindowPanelHost::openDocument(const QString &filePath, bool clear, bool showMsg, bool updateFolder, int fromType,
@@ -200,11 +200,6 @@ void MainWindowPanelHost::deletePage(int nIndex)
     m_window->deletePage(nIndex);
 }
 
-void MainWindowPanelHost::movePage(int nIndexFrom, int nIndexTo)
-{
-    m_window->movePage(nIndexFrom, nIndexTo);
-}
-
 void MainWindowPanelHost::copyPage(int nIndex)
 {
     m_window->copyPage(nIndex);
@@ -285,9 +280,9 @@ void MainWindowPanelHost::notifyCurrentToolChanged(const QString &toolName)
     m_window->notifyCurrentToolChanged(toolName);
 }
 
-bool MainWindowPanelHost::adjustLayerWhetherSupportTools(const QString &toolName)
+bool MainWindowPanelHost::adjustLayerWhetherSupportTools(const QString &toolName, std::function<void()> again)
 {
-    return m_window->adjustLayerWhetherSupportTools(toolName);
+    return m_window->adjustLayerWhetherSupportTools(toolName, std::move(again));
 }
 
 void MainWindowPanelHost::closePaintBucketToolbarV2IfNeeded()

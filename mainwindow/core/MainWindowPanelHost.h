@@ -36,7 +36,7 @@ public:
     IDocument *getCurrentDocument() override;
     IVdPage *GetCurrentPage() override;
     int currentDocumentIndex() override;
-    bool closeDocument(int, bool) override;
+    bool closeDocument(int, bool, std::function<void()> after) override;
     void openDocument(const QString &, bool, bool, bool, int, const QString &, const QString &) override;
     bool isSpecialFormatFile(const QString &) override;
     bool isSupportedSaveFormat(const QString &) override;
@@ -55,7 +55,6 @@ public:
     void gotoPage(int) override;
     void insertPage(int) override;
     void deletePage(int) override;
-    void movePage(int, int) override;
     void copyPage(int) override;
     void movePages(const QList<int> &, int) override;
     void previousPage() override;
@@ -72,7 +71,7 @@ public:
     bool doSelectBrush(bool) override;
     bool isPainterBrushActive() override;
     void notifyCurrentToolChanged(const QString &) override;
-    bool adjustLayerWhetherSupportTools(const QString &) override;
+    bool adjustLayerWhetherSupportTools(const QString &, std::function<void()> again) override;
     void closePaintBucketToolbarV2IfNeeded() override;
     void closeAiMagicPenV2IfNeeded() override;
     void clearMaskObjectsForAiMagicPenV2IfNeeded() override;

@@ -29,6 +29,7 @@
 #include "Log.h"
 #include "QImageEx.h"
 
+#include <QPointer>
 #include <QBuffer>
 #include <QColor>
 #include <QDataStream>
@@ -422,10 +423,11 @@ void CVDMainWindow::closeDocumentAsking(int index)
         return;
     if (!d->m_viewList.at(index)->getDocument())
         return;
-    closeDocument(index, true);
-    // The close hides the editing bars; the document now in view is edited further.
-    if (d->m_pageIndex == EditPageIndex && d->m_framework && d->m_framework->getCurrentDocument())
-        showToolBarDialogs();
+    closeDocumentThen(index, true, [this] {
+        // The close hides the editing bars; the document now in view is edited further.
+        if (d->m_pageIndex == EditPageIndex && d->m_framework && d->m_framework->getCurrentDocument())
+            showToolBarDialogs();
+    });
 }
 
 bool CVDMainWindow::isUntouchedBlankDocument(IDocument *document)
@@ -436,6 +438,11 @@ bool CVDMainWindow::isUntouchedBlankDocument(IDocument *document)
 
 bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
 {
+    return closeDocumentThen(index, bSwitchToHome, {});
+}
+
+bool CVDMainWindow::closeDocumentThen(int index, bool bSwitchToHome, std::function<void()> after)
+{
     qDebug().noquote() << logClockTime()
                        << "CVDMainWindow::closeDocument";
     if (!d->m_graphicsView)
@@ -443,33 +450,50 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     // Callers pass a valid index; any other changes nothing.
     if (index < 0 || index >= d->m_viewList.size())
         return false;
+    IDocument *doc = d->m_viewList.at(index)->getDocument();
+    if (!doc || !doc->isModified()) {
+        closeDocumentNow(index, bSwitchToHome);
+        if (after)
+            after();
+        return true;
+    }
+    // The view holds the document while it is open: the answer finds it again, wherever the
+    // documents have moved meanwhile.
+    const QPointer<CVDGraphicsView> asked = d->m_viewList.at(index);
+    const auto closeAsked = [this, asked, doc, bSwitchToHome, after](bool close) {
+        const int now = asked && asked->getDocument() == doc ? int(d->m_viewList.indexOf(asked)) : -1;
+        if (close && now >= 0 && d->m_graphicsView)
+            closeDocumentNow(now, bSwitchToHome);
+        if (after)
+            after();
+    };
+    if (!d->m_isVPEditing) {
+        // In view and asked about, as the tab's close asks: nothing is written unasked.
+        switchDocument(index);
+        askToSaveBeforeClose(doc, [asked, doc, closeAsked](bool mayClose) {
+            // Saved, or the person dropped the changes: the close writes nothing more.
+            if (mayClose && asked && asked->getDocument() == doc)
+                doc->setModified(false);
+            closeAsked(mayClose);
+        });
+        return true;
+    }
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_VP_PORTRAIT_EDITSAVE", ""),
+         CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion},
+        this, [this, asked, doc, closeAsked](int answer) {
+            const bool close = answer != CVDMsgBox::ResultCancel && asked && asked->getDocument() == doc;
+            if (close)
+                updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
+            closeAsked(close);
+        });
+    return true;
+}
 
+void CVDMainWindow::closeDocumentNow(int index, bool bSwitchToHome)
+{
     CVDGraphicsView *view = d->m_viewList.at(index);
     IDocument *doc = view->getDocument();
-    if (doc && doc->isModified()) {
-        if (!d->m_isVPEditing) {
-            // In view and asked about, as the tab's close asks: nothing is written unasked.
-            switchDocument(index);
-            if (!askToSaveBeforeClose(doc))
-                return true;
-            // Saved, or the person dropped the changes: the close writes nothing more.
-            doc->setModified(false);
-            // The question's own event loop may have moved the documents.
-            index = -1;
-            for (int i = 0; i < d->m_viewList.size() && index < 0; ++i)
-                index = d->m_viewList.at(i)->getDocument() == doc ? i : -1;
-            if (index < 0 || !d->m_graphicsView)
-                return true;
-            view = d->m_viewList.at(index);
-        } else {
-            const int answer = CVDMsgBoxQueue::instance()->askAndWait(
-                {translated("IDS_MSGBOX_WARN_TITLE", ""), translated("IDS_VP_PORTRAIT_EDITSAVE", ""),
-                 CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion});
-            if (answer == CVDMsgBox::ResultCancel)
-                return true;
-            updateAnimatedPortraitThumbnail(doc, answer == CVDMsgBox::ResultYes);
-        }
-    }
     // The tool panels belong to the document in front: closed from its own state, before a
     // neighbour with a tool of its own comes forward.
     const bool closingInFront = view == d->m_graphicsView;
@@ -583,7 +607,6 @@ bool CVDMainWindow::closeDocument(int index, bool bSwitchToHome)
     }
     refreshInfoLabels();
     updateUndoHistoryModel();
-    return true;
 }
 
 // The status line speaks of the document in front: its page's region.

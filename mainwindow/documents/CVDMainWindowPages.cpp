@@ -177,12 +177,6 @@ void CVDMainWindow::deletePage(int nIndex)
     emit playRangeMaxChanged();
 }
 
-void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
-{
-    if (d->m_framework)
-        d->m_framework->movePage(nIndexFrom, nIndexTo, 0);
-}
-
 void CVDMainWindow::movePages(const QList<int> &pages, int slot)
 {
     if (d->m_framework)

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace {
@@ -202,7 +203,6 @@ void CVDMainWindow::setFileModified(bool modified)
 {
     if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
         document->setModified(modified);
-    showModifiedMarks();
 }
 
 void CVDMainWindow::removePngCompanionFile(const QString &path)
@@ -295,6 +295,7 @@ bool CVDMainWindow::confirmReplacing(const QString &chosen, const QString &targe
         : translated("IDS_SAVE_CHANGED_NAME_EXISTS",
                      "This is saved as \"%1\", which already exists. Do you want to replace it?")
               .arg(QFileInfo(target).fileName());
+    // Part of choosing the name, which the file dialog does where its caller stands.
     return CVDMsgBoxQueue::instance()->askAndWait(
                {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion})
            == CVDMsgBox::ResultYes;
@@ -730,10 +731,12 @@ bool CVDMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool 
 
 // ---- Closing ------------------------------------------------------------------------------
 
-bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
+void CVDMainWindow::askToSaveBeforeClose(IDocument *document, std::function<void(bool)> answer)
 {
-    if (!document || !d->m_framework)
-        return false;
+    if (!document || !d->m_framework) {
+        answer(false);
+        return;
+    }
     int index = int(d->m_viewList.size()) - 1;
     while (index >= 0 && d->m_viewList.at(index)->getDocument() != document)
         --index;
@@ -741,20 +744,31 @@ bool CVDMainWindow::askToSaveBeforeClose(IDocument *document)
     const QString text = translated("IDS_MSG_SAVE_NAMED_BEFORE_CLOSE",
                              "\"%1\" has changes that are not saved. Save them before closing?")
                              .arg(documentTitle(index));
-    const int answer = CVDMsgBoxQueue::instance()->askAndWait(
-        {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion});
-    if (answer == CVDMsgBox::ResultNo)
-        return true;
-    if (answer != CVDMsgBox::ResultYes)
-        return false;
-    // The savers write whatever is current.
-    IDocument *current = d->m_framework->getCurrentDocument();
-    d->m_framework->setCurrentDocument(document);
-    const QScopedValueRollback<bool> closing(d->m_savingToClose, true);
-    const bool saved = document->getFilePath().isEmpty() ? saveAsDocumentImpl() : doSaveDocument();
-    if (current && current != document)
-        d->m_framework->setCurrentDocument(current);
-    return saved;
+    // The view holds the document while it is open: a document closed meanwhile is not saved.
+    const QPointer<CVDGraphicsView> view = index >= 0 ? d->m_viewList.at(index) : nullptr;
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNoCancel, CVDMsgBox::IconQuestion},
+        this, [this, view, document, answer](int result) {
+            if (result == CVDMsgBox::ResultNo) {
+                answer(true);
+                return;
+            }
+            if (result != CVDMsgBox::ResultYes || !view || view->getDocument() != document || !d->m_framework) {
+                answer(false);
+                return;
+            }
+            // The savers write whatever is current.
+            IDocument *current = d->m_framework->getCurrentDocument();
+            d->m_framework->setCurrentDocument(document);
+            bool saved = false;
+            {
+                const QScopedValueRollback<bool> closing(d->m_savingToClose, true);
+                saved = document->getFilePath().isEmpty() ? saveAsDocumentImpl() : doSaveDocument();
+            }
+            if (current && current != document)
+                d->m_framework->setCurrentDocument(current);
+            answer(saved);
+        });
 }
 
 void CVDMainWindow::appendImageFileFilters(QString &filters)

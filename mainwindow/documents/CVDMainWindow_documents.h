@@ -38,7 +38,13 @@ public:
     int currentDocumentIndex() const;
     // The document a load is filling (it is in view while it loads), -1 without one.
     Q_INVOKABLE int loadingDocumentIndex() const;
-    Q_INVOKABLE virtual bool closeDocument(int index, bool bSwitchToHome = true);
+    Q_INVOKABLE bool closeDocument(int index, bool bSwitchToHome = true);
+    // A changed document closes after the person's answer to the save question; after runs
+    // then, closed or not, where a caller of closeDocument would go on. False, and after not
+    // run, for an index out of range. (Virtual for the hand-over's tests.)
+    virtual bool closeDocumentThen(int index, bool bSwitchToHome, std::function<void()> after);
+    // The close itself, once nobody needs asking.
+    void closeDocumentNow(int index, bool bSwitchToHome);
     // Closes the current document after the save question when it has changes (Ctrl+W).
     Q_INVOKABLE void closeCurrentDocument();
     // Closes the document at index as Ctrl+W closes the current one (the tab's close button).
@@ -73,7 +79,8 @@ public:
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();
     // The pages go together to the insertion place slot (0..count) of the list as it stands.
-    Q_INVOKABLE void movePages(const QList<int> &pages, int slot);
+    // (Virtual for the page list's tests.)
+    Q_INVOKABLE virtual void movePages(const QList<int> &pages, int slot);
     int getCurrentPageIndex();
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
     Q_INVOKABLE int getDocColorSpace();
@@ -211,7 +218,7 @@ public:
     // Asks whether a modified document is saved before it closes. Yes saves it (asking for
     // a name when it has none) and answers whether that worked; No answers true and
     // saves nothing; Cancel answers false.
-    bool askToSaveBeforeClose(IDocument *document);
+    void askToSaveBeforeClose(IDocument *document, std::function<void(bool mayClose)> answer);
     // File kinds by name ending, compared without regard to case.
     static bool hasFileSuffix(const QString &path, const QString &suffix);
     static bool isPvdOrPvtFile(const QString &path);
@@ -282,9 +289,8 @@ public:
     Q_INVOKABLE void saveImageFile(const QString &strFilePath, const QString &strFileName, const QByteArray &fileContent);
     // A local path as the file URL that QML images load.
     Q_INVOKABLE QString toFileUrl(const QString &path) const;
-    // Documents family: page moves and deletion of the current document (virtual for
-    // the page list's tests).
-    virtual void movePage(int nIndexFrom, int nIndexTo);
+    // Documents family: deletion of a page of the current document (virtual for the page
+    // list's tests).
     virtual void deletePage(int nIndex);
     // A copy of the page goes right after it and is shown.
     virtual void copyPage(int nIndex);

@@ -300,7 +300,8 @@ bool CVDMainWindow::checkObjectBeforeUseAIMagicPen()
 
 void CVDMainWindow::chooseAiMagicPenByKey()
 {
-    if (isAiMagicPenActive() || !checkObjectBeforeUseAIMagicPen() || !padToolCheck(QStringLiteral("aiMagicPen")))
+    if (isAiMagicPenActive() || !checkObjectBeforeUseAIMagicPen()
+        || !padToolCheck(QStringLiteral("aiMagicPen"), [this] { chooseAiMagicPenByKey(); }))
         return;
     quitBezierPenIfNeeded();
     recordCurentMode();

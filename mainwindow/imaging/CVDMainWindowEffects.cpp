@@ -264,17 +264,24 @@ void CVDMainWindow::showSpecialEffectDialog(const QString& strEid)
     for (const FullWindowEffect& effect : FullWindowEffects) {
         if (strEid != QLatin1String(effect.id))
             continue;
+        const QString page = QLatin1String(effect.page);
+        const auto open = [this, page] {
+            showDialog(page, QString(), true, 0, 0, width(), height(), true);
+            setShortcutEnabled(false);
+        };
         if (effect.question > 0 && pixels >= effect.question) {
-            const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+            CVDMsgBoxQueue::instance()->ask(
                 {text("IDS_SETUP_MSG_TITLE", "Message"),
                  text("IDS_MSG_TEXT_PIXELS_LARGE_INFO", "The picture pixel is high, and the loading speed will be "
                                                         "significantly affected. Continue processing? "),
-                 CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-            if (answer != CVDMsgBox::ResultYes)
-                return;
+                 CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion},
+                this, [open](int answer) {
+                    if (answer == CVDMsgBox::ResultYes)
+                        open();
+                });
+            return;
         }
-        showDialog(QLatin1String(effect.page), QString(), true, 0, 0, width(), height(), true);
-        setShortcutEnabled(false);
+        open();
         return;
     }
 }

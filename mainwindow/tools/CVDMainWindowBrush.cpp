@@ -688,7 +688,13 @@ bool CVDMainWindow::isUsePainterForAdjustPen(const QString &penType)
 bool CVDMainWindow::doSelectAdjustPen(const QString &pentype, bool offSignal)
 {
     d->m_keyText = pentype;
-    if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
+    // Chosen again as it was chosen: under the action it was chosen with.
+    const int action = d->m_curAction;
+    const auto again = [this, pentype, offSignal, action] {
+        takeUpActionAgain(action);
+        doSelectAdjustPen(pentype, offSignal);
+    };
+    if (!checkSelectObject(true) || !checkSelectedImageObject(true, again)) {
         resetRecordMode();
         return false;
     }

@@ -466,13 +466,16 @@ void CVDMainWindow::doDeleteObj()
         return;
     if (obj->GetType() == ObjectType::Group) {
         CVDTranslator *tr = CVDTranslator::GetInstance();
-        const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+        CVDMsgBoxQueue::instance()->ask(
             {tr->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
              tr->getString(QStringLiteral("IDS_MESSAGE_DELETEGROUP"),
                            QStringLiteral("Delete the group layer and everything in it?")),
-             CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-        if (answer != CVDMsgBox::ResultYes)
-            return;
+             CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion},
+            this, [this](int answer) {
+                if (answer == CVDMsgBox::ResultYes)
+                    deleteObj();
+            });
+        return;
     }
     deleteObj();
 }

@@ -399,9 +399,21 @@ bool CVDMainWindow::doPaintBucket()
     CVDRootObject *layer = mainLayerObject();
     if (!layer && page->getSelectedObjects().size() == 1)
         layer = page->getSelectedObjects().first();
+    // The bucket becomes the tool after the answer, on the converted picture or beside it.
     if (layer && layer->GetType() != ObjectType::Image
-        && !askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", kBucketConvertQuestion, layer))
-        showBucketNote(this, translated("IDS_BUCKET_NOT_PICTURE", kBucketNotPicture));
+        && !askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", kBucketConvertQuestion, layer,
+                              [this](bool converted) {
+                                  if (!converted)
+                                      showBucketNote(this, translated("IDS_BUCKET_NOT_PICTURE", kBucketNotPicture));
+                                  takeUpPaintBucket();
+                              }))
+        return true;
+    takeUpPaintBucket();
+    return true;
+}
+
+void CVDMainWindow::takeUpPaintBucket()
+{
     setCustomCursor(QStringLiteral("paintbucket"), 0);
     if (d->m_framework) {
         d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
@@ -424,7 +436,6 @@ bool CVDMainWindow::doPaintBucket()
     doUpdateSingleAlpha(bucket.value(QStringLiteral("alpha"), kFullAlpha).toInt());
     emit objectSelectionChanged(QStringLiteral("paintbucket"));
     notifyCurrentToolChanged(QStringLiteral("paintbucket"));
-    return true;
 }
 
 bool CVDMainWindow::isPaintBucketActive()

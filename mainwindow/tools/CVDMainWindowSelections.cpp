@@ -194,6 +194,13 @@ void CVDMainWindow::showSelectionPopup(const QString &tooltype, const QPoint &wi
 void CVDMainWindow::onDoSelectionShapeChanged(const QString &tooltype, const QString &toolname,
                                               const QString &shapekey, const QString &iconurl)
 {
+    if (tooltype == QLatin1String("ADJUSTPEN") || tooltype == QLatin1String("DEFORMTOOL")) {
+        const auto again = [this, tooltype, toolname, shapekey, iconurl] {
+            onDoSelectionShapeChanged(tooltype, toolname, shapekey, iconurl);
+        };
+        if (!checkSelectedImageObject(true, again))
+            return;
+    }
     if (tooltype == QLatin1String("SELECTION")) {
         emit notifySelectionShapeChanged(shapekey, toolname, iconurl);
         emit notifySelectionClicked(shapekey);
@@ -205,13 +212,9 @@ void CVDMainWindow::onDoSelectionShapeChanged(const QString &tooltype, const QSt
         emit notifyPolygonChanged(shapekey, toolname, iconurl);
         setImageSelectShape(shapekey);
     } else if (tooltype == QLatin1String("ADJUSTPEN")) {
-        if (!checkSelectedImageObject(true))
-            return;
         emit notifyAdjustPenTypeChanged(shapekey, toolname, iconurl);
         emit notifyAdjustPenClicked(shapekey);
     } else if (tooltype == QLatin1String("DEFORMTOOL")) {
-        if (!checkSelectedImageObject(true))
-            return;
         emit notifyDeformToolChanged(shapekey, toolname, iconurl, false);
         if (shapekey == QLatin1String("liquefy")) {
             doActivateImageEditing(true);

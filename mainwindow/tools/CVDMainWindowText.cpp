@@ -478,16 +478,18 @@ bool CVDMainWindow::isTextObjectMainSelected()
 
 void CVDMainWindow::textLayerOption()
 {
-    const int answer = CVDMsgBoxQueue::instance()->askAndWait(
+    CVDMsgBoxQueue::instance()->ask(
         {translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
          translated(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
                     QStringLiteral("The file contains text layers and may have "
                                    "typographical or font problems. Import after "
                                    "rasterization?")),
-         CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-    if (answer == CVDMsgBox::ResultYes)
-        d->m_textLayerOption = true;
-    d->m_loadHandshake = 1;
+         CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion},
+        this, [this](int answer) {
+            if (answer == CVDMsgBox::ResultYes)
+                d->m_textLayerOption = true;
+            d->m_loadHandshake = 1;
+        });
 }
 
 // ---- Art text --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "CVDMainWindow_p.h"
 
 #include "CVDMsgBoxQueue.h"
+#include "HeldObject.h"
 #include "ToolTable.h"
 
 #include "CAITaskScheduler.h"
@@ -31,6 +32,9 @@
 #include <QDebug>
 #include <QGraphicsItem>
 #include <QJSEngine>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QQmlEngine>
 
 namespace {
@@ -186,6 +190,15 @@ void CVDMainWindow::resetRecordMode()
         setAction(d->m_recordedAction);
 }
 
+void CVDMainWindow::takeUpActionAgain(int action)
+{
+    // The refusal that stood for the question put the earlier tool back.
+    if (d->m_curAction == action)
+        return;
+    recordCurentMode();
+    setAction(action);
+}
+
 void CVDMainWindow::doSelectObject()
 {
     CVDRootObject *object = d->m_graphicsView ? getSelectedObject() : nullptr;
@@ -298,7 +311,13 @@ void CVDMainWindow::notifyCurrentToolChanged(const QString &toolName)
 bool CVDMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrigger)
 {
     d->m_subToolName = deformtype;
-    if (!checkSelectObject(true) || !checkSelectedImageObject(true)) {
+    // Chosen again as it was chosen: under the action it was chosen with.
+    const int action = d->m_curAction;
+    const auto again = [this, deformtype, bAutoTrigger, action] {
+        takeUpActionAgain(action);
+        doSelectDeformTool(deformtype, bAutoTrigger);
+    };
+    if (!checkSelectObject(true) || !checkSelectedImageObject(true, again)) {
         resetRecordMode();
         return false;
     }
@@ -481,8 +500,34 @@ void CVDMainWindow::fireAfterOpenCallback(bool ok)
 // How the checks tell the user what a tool needs first: a notice (both variants now ask the
 // one queue alike); nothing is at risk, so no warning's red.
 struct CVDMainWindow::ToolCheckVoice {
+    ToolCheckVoice(CVDMainWindow *window, bool alert, std::function<void(bool)> answered = {})
+        : window(window)
+        , alert(alert)
+        , answered(std::move(answered))
+    {
+    }
+
     CVDMainWindow *window;
     bool alert;
+    // Hears the convert question's answer (true: converted); the check itself said no.
+    std::function<void(bool converted)> answered;
+    // The check asked that question.
+    mutable bool asked = false;
+
+    // Done again once the object is converted, out of the answer's own call: what the
+    // person asked for, as the window stands then. Its checks take the Yes as given.
+    static std::function<void(bool)> again(CVDMainWindow *window, std::function<void()> action)
+    {
+        const QPointer<CVDMainWindow> guard(window);
+        return [guard, action](bool converted) {
+            if (!converted || !action || !guard)
+                return;
+            QTimer::singleShot(0, guard, [guard, action] {
+                const QScopedValueRollback<bool> answered(guard->d->m_convertAnswered, true);
+                action();
+            });
+        };
+    }
 
     void tell(const char *id, const char *fallback = "") const
     {
@@ -490,20 +535,29 @@ struct CVDMainWindow::ToolCheckVoice {
     }
 };
 
-bool CVDMainWindow::askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object)
+bool CVDMainWindow::askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object,
+                                      std::function<void(bool converted)> answered)
 {
-    const int answer =
-        CVDMsgBoxQueue::instance()->askAndWait({lookup("IDS_SETUP_MSG_TITLE", "Message"), lookup(questionId, fallback),
-                                                CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-    if (answer != CVDMsgBox::ResultYes)
-        return false;
-    // The object asked about is the one converted, whatever the canvas selection was.
-    if (IVdPage *page = GetCurrentPage()) {
-        if (object && page->getSelectedObjects() != QList<CVDRootObject *>{object})
-            page->setSelection({object});
-    }
-    doMenuproConvertToImage(true);
-    return true;
+    // Done again after its Yes: the object was converted, as the Yes said.
+    if (d->m_convertAnswered)
+        return true;
+    const HeldObject asked = object;
+    CVDMsgBoxQueue::instance()->ask(
+        {lookup("IDS_SETUP_MSG_TITLE", "Message"), lookup(questionId, fallback), CVDMsgBox::ButtonsYesNo,
+         CVDMsgBox::IconQuestion},
+        this, [this, asked, answered](int answer) {
+            const bool yes = answer == CVDMsgBox::ResultYes;
+            if (yes) {
+                // The object asked about is the one converted, whatever the canvas selection was.
+                IVdPage *page = GetCurrentPage();
+                if (page && asked && page->getSelectedObjects() != QList<CVDRootObject *>{asked.get()})
+                    page->setSelection({asked.get()});
+                doMenuproConvertToImage(true);
+            }
+            if (answered)
+                answered(yes);
+        });
+    return false;
 }
 
 bool CVDMainWindow::effectRules(const QString &toolName, CVDRootObject *object, const ToolCheckVoice &voice)
@@ -516,10 +570,12 @@ bool CVDMainWindow::effectRules(const QString &toolName, CVDRootObject *object, 
         return false;
     }
     if (checks(toolName, ToolTable::Check::Painting)) {
-        if (isFillLayer(effect))
-            return askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, object);
-        voice.tell("IDS_ADJUST_LAYER_TIP", AdjustmentLayerText);
-        return false;
+        if (!isFillLayer(effect)) {
+            voice.tell("IDS_ADJUST_LAYER_TIP", AdjustmentLayerText);
+            return false;
+        }
+        voice.asked = !askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, object, voice.answered);
+        return !voice.asked;
     }
     return true;
 }
@@ -553,21 +609,32 @@ CVDRootObject *CVDMainWindow::pictureLayerForTool()
 
 bool CVDMainWindow::adjustLayerWhetherSupportTools(const QString &toolName)
 {
-    adoptSoleLayer();
-    IVdPage *page = GetCurrentPage();
-    if (!page)
-        return true;
-    return selectionRules(toolName, page->getSelectedObjects(), ToolCheckVoice{this, false}, nullptr, nullptr);
+    return adjustLayerWhetherSupportTools(toolName, {});
 }
 
-bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName)
+bool CVDMainWindow::adjustLayerWhetherSupportTools(const QString &toolName, std::function<void()> again)
 {
     adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
-    return selectionRules(toolName, page->getSelectedObjects(), ToolCheckVoice{this, true}, "IDS_LABEL_UNSELECTED_IMAGE",
-                          UnselectedText);
+    const ToolCheckVoice voice{this, false, ToolCheckVoice::again(this, std::move(again))};
+    return selectionRules(toolName, page->getSelectedObjects(), voice, nullptr, nullptr);
+}
+
+bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName)
+{
+    return adjustLayerWhetherSupportToolsPC(toolName, {});
+}
+
+bool CVDMainWindow::adjustLayerWhetherSupportToolsPC(const QString &toolName, std::function<void()> again)
+{
+    adoptSoleLayer();
+    IVdPage *page = GetCurrentPage();
+    if (!page)
+        return true;
+    const ToolCheckVoice voice{this, true, ToolCheckVoice::again(this, std::move(again))};
+    return selectionRules(toolName, page->getSelectedObjects(), voice, "IDS_LABEL_UNSELECTED_IMAGE", UnselectedText);
 }
 
 // The base variant (no lockedId) neither refuses the AI magic pen without a selection nor
@@ -603,26 +670,37 @@ bool CVDMainWindow::selectionRules(const QString &toolName, const QList<CVDRootO
 void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &toolName, QObject *receiver,
                                                       const QJSValue &on_finished)
 {
-    const bool result = padToolCheck(toolName);
-    if (!on_finished.isCallable())
-        return;
-    QJSEngine *engine = receiver ? qmlEngine(receiver) : nullptr;
-    QJSValue answer;
-    if (engine) {
-        answer = engine->newObject();
-        answer.setProperty(QStringLiteral("result"), result);
-    }
-    QJSValue callback(on_finished);
-    callback.call({answer});
+    const QPointer<QObject> page = receiver;
+    const auto finish = [page, on_finished](bool result) {
+        if (!on_finished.isCallable())
+            return;
+        QJSEngine *engine = page ? qmlEngine(page) : nullptr;
+        QJSValue answer;
+        if (engine) {
+            answer = engine->newObject();
+            answer.setProperty(QStringLiteral("result"), result);
+        }
+        QJSValue callback(on_finished);
+        callback.call({answer});
+    };
+    // The page hears the convert question's answer: Yes converted the layer for the tool.
+    const ToolCheckVoice voice{this, true, finish};
+    const bool result = padToolCheck(toolName, voice);
+    if (!voice.asked)
+        finish(result);
 }
 
-bool CVDMainWindow::padToolCheck(const QString &toolName)
+bool CVDMainWindow::padToolCheck(const QString &toolName, std::function<void()> again)
+{
+    return padToolCheck(toolName, ToolCheckVoice{this, true, ToolCheckVoice::again(this, std::move(again))});
+}
+
+bool CVDMainWindow::padToolCheck(const QString &toolName, const ToolCheckVoice &voice)
 {
     adoptSoleLayer();
     IVdPage *page = GetCurrentPage();
     if (!page)
         return true;
-    const ToolCheckVoice voice{this, true};
     if (oneOf(toolName, {"NEWGRAFFITI", "ERASEBRUSH"})) {
         if (CVDRootObject *layer = mainLayerObject()) {
             if (layer->isLocked()) {
@@ -632,8 +710,10 @@ bool CVDMainWindow::padToolCheck(const QString &toolName)
             const int effect = getEffectLayerType(layer);
             if (effect == 0)
                 return true;
-            if (isFillLayer(effect))
-                return askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, layer);
+            if (isFillLayer(effect)) {
+                voice.asked = !askConvertToImage("IDS_ADJUST_LAYER_TIP2", FillLayerText, layer, voice.answered);
+                return !voice.asked;
+            }
         }
     }
     return selectionRules(toolName, page->getSelectedObjects(), voice, "IDS_LAYER_LOCKED",
@@ -655,7 +735,7 @@ bool CVDMainWindow::checkSelectObject(bool warn)
     return false;
 }
 
-bool CVDMainWindow::checkSelectedImageObject(bool warn)
+bool CVDMainWindow::checkSelectedImageObject(bool warn, std::function<void()> again)
 {
     adoptSoleLayer();
     CVDRootObject *object = mainLayerObject();
@@ -666,7 +746,8 @@ bool CVDMainWindow::checkSelectedImageObject(bool warn)
     }
     if (object->GetType() == ObjectType::Image)
         return true;
-    return askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", ConvertObjectText, object);
+    return askConvertToImage("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", ConvertObjectText, object,
+                             ToolCheckVoice::again(this, std::move(again)));
 }
 
 CVDRootObject *CVDMainWindow::mainLayerObject()

@@ -94,10 +94,14 @@ public:
     QRect penSizePreviewRect(int penSize) const;
 
     // ---- Tool preconditions on the selection ------------------------------------------------
+    // A check that asks whether the layer becomes a picture says no at once; on Yes the layer
+    // is converted and again runs (what the person asked for, done now that it may be).
     Q_INVOKABLE bool adjustLayerWhetherSupportTools(const QString &toolName);
+    bool adjustLayerWhetherSupportTools(const QString &toolName, std::function<void()> again);
     Q_INVOKABLE bool adjustLayerWhetherSupportToolsPC(const QString &toolName);
+    bool adjustLayerWhetherSupportToolsPC(const QString &toolName, std::function<void()> again);
     bool checkSelectObject(bool warn);
-    bool checkSelectedImageObject(bool warn);
+    bool checkSelectedImageObject(bool warn, std::function<void()> again = {});
     Q_INVOKABLE void closePaintBucketToolbarV2IfNeeded();
     // With nothing chosen, a tool that needs a layer takes the single candidate (the object
     // shown selected on the canvas, else the layer the brush made and paints on) as a click
@@ -272,6 +276,8 @@ public:
     // ---- Pens: tool colours, paint bucket, colour picking -----------------------------------
     QVariant getToolColor(const QString &key);
     Q_INVOKABLE bool doPaintBucket();
+    // The bucket becomes the tool, once its layer is settled.
+    void takeUpPaintBucket();
     Q_INVOKABLE bool isPaintBucketActive();
     Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
     Q_INVOKABLE void notifyFillColorChanged() { emit fillColorChanged(); }
@@ -456,8 +462,16 @@ protected:
     QVariantMap storedSignParam();
     void selectShapeListEntry(int index);
     void deselectForDrawingTool();
-    bool askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object);
+    // A tool chosen again after the convert question's Yes: its action, recorded as a choice.
+    void takeUpActionAgain(int action);
+    // Asks whether object becomes a picture; on Yes it is converted (and selected) before
+    // answered hears the answer. False: asked, the caller stops where it stands; true only
+    // while a request is done again after that Yes.
+    bool askConvertToImage(const char *questionId, const char *fallback, CVDRootObject *object,
+                           std::function<void(bool converted)> answered);
     bool effectRules(const QString &toolName, CVDRootObject *object, const ToolCheckVoice &voice);
     bool selectionRules(const QString &toolName, const QList<CVDRootObject *> &selected,
                         const ToolCheckVoice &voice, const char *lockedId, const char *lockedText);
-    bool padToolCheck(const QString &toolName);
+    // The pad's tool check; again as for adjustLayerWhetherSupportTools.
+    bool padToolCheck(const QString &toolName, std::function<void()> again);
+    bool padToolCheck(const QString &toolName, const ToolCheckVoice &voice);

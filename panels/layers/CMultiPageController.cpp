@@ -37,13 +37,17 @@ CMultiPageController::~CMultiPageController()
     delete m_selectedModel;
 }
 
-void CMultiPageController::movePage(int from, int to)
+void CMultiPageController::movePages(const QList<int> &pages, int slot)
 {
     const int count = m_pageModel->length();
-    if (from == to || from < 0 || from >= count || to < 0 || to >= count)
+    if (pages.isEmpty() || slot < 0 || slot > count)
         return;
+    for (int page : pages) {
+        if (page < 0 || page >= count)
+            return;
+    }
     if (IPanelHost *window = m_host)
-        window->movePage(from, to);
+        window->movePages(pages, slot);
 }
 
 void CMultiPageController::deletePage(int index)

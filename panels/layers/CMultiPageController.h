@@ -33,8 +33,8 @@ public:
 
     Q_INVOKABLE CObjectListModel *getMultiPageModel() const { return m_pageModel; }
     Q_INVOKABLE CObjectListModel *getMultiPageSelectedModel() const { return m_selectedModel; }
-    // The page ends at index to.
-    Q_INVOKABLE void movePage(int from, int to);
+    // The pages go together to the insertion place slot (0..count) of the list as it stands.
+    Q_INVOKABLE void movePages(const QList<int> &pages, int slot);
     // The last page is never deleted.
     Q_INVOKABLE void deletePage(int index);
     // The copy goes right after its page.

@@ -14,6 +14,8 @@ private slots:
     void refusals();
     void overwriteQuestion_data();
     void overwriteQuestion();
+    void overwriteAnsweredLater_data();
+    void overwriteAnsweredLater();
     void clearCanvas_data();
     void clearCanvas();
     void returnsBeforeWriting();
@@ -124,6 +126,45 @@ void TestBatchController::overwriteQuestion()
         QCOMPARE(pictureSize(dest.filePath(QStringLiteral("a.png"))), QSize(8, 8));
     if (!started)
         QCOMPARE(host.events().value(1), QStringLiteral("progress 1 1"));
+    QVERIFY(!CBatchProcess::GetInstance()->useUniqueNames());
+}
+
+// The person answers after the request has returned: it starts nothing where it stands, and
+// runs once answered, with that answer, as if it had waited for it.
+void TestBatchController::overwriteAnsweredLater_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::newRow("yes replaces") << "primaryButton" << QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")};
+    QTest::newRow("no writes unique names")
+        << "secondaryButton" << QStringList{QStringLiteral("a(1).png"), QStringLiteral("a.png"), QStringLiteral("b.png")};
+    QTest::newRow("escape cancels") << "" << QStringList{QStringLiteral("a.png")};
+}
+
+void TestBatchController::overwriteAnsweredLater()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, outputs);
+    QTemporaryDir dest;
+    writePicture(dest.filePath(QStringLiteral("a.png")), 3, 3, Qt::red);
+    RecordingHost host;
+    host.images = QStringList{m_sources + QStringLiteral("/a.png"), m_sources + QStringLiteral("/b.png")};
+    QObject::disconnect(MessageBoxes::queue(), nullptr, &host.answerer, nullptr);
+    const QVariantMap request{{QStringLiteral("cmdType"), QStringLiteral("BatchRotate")},
+                              {QStringLiteral("destDir"), dest.path()},
+                              {QStringLiteral("angle"), 0}};
+    QVERIFY(!host.run(request));
+    QCOMPARE(MessageBoxes::texts(), QStringList{QStringLiteral("Target file existed, overwrite?")});
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), QStringList{QStringLiteral("a.png")});
+    if (button.isEmpty())
+        MessageBoxes::current()->reject();
+    else
+        QVERIFY(MessageBoxes::answer(button.toLatin1().constData()));
+    RecordingHost::waitIdle();
+    QVERIFY(!MessageBoxes::current());
+    QCOMPARE(QDir(dest.path()).entryList(QDir::Files, QDir::Name), outputs);
+    if (button == QLatin1String("primaryButton"))
+        QCOMPARE(pictureSize(dest.filePath(QStringLiteral("a.png"))), QSize(8, 8));
     QVERIFY(!CBatchProcess::GetInstance()->useUniqueNames());
 }
 

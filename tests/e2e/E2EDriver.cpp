@@ -625,7 +625,3 @@ QQuickItem *E2E::comboEntry(const QString &comboName, const QString &entry)
     return nullptr;
 }
 
-QQuickItem *E2E::blendModeRow(const QString &mode)
-{
-    return comboEntry(QStringLiteral("objLayerBlendMode"), mode);
-}

@@ -64,8 +64,6 @@ QQuickItem *item(const QString &objectName);
 // The entry of a combo box's open list (the list lives in the window's overlay): the one named
 // "<comboName>_<entry>", or one that shows entry as its text.
 QQuickItem *comboEntry(const QString &comboName, const QString &entry);
-// A mode's row in the layer blend-mode box's open list.
-QQuickItem *blendModeRow(const QString &mode);
 // The view that shows the item.
 QQuickWidget *viewOf(QQuickItem *item);
 // The item's rectangle in window coordinates.
@@ -86,7 +84,9 @@ QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs = 10000);
 QQuickItem *shownIn(QQuickItem *root, const QString &objectName);
 // Waits (polling, up to timeoutMs) for a visible item of that objectName in the main view.
 QQuickItem *waitForShown(const QString &objectName, int timeoutMs = 10000);
-// Mouse and key events through the window, routed by position like a user's.
+// Mouse and key events through the window, routed by position like a user's. (No wait for
+// the item to stand still, as real::click has: the click lands in the same turn its place
+// is read, so the item cannot move in between.)
 bool click(const QString &objectName);
 void clickAt(const QPoint &windowPos);
 void drag(const QPoint &from, const QPoint &to);

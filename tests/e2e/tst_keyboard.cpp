@@ -172,8 +172,9 @@ void press(const QString &function)
     E2E::real::key(key.key, Qt::KeyboardModifiers(key.modifiers));
 }
 
-// Answers the application's modal boxes and dialogs with a person's input: each one that
-// comes up is noted (class and texts) and handed to the answer, once.
+// Answers the application's modal dialogs (file dialogs, the guide dialog) with a person's
+// input: each modal window that comes up is noted (class and texts) and handed to the answer,
+// once. Message boxes are answered by BoxAnswerer.
 class ModalAnswer : public QObject
 {
 public:
@@ -494,10 +495,10 @@ private slots:
     {
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(document && document->isModified());
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+        BoxAnswerer answer("cancelButton");
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
-        QTRY_COMPARE(answer.seen().size(), 1);
-        QVERIFY2(answer.seen().first().contains(QStringLiteral("not saved")), qPrintable(answer.seen().first()));
+        QTRY_COMPARE(answer.texts.size(), 1);
+        QVERIFY2(answer.texts.first().contains(QStringLiteral("not saved")), qPrintable(answer.texts.first()));
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(E2E::window()->isVisible());
         QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
@@ -507,10 +508,10 @@ private slots:
 
     void ctrlQAndNoEndTheApplication()
     {
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("No")));
+        BoxAnswerer answer("secondaryButton");
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!E2E::window()->isVisible());
-        QCOMPARE(answer.seen().size(), 1);
+        QCOMPARE(answer.texts.size(), 1);
     }
 };
 
@@ -784,9 +785,9 @@ private slots:
 
     void quitAsksForTheChangedDocument()
     {
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+        BoxAnswerer answer("cancelButton");
         press(QStringLiteral("FUNC_QUIT"));
-        QTRY_COMPARE(answer.seen().size(), 1);
+        QTRY_COMPARE(answer.texts.size(), 1);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(E2E::window()->isVisible());
     }
@@ -797,16 +798,16 @@ private slots:
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(document && document->isModified());
         {
-            ModalAnswer cancel(ModalAnswer::clickButton(QStringLiteral("Cancel")));
+            BoxAnswerer cancel("cancelButton");
             E2E::real::key(Qt::Key_W, Qt::ControlModifier);
-            QTRY_COMPARE(cancel.seen().size(), 1);
+            QTRY_COMPARE(cancel.texts.size(), 1);
             QTRY_VERIFY(!QApplication::activeModalWidget());
             QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
         }
 
-        ModalAnswer no(ModalAnswer::clickButton(QStringLiteral("No")));
+        BoxAnswerer no("secondaryButton");
         E2E::real::key(Qt::Key_W, Qt::ControlModifier);
-        QTRY_COMPARE(no.seen().size(), 1);
+        QTRY_COMPARE(no.texts.size(), 1);
         QTRY_VERIFY(isShown(QStringLiteral("homeNewCanvas")));
         E2E::shot(QStringLiteral("22-ctrl-w-home"));
     }
@@ -1113,7 +1114,7 @@ private slots:
         E2E::real::drag(at(180, 60), at(320, 200));
         QTRY_COMPARE(objectCount(), count + 1);
         QTRY_VERIFY(paintedNear(at(250, 130), 2));
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Yes")));
+        BoxAnswerer answer("primaryButton");
         QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
         QTRY_VERIFY(isChecked(QStringLiteral("toolBucket")));
         QTRY_COMPARE(tool(), int(ToolCode::Selection));
@@ -1123,7 +1124,7 @@ private slots:
         QVERIFY(paintedNear(at(250, 130), 2));
         QVERIFY(!paintedNear(at(300, 80), 4));
         QVERIFY(!paintedNear(at(200, 180), 4));
-        QVERIFY2(answer.seen().size() <= 1, qPrintable(answer.seen().join(QLatin1Char('\n'))));
+        QVERIFY2(answer.texts.size() <= 1, qPrintable(answer.texts.join(QLatin1Char('\n'))));
     }
 
     // A stroke the person will not have turned into a picture: the bucket stays the tool and
@@ -1135,7 +1136,7 @@ private slots:
         const int count = objectCount();
         E2E::real::drag(at(180, -60), at(320, 20));
         QTRY_COMPARE(objectCount(), count + 1);
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("No")));
+        BoxAnswerer answer("secondaryButton");
         QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
         QTRY_VERIFY(isShown(QStringLiteral("pageTipsText")));
         QCOMPARE(E2E::itemText(QStringLiteral("pageTipsText")),
@@ -1143,7 +1144,7 @@ private slots:
         QVERIFY(isChecked(QStringLiteral("toolBucket")));
         QCOMPARE(tool(), int(ToolCode::Selection));
         QVERIFY(E2E::window()->isPaintBucketActive());
-        QCOMPARE(answer.seen().size(), 1);
+        QCOMPARE(answer.texts.size(), 1);
         QCOMPARE(objectCount(), count + 1);
         E2E::shot(QStringLiteral("46b-bucket-refused-on-stroke"));
 
@@ -1157,7 +1158,7 @@ private slots:
         E2E::shot(QStringLiteral("46c-bucket-filled-beside-stroke"));
         E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY(!paintedNear(spot, 2));
-        QCOMPARE(answer.seen().size(), 1);
+        QCOMPARE(answer.texts.size(), 1);
         // The stroke is no longer the chosen object in the next case.
         E2E::real::key(Qt::Key_V);
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
@@ -1195,16 +1196,16 @@ private slots:
         E2E::real::type(QStringLiteral("Art"));
         QTRY_COMPARE(textOf(firstOfType(ObjectType::ArtText)), QStringLiteral("Art"));
         const int pictures = countOfType(ObjectType::Image);
-        ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Yes")));
+        BoxAnswerer answer("primaryButton");
         QVERIFY(E2E::real::click(QStringLiteral("toolDeform")));
         QTRY_VERIFY(isChecked(QStringLiteral("toolDeform")));
         QTRY_COMPARE(countOfType(ObjectType::Image), pictures + 1);
         QCOMPARE(countOfType(int(ObjectType::ArtText)), 0);
         E2E::shot(QStringLiteral("47-deform-art-text"));
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QVERIFY2(answer.seen().filter(QStringLiteral("Please select an object first.")).isEmpty(),
-                 qPrintable(answer.seen().join(QLatin1Char('\n'))));
-        QCOMPARE(answer.seen().size(), 1);
+        QVERIFY2(answer.texts.filter(QStringLiteral("Please select an object first.")).isEmpty(),
+                 qPrintable(answer.texts.join(QLatin1Char('\n'))));
+        QCOMPARE(answer.texts.size(), 1);
         E2E::real::key(Qt::Key_V);
         QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
         E2E::shot(QStringLiteral("47b-after-v"));

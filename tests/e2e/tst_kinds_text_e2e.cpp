@@ -345,19 +345,8 @@ private slots:
         frame->getDocument()->setModified(true);
 
         // The question is answered Yes with the mouse, as a person would.
-        QStringList asked;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget *box = QApplication::activeModalWidget();
-            auto *yes = box ? box->findChild<QPushButton *>(QStringLiteral("primaryButton")) : nullptr;
-            if (!yes || !yes->isVisible())
-                return;
-            answer.stop();
-            for (QLabel *label : box->findChildren<QLabel *>())
-                asked << label->text();
-            E2E::real::click(yes);
-        });
-        answer.start(50);
+        BoxAnswerer answer("primaryButton");
+        const QStringList &asked = answer.texts;
         QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));

@@ -159,7 +159,9 @@ bool chooseBlendMode(CVDRootObject *obj, const QString &mode)
     QQuickItem *entry = nullptr;
     QObject *popup = box->property("popup").value<QObject *>();
     // The list fades in before it takes the pointer.
-    if (!QTest::qWaitFor([&] { return (entry = E2E::blendModeRow(mode)) && entry->isVisible(); })
+    if (!QTest::qWaitFor([&] {
+            return (entry = E2E::comboEntry(QStringLiteral("objLayerBlendMode"), mode)) && entry->isVisible();
+        })
         || !QTest::qWaitFor([popup] { return popup->property("opacity").toReal() == 1.0; }))
         return false;
     // Long lists scroll: the wheel brings the entry into the list's view.

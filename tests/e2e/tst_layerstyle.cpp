@@ -251,7 +251,8 @@ private slots:
         const QColor before = canvasAt(OnPicture);
         QVERIFY(E2E::real::click(QStringLiteral("objLayerBlendMode")));
         QQuickItem *multiply = nullptr;
-        QTRY_VERIFY((multiply = E2E::blendModeRow(QStringLiteral("Multiply"))) && multiply->isVisible());
+        QTRY_VERIFY((multiply = E2E::comboEntry(QStringLiteral("objLayerBlendMode"), QStringLiteral("Multiply")))
+                    && multiply->isVisible());
         // The list fades in before it takes the pointer.
         QObject *popup = E2E::item(QStringLiteral("objLayerBlendMode"))->property("popup").value<QObject *>();
         QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
@@ -427,14 +428,15 @@ private slots:
         QCOMPARE(box->property("count").toInt(), 28);
         QVERIFY(E2E::real::click(QStringLiteral("objLayerBlendMode")));
         QQuickItem *hue = nullptr;
-        QTRY_VERIFY((hue = E2E::blendModeRow(QStringLiteral("Hue"))) && hue->isVisible());
+        QTRY_VERIFY((hue = E2E::comboEntry(QStringLiteral("objLayerBlendMode"), QStringLiteral("Hue")))
+                    && hue->isVisible());
         QObject *popup = box->property("popup").value<QObject *>();
         QTRY_COMPARE(popup->property("opacity").toReal(), 1.0);
         QCOMPARE(hue->property("text").toString(), QStringLiteral("Hue"));
         for (const auto &named : {qMakePair(QStringLiteral("ColorBurn"), QStringLiteral("Color Burn")),
                                   qMakePair(QStringLiteral("Color"), QStringLiteral("Color")),
                                   qMakePair(QStringLiteral("Luminosity"), QStringLiteral("Luminosity"))}) {
-            QQuickItem *row = E2E::blendModeRow(named.first);
+            QQuickItem *row = E2E::comboEntry(QStringLiteral("objLayerBlendMode"), named.first);
             QVERIFY2(row, qPrintable(named.first));
             QCOMPARE(row->property("text").toString(), named.second);
         }

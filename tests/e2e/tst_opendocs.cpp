@@ -150,27 +150,6 @@ private:
     QTimer m_poll;
 };
 
-// Counts the modal windows that come up while it lives.
-class ModalCount : public QObject
-{
-public:
-    ModalCount()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal != m_last)
-                ++seen;
-            m_last = modal;
-        });
-        m_poll.start(20);
-    }
-    int seen = 0;
-
-private:
-    QTimer m_poll;
-    QPointer<QWidget> m_last;
-};
-
 bool runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -469,7 +448,7 @@ private slots:
             QTRY_COMPARE(cancel.shown, 1);
             QVERIFY2(cancel.text.contains(QStringLiteral("not saved")), qPrintable(cancel.text));
         }
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(!MessageBoxes::current());
         QCOMPARE(documentList()->rowCount(), documents);
         QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), QStringLiteral("harbour.webp*"));
         {
@@ -504,10 +483,10 @@ private slots:
         QCOMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("start.png"));
         E2E::shot(QStringLiteral("03f-blank-gave-way"));
         // Unchanged, it closes at once from its tab.
-        ModalCount boxes;
+        BoxAnswerer boxes("cancelButton");
         QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(documents - 1)));
         QTRY_COMPARE(documentList()->rowCount(), documents - 1);
-        QCOMPARE(boxes.seen, 0);
+        QCOMPARE(boxes.shown, 0);
     }
 
     // Opens the file through the home page, keeps the warning's text and answers it.
@@ -587,44 +566,29 @@ private slots:
         E2E::window()->setFileModified(true);
         QTRY_VERIFY(E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(changedIndex)).endsWith(QLatin1Char('*')));
 
-        // The boxes run inside the close's own wait: a poller answers them as a person.
+        // While the closing question is up the second start hands the picture over; its
+        // warning waits its turn, and is answered after the question.
         QProcess second;
         QString question;
-        QStringList queued;
         QString warning;
-        int stage = 0;
-        Poller person([&] {
-            switch (stage) {
-            case 0: // the closing question is up: the second start hands the picture over
-                if (!E2E::boxText().contains(QStringLiteral("not saved")))
-                    return false;
-                question = E2E::boxText();
+        BoxAnswerer person([&](const CVDMsgBox *box) -> const char * {
+            if (box->text().contains(QStringLiteral("not saved"))) {
+                question = box->text();
                 E2E::shot(QStringLiteral("05a-close-question"));
                 second.start(program, {path});
-                stage = 1;
-                return false;
-            case 1: // opened behind the question, its warning waiting its turn
-                if (second.state() != QProcess::NotRunning || MessageBoxes::texts().size() < 2)
-                    return false;
-                queued = MessageBoxes::texts();
-                E2E::shot(QStringLiteral("05b-warning-waits-behind-the-question"));
-                E2E::real::click(MessageBoxes::current()->findChild<QPushButton *>(QStringLiteral("cancelButton")));
-                stage = 2;
-                return false;
-            case 2:
-                if (!E2E::boxText().contains(QStringLiteral("damaged")))
-                    return false;
-                warning = MessageBoxes::read(MessageBoxes::current());
-                E2E::shot(QStringLiteral("05c-damage-warning-after-the-question"));
-                E2E::real::click(MessageBoxes::current()->findChild<QPushButton *>(QStringLiteral("primaryButton")));
-                stage = 3;
-                return false;
-            default:
-                return !MessageBoxes::current();
+                return nullptr;
             }
+            warning = MessageBoxes::read(box);
+            E2E::shot(QStringLiteral("05c-damage-warning-after-the-question"));
+            return "primaryButton";
         });
         QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(changedIndex)));
-        QTRY_VERIFY_WITH_TIMEOUT(person.done(), 60000);
+        QTRY_VERIFY(!question.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning && MessageBoxes::texts().size() >= 2, 60000);
+        const QStringList queued = MessageBoxes::texts();
+        E2E::shot(QStringLiteral("05b-warning-waits-behind-the-question"));
+        QVERIFY(E2E::answerBox("cancelButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!warning.isEmpty() && !MessageBoxes::current(), 60000);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(question.contains(QStringLiteral("not saved")), qPrintable(question));
         QCOMPARE(queued.size(), 2);
@@ -918,20 +882,10 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("cut.dng"));
         QVERIFY(DngFixture::write(path, 1000));
         const int documents = documentList()->rowCount();
-        // The message box, not the file dialog before it, is answered.
-        QString texts;
-        Poller answer([&texts] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (!box || qobject_cast<QFileDialog *>(box))
-                return false;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                texts += label->text() + QLatin1Char(' ');
-            E2E::shot(QStringLiteral("13-raw-cut-message"));
-            box->close();
-            return true;
-        });
+        BoxAnswerer answer("primaryButton", QStringLiteral("13-raw-cut-message"));
         openFromHome(path);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.shown == 1 && !MessageBoxes::current(), 20000);
+        const QString texts = answer.text;
         QVERIFY2(texts.contains(QLatin1String("Can't open this file:")) && texts.contains(path), qPrintable(texts));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(QStringLiteral("VdRawImageOpen.qml")));
         QCOMPARE(documentList()->rowCount(), documents);
@@ -1278,13 +1232,10 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("quit-a.pvd"));
         std::unique_ptr<DialogTyper> typer;
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
-        Poller answer([&] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return false;
+        bool cancelled = false;
+        BoxAnswerer answer([&](const CVDMsgBox *box) -> const char * {
             Asked seen;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                seen.text += label->text() + QLatin1Char('\n');
+            seen.text = MessageBoxes::read(box);
             const int tab = E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt();
             seen.tab = tabText(tab);
             seen.canvasPath = E2E::window()->getCurrentCanvasView()->getDocument()->getFilePath();
@@ -1303,11 +1254,11 @@ private slots:
             }
             else if (seen.text.contains(QLatin1String("quit-c")))
                 button = "cancelButton";
-            E2E::real::click(box->findChild<QWidget *>(QLatin1String(button)));
-            return button == QLatin1String("cancelButton");
+            cancelled = button == QLatin1String("cancelButton");
+            return button;
         });
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled && !MessageBoxes::current(), 30000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(E2E::window()->isVisible());
 

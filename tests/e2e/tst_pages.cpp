@@ -556,20 +556,6 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("moved.pvd"));
         FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
         const auto noAnswers = qScopeGuard([] { FileDialogs::setAnswerer({}); });
-        // Any box on the way is kept and shut, so that the run never waits on it.
-        QStringList boxes;
-        QTimer shutter;
-        connect(&shutter, &QTimer::timeout, this, [&boxes] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            QString text = box->metaObject()->className();
-            for (QLabel *label : box->findChildren<QLabel *>())
-                text += QLatin1Char(' ') + label->text();
-            boxes << text;
-            E2E::shot(QStringLiteral("14a-box-%1").arg(boxes.size()));
-            box->close();
-        });
         {
             BoxAnswerer saved("primaryButton", QStringLiteral("14a-saved"));
             E2E::real::click(window->getCurrentCanvasView()->geometry().center() + QPoint(0, 5));
@@ -578,7 +564,9 @@ private slots:
             QTRY_COMPARE(saved.shown, 1);
             QVERIFY2(saved.text.contains(QLatin1String("Saved")), qPrintable(saved.text));
         }
-        shutter.start(100);
+        // Any box on the way is kept and shut, so that the run never waits on it.
+        BoxAnswerer shutter(BoxAnswerer::shut(), QStringLiteral("14a-box"));
+        const QStringList &boxes = shutter.texts;
         QTRY_VERIFY2(!lastTabText().endsWith(QLatin1Char('*')), qPrintable(lastTabText()));
         QVERIFY(window->closeDocument(documentList()->rowCount() - 1, false));
         window->openDocument(path);

@@ -1,5 +1,6 @@
 // Presenting a document full screen, and recording a show as a video, in the running
 // application with a person's clicks and keys.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 #include "VideoProbe.h"
@@ -37,31 +38,6 @@ CVDPresentationWindow *shownPresentation()
             return each;
     return nullptr;
 }
-
-// Any other modal box that comes up is noted and closed, so that no wait hangs on it.
-class MessageWatch : public QObject
-{
-public:
-    MessageWatch()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (!box || qobject_cast<CVDPresentationWindow *>(box))
-                return;
-            QStringList texts;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                texts << label->text();
-            m_texts << texts.join(QLatin1Char(' '));
-            box->close();
-        });
-        m_poll.start(50);
-    }
-    QStringList texts() const { return m_texts; }
-
-private:
-    QTimer m_poll;
-    QStringList m_texts;
-};
 
 // The show runs its own modal loop inside the click that starts it: what a person does
 // during the show is armed before that click and runs once the show's window is up.
@@ -187,7 +163,8 @@ private slots:
 
     void recordAVideo()
     {
-        MessageWatch messages;
+        // Any box that comes up is noted and shut, so that no wait hangs on it.
+        BoxAnswerer messages(BoxAnswerer::shut());
         QSignalSpy progressShown(E2E::window(), &CVDMainWindow::notifyProgressTitleChanged);
         QSignalSpy progressClosed(E2E::window(), &CVDMainWindow::notifyImageProcessFinished);
         QVERIFY(E2E::real::click(QStringLiteral("headerExportVideo")));
@@ -221,7 +198,7 @@ private slots:
         QCOMPARE(info.size, QSize(640, 480));
         QVERIFY(!info.audio);
         QVERIFY(info.seconds > 0.5);
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QVERIFY(E2E::logText().contains(QStringLiteral("not available")));
         QVERIFY(E2E::window()->framework()->getCurrentDocument());
     }

@@ -1,6 +1,7 @@
 // The puzzle page in the running application: three pictures from the folder column
 // joined side by side and saved, a creative template from the fake service with its
 // background, cells and overlay, and printing the saved collage.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -102,35 +103,6 @@ void answerSave(const QString &path)
 {
     FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
 }
-
-// Clicks the message box's button of that objectName each time a box shows, as a person
-// does, and counts the boxes and keeps their texts.
-class BoxClicker : public QObject
-{
-public:
-    BoxClicker(const char *button, const QString &shotName)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this, button, shotName] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            auto *target = box ? box->findChild<QWidget *>(QLatin1String(button)) : nullptr;
-            if (!target || !target->isVisible() || box == m_answered)
-                return;
-            m_answered = box;
-            ++shown;
-            for (QLabel *label : box->findChildren<QLabel *>())
-                text += label->text() + QLatin1Char('\n');
-            E2E::shot(shotName);
-            E2E::real::click(target);
-        });
-        m_poll.start(50);
-    }
-    int shown = 0;
-    QString text;
-
-private:
-    QTimer m_poll;
-    QPointer<QWidget> m_answered;
-};
 
 } // namespace
 
@@ -335,7 +307,7 @@ private slots:
         QVERIFY(clickPuzzleItem(QStringLiteral("localPic_1")));
         QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 1, Wait);
         {
-            BoxClicker cancel("cancelButton", QStringLiteral("06a-question-cancel"));
+            BoxAnswerer cancel("cancelButton", QStringLiteral("06a-question-cancel"));
             E2E::real::key(Qt::Key_Escape);
             QTRY_COMPARE(cancel.shown, 1);
             QVERIFY2(cancel.text.contains(QStringLiteral("not saved")), qPrintable(cancel.text));
@@ -348,7 +320,7 @@ private slots:
         const QString path = m_out.filePath(QStringLiteral("left.png"));
         answerSave(path);
         {
-            BoxClicker yes("primaryButton", QStringLiteral("06b-question-yes"));
+            BoxAnswerer yes("primaryButton", QStringLiteral("06b-question-yes"));
             E2E::real::key(Qt::Key_Escape);
             QTRY_COMPARE(yes.shown, 1);
         }
@@ -365,7 +337,7 @@ private slots:
         QVERIFY(clickPuzzleItem(QStringLiteral("localPic_2")));
         QTRY_COMPARE_WITH_TIMEOUT(readyCells(), 1, Wait);
         {
-            BoxClicker no("secondaryButton", QStringLiteral("06c-question-no"));
+            BoxAnswerer no("secondaryButton", QStringLiteral("06c-question-no"));
             E2E::real::key(Qt::Key_Escape);
             QTRY_COMPARE(no.shown, 1);
         }

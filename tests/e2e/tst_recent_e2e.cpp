@@ -3,6 +3,7 @@
 // document comes first with its thumbnail and size and opens again with a click; once
 // its file is gone, a click says so and the project leaves the list. The settings show the
 // cache and clear it, and list the saved works with their thumbnails to rename them.
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -150,41 +151,11 @@ private:
     int m_disabledPolls = 0;
 };
 
-// Answers every message box with its first button and keeps its texts.
-class BoxAnswerer : public QObject {
-public:
-    BoxAnswerer()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<CVDMsgBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            QStringList texts;
-            for (QLabel* label : box->findChildren<QLabel*>())
-                texts << label->text();
-            m_texts << texts.join(QLatin1Char('|'));
-            if (!m_shot.isEmpty())
-                E2E::shot(m_shot);
-            m_shot.clear();
-            box->OnButtonOK();
-        });
-        m_poll.start(PollMs);
-    }
-    QStringList texts() const { return m_texts; }
-    void shootNext(const QString& name) { m_shot = name; }
-
-private:
-    static constexpr int PollMs = 50;
-    QTimer m_poll;
-    QStringList m_texts;
-    QString m_shot;
-};
-
 class TestRecentE2E : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    BoxAnswerer m_boxes;
+    BoxAnswerer m_boxes{"primaryButton"};
     QString art() const { return m_dir.filePath(QStringLiteral("art.pvd")); }
 
     void backHome()
@@ -285,12 +256,12 @@ private slots:
         QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("art.pvd"));
         QVERIFY(QFile::remove(art()));
         m_boxes.shootNext(QStringLiteral("04-not-found"));
-        const int shown = m_boxes.texts().size();
+        const int shown = m_boxes.texts.size();
         QVERIFY(E2E::click(QStringLiteral("homeRecent_1")));
-        QTRY_COMPARE(m_boxes.texts().size(), shown + 1);
-        QVERIFY2(m_boxes.texts().last().contains(
+        QTRY_COMPARE(m_boxes.texts.size(), shown + 1);
+        QVERIFY2(m_boxes.texts.last().contains(
                      QStringLiteral("Cannot open the selected project because the file cannot be found.")),
-            qPrintable(m_boxes.texts().last()));
+            qPrintable(m_boxes.texts.last()));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("homeRecentName_1")), QStringLiteral("sunset.png"));
         QCOMPARE(modelNamed("documentListModel")->rowCount(), 0);
         E2E::shot(QStringLiteral("05-project-gone"));

@@ -173,7 +173,7 @@ void fileDialogSteps(Steps &steps, const QString &path, const std::function<void
 
 CVDMsgBox *messageBox()
 {
-    return qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
+    return MessageBoxes::current();
 }
 
 QStringList labelTexts(QWidget *widget)

@@ -1,5 +1,6 @@
 // The left tool bar's deform tool, the top bar's undo and adjust pens in the running application.
 #include "BoxCloser.h"
+#include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -169,24 +170,11 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         QTRY_VERIFY(toolChecked(QStringLiteral("toolSelect")));
 
-        QString shown;
-        QTimer answer;
-        answer.setInterval(20);
-        connect(&answer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<CVDMsgBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            answer.stop();
-            shown = box->findChild<QLabel *>(QStringLiteral("textLabel"))->text();
-            E2E::shot(QStringLiteral("01-deform-needs-a-selection"));
-            const QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
-            QVERIFY(!buttons.isEmpty());
-            QTest::mouseClick(buttons.last(), Qt::LeftButton);
-        });
-        answer.start();
+        BoxAnswerer answer("primaryButton", QStringLiteral("01-deform-needs-a-selection"));
         QVERIFY(E2E::click(QStringLiteral("toolDeform")));
-        QTRY_VERIFY(!shown.isEmpty());
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_COMPARE(answer.texts.size(), 1);
+        const QString shown = answer.texts.first();
+        QTRY_VERIFY(!MessageBoxes::current());
         QCOMPARE(E2E::window()->getAction(), int(CVDMainWindow::SELECT));
         QTRY_VERIFY(toolChecked(QStringLiteral("toolSelect")));
         QVERIFY(!toolChecked(QStringLiteral("toolDeform")));

@@ -160,7 +160,7 @@ private slots:
         IDocument *doc = fw->createDocument(1, QString(), true);
         notify.reset();
         QVERIFY(doc->insertPage(1, doc->createPage(0)));
-        QVERIFY(fw->movePage(1, 0, 0));
+        QVERIFY(fw->movePages({1}, 0, 0));
         doc->setDocumentSize(640, 480);
         QStringList shown;
         for (const QString &event : qAsConst(notify.events))
@@ -188,7 +188,7 @@ private slots:
         fw->redo();
         QCOMPARE(doc->getPage(1), second);
 
-        QVERIFY(fw->movePage(1, 0, 0));
+        QVERIFY(fw->movePages({1}, 0, 0));
         QCOMPARE(doc->getPage(0), second);
         QCOMPARE(doc->getCurrentPage(), second);
         QVERIFY(fw->deletePage(0, 0));

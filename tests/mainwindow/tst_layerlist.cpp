@@ -698,7 +698,7 @@ private slots:
                                                   QStringLiteral("confirm"));
             } else if (operation == "move page") {
                 window()->insertPage(-1);
-                window()->movePage(1, 0);
+                window()->movePages({1}, 0);
             }
             CObjectListModel *history = window()->d->m_historyListModel;
             QVERIFY(history && history->length() > 0);

@@ -7,6 +7,8 @@
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
+#include "IDocument.h"
+#include "IFramework.h"
 #include "MessageBoxes.h"
 #include "QuickTestHelpers.h"
 
@@ -212,32 +214,40 @@ private slots:
         QVERIFY(!MessageBoxes::queue()->isShowing());
     }
 
-    // Two questions that wait, the second asked while the first waits: they show in the order
-    // asked, each answer reaches its own asker, and no asker goes on before its own answer. (The
-    // first goes on after the second: a wait nested in another returns first.)
+    // Two questions whose askers go on only after their answers: the closing question of a
+    // changed document, and a handed-over picture's text-layer question asked while it is up.
+    // They show in the order asked; each asker goes on after its own answer, the first before
+    // the second is even shown, and neither stops where it stands.
     void waitingQuestionsAnsweredInTheOrderAsked()
     {
-        CVDMsgBoxQueue *queue = MessageBoxes::queue();
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+        IDocument *document = GetFramework()->getCurrentDocument();
+        QVERIFY(document);
+        document->setModified(true);
+        window()->d->m_loadHandshake = 0;
+        window()->d->m_textLayerOption = false;
         QStringList events;
-        int second = -1;
-        QTimer::singleShot(0, queue, [&] {
-            QTimer::singleShot(0, queue, [&] {
-                events << MessageBoxes::current()->text();
-                QVERIFY(MessageBoxes::answer("secondaryButton"));
-                events << MessageBoxes::current()->text();
-                QVERIFY(MessageBoxes::answer("primaryButton"));
-            });
-            second = queue->askAndWait(
-                {QStringLiteral("t"), QStringLiteral("second"), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-            events << QStringLiteral("second goes on");
+        const auto secondGoneOn = [this] { return window()->d->m_loadHandshake.load() == 1; };
+        QTimer::singleShot(0, window(), [this] { window()->textLayerOption(); });
+        window()->closeDocumentThen(window()->currentDocumentIndex(), false, [&] {
+            events << QStringLiteral("first goes on");
+            if (secondGoneOn())
+                events << QStringLiteral("second went on before");
         });
-        const int first = queue->askAndWait(
-            {QStringLiteral("t"), QStringLiteral("first"), CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
-        events << QStringLiteral("first goes on");
-        QCOMPARE(first, int(CVDMsgBox::ResultNo));
-        QCOMPARE(second, int(CVDMsgBox::ResultYes));
-        QCOMPARE(events, (QStringList{"first", "second", "second goes on", "first goes on"}));
-        QVERIFY(!queue->isShowing());
+        events << QStringLiteral("asked");
+        QTRY_COMPARE(MessageBoxes::texts().size(), 2);
+        QVERIFY(MessageBoxes::texts().at(0).contains(QStringLiteral("Save them before closing")));
+        QVERIFY(MessageBoxes::texts().at(1).contains(QStringLiteral("text layers")));
+        QVERIFY(MessageBoxes::answer("secondaryButton"));
+        QVERIFY(!GetFramework()->getDocuments().contains(document));
+        QVERIFY(MessageBoxes::texts().value(0).contains(QStringLiteral("text layers")));
+        QVERIFY(!secondGoneOn());
+        QVERIFY(MessageBoxes::answer("primaryButton"));
+        QVERIFY(secondGoneOn());
+        events << QStringLiteral("second goes on");
+        QCOMPARE(events, (QStringList{"asked", "first goes on", "second goes on"}));
+        QVERIFY(window()->d->m_textLayerOption);
+        QVERIFY(!MessageBoxes::queue()->isShowing());
     }
 
     // A notice goes on at once; its box stays for the person.

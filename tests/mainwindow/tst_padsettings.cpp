@@ -31,9 +31,11 @@ class HandOverWindow : public InspectableWindow
 public:
     QStringList calls;
 
-    bool closeDocument(int index, bool toHome) override
+    bool closeDocumentThen(int index, bool toHome, std::function<void()> after) override
     {
         calls << QStringLiteral("closeDocument(%1,%2)").arg(index).arg(toHome);
+        if (after)
+            after();
         return true;
     }
     void openDocument(const QString &path, bool clear, bool showMsg, bool updateFolder, int fromType,

@@ -261,7 +261,7 @@ private slots:
         QTest::addColumn<bool>("edit");
         QTest::newRow("down") << "down 0" << "BAC" << 1 << true;
         QTest::newRow("up") << "up 2" << "ACB" << 0 << true;
-        QTest::newRow("drag to the end") << "move 0 2" << "BCA" << 2 << true;
+        QTest::newRow("drag to the end") << "move 0 3" << "BCA" << 2 << true;
         QTest::newRow("drag to the start") << "move 2 0" << "CAB" << 1 << true;
         QTest::newRow("page bar drop below the last") << "drop 0 3" << "BCA" << 2 << true;
         QTest::newRow("page bar drop of two, given backwards") << "drop2 0 2" << "CAB" << 1 << true;
@@ -341,12 +341,13 @@ private slots:
         const QStringList words = operation.split(' ');
         const int a = words.value(1).toInt();
         const int b = words.value(2).toInt();
+        // The page list's buttons and drops name the insertion place, as the page bar does.
         if (words[0] == "down")
-            pages->movePage(a, a + 1);
+            pages->movePages({a}, a + 2);
         else if (words[0] == "up")
-            pages->movePage(a, a - 1);
+            pages->movePages({a}, a - 1);
         else if (words[0] == "move")
-            pages->movePage(a, b);
+            pages->movePages({a}, b);
         else if (words[0] == "drop")
             window()->movePages({a}, b);
         else if (words[0] == "drop2")

@@ -32,9 +32,11 @@ public:
         calls << call;
         threads << QThread::currentThread();
     }
-    bool closeDocument(int index, bool toHome) override
+    bool closeDocumentThen(int index, bool toHome, std::function<void()> after) override
     {
         record(QStringLiteral("closeDocument(%1,%2)").arg(index).arg(toHome));
+        if (closeAnswer && after)
+            after();
         return closeAnswer;
     }
     void openDocument(const QString &path, bool, bool, bool, int, const QString &appType, const QString &) override
@@ -160,8 +162,8 @@ private slots:
         PickedFileDispatch::dispatch(MainWindowPanelHost::of(window()), scene, QString(), path);
         QCOMPARE(window()->calls, calls);
         window()->closeAnswer = true;
-        window()->CVDMainWindow::closeDocument(1, false);
-        window()->CVDMainWindow::closeDocument(0, false);
+        window()->CVDMainWindow::closeDocumentThen(1, false, {});
+        window()->CVDMainWindow::closeDocumentThen(0, false, {});
     }
 
     void aPickFromAnotherThreadRunsOnTheGuiThread()

@@ -525,7 +525,9 @@ private slots:
         window()->boxAnswer = reply;
         window()->boxes.clear();
         window()->messages.clear();
-        QCOMPARE(window()->askToSaveBeforeClose(document), mayClose);
+        int answered = -1;
+        window()->askToSaveBeforeClose(document, [&answered](bool may) { answered = may; });
+        QCOMPARE(answered, int(mayClose));
         window()->boxAnswer = CVDMsgBox::ResultYes;
         QCOMPARE(window()->boxes.size(), 1);
         const bool asked = reply == CVDMsgBox::ResultYes && (named.isEmpty() || !onDisk);

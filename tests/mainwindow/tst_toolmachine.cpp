@@ -497,10 +497,17 @@ private slots:
         }
         MessageBoxes::Answerer boxes(yes ? CVDMsgBox::ResultYes : CVDMsgBox::ResultNo);
         bool result = !allowed;
+        // A check that asked says no where it stands; a Yes lets the tool go on after it.
+        bool goesOn = false;
+        const auto again = [&goesOn] { goesOn = true; };
         if (variant == QLatin1String("base")) {
-            result = window()->adjustLayerWhetherSupportTools(tool);
+            result = window()->adjustLayerWhetherSupportTools(tool, again);
+            QCoreApplication::processEvents();
+            result = result || goesOn;
         } else if (variant == QLatin1String("pc")) {
-            result = window()->adjustLayerWhetherSupportToolsPC(tool);
+            result = window()->adjustLayerWhetherSupportToolsPC(tool, again);
+            QCoreApplication::processEvents();
+            result = result || goesOn;
         } else {
             QVariant answer = padAnswer(tool);
             QVERIFY(answer.type() == QVariant::Bool);

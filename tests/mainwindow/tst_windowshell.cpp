@@ -57,7 +57,10 @@ public:
 
 protected:
     void upHomeOrrerySystem() override { ++partnerPlacements; }
-    bool confirmCloseDocument(IDocument *document) override { return closeAnswer(document); }
+    void confirmCloseDocument(IDocument *document, std::function<void(bool)> answer) override
+    {
+        answer(closeAnswer(document));
+    }
 };
 
 class TestWindowShell : public QObject
@@ -647,8 +650,10 @@ private slots:
         QCOMPARE(instance->getShapeToolController()->host(), host);
         QCOMPARE(instance->getMultiPageController()->host(), host);
         QCOMPARE(PanelItemHost::get(), host);
-        QVERIFY(window()->close());
-        QVERIFY(!MainWindowPanelHost::of(window()));
+        // A changed document is left from the test before: the close is done again after its
+        // answer.
+        QVERIFY(!window()->close());
+        QTRY_VERIFY(!MainWindowPanelHost::of(window()));
         QVERIFY(!instance->getPadController()->host());
         QVERIFY(!instance->getShapeToolController()->host());
         QVERIFY(!instance->getMultiPageController()->host());

@@ -90,7 +90,10 @@ public:
     }
     Q_INVOKABLE void showPsdLayerStyle(const QString &index) { calls << "showPsdLayerStyle " + index; }
     Q_INVOKABLE void gotoPage(int index) { calls << QStringLiteral("gotoPage %1").arg(index); }
-    Q_INVOKABLE void movePage(int from, int to) { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
+    Q_INVOKABLE void movePages(const QList<int> &pages, int slot)
+    {
+        calls << QStringLiteral("movePages %1 %2").arg(pages.value(0)).arg(slot);
+    }
     Q_INVOKABLE void deletePage(int index) { calls << QStringLiteral("deletePage %1").arg(index); }
     Q_INVOKABLE void copyPage(int index) { calls << QStringLiteral("copyPage %1").arg(index); }
     Q_INVOKABLE void playPage(int index) { calls << QStringLiteral("playPage %1").arg(index); }
@@ -387,13 +390,13 @@ private slots:
 
         click("multiPageUp_1");
         click("multiPageArea_0");
-        QCOMPARE(m_window.calls, (QStringList{"movePage 1 0", "gotoPage 0"}));
+        QCOMPARE(m_window.calls, (QStringList{"movePages 1 0", "gotoPage 0"}));
 
-        // A drop below the next page's middle moves the first page to index 1.
+        // A drop below the next page's middle moves the first page below it.
         m_window.calls.clear();
         const QPoint below = tall->mapToScene(QPointF(width / 2, tall->height() * 3 / 4)).toPoint();
         drag(centreOf(wide), below);
-        QCOMPARE(m_window.calls, QStringList{"movePage 0 1"});
+        QCOMPARE(m_window.calls, QStringList{"movePages 0 2"});
         // A drop on its own place is ignored.
         m_window.calls.clear();
         drag(centreOf(wide), wide->mapToScene(QPointF(width / 2, wide->height() * 3 / 4)).toPoint());

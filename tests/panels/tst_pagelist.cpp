@@ -42,7 +42,10 @@ public:
     QStringList calls;
     QSize pictureSize{400, 100};
 
-    void movePage(int from, int to) override { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
+    void movePages(const QList<int> &pages, int slot) override
+    {
+        calls << QStringLiteral("movePages %1 %2").arg(pages.value(0)).arg(slot);
+    }
     void deletePage(int index) override { calls << QStringLiteral("deletePage %1").arg(index); }
     void copyPage(int index) override { calls << QStringLiteral("copyPage %1").arg(index); }
     int anyImageLoads = 0;
@@ -168,29 +171,31 @@ private slots:
         QCOMPARE(pages()->getMultiPageModel()->get(0, "aspect_ratio").toDouble(), 2.0);
     }
 
-    // The list asks the window for the final place and keeps its rows: they follow the
-    // document once it has changed.
+    // The list asks the window for the insertion place and keeps its rows: they follow the
+    // document once it has changed. (A place beside the page itself leaves the order to the
+    // document, which keeps it.)
     void movingPages_data()
     {
         QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("call");
-        QTest::newRow("towards the end") << 0 << 2 << "movePage 0 2";
-        QTest::newRow("towards the start") << 4 << 2 << "movePage 4 2";
-        QTest::newRow("one down") << 1 << 2 << "movePage 1 2";
-        QTest::newRow("to the last") << 1 << 4 << "movePage 1 4";
-        QTest::newRow("onto itself") << 2 << 2 << "";
-        QTest::newRow("past the end") << 1 << 5 << "";
-        QTest::newRow("negative") << -1 << 2 << "";
+        QTest::newRow("towards the end") << 0 << 3 << "movePages 0 3";
+        QTest::newRow("towards the start") << 4 << 2 << "movePages 4 2";
+        QTest::newRow("one down") << 1 << 3 << "movePages 1 3";
+        QTest::newRow("below the last") << 1 << 5 << "movePages 1 5";
+        QTest::newRow("onto itself") << 2 << 2 << "movePages 2 2";
+        QTest::newRow("past the end") << 1 << 6 << "";
+        QTest::newRow("negative page") << -1 << 2 << "";
+        QTest::newRow("negative place") << 1 << -1 << "";
     }
 
     void movingPages()
     {
         QFETCH(int, from);
-        QFETCH(int, to);
+        QFETCH(int, slot);
         QFETCH(QString, call);
         fillPages(5);
-        pages()->movePage(from, to);
+        pages()->movePages({from}, slot);
         QCOMPARE(pageOrder(), QStringLiteral("0 1 2 3 4"));
         QCOMPARE(m_window->calls, call.isEmpty() ? QStringList() : QStringList{call});
     }

@@ -15,7 +15,10 @@ class RecordingHost : public IPanelHost
 public:
     QStringList calls;
 
-    void movePage(int from, int to) override { calls << QStringLiteral("movePage %1 %2").arg(from).arg(to); }
+    void movePages(const QList<int> &pages, int slot) override
+    {
+        calls << QStringLiteral("movePages %1 %2").arg(pages.value(0)).arg(slot);
+    }
     void deletePage(int index) override { calls << QStringLiteral("deletePage %1").arg(index); }
     QImage requestAnyImage(const QString &source) override
     {
@@ -70,14 +73,15 @@ private slots:
         for (int i = 0; i < 3; ++i)
             pages.addPage(i, 1.0);
 
-        pages.movePage(0, 2);
+        pages.movePages({0}, 3);
         pages.deletePage(1);
         // Out of range: nothing is asked.
-        pages.movePage(0, 3);
+        pages.movePages({0}, 4);
+        pages.movePages({3}, 0);
         pages.deletePage(-1);
         // The rows follow the document, which the host changes.
         QCOMPARE(pageOrder(pages), QStringLiteral("0 1 2"));
-        const QStringList asked = withHost ? QStringList{"movePage 0 2", "deletePage 1"} : QStringList();
+        const QStringList asked = withHost ? QStringList{"movePages 0 3", "deletePage 1"} : QStringList();
         QCOMPARE(host.calls, asked);
 
         // The last page stays.

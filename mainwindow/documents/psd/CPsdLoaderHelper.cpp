@@ -93,6 +93,8 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
         m_window->openDocumentFromList();
     } else {
         if (parser.hasTextLayer()) {
+            // The read after it waits in the progress dialog's own loop and gives the open
+            // its result where it stands: the question before it waits as well.
             const int answer = CVDMsgBoxQueue::instance()->askAndWait(
                 {translatedText("IDS_SETUP_MSG_TITLE", "Message"),
                  translatedText("IDS_MSG_TEXT_RASTERIZATION_INFO",

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The rules the save and export dialogs share: proposed names, filter lists, the
-// extension a chosen filter implies, the writability probe and the JPEG size text.
+// The rules every save shares (the dialogs', the exports', the pad's templates): proposed
+// names, filter lists, the extension a chosen filter implies, the writability probe and the
+// JPEG size text.
 namespace SaveFileRules {
 
 // What checkSaveFileType answers.

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// QML names of the hosted pages that more than one part of the dialog host knows.
+// QML names of the hosted pages that more than one part knows: the window's dialog host and
+// the panels that open pages through it.
 namespace DialogPages {
 
 inline const QString LeftToolBar = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
