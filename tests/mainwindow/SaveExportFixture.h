@@ -338,6 +338,8 @@ protected:
     std::unique_ptr<CVdCallback> m_callback;
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<FileDialogs::Request> m_requests;
+    // The test function whose rows share one window: its documents close between them.
+    QByteArray m_windowSharedBy;
     // Each dialog takes the next answer; an empty list cancels.
     QList<FileDialogs::Answer> m_answers;
 
@@ -528,10 +530,21 @@ protected:
         registerQmlTypes();
     }
 
+    bool rowSharesTheWindow() const { return m_windowSharedBy == QTest::currentTestFunction(); }
+
+    void closeWindow()
+    {
+        m_session.reset();
+        m_callback.reset();
+        QDir(userDataPath()).removeRecursively();
+    }
+
     void init()
     {
+        if (m_session && !rowSharesTheWindow())
+            closeWindow();
         m_dir = std::make_unique<QTemporaryDir>();
-        if (needsWindow()) {
+        if (needsWindow() && !m_session) {
             m_session = std::make_unique<BasicWindowSession<SavingWindow>>(true);
             m_callback = std::make_unique<CVdCallback>();
             GetFramework()->setCallback(m_callback.get());
@@ -556,10 +569,23 @@ protected:
         FileDialogs::setAnswerer({});
         // A box one test left waiting must not answer for the next.
         MessageBoxes::dismissAll();
-        m_session.reset();
-        m_callback.reset();
-        QDir(userDataPath()).removeRecursively();
+        if (!m_session || !rowSharesTheWindow()) {
+            closeWindow();
+            return;
+        }
+        // The next row starts from the window's one empty view.
+        QList<CVDGraphicsView *> &views = window()->d->m_viewList;
+        while (views.size() > 1 || views.first()->getDocument()) {
+            for (IDocument *document : GetFramework()->getDocuments())
+                document->setModified(false);
+            if (!window()->closeDocument(0, false))
+                break;
+        }
+        for (IDocument *document : GetFramework()->getDocuments())
+            GetFramework()->closeDocument(document);
     }
+
+    void cleanupTestCase() { closeWindow(); }
 
     QVariantMap pdfJob(const QString &path, const QVariantMap &extra = {}) const
     {

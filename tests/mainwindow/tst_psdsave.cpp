@@ -9,9 +9,15 @@ class TestPsdSave : public SaveExportFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SaveExportFixture::initTestCase(); }
+    void initTestCase()
+    {
+        SaveExportFixture::initTestCase();
+        // Each row makes, saves and reads back documents of its own.
+        m_windowSharedBy = "psdLayerKindsReadBackAsShown";
+    }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
+    void cleanupTestCase() { SaveExportFixture::cleanupTestCase(); }
 
     // ---- Layered PSD files ---------------------------------------------------------------------
 
