@@ -281,10 +281,10 @@ void type(const QString &text)
             continue;
         }
         strike(KeySym(c.unicode()), Qt::NoModifier);
+        // A file dialog's completer opens and closes while a path is typed: keys sent in
+        // one burst meanwhile can miss the line they were meant for.
+        flushAndSettle();
     }
-    // The server hands the keys on in order to the window that has the keyboard: a
-    // person's typing needs no pause between them, only one for the application to read.
-    flushAndSettle();
 }
 
 bool windowManagerRunning()
