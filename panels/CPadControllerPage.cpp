@@ -9,6 +9,7 @@
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "Framework.h"
+#include "DialogPages.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IPanelHost.h"
@@ -23,7 +24,6 @@
 namespace {
 
 const QString RotationAngleKey = QStringLiteral("pageRotationAngle");
-const QString PageTipsPage = QStringLiteral("./pad/VdPageTips.qml");
 const QString DefaultSharePicture = QStringLiteral("image_ai_painting_default.png");
 constexpr int TipsDesignWidth = 200;
 constexpr int TipsDesignHeight = 40;
@@ -175,7 +175,7 @@ void CPadController::showPageTips(const QString &pageData)
     const QSize windowSize = w->getMainWindowSize();
     const int x = int((windowSize.width() - width) * 0.5);
     const int y = int(windowSize.height() * TipsTopShare);
-    w->showDialog(PageTipsPage, pageData, false, x, y, width, height, true);
+    w->showDialog(DialogPages::PageTips, pageData, false, x, y, width, height, true);
 }
 
 QString CPadController::getScreenResolution() const

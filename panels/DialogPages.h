@@ -19,6 +19,8 @@ inline const QString ProgressDialog = QStringLiteral("VdProgressDialog.qml");
 // The progress dialog of the presentation's video export; its cancel ends the export.
 constexpr int ProgressKindVideo = 1;
 inline const QString ProgressBar = QStringLiteral("VdProgressBar.qml");
+// A short note over the canvas that goes by itself; it never holds the window.
+inline const QString PageTips = QStringLiteral("./pad/VdPageTips.qml");
 inline const QString MessageCentre = QStringLiteral("VdMessage.qml");
 // The question about a sender's offers, beside the work and never holding it.
 inline const QString OfferQuestion = QStringLiteral("transfer/VdOfferQuestion.qml");

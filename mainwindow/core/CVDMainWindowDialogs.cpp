@@ -109,6 +109,7 @@ const QMap<int, QString> HostedPages{
 const QStringList NotBlockingPages{
     DialogPages::AigcBottomToolBar,
     DialogPages::ProgressDialog,
+    DialogPages::PageTips,
     DialogPages::LeftToolBar,
     DialogPages::TopToolBar,
     DialogPages::MagicPenToolBar,

@@ -7,6 +7,7 @@
 #include "CVDMainWindow_p.h"
 
 #include "CVDMsgBoxQueue.h"
+#include "DialogPages.h"
 #include "ObjectEditing.h"
 
 #include "CLayerController.h"
@@ -63,7 +64,6 @@ constexpr int kBucketShapeDelayMs = 200;
 constexpr int kFullAlpha = 255;
 const char kBucketConvertQuestion[] = "This tool works on pictures only. Convert the selected object to a picture?";
 const char kBucketNotPicture[] = "The bucket fills pictures only: the selected object was left unfilled.";
-const QString kBucketNotePage = QStringLiteral("./pad/VdPageTips.qml");
 // The note's room at design size, wide enough for a sentence; high on the canvas.
 constexpr int kBucketNoteWidth = 600;
 constexpr int kBucketNoteHeight = 40;
@@ -75,7 +75,7 @@ void showBucketNote(CVDMainWindow *window, const QString &text)
     const int width = int(kBucketNoteWidth * ratio);
     const int height = int(kBucketNoteHeight * ratio);
     const QString data = QStringLiteral("text=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
-    window->showDialog(kBucketNotePage, data, false, (window->width() - width) / 2, int(window->height() * kBucketNoteTop),
+    window->showDialog(DialogPages::PageTips, data, false, (window->width() - width) / 2, int(window->height() * kBucketNoteTop),
                        width, height, true);
 }
 

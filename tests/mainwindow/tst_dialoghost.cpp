@@ -5,6 +5,7 @@
 
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow_p.h"
+#include "DialogPages.h"
 #include "DisplayFileSystemModel.h"
 #include "IFramework.h"
 #include "CVDTooltip.h"
@@ -189,6 +190,10 @@ private slots:
         QVERIFY(window()->setDialogVisible(TestPage, false));
         QVERIFY(!window()->getDialogVisible(TestPage));
         QVERIFY(!window()->isAnyDialogVisible());
+        // A passing note over the canvas leaves the window free to move and resize.
+        QVERIFY(window()->showDialog(DialogPages::PageTips, QStringLiteral("text=Hello"), false, 0, 0, 10, 10));
+        QVERIFY(!window()->isAnyDialogVisible());
+        window()->closeDialog(DialogPages::PageTips);
         window()->showExistedDialog(TestPage);
         QVERIFY(window()->isCurDialogVisible(TestPage));
         QVERIFY(window()->showDialog(OtherPage, QString(), false, 0, 0, 10, 10));

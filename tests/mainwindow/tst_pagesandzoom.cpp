@@ -23,6 +23,7 @@
 #include "CVDCreateGuideDlg.h"
 #include "CVDGraphicsView.h"
 #include "GuideManager.h"
+#include "DialogPages.h"
 #include "GuidePosition.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -1158,11 +1159,11 @@ private slots:
         QCOMPARE(shared.last().first().toString(), QStringLiteral("/tmp/x.png"));
 
         pad()->showPageTips(QStringLiteral("text=Hello"));
-        QWidget *tips = window()->getQmlDialogMap().value(QStringLiteral("./pad/VdPageTips.qml"));
+        QWidget *tips = window()->getQmlDialogMap().value(DialogPages::PageTips);
         QVERIFY(tips);
         QCOMPARE(tips->y(), int(window()->height() * 0.16));
         QCOMPARE(tips->x(), int((window()->width() - tips->width()) * 0.5));
-        window()->closeDialog(QStringLiteral("./pad/VdPageTips.qml"));
+        window()->closeDialog(DialogPages::PageTips);
     }
 
     void withoutADocumentThePageValuesAreNeutral()

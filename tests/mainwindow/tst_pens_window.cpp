@@ -20,6 +20,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "DialogPages.h"
 #include "PlatformPaths.h"
 
 #include <QBuffer>
@@ -457,8 +458,8 @@ private slots:
         QCOMPARE(stroke->GetType(), int(ObjectType::Line));
         QCOMPARE(window()->getAction(), int(CVDMainWindow::BUCKETPEN));
         QVERIFY(window()->isPaintBucketActive());
-        QVERIFY(window()->getQmlDialogMap().contains(QStringLiteral("./pad/VdPageTips.qml")));
-        window()->closeDialog(QStringLiteral("./pad/VdPageTips.qml"));
+        QVERIFY(window()->getQmlDialogMap().contains(DialogPages::PageTips));
+        window()->closeDialog(DialogPages::PageTips);
     }
 
     void bucketOnAnImage()
