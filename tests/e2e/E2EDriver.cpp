@@ -42,7 +42,8 @@ constexpr int NotRun = 99;
 constexpr int SettleTimeoutMs = 5000;
 constexpr int WindowManagerTimeoutMs = 15000;
 
-std::function<QObject *()> g_makeTest;
+// The test classes of this start, run one after the other.
+QList<std::function<QObject *()>> g_makeTests;
 QStringList g_testArguments;
 int g_result = NotRun;
 QtMessageHandler g_previousHandler = nullptr;
@@ -165,8 +166,11 @@ void runTest()
     }
     watchEngines();
     closeLoginPage();
-    std::unique_ptr<QObject> test(g_makeTest());
-    g_result = QTest::qExec(test.get(), g_testArguments);
+    g_result = 0;
+    for (const std::function<QObject *()> &makeTest : qAsConst(g_makeTests)) {
+        std::unique_ptr<QObject> test(makeTest());
+        g_result += QTest::qExec(test.get(), g_testArguments);
+    }
     g_workingFolder = CVDAppSetting::GetInstance()->getDocDataPath();
     // Ends the run the way a SIGTERM does, so shutdown takes its ordinary road.
     ::raise(SIGTERM);
@@ -197,7 +201,7 @@ void startWhenShown()
 
 void onApplicationStarted()
 {
-    if (!g_makeTest)
+    if (g_makeTests.isEmpty())
         return;
     g_previousHandler = qInstallMessageHandler(messageHandler);
     startWhenShown();
@@ -266,8 +270,14 @@ bool registerTest(const char *name, const std::function<QObject *()> &makeTest,
 
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &programArguments)
 {
+    return runInOrder(argc, argv, {makeTest}, programArguments);
+}
+
+int runInOrder(int argc, char **argv, const QList<std::function<QObject *()>> &makeTests,
+               const QStringList &programArguments)
+{
     recordGuideShown();
-    std::function<QObject *()> chosenTest = makeTest;
+    QList<std::function<QObject *()>> chosenTests = makeTests;
     QStringList appArguments = programArguments;
     const QString chosen = qEnvironmentVariable("INKVANE_E2E_CLASS");
     if (!chosen.isEmpty()) {
@@ -276,12 +286,12 @@ int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const
             qCritical("end-to-end: no test class is registered as \"%s\"", qPrintable(chosen));
             return 1;
         }
-        chosenTest = found->makeTest;
+        chosenTests = {found->makeTest};
         // Before the test is armed: a maker may start services on an application object
         // of its own, which must not start the test.
         appArguments = found->appArguments ? found->appArguments() : QStringList();
     }
-    g_makeTest = chosenTest;
+    g_makeTests = chosenTests;
     // The runner starts the window manager beside us: the window must meet it, as on a desktop.
     if (qEnvironmentVariableIsSet("INKVANE_E2E_WINDOW_MANAGER")
         && !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {

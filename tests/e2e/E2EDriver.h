@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -28,6 +29,10 @@ namespace E2E {
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest);
 // The same, with a command line for the application (files to open at start-up).
 int run(int argc, char **argv, const std::function<QObject *()> &makeTest, const QStringList &appArguments);
+// Several test classes in one start, one after the other: each finds the application as
+// the one before left it.
+int runInOrder(int argc, char **argv, const QList<std::function<QObject *()>> &makeTests,
+               const QStringList &appArguments = {});
 
 // Several test classes may share one program, so that it is linked once; each run still
 // starts a fresh application. A class registered here (INKVANE_E2E_CLASS below) runs in

@@ -3,12 +3,70 @@
 #include "CVDMainWindow.h"
 #include "E2EDriver.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
+
+namespace {
+
+// Before Xlib, whose macros take some of QEvent's names.
+constexpr QEvent::Type NoEvent = QEvent::None;
+constexpr QEvent::Type KeyReleaseEvent = QEvent::KeyRelease;
+
+// Notes the last mouse and key events the application takes, while input waits for them.
+class DeliveryWatch : public QObject
+{
+public:
+    DeliveryWatch() { QCoreApplication::instance()->installEventFilter(this); }
+
+    QEvent::Type lastType = NoEvent;
+    QPoint lastGlobal;
+    quint32 lastScanCode = 0;
+    // A modal window was up at some event since this was last cleared.
+    bool modalSeen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        modalSeen = modalSeen || QGuiApplication::modalWindow();
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            lastType = event->type();
+            lastGlobal = static_cast<QMouseEvent *>(event)->globalPos();
+            break;
+        case QEvent::KeyRelease:
+            lastType = event->type();
+            lastScanCode = static_cast<QKeyEvent *>(event)->nativeScanCode();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+std::unique_ptr<DeliveryWatch> &deliveryWatch()
+{
+    static std::unique_ptr<DeliveryWatch> watch;
+    return watch;
+}
+
+bool g_awaitingDelivery = false;
+
+} // namespace
 
 // Xlib's macros (None, Bool, KeyPress…) clash with Qt's names: it comes last and stays
 // in this file.
@@ -25,6 +83,10 @@ constexpr int DragSteps = 8;
 constexpr int DragStepMs = 15;
 constexpr unsigned WheelUpButton = 4;
 constexpr unsigned WheelDownButton = 5;
+// An event that never comes (a window blocked by a modal one drops it) costs this much.
+constexpr int DeliveryTimeoutMs = 2000;
+// The wait for an event wakes at least this often, whatever else the application does.
+constexpr int DeliveryWakeMs = 10;
 
 // One connection of our own, apart from Qt's, for the whole run.
 Display *display()
@@ -35,11 +97,63 @@ Display *display()
     return connection;
 }
 
-// The server has every event once this returns; the application then takes them.
-void flushAndSettle(int ms = SettleMs)
+
+// Runs the application's events until it has taken the one awaited, then once more for
+// what that event posted. A modal window drops input meant for the others: once one has
+// been up, the application has the fixed time instead.
+void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, int fallbackMs)
 {
     XSync(display(), False);
+    DeliveryWatch &watch = *deliveryWatch();
+    watch.modalSeen = QGuiApplication::modalWindow();
+    const QDeadlineTimer deadline(DeliveryTimeoutMs);
+    QTimer wake;
+    wake.start(DeliveryWakeMs);
+    while (!arrived(watch) && !deadline.hasExpired() && !watch.modalSeen)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (!arrived(watch) && watch.modalSeen) {
+        QTest::qWait(fallbackMs);
+        return;
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Where the server puts the pointer sent there: it stays on the screen.
+QPoint onScreen(const QPoint &global)
+{
+    const int screen = DefaultScreen(display());
+    return QPoint(qBound(0, global.x(), DisplayWidth(display(), screen) - 1),
+                  qBound(0, global.y(), DisplayHeight(display(), screen) - 1));
+}
+
+// The server has every event once this returns; the application then takes them: all of
+// them, when input awaits delivery, else for a fixed time.
+void flushAndSettle(int ms = SettleMs, QEvent::Type awaited = NoEvent, const QPoint &global = QPoint())
+{
+    if (g_awaitingDelivery && awaited != NoEvent) {
+        const QPoint at = onScreen(global);
+        awaitDelivery([awaited, at](const DeliveryWatch &watch) {
+            return watch.lastType == awaited && watch.lastGlobal == at;
+        }, ms);
+        return;
+    }
+    XSync(display(), False);
     QTest::qWait(ms);
+}
+
+// Where the server has the pointer: a move there makes no event to wait for.
+QPoint pointerNow()
+{
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display(), DefaultRootWindow(display()), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return QPoint(rootX, rootY);
 }
 
 QPoint toGlobal(const QPoint &windowPos)
@@ -64,13 +178,20 @@ unsigned xButton(Qt::MouseButton button)
     }
 }
 
+// Moves the pointer and gives the application a moment to take the move.
+void hoverGlobal(const QPoint &global, int ms = HoverMs)
+{
+    const bool moves = !g_awaitingDelivery || pointerNow() != onScreen(global);
+    moveGlobal(global);
+    flushAndSettle(ms, moves ? QEvent::MouseMove : NoEvent, global);
+}
+
 void clickGlobal(const QPoint &global, Qt::MouseButton button)
 {
-    moveGlobal(global);
-    flushAndSettle(HoverMs);
+    hoverGlobal(global);
     XTestFakeButtonEvent(display(), xButton(button), True, CurrentTime);
     XTestFakeButtonEvent(display(), xButton(button), False, CurrentTime);
-    flushAndSettle();
+    flushAndSettle(SettleMs, QEvent::MouseButtonRelease, global);
 }
 
 KeySym keySymOf(int qtKey)
@@ -215,27 +336,30 @@ bool click(const QString &objectName)
 
 void click(QWidget *widget)
 {
-    if (widget)
-        clickGlobal(widget->mapToGlobal(widget->rect().center()), Qt::LeftButton);
+    if (!widget)
+        return;
+    // Another window's widget: its click may come while the main window waits for its own.
+    const bool awaiting = g_awaitingDelivery;
+    g_awaitingDelivery = false;
+    clickGlobal(widget->mapToGlobal(widget->rect().center()), Qt::LeftButton);
+    g_awaitingDelivery = awaiting;
 }
 
 void moveTo(const QPoint &windowPos)
 {
-    moveGlobal(toGlobal(windowPos));
-    flushAndSettle(HoverMs);
+    hoverGlobal(toGlobal(windowPos));
 }
 
 void drag(const QPoint &from, const QPoint &to)
 {
     moveTo(from);
     XTestFakeButtonEvent(display(), 1, True, CurrentTime);
-    flushAndSettle(HoverMs);
+    flushAndSettle(HoverMs, QEvent::MouseButtonPress, toGlobal(from));
     for (int step = 1; step <= DragSteps; ++step) {
-        moveGlobal(toGlobal(from + (to - from) * step / DragSteps));
-        flushAndSettle(DragStepMs);
+        hoverGlobal(toGlobal(from + (to - from) * step / DragSteps), DragStepMs);
     }
     XTestFakeButtonEvent(display(), 1, False, CurrentTime);
-    flushAndSettle();
+    flushAndSettle(SettleMs, QEvent::MouseButtonRelease, toGlobal(to));
 }
 
 void press(const QPoint &windowPos)
@@ -270,7 +394,14 @@ void key(int qtKey, Qt::KeyboardModifiers modifiers)
         return;
     }
     strike(symbol, modifiers);
-    flushAndSettle();
+    if (!g_awaitingDelivery) {
+        flushAndSettle();
+        return;
+    }
+    const quint32 code = strokeOf(symbol).code;
+    awaitDelivery([code](const DeliveryWatch &watch) {
+        return watch.lastType == KeyReleaseEvent && watch.lastScanCode == code;
+    }, SettleMs);
 }
 
 void type(const QString &text)
@@ -285,6 +416,18 @@ void type(const QString &text)
         // one burst meanwhile can miss the line they were meant for.
         flushAndSettle();
     }
+}
+
+AwaitDelivery::AwaitDelivery()
+{
+    deliveryWatch() = std::make_unique<DeliveryWatch>();
+    g_awaitingDelivery = true;
+}
+
+AwaitDelivery::~AwaitDelivery()
+{
+    g_awaitingDelivery = false;
+    deliveryWatch().reset();
 }
 
 bool windowManagerRunning()

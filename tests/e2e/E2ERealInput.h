@@ -33,6 +33,20 @@ void wheel(const QPoint &windowPos, int notches);
 // Moves the pointer only.
 void moveTo(const QPoint &windowPos);
 
+// While one lives, the calls above and key() return once the application has taken the
+// last event they sent (and run what it posted in answer) instead of after fixed pauses:
+// for much input to a window that is ready for it. Each drag step still waits for its own
+// move, so the application sees every point. The click on a widget of another window (a
+// message box's button) keeps its pauses.
+class AwaitDelivery
+{
+public:
+    AwaitDelivery();
+    ~AwaitDelivery();
+    AwaitDelivery(const AwaitDelivery &) = delete;
+    AwaitDelivery &operator=(const AwaitDelivery &) = delete;
+};
+
 // Keyboard: one press and release of the key with the modifiers held around it. Letters,
 // digits, the punctuation of a US keyboard and the named keys that shortcuts use.
 void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -2,10 +2,10 @@
 // X server (E2E::real), so focus, activation and modality decide where it goes.
 // The run is several starts of the application in one home, this process starting itself
 // once per phase: under a window manager a shortcut is recorded on the settings page and
-// found again after a restart; a person's road from the first key to Ctrl+Q; every row of
-// the shortcut table; the text tools and the canvas cutting; the tool keys and the tools
-// right after painting. Without a window manager (the kiosk session) the first key and the
-// text tools once more.
+// found again after a restart; a person's road from the first key to Ctrl+Q; then in one
+// start every row of the shortcut table, the text tools and the canvas cutting, the tool
+// keys and the tools right after painting. Without a window manager (the kiosk session) the
+// first key and the text tools once more.
 #include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -47,7 +47,6 @@ const QString RestartPhase = QStringLiteral("restart");
 const QString PersonPhase = QStringLiteral("person");
 const QString TablePhase = QStringLiteral("table");
 const QString TextPhase = QStringLiteral("text");
-const QString ToolsPhase = QStringLiteral("tools");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
@@ -1351,8 +1350,7 @@ int runPhases(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
     const QStringList phases = kiosk ? QStringList{LoginPhase, TextPhase}
-                                     : QStringList{LoginPhase, RecordPhase, RestartPhase, PersonPhase, TablePhase,
-                                                   TextPhase, ToolsPhase};
+                                     : QStringList{LoginPhase, RecordPhase, RestartPhase, PersonPhase, TablePhase};
     constexpr int WindowManagerTimeoutMs = 15000;
     if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
         qCritical("keyboard end-to-end: the session has the wrong window manager state");
@@ -1378,6 +1376,13 @@ int main(int argc, char **argv)
     if (phase.isEmpty())
         return runPhases(argc, argv);
     E2E::keepLoginPage(phase == LoginPhase);
+    // The table ends on the home page, as a start begins: the text and tool checks need no
+    // start of their own.
+    if (phase == TablePhase)
+        return E2E::runInOrder(argc, argv,
+                               {[] { return static_cast<QObject *>(new TableTest); },
+                                [] { return static_cast<QObject *>(new TextTest); },
+                                [] { return static_cast<QObject *>(new ToolsTest); }});
     return E2E::run(argc, argv, [phase]() -> QObject * {
         if (phase == LoginPhase)
             return new LoginTest;
@@ -1387,10 +1392,6 @@ int main(int argc, char **argv)
             return new RestartTest;
         if (phase == PersonPhase)
             return new PersonTest;
-        if (phase == TablePhase)
-            return new TableTest;
-        if (phase == ToolsPhase)
-            return new ToolsTest;
         return new TextTest;
     });
 }

@@ -1499,6 +1499,7 @@ private:
             QStringLiteral("toolSign"),        QStringLiteral("toolLoupe")};
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(document);
+        const E2E::real::AwaitDelivery brisk;
         // As the report has it: T, and the pointer over the page.
         E2E::real::key(Qt::Key_T);
         QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Text));
