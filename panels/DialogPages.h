@@ -6,6 +6,12 @@
 // the panels that open pages through it.
 namespace DialogPages {
 
+// The full pages over the editing page: more for the page, the picture browser, a new
+// picture, the settings.
+inline const QString PageMore = QStringLiteral("VdPageMoreMain.qml");
+inline const QString Browse = QStringLiteral("VdBrowseCtrl.qml");
+inline const QString NewImage = QStringLiteral("VdNewImage.qml");
+inline const QString Setup = QStringLiteral("VdSetup.qml");
 inline const QString LeftToolBar = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
 inline const QString TopToolBar = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
 inline const QString AigcBottomToolBar = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");

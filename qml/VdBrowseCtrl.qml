@@ -7,6 +7,7 @@ import "theme"
 Rectangle {
     id: browser
     objectName: "browseCtrl"
+    readonly property string pageName: "VdBrowseCtrl.qml"
     color: Theme.color("rightToolBarItemBgColor")
     border.color: Theme.color("mainBd")
 
@@ -39,7 +40,7 @@ Rectangle {
         }
         appMainWindow.setPageIndex(1)
         appMainWindow.editImageFile(path, false, "")
-        appMainWindow.closeDialog("VdBrowseCtrl.qml")
+        appMainWindow.closeDialog(browser.pageName)
     }
 
     function setSource(value) {
@@ -89,7 +90,7 @@ Rectangle {
         anchors.bottomMargin: Theme.px(6)
         iconName: "window-close"
         tip: Theme.tr("IDS_BROWSE_CLOSE", "Close the browser")
-        onClicked: appMainWindow.closeDialog("VdBrowseCtrl.qml")
+        onClicked: appMainWindow.closeDialog(browser.pageName)
     }
 
     Item {
@@ -110,7 +111,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "window-close"
                 tip: Theme.tr("IDS_BROWSE_CLOSE", "Close the browser")
-                onClicked: appMainWindow.closeDialog("VdBrowseCtrl.qml")
+                onClicked: appMainWindow.closeDialog(browser.pageName)
             }
             VdLabel {
                 anchors.verticalCenter: parent.verticalCenter

@@ -2,6 +2,7 @@
 // lists, the edit flows and two file pickers; and the local photo list of the current
 // folder, filled by folder scanners.
 #include "CVDMainWindow.h"
+#include "DialogPages.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QString BrowsePage = QStringLiteral("VdBrowseCtrl.qml");
 const QString LocalSource = QStringLiteral("local");
 constexpr int BrowserWidth = 360;
 constexpr int BrowserMinWidth = 52;
@@ -128,19 +128,19 @@ void CVDMainWindow::browse()
     enterHostedPage(BrowsePageIndex);
     const QString pageData = QStringLiteral("oldPageIndex=%1").arg(d->m_returnPages.value(BrowsePageIndex));
     const int top = headerBandHeight();
-    showDialog(BrowsePage, pageData, false, width() - w, top, w, height() - top, true);
+    showDialog(DialogPages::Browse, pageData, false, width() - w, top, w, height() - top, true);
 }
 
 void CVDMainWindow::setBrowserSize(const QString &rightPanelSize)
 {
     const int base = rightPanelSize == QLatin1String("max") ? BrowserWidth : BrowserMinWidth;
     const int w = int(CVDAppSetting::GetInstance()->getObjectWidthRatio() * base);
-    QWidget *container = d->m_dialogMap.value(BrowsePage);
+    QWidget *container = d->m_dialogMap.value(DialogPages::Browse);
     if (!container)
         return;
     const int top = headerBandHeight();
     container->setGeometry(width() - w, top, w, height() - top);
-    if (QQuickWidget *view = d->m_quickDialogMap.value(BrowsePage))
+    if (QQuickWidget *view = d->m_quickDialogMap.value(DialogPages::Browse))
         view->setGeometry(0, 0, w, height() - top);
 }
 
@@ -189,14 +189,14 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         IDocument *document = d->m_viewList.at(i)->getDocument();
         if (document && document->getFilePath() == strFileName) {
             switchDocument(i);
-            closeDialog(BrowsePage);
+            closeDialog(DialogPages::Browse);
             return;
         }
     }
     if (eps) {
         // The EPS load with the page's options goes through the document road.
         openDocument(strFileName);
-        closeDialog(BrowsePage);
+        closeDialog(DialogPages::Browse);
         return;
     }
     const std::function<void(bool)> chained = d->m_loadFinishedCallback;
@@ -212,7 +212,7 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         if (isRawImageFile(strFileName))
             buildHistoricalData(strFileName);
     }
-    closeDialog(BrowsePage);
+    closeDialog(DialogPages::Browse);
     changeViewZoom(FitZoomPreset, false);
 }
 

@@ -3,6 +3,7 @@
 // and the special kinds (speech bubbles, fire, candles), the drop position, and selecting
 // what an add-file insertion made.
 #include "CVDMainWindow.h"
+#include "DialogPages.h"
 #include "CVDMainWindow_p.h"
 
 #include "CVDAnimatedController.h"
@@ -131,7 +132,7 @@ void CVDMainWindow::setBatchPreviewImage(BatchPreviewTarget target, const QImage
 {
     const bool panel = target == BatchPreviewTarget::Panel;
     const bool crop = target == BatchPreviewTarget::LargeCrop;
-    const QString page = panel ? QStringLiteral("VdPageMoreMain.qml")
+    const QString page = panel ? DialogPages::PageMore
                          : crop ? QStringLiteral("VdPageMoreCropPreview.qml")
                                 : QStringLiteral("VdPageMoreWaterMarkPreview.qml");
     WatermarkImageProvider *provider = panel ? d->m_watermarkImageProvider
@@ -241,7 +242,7 @@ void CVDMainWindow::batchProcessWatermarkNextImage(const QString &type)
     emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     if (type.isEmpty())
         return;
-    if (d->m_watermarkImageProvider && d->m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
+    if (d->m_watermarkImageProvider && d->m_dialogMap.contains(DialogPages::PageMore))
         setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, d->m_watermarkImageProvider->image());
     emit callQmlRefeshImg();
 }
@@ -254,7 +255,7 @@ void CVDMainWindow::batchProcessWatermarkPrevImage(const QString &type)
     emit notifySelectedImageIndex(d->m_batchCurIndex, d->m_batchSelectCount);
     if (type.isEmpty())
         return;
-    if (d->m_watermarkImageProvider && d->m_dialogMap.contains(QStringLiteral("VdPageMoreMain.qml")))
+    if (d->m_watermarkImageProvider && d->m_dialogMap.contains(DialogPages::PageMore))
         setBatchPreviewImage(BatchPreviewTarget::LargeWatermark, d->m_watermarkImageProvider->image());
     emit callQmlRefeshImg();
 }

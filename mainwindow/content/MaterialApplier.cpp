@@ -1,4 +1,5 @@
 #include "MaterialApplier.h"
+#include "DialogPages.h"
 
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
@@ -43,7 +44,7 @@ bool MaterialApplier::applyFile(const QString &classType, const QString &file, c
                                 const QString &baseName)
 {
     if (classType == QLatin1String("online_template")) {
-        m_host.closeDialog(QStringLiteral("VdNewImage.qml"));
+        m_host.closeDialog(DialogPages::NewImage);
         m_host.openDocument(file, QString());
     } else if (classType == QLatin1String("sticker")) {
         m_host.doLoadImage(file, QStringLiteral("sticker"), baseName);

@@ -61,7 +61,7 @@ const QString ExportVideoPage = QStringLiteral("VdAIGCPreviewExportVideoPC.qml")
 const QStringList MultiInstancePages{QStringLiteral("./pad/community/VdProductDetailsPage.qml"),
                                      QStringLiteral("./pad/community/VdPersonalHomePage.qml")};
 const QStringList FilterPages{QStringLiteral("VdObjectRadialBlur.qml"), QStringLiteral("VdObjectCircleTransform.qml")};
-const QStringList NewImagePages{QStringLiteral("VdNewImage.qml"), QStringLiteral("VdNewBlankImage.qml"),
+const QStringList NewImagePages{DialogPages::NewImage, QStringLiteral("VdNewBlankImage.qml"),
                                 QStringLiteral("VdNewBlankImagePC.qml")};
 const QStringList PreviewPages{QStringLiteral("VdPageMoreCropPreview.qml"),
                                QStringLiteral("VdPageMoreWaterMarkPreview.qml")};
@@ -101,8 +101,8 @@ constexpr int ProgressPollMs = 50;
 // The pages that hold the window's page index while they are open, by that index.
 const QMap<int, QString> HostedPages{
     {PuzzlePageIndex, QStringLiteral("PuzzleMain.qml")},
-    {BrowsePageIndex, QStringLiteral("VdBrowseCtrl.qml")},
-    {PageMoreIndex, QStringLiteral("VdPageMoreMain.qml")},
+    {BrowsePageIndex, DialogPages::Browse},
+    {PageMoreIndex, DialogPages::PageMore},
 };
 
 // Bars and long-lived pages that do not count as a dialog in front of the canvas.
@@ -291,9 +291,9 @@ CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlNa
 {
     // Raised when the page is created, lowered when it is destroyed.
     static const QMap<QString, DialogOpenFlag> flags{
-        {QStringLiteral("VdBrowseCtrl.qml"), &CVDMainWindow::State::m_browseDialogOpen},
+        {DialogPages::Browse, &CVDMainWindow::State::m_browseDialogOpen},
         {QStringLiteral("PuzzleMain.qml"), &CVDMainWindow::State::m_puzzleDialogOpen},
-        {QStringLiteral("VdPageMoreMain.qml"), &CVDMainWindow::State::m_pageMoreOpen},
+        {DialogPages::PageMore, &CVDMainWindow::State::m_pageMoreOpen},
         {FocusBlurPage, &CVDMainWindow::State::m_focusBlurOpen},
         {FilterPages.at(0), &CVDMainWindow::State::m_filterDialogOpen},
         {FilterPages.at(1), &CVDMainWindow::State::m_filterDialogOpen},
@@ -309,17 +309,17 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
     if (qmlName.contains(QLatin1String("VdMeRecordsDetail.qml")) || qmlName.contains(QLatin1String("VdMeFileManage.qml")))
         context->setContextProperty(QStringLiteral("fileRecordsModel"), d->m_fileRecordsModel);
     static const QStringList PhotoPages{
-        QStringLiteral("VdBrowseCtrl.qml"),          QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml"),
+        DialogPages::Browse,          QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml"),
         QStringLiteral("PuzzleMain.qml"),            QStringLiteral("VdPsdLayerStyleTextureBox.qml"),
-        QStringLiteral("VdPsdLayerStylePatternBox.qml"), QStringLiteral("VdPageMoreMain.qml"),
+        QStringLiteral("VdPsdLayerStylePatternBox.qml"), DialogPages::PageMore,
         QStringLiteral("VdShareImage.qml"),
     };
     if (PhotoPages.contains(qmlName))
         context->setContextProperty(QStringLiteral("photoListModel"), d->m_photoListModel);
-    if (qmlName == QLatin1String("VdSetup.qml"))
+    if (qmlName == DialogPages::Setup)
         context->setContextProperty(QStringLiteral("shortcutsModel"), d->m_shortcutsModel);
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
-    if (pad && (qmlName == QLatin1String("VdSetup.qml") || qmlName.contains(QLatin1String("VdSettingHomePage.qml")))) {
+    if (pad && (qmlName == DialogPages::Setup || qmlName.contains(QLatin1String("VdSettingHomePage.qml")))) {
         context->setContextProperty(QStringLiteral("scratchFilesModel"), pad->getScratchFilesModel());
         context->setContextProperty(QStringLiteral("padUserPermissionListModel"), pad->getKeyPermissionStatusList());
     }
@@ -368,7 +368,7 @@ void CVDMainWindow::applyDialogOpenState(const QString &qmlName)
     const DialogOpenFlag flag = dialogOpenFlag(qmlName);
     if (flag && flag != &CVDMainWindow::State::m_colorLevelOpen && flag != &CVDMainWindow::State::m_cropPreviewOpen)
         d.get()->*flag = true;
-    if (qmlName == QLatin1String("VdBrowseCtrl.qml"))
+    if (qmlName == DialogPages::Browse)
         d->m_browseIndex = -1;
     else if (FilterPages.contains(qmlName))
         setFilterUiState(QStringLiteral("show"), QStringLiteral("show"));
@@ -388,19 +388,19 @@ void CVDMainWindow::setFilterUiState(const QString &filterState, const QString &
 void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngine *engine)
 {
     struct Entry {
-        const char *page;
+        QString page;
         const char *provider;
         WatermarkImageProvider *CVDMainWindow::State::*member;
     };
     static const Entry entries[] = {
-        {"VdPageMoreMain.qml", "WatermarkImage", &CVDMainWindow::State::m_watermarkImageProvider},
-        {"VdPageMoreCropPreview.qml", "CropPreviewImage", &CVDMainWindow::State::m_cropPreviewImageProvider},
-        {"VdPageMoreWaterMarkPreview.qml", "WatermarkPreviewImage", &CVDMainWindow::State::m_watermarkPreviewImageProvider},
-        {"VdPageMoreShowOnePic.qml", "ShowBigPic", &CVDMainWindow::State::m_showBigPicProvider},
-        {"VdColorLevelSetting.qml", "ColorLevelImage", &CVDMainWindow::State::m_dialogColorLevelProvider},
+        {DialogPages::PageMore, "WatermarkImage", &CVDMainWindow::State::m_watermarkImageProvider},
+        {QStringLiteral("VdPageMoreCropPreview.qml"), "CropPreviewImage", &CVDMainWindow::State::m_cropPreviewImageProvider},
+        {QStringLiteral("VdPageMoreWaterMarkPreview.qml"), "WatermarkPreviewImage", &CVDMainWindow::State::m_watermarkPreviewImageProvider},
+        {QStringLiteral("VdPageMoreShowOnePic.qml"), "ShowBigPic", &CVDMainWindow::State::m_showBigPicProvider},
+        {QStringLiteral("VdColorLevelSetting.qml"), "ColorLevelImage", &CVDMainWindow::State::m_dialogColorLevelProvider},
     };
     for (const Entry &entry : entries) {
-        if (qmlName != QLatin1String(entry.page))
+        if (qmlName != entry.page)
             continue;
         auto *provider = new WatermarkImageProvider;
         d.get()->*entry.member = provider; // the engine owns it
@@ -414,9 +414,9 @@ void CVDMainWindow::addDialogWatermarkProvider(const QString &qmlName, QQmlEngin
 
 void CVDMainWindow::runDialogShownFollowUps(const QString &qmlName, const QString &pageData)
 {
-    if (qmlName == QLatin1String("VdPageMoreMain.qml") || qmlName == QLatin1String("PuzzleMain.qml")) {
+    if (qmlName == DialogPages::PageMore || qmlName == QLatin1String("PuzzleMain.qml")) {
         emit notifyQuickApplication(pageData);
-    } else if (qmlName == QLatin1String("VdNewImage.qml") && pageData == QLatin1String("template")) {
+    } else if (qmlName == DialogPages::NewImage && pageData == QLatin1String("template")) {
         emit selectTemplateFile();
     } else if (qmlName == QLatin1String("VdBinarizationSetting.qml")
                || qmlName == QLatin1String("VdObjectSettingOnlineSuperPoints.qml")) {
@@ -441,7 +441,7 @@ bool CVDMainWindow::doShowDialog(const QString &qmlName, const QString &pageData
 
 void CVDMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
 {
-    if (qmlName == QLatin1String("VdPageMoreMain.qml"))
+    if (qmlName == DialogPages::PageMore)
         CBatchProcess::GetInstance()->stopRunning();
     leaveHostedPage(qmlName);
     if (d->m_awaitedDialogMap.remove(qmlName) > 0) {
@@ -543,7 +543,7 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
         d.get()->*flag = false;
     if (qmlName == QLatin1String("VdColorLevelSetting.qml"))
         d->m_dialogColorLevelProvider = nullptr; // its engine owned it
-    if (qmlName == QLatin1String("VdPageMoreMain.qml")) {
+    if (qmlName == DialogPages::PageMore) {
         batchProcessForceThreadEnd();
         closeDialog(QStringLiteral("VdPageMoreShowOnePic.qml"));
         closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
@@ -565,7 +565,7 @@ void CVDMainWindow::runDialogDestroyedCleanUp(const QString &qmlName)
 
 void CVDMainWindow::runDialogClosedCleanUp(const QString &qmlName)
 {
-    if (qmlName == QLatin1String("VdBrowseCtrl.qml")) {
+    if (qmlName == DialogPages::Browse) {
         if (d->m_pageIndex == 1 && d->m_graphicsView && d->m_graphicsView->isHidden())
             d->m_graphicsView->show();
     } else if (qmlName == QLatin1String("VdRawImageOpen.qml") || qmlName == SmartBeautyPage) {

@@ -2,6 +2,7 @@
 // states (Space roaming, the loupe, Shift in the page-more dialog), the shortcut table and
 // the single-letter tool keys of the editing page.
 #include "CVDMainWindow.h"
+#include "DialogPages.h"
 #include "CVDMainWindow_p.h"
 #include "WindowNames.h"
 
@@ -411,7 +412,7 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
         break;
     case NewCanvas:
         if (d->m_pageIndex == HomePageIndex || editing)
-            showFullDialog(QStringLiteral("VdNewImage.qml"), QString());
+            showFullDialog(DialogPages::NewImage, QString());
         break;
     case CreateBlankImage:
         if (editing && page) {

@@ -3,6 +3,7 @@
 // the header band, switching between documents and closing them, and the status line's
 // region of the document in front.
 #include "CVDMainWindow.h"
+#include "DialogPages.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-const QString NewImagePage = QStringLiteral("VdNewImage.qml");
 // Marks a document made blank by the new-image dialog (never stored in a file).
 const QString BlankDocumentKey = QStringLiteral("blankNew");
 // The portrait object's frame command: an index and a picture in, the thumbnail out.
@@ -119,7 +119,7 @@ void CVDMainWindow::updateAnimatedPortraitThumbnail(IDocument *document, bool up
 
 void CVDMainWindow::doMenuNewDocument(const QString &inputTypt)
 {
-    showDialog(NewImagePage, inputTypt, true, 0, 0, width(), height(), true);
+    showDialog(DialogPages::NewImage, inputTypt, true, 0, 0, width(), height(), true);
 }
 
 bool CVDMainWindow::isCanvasSizeAllowed(int width, int height) const

@@ -334,7 +334,7 @@ void CVDMainWindow::more(const QString &strIndex)
     // The batch page owns the window: the editing page's floating bars would cover its tabs.
     hideToolBarDialogs();
     // The batch processor's messages reach the information box for the window's whole life.
-    showDialog(QStringLiteral("VdPageMoreMain.qml"),
+    showDialog(DialogPages::PageMore,
                strIndex.isEmpty() ? QStringLiteral("oldPageIndex=") + QString::number(d->m_returnPages.value(PageMoreIndex))
                                    : strIndex,
                false, 0, 0, width(), height(), false);

@@ -1,4 +1,5 @@
 #include "CVdColorspaceUIControl.h"
+#include "DialogPages.h"
 #include "ColorspaceNames.h"
 
 #include "CObjectListModel.h"
@@ -24,8 +25,6 @@ namespace {
 
 using ColorspaceNames::kRgb;
 using ColorspaceNames::kCmyk;
-const QString kSetupPage = QStringLiteral("VdSetup.qml");
-const QString kNewImagePage = QStringLiteral("VdNewImage.qml");
 const QString kMismatchPage = QStringLiteral("VdColorSpaceMismatch.qml");
 const QString kMissingPage = QStringLiteral("VdColorSpaceMissing.qml");
 const QString kGroup = QStringLiteral("ColorspaceSetting");
@@ -154,8 +153,8 @@ void CVdColorspaceUIControl::initModels()
     for (const QString &mode : {kRgb, kCmyk})
         if (CObjectListModel *m = model(mode))
             m->initRoles(QStringLiteral("path,name,type"));
-    getColorspaceModel(kRgb, kNewImagePage);
-    getColorspaceModel(kCmyk, kNewImagePage);
+    getColorspaceModel(kRgb, DialogPages::NewImage);
+    getColorspaceModel(kCmyk, DialogPages::NewImage);
     QByteArray cmyk = getProfileDataByName(m_spaceCmyk, kCmyk);
     if (cmyk.isEmpty())
         cmyk = getProfileDataByName(m_manager->listedCmykDefault(), kCmyk);
@@ -172,7 +171,7 @@ void CVdColorspaceUIControl::getColorspaceModel(const QString &mode, const QStri
         return;
     const bool rgb = mode == kRgb;
     QVariantList rows;
-    if (qmlName == kSetupPage) {
+    if (qmlName == DialogPages::Setup) {
         rows << QVariantMap{{QStringLiteral("name"), translated(rgb ? QStringLiteral("IDS_COLORSPACE_LOAD_RGB")
                                                                   : QStringLiteral("IDS_COLORSPACE_LOAD_CMYK"))}}
              << QVariantMap{{QStringLiteral("name"), translated(rgb ? QStringLiteral("IDS_COLORSPACE_SAVE_RGB")
@@ -316,7 +315,7 @@ void CVdColorspaceUIControl::loadProfileFromFile(const QString &mode)
     }
     const QString name = CVdColorspaceManager::getProfileDescription(bytes);
     if (m_manager->addProfile({path, name, mode})) {
-        getColorspaceModel(mode, kSetupPage);
+        getColorspaceModel(mode, DialogPages::Setup);
         emit notifyUpdateModel(mode);
     }
     (mode == kRgb ? m_spaceRgb : m_spaceCmyk) = name;

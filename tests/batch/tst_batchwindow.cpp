@@ -1,4 +1,5 @@
 #include "BatchTestSupport.h"
+#include "DialogPages.h"
 #include "CLocalFolderManage.h"
 #include "CObjectListModel.h"
 #include "CVDMainWindow_p.h"
@@ -149,7 +150,7 @@ private slots:
 
         // Cancel and closing the page only ask the run to stop.
         window()->batchProcessForceThreadEnd();
-        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window()->closeDialog(DialogPages::PageMore);
         QVERIFY(!CBatchProcess::GetInstance()->isRunning());
         for (const QString &image : window()->batchImageList())
             window()->batchProcessClickImage(image, false);
@@ -159,7 +160,7 @@ private slots:
     {
         QTemporaryDir src;
         // The page's grid starts with a clear selection and its folder's scan.
-        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
+        QVERIFY(window()->showDialog(DialogPages::PageMore, QString(), false, 0, 0, 900, 700));
         QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 40, 30, Qt::red), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 50, 20, Qt::blue), true);
@@ -192,7 +193,7 @@ private slots:
         QVERIFY(window()->d->m_cropPreviewImageProvider);
         QCOMPARE(window()->d->m_cropPreviewImageProvider->image().size(), QSize(50, 20));
         window()->closeDialog(QStringLiteral("VdPageMoreCropPreview.qml"));
-        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window()->closeDialog(DialogPages::PageMore);
         // With the pages gone their pictures have nowhere to go.
         QVERIFY(window()->batchProcess({{QStringLiteral("cmdType"), QStringLiteral("UpdateImage")},
                                         {QStringLiteral("previewImageType"), 1}}));
@@ -252,7 +253,7 @@ private slots:
     void watermarkStepCopiesThePreview()
     {
         QTemporaryDir src;
-        QVERIFY(window()->showDialog(QStringLiteral("VdPageMoreMain.qml"), QString(), false, 0, 0, 900, 700));
+        QVERIFY(window()->showDialog(DialogPages::PageMore, QString(), false, 0, 0, 900, 700));
         QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("a.png")), 8, 8), true);
         window()->batchProcessClickImage(writePicture(src.filePath(QStringLiteral("b.png")), 8, 8), true);
@@ -268,7 +269,7 @@ private slots:
         QCOMPARE(indices.last(), (QVariantList{1, 2}));
         QCOMPARE(window()->d->m_watermarkPreviewImageProvider->image(), marked);
         window()->closeDialog(QStringLiteral("VdPageMoreWaterMarkPreview.qml"));
-        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window()->closeDialog(DialogPages::PageMore);
         window()->batchProcessImageClear();
         QTRY_VERIFY(window()->d->m_threadMap.isEmpty());
     }

@@ -2,6 +2,7 @@
 // batch list, a text mark in the centre cell at half transparency, its live preview, and
 // Save writing a marked copy of each picture beside it.
 #include "BoxCloser.h"
+#include "DialogPages.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString BatchPage = QStringLiteral("VdPageMoreMain.qml");
+const QString BatchPage = DialogPages::PageMore;
 const QColor PictureColour(30, 144, 255);
 const QSize PictureSize(640, 480);
 const QSize PageSize(1480, 820);

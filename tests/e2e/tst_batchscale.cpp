@@ -3,6 +3,7 @@
 // source folder, Save; the progress runs to its end and half-size copies lie beside the sources.
 // And Batch Transform of a deep, ZIP-packed CMYK layered document into PNG.
 #include "BoxCloser.h"
+#include "DialogPages.h"
 #include "E2EDriver.h"
 
 #include "CVDMainWindow.h"
@@ -124,7 +125,7 @@ private slots:
             QCOMPARE(out.size(), pictures.at(i).second / 2);
             QCOMPARE(QImage(source.filePath()).size(), pictures.at(i).second);
         }
-        window->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window->closeDialog(DialogPages::PageMore);
         for (const QString &source : sources)
             window->batchProcessClickImage(source, false);
     }
@@ -201,7 +202,7 @@ private slots:
                 QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 && qAbs(qBlue(a) - qBlue(b)) <= 1,
                          qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
-        window->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window->closeDialog(DialogPages::PageMore);
         window->batchProcessClickImage(source, false);
     }
 };

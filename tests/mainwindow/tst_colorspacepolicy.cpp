@@ -1,4 +1,5 @@
 #include "../support/IccFixtures.h"
+#include "DialogPages.h"
 #include "MessageBoxes.h"
 #include "CVDMainWindow_p.h"
 #include "MainWindowFixture.h"
@@ -95,7 +96,7 @@ class TestColorspacePolicy : public QObject
         window()->d->m_colorspaceControl = control;
         window()->initColorspaceControl(window()->quickWidget()->rootContext());
         control->qmlNotifyInit(true);
-        control->getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        control->getColorspaceModel(QStringLiteral("CMYK"), DialogPages::Setup);
         control->changeColorspace(QStringLiteral("CMYK"),
                                   control->getColorspaceNameList(QStringLiteral("CMYK")).indexOf(QStringLiteral("Press")));
         control->changeDefaultConfigMode(QStringLiteral("RGB"), configMode);
@@ -105,7 +106,7 @@ class TestColorspacePolicy : public QObject
         if (openAsk)
             control->changeConfigAsk(QStringLiteral("open"));
         control->qmlNotifyInit(false);
-        control->getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdNewImage.qml"));
+        control->getColorspaceModel(QStringLiteral("CMYK"), DialogPages::NewImage);
         return control;
     }
 
@@ -259,7 +260,7 @@ private slots:
     {
         CVdColorspaceUIControl *control = useControl(1, false, false);
         control->qmlNotifyInit(true);
-        control->getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        control->getColorspaceModel(QStringLiteral("CMYK"), DialogPages::Setup);
         const QString rgbFile = m_folder.filePath(QStringLiteral("srgb.icc"));
         FileDialogs::setAnswerer([&](const FileDialogs::Request &) {
             FileDialogs::Answer answer;

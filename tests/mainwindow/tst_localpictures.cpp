@@ -1,6 +1,7 @@
 // Local pictures: the folder scanner with its thumbnail cache, the photo list of the
 // current folder, and the picture browser's steps, panel and edit flows.
 #include "MainWindowFixture.h"
+#include "DialogPages.h"
 #include "CVDMainWindow_p.h"
 #include "TestHelpers.h"
 #include "PsdBytes.h"
@@ -718,7 +719,7 @@ private slots:
         QCOMPARE(panel->width(), int(52 * ratio));
         // The panel's own scan ends on the first picture of the folder.
         QTRY_COMPARE(scanners(), 0);
-        window()->closeDialog(QStringLiteral("VdBrowseCtrl.qml"));
+        window()->closeDialog(DialogPages::Browse);
         window()->setPageIndex(0);
     }
 

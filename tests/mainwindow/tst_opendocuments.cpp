@@ -1,6 +1,7 @@
 // The open documents over the real engine: the new-image values, the open limit, the
 // document list, switching and closing.
 #include "MainWindowFixture.h"
+#include "DialogPages.h"
 
 #include "CPadController.h"
 
@@ -450,7 +451,7 @@ private slots:
     {
         QFETCH(QString, width);
         QFETCH(bool, created);
-        const QString page = QStringLiteral("VdNewImage.qml");
+        const QString page = DialogPages::NewImage;
         window()->doMenuNewDocument();
         QVERIFY(window()->checkQmlDialogExists(page));
         QQuickWidget *view = window()->getQuickDialogMap().value(page);

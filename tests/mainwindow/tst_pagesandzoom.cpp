@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(main.first().first().toInt(), 4);
         QVERIFY(!settings.isEmpty());
         QVERIFY(settings.first().first().toString().endsWith(QStringLiteral("&oldPageIndex=1")));
-        window()->closeDialog(QStringLiteral("VdPageMoreMain.qml"));
+        window()->closeDialog(DialogPages::PageMore);
         window()->setPageIndex(1);
     }
 
@@ -500,7 +500,7 @@ private slots:
         newCanvas();
         window()->setPageIndex(from);
         const auto open = [this, &page] {
-            if (page == QLatin1String("VdBrowseCtrl.qml"))
+            if (page == DialogPages::Browse)
                 window()->browse();
             else if (page == QLatin1String("PuzzleMain.qml"))
                 window()->doPuzzle();
@@ -525,7 +525,7 @@ private slots:
         window()->setPageIndex(0);
         window()->browse();
         window()->setPageIndex(1);
-        window()->closeDialog(QStringLiteral("VdBrowseCtrl.qml"));
+        window()->closeDialog(DialogPages::Browse);
         QCOMPARE(window()->getPageIndex(), 1);
     }
 

@@ -1,4 +1,5 @@
 #include "../support/IccFixtures.h"
+#include "DialogPages.h"
 #include "CObjectListModel.h"
 #include "CVDAppSetting.h"
 #include "CVdColorspaceManager.h"
@@ -165,8 +166,8 @@ private slots:
         QTemporaryDir dir;
         fillFolder(dir.path());
         CVdColorspaceUIControl control(nullptr, nullptr, dir.path());
-        control.getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
-        control.getColorspaceModel(QStringLiteral("RGB"), QStringLiteral("VdSetup.qml"));
+        control.getColorspaceModel(QStringLiteral("CMYK"), DialogPages::Setup);
+        control.getColorspaceModel(QStringLiteral("RGB"), DialogPages::Setup);
         QCOMPARE(control.getColorspaceNameList(QStringLiteral("CMYK")).size(), 3);
         QCOMPARE(control.getColorspaceNameList(QStringLiteral("rgb")), QStringList());
 
@@ -202,7 +203,7 @@ private slots:
         QTemporaryDir dir;
         fillFolder(dir.path());
         CVdColorspaceUIControl control(nullptr, nullptr, dir.path());
-        control.getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        control.getColorspaceModel(QStringLiteral("CMYK"), DialogPages::Setup);
         QCOMPARE(control.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Japan Color 2001 Coated"));
         QCOMPARE(control.getModelCurrentIndex(QStringLiteral("CMYK"), true), 2);
         QCOMPARE(control.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Press CMYK"));
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(write(listed.filePath(QStringLiteral("zz.icc")), IccFixtures::cmyk(QStringLiteral("Japan Color 2001 Coated"))));
         QFile::remove(settingsFile());
         CVdColorspaceUIControl withDefault(nullptr, nullptr, listed.path());
-        withDefault.getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        withDefault.getColorspaceModel(QStringLiteral("CMYK"), DialogPages::Setup);
         QCOMPARE(withDefault.getModelCurrentIndex(QStringLiteral("CMYK"), true), 3);
         QCOMPARE(withDefault.workingSpace(QStringLiteral("CMYK")), QStringLiteral("Japan Color 2001 Coated"));
     }
@@ -226,7 +227,7 @@ private slots:
         const QString outside = dir.filePath(QStringLiteral("outside/again.icc"));
         QVERIFY(write(outside, IccFixtures::cmyk(QStringLiteral("Press CMYK"))));
         CVdColorspaceUIControl control(nullptr, nullptr, dir.path());
-        control.getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("VdSetup.qml"));
+        control.getColorspaceModel(QStringLiteral("CMYK"), DialogPages::Setup);
         control.qmlNotifyInit(true);
         FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
             FileDialogs::Answer answer;
@@ -257,7 +258,7 @@ private slots:
         QTemporaryDir dir;
         fillFolder(dir.path());
         CVdColorspaceUIControl control(nullptr, nullptr, dir.path());
-        control.getColorspaceModel(QStringLiteral("RGB"), QStringLiteral("VdSetup.qml"));
+        control.getColorspaceModel(QStringLiteral("RGB"), DialogPages::Setup);
         control.qmlNotifyInit(true);
         QString suggested;
         const QString target = dir.filePath(QStringLiteral("exported.icc"));
