@@ -1,6 +1,7 @@
 #include "CCommunityController.h"
 
 #include "CHttpApi.h"
+#include "JsAnswer.h"
 
 #include <QJSEngine>
 #include <QJsonObject>
@@ -46,9 +47,9 @@ void CCommunityController::send(QObject *receiver, QJSValue callback, Refusal re
     }
     // The reply still reaches a page closed meanwhile, as long as its engine lives.
     QPointer<QJSEngine> owner(engine);
-    (api()->*operation)(args..., [owner, callback](const QJsonObject &reply) mutable {
-        if (owner && callback.isCallable())
-            callback.call({owner->toScriptValue(reply)});
+    (api()->*operation)(args..., [owner, answer = JsAnswer(callback)](const QJsonObject &reply) {
+        if (owner && answer.isCallable())
+            answer.call({owner->toScriptValue(reply)});
     });
 }
 

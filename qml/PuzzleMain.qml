@@ -30,28 +30,29 @@ Rectangle {
     property bool asking: false
     readonly property int answerYes: 0
     readonly property int answerNo: 1
-    function mayLeave() {
-        if (!canvas.unsaved)
-            return true
-        var answer = appMainWindow.showMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                               Theme.tr("IDS_PUZZLE_SAVE_BEFORE_CLOSE",
-                                                        "The puzzle has changes that are not saved. Save them before closing?"),
-                                               "YESNOCANCEL", "QUESTION", false)
-        if (answer === page.answerYes) {
-            header.savePuzzle()
-            return !canvas.unsaved
-        }
-        return answer === page.answerNo
-    }
-
     function close() {
         if (page.asking)
             return
-        page.asking = true
-        var leave = page.mayLeave()
-        page.asking = false
-        if (!leave)
+        if (!canvas.unsaved) {
+            page.leave()
             return
+        }
+        page.asking = true
+        appMainWindow.askMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                 Theme.tr("IDS_PUZZLE_SAVE_BEFORE_CLOSE",
+                                          "The puzzle has changes that are not saved. Save them before closing?"),
+                                 "YESNOCANCEL", "QUESTION", false, function(answer) {
+            page.asking = false
+            if (answer === page.answerYes)
+                header.savePuzzle()
+            else if (answer !== page.answerNo)
+                return
+            if (!canvas.unsaved || answer === page.answerNo)
+                page.leave()
+        })
+    }
+
+    function leave() {
         appMainWindow.setPuzzleBtnEnabled(false)
         appMainWindow.closeDialog(page.pageName)
         // The page opens from the home page: leaving it goes back there.

@@ -3,6 +3,7 @@
 #include "CAIGCController.h"
 
 #include "CHttpApi.h"
+#include "JsAnswer.h"
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -56,10 +57,11 @@ void callBack(QJSValue callback, const QJSValue &value)
 }
 
 // Calls back with the reply converted by the receiver's engine, when both still exist.
-void answerReply(const QPointer<QObject> &receiver, QJSValue callback, const QJsonObject &reply)
+void answerReply(const QPointer<QObject> &receiver, const QPointer<QJSEngine> &engine, const JsAnswer &callback,
+                 const QJsonObject &reply)
 {
-    if (QJSEngine *engine = engineOf(receiver))
-        callBack(callback, engine->toScriptValue(reply.toVariantMap()));
+    if (receiver && engine)
+        callback.call({engine->toScriptValue(reply.toVariantMap())});
 }
 
 void showVideoMessage(const QString &textId)
@@ -93,15 +95,16 @@ void CAIGCController::getUserAIGCRecordsList(const QVariantMap &params, QObject 
     const int pageSize = params.value(QStringLiteral("pageSize")).toInt();
     const int page = params.value(QStringLiteral("currentPage")).toInt();
     QPointer<QObject> target(receiver);
+    QPointer<QJSEngine> engine(engineOf(receiver));
     QPointer<CAIGCController> self(this);
-    m_httpApi->getUserAIGCRecordsList(type, pageSize, page, [self, target, jsCallback, type](const QJsonObject &reply) {
+    m_httpApi->getUserAIGCRecordsList(type, pageSize, page, [self, target, engine, answer = JsAnswer(jsCallback), type](const QJsonObject &reply) {
         qDebug() << "getUserAIGCRecordsList" << compact(reply);
         const int code = replyCode(reply);
         if (code == ExpiredLoginCode)
             return;
         if (code == 0 && self && type != UnlistedRecords)
             self->initAiToVideoModelAll(reply.value(QLatin1String("data")).toObject().toVariantMap());
-        answerReply(target, jsCallback, reply);
+        answerReply(target, engine, answer, reply);
     });
 }
 
@@ -242,13 +245,14 @@ void CAIGCController::deletUserAIGCRecordByGCID(const QString &gcid, QObject *re
         return;
     }
     QPointer<QObject> target(receiver);
+    QPointer<QJSEngine> engine(engineOf(receiver));
     QPointer<CAIGCController> self(this);
-    m_httpApi->deleteProductDetailsById(gcid, [self, target, jsCallback, gcid](const QJsonObject &reply) {
+    m_httpApi->deleteProductDetailsById(gcid, [self, target, engine, answer = JsAnswer(jsCallback), gcid](const QJsonObject &reply) {
         qDebug() << "deletUserAIGCRecordByGCID" << compact(reply);
         // A deleted record is never reported again: polling it would go on for ever.
         if (self && replyCode(reply) == 0)
             self->m_pending.remove(gcid);
-        answerReply(target, jsCallback, reply);
+        answerReply(target, engine, answer, reply);
     });
 }
 
@@ -259,9 +263,10 @@ void CAIGCController::doStartAIGCImageToVideo(const QVariantMap &params, QObject
         return;
     }
     QPointer<QObject> target(receiver);
-    m_httpApi->doStartAIGCImageToVideo(params, [target, jsCallback](const QJsonObject &reply) {
+    QPointer<QJSEngine> engine(engineOf(receiver));
+    m_httpApi->doStartAIGCImageToVideo(params, [target, engine, answer = JsAnswer(jsCallback)](const QJsonObject &reply) {
         qDebug() << "doStartAIGCImageToVideo" << compact(reply);
-        answerReply(target, jsCallback, reply);
+        answerReply(target, engine, answer, reply);
     });
 }
 
@@ -323,22 +328,22 @@ void CAIGCController::saveFileByUrl(const QString &url, QObject *receiver, QJSVa
         }
     }
     qDebug() << "saveFileByUrl" << target;
-    m_httpApi->getFileByUrl(url, [jsCallback, target](const QByteArray &body) {
+    m_httpApi->getFileByUrl(url, [answer = JsAnswer(jsCallback), target](const QByteArray &body) {
         if (body.isEmpty()) {
-            callBack(jsCallback, QJSValue(FailedCode));
+            answer.call({QJSValue(FailedCode)});
             return;
         }
         QSaveFile file(target);
         const bool written =
             file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && WriteFailure::commit(file);
         if (!written) {
-            callBack(jsCallback, QJSValue(FailedCode));
+            answer.call({QJSValue(FailedCode)});
             showVideoMessage(QStringLiteral("IDS_SAVE_MP4_FAILED"));
             return;
         }
-        if (!jsCallback.isCallable())
+        if (!answer.isCallable())
             return;
-        callBack(jsCallback, QJSValue(target));
+        answer.call({QJSValue(target)});
         showVideoMessage(QStringLiteral("IDS_SAVE_MP4_SUCCESS"));
     });
 }

@@ -5,6 +5,7 @@
 // two folder pickers).
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "JsAnswer.h"
 #include "CVDMsgBoxQueue.h"
 #include "HeldObject.h"
 #include "WindowNames.h"
@@ -375,11 +376,8 @@ void CVDMainWindow::openPortraitDocument(const QImage &image)
 
 void CVDMainWindow::savePortraitAndExit(int nDocIndex, const QJSValue &then)
 {
-    QJSValue goOn = then;
-    auto done = [goOn]() mutable {
-        if (goOn.isCallable())
-            goOn.call();
-    };
+    const JsAnswer goOn(then);
+    auto done = [goOn]() { goOn.call(); };
     IDocument *document =
         nDocIndex >= 0 && nDocIndex < d->m_viewList.size() ? d->m_viewList.at(nDocIndex)->getDocument() : nullptr;
     if (!document || document->getState() != 1) {

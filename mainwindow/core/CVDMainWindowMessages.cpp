@@ -3,6 +3,7 @@
 // history list that follows the engine's undo stack.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "JsAnswer.h"
 #include "WindowNames.h"
 
 #include "DialogPages.h"
@@ -82,12 +83,9 @@ int CVDMainWindow::showMessage(const QString &strTitle, const QString &strText, 
 void CVDMainWindow::askMessage(const QString &title, const QString &text, const QString &type, const QString &icon,
                                bool scrollText, const QJSValue &answer)
 {
-    QJSValue callback = answer;
+    const JsAnswer callback(answer);
     CVDMsgBoxQueue::instance()->ask(pageRequest(title, text, type, icon, scrollText), this,
-                                    [callback](int result) mutable {
-                                        if (callback.isCallable())
-                                            callback.call({QJSValue(result)});
-                                    });
+                                    [callback](int result) { callback.call({QJSValue(result)}); });
 }
 
 void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type, bool)

@@ -7,6 +7,7 @@
 // image first when the user agrees.
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
+#include "JsAnswer.h"
 
 #include "CVDMsgBoxQueue.h"
 #include "HeldObject.h"
@@ -671,8 +672,8 @@ void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &toolName, Q
                                                       const QJSValue &on_finished)
 {
     const QPointer<QObject> page = receiver;
-    const auto finish = [page, on_finished](bool result) {
-        if (!on_finished.isCallable())
+    const auto finish = [page, callback = JsAnswer(on_finished)](bool result) {
+        if (!callback.isCallable())
             return;
         QJSEngine *engine = page ? qmlEngine(page) : nullptr;
         QJSValue answer;
@@ -680,7 +681,6 @@ void CVDMainWindow::adjustLayerWhetherSupportToolsPad(const QString &toolName, Q
             answer = engine->newObject();
             answer.setProperty(QStringLiteral("result"), result);
         }
-        QJSValue callback(on_finished);
         callback.call({answer});
     };
     // The page hears the convert question's answer: Yes converted the layer for the tool.

@@ -481,6 +481,28 @@ private slots:
         QVERIFY(m_cloud->fake.requests().isEmpty());
     }
 
+    // A page closed while its requests run: the answers are dropped, whether its object
+    // outlives its engine or goes with it.
+    void answersAfterTheEngineWentAreDropped()
+    {
+        CAIGCController *c = controller();
+        QObject keeper;
+        auto receiver = std::make_unique<JsReceiver>();
+        receiver->object->setParent(&keeper);
+        c->getUserAIGCRecordsList({{"aiType", 5}}, receiver->object, receiver->callback);
+        c->deletUserAIGCRecordByGCID("g", receiver->object, receiver->callback);
+        c->doStartAIGCImageToVideo({{"type", "gcmotionimg"}}, receiver->object, receiver->callback);
+        receiver.reset();
+        auto gone = std::make_unique<JsReceiver>();
+        c->getUserAIGCRecordsList({{"aiType", 5}}, gone->object, gone->callback);
+        gone.reset();
+        // A page still open asks last; its answer comes after the others were read.
+        QTRY_VERIFY_WITH_TIMEOUT(m_cloud->fake.requests().size() >= 4, AigcWait);
+        JsReceiver open;
+        c->getUserAIGCRecordsList({{"aiType", 5}}, open.object, open.callback);
+        QTRY_COMPARE_WITH_TIMEOUT(open.answers().size(), 1, AigcWait);
+    }
+
     void expiredLoginIsSilent()
     {
         m_cloud->fake.setReply(AigcListRoute, FakeReply::json(R"({"code":12,"result":"expired"})"));

@@ -2,6 +2,7 @@
 // painting tab gives its pictures as new layers, a refusal of the service is shown and adds
 // nothing, and the image-to-video page follows a running generation until its video can
 // be saved where the user says and its published work's page opened.
+#include "BoxAnswerer.h"
 #include "BoxCloser.h"
 #include "AigcE2E.h"
 #include "E2EDriver.h"
@@ -200,6 +201,45 @@ private slots:
         E2E::shot(QStringLiteral("07-work-page"));
         QVERIFY(E2E::real::click(QStringLiteral("productBack")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("productDetailsPage")));
+    }
+
+    // A picture too wide for a video: No sends nothing, Yes sends it cropped.
+    void aPictureTooWideIsCroppedOnlyOnYes()
+    {
+        QVERIFY(E2E::waitForItem(QStringLiteral("aigcImageToVideoPage")));
+        const QString wide = m_dir.filePath(QStringLiteral("wide.png"));
+        QImage widePicture(3200, 400, QImage::Format_RGB32);
+        widePicture.fill(Qt::darkCyan);
+        QVERIFY(widePicture.save(wide));
+        FileDialogs::setAnswerer([&](const FileDialogs::Request &request) {
+            return FileDialogs::Answer{{wide}, request.filters};
+        });
+        QVERIFY(E2E::real::click(QStringLiteral("aigcVideoChoosePicture")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("aigcImageToVideoPage"))->property("picture").toString(), wide);
+        FileDialogs::setAnswerer({});
+        QVERIFY(E2E::real::click(QStringLiteral("aigcVideoStyle_ink")));
+        QTRY_VERIFY(enabled(QStringLiteral("aigcVideoStart")));
+        const QString generate = QStringLiteral("/api/v1/aigc/motioncomics/generate");
+        m_fake.setReply(generate, FakeReply::envelope(0, QJsonObject()));
+        const int sent = m_fake.requestsTo(generate).size();
+        {
+            BoxAnswerer no("secondaryButton", QStringLiteral("08-too-wide-no"));
+            QVERIFY(E2E::real::click(QStringLiteral("aigcVideoStart")));
+            QTRY_COMPARE(no.shown, 1);
+            QVERIFY2(no.text.contains(QStringLiteral("too wide")), qPrintable(no.text));
+        }
+        QCOMPARE(m_fake.requestsTo(generate).size(), sent);
+        {
+            BoxAnswerer yes("primaryButton", QStringLiteral("09-too-wide-yes"));
+            QVERIFY(E2E::real::click(QStringLiteral("aigcVideoStart")));
+            QTRY_COMPARE(yes.shown, 1);
+        }
+        QVERIFY(m_fake.waitForRequests(generate, sent + 1, AigcWait));
+        const QList<FakePart> parts = FakeCloudService::splitMultipart(m_fake.requestsTo(generate).last());
+        QVERIFY(!parts.isEmpty());
+        const QImage cropped = QImage::fromData(parts.last().body);
+        QVERIFY2(!cropped.isNull() && cropped.width() <= cropped.height() * 5 / 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(cropped.width()).arg(cropped.height())));
         QVERIFY(E2E::click(QStringLiteral("aigcVideoClose")));
     }
 };

@@ -214,6 +214,25 @@ private slots:
         QVERIFY(!MessageBoxes::queue()->isShowing());
     }
 
+    // A page that asked and closed before the answer hears nothing, and nothing breaks; a page
+    // still open hears its answer.
+    void aPageGoneBeforeItsAnswerHearsNothing()
+    {
+        auto closed = std::make_unique<QJSEngine>();
+        window()->askMessage(QStringLiteral("t"), QStringLiteral("closed"), QStringLiteral("YESNO"),
+                             QStringLiteral("QUESTION"), false,
+                             closed->evaluate(QStringLiteral("(function(answer) { throw answer; })")));
+        QJSEngine open;
+        open.evaluate(QStringLiteral("var heard = -1"));
+        window()->askMessage(QStringLiteral("t"), QStringLiteral("open"), QStringLiteral("YESNO"),
+                             QStringLiteral("QUESTION"), false,
+                             open.evaluate(QStringLiteral("(function(answer) { heard = answer; })")));
+        closed.reset();
+        QVERIFY(MessageBoxes::answer("primaryButton"));
+        QVERIFY(MessageBoxes::answer("secondaryButton"));
+        QCOMPARE(open.globalObject().property(QStringLiteral("heard")).toInt(), int(CVDMsgBox::ResultNo));
+    }
+
     // Two questions whose askers go on only after their answers: the closing question of a
     // changed document, and a handed-over picture's text-layer question asked while it is up.
     // They show in the order asked; each asker goes on after its own answer, the first before

@@ -14,7 +14,7 @@ Rectangle {
     readonly property string pageName: "./pad/aigc/VdAIGCImageToVideoMain.qml"
     readonly property string videoGroup: "gcmotionimg"
     // QMessageBox's Yes, as the platform's question box answers it.
-    readonly property int answerYes: 16384
+    readonly property int answerYes: 0
     readonly property int expiredLogin: 12
     readonly property bool hasController: typeof AIGCController !== "undefined" && AIGCController !== null
     property string picture: ""
@@ -42,15 +42,17 @@ Rectangle {
             return
         }
         if (!AIGCController.checkImageRatioVaild(page.picture)) {
-            var answer = platformAPI.showQuestionBox(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
-                                                     Theme.tr("IDS_AIGC_VIDEO_RATIO_CROP", "The picture is too wide or too tall for a video. Crop it to fit?"), 0)
-            if (answer !== page.answerYes)
-                return
-            AIGCController.imageCrop(page.picture, page, function(cropped) {
-                if (cropped === "")
-                    page.message(Theme.tr("IDS_AIGC_VIDEO_CROP_FAILED", "The picture could not be cropped."))
-                else
-                    page.send(cropped)
+            appMainWindow.askMessage(Theme.tr("IDS_SETUP_MSG_TITLE", "Message"),
+                                     Theme.tr("IDS_AIGC_VIDEO_RATIO_CROP", "The picture is too wide or too tall for a video. Crop it to fit?"),
+                                     "YESNO", "QUESTION", false, function(answer) {
+                if (answer !== page.answerYes)
+                    return
+                AIGCController.imageCrop(page.picture, page, function(cropped) {
+                    if (cropped === "")
+                        page.message(Theme.tr("IDS_AIGC_VIDEO_CROP_FAILED", "The picture could not be cropped."))
+                    else
+                        page.send(cropped)
+                })
             })
             return
         }
