@@ -421,8 +421,8 @@ public:
     bool getStretchMode();
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
-    // The pages' waiting box: the answer where the page stands; a page that can go on in a
-    // callback asks with askMessage instead.
+    // A waiting box for a page that needs the answer where it stands; the pages of this
+    // program go on from their answers instead (askMessage).
     Q_INVOKABLE int showMessage(const QString &strTitle, const QString &strText,
                                 const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"), bool bScrollText = false);
