@@ -221,13 +221,14 @@ def text_gamma_over(source, below, alpha):
 
 
 def text_edges():
-    """Two text layers over a ground light above and dark below, each drawn with slanted,
-    anti-aliased strokes: the left one smoothed as most text is, which its writer mixes in
-    the text gamma (lighter edges on the light ground, bolder on the dark); the right one
-    smoothed by the system's grey anti-aliasing, which it mixes plainly."""
+    """Two text layers over a ground light at the top, dark in the middle and clear at the
+    bottom, each drawn with slanted, anti-aliased strokes: the left one smoothed as most text
+    is, which its writer mixes in the text gamma (lighter edges on the light ground, bolder
+    on the dark, as read where nothing lies below); the right one smoothed by the system's
+    grey anti-aliasing, which it mixes plainly."""
     light, dark = (250, 248, 240), (20, 24, 40)
     smooth_colour, grey_colour = (230, 20, 30), (20, 60, 230)
-    ground = lambda i: light if i // W < H // 2 else dark
+    ground = lambda i: (light, dark, None)[(i // W) * 3 // H]
     strokes = lambda left: lambda x, y: left <= x < left + 28 and abs((x - left - 4) - 0.35 * y) % 9 < 3.4
     fonts = ['DejaVuSans']
     words = [(0, [('Ab', 0, 18, False, False)])]
@@ -240,16 +241,24 @@ def text_edges():
 
     smooth, smooth_data, smooth_alpha = text('smooth', smooth_colour, strokes(2), 'AnSm')
     grey, grey_data, grey_alpha = text('system grey', grey_colour, strokes(34), 'antiAliasPlatformGray')
-    pixels = []
+    pixels, alphas = [], []
     for i in range(W * H):
+        if ground(i) is None:
+            # The strokes of the two layers never meet: each shows its own colour and coverage,
+            # stored over white as flattened pictures are.
+            alpha, colour = max((smooth_alpha[i], smooth_colour), (grey_alpha[i], grey_colour))
+            pixels.append([c * alpha + 255 * (1 - alpha) for c in colour])
+            alphas.append(alpha)
+            continue
         p = [float(c) for c in ground(i)]
         p = [text_gamma_over(s, b, smooth_alpha[i]) for s, b in zip(smooth_colour, p)]
         p = [b * (1 - grey_alpha[i]) + s * grey_alpha[i] for s, b in zip(grey_colour, p)]
         pixels.append(p)
+        alphas.append(1.0)
     n = W * H
-    grounded = layer('ground', WHOLE, [(c, [ground(i)[c] / 255 for i in range(n)]) for c in range(3)]
-                     + [(-1, [1.0] * n)], 8)
-    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [[1.0] * n]
+    grounded = layer('ground', WHOLE, [(c, [(ground(i) or (0, 0, 0))[c] / 255 for i in range(n)]) for c in range(3)]
+                     + [(-1, [0.0 if ground(i) is None else 1.0 for i in range(n)])], 8)
+    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [alphas]
     return document(3, 8, 4, flat, [grounded, (smooth, smooth_data), (grey, grey_data)], version_info(True),
                     size=(W, H))
 
