@@ -14,6 +14,7 @@
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
+#include "fx/FxTextGamma.h"
 
 #include <QGraphicsItem>
 #include <QImage>
@@ -164,17 +165,44 @@ OwnPixels ownPixels(CVDRootObject *obj, const QTransform &base, const QRect &are
     return own;
 }
 
+// How an object mixes with what lies below it: its blend mode, and whether, being a text
+// layer of another editor's file in Normal mode, it mixes in the text gamma.
+struct Mixing
+{
+    Fx::LayerBlend blend;
+    bool textGamma = false;
+    // Whether the pixels below take part, as a kernel's do.
+    bool readsBelow() const { return blend.needsKernel() || textGamma; }
+};
+
+Mixing mixingOf(CVDRootObject *obj)
+{
+    Mixing mixing{Fx::layerBlendByName(obj->blendName())};
+    mixing.textGamma = !obj->isGroup() && !mixing.blend.needsKernel()
+                       && mixing.blend.mode == QPainter::CompositionMode_SourceOver
+                       && obj->getOtherParams(CDocRenderer::textGammaKey()).toBool();
+    return mixing;
+}
+
+void mixOnto(QImage &below, const QImage &layer, const Mixing &mixing, const QPoint &onPage)
+{
+    if (mixing.textGamma)
+        Fx::overInTextGamma(below, layer);
+    else
+        Fx::blendKernel(below, layer, mixing.blend.kernel, onPage);
+}
+
 // Puts layer onto the painter's device at area with the blend: QPainter's own modes
 // directly, kernels against the pixels already there (the device is then a picture). base
 // maps page pixels to the device: a part of the page mixes as the whole does.
-void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Fx::LayerBlend &blend,
+void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, const Mixing &mixing,
                     double opacity, const QTransform &base)
 {
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(opacity);
     QPaintDevice *device = painter->device();
-    if (blend.needsKernel() && device && device->devType() == QInternal::Image) {
+    if (mixing.readsBelow() && device && device->devType() == QInternal::Image) {
         const QImage *target = static_cast<const QImage *>(device);
         QImage faded = layer;
         if (opacity < 1.0) {
@@ -196,17 +224,17 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
             // with no copy to take and put back.
             QImage below(const_cast<uchar *>(target->constBits()) + area.y() * target->bytesPerLine() + area.x() * 4,
                          area.width(), area.height(), target->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-            Fx::blendKernel(below, faded, blend.kernel, onPage);
+            mixOnto(below, faded, mixing, onPage);
             painter->restore();
             return;
         }
         QImage mixed = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        Fx::blendKernel(mixed, faded, blend.kernel, onPage);
+        mixOnto(mixed, faded, mixing, onPage);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
             painter->drawImage(area.topLeft(), mixed);
     } else {
-        painter->setCompositionMode(blend.mode);
+        painter->setCompositionMode(mixing.blend.mode);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), layer.size()), layer))
             painter->drawImage(area.topLeft(), layer);
     }
@@ -283,10 +311,10 @@ bool drawFadedPassThrough(CVDRootObject *obj, QPainter *painter, const QTransfor
 
 // A picture without a style draws itself in one go in a mode of the painter's: mixing it
 // through a buffer of its own would give the same pixels at three times the cost.
-bool drawsInOneGo(CVDRootObject *obj, const Fx::LayerBlend &blend)
+bool drawsInOneGo(CVDRootObject *obj, const Mixing &mixing)
 {
     CLSLayerStyleAllParams style;
-    return !blend.needsKernel() && obj->GetType() == ObjectType::Image && !CStyledLayer::activeStyle(obj, style);
+    return !mixing.readsBelow() && obj->GetType() == ObjectType::Image && !CStyledLayer::activeStyle(obj, style);
 }
 
 // Groups other than pass-through, masked objects and objects in a mode go through a buffer
@@ -294,14 +322,14 @@ bool drawsInOneGo(CVDRootObject *obj, const Fx::LayerBlend &blend)
 bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &base,
                       const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
-    const Fx::LayerBlend blend = Fx::layerBlendByName(obj->blendName());
+    const Mixing mixing = mixingOf(obj);
     // An adjustment layer weighs its change by its mask itself.
     const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
     if (drawFadedPassThrough(obj, painter, base, only, skip))
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
-    const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, blend);
+    const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, mixing);
     if (!(obj->isGroup() && !passesThrough(obj)) && !ownMode && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
@@ -310,10 +338,10 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     if (area.isEmpty() || opacity <= 0.0)
         return true;
     // A kernel leaves the pixels outside a picture's own as they were: they need no buffer.
-    if (blend.needsKernel()) {
+    if (mixing.readsBelow()) {
         const OwnPixels own = ownPixels(obj, base, area);
         if (!own.layer.isNull()) {
-            compositeLayer(painter, own.covered, own.layer, blend, 1.0, base);
+            compositeLayer(painter, own.covered, own.layer, mixing, 1.0, base);
             return true;
         }
     }
@@ -322,7 +350,7 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     if (masked)
         CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
-    compositeLayer(painter, area, layer, blend, opacity, base);
+    compositeLayer(painter, area, layer, mixing, opacity, base);
     return true;
 }
 
@@ -360,7 +388,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
         }
         CClipMask::compositeClipped(layer, clipped, sceneToLayer);
         // The base's blend mode mixes the clipped result with what lies below, as in views.
-        compositeLayer(painter, area, layer, Fx::layerBlendByName(obj->blendName()), 1.0, base);
+        compositeLayer(painter, area, layer, mixingOf(obj), 1.0, base);
     }
 }
 
@@ -475,15 +503,18 @@ QImage CDocRenderer::groupLayer(CVDRootObject *group, const QTransform &sceneToL
     return layer;
 }
 
+QString CDocRenderer::textGammaKey() { return QStringLiteral("mix_text_gamma"); }
+
 bool CDocRenderer::passesThrough(const CVDRootObject *group) { return group && group->isGroup() && ::passesThrough(group); }
 
 bool CDocRenderer::mixesByMode(CVDRootObject *obj)
 {
     if (!obj || obj->isGroup())
         return false;
-    const Fx::LayerBlend blend = Fx::layerBlendByName(obj->blendName());
-    if (blend.needsKernel())
+    const Mixing mixing = mixingOf(obj);
+    if (mixing.readsBelow())
         return true;
+    const Fx::LayerBlend &blend = mixing.blend;
     if (blend.mode == QPainter::CompositionMode_SourceOver)
         return false;
     // An adjustment changes the pixels below where they lie; a fill is a layer of its own.

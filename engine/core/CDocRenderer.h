@@ -35,9 +35,13 @@ public:
     // it), each at its opacity within the group, which the caller applies once.
     static QImage groupLayer(CVDRootObject *group, const QTransform &sceneToLayer, const QSize &size);
     // Whether obj, not a group, mixes with what lies below by a blend mode other than
-    // Normal: it then draws alone into a buffer of its own, put down in that mode, whatever
-    // its kind draws by itself.
+    // Normal, or in the text gamma: it then draws alone into a buffer of its own, put down
+    // in that mode, whatever its kind draws by itself.
     static bool mixesByMode(CVDRootObject *obj);
+    // An object marked true under this key mixes its colours with what lies below in the
+    // gamma text layers of other editors' files are mixed in (Fx::kTextMixGamma), while its
+    // blend mode is Normal.
+    static QString textGammaKey();
     // Whether obj is a pass-through group below full opacity: its members still mix with
     // what lies below, and its opacity then fades their result once.
     static bool fadesAsPassThrough(CVDRootObject *obj);

@@ -19,6 +19,7 @@
 #include "fx/FxMask.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdFormat.h"
+#include "psd/PsdTextData.h"
 #include "psd/PsdVectorMask.h"
 
 #include <QBuffer>
@@ -41,6 +42,15 @@ namespace {
 
 // How often a waiting thread asks whether its caller still wants the picture.
 constexpr unsigned long WaitPollMs = 20;
+
+// The one anti-alias setting whose text the writer mixes plainly with what lies below: the
+// system's own grey smoothing. Every other setting mixes in the text gamma.
+constexpr char kPlainlyMixedAntiAlias[] = "antiAliasPlatformGray";
+
+bool mixesInTextGamma(const PSDLayerRecord &record)
+{
+    return record.isTextLayer && record.textData && record.textData->antiAlias != QLatin1String(kPlainlyMixedAntiAlias);
+}
 
 bool isAdjustmentKind(int kind)
 {
@@ -498,6 +508,9 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         return nullptr;
     page->addObject(object, QPointF(record->left, record->top), false, false);
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
+    // The picture stays as read (and is written back so); only its mixing follows the writer.
+    if (mixesInTextGamma(*record))
+        object->setOtherParams(CDocRenderer::textGammaKey(), true);
     // Outside a mask's rectangle its default hides the picture too.
     importLayerMask(object, record, parser, QRectF(record->bounds()));
     return object;

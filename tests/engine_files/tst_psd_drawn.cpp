@@ -145,6 +145,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
+    QTest::newRow("text edges mixed in the text gamma, system grey ones plainly") << QStringLiteral("drawn-text-edges")
+                                                                                << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

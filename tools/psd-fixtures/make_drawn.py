@@ -4,8 +4,8 @@ that the page drew unlike its own flattened picture: outlines whose sub-paths al
 intersect or all subtract, an outline filled by the non-zero rule, a shape whose stroke
 lies outside its outline, sibling groups (the
 upper one must stay on top), a gradient fill whose offset is far past any page, artboards
-(their frames and backgrounds), shapes whose edges their writer drew as well, and a colour overlay whose blend mode and colour are spelled
-as newer writers spell them. The
+(their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
+as newer writers spell them, and text layers whose edges their writer mixed in the text gamma. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -206,6 +206,63 @@ def shape_edges():
     return shape_document([outlined, filled], [(RED, boxed), (BLUE, round_)])
 
 
+TEXT_GAMMA = 1.45
+
+
+def text_gamma_over(source, below, alpha):
+    """One 8-bit channel of a text's colour over what lies below at coverage alpha (0..1), as
+    the writers of these files mix text: in sRGB's linear light raised to 1 / 1.45."""
+    def into(v):
+        v /= 255
+        light = v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+        return light ** (1 / TEXT_GAMMA)
+    light = (alpha * into(source) + (1 - alpha) * into(below)) ** TEXT_GAMMA
+    return 255 * (12.92 * light if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055)
+
+
+def text_edges():
+    """Two text layers over a ground light at the top, dark in the middle and clear at the
+    bottom, each drawn with slanted, anti-aliased strokes: the left one smoothed as most text
+    is, which its writer mixes in the text gamma (lighter edges on the light ground, bolder
+    on the dark, as read where nothing lies below); the right one smoothed by the system's
+    grey anti-aliasing, which it mixes plainly."""
+    light, dark = (250, 248, 240), (20, 24, 40)
+    smooth_colour, grey_colour = (230, 20, 30), (20, 60, 230)
+    ground = lambda i: (light, dark, None)[(i // W) * 3 // H]
+    strokes = lambda left: lambda x, y: left <= x < left + 28 and abs((x - left - 4) - 0.35 * y) % 9 < 3.4
+    fonts = ['DejaVuSans']
+    words = [(0, [('Ab', 0, 18, False, False)])]
+
+    def text(name, colour, inside, anti_alias):
+        alpha = [round(a * 255) / 255 for a in coverage(inside)]
+        channels = [(c, [colour[c] / 255] * (W * H)) for c in range(3)] + [(-1, alpha)]
+        rec, data = layer(name, WHOLE, channels, 8)
+        return add_block(rec, block(b'TySh', rich.text_layer(words, fonts, anti_alias=anti_alias))), data, alpha
+
+    smooth, smooth_data, smooth_alpha = text('smooth', smooth_colour, strokes(2), 'AnSm')
+    grey, grey_data, grey_alpha = text('system grey', grey_colour, strokes(34), 'antiAliasPlatformGray')
+    pixels, alphas = [], []
+    for i in range(W * H):
+        if ground(i) is None:
+            # The strokes of the two layers never meet: each shows its own colour and coverage,
+            # stored over white as flattened pictures are.
+            alpha, colour = max((smooth_alpha[i], smooth_colour), (grey_alpha[i], grey_colour))
+            pixels.append([c * alpha + 255 * (1 - alpha) for c in colour])
+            alphas.append(alpha)
+            continue
+        p = [float(c) for c in ground(i)]
+        p = [text_gamma_over(s, b, smooth_alpha[i]) for s, b in zip(smooth_colour, p)]
+        p = [b * (1 - grey_alpha[i]) + s * grey_alpha[i] for s, b in zip(grey_colour, p)]
+        pixels.append(p)
+        alphas.append(1.0)
+    n = W * H
+    grounded = layer('ground', WHOLE, [(c, [(ground(i) or (0, 0, 0))[c] / 255 for i in range(n)]) for c in range(3)]
+                     + [(-1, [0.0 if ground(i) is None else 1.0 for i in range(n)])], 8)
+    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [alphas]
+    return document(3, 8, 4, flat, [grounded, (smooth, smooth_data), (grey, grey_data)], version_info(True),
+                    size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -218,6 +275,7 @@ def main(folder):
         'drawn-artboards.psd': artboards(),
         'drawn-shape-edges.psd': shape_edges(),
         'drawn-overlay-identifiers.psd': overlay_identifiers(),
+        'drawn-text-edges.psd': text_edges(),
     }
     rich.write_fixtures(folder, files)
 

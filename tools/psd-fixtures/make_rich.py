@@ -63,8 +63,9 @@ class Name:
 
 def px(points): return float(points * DPI / 72)
 
-def text_layer(paragraphs, fonts, box=None, vertical=False):
-    """paragraphs: [(justification, [(text, font index, points, bold, underline)])]"""
+def text_layer(paragraphs, fonts, box=None, vertical=False, anti_alias='AnSm'):
+    """paragraphs: [(justification, [(text, font index, points, bold, underline)])]; anti_alias:
+    the record's smoothing ('AnSm', 'antiAliasPlatformGray', ...)."""
     whole, para_runs, para_lengths, style_runs, style_lengths = '', [], [], [], []
     for pi, (just, runs) in enumerate(paragraphs):
         plen = 0
@@ -106,7 +107,7 @@ def text_layer(paragraphs, fonts, box=None, vertical=False):
     bounds = lambda cls: Obj(cls, [('Left', Unt('#Pnt', 0.0)), ('Top ', Unt('#Pnt', -20.0)),
                                    ('Rght', Unt('#Pnt', 60.0)), ('Btom', Unt('#Pnt', 8.0))])
     d = desc('TxLr', [('Txt ', Txt(whole)), ('textGridding', Enm('textGridding', 'None')),
-                      ('Ornt', Enm('Ornt', 'Vrtc' if vertical else 'Hrzn')), ('AntA', Enm('Annt', 'AnSm')),
+                      ('Ornt', Enm('Ornt', 'Vrtc' if vertical else 'Hrzn')), ('AntA', Enm('Annt', anti_alias)),
                       ('bounds', bounds('bounds')), ('boundingBox', bounds('boundingBox')),
                       ('TextIndex', Lng(0)), ('EngineData', Raw(b'\n\n' + edata(engine) + b'\n'))])
     warp = desc('warp', [('warpStyle', Enm('warpStyle', 'warpArc')), ('warpValue', Dbl(30.0)),
