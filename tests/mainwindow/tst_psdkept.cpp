@@ -14,6 +14,7 @@
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdTextData.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -169,6 +170,34 @@ private slots:
             QVERIFY2(written.contains(layer.key()), qPrintable(layer.key()));
             QCOMPARE(written.value(layer.key()), layer.value());
         }
+    }
+
+    // Text layers kept as text come back with the anti-aliasing the file named: other
+    // readers draw their edges by it.
+    void textLayersKeepTheirAntiAliasing()
+    {
+        const auto antiAliasing = [](const QString &path, QMap<QString, QString> &modes) {
+            CPePsdParser parser;
+            if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+                return false;
+            for (const PSDLayerRecord *r : parser.getLayerInfo()->layers) {
+                if (r->isTextLayer && r->textData)
+                    modes.insert(r->name, r->textData->antiAlias);
+            }
+            return true;
+        };
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-text-edges.psd");
+        QMap<QString, QString> read;
+        QVERIFY(antiAliasing(source, read));
+        QVERIFY(read.size() >= 2);
+        QVERIFY(read.values().contains(QStringLiteral("antiAliasPlatformGray")));
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        const QString saved = m_dir.filePath(QStringLiteral("text-edges.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QMap<QString, QString> written;
+        QVERIFY(antiAliasing(saved, written));
+        QCOMPARE(written, read);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "CObjectHelper.h"
 #include "CPsdPageBuilder.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdTextData.h"
 #include "CPsdLayerTool.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -254,6 +255,8 @@ CVDRootObject *CPsdLoaderHelper::createTextLayerObject(PSDLayerRecord *record, C
     if (!object)
         return nullptr;
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
+    if (record->textData)
+        object->setOtherParams(PsdAntiAliasKey, record->textData->antiAlias);
     object->onCreateFinished(false);
     CPsdPageBuilder::importLayerMask(object, record, parser);
     return object;

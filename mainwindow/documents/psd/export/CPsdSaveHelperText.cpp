@@ -3,6 +3,7 @@
 #include "psd/PsdFormat.h"
 
 #include "CObjectHelper.h"
+#include "PsdTextLayer.h"
 #include "CVDRootObject.h"
 #include "QImageEx.h"
 #include "psd/CPePsdSaver.h"
@@ -48,7 +49,10 @@ void CPsdSaveHelper::exportTextLayer(CVDRootObject *obj, IVdPage *, int resoluti
     CObjectHelper *helper = CObjectHelper::instance();
     const int orientation = helper->testTextFlag(HorizontalTextFlag, obj) ? kHorizontal : kVertical;
     const bool box = helper->testTextFlag(BoxTextFlag, obj);
-    const QVariantMap text = document.object().toVariantMap();
+    QVariantMap text = document.object().toVariantMap();
+    const QString antiAlias = obj->getOtherParams(PsdAntiAliasKey).toString();
+    if (!antiAlias.isEmpty())
+        text.insert(PsdAntiAliasKey, antiAlias);
 
     QImageEx image;
     QRect rect;
@@ -91,6 +95,7 @@ void CPsdSaveHelper::fillTextLayerData(PSDLayerRecord *record, const QVariantMap
     std::copy(std::begin(values), std::end(values), std::begin(data.transform));
     data.bounds = boundsOf(bounds);
     data.boundingBox = boundsOf(bounds);
+    data.antiAlias = text.value(PsdAntiAliasKey, data.antiAlias).toString();
 
     const QVariantList blocks = text.value(QStringLiteral("block")).toList();
     QVariantList fragments = text.value(QStringLiteral("fragment")).toList();
