@@ -681,9 +681,10 @@ private slots:
         E2E::real::release();
         QTRY_COMPARE(pageColours(document), QStringLiteral("????????R"));
 
-        // Back up from the end to above the first page.
+        // Back up from the end to above the first page. The list is filled again after the
+        // move and settles on the moved page.
+        QTRY_VERIFY(area.contains(rowRect(8).center()));
         const QRect moved = rowRect(8);
-        QVERIFY(area.contains(moved.center()));
         const QPoint nearTop(area.center().x(), area.top() + 6);
         const bool reachedTop = holdNear(moved.center(), nearTop, "atYBeginning");
         if (!reachedTop)

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -13,56 +12,56 @@
 
 #include <functional>
 
-// Answers every modal box as it opens, as a person closing it would: counts them, keeps
-// the texts they showed, and runs onShown while the box is still up.
-class BoxCloser : public QObject
+// Closes every modal window as it opens, as a person shutting it would: the queue's boxes
+// through the one answerer (Cancel), and Qt's own modal windows too. Counts them, keeps the
+// texts they showed, and runs onShown while each is still up.
+class BoxCloser : public MessageBoxes::Answerer
 {
 public:
     int shown = 0;
 
     explicit BoxCloser(std::function<void()> onShown = {})
-        : m_onShown(std::move(onShown))
+        : MessageBoxes::Answerer([this](const CVDMsgBoxQueue::Request &) {
+            seen(MessageBoxes::current());
+            return int(CVDMsgBox::ResultCancel);
+        })
+        , m_onShown(std::move(onShown))
     {
-        // A message box left up before it is not counted; one asked later is answered as it
-        // shows, before its asker goes on.
-        MessageBoxes::dismissAll();
-        connect(MessageBoxes::queue(), &CVDMsgBoxQueue::shown, this, [this](CVDMsgBox *box) { close(box); });
         connect(&m_poll, &QTimer::timeout, this, [this] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                close(box);
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || m_seeing || box == MessageBoxes::current())
+                return;
+            const QPointer<QWidget> guarded(box);
+            seen(box);
+            if (auto *dialog = qobject_cast<QDialog *>(guarded.data()))
+                dialog->reject();
+            else if (guarded)
+                guarded->close();
         });
         m_poll.start(PollMs);
     }
     QString texts() const { return m_texts.join(QLatin1Char('\n')); }
 
 private:
-    void close(QWidget *shownBox)
+    void seen(QWidget *box)
     {
         // onShown may wait for events (a screenshot does): the poll must not close the same
-        // box meanwhile, and the box may be gone when it returns.
-        if (m_closing)
-            return;
-        m_closing = true;
-        const QPointer<QWidget> box(shownBox);
+        // window meanwhile.
+        m_seeing = true;
         ++shown;
         QStringList texts;
-        const QList<QLabel *> labels = box->findChildren<QLabel *>();
+        const QList<QLabel *> labels = box ? box->findChildren<QLabel *>() : QList<QLabel *>();
         for (QLabel *label : labels)
             texts << label->text();
         m_texts << texts.join(QLatin1Char(' '));
         if (m_onShown)
             m_onShown();
-        // The next box may show while this one closes: it is answered in turn.
-        m_closing = false;
-        if (auto *dialog = qobject_cast<QDialog *>(box.data()))
-            dialog->reject();
-        else if (box)
-            box->close();
+        m_seeing = false;
     }
 
     static constexpr int PollMs = 10;
     std::function<void()> m_onShown;
     QTimer m_poll;
     QStringList m_texts;
-    bool m_closing = false;
+    bool m_seeing = false;
 };
