@@ -46,8 +46,9 @@ QImage morph(const QImage &alpha8, int radius, const Better &better)
     return out;
 }
 
-// One-dimensional squared distance transform of f (Felzenszwalb and Huttenlocher).
-void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vector<float> &z)
+// One-dimensional squared distance transform of f (Felzenszwalb and Huttenlocher); with
+// `nearest`, also where each minimum lies.
+void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vector<float> &z, int *nearest = nullptr)
 {
     v.resize(size_t(n));
     z.resize(size_t(n) + 1);
@@ -75,7 +76,35 @@ void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vect
             ++k;
         const float dq = float(q - v[size_t(k)]);
         d[q] = dq * dq + f[v[size_t(k)]];
+        if (nearest)
+            nearest[q] = v[size_t(k)];
     }
+}
+
+bool inSet(uchar cover, bool toCovered) { return (cover >= kHalfCoverage) == toCovered; }
+
+// The signed distance from a pixel's centre to the straight edge through it that leaves
+// `cover` of the pixel on the covered side, positive outside; (gx, gy) points into the
+// covered side (Gustavson and Strand's anti-aliased distance).
+float edgeOffset(float gx, float gy, float cover)
+{
+    gx = std::fabs(gx);
+    gy = std::fabs(gy);
+    const float length = std::hypot(gx, gy);
+    if (length <= 0.0f)
+        return 0.5f - cover;
+    gx /= length;
+    gy /= length;
+    if (gx < gy)
+        std::swap(gx, gy);
+    if (gy <= 0.0f)
+        return 0.5f - cover;
+    const float corner = 0.5f * gy / gx;
+    if (cover < corner)
+        return 0.5f * (gx + gy) - std::sqrt(2.0f * gx * gy * cover);
+    if (cover < 1.0f - corner)
+        return (0.5f - cover) * gx;
+    return -0.5f * (gx + gy) + std::sqrt(2.0f * gx * gy * (1.0f - cover));
 }
 
 } // namespace
@@ -90,6 +119,80 @@ QImage dilate(const QImage &alpha8, int radius)
 QImage erode(const QImage &alpha8, int radius)
 {
     return morph(alpha8, radius, [](uchar kept, uchar incoming) { return kept < incoming; });
+}
+
+std::vector<float> edgeDistance(const QImage &alpha8)
+{
+    const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
+    const int w = a.width(), h = a.height();
+    std::vector<float> out(size_t(w) * size_t(h));
+    if (out.empty())
+        return out;
+    const auto cover = [&a](int x, int y) { return a.constScanLine(y)[x]; };
+    const auto partial = [](uchar c) { return c > 0 && c < 255; };
+    // The edge runs through the pixels beside the other side: through the partly covered
+    // ones where there are any, else along the sides of the whole ones.
+    const auto isSite = [&](int x, int y) {
+        const uchar c = cover(x, y);
+        bool across = false, wholeAcross = false;
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const int nx = x + step.x(), ny = y + step.y();
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h || inSet(cover(nx, ny), true) == inSet(c, true))
+                continue;
+            across = true;
+            wholeAcross = wholeAcross || !partial(cover(nx, ny));
+        }
+        return across && (partial(c) || (c == 255 && wholeAcross));
+    };
+    std::vector<float> grid(out.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            grid[size_t(y) * w + x] = isSite(x, y) ? 0.0f : kFar;
+    // Columns, then rows, keeping where each minimum lies: every pixel's nearest site.
+    std::vector<int> v, siteRow(out.size()), nearest(size_t(std::max(w, h)));
+    std::vector<float> z, in(size_t(std::max(w, h))), line(size_t(std::max(w, h)));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            in[size_t(y)] = grid[size_t(y) * w + x];
+        transform1d(in.data(), line.data(), h, v, z, nearest.data());
+        for (int y = 0; y < h; ++y) {
+            grid[size_t(y) * w + x] = line[size_t(y)];
+            siteRow[size_t(y) * w + x] = nearest[size_t(y)];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, in.begin());
+        transform1d(in.data(), line.data(), w, v, z, nearest.data());
+        for (int x = 0; x < w; ++x) {
+            const bool inside = inSet(cover(x, y), true);
+            if (line[size_t(x)] >= kFar) {
+                out[size_t(y) * w + x] = inside ? -std::sqrt(kFar) : std::sqrt(kFar);
+                continue;
+            }
+            const int sx = nearest[size_t(x)], sy = siteRow[size_t(y) * w + sx];
+            if (!inside && cover(sx, sy) == 255) {
+                // To a whole pixel's square, corners too.
+                out[size_t(y) * w + x] = std::hypot(std::max(0.0f, std::abs(float(x - sx)) - 0.5f),
+                                                    std::max(0.0f, std::abs(float(y - sy)) - 0.5f));
+                continue;
+            }
+            // The slope over the site's neighbours (Sobel's weights), pointing into the shape.
+            const int left = std::max(0, sx - 1), right = std::min(w - 1, sx + 1);
+            const int up = std::max(0, sy - 1), down = std::min(h - 1, sy + 1);
+            const float gx = float(cover(right, up) + 2 * cover(right, sy) + cover(right, down))
+                             - float(cover(left, up) + 2 * cover(left, sy) + cover(left, down));
+            const float gy = float(cover(left, down) + 2 * cover(sx, down) + cover(right, down))
+                             - float(cover(left, up) + 2 * cover(sx, up) + cover(right, up));
+            const float offset = edgeOffset(gx, gy, cover(sx, sy) / 255.0f);
+            const float slope = std::hypot(gx, gy);
+            float apart = std::hypot(float(x - sx), float(y - sy)) + (inside ? -offset : offset);
+            // The edge's point nearest the site lies the offset up the slope from its centre.
+            if (slope > 0.0f)
+                apart = std::hypot(float(x - sx) - offset * gx / slope, float(y - sy) - offset * gy / slope);
+            out[size_t(y) * w + x] = inside ? -apart : apart;
+        }
+    }
+    return out;
 }
 
 std::vector<float> distanceTo(const QImage &alpha8, bool toCovered)
