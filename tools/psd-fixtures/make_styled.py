@@ -3,8 +3,9 @@
 file of another editor that the page drew unlike its own flattened picture: a gradient
 overlay mixed perceptually and smoothly along the layer's height, two outside strokes where
 the upper one (multiplied) hides the lower, a pattern overlay whose origin is the page's, a
-drop shadow that fades over its size, and a colour overlay and an outside stroke about a
-disc whose pixels are smoothed at its edge;
+drop shadow that fades over its size, an outer glow whose contour spans half its range,
+and a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
+edge;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -260,6 +261,31 @@ def stroke_soft_edge():
     return document(3, 8, 4, page_of(sampled(at)), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- an outer glow: solid over its choke, softened over its size, whole above half its range ---
+def ranged_glow():
+    size, choke, opacity = 12, 25, 100
+    shine = (30, 60, 150)
+    glow = Obj('OrGl', common('Nrml', opacity, shine) + [
+        ('GlwT', Enm('BETE', 'SfBL')), ('Ckmt', Unt('#Pxl', float(choke))), ('blur', Unt('#Pxl', float(size))),
+        ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False)), ('Inpr', Unt('#Prc', 50.0))])
+    rec, data = box_layer('glowing', ORANGE, [('OrGl', glow)])
+    l, t, r, b = BOX
+    solid = round(size * choke / 100)
+    # Three box passes whose reaches add up to the size, over the box spread by the choke.
+    passes = max(1, (size + 2) // 3)
+    sigma = math.sqrt(passes * (passes + 1))
+    across = lambda v, lo, hi: 0.5 * (math.erf((hi - v) / (sigma * math.sqrt(2)))
+                                      - math.erf((lo - v) / (sigma * math.sqrt(2))))
+
+    def pixel(x, y):
+        if inside(x, y):
+            return ORANGE
+        strength = min(1.0, across(x + 0.5, l - solid, r + solid) * across(y + 0.5, t - solid, b + solid) / 0.5)
+        return tuple(p + (c - p) * strength for p, c in zip(PALE, shine))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -279,6 +305,7 @@ def main(folder):
         'drawn-style-strokes-stacked.psd': stacked_strokes(),
         'drawn-style-pattern-page.psd': page_pattern(),
         'drawn-style-shadow-size.psd': soft_shadow(),
+        'drawn-style-glow-range.psd': ranged_glow(),
         'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
         'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),
         'kept-gradient-midpoint.psd': midpoint_fill(),

@@ -26,7 +26,7 @@ constexpr double kDegToRad = M_PI / 180.0;
 // Three box passes of radius r spread like a Gaussian of sigma ≈ r / 3; styles blur
 // with sigma size / 2.
 constexpr double kBlurRadiusPerSize = 1.5;
-// Shadows and glows keep the choke's share of their size solid and fade over the rest:
+// Shadows keep the choke's share of their size solid and fade over the rest:
 // a blur reaching this share of that rest either side matches how files draw them.
 constexpr double kFadeRadiusPerSize = 0.75;
 // Pixels of antialiasing around a spread.
@@ -393,10 +393,35 @@ QImage glowFill(const Alpha &glow, const GlowParams &g)
     return throughTable(glow, position, tableOf(g.color), percent(g.opacity));
 }
 
+// A softer glow: the coverage spread solid by choke % of size, then softened over the
+// whole size beyond that.
+Alpha softGlow(const Alpha &a, double size, double chock)
+{
+    const double s = extent(size);
+    Alpha out = Fx::dilate(a, int(std::lround(s * percent(chock))));
+    boxBlurImage(out, int(std::lround(s)));
+    return out;
+}
+
+// A glow's contour spans the range's share of its strength: weaker glow rises over it,
+// stronger is whole.
+void throughRange(Alpha &glow, double range)
+{
+    const double share = percent(range);
+    if (share >= 1.0)
+        return;
+    for (int y = 0; y < glow.height(); ++y) {
+        uchar *row = glow.scanLine(y);
+        for (int x = 0; x < glow.width(); ++x)
+            row[x] = share <= 0.0 ? (row[x] ? 255 : 0) : uchar(std::min(255L, std::lround(row[x] / share)));
+    }
+}
+
 QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, true), a.size(), g.size, g.chock)
-                                        : spreadAndFade(a, g.size, g.chock);
+                                        : softGlow(a, g.size, g.chock);
+    throughRange(glow, g.range);
     addNoise(glow, g.noise, seed);
     return glowFill(glow, g);
 }
@@ -404,9 +429,10 @@ QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, false), a.size(), g.size, g.chock)
-                                        : spreadAndFade(inverted(a), g.size, g.chock);
+                                        : softGlow(inverted(a), g.size, g.chock);
     if (g.source == FromCentre)
         glow = inverted(glow);
+    throughRange(glow, g.range);
     addNoise(glow, g.noise, seed);
     paintInside(content, a, glowFill(glow, g), g.blendmode);
 }
