@@ -624,7 +624,10 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         innerGlow(content, a, s.innerGlow, seed);
     if (on(P::OpSatin) && s.satin.contains && s.satin.enable)
         satin(content, a, s.satin);
-    const Alpha whole = reached(a);
+    const bool overlaid = (on(P::OpColorOverlay) && anyOn(s.colorOverlays))
+                          || (on(P::OpGradientOverlay) && anyOn(s.gradientOverlays))
+                          || (on(P::OpPatternOverlay) && s.patternOverlay.contains && s.patternOverlay.enable);
+    const Alpha whole = overlaid ? reached(a) : Alpha();
     if (on(P::OpColorOverlay))
         for (const ColorOverlayParams &c : reversed(s.colorOverlays))
             if (c.enable)
