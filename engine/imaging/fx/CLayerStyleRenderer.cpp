@@ -487,8 +487,9 @@ void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
     paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
 }
 
-// A stroke's ring, less what the strokes above it cover (`above`, which then takes the ring in).
-QImage stroke(const Alpha &a, const StrokeParams &s, Alpha &above)
+// A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a), less what the
+// strokes above it cover (`above`, which then takes the ring in).
+QImage stroke(const Alpha &a, const std::vector<float> &edge, const StrokeParams &s, Alpha &above)
 {
     const double size = extent(s.size);
     if (size <= 0)
@@ -497,7 +498,6 @@ QImage stroke(const Alpha &a, const StrokeParams &s, Alpha &above)
     const double inside = s.style == StrokeInside ? size : s.style == StrokeCenter ? size / 2 : 0;
     // A pixel is in the stroke as far as its centre lies within the width, give or take
     // half a pixel: the ring's edges are smoothed as the shape's are.
-    const std::vector<float> edge = Fx::edgeDistance(a);
     Alpha ring(a.size(), QImage::Format_Alpha8);
     for (int y = 0; y < a.height(); ++y) {
         uchar *row = ring.scanLine(y);
@@ -656,9 +656,10 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         // An upper stroke hides the strokes below it where it lies, whatever its blend.
         Alpha above(a.size(), QImage::Format_Alpha8);
         above.fill(0);
+        const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(a) : std::vector<float>();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(a, st, above);
+                const QImage ring = stroke(a, edge, st, above);
                 if (!ring.isNull())
                     (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }

@@ -135,19 +135,49 @@ std::vector<float> edgeDistance(const QImage &alpha8)
     const auto isSite = [&](int x, int y) {
         const uchar c = cover(x, y);
         bool across = false, wholeAcross = false;
-        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-            const int nx = x + step.x(), ny = y + step.y();
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h || inSet(cover(nx, ny), true) == inSet(c, true))
-                continue;
+        const auto look = [&](int nx, int ny) {
+            const uchar n = cover(nx, ny);
+            if (inSet(n, true) == inSet(c, true))
+                return;
             across = true;
-            wholeAcross = wholeAcross || !partial(cover(nx, ny));
-        }
+            wholeAcross = wholeAcross || !partial(n);
+        };
+        if (x > 0)
+            look(x - 1, y);
+        if (x + 1 < w)
+            look(x + 1, y);
+        if (y > 0)
+            look(x, y - 1);
+        if (y + 1 < h)
+            look(x, y + 1);
         return across && (partial(c) || (c == 255 && wholeAcross));
     };
-    std::vector<float> grid(out.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            grid[size_t(y) * w + x] = isSite(x, y) ? 0.0f : kFar;
+    // Each site's point of the edge, from its centre: the offset up the coverage's slope
+    // (Sobel's weights), which points into the shape; on no slope, the offset all round.
+    std::vector<float> grid(out.size()), around(out.size());
+    std::vector<QPointF> toEdge(out.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            if (!isSite(x, y)) {
+                grid[i] = kFar;
+                continue;
+            }
+            grid[i] = 0.0f;
+            const int left = std::max(0, x - 1), right = std::min(w - 1, x + 1);
+            const int up = std::max(0, y - 1), down = std::min(h - 1, y + 1);
+            const float gx = float(cover(right, up) + 2 * cover(right, y) + cover(right, down))
+                             - float(cover(left, up) + 2 * cover(left, y) + cover(left, down));
+            const float gy = float(cover(left, down) + 2 * cover(x, down) + cover(right, down))
+                             - float(cover(left, up) + 2 * cover(x, up) + cover(right, up));
+            const float offset = edgeOffset(gx, gy, cover(x, y) / 255.0f);
+            const float slope = std::sqrt(gx * gx + gy * gy);
+            if (slope > 0.0f)
+                toEdge[i] = QPointF(offset * gx / slope, offset * gy / slope);
+            else
+                around[i] = offset;
+        }
+    }
     // Columns, then rows, keeping where each minimum lies: every pixel's nearest site.
     std::vector<int> v, siteRow(out.size()), nearest(size_t(std::max(w, h)));
     std::vector<float> z, in(size_t(std::max(w, h))), line(size_t(std::max(w, h)));
@@ -163,33 +193,26 @@ std::vector<float> edgeDistance(const QImage &alpha8)
     for (int y = 0; y < h; ++y) {
         std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, in.begin());
         transform1d(in.data(), line.data(), w, v, z, nearest.data());
+        const uchar *row = a.constScanLine(y);
         for (int x = 0; x < w; ++x) {
-            const bool inside = inSet(cover(x, y), true);
+            const bool inside = inSet(row[x], true);
+            float &d = out[size_t(y) * w + x];
             if (line[size_t(x)] >= kFar) {
-                out[size_t(y) * w + x] = inside ? -std::sqrt(kFar) : std::sqrt(kFar);
+                d = inside ? -std::sqrt(kFar) : std::sqrt(kFar);
                 continue;
             }
             const int sx = nearest[size_t(x)], sy = siteRow[size_t(y) * w + sx];
+            const float dx = float(x - sx), dy = float(y - sy);
             if (!inside && cover(sx, sy) == 255) {
                 // To a whole pixel's square, corners too.
-                out[size_t(y) * w + x] = std::hypot(std::max(0.0f, std::abs(float(x - sx)) - 0.5f),
-                                                    std::max(0.0f, std::abs(float(y - sy)) - 0.5f));
+                const float ax = std::max(0.0f, std::abs(dx) - 0.5f), ay = std::max(0.0f, std::abs(dy) - 0.5f);
+                d = std::sqrt(ax * ax + ay * ay);
                 continue;
             }
-            // The slope over the site's neighbours (Sobel's weights), pointing into the shape.
-            const int left = std::max(0, sx - 1), right = std::min(w - 1, sx + 1);
-            const int up = std::max(0, sy - 1), down = std::min(h - 1, sy + 1);
-            const float gx = float(cover(right, up) + 2 * cover(right, sy) + cover(right, down))
-                             - float(cover(left, up) + 2 * cover(left, sy) + cover(left, down));
-            const float gy = float(cover(left, down) + 2 * cover(sx, down) + cover(right, down))
-                             - float(cover(left, up) + 2 * cover(sx, up) + cover(right, up));
-            const float offset = edgeOffset(gx, gy, cover(sx, sy) / 255.0f);
-            const float slope = std::hypot(gx, gy);
-            float apart = std::hypot(float(x - sx), float(y - sy)) + (inside ? -offset : offset);
-            // The edge's point nearest the site lies the offset up the slope from its centre.
-            if (slope > 0.0f)
-                apart = std::hypot(float(x - sx) - offset * gx / slope, float(y - sy) - offset * gy / slope);
-            out[size_t(y) * w + x] = inside ? -apart : apart;
+            const size_t site = size_t(sy) * w + sx;
+            const float ex = dx - float(toEdge[site].x()), ey = dy - float(toEdge[site].y());
+            const float apart = std::sqrt(ex * ex + ey * ey) + (inside ? -around[site] : around[site]);
+            d = inside ? -apart : apart;
         }
     }
     return out;
