@@ -2,8 +2,10 @@
 """Writes tests/data/psd/drawn-style-*.psd: small documents with layer styles, each after a
 file of another editor that the page drew unlike its own flattened picture: a gradient
 overlay mixed perceptually and smoothly along the layer's height, two outside strokes where
-the upper one (multiplied) hides the lower, a pattern overlay whose origin is the page's and a
-drop shadow that fades over its size;
+the upper one (multiplied) hides the lower, a pattern overlay whose origin is the page's, a
+drop shadow that fades over its size, an outer glow whose contour spans half its range,
+and a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
+edge;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -209,6 +211,81 @@ def soft_shadow():
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- a disc smoothed at its edge, and the styles about it ---
+DISC = (32.0, 24.0, 13.3)
+
+
+def in_disc(x, y):
+    cx, cy, radius = DISC
+    return math.hypot(x - cx, y - cy) < radius
+
+
+def sampled(at):
+    """pixel(x, y) from at(x, y) -> colour or None, 8 x 8 samples a pixel over the backdrop."""
+    def pixel(x, y):
+        samples = [at(x + (i + 0.5) / 8, y + (j + 0.5) / 8) or PALE for j in range(8) for i in range(8)]
+        return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
+    return pixel
+
+
+def disc_layer(name, colour, items):
+    """A layer over the page whose pixels are the disc, each as opaque as the disc covers it."""
+    cover = [sum(in_disc(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)) / 64
+             for y in range(H) for x in range(W)]
+    n = W * H
+    rec, data = layer(name, (0, 0, H, W), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, cover)], 8)
+    return add_block(rec, block(b'lfx2', effects_block(items))), data
+
+
+def overlay_soft_edge():
+    """A colour overlay shows its own colour to the disc's edge, as much as the disc covers
+    each pixel: not mixed with the colour of the pixels it covers."""
+    rec, data = disc_layer('overlaid', (0, 0, 0), [('SoFi', Obj('SoFi', common('Nrml', 100, SKY)))])
+    pixel = sampled(lambda x, y: SKY if in_disc(x, y) else None)
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+def stroke_soft_edge():
+    """An outside stroke about the disc reaches its width past the edge, smoothed there as
+    the disc is; the disc's own smoothed edge lies over it."""
+    size = 6
+    cx, cy, radius = DISC
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec, data = disc_layer('stroked', GREEN, [('FrFX', frame)])
+
+    def at(x, y):
+        d = math.hypot(x - cx, y - cy)
+        return GREEN if d < radius else BLUE if d < radius + size else None
+
+    return document(3, 8, 4, page_of(sampled(at)), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- an outer glow: solid over its choke, softened over its size, whole above half its range ---
+def ranged_glow():
+    size, choke, opacity = 12, 25, 100
+    shine = (30, 60, 150)
+    glow = Obj('OrGl', common('Nrml', opacity, shine) + [
+        ('GlwT', Enm('BETE', 'SfBL')), ('Ckmt', Unt('#Pxl', float(choke))), ('blur', Unt('#Pxl', float(size))),
+        ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False)), ('Inpr', Unt('#Prc', 50.0))])
+    rec, data = box_layer('glowing', ORANGE, [('OrGl', glow)])
+    l, t, r, b = BOX
+    solid = round(size * choke / 100)
+    # Three box passes whose reaches add up to the size, over the box spread by the choke.
+    passes = max(1, (size + 2) // 3)
+    sigma = math.sqrt(passes * (passes + 1))
+    across = lambda v, lo, hi: 0.5 * (math.erf((hi - v) / (sigma * math.sqrt(2)))
+                                      - math.erf((lo - v) / (sigma * math.sqrt(2))))
+
+    def pixel(x, y):
+        if inside(x, y):
+            return ORANGE
+        strength = min(1.0, across(x + 0.5, l - solid, r + solid) * across(y + 0.5, t - solid, b + solid) / 0.5)
+        return tuple(p + (c - p) * strength for p, c in zip(PALE, shine))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -228,6 +305,9 @@ def main(folder):
         'drawn-style-strokes-stacked.psd': stacked_strokes(),
         'drawn-style-pattern-page.psd': page_pattern(),
         'drawn-style-shadow-size.psd': soft_shadow(),
+        'drawn-style-glow-range.psd': ranged_glow(),
+        'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
+        'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

@@ -26,13 +26,15 @@ constexpr double kDegToRad = M_PI / 180.0;
 // Three box passes of radius r spread like a Gaussian of sigma ≈ r / 3; styles blur
 // with sigma size / 2.
 constexpr double kBlurRadiusPerSize = 1.5;
-// Shadows and glows keep the choke's share of their size solid and fade over the rest:
+// Shadows keep the choke's share of their size solid and fade over the rest:
 // a blur reaching this share of that rest either side matches how files draw them.
 constexpr double kFadeRadiusPerSize = 0.75;
 // Pixels of antialiasing around a spread.
 constexpr int kEdgePixels = 2;
 // A pattern's origin stays this near its layer.
 constexpr double kMaxOffset = 1e6;
+// Coverage from which a pixel belongs to the shape, as the distances take it.
+constexpr int kHalfCover = 128;
 // A gradient reaches at least this share of its box.
 constexpr double kMinGradientScale = 0.01;
 
@@ -72,6 +74,19 @@ Alpha blurred(Alpha a, double size)
 {
     boxBlurImage(a, int(std::lround(extent(size) * kBlurRadiusPerSize)));
     return a;
+}
+
+// Every pixel the coverage touches, wholly: overlays fill the object's colour as far as it
+// reaches, and paintInside gives them its coverage.
+Alpha reached(const Alpha &a)
+{
+    Alpha out = a.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = row[x] ? 255 : 0;
+    }
+    return out;
 }
 
 Alpha inverted(const Alpha &a)
@@ -280,11 +295,27 @@ void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
     p.drawImage(0, 0, effect);
 }
 
-// Blends the effect into the object's pixels and keeps their coverage, so the effect
-// shows only where the object does.
+// Blends the effect into the object's colour as if the object covered its pixels wholly,
+// then gives the result the object's coverage back: at a soft edge an overlay shows its
+// own colour, not a mix with the colour it covers.
 void paintInside(QImage &content, const Alpha &a, const QImage &effect, const QString &blendMode)
 {
-    QImage mixed = content.copy();
+    QImage mixed(content.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < content.height(); ++y) {
+        const uchar *cover = a.constScanLine(y);
+        const QRgb *src = reinterpret_cast<const QRgb *>(content.constScanLine(y));
+        QRgb *dst = reinterpret_cast<QRgb *>(mixed.scanLine(y));
+        for (int x = 0; x < content.width(); ++x) {
+            if (!cover[x]) {
+                dst[x] = 0;
+                continue;
+            }
+            const auto opaque = [&](int v) { return std::min(255, (v * 255 + cover[x] / 2) / cover[x]); };
+            const int alpha = opaque(qAlpha(src[x]));
+            dst[x] = qRgba(std::min(alpha, opaque(qRed(src[x]))), std::min(alpha, opaque(qGreen(src[x]))),
+                           std::min(alpha, opaque(qBlue(src[x]))), alpha);
+        }
+    }
     paintOver(mixed, effect, blendMode);
     for (int y = 0; y < content.height(); ++y) {
         const uchar *cover = a.constScanLine(y);
@@ -362,10 +393,35 @@ QImage glowFill(const Alpha &glow, const GlowParams &g)
     return throughTable(glow, position, tableOf(g.color), percent(g.opacity));
 }
 
+// A softer glow: the coverage spread solid by choke % of size, then softened over the
+// whole size beyond that.
+Alpha softGlow(const Alpha &a, double size, double chock)
+{
+    const double s = extent(size);
+    Alpha out = Fx::dilate(a, int(std::lround(s * percent(chock))));
+    boxBlurImage(out, int(std::lround(s)));
+    return out;
+}
+
+// A glow's contour spans the range's share of its strength: weaker glow rises over it,
+// stronger is whole.
+void throughRange(Alpha &glow, double range)
+{
+    const double share = percent(range);
+    if (share >= 1.0)
+        return;
+    for (int y = 0; y < glow.height(); ++y) {
+        uchar *row = glow.scanLine(y);
+        for (int x = 0; x < glow.width(); ++x)
+            row[x] = share <= 0.0 ? (row[x] ? 255 : 0) : uchar(std::min(255L, std::lround(row[x] / share)));
+    }
+}
+
 QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, true), a.size(), g.size, g.chock)
-                                        : spreadAndFade(a, g.size, g.chock);
+                                        : softGlow(a, g.size, g.chock);
+    throughRange(glow, g.range);
     addNoise(glow, g.noise, seed);
     return glowFill(glow, g);
 }
@@ -373,9 +429,10 @@ QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
 void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, false), a.size(), g.size, g.chock)
-                                        : spreadAndFade(inverted(a), g.size, g.chock);
+                                        : softGlow(inverted(a), g.size, g.chock);
     if (g.source == FromCentre)
         glow = inverted(glow);
+    throughRange(glow, g.range);
     addNoise(glow, g.noise, seed);
     paintInside(content, a, glowFill(glow, g), g.blendmode);
 }
@@ -430,28 +487,32 @@ void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
     paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
 }
 
-// A stroke's ring, less what the strokes above it cover (`above`, which then takes the ring in).
-QImage stroke(const Alpha &a, const StrokeParams &s, Alpha &above)
+// A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a), less what the
+// strokes above it cover (`above`, which then takes the ring in).
+QImage stroke(const Alpha &a, const std::vector<float> &edge, const StrokeParams &s, Alpha &above)
 {
     const double size = extent(s.size);
     if (size <= 0)
         return QImage();
     const double outside = s.style == StrokeInside ? 0 : s.style == StrokeCenter ? size / 2 : size;
     const double inside = s.style == StrokeInside ? size : s.style == StrokeCenter ? size / 2 : 0;
-    const std::vector<float> toShape = Fx::distanceTo(a, true);
-    const std::vector<float> toOutside = Fx::distanceTo(a, false);
+    // A pixel is in the stroke as far as its centre lies within the width, give or take
+    // half a pixel: the ring's edges are smoothed as the shape's are.
     Alpha ring(a.size(), QImage::Format_Alpha8);
     for (int y = 0; y < a.height(); ++y) {
         uchar *row = ring.scanLine(y);
         const uchar *cover = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
-            const size_t i = size_t(y) * a.width() + x;
-            // The n-th pixel from the edge lies n away: n ≤ width is inside the stroke.
-            double reach = toShape[i] > 0 ? outside + 1 - toShape[i] : inside + 1 - toOutside[i];
-            // The outer part runs on under the shape's soft edge, which is drawn over it.
-            if (toShape[i] <= 0 && outside > 0 && cover[x] < 255)
-                reach = 1.0;
-            row[x] = uchar(std::lround(std::clamp(reach, 0.0, 1.0) * 255));
+            const double d = edge[size_t(y) * a.width() + x];
+            const bool covered = cover[x] >= kHalfCover;
+            // The outer part runs on under the shape's soft edge, which is drawn over it;
+            // the inner part reaches out over it.
+            const double outer = outside <= 0 ? 0.0 : covered ? (cover[x] < 255 ? 1.0 : 0.0) : outside + 0.5 - d;
+            double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
+            // A stroke all inside shows no further than the shape does.
+            if (outside <= 0)
+                inner = std::min(inner, cover[x] / 255.0);
+            row[x] = uchar(std::lround(std::clamp(std::max(outer, inner), 0.0, 1.0) * 255));
         }
     }
     for (int y = 0; y < a.height(); ++y) {
@@ -563,14 +624,19 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         innerGlow(content, a, s.innerGlow, seed);
     if (on(P::OpSatin) && s.satin.contains && s.satin.enable)
         satin(content, a, s.satin);
+    const bool overlaid = (on(P::OpColorOverlay) && anyOn(s.colorOverlays))
+                          || (on(P::OpGradientOverlay) && anyOn(s.gradientOverlays))
+                          || (on(P::OpPatternOverlay) && s.patternOverlay.contains && s.patternOverlay.enable);
+    const Alpha whole = overlaid ? reached(a) : Alpha();
     if (on(P::OpColorOverlay))
         for (const ColorOverlayParams &c : reversed(s.colorOverlays))
             if (c.enable)
-                paintInside(content, a, coloured(a, c.fillcolor, percent(c.opacity)), c.blendmode);
+                paintInside(content, a, coloured(whole, c.fillcolor, percent(c.opacity)), c.blendmode);
     if (on(P::OpGradientOverlay))
         for (const GradientOverlayParams &g : reversed(s.gradientOverlays))
             if (g.enable)
-                paintInside(content, a, masked(gradientOver(a, g.color, g.style, g.angle, g.scale), a, percent(g.opacity)),
+                paintInside(content, a,
+                            masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
                             g.blendmode);
     const PatternOverlayParams &pattern = s.patternOverlay;
     // The layer's top left lies the style's margin into its picture.
@@ -579,7 +645,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
                                 edge + (std::isfinite(pattern.offsety) ? std::clamp(pattern.offsety, -kMaxOffset, kMaxOffset) : 0.0));
     if (on(P::OpPatternOverlay) && pattern.contains && pattern.enable)
         paintInside(content, a,
-                    brushed(a, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin), percent(pattern.opacity)),
+                    brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin), percent(pattern.opacity)),
                     pattern.blendmode);
     if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
         bevel(content, a, s);
@@ -590,9 +656,10 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         // An upper stroke hides the strokes below it where it lies, whatever its blend.
         Alpha above(a.size(), QImage::Format_Alpha8);
         above.fill(0);
+        const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(a) : std::vector<float>();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(a, st, above);
+                const QImage ring = stroke(a, edge, st, above);
                 if (!ring.isNull())
                     (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }

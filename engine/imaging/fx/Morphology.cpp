@@ -46,8 +46,9 @@ QImage morph(const QImage &alpha8, int radius, const Better &better)
     return out;
 }
 
-// One-dimensional squared distance transform of f (Felzenszwalb and Huttenlocher).
-void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vector<float> &z)
+// One-dimensional squared distance transform of f (Felzenszwalb and Huttenlocher); with
+// `nearest`, also where each minimum lies.
+void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vector<float> &z, int *nearest = nullptr)
 {
     v.resize(size_t(n));
     z.resize(size_t(n) + 1);
@@ -75,7 +76,35 @@ void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vect
             ++k;
         const float dq = float(q - v[size_t(k)]);
         d[q] = dq * dq + f[v[size_t(k)]];
+        if (nearest)
+            nearest[q] = v[size_t(k)];
     }
+}
+
+bool inSet(uchar cover, bool toCovered) { return (cover >= kHalfCoverage) == toCovered; }
+
+// The signed distance from a pixel's centre to the straight edge through it that leaves
+// `cover` of the pixel on the covered side, positive outside; (gx, gy) points into the
+// covered side (Gustavson and Strand's anti-aliased distance).
+float edgeOffset(float gx, float gy, float cover)
+{
+    gx = std::fabs(gx);
+    gy = std::fabs(gy);
+    const float length = std::hypot(gx, gy);
+    if (length <= 0.0f)
+        return 0.5f - cover;
+    gx /= length;
+    gy /= length;
+    if (gx < gy)
+        std::swap(gx, gy);
+    if (gy <= 0.0f)
+        return 0.5f - cover;
+    const float corner = 0.5f * gy / gx;
+    if (cover < corner)
+        return 0.5f * (gx + gy) - std::sqrt(2.0f * gx * gy * cover);
+    if (cover < 1.0f - corner)
+        return (0.5f - cover) * gx;
+    return -0.5f * (gx + gy) + std::sqrt(2.0f * gx * gy * (1.0f - cover));
 }
 
 } // namespace
@@ -90,6 +119,103 @@ QImage dilate(const QImage &alpha8, int radius)
 QImage erode(const QImage &alpha8, int radius)
 {
     return morph(alpha8, radius, [](uchar kept, uchar incoming) { return kept < incoming; });
+}
+
+std::vector<float> edgeDistance(const QImage &alpha8)
+{
+    const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
+    const int w = a.width(), h = a.height();
+    std::vector<float> out(size_t(w) * size_t(h));
+    if (out.empty())
+        return out;
+    const auto cover = [&a](int x, int y) { return a.constScanLine(y)[x]; };
+    const auto partial = [](uchar c) { return c > 0 && c < 255; };
+    // The edge runs through the pixels beside the other side: through the partly covered
+    // ones where there are any, else along the sides of the whole ones.
+    const auto isSite = [&](int x, int y) {
+        const uchar c = cover(x, y);
+        bool across = false, wholeAcross = false;
+        const auto look = [&](int nx, int ny) {
+            const uchar n = cover(nx, ny);
+            if (inSet(n, true) == inSet(c, true))
+                return;
+            across = true;
+            wholeAcross = wholeAcross || !partial(n);
+        };
+        if (x > 0)
+            look(x - 1, y);
+        if (x + 1 < w)
+            look(x + 1, y);
+        if (y > 0)
+            look(x, y - 1);
+        if (y + 1 < h)
+            look(x, y + 1);
+        return across && (partial(c) || (c == 255 && wholeAcross));
+    };
+    // Each site's point of the edge, from its centre: the offset up the coverage's slope
+    // (Sobel's weights), which points into the shape; on no slope, the offset all round.
+    std::vector<float> grid(out.size()), around(out.size());
+    std::vector<QPointF> toEdge(out.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            if (!isSite(x, y)) {
+                grid[i] = kFar;
+                continue;
+            }
+            grid[i] = 0.0f;
+            const int left = std::max(0, x - 1), right = std::min(w - 1, x + 1);
+            const int up = std::max(0, y - 1), down = std::min(h - 1, y + 1);
+            const float gx = float(cover(right, up) + 2 * cover(right, y) + cover(right, down))
+                             - float(cover(left, up) + 2 * cover(left, y) + cover(left, down));
+            const float gy = float(cover(left, down) + 2 * cover(x, down) + cover(right, down))
+                             - float(cover(left, up) + 2 * cover(x, up) + cover(right, up));
+            const float offset = edgeOffset(gx, gy, cover(x, y) / 255.0f);
+            const float slope = std::sqrt(gx * gx + gy * gy);
+            if (slope > 0.0f)
+                toEdge[i] = QPointF(offset * gx / slope, offset * gy / slope);
+            else
+                around[i] = offset;
+        }
+    }
+    // Columns, then rows, keeping where each minimum lies: every pixel's nearest site.
+    std::vector<int> v, siteRow(out.size()), nearest(size_t(std::max(w, h)));
+    std::vector<float> z, in(size_t(std::max(w, h))), line(size_t(std::max(w, h)));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            in[size_t(y)] = grid[size_t(y) * w + x];
+        transform1d(in.data(), line.data(), h, v, z, nearest.data());
+        for (int y = 0; y < h; ++y) {
+            grid[size_t(y) * w + x] = line[size_t(y)];
+            siteRow[size_t(y) * w + x] = nearest[size_t(y)];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, in.begin());
+        transform1d(in.data(), line.data(), w, v, z, nearest.data());
+        const uchar *row = a.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const bool inside = inSet(row[x], true);
+            float &d = out[size_t(y) * w + x];
+            if (line[size_t(x)] >= kFar) {
+                d = inside ? -std::sqrt(kFar) : std::sqrt(kFar);
+                continue;
+            }
+            const int sx = nearest[size_t(x)], sy = siteRow[size_t(y) * w + sx];
+            const float dx = float(x - sx), dy = float(y - sy);
+            if (!inside && cover(sx, sy) == 255) {
+                // To a whole pixel's square, corners too.
+                const float ax = std::max(0.0f, std::abs(dx) - 0.5f), ay = std::max(0.0f, std::abs(dy) - 0.5f);
+                d = std::sqrt(ax * ax + ay * ay);
+                continue;
+            }
+            const size_t site = size_t(sy) * w + sx;
+            const float ex = dx - float(toEdge[site].x()), ey = dy - float(toEdge[site].y());
+            const float apart = std::sqrt(ex * ex + ey * ey) + (inside ? -around[site] : around[site]);
+            d = inside ? -apart : apart;
+        }
+    }
+    return out;
 }
 
 std::vector<float> distanceTo(const QImage &alpha8, bool toCovered)

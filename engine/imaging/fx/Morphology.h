@@ -17,4 +17,10 @@ QImage erode(const QImage &alpha8, int radius);
 // row. With an empty set every distance is a large number.
 std::vector<float> distanceTo(const QImage &alpha8, bool toCovered);
 
+// Signed distance in pixels from each pixel's centre to the edge of the covered part
+// (coverage ≥ half, as for distanceTo), positive outside it: found to a fraction of a
+// pixel from the coverage of the pixels the edge runs through. Row by row; with nothing
+// covered, or all, every distance is a large number of the sign of the pixels' side.
+std::vector<float> edgeDistance(const QImage &alpha8);
+
 } // namespace Fx
