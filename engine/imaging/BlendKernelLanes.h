@@ -48,7 +48,10 @@ namespace {
             __builtin_memcpy(&high, reinterpret_cast<const char *>(&m) + sizeof low, sizeof high);
             return any(low | high);
         } else {
-            return (m[0] | m[1] | m[2] | m[3]) != 0;
+            std::uint64_t low, high;
+            __builtin_memcpy(&low, &m, sizeof low);
+            __builtin_memcpy(&high, reinterpret_cast<const char *>(&m) + sizeof low, sizeof high);
+            return (low | high) != 0;
         }
     }
 
@@ -185,10 +188,36 @@ namespace {
         return whole - ((x - __builtin_convertvector(whole, F)) >= 0.5f);
     }
 
+    // For a byte v, the double product v · (1 / 255) rounds to the float v / 255.0f: a
+    // multiplication in place of a division, the same value.
+    constexpr bool unitByProductIsExact()
+    {
+        for (int v = 0; v < 256; ++v)
+            if (float(v * (1.0 / 255.0)) != float(v) / 255.0f)
+                return false;
+        return true;
+    }
+    static_assert(unitByProductIsExact(), "byte / 255 by a product");
+
+    // As many doubles as F has floats.
+    template <int FloatBytes>
+    struct Doubles;
+    template <>
+    struct Doubles<16> {
+        using Type = double __attribute__((vector_size(32)));
+    };
+    template <>
+    struct Doubles<32> {
+        using Type = double __attribute__((vector_size(64)));
+    };
+
     template <typename F, typename I>
     inline RgbOf<F> unitChannels(I pixels)
     {
-        const auto unit = [&](int shift) { return __builtin_convertvector((pixels >> shift) & 0xff, F) / 255.0f; };
+        using D = typename Doubles<sizeof(F)>::Type;
+        const auto unit = [&](int shift) {
+            return __builtin_convertvector(__builtin_convertvector((pixels >> shift) & 0xff, D) * (1.0 / 255.0), F);
+        };
         return {unit(16), unit(8), unit(0)};
     }
 
