@@ -100,7 +100,7 @@ Words8 formula(Words8 b, Words8 s)
     else if constexpr (M == C::CompositionMode_Difference)
         return b + s - 2 * where(b < s, b, s);
     else if constexpr (M == C::CompositionMode_Exclusion)
-        return div255(255 * b + 255 * s - 2 * b * s);
+        return b + s - (b * s >> 7);
     else if constexpr (M == C::CompositionMode_Darken)
         return where(b < s, b, s);
     else if constexpr (M == C::CompositionMode_Lighten)
