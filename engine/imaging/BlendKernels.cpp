@@ -1,11 +1,12 @@
 #include "BlendKernels.h"
 
+#include "BlendKernelLanes.h"
+
 #include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -14,127 +15,8 @@ namespace BlendKernels {
 
 namespace {
 
-    // Four pixels' channels at once in the vector extension GCC and Clang share: lane by lane
-    // the same operations in the same order as one float, so the same results.
     using F4 = float __attribute__((vector_size(16)));
-    using I4 = std::int32_t __attribute__((vector_size(16)));
-
-    // One or four channels and what compares them.
-    template <typename T>
-    struct Lanes;
-    template <>
-    struct Lanes<float> {
-        using Mask = bool;
-        using Index = int;
-    };
-    template <>
-    struct Lanes<F4> {
-        using Mask = I4;
-        using Index = I4;
-    };
-
-    // Branches become choices: both sides are worked out, a lane keeps the one its test picks.
-    float pick(bool m, float a, float b) { return m ? a : b; }
-    int pick(bool m, int a, int b) { return m ? a : b; }
-    F4 pick(I4 m, F4 a, F4 b) { return F4(((m & I4(a)) | (~m & I4(b)))); }
-    I4 pick(I4 m, I4 a, I4 b) { return (m & a) | (~m & b); }
-
-    bool any(bool m) { return m; }
-    bool any(I4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-
-    template <typename T>
-    struct RgbOf {
-        T r, g, b;
-    };
     using Rgb = RgbOf<float>;
-
-    template <typename T>
-    RgbOf<T> pick(typename Lanes<T>::Mask m, const RgbOf<T> &a, const RgbOf<T> &b)
-    {
-        return {pick(m, a.r, b.r), pick(m, a.g, b.g), pick(m, a.b, b.b)};
-    }
-
-    template <typename T>
-    T lum(const RgbOf<T> &c)
-    {
-        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    }
-
-    // As std::min / std::max over {r, g, b}: the first of equal values.
-    template <typename T>
-    T lowest(const RgbOf<T> &c)
-    {
-        const T m = pick(c.g < c.r, c.g, c.r);
-        return pick(c.b < m, c.b, m);
-    }
-
-    template <typename T>
-    T highest(const RgbOf<T> &c)
-    {
-        const T m = pick(c.r < c.g, c.g, c.r);
-        return pick(m < c.b, c.b, m);
-    }
-
-    template <typename T>
-    RgbOf<T> clipColor(RgbOf<T> c)
-    {
-        const T l = lum(c);
-        const T n = lowest(c);
-        const T x = highest(c);
-        const auto low = n < 0.0f;
-        if (any(low)) {
-            const RgbOf<T> raised {l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n),
-                l + (c.b - l) * l / (l - n)};
-            c = pick(low, raised, c);
-        }
-        const auto high = x > 1.0f;
-        if (any(high)) {
-            const RgbOf<T> lowered {l + (c.r - l) * (1.0f - l) / (x - l), l + (c.g - l) * (1.0f - l) / (x - l),
-                l + (c.b - l) * (1.0f - l) / (x - l)};
-            c = pick(high, lowered, c);
-        }
-        return c;
-    }
-
-    template <typename T>
-    RgbOf<T> setLum(const RgbOf<T> &c, T l)
-    {
-        const T d = l - lum(c);
-        return clipColor(RgbOf<T> {c.r + d, c.g + d, c.b + d});
-    }
-
-    template <typename T>
-    T sat(const RgbOf<T> &c)
-    {
-        return highest(c) - lowest(c);
-    }
-
-    template <typename T>
-    RgbOf<T> setSat(const RgbOf<T> &c, T s)
-    {
-        using Index = typename Lanes<T>::Index;
-        // The channels sorted as a stable sort would: of equal ones the later counts as larger.
-        T mn = c.r, mid = c.g, mx = c.b;
-        Index iMn = Index {} + 0, iMid = Index {} + 1, iMx = Index {} + 2;
-        const auto swapWhere = [](auto m, T &a, T &b, Index &ia, Index &ib) {
-            const T low = pick(m, b, a);
-            b = pick(m, a, b);
-            a = low;
-            const Index iLow = pick(m, ib, ia);
-            ib = pick(m, ia, ib);
-            ia = iLow;
-        };
-        swapWhere(mid < mn, mn, mid, iMn, iMid);
-        const auto above = mx < mid;
-        swapWhere(above, mid, mx, iMid, iMx);
-        swapWhere(typename Lanes<T>::Mask(above & (mid < mn)), mn, mid, iMn, iMid);
-        const T zero {};
-        const auto spread = mx > mn;
-        const T newMid = pick(spread, (mid - mn) * s / (mx - mn), zero);
-        const T newMx = pick(spread, s, zero);
-        const auto channel = [&](int i) { return pick(iMn == i, zero, pick(iMid == i, newMid, newMx)); };
-        return {channel(0), channel(1), channel(2)};
-    }
 
     float burn(float b, float s)
     {
@@ -158,13 +40,6 @@ namespace {
     {
         return k == Kernel::LinearBurn || k == Kernel::LinearLight || k == Kernel::VividLight || k == Kernel::PinLight
             || k == Kernel::HardMix || k == Kernel::Subtract || k == Kernel::Divide;
-    }
-
-    // The modes that work on a colour as a whole: hue, saturation, luminance and their kin.
-    constexpr bool mixesWholeColours(Kernel k)
-    {
-        return k == Kernel::DarkerColor || k == Kernel::LighterColor || k == Kernel::Hue || k == Kernel::Color
-            || k == Kernel::Saturation || k == Kernel::IncLuminosity || k == Kernel::Luminosity;
     }
 
     template <Kernel K>
@@ -191,20 +66,8 @@ namespace {
     template <Kernel K, typename T>
     RgbOf<T> blend(const RgbOf<T> &b, const RgbOf<T> &s)
     {
-        if constexpr (K == Kernel::Hue)
-            return setLum(setSat(s, sat(b)), lum(b));
-        else if constexpr (K == Kernel::Saturation)
-            return setLum(setSat(b, sat(s)), lum(b));
-        else if constexpr (K == Kernel::Color)
-            return setLum(s, lum(b));
-        else if constexpr (K == Kernel::DarkerColor)
-            return pick(lum(s) < lum(b), s, b);
-        else if constexpr (K == Kernel::LighterColor)
-            return pick(lum(s) > lum(b), s, b);
-        else if constexpr (K == Kernel::IncLuminosity)
-            return setLum(b, pick(lum(b) < lum(s), lum(s), lum(b)));
-        else if constexpr (K == Kernel::Luminosity)
-            return setLum(b, lum(s));
+        if constexpr (mixesWholeColours(K))
+            return wholeColour<K>(b, s);
         else
             return {separable<K>(b.r, s.r), separable<K>(b.g, s.g), separable<K>(b.b, s.b)};
     }
@@ -217,15 +80,6 @@ namespace {
         x = pick(x >= 0.0f, x, 0.0f);
         const int whole = int(x);
         return whole + (x - float(whole) >= 0.5f ? 1 : 0);
-    }
-
-    I4 toByte(F4 v)
-    {
-        const F4 zero {};
-        F4 x = pick(v < 0.0f, zero, pick(1.0f < v, zero + 1.0f, v)) * 255.0f;
-        x = pick(x >= 0.0f, x, zero);
-        const I4 whole = __builtin_convertvector(x, I4);
-        return whole - ((x - __builtin_convertvector(whole, F4)) >= 0.5f);
     }
 
     template <Kernel K>
@@ -284,25 +138,6 @@ namespace {
         }
     }
 
-    RgbOf<F4> unitChannels(I4 pixels)
-    {
-        const auto unit = [&](int shift) { return __builtin_convertvector((pixels >> shift) & 0xff, F4) / 255.0f; };
-        return {unit(16), unit(8), unit(0)};
-    }
-
-    // Four opaque pairs of pixels, as composeOpaque gives each.
-    template <Kernel K>
-    void composeOpaque4(QRgb *backdrop, const QRgb *source)
-    {
-        I4 b, s;
-        std::memcpy(&b, backdrop, sizeof b);
-        std::memcpy(&s, source, sizeof s);
-        const RgbOf<F4> mixed = blend<K>(unitChannels(b), unitChannels(s));
-        const I4 opaque = I4 {} + qRgba(0, 0, 0, 255);
-        const I4 out = opaque | toByte(mixed.r) << 16 | toByte(mixed.g) << 8 | toByte(mixed.b);
-        std::memcpy(backdrop, &out, sizeof out);
-    }
-
     template <Kernel K>
     void composeOne(QRgb &backdrop, QRgb source)
     {
@@ -318,16 +153,33 @@ namespace {
     {
         int x = 0;
         if constexpr (mixesWholeColours(K)) {
-            for (; x + 4 <= count; x += 4) {
-                const QRgb all = backdrop[x] & backdrop[x + 1] & backdrop[x + 2] & backdrop[x + 3] & source[x]
-                    & source[x + 1] & source[x + 2] & source[x + 3];
-                if (qAlpha(all) == 255) {
-                    composeOpaque4<K>(backdrop + x, source + x);
+            const auto opaque = [&](int at, int n) {
+                QRgb all = backdrop[at] & source[at];
+                for (int i = at + 1; i < at + n; ++i)
+                    all &= backdrop[i] & source[i];
+                return qAlpha(all) == 255;
+            };
+            const auto four = [&](int at) {
+                if (opaque(at, 4)) {
+                    composeOpaqueLanes<K, F4>(backdrop + at, source + at);
                 } else {
-                    for (int i = x; i < x + 4; ++i)
+                    for (int i = at; i < at + 4; ++i)
                         composeOne<K>(backdrop[i], source[i]);
                 }
+            };
+            static const Opaque8Fn eight = __builtin_cpu_supports("avx2") ? opaque8Avx2(K) : nullptr;
+            if (eight) {
+                for (; x + 8 <= count; x += 8) {
+                    if (opaque(x, 8)) {
+                        eight(backdrop + x, source + x);
+                    } else {
+                        four(x);
+                        four(x + 4);
+                    }
+                }
             }
+            for (; x + 4 <= count; x += 4)
+                four(x);
         }
         for (; x < count; ++x)
             composeOne<K>(backdrop[x], source[x]);

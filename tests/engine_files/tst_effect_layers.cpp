@@ -409,6 +409,9 @@ private slots:
             << int(QPainter::CompositionMode_Multiply) << 0.5 << QPointF(37, -91) << none << true << true;
         QTest::newRow("whole-pixel clip") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(5, 3)
                                           << QRectF(40, 70, 500, 333) << true << true;
+        // Opaque rows of an odd width: the modes that mix pixels in pairs end on a single one.
+        QTest::newRow("whole-pixel clip of an odd width") << int(QPainter::CompositionMode_Overlay) << 1.0
+                                                          << QPointF(5, 3) << QRectF(40, 70, 501, 333) << true << true;
         QTest::newRow("half-pixel clip draws plainly") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0)
                                                        << QRectF(40.5, 70, 500, 333) << false << false;
         QTest::newRow("half-pixel offset draws plainly")

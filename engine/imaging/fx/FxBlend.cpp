@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Fx {
 
@@ -30,6 +32,15 @@ bool wholePixel(const QPointF &p)
 // The painter's own result of a separable mode between opaque pixels, channel by channel:
 // [backdrop · 256 + source]. Asked of the painter once, over every pair of values.
 using OpaqueTable = std::array<uchar, 256 * 256>;
+
+// Mixes n opaque pixels of a row in place, as the table gives each.
+using OpaqueRowFn = void (*)(const OpaqueTable &table, QRgb *out, const QRgb *in, int n);
+
+struct OpaqueMix
+{
+    OpaqueTable table;
+    OpaqueRowFn row;
+};
 
 bool separablePainterMode(QPainter::CompositionMode mode)
 {
@@ -52,10 +63,118 @@ bool separablePainterMode(QPainter::CompositionMode mode)
     }
 }
 
+void tableRow(const OpaqueTable &t, QRgb *out, const QRgb *in, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const QRgb b = out[x], s = in[x];
+        out[x] = qRgba(t[size_t(qRed(b) * 256 + qRed(s))], t[size_t(qGreen(b) * 256 + qGreen(s))],
+                       t[size_t(qBlue(b) * 256 + qBlue(s))], 255);
+    }
+}
+
+// Integer arithmetic for some modes, taken where it gives the mode's table exactly for
+// every pair: two pixels' channels at once, in sixteen-bit lanes, in place of lookups. A
+// lane's value may wrap in between; its final value fits, so wrapping leaves it exact.
+using Bytes8 = quint8 __attribute__((vector_size(8)));
+using Words8 = quint16 __attribute__((vector_size(16)));
+using Mask8 = qint16 __attribute__((vector_size(16)));
+
+Words8 where(Mask8 m, Words8 a, Words8 b) { return Words8((m & Mask8(a)) | (~m & Mask8(b))); }
+
+Words8 div255(Words8 x) { return (x + (x >> 8) + 0x80) >> 8; }
+
+template <QPainter::CompositionMode M>
+Words8 formula(Words8 b, Words8 s)
+{
+    using C = QPainter::CompositionMode;
+    constexpr quint16 k = 255 * 255;
+    constexpr Words8 square{k, k, k, k, k, k, k, k};
+    if constexpr (M == C::CompositionMode_Multiply)
+        return div255(b * s);
+    else if constexpr (M == C::CompositionMode_Screen)
+        return 255 - ((255 - b) * (255 - s) >> 8);
+    else if constexpr (M == C::CompositionMode_Overlay)
+        return where(2 * b < 255, div255(2 * s * b), div255(square - 2 * (255 - b) * (255 - s)));
+    else if constexpr (M == C::CompositionMode_HardLight)
+        return where(2 * s < 255, div255(2 * s * b), div255(square - 2 * (255 - b) * (255 - s)));
+    else if constexpr (M == C::CompositionMode_Difference)
+        return b + s - 2 * where(b < s, b, s);
+    else if constexpr (M == C::CompositionMode_Exclusion)
+        return b + s - (b * s >> 7);
+    else if constexpr (M == C::CompositionMode_Darken)
+        return where(b < s, b, s);
+    else if constexpr (M == C::CompositionMode_Lighten)
+        return where(b < s, s, b);
+    else
+        return where(b + s < 255, b + s, Words8{} + 255);
+}
+
+template <QPainter::CompositionMode M>
+void formulaRow(const OpaqueTable &table, QRgb *out, const QRgb *in, int n)
+{
+    constexpr Bytes8 kOpaque{0, 0, 0, 255, 0, 0, 0, 255};
+    int x = 0;
+    for (; x + 2 <= n; x += 2) {
+        Bytes8 b, s;
+        std::memcpy(&b, out + x, sizeof b);
+        std::memcpy(&s, in + x, sizeof s);
+        const Words8 mixed = formula<M>(__builtin_convertvector(b, Words8), __builtin_convertvector(s, Words8));
+        const Bytes8 result = __builtin_convertvector(mixed, Bytes8) | kOpaque;
+        std::memcpy(out + x, &result, sizeof result);
+    }
+    tableRow(table, out + x, in + x, n - x);
+}
+
+// The formula's row where it gives the table for every pair, else the table's.
+template <QPainter::CompositionMode M>
+OpaqueRowFn formulaIfExact(const OpaqueTable &table)
+{
+    constexpr int kPairs = 256 * 256;
+    std::vector<QRgb> mixed(kPairs), source(kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        mixed[size_t(i)] = qRgb(i >> 8, i >> 8, i >> 8);
+        source[size_t(i)] = qRgb(i & 0xff, i & 0xff, i & 0xff);
+    }
+    formulaRow<M>(table, mixed.data(), source.data(), kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        const int t = table[size_t(i)];
+        if (mixed[size_t(i)] != qRgb(t, t, t))
+            return &tableRow;
+    }
+    return &formulaRow<M>;
+}
+
+OpaqueRowFn rowFor(QPainter::CompositionMode mode, const OpaqueTable &table)
+{
+    using C = QPainter::CompositionMode;
+    switch (mode) {
+    case C::CompositionMode_Multiply:
+        return formulaIfExact<C::CompositionMode_Multiply>(table);
+    case C::CompositionMode_Screen:
+        return formulaIfExact<C::CompositionMode_Screen>(table);
+    case C::CompositionMode_Overlay:
+        return formulaIfExact<C::CompositionMode_Overlay>(table);
+    case C::CompositionMode_HardLight:
+        return formulaIfExact<C::CompositionMode_HardLight>(table);
+    case C::CompositionMode_Difference:
+        return formulaIfExact<C::CompositionMode_Difference>(table);
+    case C::CompositionMode_Exclusion:
+        return formulaIfExact<C::CompositionMode_Exclusion>(table);
+    case C::CompositionMode_Darken:
+        return formulaIfExact<C::CompositionMode_Darken>(table);
+    case C::CompositionMode_Lighten:
+        return formulaIfExact<C::CompositionMode_Lighten>(table);
+    case C::CompositionMode_Plus:
+        return formulaIfExact<C::CompositionMode_Plus>(table);
+    default:
+        return &tableRow;
+    }
+}
+
 // Null when the painter's results do not fit such a table: a channel that differs from the
 // others for the same pair, a result that is not opaque, or one that depends on where the
 // pixel lies in the row the painter draws (its vector loops and its tails disagree).
-std::unique_ptr<OpaqueTable> paintersTable(QPainter::CompositionMode mode)
+std::unique_ptr<OpaqueMix> paintersTable(QPainter::CompositionMode mode)
 {
     QImage backdrop(256, 256, QImage::Format_ARGB32_Premultiplied);
     QImage source(256, 256, QImage::Format_ARGB32_Premultiplied);
@@ -80,29 +199,30 @@ std::unique_ptr<OpaqueTable> paintersTable(QPainter::CompositionMode mode)
     }
     if (whole != single)
         return nullptr;
-    auto table = std::make_unique<OpaqueTable>();
+    auto mix = std::make_unique<OpaqueMix>();
     for (int b = 0; b < 256; ++b) {
         const auto *mixed = reinterpret_cast<const QRgb *>(whole.constScanLine(b));
         for (int s = 0; s < 256; ++s) {
             const QRgb m = mixed[s];
             if (qAlpha(m) != 255 || qGreen(m) != qRed(m) || qBlue(m) != qRed(m))
                 return nullptr;
-            (*table)[size_t(b * 256 + s)] = uchar(qRed(m));
+            mix->table[size_t(b * 256 + s)] = uchar(qRed(m));
         }
     }
-    return table;
+    mix->row = rowFor(mode, mix->table);
+    return mix;
 }
 
-const OpaqueTable *opaqueTable(QPainter::CompositionMode mode)
+const OpaqueMix *opaqueMix(QPainter::CompositionMode mode)
 {
     if (!separablePainterMode(mode))
         return nullptr;
     static QMutex mutex;
-    static std::map<QPainter::CompositionMode, std::unique_ptr<OpaqueTable>> tables;
+    static std::map<QPainter::CompositionMode, std::unique_ptr<OpaqueMix>> mixes;
     const QMutexLocker lock(&mutex);
-    auto it = tables.find(mode);
-    if (it == tables.end())
-        it = tables.emplace(mode, paintersTable(mode)).first;
+    auto it = mixes.find(mode);
+    if (it == mixes.end())
+        it = mixes.emplace(mode, paintersTable(mode)).first;
     return it->second.get();
 }
 
@@ -230,10 +350,10 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
         starts.push_back(y);
     // Opaque pixels over opaque pixels, most of a photograph, mix by the painter's own table.
     // Rows of one pixel stay the painter's: it fills a single pixel as a colour, rounded otherwise.
-    const OpaqueTable *table = opacity == 1.0 && area.width() > 1
+    const OpaqueMix *opaque = opacity == 1.0 && area.width() > 1
             && canvas->format() == QImage::Format_ARGB32_Premultiplied
             && image.format() == QImage::Format_ARGB32_Premultiplied
-        ? opaqueTable(mode)
+        ? opaqueMix(mode)
         : nullptr;
     QtConcurrent::blockingMap(starts, [&](int top) {
         const QRect band(area.left(), top, area.width(), std::min(kRowsPerBand, area.bottom() + 1 - top));
@@ -249,11 +369,10 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
             }
             painter->drawImage(at, image, part);
         };
-        if (!table) {
+        if (!opaque) {
             draw(QPoint(band.left(), 0), from);
             return;
         }
-        const OpaqueTable &t = *table;
         // Rows with see-through pixels are the painter's, drawn together as one painter
         // draws them; rows wholly opaque come from the table.
         int seeThrough = -1;
@@ -275,11 +394,7 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
                 continue;
             }
             drawSeeThrough(j);
-            for (x = 0; x < band.width(); ++x) {
-                const QRgb b = out[x], s = in[x];
-                out[x] = qRgba(t[size_t(qRed(b) * 256 + qRed(s))], t[size_t(qGreen(b) * 256 + qGreen(s))],
-                               t[size_t(qBlue(b) * 256 + qBlue(s))], 255);
-            }
+            opaque->row(opaque->table, out, in, band.width());
         }
         drawSeeThrough(band.height());
     });
