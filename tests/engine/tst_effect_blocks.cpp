@@ -1183,10 +1183,13 @@ private slots:
 
     void gmicPreviewRunsOnAReducedCopy()
     {
-        CImageObject *obj = addImage(solid(4000, 3000, qRgb(128, 128, 128)));
+        // The long side alone decides the reduction: a low strip is reduced as much as a
+        // whole photo, and still holds the area measured.
+        const QSize size(4000, 1100);
+        CImageObject *obj = addImage(solid(size.width(), size.height(), qRgb(128, 128, 128)));
         const QImage original = pixelsOf(obj);
         QVERIFY(obj->SetSpecialProperty(202, gmicBlock(QStringLiteral("noise 40,1"), QStringLiteral("preview")), true));
-        const QImage preview = obj->getPreviewImage(QSize(4000, 3000), true, 1).convertToFormat(QImage::Format_ARGB32);
+        const QImage preview = obj->getPreviewImage(size, true, 1).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(pixelsOf(obj), original);
         // Noise made on a copy about four times smaller is smooth between neighbours once
         // brought back to size; noise made at full size is not.

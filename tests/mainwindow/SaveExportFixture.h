@@ -338,8 +338,10 @@ protected:
     std::unique_ptr<CVdCallback> m_callback;
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<FileDialogs::Request> m_requests;
-    // The test function whose rows share one window: its documents close between them.
-    QByteArray m_windowSharedBy;
+    // The test functions whose rows share one window: its documents close between them.
+    QSet<QByteArray> m_windowSharedBy;
+    // The test function the window was built for.
+    QByteArray m_windowBuiltFor;
     // Each dialog takes the next answer; an empty list cancels.
     QList<FileDialogs::Answer> m_answers;
 
@@ -530,7 +532,11 @@ protected:
         registerQmlTypes();
     }
 
-    bool rowSharesTheWindow() const { return m_windowSharedBy == QTest::currentTestFunction(); }
+    bool rowSharesTheWindow() const
+    {
+        const QByteArray function = QTest::currentTestFunction();
+        return m_windowSharedBy.contains(function) && m_windowBuiltFor == function;
+    }
 
     void closeWindow()
     {
@@ -546,6 +552,7 @@ protected:
         m_dir = std::make_unique<QTemporaryDir>();
         if (needsWindow() && !m_session) {
             m_session = std::make_unique<BasicWindowSession<SavingWindow>>(true);
+            m_windowBuiltFor = QTest::currentTestFunction();
             m_callback = std::make_unique<CVdCallback>();
             GetFramework()->setCallback(m_callback.get());
             window()->resize(1280, 800);

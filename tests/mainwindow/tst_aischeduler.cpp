@@ -106,11 +106,12 @@ class TestAIScheduler : public QObject
         window()->doNewDocument(QString(), 0, 45, 873, 755);
     }
 
-    // The rows of a function that only sets and reads settings share one window.
+    // The rows of a function that only sets and reads settings, or makes a document of its
+    // own, share one window.
     static bool rowsShareTheWindow()
     {
         const QByteArray function = QTest::currentTestFunction();
-        return function == "settingBounds" || function == "fineModeDenoising";
+        return function == "settingBounds" || function == "fineModeDenoising" || function == "requestSizes";
     }
 
 private slots:

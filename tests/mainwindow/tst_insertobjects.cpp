@@ -87,16 +87,28 @@ class TestInsertObjects : public QObject
     Q_OBJECT
 
     std::unique_ptr<CanvasSession<InsertWindow>> m_canvas;
+    QByteArray m_canvasFunction;
     QTemporaryDir m_dir;
     InsertWindow *window() const { return m_canvas->window(); }
     IVdPage *page() const { return m_canvas->page(); }
     int objectCount() const { return page()->getAllObjects().size(); }
     QString messageText() const { return MessageBoxes::lastAsked().text; }
 
+    // The rows of a function that reads the page's growth or a list share one window.
+    static bool rowsShareTheWindow()
+    {
+        const QByteArray function = QTest::currentTestFunction();
+        return function == "educationObjects" || function == "settingLists";
+    }
+
 private slots:
     void init()
     {
-        m_canvas = std::make_unique<CanvasSession<InsertWindow>>();
+        if (!m_canvas || !rowsShareTheWindow() || m_canvasFunction != QTest::currentTestFunction()) {
+            m_canvas.reset();
+            m_canvasFunction = QTest::currentTestFunction();
+            m_canvas = std::make_unique<CanvasSession<InsertWindow>>();
+        }
         CEngineCallLog::setEnabled(true);
         CEngineCallLog::clear();
     }
@@ -107,8 +119,11 @@ private slots:
         MessageBoxes::dismissAll();
         MessageBoxes::forget();
         CEngineCallLog::setEnabled(false);
-        m_canvas.reset();
+        if (!rowsShareTheWindow())
+            m_canvas.reset();
     }
+
+    void cleanupTestCase() { m_canvas.reset(); }
 
     void pickedPictures_data()
     {

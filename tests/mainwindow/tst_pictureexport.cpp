@@ -9,7 +9,13 @@ class TestPictureExport : public SaveExportFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SaveExportFixture::initTestCase(); }
+    void initTestCase()
+    {
+        SaveExportFixture::initTestCase();
+        // Each row makes documents of its own.
+        m_windowSharedBy = {"exportOfTheSelection", "aiPictureSaveAs", "picToPicUploadCopy",
+                            "snapshotKeepsTheLongerSideWithinTheMaximum"};
+    }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
 

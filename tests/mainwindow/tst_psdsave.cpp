@@ -13,7 +13,8 @@ private slots:
     {
         SaveExportFixture::initTestCase();
         // Each row makes, saves and reads back documents of its own.
-        m_windowSharedBy = "psdLayerKindsReadBackAsShown";
+        m_windowSharedBy = {"psdRoundTrip", "psdLayerKindsReadBackAsShown", "psdAdjustmentsDrawAsTheirComposite",
+                            "psdShapesDrawAsTheirComposite"};
     }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }

@@ -9,7 +9,14 @@ class TestSaving : public SaveExportFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SaveExportFixture::initTestCase(); }
+    void initTestCase()
+    {
+        SaveExportFixture::initTestCase();
+        // Each row makes documents of its own.
+        m_windowSharedBy = {"saveAsProposesTheNameInTheRememberedFolder", "saveAsKeepsANameThatIsNotUtf8",
+                            "saveTypeOfTheCurrentDocument", "closeQuestion", "inPlaceOrDialogByLayers",
+                            "failedWriteKeepsTheOldFile"};
+    }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
 

@@ -93,7 +93,13 @@ private:
     }
 
 private slots:
-    void init() { m_session = std::make_unique<ShapeToolSession>(); }
+    void init()
+    {
+        // The fill map is a plain function: a window for each of its rows would be most of
+        // its time.
+        if (QTest::currentTestFunction() != QByteArrayLiteral("bezierPenFillMapFollowsTheStoredFillType"))
+            m_session = std::make_unique<ShapeToolSession>();
+    }
     void cleanup() { m_session.reset(); }
 
     void recordFromStoredChoicesWithoutSelection()
