@@ -13,6 +13,7 @@
 #include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "fx/CLayerStyleRenderer.h"
 #include "fx/FxBlend.h"
 #include "fx/FxTextGamma.h"
 
@@ -23,6 +24,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -89,18 +91,25 @@ bool passesThrough(const CVDRootObject *group)
     return name.isEmpty() || name == QLatin1String("PassThrough");
 }
 
-// The device pixels obj covers, inside the device and the painter's clip.
-QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+// The device pixels obj and its style may cover, wherever the device ends.
+QRect reachOnDevice(CVDRootObject *obj, const QTransform &base)
 {
-    QPaintDevice *device = painter->device();
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
-    if (!device || !item)
+    if (!item)
         return QRect();
     // A group's own rectangle may lag behind its members; a style draws beyond the object.
     const QRectF bounds = CStyledLayer::sceneReach(
         obj, item->sceneTransform().mapRect(item->boundingRect() | item->childrenBoundingRect()));
-    QRect area = base.mapRect(bounds).toAlignedRect().intersected(
-        QRect(0, 0, device->width(), device->height()));
+    return base.mapRect(bounds).toAlignedRect();
+}
+
+// The device pixels obj covers, inside the device and the painter's clip.
+QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+{
+    QPaintDevice *device = painter->device();
+    if (!device || !obj->GetGraphicsItemPtr())
+        return QRect();
+    QRect area = reachOnDevice(obj, base).intersected(QRect(0, 0, device->width(), device->height()));
     if (painter->hasClipping())
         area = area.intersected(painter->worldTransform().mapRect(painter->clipBoundingRect()).toAlignedRect());
     return area;
@@ -241,6 +250,41 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     painter->restore();
 }
 
+// A group's style works on what its members make together, as a picture's on its pixels.
+// The buffer reaches the style's margin past area: what lies outside the device or the clip
+// still casts into it. The style's sizes are page pixels: a scaled device styles the buffer
+// at the page's scale.
+void drawStyledGroup(CVDRootObject *group, QPainter *painter, const QTransform &base, const QRect &area,
+                     const CLSLayerStyleAllParams &style, const Mixing &mixing, double opacity, bool masked,
+                     const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    constexpr double kSameScale = 1e-6;
+    const double scale = std::sqrt(std::abs(base.determinant()));
+    const bool scaled = scale > 0 && std::abs(scale - 1.0) > kSameScale;
+    const int reach = int(std::ceil(CLayerStyleRenderer::margin(style) * scale)) + 1;
+    const QRect whole = area.adjusted(-reach, -reach, reach, reach).intersected(reachOnDevice(group, base));
+    if (!QImageEx::sizeAllowed(whole.size()))
+        return;
+    QImage layer = ownLayer(group, painter, base, whole, only, skip);
+    if (layer.isNull())
+        return;
+    if (masked)
+        CLayerMask::apply(group, layer, base * QTransform::fromTranslate(-whole.x(), -whole.y()));
+    const QImage source =
+        scaled ? layer.scaled((QSizeF(whole.size()) / scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation)
+               : layer;
+    const QRect visible = area.translated(-whole.topLeft());
+    for (const CLayerStyleRenderer::Piece &piece :
+         CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()))) {
+        const QImage image =
+            scaled ? piece.image.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : piece.image;
+        // The group's own pixels mix in its mode; a pass-through group's as in Normal.
+        const Mixing pieceMixing = piece.blendMode.isEmpty() ? mixing : Mixing{Fx::layerBlendByName(piece.blendMode)};
+        compositeLayer(painter, area, image.copy(visible), pieceMixing, opacity, base);
+    }
+}
+
 // The members of group drawn over backdrop as they would be there, the result weighed
 // against backdrop by opacity, or pixel by pixel by the alpha of weights when given.
 QImage fadedOver(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer, double opacity,
@@ -325,18 +369,25 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     const Mixing mixing = mixingOf(obj);
     // An adjustment layer weighs its change by its mask itself.
     const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
-    if (drawFadedPassThrough(obj, painter, base, only, skip))
+    // A styled group, pass-through or not, is one picture for its style.
+    CLSLayerStyleAllParams style;
+    const bool styledGroup = obj->isGroup() && CStyledLayer::activeStyle(obj, style);
+    if (!styledGroup && drawFadedPassThrough(obj, painter, base, only, skip))
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
     const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, mixing);
-    if (!(obj->isGroup() && !passesThrough(obj)) && !ownMode && !masked && !faded)
+    if (!(obj->isGroup() && !passesThrough(obj)) && !styledGroup && !ownMode && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
     const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) : 1.0;
     if (area.isEmpty() || opacity <= 0.0)
         return true;
+    if (styledGroup) {
+        drawStyledGroup(obj, painter, base, area, style, mixing, opacity, masked, only, skip);
+        return true;
+    }
     // A kernel leaves the pixels outside a picture's own as they were: they need no buffer.
     if (mixing.readsBelow()) {
         const OwnPixels own = ownPixels(obj, base, area);
