@@ -146,6 +146,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                           << true;
     QTest::newRow("outer glow whole above half its range") << QStringLiteral("drawn-style-glow-range") << true;
     QTest::newRow("colour overlay to a smoothed edge") << QStringLiteral("drawn-style-overlay-soft-edge") << true;
+    QTest::newRow("colour overlay in a mode the painter lacks") << QStringLiteral("drawn-style-overlay-subtract") << true;
     QTest::newRow("outside stroke about a smoothed edge") << QStringLiteral("drawn-style-stroke-soft-edge") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;

@@ -5,7 +5,8 @@ overlay mixed perceptually and smoothly along the layer's height, two outside st
 the upper one (multiplied) hides the lower, a pattern overlay whose origin is the page's, a
 drop shadow that fades over its size, an outer glow whose contour spans half its range,
 a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
-edge, and a group's own drop shadow cast by its two boxes as one;
+edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
+Subtract;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -321,6 +322,15 @@ def group_shadow():
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
+# --- a colour overlay in a mode the painter lacks ---
+def overlay_subtracted():
+    """A colour overlay in Subtract takes its colour from the box's own, channel by channel,
+    to no less than black."""
+    rec, data = box_layer('subtracted', ORANGE, [('SoFi', Obj('SoFi', common('blendSubtraction', 100, SKY)))])
+    return document(3, 8, 4, page_of(lambda x, y: tuple(max(0, o - k) for o, k in zip(ORANGE, SKY)) if inside(x, y)
+                                     else None), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -341,6 +351,7 @@ def main(folder):
         'drawn-style-pattern-page.psd': page_pattern(),
         'drawn-style-shadow-size.psd': soft_shadow(),
         'drawn-style-group-shadow.psd': group_shadow(),
+        'drawn-style-overlay-subtract.psd': overlay_subtracted(),
         'drawn-style-glow-range.psd': ranged_glow(),
         'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
         'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),
