@@ -6,6 +6,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerMask.h"
 #include "CPageBgProp.h"
+#include "CRenderGeneration.h"
 #include "CStyledLayer.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -250,38 +251,84 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     painter->restore();
 }
 
-// A group's style works on what its members make together, as a picture's on its pixels.
-// The buffer reaches the style's margin past area: what lies outside the device or the clip
-// still casts into it. The style's sizes are page pixels: a scaled device styles the buffer
-// at the page's scale.
-void drawStyledGroup(CVDRootObject *group, QPainter *painter, const QTransform &base, const QRect &area,
-                     const CLSLayerStyleAllParams &style, const Mixing &mixing, double opacity, bool masked,
-                     const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+// A group's styled pieces as last made on this thread, over all the group reaches: a view
+// drawn in tiles styles the group once.
+struct StyledGroupCache
 {
-    constexpr double kSameScale = 1e-6;
-    const double scale = std::sqrt(std::abs(base.determinant()));
-    const bool scaled = scale > 0 && std::abs(scale - 1.0) > kSameScale;
-    const int reach = int(std::ceil(CLayerStyleRenderer::margin(style) * scale)) + 1;
-    const QRect whole = area.adjusted(-reach, -reach, reach, reach).intersected(reachOnDevice(group, base));
-    if (!QImageEx::sizeAllowed(whole.size()))
-        return;
-    QImage layer = ownLayer(group, painter, base, whole, only, skip);
+    int objectId = 0;
+    quint64 generation = 0;
+    QTransform frame;
+    QRect whole;
+    QString styleText;
+    QVector<CLayerStyleRenderer::Piece> pieces;
+};
+thread_local StyledGroupCache t_styledGroup;
+
+// The style's pieces over whole, the group drawn through frame. The style's sizes are page
+// pixels: a scaled device styles the buffer at the page's scale.
+QVector<CLayerStyleRenderer::Piece> styledPieces(CVDRootObject *group, QPainter *painter, const QTransform &frame,
+                                                 const QRect &whole, const CLSLayerStyleAllParams &style, bool masked,
+                                                 const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    QImage layer = ownLayer(group, painter, frame, whole, only, skip);
     if (layer.isNull())
-        return;
+        return {};
     if (masked)
-        CLayerMask::apply(group, layer, base * QTransform::fromTranslate(-whole.x(), -whole.y()));
+        CLayerMask::apply(group, layer, frame * QTransform::fromTranslate(-whole.x(), -whole.y()));
+    constexpr double kSameScale = 1e-6;
+    const double scale = std::sqrt(std::abs(frame.determinant()));
+    const bool scaled = scale > 0 && std::abs(scale - 1.0) > kSameScale;
     const QImage source =
         scaled ? layer.scaled((QSizeF(whole.size()) / scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
                               Qt::SmoothTransformation)
                : layer;
+    QVector<CLayerStyleRenderer::Piece> pieces =
+        CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()));
+    if (scaled)
+        for (CLayerStyleRenderer::Piece &piece : pieces)
+            piece.image = piece.image.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pieces;
+}
+
+// A group's style works on what its members make together, as a picture's on its pixels;
+// what lies outside the device or the clip still casts into the part drawn. The whole group
+// is styled once, in a frame that whole-pixel shifts of the device leave alone, when it
+// is no bigger than kSharedPixels; else the part drawn and the style's margin around it.
+void drawStyledGroup(CVDRootObject *group, QPainter *painter, const QTransform &base, const QRect &area,
+                     const CLSLayerStyleAllParams &style, const Mixing &mixing, double opacity, bool masked,
+                     const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    constexpr qint64 kSharedPixels = qint64(4096) * 4096;
+    const QPoint shift(int(std::floor(base.dx())), int(std::floor(base.dy())));
+    const QTransform frame = base * QTransform::fromTranslate(-shift.x(), -shift.y());
+    const QRect reach = reachOnDevice(group, frame);
+    // Drawn with members left out or up to an object, the group is not its whole self.
+    const bool wholeSelf = (!only || only->isEmpty()) && (!skip || skip->isEmpty()) && !g_stopAt;
+    QRect whole;
+    QVector<CLayerStyleRenderer::Piece> pieces;
+    if (wholeSelf && qint64(reach.width()) * reach.height() <= kSharedPixels && QImageEx::sizeAllowed(reach.size())) {
+        const QString styleText = group->getOtherParams(QStringLiteral("layerStyleData")).toString();
+        StyledGroupCache &cache = t_styledGroup;
+        if (cache.objectId != group->getObjId() || cache.generation != CRenderGeneration::current()
+            || cache.frame != frame || cache.whole != reach || cache.styleText != styleText)
+            cache = {group->getObjId(), CRenderGeneration::current(), frame, reach, styleText,
+                     styledPieces(group, painter, frame, reach, style, masked, only, skip)};
+        pieces = cache.pieces;
+        whole = reach.translated(shift);
+    } else {
+        const int margin = int(std::ceil(CLayerStyleRenderer::margin(style) * std::sqrt(std::abs(base.determinant())))) + 1;
+        whole = area.adjusted(-margin, -margin, margin, margin).intersected(reachOnDevice(group, base));
+        if (!QImageEx::sizeAllowed(whole.size()))
+            return;
+        pieces = styledPieces(group, painter, base, whole, style, masked, only, skip);
+    }
+    if (!whole.contains(area))
+        return;
     const QRect visible = area.translated(-whole.topLeft());
-    for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()))) {
-        const QImage image =
-            scaled ? piece.image.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : piece.image;
+    for (const CLayerStyleRenderer::Piece &piece : pieces) {
         // The group's own pixels mix in its mode; a pass-through group's as in Normal.
         const Mixing pieceMixing = piece.blendMode.isEmpty() ? mixing : Mixing{Fx::layerBlendByName(piece.blendMode)};
-        compositeLayer(painter, area, image.copy(visible), pieceMixing, opacity, base);
+        compositeLayer(painter, area, piece.image.copy(visible), pieceMixing, opacity, base);
     }
 }
 
