@@ -6,6 +6,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerMask.h"
 #include "CPageBgProp.h"
+#include "CRenderGeneration.h"
 #include "CStyledLayer.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
@@ -13,6 +14,7 @@
 #include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "fx/CLayerStyleRenderer.h"
 #include "fx/FxBlend.h"
 #include "fx/FxTextGamma.h"
 
@@ -23,6 +25,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -89,18 +92,25 @@ bool passesThrough(const CVDRootObject *group)
     return name.isEmpty() || name == QLatin1String("PassThrough");
 }
 
-// The device pixels obj covers, inside the device and the painter's clip.
-QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+// The device pixels obj and its style may cover, wherever the device ends.
+QRect reachOnDevice(CVDRootObject *obj, const QTransform &base)
 {
-    QPaintDevice *device = painter->device();
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
-    if (!device || !item)
+    if (!item)
         return QRect();
     // A group's own rectangle may lag behind its members; a style draws beyond the object.
     const QRectF bounds = CStyledLayer::sceneReach(
         obj, item->sceneTransform().mapRect(item->boundingRect() | item->childrenBoundingRect()));
-    QRect area = base.mapRect(bounds).toAlignedRect().intersected(
-        QRect(0, 0, device->width(), device->height()));
+    return base.mapRect(bounds).toAlignedRect();
+}
+
+// The device pixels obj covers, inside the device and the painter's clip.
+QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+{
+    QPaintDevice *device = painter->device();
+    if (!device || !obj->GetGraphicsItemPtr())
+        return QRect();
+    QRect area = reachOnDevice(obj, base).intersected(QRect(0, 0, device->width(), device->height()));
     if (painter->hasClipping())
         area = area.intersected(painter->worldTransform().mapRect(painter->clipBoundingRect()).toAlignedRect());
     return area;
@@ -241,6 +251,87 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
     painter->restore();
 }
 
+// A group's styled pieces as last made on this thread, over all the group reaches: a view
+// drawn in tiles styles the group once.
+struct StyledGroupCache
+{
+    int objectId = 0;
+    quint64 generation = 0;
+    QTransform frame;
+    QRect whole;
+    QString styleText;
+    QVector<CLayerStyleRenderer::Piece> pieces;
+};
+thread_local StyledGroupCache t_styledGroup;
+
+// The style's pieces over whole, the group drawn through frame. The style's sizes are page
+// pixels: a scaled device styles the buffer at the page's scale.
+QVector<CLayerStyleRenderer::Piece> styledPieces(CVDRootObject *group, QPainter *painter, const QTransform &frame,
+                                                 const QRect &whole, const CLSLayerStyleAllParams &style, bool masked,
+                                                 const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    QImage layer = ownLayer(group, painter, frame, whole, only, skip);
+    if (layer.isNull())
+        return {};
+    if (masked)
+        CLayerMask::apply(group, layer, frame * QTransform::fromTranslate(-whole.x(), -whole.y()));
+    constexpr double kSameScale = 1e-6;
+    const double scale = std::sqrt(std::abs(frame.determinant()));
+    const bool scaled = scale > 0 && std::abs(scale - 1.0) > kSameScale;
+    const QImage source =
+        scaled ? layer.scaled((QSizeF(whole.size()) / scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation)
+               : layer;
+    QVector<CLayerStyleRenderer::Piece> pieces =
+        CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()));
+    if (scaled)
+        for (CLayerStyleRenderer::Piece &piece : pieces)
+            piece.image = piece.image.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pieces;
+}
+
+// A group's style works on what its members make together, as a picture's on its pixels;
+// what lies outside the device or the clip still casts into the part drawn. The whole group
+// is styled once, in a frame that whole-pixel shifts of the device leave alone, when it
+// is no bigger than kSharedPixels; else the part drawn and the style's margin around it.
+void drawStyledGroup(CVDRootObject *group, QPainter *painter, const QTransform &base, const QRect &area,
+                     const CLSLayerStyleAllParams &style, const Mixing &mixing, double opacity, bool masked,
+                     const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    constexpr qint64 kSharedPixels = qint64(4096) * 4096;
+    const QPoint shift(int(std::floor(base.dx())), int(std::floor(base.dy())));
+    const QTransform frame = base * QTransform::fromTranslate(-shift.x(), -shift.y());
+    const QRect reach = reachOnDevice(group, frame);
+    // Drawn with members left out or up to an object, the group is not its whole self.
+    const bool wholeSelf = (!only || only->isEmpty()) && (!skip || skip->isEmpty()) && !g_stopAt;
+    QRect whole;
+    QVector<CLayerStyleRenderer::Piece> pieces;
+    if (wholeSelf && qint64(reach.width()) * reach.height() <= kSharedPixels && QImageEx::sizeAllowed(reach.size())) {
+        const QString styleText = group->getOtherParams(QStringLiteral("layerStyleData")).toString();
+        StyledGroupCache &cache = t_styledGroup;
+        if (cache.objectId != group->getObjId() || cache.generation != CRenderGeneration::current()
+            || cache.frame != frame || cache.whole != reach || cache.styleText != styleText)
+            cache = {group->getObjId(), CRenderGeneration::current(), frame, reach, styleText,
+                     styledPieces(group, painter, frame, reach, style, masked, only, skip)};
+        pieces = cache.pieces;
+        whole = reach.translated(shift);
+    } else {
+        const int margin = int(std::ceil(CLayerStyleRenderer::margin(style) * std::sqrt(std::abs(base.determinant())))) + 1;
+        whole = area.adjusted(-margin, -margin, margin, margin).intersected(reachOnDevice(group, base));
+        if (!QImageEx::sizeAllowed(whole.size()))
+            return;
+        pieces = styledPieces(group, painter, base, whole, style, masked, only, skip);
+    }
+    if (!whole.contains(area))
+        return;
+    const QRect visible = area.translated(-whole.topLeft());
+    for (const CLayerStyleRenderer::Piece &piece : pieces) {
+        // The group's own pixels mix in its mode; a pass-through group's as in Normal.
+        const Mixing pieceMixing = piece.blendMode.isEmpty() ? mixing : Mixing{Fx::layerBlendByName(piece.blendMode)};
+        compositeLayer(painter, area, piece.image.copy(visible), pieceMixing, opacity, base);
+    }
+}
+
 // The members of group drawn over backdrop as they would be there, the result weighed
 // against backdrop by opacity, or pixel by pixel by the alpha of weights when given.
 QImage fadedOver(CVDRootObject *group, const QImage &backdrop, const QTransform &sceneToLayer, double opacity,
@@ -325,18 +416,25 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     const Mixing mixing = mixingOf(obj);
     // An adjustment layer weighs its change by its mask itself.
     const bool masked = CLayerMask::needsCompositing(obj) && obj->GetType() != ObjectType::EffectLayer;
-    if (drawFadedPassThrough(obj, painter, base, only, skip))
+    // A styled group, pass-through or not, is one picture for its style.
+    CLSLayerStyleAllParams style;
+    const bool styledGroup = obj->isGroup() && CStyledLayer::activeStyle(obj, style);
+    if (!styledGroup && drawFadedPassThrough(obj, painter, base, only, skip))
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
     const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, mixing);
-    if (!(obj->isGroup() && !passesThrough(obj)) && !ownMode && !masked && !faded)
+    if (!(obj->isGroup() && !passesThrough(obj)) && !styledGroup && !ownMode && !masked && !faded)
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
     const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) : 1.0;
     if (area.isEmpty() || opacity <= 0.0)
         return true;
+    if (styledGroup) {
+        drawStyledGroup(obj, painter, base, area, style, mixing, opacity, masked, only, skip);
+        return true;
+    }
     // A kernel leaves the pixels outside a picture's own as they were: they need no buffer.
     if (mixing.readsBelow()) {
         const OwnPixels own = ownPixels(obj, base, area);

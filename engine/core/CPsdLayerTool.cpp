@@ -540,7 +540,7 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
 
 } // namespace
 
-bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record, CPePsdParser *)
+bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record, CPePsdParser *parser)
 {
     if (!group)
         return false;
@@ -552,6 +552,8 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
     }
     applyRecord(group, *record);
     group->setOtherParams(QStringLiteral("obj_expand"), record->sectionKind != psd_section_closed);
+    if (record->effects)
+        group->setOtherParams(QStringLiteral("layerStyleData"), styleJson(group, *record->effects, parser, QPoint(record->left, record->top)));
     return true;
 }
 

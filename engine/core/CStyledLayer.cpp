@@ -44,7 +44,7 @@ double CStyledLayer::fillOf(CVDRootObject *obj)
 
 bool CStyledLayer::activeStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style)
 {
-    if (!obj || obj->isGroup())
+    if (!obj)
         return false;
     // A faded fill is drawn as a style of its own: the pixels fade, their effects not.
     const bool faded = fillOf(obj) < 1.0;

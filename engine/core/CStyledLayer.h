@@ -25,7 +25,8 @@ public:
     // The object's style when it draws one: "layerStyleData" parses, effects are on and
     // the dialog's preview switch is not off.
     static bool activeStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style);
-    // Draws a styled object; pageToDevice maps page pixels to the painter's device. False
+    // Draws a styled object other than a group (whose style the renderer draws on what its
+    // members make together); pageToDevice maps page pixels to the painter's device. False
     // (nothing drawn) when the object has no active style.
     static bool draw(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice);
     // Gives the object's view item what it needs to show its style (or takes it away).

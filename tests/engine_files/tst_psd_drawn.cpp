@@ -142,8 +142,11 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                      << true;
     QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page") << true;
     QTest::newRow("drop shadow fading over its size") << QStringLiteral("drawn-style-shadow-size") << true;
+    QTest::newRow("a group's own drop shadow, cast by its members as one") << QStringLiteral("drawn-style-group-shadow")
+                                                                          << true;
     QTest::newRow("outer glow whole above half its range") << QStringLiteral("drawn-style-glow-range") << true;
     QTest::newRow("colour overlay to a smoothed edge") << QStringLiteral("drawn-style-overlay-soft-edge") << true;
+    QTest::newRow("colour overlay in a mode the painter lacks") << QStringLiteral("drawn-style-overlay-subtract") << true;
     QTest::newRow("outside stroke about a smoothed edge") << QStringLiteral("drawn-style-stroke-soft-edge") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;

@@ -13,6 +13,7 @@
 #include "psd/CPePsdParser.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
+#include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdTextData.h"
 
@@ -56,6 +57,13 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.artboard->frame.y())
                      .arg(r.artboard->frame.width())
                      .arg(r.artboard->frame.height());
+    if (r.effects) {
+        QStringList shadows;
+        for (const auto &shadow : r.effects->dropShadows)
+            if (shadow.present)
+                shadows << QStringLiteral("%1px at %2").arg(shadow.distance).arg(shadow.angle);
+        facts += QStringLiteral(", effects %1, drop shadows %2").arg(r.effects->enabled).arg(shadows.join(QLatin1Char(' ')));
+    }
     if (r.maskHasParameters)
         facts += QStringLiteral(", mask parameters %1 density %2 outline density %3")
                      .arg(r.maskParameterFlags)
@@ -137,6 +145,7 @@ private slots:
         QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual");
         QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
         QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
+        QTest::newRow("a group's own drop shadow") << QStringLiteral("drawn-style-group-shadow");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),

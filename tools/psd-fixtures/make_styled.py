@@ -4,8 +4,9 @@ file of another editor that the page drew unlike its own flattened picture: a gr
 overlay mixed perceptually and smoothly along the layer's height, two outside strokes where
 the upper one (multiplied) hides the lower, a pattern overlay whose origin is the page's, a
 drop shadow that fades over its size, an outer glow whose contour spans half its range,
-and a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
-edge;
+a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
+edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
+Subtract;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -286,6 +287,50 @@ def ranged_glow():
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- a group's own drop shadow, cast by what its members make together ---
+def group_shadow():
+    """A pass-through group holding two overlapping boxes carries a sharp drop shadow in the
+    block groups keep their effects in. The shadow falls from both boxes as one: the upper
+    box's shadow lies under the group, so it does not darken the lower box."""
+    distance = 6
+    shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+        ('uglg', Bol(False)), ('lagl', Unt('#Ang', 90.0)), ('Dstn', Unt('#Pxl', float(distance))),
+        ('Ckmt', Unt('#Pxl', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
+    lower, upper = (12, 18, 40, 38), (24, 6, 52, 26)
+
+    def plain(name, box, colour):
+        l, t, r, b = box
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+
+    def section(name, kind, blocks=b''):
+        empty = [(0, []), (1, []), (2, []), (-1, [])]
+        rec, data = layer(name, (0, 0, 0, 0), empty, 8)
+        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMpass') + blocks), data
+
+    def pixel(x, y):
+        if inside(x, y, upper):
+            return SKY
+        if inside(x, y, lower):
+            return ORANGE
+        if inside(x, y - distance, upper) or inside(x, y - distance, lower):
+            return (0, 0, 0)
+        return None
+
+    layers = [backdrop(), section('</Layer group>', 3), plain('lower', lower, ORANGE), plain('upper', upper, SKY),
+              section('shadowed group', 1, block(b'lfxs', effects_block([('DrSh', shadow)])))]
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- a colour overlay in a mode the painter lacks ---
+def overlay_subtracted():
+    """A colour overlay in Subtract takes its colour from the box's own, channel by channel,
+    to no less than black."""
+    rec, data = box_layer('subtracted', ORANGE, [('SoFi', Obj('SoFi', common('blendSubtraction', 100, SKY)))])
+    return document(3, 8, 4, page_of(lambda x, y: tuple(max(0, o - k) for o, k in zip(ORANGE, SKY)) if inside(x, y)
+                                     else None), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -305,6 +350,8 @@ def main(folder):
         'drawn-style-strokes-stacked.psd': stacked_strokes(),
         'drawn-style-pattern-page.psd': page_pattern(),
         'drawn-style-shadow-size.psd': soft_shadow(),
+        'drawn-style-group-shadow.psd': group_shadow(),
+        'drawn-style-overlay-subtract.psd': overlay_subtracted(),
         'drawn-style-glow-range.psd': ranged_glow(),
         'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
         'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),

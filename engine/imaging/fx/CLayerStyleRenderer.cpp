@@ -288,10 +288,15 @@ QImage masked(QImage picture, const Alpha &a, double opacity)
     return picture;
 }
 
+// Modes the painter lacks mix through their kernel.
 void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
 {
+    const Fx::LayerBlend blend = Fx::layerBlendByName(blendMode);
+    if (blend.needsKernel() && target.format() == QImage::Format_ARGB32_Premultiplied
+        && Fx::blendKernel(target, effect.convertToFormat(QImage::Format_ARGB32_Premultiplied), blend.kernel))
+        return;
     QPainter p(&target);
-    p.setCompositionMode(Fx::compositionModeByName(blendMode));
+    p.setCompositionMode(blend.mode);
     p.drawImage(0, 0, effect);
 }
 

@@ -219,8 +219,9 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                 r.vectorMask = mask;
                 return true;
             });
-        } else if (key == "lfx2" || key == "lmfx") {
-            // The multi-effect block carries every entry: it wins over the single one.
+        } else if (key == "lfx2" || key == "lmfx" || key == "lfxs") {
+            // The multi-effect block carries every entry: it wins over the single one. A
+            // group's effects come in a block of their own, which carries the lists too.
             if (key == "lfx2" && hasMultiEffects)
                 s.skip(qint64(length));
             else
@@ -229,7 +230,7 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                     if (!PsdLayerEffectsCodec::read(sub, *effects))
                         return false;
                     r.effects = effects;
-                    hasMultiEffects = key == "lmfx";
+                    hasMultiEffects = key != "lfx2";
                     return true;
                 });
         } else if (key == "brit" && r.adjustment && r.layerKind == psd_layer_type_brightness_contrast) {

@@ -7,10 +7,10 @@
 class PsdStream;
 
 // Layer effects to and from the object-based effect blocks: 'lfx2' with one effect of each
-// kind, 'lmfx' with the lists. A reader given both takes 'lmfx'.
+// kind, 'lmfx' with the lists ('lfxs' on a group, alike). A reader given both takes the lists.
 namespace PsdLayerEffectsCodec {
 
-// Reads an 'lfx2' or 'lmfx' body; false with the reason left on the stream.
+// Reads an 'lfx2', 'lmfx' or 'lfxs' body; false with the reason left on the stream.
 bool read(PsdStream &stream, PSDLayerEffects &effects);
 // The first entry of each kind.
 QByteArray writeSingle(const PSDLayerEffects &effects);
