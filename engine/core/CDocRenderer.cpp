@@ -188,9 +188,12 @@ struct Mixing
 Mixing mixingOf(CVDRootObject *obj)
 {
     Mixing mixing{Fx::layerBlendByName(obj->blendName())};
+    // A styled text's glow or shadow mixes plainly, and with it the text drawn in one picture.
+    CLSLayerStyleAllParams style;
     mixing.textGamma = !obj->isGroup() && !mixing.blend.needsKernel()
                        && mixing.blend.mode == QPainter::CompositionMode_SourceOver
-                       && obj->getOtherParams(CDocRenderer::textGammaKey()).toBool();
+                       && obj->getOtherParams(CDocRenderer::textGammaKey()).toBool()
+                       && !CStyledLayer::activeStyle(obj, style);
     return mixing;
 }
 

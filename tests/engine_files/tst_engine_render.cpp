@@ -1,6 +1,7 @@
 #include "EngineCodes.h"
 #include "FilesTestSupport.h"
 
+#include "CDocRenderer.h"
 #include "CImageObject.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CPageBgProp.h"
@@ -480,6 +481,24 @@ private slots:
         QCOMPARE(page.pixelColor(30, 50).alpha(), 0);
         QCOMPARE(page.pixelColor(30, 30), QColor(Qt::red));
         QCOMPARE(obj->getOtherParams(QStringLiteral("dropshadow_distance")).toInt(), 6);
+    }
+
+    // The text of another editor's file mixes its edges in the text gamma, unless it carries a
+    // style: then the text and its shadow or glow mix plainly, as one picture.
+    void styledTextOfAFileMixesPlainly()
+    {
+        addImage(solidImage(100, 100, QColor(20, 160, 40)), QPointF(0, 0));
+        CVDRootObject *text = addImage(solidImage(32, 32, QColor(230, 20, 30, 128)), QPointF(16, 16));
+        QVERIFY(text);
+        text->setOtherParams(blueShadow(90), false);
+        const QImage plainStyled = m_page->renderPageImage(false, false);
+        text->setOtherParams(CDocRenderer::textGammaKey(), true);
+        QCOMPARE(m_page->renderPageImage(false, false), plainStyled);
+
+        text->setOtherParams(QStringLiteral("dropshadow_enable"), false);
+        const QImage gamma = m_page->renderPageImage(false, false);
+        text->setOtherParams(CDocRenderer::textGammaKey(), false);
+        QVERIFY(m_page->renderPageImage(false, false).pixelColor(30, 30) != gamma.pixelColor(30, 30));
     }
 
     void objectPreviews()
