@@ -30,6 +30,14 @@ GREEN = (160, 225, 110)
 BOX = (12, 10, 52, 38)
 
 
+def box_passes_across(passes):
+    """The share of a span lo..hi that some box passes of one pixel (as a Gaussian of the same
+    spread) carry to v, for one axis."""
+    sigma = math.sqrt(passes * (passes + 1))
+    return lambda v, lo, hi: 0.5 * (math.erf((hi - v) / (sigma * math.sqrt(2)))
+                                    - math.erf((lo - v) / (sigma * math.sqrt(2))))
+
+
 def effects_block(items):
     return u32(0) + u32(16) + desc('null', [('Scl ', Unt('#Prc', 100.0)), ('masterFXSwitch', Bol(True))] + items)
 
@@ -198,10 +206,7 @@ def soft_shadow():
     l, t, r, b = BOX
     # Softened like a Gaussian reaching three quarters of the size either side of the edge
     # (three box passes of a third of that each).
-    passes = max(1, (round(size * 0.75) + 2) // 3)
-    sigma = math.sqrt(passes * (passes + 1))
-    across = lambda v, lo, hi: 0.5 * (math.erf((hi - v) / (sigma * math.sqrt(2)))
-                                      - math.erf((lo - v) / (sigma * math.sqrt(2))))
+    across = box_passes_across(max(1, (round(size * 0.75) + 2) // 3))
 
     def pixel(x, y):
         if inside(x, y):
@@ -273,10 +278,7 @@ def ranged_glow():
     l, t, r, b = BOX
     solid = round(size * choke / 100)
     # Three box passes whose reaches add up to the size, over the box spread by the choke.
-    passes = max(1, (size + 2) // 3)
-    sigma = math.sqrt(passes * (passes + 1))
-    across = lambda v, lo, hi: 0.5 * (math.erf((hi - v) / (sigma * math.sqrt(2)))
-                                      - math.erf((lo - v) / (sigma * math.sqrt(2))))
+    across = box_passes_across(max(1, (size + 2) // 3))
 
     def pixel(x, y):
         if inside(x, y):
