@@ -117,6 +117,18 @@ private:
     // The instance's controller registered as bob, and a raw phone registered beside it.
     std::unique_ptr<QTcpSocket> registerWithPhone(CVDAppInstance *instance);
 
+    // What the relay saw, one frame a line, for a failure to show where an offer stopped.
+    QString relayLog() const
+    {
+        QStringList lines;
+        for (const FakeRelayFrame &frame : m_services->relay.frames())
+            lines << QStringLiteral("%1 %2 %3 -> %4 status %5%6")
+                         .arg(frame.from, frame.method, frame.userfrom, frame.userto)
+                         .arg(frame.status)
+                         .arg(frame.forwarded ? QStringLiteral(" forwarded") : QString());
+        return QStringLiteral("relay frames:\n") + lines.join(QLatin1Char('\n'));
+    }
+
     std::unique_ptr<Services> m_services;
 };
 
@@ -243,7 +255,7 @@ void TestTransferState::automaticReceive()
     // The phone scanned the code of the open phone dialog.
     instance->setPhoneDialogOpen(true);
     phone->write(phoneOffer(url, instance->getMainController()->pairingKey(), picture.size()).toFrame().toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 1, Wait);
+    QTRY_VERIFY2_WITH_TIMEOUT(instance->transferListModel()->rowCount() == 1, qPrintable(relayLog()), Wait);
     QElapsedTimer sinceOffer;
     sinceOffer.start();
     const QString path = instance->getDownloadPath() + QStringLiteral("phone/p.jpg");
@@ -301,7 +313,7 @@ void TestTransferState::unpairedSenderIsAsked()
     const QString key = paired ? instance->getMainController()->pairingKey() : QString();
     const P2pMessage offer = phoneOffer(url, key, picture.size());
     phone->write(offer.toFrame().toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 1, Wait);
+    QTRY_VERIFY2_WITH_TIMEOUT(instance->transferListModel()->rowCount() == 1, qPrintable(relayLog()), Wait);
     const QString path = instance->getDownloadPath() + QStringLiteral("phone/p.jpg");
     if (!paired) {
         // Nothing is fetched, stored or opened while the question waits.
@@ -358,7 +370,7 @@ void TestTransferState::offersOfOneSenderAreOneQuestion()
     }
     const P2pMessage friendly = strangerOffer(QStringLiteral("friend"), QStringLiteral("f.jpg"), url, picture.size());
     phone->write(friendly.toFrame().toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 4, Wait);
+    QTRY_VERIFY2_WITH_TIMEOUT(instance->transferListModel()->rowCount() == 4, qPrintable(relayLog()), Wait);
     QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"p0.jpg\"")));
     QVERIFY(instance->offerQuestion().contains(QStringLiteral("2 more files")));
     auto refused = [this](const QString &seqid) {
@@ -534,7 +546,7 @@ void TestTransferState::everyUnpairedOfferRefusedForTheRun()
         waiting << offer.seqid;
         phone->write(offer.toFrame().toUtf8());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(instance->transferListModel()->rowCount(), 3, Wait);
+    QTRY_VERIFY2_WITH_TIMEOUT(instance->transferListModel()->rowCount() == 3, qPrintable(relayLog()), Wait);
     QVERIFY(!instance->offerQuestion().isEmpty());
     QSignalSpy asked(instance, &CVDAppInstance::questionAsked);
     instance->refuseUnpairedOffers();
