@@ -118,6 +118,25 @@ private slots:
         QVERIFY(frames.at(3).forwarded);
     }
 
+    // A frame that arrives while the relay writes its answer to the same peer in pieces is
+    // served all the same.
+    void aFrameArrivingDuringAnAnswerIsServed()
+    {
+        Relay relay;
+        QVERIFY(relay.server.start());
+        QVERIFY(relay.b->connectTo(relay.server.port()));
+        relay.b->write(relay.book.buildRegister(QStringLiteral("b"), true));
+        QVERIFY(relay.b->waitForMessages(1));
+        relay.server.setSplitOffsets({4, 8, 12});
+        QVERIFY(relay.a->connectTo(relay.server.port()));
+        relay.a->write(relay.book.buildRegister(QStringLiteral("a"), true));
+        QVERIFY(relay.a->socket.waitForReadyRead(WaitMs)); // the answer's first piece
+        QString seqid;
+        relay.a->write(relay.book.buildSend("a", "b", QStringLiteral("p.png"), 3, "", "", false, seqid));
+        QVERIFY(relay.b->waitForMessages(2));
+        QCOMPARE(relay.b->messages.last().seqid, seqid);
+    }
+
     void scripted_data()
     {
         QTest::addColumn<QString>("script");

@@ -127,9 +127,11 @@ private:
 
     void read(QTcpSocket *socket)
     {
-        QByteArray &buffer = m_buffers[socket];
-        buffer.append(socket->readAll());
         for (;;) {
+            // Writing an answer waits for its bytes, and what arrives meanwhile raises no
+            // readyRead of its own: it is taken here. Serving may have touched the table.
+            QByteArray &buffer = m_buffers[socket];
+            buffer.append(socket->readAll());
             const int start = buffer.indexOf(StartMarker);
             const int end = buffer.indexOf(EndMarker, qMax(start, 0));
             if (start < 0 || end < 0)
