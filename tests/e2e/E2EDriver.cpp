@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -222,6 +223,13 @@ void forgetRecoveryCopies(const QString &workingFolder)
             QDir(session.absoluteFilePath()).removeRecursively();
 }
 
+// Shots are written beside the run: encoding a screen costs about as much as taking it.
+QThreadPool &shotWriters()
+{
+    static QThreadPool writers;
+    return writers;
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(onApplicationStarted)
@@ -314,6 +322,7 @@ int runInOrder(int argc, char **argv, const QList<std::function<QObject *()>> &m
         appArgv.push_back(argument.data());
     appArgv.push_back(nullptr);
     runApplication(int(appArgv.size() - 1), appArgv.data());
+    shotWriters().waitForDone();
     if (!g_keepRecoveryCopies)
         forgetRecoveryCopies(g_workingFolder);
     return g_result;
@@ -525,7 +534,8 @@ void keepShot(const QString &name, const QImage &image)
     const QString folder = qEnvironmentVariable("INKVANE_E2E_ARTIFACTS");
     if (!folder.isEmpty() && !image.isNull()) {
         QDir().mkpath(folder);
-        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        shotWriters().start([image, path] { image.save(path, "png"); });
     }
 }
 } // namespace

@@ -87,6 +87,8 @@ constexpr unsigned WheelDownButton = 5;
 constexpr int DeliveryTimeoutMs = 2000;
 // The wait for an event wakes at least this often, whatever else the application does.
 constexpr int DeliveryWakeMs = 10;
+// A typed key that no window of ours takes (the keyboard is elsewhere) costs this much.
+constexpr int TypedKeyTimeoutMs = 500;
 
 // One connection of our own, apart from Qt's, for the whole run.
 Display *display()
@@ -105,6 +107,9 @@ void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, in
 {
     XSync(display(), False);
     DeliveryWatch &watch = *deliveryWatch();
+    // Nothing of ours ran since the input went out: what the watch holds is older, and the
+    // same key or click twice in a row must not take the first one's for its own.
+    watch.lastType = NoEvent;
     watch.modalSeen = QGuiApplication::modalWindow();
     const QDeadlineTimer deadline(DeliveryTimeoutMs);
     QTimer wake;
@@ -406,15 +411,29 @@ void key(int qtKey, Qt::KeyboardModifiers modifiers)
 
 void type(const QString &text)
 {
+    // Typing goes to whichever of our windows holds the keyboard, modal or not: each key
+    // waits until the application has taken it. Keys sent in one burst can miss the line
+    // they were meant for while a file dialog's completer opens and closes.
+    std::unique_ptr<DeliveryWatch> ownWatch;
+    if (!deliveryWatch())
+        ownWatch = std::make_unique<DeliveryWatch>();
+    DeliveryWatch &watch = deliveryWatch() ? *deliveryWatch() : *ownWatch;
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
             qWarning("end-to-end: typing only knows plain ASCII");
             continue;
         }
-        strike(KeySym(c.unicode()), Qt::NoModifier);
-        // A file dialog's completer opens and closes while a path is typed: keys sent in
-        // one burst meanwhile can miss the line they were meant for.
-        flushAndSettle();
+        const KeySym symbol = KeySym(c.unicode());
+        strike(symbol, Qt::NoModifier);
+        const quint32 code = strokeOf(symbol).code;
+        XSync(display(), False);
+        watch.lastType = NoEvent;
+        const QDeadlineTimer deadline(TypedKeyTimeoutMs);
+        QTimer wake;
+        wake.start(DeliveryWakeMs);
+        while (!(watch.lastType == KeyReleaseEvent && watch.lastScanCode == code) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
     }
 }
 

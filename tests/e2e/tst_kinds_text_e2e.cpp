@@ -326,7 +326,10 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
         E2E::real::click(PageMatch::windowPosOf(QPointF(5, 190)));
         E2E::real::click(PageMatch::windowPosOf(PortraitRect.center()));
-        QVERIFY(E2E::waitForItem(QStringLiteral("portraitEdit0")));
+        const bool offered = E2E::waitForItem(QStringLiteral("portraitEdit0"));
+        if (!offered)
+            E2E::shot(QStringLiteral("15-no-frame-edit"));
+        QVERIFY(offered);
         CAnimatedPortraitObject *portrait = nullptr;
         for (CVDRootObject *object : PageMatch::currentPage()->getObjects()) {
             if (auto *found = dynamic_cast<CAnimatedPortraitObject *>(object))
