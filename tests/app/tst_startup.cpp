@@ -8,6 +8,10 @@
 #include <csignal>
 #include <memory>
 
+// What the started application may take for each step: a sanitizer build on a loaded
+// machine is several times slower than a release one.
+constexpr int StartMs = 30000;
+
 // Runs the real executable: start-up lines, hand-over to the running instance,
 // and the whole shutdown on SIGTERM.
 class TestStartUp : public QObject
@@ -25,7 +29,7 @@ private slots:
 
 private:
     QString logText() const;
-    bool waitForLog(const QString &text, int ms) const;
+    bool waitForLog(const QString &text, int ms = StartMs) const;
     QString m_exe;
     QString m_logPath;
 };
@@ -147,10 +151,10 @@ void TestStartUp::runHandOverAndTerminate()
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(m_exe, QStringList());
     QVERIFY(first.waitForStarted());
-    QVERIFY2(waitForLog("CApplication checkProcessRunning Ret=0,count=0", 20000), qPrintable(logText()));
+    QVERIFY2(waitForLog("CApplication checkProcessRunning Ret=0,count=0"), qPrintable(logText()));
     QVERIFY(logText().contains(">>CApplication start,argc =1\n"));
     // The start's lines reach the file together once the window's first frame is out.
-    QVERIFY2(waitForLog("load_painter_resource path=", 20000), qPrintable(logText()));
+    QVERIFY2(waitForLog("load_painter_resource path="), qPrintable(logText()));
 
     const QString docData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/inkvane/vddoc/";
     QVERIFY(QFileInfo(docData).isDir());
@@ -160,13 +164,13 @@ void TestStartUp::runHandOverAndTerminate()
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     second.start(m_exe, {"a.png"});
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(StartMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY2(waitForLog("processArgument strArgument:a.png", 10000), qPrintable(logText()));
+    QVERIFY2(waitForLog("processArgument strArgument:a.png"), qPrintable(logText()));
 
     ::kill(pid_t(first.processId()), SIGTERM);
-    QVERIFY(first.waitForFinished(20000));
+    QVERIFY(first.waitForFinished(StartMs));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
     const QStringList lines = logText().trimmed().split('\n');
