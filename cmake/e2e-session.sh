@@ -11,9 +11,28 @@ session="$(mktemp -d "${TMPDIR:-/tmp}/e2e-session.XXXXXX")" || exit 1
 mkfifo "$session/display" || exit 1
 serverPid=
 wmPid=
+# A process still starting may lose the first SIGTERM (openbox does, before its handlers are
+# in): it is asked again, then killed, so a program that ends at once never hangs the run.
+running() {
+  state=
+  [ -r "/proc/$1/stat" ] && read -r _ _ state _ <"/proc/$1/stat"
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+end() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  tries=0
+  while running "$1" && [ $tries -lt 20 ]; do
+    sleep 0.1
+    kill "$1" 2>/dev/null
+    tries=$((tries + 1))
+  done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 stop() {
-  [ -n "$wmPid" ] && kill "$wmPid" 2>/dev/null && wait "$wmPid" 2>/dev/null
-  [ -n "$serverPid" ] && kill "$serverPid" 2>/dev/null && wait "$serverPid" 2>/dev/null
+  end "$wmPid"
+  end "$serverPid"
   rm -rf "$session"
 }
 trap 'stop; exit 143' INT TERM
