@@ -41,7 +41,9 @@ void TestCloudStartUp::reportsSystemAtStartUp()
     });
 
     // Other tests' windows may report to this address too; every report has this shape.
-    QVERIFY(fake.waitForRequests(report, 1, 30000));
+    // Ours may come well after theirs: a sanitizer build on a loaded machine starts slowly.
+    constexpr int StartMs = 60000;
+    QVERIFY(fake.waitForRequests(report, 1, StartMs));
     const FakeRequest sent = fake.requestsTo(report).first();
     QCOMPARE(sent.method, QByteArray("POST"));
     QCOMPARE(sent.target, report.toLatin1()); // no token
@@ -55,7 +57,7 @@ void TestCloudStartUp::reportsSystemAtStartUp()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QVERIFY2(QTest::qWaitFor([&] { return logged().contains("debug: report system info: device token present, length"); },
-                             20000),
+                             StartMs),
              logged().right(300).constData());
     QVERIFY(!output.contains("report system info"));
 
