@@ -1,11 +1,12 @@
 // The keyboard in the running application. Most checks send a person's input through the
 // X server (E2E::real), so focus, activation and modality decide where it goes.
 // The run is several starts of the application in one home, this process starting itself
-// once per phase: under a window manager a shortcut is recorded on the settings page and
-// found again after a restart; a person's road from the first key to Ctrl+Q; then in one
-// start every row of the shortcut table, the text tools and the canvas cutting, the tool
-// keys and the tools right after painting. Without a window manager (the kiosk session) the
-// first key and the text tools once more.
+// once per phase: under a window manager the first key at the login page, then a shortcut
+// recorded on the settings page; after a restart a person's road from the first key to
+// Ctrl+Q, the recorded shortcut found again on the way; then in one start every row of the
+// shortcut table, the text tools and the canvas cutting, the tool keys and the tools right
+// after painting. Without a window manager (the kiosk session) the first key and the text
+// tools once more, in one start.
 #include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -42,11 +43,8 @@ namespace {
 const char *const PhaseVariable = "INKVANE_KEYBOARD_PHASE";
 const char *const SessionVariable = "INKVANE_KEYBOARD_SESSION";
 const QString LoginPhase = QStringLiteral("login");
-const QString RecordPhase = QStringLiteral("record");
 const QString RestartPhase = QStringLiteral("restart");
-const QString PersonPhase = QStringLiteral("person");
 const QString TablePhase = QStringLiteral("table");
-const QString TextPhase = QStringLiteral("text");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
@@ -258,6 +256,7 @@ private slots:
     }
 };
 
+// After the login checks, on the canvas they made.
 class RecordTest : public KeyboardTest
 {
     Q_OBJECT
@@ -265,7 +264,6 @@ class RecordTest : public KeyboardTest
 private slots:
     void loupeAndSelectLetters()
     {
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
         // A tool picked on the tool bar leaves the keys with the window.
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
@@ -292,27 +290,11 @@ private slots:
         QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
         QTRY_VERIFY(!E2E::item(CopyKeyText));
     }
-};
 
-class RestartTest : public KeyboardTest
-{
-    Q_OBJECT
-
-private slots:
-    void recordedKeyKeptAfterRestart()
-    {
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
-        QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
-        QVERIFY(E2E::waitForItem(CopyKeyText));
-        QCOMPARE(copyKeyShown(), QStringLiteral("Ctrl+K"));
-        E2E::shot(QStringLiteral("03-after-restart"));
-        QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
-        QTRY_VERIFY(!E2E::item(CopyKeyText));
-    }
-
+    // Nothing on the canvas changed since it was made.
     void ctrlQClosesAnUnchangedDocumentAtOnce()
     {
+        QVERIFY(!E2E::window()->framework()->getCurrentDocument()->isModified());
         ModalAnswer answer(ModalAnswer::escape());
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!E2E::window()->isVisible());
@@ -488,6 +470,17 @@ private slots:
         E2E::shot(QStringLiteral("13-redone-with-ctrl-y"));
         E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY(!paintedNear(canvasCentre(), 2));
+    }
+
+    // Recorded before this start.
+    void recordedKeyKeptAfterRestart()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("headerSettings")));
+        QVERIFY(E2E::waitForItem(CopyKeyText));
+        QCOMPARE(copyKeyShown(), QStringLiteral("Ctrl+K"));
+        E2E::shot(QStringLiteral("03-after-restart"));
+        QVERIFY(E2E::real::click(QStringLiteral("setupClose")));
+        QTRY_VERIFY(!E2E::item(CopyKeyText));
     }
 
     void ctrlQAsksAndCancelKeepsEverything()
@@ -820,7 +813,7 @@ class TextTest : public KeyboardTest
 private slots:
     void initTestCase()
     {
-        // Before any click, with or without a window manager.
+        // By keyboard alone, with or without a window manager.
         newCanvasByKeyboard();
         E2E::real::key(Qt::Key_1, Qt::ControlModifier);
         QTRY_COMPARE(E2E::window()->framework()->getViewZoom(), 1.0f);
@@ -1349,8 +1342,7 @@ int runPhases(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
-    const QStringList phases = kiosk ? QStringList{LoginPhase, TextPhase}
-                                     : QStringList{LoginPhase, RecordPhase, RestartPhase, PersonPhase, TablePhase};
+    const QStringList phases = kiosk ? QStringList{LoginPhase} : QStringList{LoginPhase, RestartPhase, TablePhase};
     constexpr int WindowManagerTimeoutMs = 15000;
     if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
         qCritical("keyboard end-to-end: the session has the wrong window manager state");
@@ -1376,24 +1368,24 @@ int main(int argc, char **argv)
     if (phase.isEmpty())
         return runPhases(argc, argv);
     E2E::keepLoginPage(phase == LoginPhase);
-    // The table ends on the home page, as a start begins: the text and tool checks need no
-    // start of their own.
+    const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
+    // Checks that need no fresh start follow others in theirs: the recording and the kiosk's
+    // text tools the login page's, the text and tool checks the table, which ends on the home
+    // page as a start begins.
+    if (phase == LoginPhase)
+        return E2E::runInOrder(argc, argv,
+                               {[] { return static_cast<QObject *>(new LoginTest); },
+                                [kiosk]() -> QObject * {
+                                    if (kiosk)
+                                        return new TextTest;
+                                    return new RecordTest;
+                                }});
     if (phase == TablePhase)
         return E2E::runInOrder(argc, argv,
                                {[] { return static_cast<QObject *>(new TableTest); },
                                 [] { return static_cast<QObject *>(new TextTest); },
                                 [] { return static_cast<QObject *>(new ToolsTest); }});
-    return E2E::run(argc, argv, [phase]() -> QObject * {
-        if (phase == LoginPhase)
-            return new LoginTest;
-        if (phase == RecordPhase)
-            return new RecordTest;
-        if (phase == RestartPhase)
-            return new RestartTest;
-        if (phase == PersonPhase)
-            return new PersonTest;
-        return new TextTest;
-    });
+    return E2E::run(argc, argv, [] { return new PersonTest; });
 }
 
 #include "tst_keyboard.moc"

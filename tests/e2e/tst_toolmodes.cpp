@@ -27,7 +27,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QPointer>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -102,6 +104,20 @@ CVDTooltip *shownTooltip()
             return tip;
     }
     return nullptr;
+}
+
+// The runs over every button check each tip, not how long it waits: the button's delay is
+// shortened while the guard lives.
+constexpr int QuickTipDelayMs = 100;
+
+auto quickTip(QQuickItem *button)
+{
+    const QVariant shipped = button->property("tipDelay");
+    button->setProperty("tipDelay", QuickTipDelayMs);
+    return qScopeGuard([button = QPointer<QQuickItem>(button), shipped] {
+        if (button)
+            button->setProperty("tipDelay", shipped);
+    });
 }
 
 QString statusZoom()
@@ -251,6 +267,7 @@ private slots:
         QFETCH(QString, shortcut);
         QQuickItem *button = E2E::waitForItem(tool);
         QVERIFY(button);
+        const auto shortDelay = quickTip(button);
         QWindow *handle = E2E::window()->windowHandle();
         const QPoint over = E2E::windowRect(button).center();
         // The pointer comes along the bar onto the button and rests there.
@@ -323,6 +340,7 @@ private slots:
             const QString &pen = *it;
             QQuickItem *button = E2E::item(QStringLiteral("adjustPen_") + pen);
             QVERIFY2(button && button->isVisible(), qPrintable(pen));
+            const auto shortDelay = quickTip(button);
             const QString icon = button->property("iconName").toString();
             QVERIFY2(!icon.isEmpty() && !iconNames.contains(icon), qPrintable(pen + QLatin1Char(' ') + icon));
             iconNames << icon;
