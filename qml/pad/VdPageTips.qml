@@ -7,7 +7,8 @@ Item {
     id: page
     objectName: "pageTips"
     readonly property string pageName: "./pad/VdPageTips.qml"
-    readonly property int shownMs: 2000
+    // Writable: a change while the note shows counts from then.
+    property int shownMs: 2000
     property string text: ""
 
     function show(pageData) {

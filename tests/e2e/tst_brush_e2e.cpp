@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int BandSize = 40;
+// How long the note over the canvas stays once its picture is kept.
+constexpr int BriefNoteMs = 100;
 
 CVDGraphicsView *view() { return E2E::window()->getCurrentCanvasView(); }
 
@@ -202,6 +204,8 @@ private slots:
         const QRect tips = E2E::windowRect(E2E::item(QStringLiteral("pageTips")));
         QVERIFY(qAbs(tips.center().x() - E2E::window()->width() / 2) <= 1);
         E2E::shot(QStringLiteral("01b-cleared-tips"));
+        // It goes by itself, sooner than it would for a person.
+        E2E::item(QStringLiteral("pageTips"))->setProperty("shownMs", BriefNoteMs);
         QTRY_VERIFY_WITH_TIMEOUT(!E2E::item(QStringLiteral("pageTips")), 10000);
         // The history names the step for the button.
         auto *history = qobject_cast<CObjectListModel *>(E2E::window()->quickWidget()->rootContext()->contextProperty(

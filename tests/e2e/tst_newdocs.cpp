@@ -195,7 +195,6 @@ private slots:
         QVERIFY2(E2E::waitForPixel(QStringLiteral("01-first"), canvas.center(), Qt::white), "page centre");
         QVERIFY2(E2E::waitForPixel(QStringLiteral("01-first"), canvas.bottomRight() - QPoint(24, 24), OffPage),
                  "off the page");
-        E2E::shot(QStringLiteral("01-first"));
     }
 
     void secondNewImageIsListedAndShown()
@@ -205,7 +204,6 @@ private slots:
         QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption1")), unnamed() + QStringLiteral(" 1"));
         QCOMPARE(openViews(), 2);
         QVERIFY2(E2E::waitForPixel(QStringLiteral("02-second"), canvasRect().center(), SecondColour), "second page");
-        E2E::shot(QStringLiteral("02-second"));
     }
 
     void clickingARowShowsItsDocument()
@@ -213,7 +211,6 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("headerDocument0")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("03-switched"), canvasRect().center(), Qt::white), "first page");
         QCOMPARE(E2E::window()->getDocInfo().value(QStringLiteral("docWidth")).toInt(), 800);
-        E2E::shot(QStringLiteral("03-switched"));
     }
 
     // Each document keeps the zoom it was left at; the status line names the zoom and the
