@@ -576,6 +576,9 @@ private slots:
             E2E::shot(QStringLiteral("20-") + function);
             modal->close();
         });
+        // The window manager hands the keys back after the row before closed its dialog; a
+        // key sent sooner is lost, as a person's would be.
+        QTRY_VERIFY(E2E::window()->isActiveWindow());
         press(function);
         if (effect == OpenFileDialog) {
             QTRY_COMPARE(open.count(), 1);
@@ -674,6 +677,7 @@ private slots:
                 modal->close();
             }
         });
+        QTRY_VERIFY(E2E::window()->isActiveWindow());
         press(function);
 
         switch (Effect(effect)) {
