@@ -100,7 +100,9 @@ endfunction()
 # Registers e2e_<name>: the end-to-end executable <target> under Xvfb (xcb, OpenGL through
 # Mesa as tools/run.sh runs it) with openbox as window manager, or none, with a private
 # HOME, XDG folders and TMPDIR, where its single-instance keys live, and the extra
-# environment ENV. XVFB_ARGS replaces the X server's "-screen 0 1920x1080x24" (two
+# environment ENV. The runs share one Mesa shader cache, warm as on a desktop after the
+# first start: each private home would otherwise compile the renderer's shaders again.
+# XVFB_ARGS replaces the X server's "-screen 0 1920x1080x24" (two
 # displays side by side as one desktop: "+xinerama -extension RANDR -screen 0 … -screen 1 …").
 # Screenshots go to <build>/e2e-artifacts/<name>/.
 function(inkvane_add_e2e_run name target)
@@ -116,7 +118,7 @@ function(inkvane_add_e2e_run name target)
            -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QUICK_BACKEND
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
-           QT_QPA_PLATFORM=xcb
+           QT_QPA_PLATFORM=xcb MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/e2e-shader-cache
            INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} ${R_ENV}
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${target}>
            -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} -DWINDOW_MANAGER=${R_WINDOW_MANAGER}

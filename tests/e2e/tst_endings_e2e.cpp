@@ -42,6 +42,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -464,7 +465,6 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
     QFile persons(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile);
     if (!QDir().mkpath(pictureFolder()) || !writePicture(QStringLiteral("a.png"), QColor(200, 40, 40))
         || !writePicture(QStringLiteral("b.png"), QColor(40, 160, 60)) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200), LargePicture)
-        || !writeHugePicture(QStringLiteral("huge.jpg"))
         || !QDir().mkpath(QFileInfo(persons).path()) || !persons.open(QIODevice::WriteOnly) || persons.write("mine") != 4)
         return failEndings("the fixtures could not be made");
     persons.close();
@@ -477,8 +477,13 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
         return failEndings("the runtime folders could not be made");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), sharedRuntime);
-    // Each ends with exit 0; the first start after them offers nothing of theirs.
-    if (!runStart(environment, EarlySignalPhase))
+    // Each ends with exit 0; the first start after them offers nothing of theirs. The large
+    // picture is only loaded after the first of them: it is written meanwhile.
+    std::future<bool> hugePicture = std::async(std::launch::async, [] { return writeHugePicture(QStringLiteral("huge.jpg")); });
+    const bool early = runStart(environment, EarlySignalPhase);
+    if (!hugePicture.get())
+        return failEndings("the large picture could not be made");
+    if (!early)
         return 1;
     for (const int delay : LoadSignalDelaysMs) {
         environment.insert(QString::fromLatin1(SignalDelayVariable), QString::number(delay));

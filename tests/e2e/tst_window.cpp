@@ -150,9 +150,11 @@ bool clickTool(const char *name)
     return clicked.count() == 1 || clicked.wait(ClickedMs);
 }
 
-// Every tool of the left bar takes a person's click.
+// Every tool of the left bar takes a person's click; the window is ready for them, so each
+// click returns once the application has it.
 void clickEveryTool()
 {
+    E2E::real::AwaitDelivery delivery;
     for (const char *name : LeftBarTools)
         QVERIFY2(clickTool(name), name);
 }
@@ -445,6 +447,7 @@ private slots:
         QQuickItem *strip = E2E::item(QStringLiteral("topToolBarStrip"));
         QVERIFY(strip);
         const auto reachEach = [strip](const QStringList &names) {
+            E2E::real::AwaitDelivery delivery;
             for (const QString &name : names) {
                 QQuickItem *control = E2E::waitForItem(name);
                 QVERIFY2(control, qPrintable(name));
