@@ -76,6 +76,10 @@ public:
     explicit CLocalModelController(const Options &options);
     ~CLocalModelController() override;
 
+    // How often a cut download probes the website; NetworkCheckIntervalMs unless a test shortens it.
+    void setNetworkCheckInterval(int ms) { networkCheckTimer.setInterval(ms); }
+    int networkCheckInterval() const { return networkCheckTimer.interval(); }
+
     Q_INVOKABLE void setModelPath(const QString &strPath);
     Q_INVOKABLE bool downloadLMModel();
     Q_INVOKABLE bool modelIsReady();

@@ -100,11 +100,14 @@ void CLocalModelController::startLocalService()
 void CLocalModelController::stopLocalService()
 {
     requestTimer.stop();
-    if (serviceSocket) {
+    const bool askedToQuit = serviceSocket;
+    if (askedToQuit) {
         serviceSocket->write(LocalServiceLines::encode({{QStringLiteral("command"), QStringLiteral("quit")}}));
         serviceSocket->flush();
     }
-    if (serviceProcess.state() != QProcess::NotRunning && !serviceProcess.waitForFinished(QuitWaitMs)) {
+    // A service that has not said its token yet cannot be asked: waiting for it only delays closing.
+    if (serviceProcess.state() != QProcess::NotRunning
+        && (!askedToQuit || !serviceProcess.waitForFinished(QuitWaitMs))) {
         serviceProcess.kill();
         serviceProcess.waitForFinished();
     }

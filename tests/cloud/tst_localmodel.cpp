@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int LocalModelWait = 15000;
+// The probe's pace after a cut download, shortened from the shipped interval.
+constexpr int ShortCheckIntervalMs = 50;
 constexpr qint64 GiB = qint64(1) << 30;
 const QString LinkRoute = QStringLiteral("/api/v4/tool/localmodel/link");
 const QString PackageRoute = QStringLiteral("/model.zip");
@@ -243,10 +245,12 @@ private slots:
         cloud->fake.queueReplies(PackageRoute, {cut});
         cloud->fake.setReply(PackageRoute, FakeReply::file(package));
         CLocalModelController controller(options());
+        QCOMPARE(controller.networkCheckInterval(), CLocalModelController::NetworkCheckIntervalMs);
+        controller.setNetworkCheckInterval(ShortCheckIntervalMs);
         controller.checkEnviroment();
         controller.setModelPath(folder());
         QVERIFY(startOnceLinked(controller));
-        QVERIFY(cloud->fake.waitForRequests(SiteRoute, 1, CLocalModelController::NetworkCheckIntervalMs + LocalModelWait));
+        QVERIFY(cloud->fake.waitForRequests(SiteRoute, 1, ShortCheckIntervalMs + LocalModelWait));
         QVERIFY(cloud->fake.waitForRequests(PackageRoute, 2, LocalModelWait));
         const QByteArray range = cloud->fake.requestsTo(PackageRoute).at(1).header("Range");
         QVERIFY2(range.startsWith("bytes=") && range != "bytes=0-", range.constData());
