@@ -169,6 +169,16 @@ public:
         ++printDialogs;
         return printAnswer;
     }
+    // What a row starts from when the window served rows before it.
+    void resetAnswers()
+    {
+        messages.clear();
+        boxes.clear();
+        messageAnswer = 0;
+        boxAnswer = CVDMsgBox::ResultYes;
+        printDialogs = 0;
+        printAnswer = QDialog::Rejected;
+    }
 };
 
 // pdfinfo's page count and first page size in points.
@@ -338,10 +348,9 @@ protected:
     std::unique_ptr<CVdCallback> m_callback;
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<FileDialogs::Request> m_requests;
-    // The test functions whose rows share one window: its documents close between them.
-    QSet<QByteArray> m_windowSharedBy;
-    // The test function the window was built for.
-    QByteArray m_windowBuiltFor;
+    // Building a window is most of a row's time, so rows share one and its documents close
+    // between them; these functions' rows read the window's first state and get one of their own.
+    QSet<QByteArray> m_freshWindowFor;
     // Each dialog takes the next answer; an empty list cancels.
     QList<FileDialogs::Answer> m_answers;
 
@@ -532,11 +541,7 @@ protected:
         registerQmlTypes();
     }
 
-    bool rowSharesTheWindow() const
-    {
-        const QByteArray function = QTest::currentTestFunction();
-        return m_windowSharedBy.contains(function) && m_windowBuiltFor == function;
-    }
+    bool rowSharesTheWindow() const { return !m_freshWindowFor.contains(QTest::currentTestFunction()); }
 
     void closeWindow()
     {
@@ -552,11 +557,12 @@ protected:
         m_dir = std::make_unique<QTemporaryDir>();
         if (needsWindow() && !m_session) {
             m_session = std::make_unique<BasicWindowSession<SavingWindow>>(true);
-            m_windowBuiltFor = QTest::currentTestFunction();
             m_callback = std::make_unique<CVdCallback>();
             GetFramework()->setCallback(m_callback.get());
             window()->resize(1280, 800);
         }
+        if (m_session)
+            window()->resetAnswers();
         m_requests.clear();
         m_answers.clear();
         FileDialogs::setAnswerer([this](const FileDialogs::Request &request) {

@@ -9,13 +9,7 @@ class TestPictureExport : public SaveExportFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        SaveExportFixture::initTestCase();
-        // Each row makes documents of its own.
-        m_windowSharedBy = {"exportOfTheSelection", "aiPictureSaveAs", "picToPicUploadCopy",
-                            "snapshotKeepsTheLongerSideWithinTheMaximum"};
-    }
+    void initTestCase() { SaveExportFixture::initTestCase(); }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
 

@@ -9,12 +9,7 @@ class TestPrintShare : public SaveExportFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        SaveExportFixture::initTestCase();
-        // Each row makes documents of its own.
-        m_windowSharedBy = {"printsIntoAPdfFile", "theShareFileKeepsWithinItsPixels"};
-    }
+    void initTestCase() { SaveExportFixture::initTestCase(); }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
 

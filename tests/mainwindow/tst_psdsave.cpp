@@ -9,13 +9,7 @@ class TestPsdSave : public SaveExportFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        SaveExportFixture::initTestCase();
-        // Each row makes, saves and reads back documents of its own.
-        m_windowSharedBy = {"psdRoundTrip", "psdLayerKindsReadBackAsShown", "psdAdjustmentsDrawAsTheirComposite",
-                            "psdShapesDrawAsTheirComposite"};
-    }
+    void initTestCase() { SaveExportFixture::initTestCase(); }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
     void cleanupTestCase() { SaveExportFixture::cleanupTestCase(); }

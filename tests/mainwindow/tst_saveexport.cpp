@@ -12,10 +12,8 @@ private slots:
     void initTestCase()
     {
         SaveExportFixture::initTestCase();
-        // Each row makes documents of its own.
-        m_windowSharedBy = {"saveAsProposesTheNameInTheRememberedFolder", "saveAsKeepsANameThatIsNotUtf8",
-                            "saveTypeOfTheCurrentDocument", "closeQuestion", "inPlaceOrDialogByLayers",
-                            "failedWriteKeepsTheOldFile"};
+        // Its first state is what is read: the remembered folder before any save.
+        m_freshWindowFor = {"rememberedSaveFolder"};
     }
     void init() { SaveExportFixture::init(); }
     void cleanup() { SaveExportFixture::cleanup(); }
