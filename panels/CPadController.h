@@ -153,8 +153,9 @@ public:
     static constexpr qint64 LargestCloudSpaceFile = qint64(64) * 1024 * 1024;
     // Where a cloud-space hand-over is stored under cacheFolder and its decoded bytes; false,
     // with a log line, for a name that is no plain document name, data without a data URL,
-    // data too large or data that does not decode.
-    static bool cloudSpaceFile(const QString &jsonStr, const QString &cacheFolder, QString *path, QByteArray *bytes);
+    // data larger than largest bytes or data that does not decode.
+    static bool cloudSpaceFile(const QString &jsonStr, const QString &cacheFolder, QString *path, QByteArray *bytes,
+                               qint64 largest = LargestCloudSpaceFile);
     // The platform's upload and web-page calls are inert here; tests watch them through this.
     using PlatformCallRecorder = std::function<void(const QString &call, const QStringList &arguments)>;
     static void setPlatformCallRecorderForTesting(PlatformCallRecorder recorder);

@@ -242,7 +242,7 @@ void CPadController::handleQiNiuUpload(const QString &jsonStr)
 }
 
 bool CPadController::cloudSpaceFile(const QString &jsonStr, const QString &cacheFolder, QString *path,
-                                    QByteArray *bytes)
+                                    QByteArray *bytes, qint64 largest)
 {
     const QJsonDocument document = QJsonDocument::fromJson(jsonStr.toUtf8());
     if (document.isNull() || !document.isObject())
@@ -266,13 +266,13 @@ bool CPadController::cloudSpaceFile(const QString &jsonStr, const QString &cache
     }
     const QStringRef encoded = text.midRef(marker + DataUrlMarker.size());
     // Four characters carry three bytes.
-    if (qint64(encoded.size()) / 4 * 3 > LargestCloudSpaceFile) {
-        writeLog(QStringLiteral("cloud-space data refused: larger than %1 bytes").arg(LargestCloudSpaceFile));
+    if (qint64(encoded.size()) / 4 * 3 > largest) {
+        writeLog(QStringLiteral("cloud-space data refused: larger than %1 bytes").arg(largest));
         return false;
     }
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() > LargestCloudSpaceFile) {
+    if (!decoded || decoded.decoded.size() > largest) {
         writeLog(QStringLiteral("cloud-space data refused: it does not decode"));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "CVDGraphicsView.h"
 #include "CVdCallback.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -20,9 +21,23 @@ struct CanvasSession {
         session = std::make_unique<BasicWindowSession<Window>>(true);
         GetFramework()->setCallback(&factory);
         session->window->resize(1280, 800);
-        session->window->setDocInfo(
-            {{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
-        session->window->doNewDocument(QString(), 0, 45, 873, 755);
+        newCanvas();
+    }
+
+    // Closes every document unasked and opens the new canvas again: the window, most of a
+    // session's cost, serves the next row.
+    void freshCanvas()
+    {
+        QList<CVDGraphicsView *> &views = window()->d->m_viewList;
+        while (views.size() > 1 || views.first()->getDocument()) {
+            for (IDocument *document : GetFramework()->getDocuments())
+                document->setModified(false);
+            if (!window()->closeDocument(0, false))
+                break;
+        }
+        for (IDocument *document : GetFramework()->getDocuments())
+            GetFramework()->closeDocument(document);
+        newCanvas();
     }
     ~CanvasSession()
     {
@@ -31,6 +46,12 @@ struct CanvasSession {
     }
 
     Window *window() const { return session->window.get(); }
+
+    void newCanvas()
+    {
+        window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
+        window()->doNewDocument(QString(), 0, 45, 873, 755);
+    }
     IVdPage *page() const { return GetFramework()->getCurrentDocument()->getCurrentPage(); }
 
     // A 40 × 30 image object on the page, or null.

@@ -106,9 +106,9 @@ class TestAIScheduler : public QObject
         window()->doNewDocument(QString(), 0, 45, 873, 755);
     }
 
-    // The rows of a function that only sets and reads settings, or makes a document of its
-    // own, share one window.
-    static bool rowsShareTheWindow()
+    // One window serves every row; the rows of a function that only sets and reads settings,
+    // or makes a document of its own, share its canvas too, the others each start on a new one.
+    static bool rowsShareTheCanvas()
     {
         const QByteArray function = QTest::currentTestFunction();
         return function == "settingBounds" || function == "fineModeDenoising" || function == "requestSizes";
@@ -118,11 +118,16 @@ private slots:
     void init()
     {
         CAITaskScheduler::autoTimerMsPerSecond = 10;
-        if (!m_session || !rowsShareTheWindow() || m_sessionFunction != QTest::currentTestFunction()) {
+        // Counting the scheduler's requests needs one that has never run.
+        if (QTest::currentTestFunction() == QByteArrayLiteral("outstandingRequestsCountUpAndDown"))
             m_session.reset();
-            m_sessionFunction = QTest::currentTestFunction();
+        if (!m_session) {
             m_session = std::make_unique<CanvasSession<RecordingWindow>>();
+        } else if (!rowsShareTheCanvas() || m_sessionFunction != QTest::currentTestFunction()) {
+            m_session->freshCanvas();
+            window()->loads.clear();
         }
+        m_sessionFunction = QTest::currentTestFunction();
         setting()->setSchedulerMode(CAITaskSchedulerSetting::Manual);
         setting()->setTimerInterval(3);
         scheduler()->setExtrasSenderForTesting([](const QVariantMap &) {});
@@ -131,8 +136,6 @@ private slots:
     void cleanup()
     {
         scheduler()->stopScheduler();
-        if (!rowsShareTheWindow())
-            m_session.reset();
         FileDialogs::setAnswerer({});
     }
     void cleanupTestCase() { m_session.reset(); }

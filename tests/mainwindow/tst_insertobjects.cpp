@@ -94,8 +94,9 @@ class TestInsertObjects : public QObject
     int objectCount() const { return page()->getAllObjects().size(); }
     QString messageText() const { return MessageBoxes::lastAsked().text; }
 
-    // The rows of a function that reads the page's growth or a list share one window.
-    static bool rowsShareTheWindow()
+    // One window serves every row; the rows of a function that reads the page's growth or a
+    // list share its canvas too, the others each start on a new one.
+    static bool rowsShareTheCanvas()
     {
         const QByteArray function = QTest::currentTestFunction();
         return function == "educationObjects" || function == "settingLists";
@@ -104,11 +105,12 @@ class TestInsertObjects : public QObject
 private slots:
     void init()
     {
-        if (!m_canvas || !rowsShareTheWindow() || m_canvasFunction != QTest::currentTestFunction()) {
-            m_canvas.reset();
-            m_canvasFunction = QTest::currentTestFunction();
+        if (!m_canvas) {
             m_canvas = std::make_unique<CanvasSession<InsertWindow>>();
+        } else if (!rowsShareTheCanvas() || m_canvasFunction != QTest::currentTestFunction()) {
+            m_canvas->freshCanvas();
         }
+        m_canvasFunction = QTest::currentTestFunction();
         CEngineCallLog::setEnabled(true);
         CEngineCallLog::clear();
     }
@@ -119,8 +121,6 @@ private slots:
         MessageBoxes::dismissAll();
         MessageBoxes::forget();
         CEngineCallLog::setEnabled(false);
-        if (!rowsShareTheWindow())
-            m_canvas.reset();
     }
 
     void cleanupTestCase() { m_canvas.reset(); }

@@ -323,12 +323,19 @@ private slots:
         QCOMPARE(decoded, bytes);
     }
 
+    // The bound is the caller's: a small one shows the rule without building the shipped 64 MB.
     void cloudSpaceDataAboveTheLimitIsRefused()
     {
-        const QString big = "data:;base64," + QString(int(CPadController::LargestCloudSpaceFile / 3 * 4 + 8), 'A');
+        constexpr qint64 Limit = 3 * 1024;
+        const QString atLimit = "data:;base64," + QString(int(Limit / 3 * 4), 'A');
+        const QString big = "data:;base64," + QString(int(Limit / 3 * 4 + 8), 'A');
         QString path;
         QByteArray bytes;
-        QVERIFY(!CPadController::cloudSpaceFile(cloudData("a.png", big), m_files.path(), &path, &bytes));
+        QVERIFY(CPadController::cloudSpaceFile(cloudData("a.png", atLimit), m_files.path(), &path, &bytes, Limit));
+        QCOMPARE(bytes.size(), int(Limit));
+        path.clear();
+        bytes.clear();
+        QVERIFY(!CPadController::cloudSpaceFile(cloudData("a.png", big), m_files.path(), &path, &bytes, Limit));
         QVERIFY(bytes.isEmpty());
     }
 

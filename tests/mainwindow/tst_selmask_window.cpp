@@ -80,13 +80,28 @@ QStringList maskFiles()
         .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); // the pictures, not the list file
 }
 
-} // namespace
-
 class tst_selmask_window : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<SelmaskSession> m_session;
+
+    // One window serves every row, each on a new canvas with nothing recorded.
+    SelmaskSession &session()
+    {
+        if (!m_session) {
+            m_session = std::make_unique<SelmaskSession>();
+        } else {
+            m_session->freshCanvas();
+            m_session->window()->shapes.clear();
+            m_session->window()->popups.clear();
+        }
+        return *m_session;
+    }
+
 private slots:
+    void cleanupTestCase() { m_session.reset(); }
+
     void cleanup()
     {
         QDir(CVDAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("custommask")).removeRecursively();
@@ -94,7 +109,7 @@ private slots:
 
     void enteringTheToolMakesTheSelectionObjectAndArmsTheShape()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         QVERIFY(!s.page()->getSelectionObject());
         QSignalSpy toolType(w, &CVDMainWindow::notifySelectToolTypeClicked);
@@ -126,7 +141,7 @@ private slots:
 
     void popupPlacementAndButtons()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
         QVariantMap area = setting->workArea();
@@ -158,7 +173,7 @@ private slots:
 
     void selectionRegionCountsOnlyUnderTheSelectionActions()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         w->doInsertSelection(QStringLiteral("rectangle"));
         auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
@@ -176,7 +191,7 @@ private slots:
 
     void shapeOutlineBecomesASelection()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         auto *shape = new CBaseObject(10310, true, nullptr, s.page());
         shape->setSubType(1);
@@ -205,7 +220,7 @@ private slots:
 
     void maskSetupSendsAScaledMask()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         CVDRootObject *picture = addPicture(s, solidPremultiplied(2000, 500, Qt::red), QPointF(0, 0), true);
         QVERIFY(picture);
@@ -249,7 +264,7 @@ private slots:
     void maskSetupOffersTheCustomMask()
     {
         QFETCH(bool, ownMask);
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         // Black strokes on clear pixels, the left half of a 200 × 100 layer.
         QImage strokes(200, 100, QImage::Format_ARGB32_Premultiplied);
@@ -306,7 +321,7 @@ private slots:
     void maskSetupKeepsASoftLayer()
     {
         QFETCH(bool, ownMask);
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         const QSize size(200, 100);
         QImage strokes(size, QImage::Format_ARGB32_Premultiplied);
@@ -362,7 +377,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, copied);
         QFETCH(QSize, preview);
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         QVERIFY(addPicture(s, solidPremultiplied(40, 30, Qt::gray), QPointF(0, 0), true));
         w->d->m_customMaskImage = solidPremultiplied(size.width(), size.height(), QColor(90, 90, 90));
@@ -389,7 +404,7 @@ private slots:
 
     void objectMaskSource()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         QVERIFY(!w->getObjectMaskData());
         QVERIFY(addPicture(s, solidPremultiplied(2000, 1000, Qt::red), QPointF(0, 0), true));
@@ -401,7 +416,7 @@ private slots:
 
     void customMaskFromTheSelection()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         CVDAppSetting::GetInstance()->setUserLogon(true);
         w->doInsertSelection(QStringLiteral("rectangle"));
@@ -420,7 +435,7 @@ private slots:
     // The selection bar's Create mask makes the mask and says how it went, in words.
     void createMaskActionMakesTheMask()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         CVDAppSetting::GetInstance()->setUserLogon(true);
         const auto loggedOut = qScopeGuard([] { CVDAppSetting::GetInstance()->setUserLogon(false); });
@@ -494,7 +509,7 @@ private slots:
 
     void clipMaskFromTheLayerPanel()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         QVERIFY(w->setObjToClipMask()); // nothing selected: true, nothing changes
         addPicture(s, solidPremultiplied(100, 100, Qt::green), QPointF(0, 0), false);
@@ -509,7 +524,7 @@ private slots:
 
     void cutterFrameSizesAndLocks()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         IVdPage *page = s.page();
         page->setPageSize(QSizeF(1000, 600));
@@ -548,7 +563,7 @@ private slots:
 
     void keepOriginalScaleCentresTheFrame()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         // The 800 × 600 document's ratio at a height of 300, centred on the page.
         w->doKeepOriginalScale(false, true, true, 0, 300);
@@ -562,7 +577,7 @@ private slots:
 
     void hidingTheCutterGivesTextBackItsCursor()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         w->d->m_curAction = CVDMainWindow::TEXT;
         w->doSetCutterVisable(true);
@@ -575,7 +590,7 @@ private slots:
 
     void cutCanvasSizeIsRecordedOnTheDocument()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         s.window()->setCutCanvasOriginalSize();
         IDocument *document = GetFramework()->getCurrentDocument();
         QCOMPARE(document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toDouble(), 800.0);
@@ -584,7 +599,7 @@ private slots:
 
     void imageClipConfirmCropsAsOneStep()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         IVdPage *page = s.page();
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
@@ -647,7 +662,7 @@ private slots:
 
     void imageClipCancelAndOtherEnds()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
         auto *base = CBaseObject::fromRoot(picture);
@@ -730,7 +745,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, sizeKey);
         QFETCH(int, expected);
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         w->d->m_pageIndex = 1; // the editing page
         CVDRootObject *picture = addPicture(s, quarters(), QPointF(100, 100), true);
@@ -760,7 +775,7 @@ private slots:
 
     void imageClipWithoutASelectionWarns()
     {
-        SelmaskSession s;
+        SelmaskSession &s = session();
         SelmaskWindow *w = s.window();
         w->d->m_loupeMode = 2;
         BoxCloser closer;
@@ -771,6 +786,8 @@ private slots:
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_selmask_window)
 #include "tst_selmask_window.moc"

@@ -97,10 +97,21 @@ private slots:
     {
         // The fill map is a plain function: a window for each of its rows would be most of
         // its time.
-        if (QTest::currentTestFunction() != QByteArrayLiteral("bezierPenFillMapFollowsTheStoredFillType"))
+        if (QTest::currentTestFunction() == QByteArrayLiteral("bezierPenFillMapFollowsTheStoredFillType"))
+            return;
+        // One window serves every row, each on a new canvas; these read the engine's and the
+        // window's stored shape choices before any row changed them.
+        static const QSet<QByteArray> firstChoices{"arrowLineChoiceRaisesTheStoredWidth",
+                                                   "oneLineSymbolReachesOnlyTheSelectedObject",
+                                                   "shapeListEntrySelectsToolAndDefaults"};
+        if (firstChoices.contains(QTest::currentTestFunction()))
+            m_session.reset();
+        if (m_session)
+            m_session->freshCanvas();
+        else
             m_session = std::make_unique<ShapeToolSession>();
     }
-    void cleanup() { m_session.reset(); }
+    void cleanupTestCase() { m_session.reset(); }
 
     void recordFromStoredChoicesWithoutSelection()
     {
