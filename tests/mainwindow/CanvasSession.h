@@ -2,7 +2,6 @@
 
 #include "MainWindowFixture.h"
 
-#include "CVDGraphicsView.h"
 #include "CVdCallback.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -28,15 +27,7 @@ struct CanvasSession {
     // session's cost, serves the next row.
     void freshCanvas()
     {
-        QList<CVDGraphicsView *> &views = window()->d->m_viewList;
-        while (views.size() > 1 || views.first()->getDocument()) {
-            for (IDocument *document : GetFramework()->getDocuments())
-                document->setModified(false);
-            if (!window()->closeDocument(0, false))
-                break;
-        }
-        for (IDocument *document : GetFramework()->getDocuments())
-            GetFramework()->closeDocument(document);
+        closeEveryDocument(*window());
         newCanvas();
     }
     ~CanvasSession()

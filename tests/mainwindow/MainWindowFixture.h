@@ -4,11 +4,13 @@
 #include "CStartUpThread.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDMainWindow_p.h"
 #include "CVDRootObject.h"
 #include "CVoiceToTextController.h"
 #include "Framework.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MainViewEngine.h"
@@ -118,6 +120,22 @@ void dismissStartUpLogin(Window &window)
     const QString login = window.getLoginQmlName();
     if (window.checkQmlDialogExists(login))
         window.closeDialog(login, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+}
+
+// Closes every document unasked, down to the window's one empty view: a window that
+// served one row serves the next, its building being most of a row's time.
+template<class Window>
+void closeEveryDocument(Window &window)
+{
+    QList<CVDGraphicsView *> &views = window.d->m_viewList;
+    while (views.size() > 1 || views.first()->getDocument()) {
+        for (IDocument *document : GetFramework()->getDocuments())
+            document->setModified(false);
+        if (!window.closeDocument(0, false))
+            break;
+    }
+    for (IDocument *document : GetFramework()->getDocuments())
+        GetFramework()->closeDocument(document);
 }
 
 // Builds the window the way start-up does and tears it down in start-up's order.

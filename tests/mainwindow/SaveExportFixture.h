@@ -587,15 +587,7 @@ protected:
             return;
         }
         // The next row starts from the window's one empty view.
-        QList<CVDGraphicsView *> &views = window()->d->m_viewList;
-        while (views.size() > 1 || views.first()->getDocument()) {
-            for (IDocument *document : GetFramework()->getDocuments())
-                document->setModified(false);
-            if (!window()->closeDocument(0, false))
-                break;
-        }
-        for (IDocument *document : GetFramework()->getDocuments())
-            GetFramework()->closeDocument(document);
+        closeEveryDocument(*window());
     }
 
     void cleanupTestCase() { closeWindow(); }

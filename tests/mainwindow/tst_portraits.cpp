@@ -137,13 +137,18 @@ private slots:
         registerQmlTypes();
     }
 
+    // One window serves every row, its documents closed and its answers cleared between them.
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_session = std::make_unique<BasicWindowSession<PortraitWindow>>(true);
-        m_callback = std::make_unique<CVdCallback>();
-        GetFramework()->setCallback(m_callback.get());
-        window()->resize(1280, 800);
+        if (!m_session) {
+            m_session = std::make_unique<BasicWindowSession<PortraitWindow>>(true);
+            m_callback = std::make_unique<CVdCallback>();
+            GetFramework()->setCallback(m_callback.get());
+            window()->resize(1280, 800);
+        }
+        window()->boxes.clear();
+        window()->boxAnswer = CVDMsgBox::ResultYes;
         m_pickedFiles.clear();
         FileDialogs::setAnswerer([this](const FileDialogs::Request &request) {
             return FileDialogs::Answer{m_pickedFiles, request.selectedFilter};
@@ -154,6 +159,11 @@ private slots:
     void cleanup()
     {
         FileDialogs::setAnswerer({});
+        closeEveryDocument(*window());
+    }
+
+    void cleanupTestCase()
+    {
         m_session.reset();
         m_callback.reset();
         QDir(userDataPath()).removeRecursively();

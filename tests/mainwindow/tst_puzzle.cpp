@@ -168,10 +168,18 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        if (needsWindow()) {
+        // One window serves every row that needs one, its documents closed between them; a
+        // missing template is read by a new window over an empty data folder.
+        if (QTest::currentTestFunction() == QByteArrayLiteral("missingCreativeTemplatePictureWritesNothing")) {
+            m_session.reset();
+            QDir(userDataPath()).removeRecursively();
+        }
+        if (needsWindow() && !m_session) {
             m_session = std::make_unique<BasicWindowSession<PuzzleWindow>>(true);
             window()->resize(1280, 800);
         }
+        if (m_session)
+            window()->boxes.clear();
         m_requests.clear();
         FileDialogs::setAnswerer([this](const FileDialogs::Request &request) {
             m_requests << request;
@@ -182,6 +190,12 @@ private slots:
     void cleanup()
     {
         FileDialogs::setAnswerer({});
+        if (m_session)
+            closeEveryDocument(*window());
+    }
+
+    void cleanupTestCase()
+    {
         m_session.reset();
         QDir(userDataPath()).removeRecursively();
     }
@@ -202,10 +216,11 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QSize, scaled);
         const QString source = bigJpeg(QStringLiteral("big.jpg"), size);
+        const QString output = dataFolder() + QStringLiteral("tmp/cell7.png");
+        QFile::remove(output); // an earlier row's
         QSignalSpy spy(window(), &CVDMainWindow::simpleImageProcessEnd);
         QVERIFY(window()->scaleBigImageForPuzzle(QStringLiteral("cell7"), PlatformPaths::toFileUrl(source)));
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 20000);
-        const QString output = dataFolder() + QStringLiteral("tmp/cell7.png");
         if (!scaled.isValid()) {
             QCOMPARE(reports(spy), QStringList{source + QStringLiteral("|scaleImageForPuzzle|cell7")});
             QVERIFY(!QFile::exists(output));

@@ -127,18 +127,23 @@ private slots:
         registerQmlTypes();
     }
 
+    // One window serves every row, its documents closed between them.
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_session = std::make_unique<BasicWindowSession<SoundWindow>>(true);
-        m_callback = std::make_unique<CVdCallback>();
-        GetFramework()->setCallback(m_callback.get());
+        if (!m_session) {
+            m_session = std::make_unique<BasicWindowSession<SoundWindow>>(true);
+            m_callback = std::make_unique<CVdCallback>();
+            GetFramework()->setCallback(m_callback.get());
+        }
         window()->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 300}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
         QVERIFY(controller());
     }
 
-    void cleanup()
+    void cleanup() { closeEveryDocument(*window()); }
+
+    void cleanupTestCase()
     {
         m_session.reset();
         m_callback.reset();
