@@ -97,8 +97,23 @@ class tst_magicpen : public QObject
 
     CPadController *pad() const { return CVDAppInstance::GetInstance()->getPadController(); }
 
+    std::unique_ptr<Session> m_session;
+
+    // One window serves every row, each on a new canvas with no box recorded.
+    Session &session()
+    {
+        if (!m_session) {
+            m_session = std::make_unique<Session>();
+        } else {
+            m_session->freshCanvas();
+            m_session->window()->boxes.clear();
+        }
+        return *m_session;
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanupTestCase() { m_session.reset(); }
 
     void checkBeforeUse_data()
     {
@@ -123,7 +138,7 @@ private slots:
         QFETCH(int, selected);
         QFETCH(bool, passes);
         QFETCH(QString, box);
-        Session s;
+        Session &s = session();
         CVDRootObject *image = placePicture(s.page(), solidPicture(picture, Qt::darkCyan), QPointF(0, 0));
         CVDRootObject *other = s.addImage(QPointF(300, 300));
         QVERIFY(image && other);
@@ -150,7 +165,7 @@ private slots:
     {
         QFETCH(bool, beside);
         QFETCH(QString, box);
-        Session s;
+        Session &s = session();
         Cloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         QDir(tmpFolder()).removeRecursively();
@@ -172,7 +187,7 @@ private slots:
     // A capture that cannot be written sends nothing and keeps the strokes.
     void unwritableCaptureSendsNothing()
     {
-        Session s;
+        Session &s = session();
         Cloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         QDir(tmpFolder()).removeRecursively();
@@ -194,7 +209,7 @@ private slots:
 
     void largePicturesAreCapturedAtMostTwoThousandWide()
     {
-        Session s;
+        Session &s = session();
         CVDRootObject *image = placePicture(s.page(), solidPicture(QSize(4000, 1000), Qt::darkCyan), QPointF(0, 0), true);
         QVERIFY(image);
         s.window()->doSelectAiMagicPen();
@@ -215,7 +230,7 @@ private slots:
     // moved on to a text object meanwhile.
     void requestAndAnswerReachTheRecordedPicture()
     {
-        Session s;
+        Session &s = session();
         Cloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         PenWindow *w = s.window();
@@ -280,7 +295,7 @@ private slots:
         QFETCH(bool, withFile);
         QFETCH(bool, deleted);
         QFETCH(QStringList, boxes);
-        Session s;
+        Session &s = session();
         PenWindow *w = s.window();
         CVDRootObject *image = placePicture(s.page(), solidPicture(QSize(40, 30), Qt::darkCyan), QPointF(0, 0), true);
         CVDRootObject *other = placePicture(s.page(), solidPicture(QSize(40, 30), Qt::darkCyan), QPointF(100, 0));
@@ -316,7 +331,7 @@ private slots:
         QFETCH(bool, clear);
         QFETCH(bool, observing);
         CAITaskScheduler::autoTimerMsPerSecond = 10;
-        Session s;
+        Session &s = session();
         CAITaskScheduler *scheduler = pad()->aiTaskScheduler();
         scheduler->setExtrasSenderForTesting([](const QVariantMap &) {});
         scheduler->setting()->setSchedulerMode(observing ? CAITaskSchedulerSetting::Auto
@@ -349,7 +364,7 @@ private slots:
     void everyCloseLiftsTheShade()
     {
         QFETCH(bool, byToolBar);
-        Session s;
+        Session &s = session();
         QVERIFY(s.addImage(QPointF(0, 0), true));
         s.window()->initAiMagicPen(QStringLiteral("elimination"), 60, 60);
         QVERIFY(s.window()->findChild<QWidget *>(QStringLiteral("inkVaneMask")));
@@ -368,7 +383,7 @@ private slots:
     void closingLeavesAPauseItDidNotMake()
     {
         CAITaskScheduler::autoTimerMsPerSecond = 10;
-        Session s;
+        Session &s = session();
         CAITaskScheduler *scheduler = pad()->aiTaskScheduler();
         scheduler->setExtrasSenderForTesting([](const QVariantMap &) {});
         scheduler->setting()->setSchedulerMode(CAITaskSchedulerSetting::Auto);
@@ -396,7 +411,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, read);
         QFETCH(QString, after);
-        Session s;
+        session();
         GetFramework()->setValue(PenWidthKey, stored);
         QCOMPARE(pad()->getAIMagicPenWidth(), read);
         QCOMPARE(GetFramework()->getValue(PenWidthKey).toString(), after);
@@ -415,7 +430,7 @@ private slots:
     void clearingStrokesKeepsThePen()
     {
         QFETCH(bool, active);
-        Session s;
+        Session &s = session();
         CVDRootObject *image = s.addImage(QPointF(0, 0), true);
         QVERIFY(image);
         QVERIFY(!s.window()->isAiMagicPenActive());
@@ -434,7 +449,7 @@ private slots:
     // other picture go.
     void placingAPictureClearsTheStrokes()
     {
-        Session s;
+        Session &s = session();
         QVERIFY(s.addImage(QPointF(0, 0), true));
         s.window()->doSelectAiMagicPen();
         paint(s.page(), QPointF(0, 10), QPointF(30, 10));
@@ -449,7 +464,7 @@ private slots:
 
     void closingThePadToolBar()
     {
-        Session s;
+        Session &s = session();
         QVERIFY(s.addImage(QPointF(0, 0), true));
         s.window()->doSelectAiMagicPen();
         paint(s.page(), QPointF(0, 10), QPointF(30, 10));
@@ -468,7 +483,7 @@ private slots:
     // The tablet tool bar drives the pen from QML alone.
     void thePadToolBarFromQml()
     {
-        Session s;
+        Session &s = session();
         CVDRootObject *first = s.addImage(QPointF(0, 0), true);
         QVERIFY(first);
         PenWindow *window = s.window();
@@ -523,7 +538,7 @@ private slots:
 
     void leavingForThePainterBrush()
     {
-        Session s;
+        Session &s = session();
         QVERIFY(s.addImage(QPointF(0, 0), true));
         s.window()->doSelectAiMagicPen();
         QSignalSpy chosen(s.window(), &CVDMainWindow::notifyChooseLeftFunc);

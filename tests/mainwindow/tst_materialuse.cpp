@@ -130,11 +130,20 @@ class TestMaterialUse : public QObject
     IVdPage *page() const { return m_canvas->page(); }
     QString dataFolder() const { return CVDAppSetting::GetInstance()->getAppDataPath(false); }
 
+    // One window serves every row that needs one, each on a new canvas.
+    void useCanvas()
+    {
+        if (m_canvas)
+            m_canvas->freshCanvas();
+        else
+            m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
+    }
+
 private slots:
     // A box shown before the first window reads the skin: the settings must find the shipped data.
     void initTestCase() { prepareApplicationFolders(); }
 
-    void cleanup() { m_canvas.reset(); }
+    void cleanupTestCase() { m_canvas.reset(); }
 
     void applyingMaterials_data()
     {
@@ -253,7 +262,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, applied);
-        m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
+        useCanvas();
         QTemporaryDir outside;
         const QString inData = writePicture(dataFolder() + "sticker/files/s1.png", QSize(30, 20));
         QVERIFY(!inData.isEmpty());
@@ -283,7 +292,7 @@ private slots:
 
     void downloadControllerResults()
     {
-        m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
+        useCanvas();
         QSignalSpy small(window(), &CVDMainWindow::smallImageDownloaded);
         for (const char *kind : {"online_photo", "online_image_json", "online_texture_json", "puzzle_smart",
                                  "puzzle_creative"})
@@ -328,7 +337,7 @@ private slots:
         QCOMPARE(plain.first().toMap().value("thumb_url").toString(), PlatformPaths::toFileUrl(folder + "/large.jpg"));
 
         // The window lists nothing while there is no download folder.
-        m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
+        useCanvas();
         if (CVDAppInstance::GetInstance()->getDownloadPath().isEmpty()) {
             QVERIFY(window()->getDownloadEntryList().isEmpty());
             QVERIFY(window()->getDownloadFileList("phone", QString()).isEmpty());
@@ -337,7 +346,7 @@ private slots:
 
     void likesSwitchesAndFollowState()
     {
-        m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
+        useCanvas();
         CVDAppSetting::GetInstance()->addLike("m1");
         QSignalSpy likeList(window(), &CVDMainWindow::notifyUIGetLikeList);
         window()->initLikeList();
@@ -369,7 +378,7 @@ private slots:
     // One bar per process, hidden from the start, recording its place as the Parts of a drag.
     void materialToolbar()
     {
-        m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
+        useCanvas();
         MaterialListToolbar *bar = window()->d->m_materialListToolbar;
         QVERIFY(bar);
         QVERIFY(!bar->isVisible());
@@ -421,6 +430,7 @@ private slots:
     {
         QFETCH(float, factor);
         QFETCH(QSize, size);
+        m_canvas.reset(); // the engine here is one of its own, without a window
         prepareApplicationFolders();
         CreateFramework(0);
         GetFramework()->setScale(factor, factor);

@@ -152,14 +152,27 @@ struct OnlineCloud {
     }
 };
 
-} // namespace
-
 class tst_onlinetools : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<OnlineSession> m_session;
+
+    // One window serves every row, each on a new canvas with no box recorded.
+    OnlineSession &session()
+    {
+        if (!m_session) {
+            m_session = std::make_unique<OnlineSession>();
+        } else {
+            m_session->freshCanvas();
+            m_session->window()->boxes.clear();
+        }
+        return *m_session;
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanupTestCase() { m_session.reset(); }
 
     void cleanup()
     {
@@ -195,7 +208,7 @@ private slots:
         QFETCH(QByteArray, part);
         QFETCH(QSize, uploaded);
         QFETCH(QByteArray, format);
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         QVERIFY(placePicture(s.page(), twoTone(picture), QPointF(0, 0), true));
@@ -218,7 +231,7 @@ private slots:
 
     void jobsThatSendNothing()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
@@ -251,7 +264,7 @@ private slots:
 
     void cutoutResultsReachTheirOwnObjects()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
@@ -274,7 +287,7 @@ private slots:
 
     void resultsOfDeletedObjectsAndBadFiles()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         for (int i = 0; i < 3; ++i)
@@ -323,7 +336,7 @@ private slots:
     // object at the same address never takes a late result.
     void jobsOfAFreedObjectGoWithIt()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(MattingRoute);
@@ -346,7 +359,7 @@ private slots:
 
     void separationAndStyleResults()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(StylizeRoute);
@@ -398,7 +411,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, code);
         QFETCH(QString, text);
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineWindow *w = s.window();
         QVERIFY(placePicture(s.page(), twoTone(QSize(64, 48)), QPointF(0, 0), true));
         const int objects = s.page()->getObjects().size();
@@ -432,7 +445,7 @@ private slots:
         QFETCH(QImage, mask);
         QFETCH(int, topAlpha);
         QFETCH(int, bottomAlpha);
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(SkyRoute);
@@ -456,7 +469,7 @@ private slots:
 
     void skyMasksThatAreNotApplied()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         cloud.hold(SkyRoute);
@@ -500,7 +513,7 @@ private slots:
     {
         QFETCH(QSizeF, shown);
         QFETCH(QString, pageData);
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineWindow *w = s.window();
         CVDRootObject *object = placePicture(s.page(), twoTone(QSize(40, 40)), QPointF(0, 0), true);
         object->setSize(shown, false, true);
@@ -516,7 +529,7 @@ private slots:
 
     void superResolutionAddsAMaskedObject()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
@@ -575,7 +588,7 @@ private slots:
 
     void selectionSnapshot()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineWindow *w = s.window();
         std::unique_ptr<CVDRootObject> text(GetFramework()->createObject(ObjectType::Text, -1, true, nullptr));
         QVERIFY(text);
@@ -612,7 +625,7 @@ private slots:
     {
         QFETCH(QSize, shown);
         QFETCH(QString, usable);
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineWindow *w = s.window();
         CVDRootObject *object = placePicture(s.page(), twoTone(QSize(40, 30)), QPointF(0, 0), true);
         object->setSize(QSizeF(shown), false, true);
@@ -666,7 +679,7 @@ private slots:
 
     void beautyRequests()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
@@ -734,7 +747,7 @@ private slots:
 
     void beautyKeepsTransparency()
     {
-        OnlineSession s;
+        OnlineSession &s = session();
         OnlineCloud cloud;
         QVERIFY2(cloud.started, "the shipped cloud address 127.0.0.1:8610 is taken");
         OnlineWindow *w = s.window();
@@ -762,6 +775,8 @@ private slots:
         QCOMPARE(qAlpha(sibling.pixel(55, 20)), 255);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_onlinetools)
 #include "tst_onlinetools.moc"
