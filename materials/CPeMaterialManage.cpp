@@ -88,7 +88,7 @@ void CPeMaterialManage::run()
 void CPeMaterialManage::workerPass()
 {
     wakeMutex.lock();
-    wakeCondition.wait(&wakeMutex, PassIntervalMs);
+    wakeCondition.wait(&wakeMutex, passIntervalMs);
     wakeMutex.unlock();
     if (running) {
         QString type;

@@ -71,6 +71,8 @@ public:
     // Set it before the worker starts.
     void setClock(Clock clock);
     void setReportTimeoutMs(int ms) { reportTimeoutMs = ms; }
+    // The longest wait between two passes of the worker; PassIntervalMs unless tests shorten it.
+    void setPassIntervalMs(int ms) { passIntervalMs = ms; }
     // Where the screen preset takes its size; the primary screen by default, null restores it.
     void setScreenSource(ScreenSource source);
     static ScreenMetrics primaryScreenMetrics();
@@ -253,6 +255,7 @@ private:
     Clock clock;
     ScreenSource screenSource{&CPeMaterialManage::primaryScreenMetrics};
     std::atomic<int> reportTimeoutMs{DefaultReportTimeoutMs};
+    std::atomic<int> passIntervalMs{PassIntervalMs};
     QList<QMetaObject::Connection> ownConnections;
     QList<QMetaObject::Connection> networkConnections;
 };

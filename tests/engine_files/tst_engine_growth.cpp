@@ -14,8 +14,10 @@
 
 namespace {
 
-constexpr int kSmall = 1000;
-constexpr int kLarge = 8000;
+// The work is counted, not timed: a few hundred objects show a square growth as plainly as
+// thousands do.
+constexpr int kSmall = 250;
+constexpr int kLarge = 2000;
 // Eight times the objects may cost eight times the work, with a little slack.
 constexpr double kLinearRatio = 9.0;
 

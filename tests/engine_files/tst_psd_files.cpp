@@ -1284,8 +1284,9 @@ void TestPsdFiles::cancelEndsPromptly_data()
 void TestPsdFiles::cancelEndsPromptly()
 {
     QFETCH(bool, destroy);
-    // About 100 MB of packed rows over two layers and the composite.
-    const int side = 3000;
+    // About 45 MB of packed rows over two layers and the composite: a whole read takes long
+    // enough to tell a prompt end from one that reads on.
+    const int side = 2000;
     const QString path = m_dir.filePath(QStringLiteral("big.psd"));
     if (!QFile::exists(path)) {
         Document doc;

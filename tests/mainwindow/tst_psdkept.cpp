@@ -113,8 +113,11 @@ private slots:
         registerQmlTypes();
     }
 
+    // One window serves every row, its documents closed between them.
     void init()
     {
+        if (m_session)
+            return;
         m_session = std::make_unique<BasicWindowSession<KeptWindow>>(true);
         m_callback = std::make_unique<CVdCallback>();
         GetFramework()->setCallback(m_callback.get());
@@ -124,6 +127,11 @@ private slots:
     void cleanup()
     {
         MessageBoxes::dismissAll();
+        closeEveryDocument(*window());
+    }
+
+    void cleanupTestCase()
+    {
         m_session.reset();
         m_callback.reset();
         QDir(userDataPath()).removeRecursively();

@@ -25,6 +25,8 @@ namespace {
 const QString Token = QStringLiteral("MAT-TOKEN-q7Zx");
 constexpr qint64 HalfHour = 30 * 60 * 1000;
 constexpr int Wait = 8000;
+// The worker's pace where a check waits out passes in which nothing more may happen.
+constexpr int ShortPassMs = 50;
 
 // Stands in for the main window: records the message boxes.
 class BoxWindow : public QWidget
@@ -295,6 +297,7 @@ void tst_MaterialManager::pagingRequestsNewestOnly()
     QFETCH(bool, online);
     Fixture fx(online);
     QSignalSpy sent(fx.manager.get(), &CPeMaterialManage::sendMessageList);
+    fx.manager->setPassIntervalMs(ShortPassMs);
     // Both are queued before the worker's first pass.
     fx.manager->requestMoreMaterialItems("0", 77, 88, 1, 0, 20);
     fx.manager->requestMoreMaterialItems("0", 77, 88, 1, 20, 20);
@@ -305,7 +308,7 @@ void tst_MaterialManager::pagingRequestsNewestOnly()
         // The manager's own class and category, not the caller's.
         QCOMPARE(sent.first().first().toMap().value("classId").toInt(), 0);
     }
-    QTest::qWait(3 * CPeMaterialManage::PassIntervalMs);
+    QTest::qWait(3 * ShortPassMs);
     QCOMPARE(sent.size(), online ? 1 : 0);
 }
 
@@ -362,6 +365,7 @@ void tst_MaterialManager::controllerWithoutManager()
 void tst_MaterialManager::switchingSpacesUpdateChecks()
 {
     Fixture fx(false);
+    fx.manager->setPassIntervalMs(ShortPassMs);
     fx.writeFile("text_material/text_material.json", R"({"classlist":[{"cid":9,"catagorylist":[]}]})");
     fx.manager->loadMaterialCache("text_material", "1");
     QSignalSpy models(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
@@ -381,7 +385,7 @@ void tst_MaterialManager::switchingSpacesUpdateChecks()
     fx.manager->switchManage("nothing cached");
     fx.manager->switchManage("text_material");
     QVERIFY(logText().mid(mark).contains("CPeMaterialManage::switchManage() text_material not timeout "));
-    QTest::qWait(3 * CPeMaterialManage::PassIntervalMs);
+    QTest::qWait(3 * ShortPassMs);
     QCOMPARE(checks.size(), 1);
 
     fx.time += HalfHour;
