@@ -12,7 +12,10 @@ namespace {
 // Hostile archives are written with Python's zipfile, which stores names as given.
 bool makeArchive(const QString &path, const QStringList &pythonEntries)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    // The system's interpreter first: a version manager's wrapper on PATH costs a second a call.
+    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
         return false;
     QString script = QStringLiteral("import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n");

@@ -68,13 +68,24 @@ private:
 private slots:
     void onToolSignal() { m_order << m_names.value(senderSignalIndex()); }
 
+    // One window serves every row, each on a new canvas with no signal of the tool watched;
+    // these read the tool's first record, or show a box as a new window's first.
     void init()
     {
-        m_session = std::make_unique<ShapesSession>();
+        static const QSet<QByteArray> ownWindow{"recordGainsTheActionWithTheFirstChange",
+                                                "popupClickReportsTheVariant"};
+        if (ownWindow.contains(QTest::currentTestFunction()))
+            m_session.reset();
+        if (m_session) {
+            disconnect(tool(), nullptr, this, nullptr);
+            m_session->freshCanvas();
+        } else {
+            m_session = std::make_unique<ShapesSession>();
+        }
         m_order.clear();
         m_names.clear();
     }
-    void cleanup() { m_session.reset(); }
+    void cleanupTestCase() { m_session.reset(); }
 
     void publishedAndRegistered()
     {
