@@ -23,13 +23,6 @@ struct CanvasSession {
         newCanvas();
     }
 
-    // Closes every document unasked and opens the new canvas again: the window, most of a
-    // session's cost, serves the next row.
-    void freshCanvas()
-    {
-        closeEveryDocument(*window());
-        newCanvas();
-    }
     ~CanvasSession()
     {
         GetFramework()->setCallback(nullptr);
@@ -43,6 +36,15 @@ struct CanvasSession {
         window()->setDocInfo({{"docWidth", 800}, {"docHeight", 600}, {"docRatio", 72}, {"docBgColor", "white"}});
         window()->doNewDocument(QString(), 0, 45, 873, 755);
     }
+
+    // Closes every document unasked and opens the new canvas again: the window, most of a
+    // session's cost, serves the next row.
+    void freshCanvas()
+    {
+        closeEveryDocument(*window());
+        newCanvas();
+    }
+
     IVdPage *page() const { return GetFramework()->getCurrentDocument()->getCurrentPage(); }
 
     // A 40 × 30 image object on the page, or null.

@@ -561,8 +561,13 @@ protected:
             GetFramework()->setCallback(m_callback.get());
             window()->resize(1280, 800);
         }
-        if (m_session)
+        if (m_session) {
             window()->resetAnswers();
+            // Saves there are named by the second: an earlier row's may or may not be replaced.
+            QDir production(pad()->getProductionPath());
+            for (const QString &name : production.entryList(QDir::Files))
+                production.remove(name);
+        }
         m_requests.clear();
         m_answers.clear();
         FileDialogs::setAnswerer([this](const FileDialogs::Request &request) {
