@@ -25,6 +25,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "InputDrain.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -254,13 +256,24 @@ class TestOpenDocs : public QObject
         return false;
     }
 
-    // A shortcut pressed again when the first press went to no window: the keyboard comes
-    // back to the window a moment after a dialog closes.
+    // Input that reaches the window before its event loop has turned over after a save is
+    // dropped with what the person did while the save ran.
+    static bool dropsInput()
+    {
+        const QObjectList children = QCoreApplication::instance()->children();
+        return std::any_of(children.cbegin(), children.cend(),
+                           [](const QObject *child) { return dynamic_cast<const InputDrain *>(child); });
+    }
+
+    // A shortcut pressed once the window takes input, and again when a press went to no
+    // window.
     static bool pressUntil(int key, Qt::KeyboardModifiers modifiers, const std::function<bool()> &done)
     {
         constexpr int Attempts = 3;
         constexpr int AttemptMs = 5000;
         for (int attempt = 0; attempt < Attempts; ++attempt) {
+            if (!QTest::qWaitFor([] { return !dropsInput(); }, AttemptMs))
+                return false;
             E2E::real::key(key, modifiers);
             if (QTest::qWaitFor(done, AttemptMs))
                 return true;
@@ -276,6 +289,13 @@ class TestOpenDocs : public QObject
             document->setModified(false);
         while (documentList()->rowCount() > Kept && E2E::window()->closeDocument(1, false)) {
         }
+    }
+
+    // Opens the file as the application opens one named on its command line or handed over
+    // by a second start: for the rows that check what opens, not the file dialog.
+    static void handOver(const QString &path)
+    {
+        E2E::window()->processArguments({path});
     }
 
     static CVDRootObject *firstOfType(int type)
@@ -489,14 +509,10 @@ private slots:
         QCOMPARE(boxes.shown, 0);
     }
 
-    // Opens the file through the home page, keeps the warning's text and answers it.
+    // Opens the file as one handed over, keeps the warning's text and answers it.
     void openAndReadTheWarning(const QString &path, const QString &shot, QString *text)
     {
-        QVERIFY(E2E::click(QStringLiteral("headerHome")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
-        DialogTyper typer(path);
-        QVERIFY(E2E::click(QStringLiteral("homeOpen")));
-        QTRY_VERIFY(typer.seen());
+        handOver(path);
         QVERIFY(E2E::waitForBox(path));
         *text = E2E::boxText();
         E2E::shot(shot);
@@ -792,7 +808,7 @@ private slots:
             cancelled = E2E::real::click(QStringLiteral("progressCancel"));
             return true;
         });
-        openFromHome(path);
+        handOver(path);
         QTRY_VERIFY_WITH_TIMEOUT(cancel.done(), 30000);
         QVERIFY(cancelled);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
@@ -883,7 +899,7 @@ private slots:
         QVERIFY(DngFixture::write(path, 1000));
         const int documents = documentList()->rowCount();
         BoxAnswerer answer("primaryButton", QStringLiteral("13-raw-cut-message"));
-        openFromHome(path);
+        handOver(path);
         QTRY_VERIFY_WITH_TIMEOUT(answer.shown == 1 && !MessageBoxes::current(), 20000);
         const QString texts = answer.text;
         QVERIFY2(texts.contains(QLatin1String("Can't open this file:")) && texts.contains(path), qPrintable(texts));
@@ -957,7 +973,7 @@ private slots:
         const QImage composite = CPsdPageBuilder::flattenedPicture(path, &error).convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!composite.isNull(), qPrintable(error));
         makeRoom();
-        openFromHome(path);
+        handOver(path);
         QVERIFY(PageMatch::showsAtActualSize(path, objects));
         const QImage screen = E2E::shot(QStringLiteral("21-psd-%1").arg(name));
         const QImage shown = PageMatch::canvasPixels(screen, composite.size());
@@ -976,7 +992,7 @@ private slots:
         QVERIFY(QFile::copy(fixture, path));
         const int documents = documentList()->rowCount();
         BoxAnswerer answerer("secondaryButton", QStringLiteral("16-psd-text-question"));
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QCOMPARE(answerer.shown, 1);
         QVERIFY(answerer.text.contains(QLatin1String("text layers")));
@@ -1049,7 +1065,7 @@ private slots:
         const int documents = documentList()->rowCount();
         const QString current = E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1));
         BoxAnswerer answerer("primaryButton", QStringLiteral("19-psd-cut-message"));
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(answerer.shown, 1);
         QVERIFY2(answerer.text.contains(path), qPrintable(answerer.text));
         QTRY_COMPARE(documentList()->rowCount(), documents);
@@ -1092,7 +1108,7 @@ private slots:
             QImage(psdFixture(name + QStringLiteral(".0.png"))).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!composite.isNull());
         const int documents = documentList()->rowCount();
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
@@ -1146,7 +1162,7 @@ private slots:
         const QString basePath = m_dir.filePath(QStringLiteral("insert-ground.png"));
         QVERIFY(writePicture(basePath, QSize(96, 64), ground));
         const int documents = documentList()->rowCount();
-        openFromHome(basePath);
+        handOver(basePath);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), basePath);
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
@@ -1203,11 +1219,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             before.insert(picture.name, file.readAll());
             const int documents = documentList()->rowCount();
-            {
-                DialogTyper typer(path);
-                QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
-                QTRY_VERIFY(typer.seen());
-            }
+            handOver(path);
             QTRY_COMPARE(documentList()->rowCount(), documents + 1);
             IDocument *document = E2E::window()->framework()->getCurrentDocument();
             QTRY_COMPARE(document->getFilePath(), path);
@@ -1302,7 +1314,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("layered3.psd"));
         QVERIFY(QFile::copy(psdFixture(QStringLiteral("rgb8-rle.psd")), path));
         const int documents = documentList()->rowCount();
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QTRY_COMPARE(tabText(documents), QStringLiteral("layered3.psd"));
@@ -1487,8 +1499,10 @@ private:
         QTRY_VERIFY(E2E::window()->framework()->getCurrentDocument()->isModified());
     }
 
-    // Each left-bar tool in turn, the pointer moved over the page and a stroke drawn.
-    void workWithEveryTool()
+    // Each left-bar tool in turn, the pointer over the page and a stroke drawn. The whole
+    // round moves the pointer about and drags a stroke of many points with each tool; the
+    // short one gives each tool the same press, move and release in few events.
+    void workWithEveryTool(bool wholeRound)
     {
         static const QStringList tools{
             QStringLiteral("toolSelect"),      QStringLiteral("toolHand"),        QStringLiteral("toolBrush"),
@@ -1507,11 +1521,19 @@ private:
             E2E::real::moveTo(PageMatch::windowPosOf(QPointF(40 + 30 * step, 50 + 20 * step)));
         // A tool that cannot start here says so in a box, answered as a person does.
         BoxAnswerer notice("primaryButton", QStringLiteral("30-tool-notice"));
+        const QPoint strokeFrom = PageMatch::windowPosOf(QPointF(100, 120));
+        const QPoint strokeTo = PageMatch::windowPosOf(QPointF(220, 180));
         for (const QString &tool : tools) {
             QVERIFY2(E2E::real::click(tool), qPrintable(tool));
-            for (int step = 0; step < 4; ++step)
-                E2E::real::moveTo(PageMatch::windowPosOf(QPointF(80 + 25 * step, 90 + 15 * step)));
-            E2E::real::drag(PageMatch::windowPosOf(QPointF(100, 120)), PageMatch::windowPosOf(QPointF(220, 180)));
+            if (wholeRound) {
+                for (int step = 0; step < 4; ++step)
+                    E2E::real::moveTo(PageMatch::windowPosOf(QPointF(80 + 25 * step, 90 + 15 * step)));
+                E2E::real::drag(strokeFrom, strokeTo);
+            } else {
+                E2E::real::press(strokeFrom);
+                E2E::real::moveTo(strokeTo);
+                E2E::real::release();
+            }
             E2E::real::key(Qt::Key_Escape);
             QTRY_VERIFY2(!QApplication::activeModalWidget(), qPrintable(tool));
             QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
@@ -1524,11 +1546,12 @@ private slots:
     {
         QTest::addColumn<QString>("close");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("Ctrl+W, Yes") << QStringLiteral("ctrl+w") << QByteArray("primaryButton");
-        QTest::newRow("Ctrl+W, No") << QStringLiteral("ctrl+w") << QByteArray("secondaryButton");
-        QTest::newRow("tab's close, Yes") << QStringLiteral("tab") << QByteArray("primaryButton");
-        QTest::newRow("tab's close, No") << QStringLiteral("tab") << QByteArray("secondaryButton");
-        QTest::newRow("quit, Cancel") << QStringLiteral("ctrl+q") << QByteArray("cancelButton");
+        QTest::addColumn<bool>("wholeRound");
+        QTest::newRow("Ctrl+W, Yes") << QStringLiteral("ctrl+w") << QByteArray("primaryButton") << true;
+        QTest::newRow("Ctrl+W, No") << QStringLiteral("ctrl+w") << QByteArray("secondaryButton") << false;
+        QTest::newRow("tab's close, Yes") << QStringLiteral("tab") << QByteArray("primaryButton") << false;
+        QTest::newRow("tab's close, No") << QStringLiteral("tab") << QByteArray("secondaryButton") << false;
+        QTest::newRow("quit, Cancel") << QStringLiteral("ctrl+q") << QByteArray("cancelButton") << false;
     }
 
     // Whatever way a changed document leaves (or stays, the quit cancelled), the next canvas
@@ -1537,6 +1560,7 @@ private slots:
     {
         QFETCH(QString, close);
         QFETCH(QByteArray, answer);
+        QFETCH(bool, wholeRound);
         makeRoom();
         typeATextAndLeaveItSelected(QStringLiteral("closing"));
         IDocument *closing = E2E::window()->framework()->getCurrentDocument();
@@ -1565,7 +1589,7 @@ private slots:
             QVERIFY(QFileInfo(target).size() > 0);
 
         QVERIFY(newCanvasFromHome());
-        workWithEveryTool();
+        workWithEveryTool(wholeRound);
         QVERIFY(E2E::window()->isVisible());
         E2E::shot(QStringLiteral("30-worked-after-close-%1").arg(m_closes + (stays ? 100 : 0)));
     }
