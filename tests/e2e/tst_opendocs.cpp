@@ -1523,8 +1523,20 @@ private:
         BoxAnswerer notice("primaryButton", QStringLiteral("30-tool-notice"));
         const QPoint strokeFrom = PageMatch::windowPosOf(QPointF(100, 120));
         const QPoint strokeTo = PageMatch::windowPosOf(QPointF(220, 180));
+        // Once the bar's last button stands still, a button found where it was then is
+        // clicked there; one that has moved is waited for until it stands still again.
+        QVERIFY(E2E::waitForSteadyItem(tools.last()));
+        QHash<QString, QRect> places;
         for (const QString &tool : tools) {
-            QVERIFY2(E2E::real::click(tool), qPrintable(tool));
+            if (QQuickItem *button = E2E::item(tool))
+                places.insert(tool, E2E::windowRect(button));
+        }
+        for (const QString &tool : tools) {
+            QQuickItem *button = E2E::item(tool);
+            if (button && button->isVisible() && E2E::windowRect(button) == places.value(tool))
+                E2E::real::click(places.value(tool).center());
+            else
+                QVERIFY2(E2E::real::click(tool), qPrintable(tool));
             if (wholeRound) {
                 for (int step = 0; step < 4; ++step)
                     E2E::real::moveTo(PageMatch::windowPosOf(QPointF(80 + 25 * step, 90 + 15 * step)));
