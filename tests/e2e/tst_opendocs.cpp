@@ -73,9 +73,10 @@ QString tabText(int row)
     return index.data(roles.key("name")).toString() + index.data(roles.key("modify")).toString();
 }
 
-// Types the path into the next file dialog, as a user does, and presses Enter. When the
-// name completer took that Enter, the next one accepts the dialog; a dialog still open
-// after a while is cancelled, so that a failure never hangs the run.
+// Types the path into the next file dialog, as a user does, and presses Enter: the name
+// alone when the dialog opens in the file's folder. When the name completer took that
+// Enter, the next one accepts the dialog; a dialog still open after a while is cancelled,
+// so that a failure never hangs the run.
 class DialogTyper : public QObject
 {
 public:
@@ -107,29 +108,34 @@ private:
         if (!m_seen) {
             m_seen = true;
             m_title = dialog->windowTitle();
+            const QFileInfo file(m_path);
+            m_typed = dialog->directory() == file.absoluteDir() ? file.fileName() : m_path;
+            // Over the name a save proposes, as a person types over it.
+            edit->clear();
             edit->setFocus();
-            E2E::real::type(m_path);
+            E2E::real::type(m_typed);
         } else if (++m_presses > MaxPresses) {
             dialog->reject();
             m_typing = false;
             return;
-        } else if (edit->text() != m_path) {
+        } else if (edit->text() != m_typed) {
             // The dialog may still be listing its first folder when the path goes in; what
             // that listing clears is typed again, as a person would.
             edit->clear();
             edit->setFocus();
-            E2E::real::type(m_path);
+            E2E::real::type(m_typed);
         }
         if (QCompleter *completer = edit->completer())
             completer->popup()->hide();
         // Through the X server, as a person types: the dialog must hold the keyboard.
-        if (edit->text() == m_path)
+        if (edit->text() == m_typed)
             E2E::real::key(Qt::Key_Return);
         m_typing = false;
     }
 
     static constexpr int MaxPresses = 50;
     QString m_path;
+    QString m_typed;
     QTimer m_poll;
     bool m_seen = false;
     bool m_typing = false;
