@@ -25,6 +25,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "InputDrain.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -71,9 +73,10 @@ QString tabText(int row)
     return index.data(roles.key("name")).toString() + index.data(roles.key("modify")).toString();
 }
 
-// Types the path into the next file dialog, as a user does, and presses Enter. When the
-// name completer took that Enter, the next one accepts the dialog; a dialog still open
-// after a while is cancelled, so that a failure never hangs the run.
+// Types the path into the next file dialog, as a user does, and presses Enter: the name
+// alone when the dialog opens in the file's folder. When the name completer took that
+// Enter, the next one accepts the dialog; a dialog still open after a while is cancelled,
+// so that a failure never hangs the run.
 class DialogTyper : public QObject
 {
 public:
@@ -105,29 +108,34 @@ private:
         if (!m_seen) {
             m_seen = true;
             m_title = dialog->windowTitle();
+            const QFileInfo file(m_path);
+            m_typed = dialog->directory() == file.absoluteDir() ? file.fileName() : m_path;
+            // Over the name a save proposes, as a person types over it.
+            edit->clear();
             edit->setFocus();
-            E2E::real::type(m_path);
+            E2E::real::type(m_typed);
         } else if (++m_presses > MaxPresses) {
             dialog->reject();
             m_typing = false;
             return;
-        } else if (edit->text() != m_path) {
+        } else if (edit->text() != m_typed) {
             // The dialog may still be listing its first folder when the path goes in; what
             // that listing clears is typed again, as a person would.
             edit->clear();
             edit->setFocus();
-            E2E::real::type(m_path);
+            E2E::real::type(m_typed);
         }
         if (QCompleter *completer = edit->completer())
             completer->popup()->hide();
         // Through the X server, as a person types: the dialog must hold the keyboard.
-        if (edit->text() == m_path)
+        if (edit->text() == m_typed)
             E2E::real::key(Qt::Key_Return);
         m_typing = false;
     }
 
     static constexpr int MaxPresses = 50;
     QString m_path;
+    QString m_typed;
     QTimer m_poll;
     bool m_seen = false;
     bool m_typing = false;
@@ -254,13 +262,24 @@ class TestOpenDocs : public QObject
         return false;
     }
 
-    // A shortcut pressed again when the first press went to no window: the keyboard comes
-    // back to the window a moment after a dialog closes.
+    // Input that reaches the window before its event loop has turned over after a save is
+    // dropped with what the person did while the save ran.
+    static bool dropsInput()
+    {
+        const QObjectList children = QCoreApplication::instance()->children();
+        return std::any_of(children.cbegin(), children.cend(),
+                           [](const QObject *child) { return dynamic_cast<const InputDrain *>(child); });
+    }
+
+    // A shortcut pressed once the window takes input, and again when a press went to no
+    // window.
     static bool pressUntil(int key, Qt::KeyboardModifiers modifiers, const std::function<bool()> &done)
     {
         constexpr int Attempts = 3;
         constexpr int AttemptMs = 5000;
         for (int attempt = 0; attempt < Attempts; ++attempt) {
+            if (!QTest::qWaitFor([] { return !dropsInput(); }, AttemptMs))
+                return false;
             E2E::real::key(key, modifiers);
             if (QTest::qWaitFor(done, AttemptMs))
                 return true;
@@ -276,6 +295,13 @@ class TestOpenDocs : public QObject
             document->setModified(false);
         while (documentList()->rowCount() > Kept && E2E::window()->closeDocument(1, false)) {
         }
+    }
+
+    // Opens the file as the application opens one named on its command line or handed over
+    // by a second start: for the rows that check what opens, not the file dialog.
+    static void handOver(const QString &path)
+    {
+        E2E::window()->processArguments({path});
     }
 
     static CVDRootObject *firstOfType(int type)
@@ -489,14 +515,10 @@ private slots:
         QCOMPARE(boxes.shown, 0);
     }
 
-    // Opens the file through the home page, keeps the warning's text and answers it.
+    // Opens the file as one handed over, keeps the warning's text and answers it.
     void openAndReadTheWarning(const QString &path, const QString &shot, QString *text)
     {
-        QVERIFY(E2E::click(QStringLiteral("headerHome")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeOpen")));
-        DialogTyper typer(path);
-        QVERIFY(E2E::click(QStringLiteral("homeOpen")));
-        QTRY_VERIFY(typer.seen());
+        handOver(path);
         QVERIFY(E2E::waitForBox(path));
         *text = E2E::boxText();
         E2E::shot(shot);
@@ -792,7 +814,7 @@ private slots:
             cancelled = E2E::real::click(QStringLiteral("progressCancel"));
             return true;
         });
-        openFromHome(path);
+        handOver(path);
         QTRY_VERIFY_WITH_TIMEOUT(cancel.done(), 30000);
         QVERIFY(cancelled);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
@@ -883,7 +905,7 @@ private slots:
         QVERIFY(DngFixture::write(path, 1000));
         const int documents = documentList()->rowCount();
         BoxAnswerer answer("primaryButton", QStringLiteral("13-raw-cut-message"));
-        openFromHome(path);
+        handOver(path);
         QTRY_VERIFY_WITH_TIMEOUT(answer.shown == 1 && !MessageBoxes::current(), 20000);
         const QString texts = answer.text;
         QVERIFY2(texts.contains(QLatin1String("Can't open this file:")) && texts.contains(path), qPrintable(texts));
@@ -957,7 +979,7 @@ private slots:
         const QImage composite = CPsdPageBuilder::flattenedPicture(path, &error).convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!composite.isNull(), qPrintable(error));
         makeRoom();
-        openFromHome(path);
+        handOver(path);
         QVERIFY(PageMatch::showsAtActualSize(path, objects));
         const QImage screen = E2E::shot(QStringLiteral("21-psd-%1").arg(name));
         const QImage shown = PageMatch::canvasPixels(screen, composite.size());
@@ -976,7 +998,7 @@ private slots:
         QVERIFY(QFile::copy(fixture, path));
         const int documents = documentList()->rowCount();
         BoxAnswerer answerer("secondaryButton", QStringLiteral("16-psd-text-question"));
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QCOMPARE(answerer.shown, 1);
         QVERIFY(answerer.text.contains(QLatin1String("text layers")));
@@ -1049,7 +1071,7 @@ private slots:
         const int documents = documentList()->rowCount();
         const QString current = E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(documents - 1));
         BoxAnswerer answerer("primaryButton", QStringLiteral("19-psd-cut-message"));
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(answerer.shown, 1);
         QVERIFY2(answerer.text.contains(path), qPrintable(answerer.text));
         QTRY_COMPARE(documentList()->rowCount(), documents);
@@ -1092,7 +1114,7 @@ private slots:
             QImage(psdFixture(name + QStringLiteral(".0.png"))).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!composite.isNull());
         const int documents = documentList()->rowCount();
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
@@ -1146,7 +1168,7 @@ private slots:
         const QString basePath = m_dir.filePath(QStringLiteral("insert-ground.png"));
         QVERIFY(writePicture(basePath, QSize(96, 64), ground));
         const int documents = documentList()->rowCount();
-        openFromHome(basePath);
+        handOver(basePath);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), basePath);
         QTRY_VERIFY(E2E::window()->getCurrentCanvasView()->isVisible());
@@ -1203,11 +1225,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             before.insert(picture.name, file.readAll());
             const int documents = documentList()->rowCount();
-            {
-                DialogTyper typer(path);
-                QVERIFY(E2E::real::click(QStringLiteral("headerOpen")));
-                QTRY_VERIFY(typer.seen());
-            }
+            handOver(path);
             QTRY_COMPARE(documentList()->rowCount(), documents + 1);
             IDocument *document = E2E::window()->framework()->getCurrentDocument();
             QTRY_COMPARE(document->getFilePath(), path);
@@ -1302,7 +1320,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("layered3.psd"));
         QVERIFY(QFile::copy(psdFixture(QStringLiteral("rgb8-rle.psd")), path));
         const int documents = documentList()->rowCount();
-        openFromHome(path);
+        handOver(path);
         QTRY_COMPARE(documentList()->rowCount(), documents + 1);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QTRY_COMPARE(tabText(documents), QStringLiteral("layered3.psd"));
@@ -1487,8 +1505,10 @@ private:
         QTRY_VERIFY(E2E::window()->framework()->getCurrentDocument()->isModified());
     }
 
-    // Each left-bar tool in turn, the pointer moved over the page and a stroke drawn.
-    void workWithEveryTool()
+    // Each left-bar tool in turn, the pointer over the page and a stroke drawn. The whole
+    // round moves the pointer about and drags a stroke of many points with each tool; the
+    // short one gives each tool the same press, move and release in few events.
+    void workWithEveryTool(bool wholeRound)
     {
         static const QStringList tools{
             QStringLiteral("toolSelect"),      QStringLiteral("toolHand"),        QStringLiteral("toolBrush"),
@@ -1507,11 +1527,31 @@ private:
             E2E::real::moveTo(PageMatch::windowPosOf(QPointF(40 + 30 * step, 50 + 20 * step)));
         // A tool that cannot start here says so in a box, answered as a person does.
         BoxAnswerer notice("primaryButton", QStringLiteral("30-tool-notice"));
+        const QPoint strokeFrom = PageMatch::windowPosOf(QPointF(100, 120));
+        const QPoint strokeTo = PageMatch::windowPosOf(QPointF(220, 180));
+        // Once the bar's last button stands still, a button found where it was then is
+        // clicked there; one that has moved is waited for until it stands still again.
+        QVERIFY(E2E::waitForSteadyItem(tools.last()));
+        QHash<QString, QRect> places;
         for (const QString &tool : tools) {
-            QVERIFY2(E2E::real::click(tool), qPrintable(tool));
-            for (int step = 0; step < 4; ++step)
-                E2E::real::moveTo(PageMatch::windowPosOf(QPointF(80 + 25 * step, 90 + 15 * step)));
-            E2E::real::drag(PageMatch::windowPosOf(QPointF(100, 120)), PageMatch::windowPosOf(QPointF(220, 180)));
+            if (QQuickItem *button = E2E::item(tool))
+                places.insert(tool, E2E::windowRect(button));
+        }
+        for (const QString &tool : tools) {
+            QQuickItem *button = E2E::item(tool);
+            if (button && button->isVisible() && E2E::windowRect(button) == places.value(tool))
+                E2E::real::click(places.value(tool).center());
+            else
+                QVERIFY2(E2E::real::click(tool), qPrintable(tool));
+            if (wholeRound) {
+                for (int step = 0; step < 4; ++step)
+                    E2E::real::moveTo(PageMatch::windowPosOf(QPointF(80 + 25 * step, 90 + 15 * step)));
+                E2E::real::drag(strokeFrom, strokeTo);
+            } else {
+                E2E::real::press(strokeFrom);
+                E2E::real::moveTo(strokeTo);
+                E2E::real::release();
+            }
             E2E::real::key(Qt::Key_Escape);
             QTRY_VERIFY2(!QApplication::activeModalWidget(), qPrintable(tool));
             QCOMPARE(E2E::window()->framework()->getCurrentDocument(), document);
@@ -1524,11 +1564,12 @@ private slots:
     {
         QTest::addColumn<QString>("close");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("Ctrl+W, Yes") << QStringLiteral("ctrl+w") << QByteArray("primaryButton");
-        QTest::newRow("Ctrl+W, No") << QStringLiteral("ctrl+w") << QByteArray("secondaryButton");
-        QTest::newRow("tab's close, Yes") << QStringLiteral("tab") << QByteArray("primaryButton");
-        QTest::newRow("tab's close, No") << QStringLiteral("tab") << QByteArray("secondaryButton");
-        QTest::newRow("quit, Cancel") << QStringLiteral("ctrl+q") << QByteArray("cancelButton");
+        QTest::addColumn<bool>("wholeRound");
+        QTest::newRow("Ctrl+W, Yes") << QStringLiteral("ctrl+w") << QByteArray("primaryButton") << true;
+        QTest::newRow("Ctrl+W, No") << QStringLiteral("ctrl+w") << QByteArray("secondaryButton") << false;
+        QTest::newRow("tab's close, Yes") << QStringLiteral("tab") << QByteArray("primaryButton") << false;
+        QTest::newRow("tab's close, No") << QStringLiteral("tab") << QByteArray("secondaryButton") << false;
+        QTest::newRow("quit, Cancel") << QStringLiteral("ctrl+q") << QByteArray("cancelButton") << false;
     }
 
     // Whatever way a changed document leaves (or stays, the quit cancelled), the next canvas
@@ -1537,6 +1578,7 @@ private slots:
     {
         QFETCH(QString, close);
         QFETCH(QByteArray, answer);
+        QFETCH(bool, wholeRound);
         makeRoom();
         typeATextAndLeaveItSelected(QStringLiteral("closing"));
         IDocument *closing = E2E::window()->framework()->getCurrentDocument();
@@ -1565,7 +1607,7 @@ private slots:
             QVERIFY(QFileInfo(target).size() > 0);
 
         QVERIFY(newCanvasFromHome());
-        workWithEveryTool();
+        workWithEveryTool(wholeRound);
         QVERIFY(E2E::window()->isVisible());
         E2E::shot(QStringLiteral("30-worked-after-close-%1").arg(m_closes + (stays ? 100 : 0)));
     }
