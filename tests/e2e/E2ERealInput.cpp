@@ -279,12 +279,14 @@ QList<KeyCode> modifierCodes(Qt::KeyboardModifiers modifiers, bool shift)
     return codes;
 }
 
-void strike(KeySym symbol, Qt::KeyboardModifiers modifiers)
+// Gives the key let go last, whose release says the application has taken the stroke: a
+// modifier held around the key, else the key (0 when no key makes the symbol).
+quint32 strike(KeySym symbol, Qt::KeyboardModifiers modifiers)
 {
     const KeyStroke stroke = strokeOf(symbol);
     if (stroke.code == 0) {
         qWarning("end-to-end: no key on the keyboard makes the symbol 0x%lx", symbol);
-        return;
+        return 0;
     }
     const QList<KeyCode> held = modifierCodes(modifiers, stroke.needsShift);
     for (KeyCode code : held)
@@ -293,6 +295,7 @@ void strike(KeySym symbol, Qt::KeyboardModifiers modifiers)
     sendKey(stroke.code, false);
     for (auto it = held.crbegin(); it != held.crend(); ++it)
         sendKey(*it, false);
+    return held.isEmpty() ? stroke.code : held.first();
 }
 
 bool hasWindowManager(Display *connection)
@@ -398,12 +401,11 @@ void key(int qtKey, Qt::KeyboardModifiers modifiers)
         qWarning("end-to-end: no key symbol for Qt key 0x%x", qtKey);
         return;
     }
-    strike(symbol, modifiers);
+    const quint32 code = strike(symbol, modifiers);
     if (!g_awaitingDelivery) {
         flushAndSettle();
         return;
     }
-    const quint32 code = strokeOf(symbol).code;
     awaitDelivery([code](const DeliveryWatch &watch) {
         return watch.lastType == KeyReleaseEvent && watch.lastScanCode == code;
     }, SettleMs);
@@ -424,8 +426,7 @@ void type(const QString &text)
             continue;
         }
         const KeySym symbol = KeySym(c.unicode());
-        strike(symbol, Qt::NoModifier);
-        const quint32 code = strokeOf(symbol).code;
+        const quint32 code = strike(symbol, Qt::NoModifier);
         XSync(display(), False);
         watch.lastType = NoEvent;
         const QDeadlineTimer deadline(TypedKeyTimeoutMs);
