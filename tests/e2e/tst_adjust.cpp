@@ -15,6 +15,7 @@
 #include "E2ERealInput.h"
 
 #include "CLayerController.h"
+#include "CEffectPreviewThrottle.h"
 #include "CPageBgProp.h"
 #include "CUndoRedo.h"
 #include "CVDGraphicsView.h"
@@ -42,9 +43,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
+
+// How long a filter dialog's slider rests before its preview is made.
+constexpr int PreviewRestMs = 100;
 
 struct Pictures
 {
@@ -266,6 +271,9 @@ class TestAdjust : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
     CVDRootObject *m_picture = nullptr;
     QImage m_original;
     QList<QColor> m_plain;
@@ -322,6 +330,19 @@ class TestAdjust : public QObject
     }
 
 private slots:
+    void cleanupTestCase()
+    {
+        m_brisk.reset();
+        CEffectPreviewThrottle::instance().setIntervalMs(CEffectPreviewThrottle::DefaultIntervalMs);
+    }
+
+    void initTestCase()
+    {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
+        // The filter dialogs' previews wait for the sliders to rest; a short rest here.
+        CEffectPreviewThrottle::instance().setIntervalMs(PreviewRestMs);
+    }
+
     void cleanup()
     {
         QStringList warnings = E2E::takeQmlWarnings();
@@ -700,7 +721,7 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("effectGmic_addNoise")));
         QVERIFY(E2E::waitForItem(QStringLiteral("addNoisePage")));
         dragSlider(QStringLiteral("addNoise_amountSlider"), 0.6);
-        // The throttle lets the preview through about a second after the slider rests.
+        // The throttle lets the preview through once the slider has rested.
         QTRY_VERIFY_WITH_TIMEOUT(canvasPicture() != shownBefore, 10000);
         QCOMPARE(pixels(), original);
         E2E::shot(QStringLiteral("21-add-noise-preview"));

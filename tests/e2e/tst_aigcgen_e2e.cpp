@@ -32,6 +32,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 constexpr int GenWait = 15000;
@@ -73,19 +75,27 @@ class TestAigcGeneration : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
     FakeCloudService m_fake;
     QTemporaryDir m_dir;
 
 private slots:
     void initTestCase()
     {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
         QVERIFY2(m_fake.start(CloudPort), "the shipped cloud address 127.0.0.1:8610 is taken");
         // Auto mode's interval in tenths of a second, so that the run stays short.
         CAITaskScheduler::autoTimerMsPerSecond = 100;
         newCanvasWithPicture();
     }
 
-    void cleanupTestCase() { FileDialogs::setAnswerer({}); }
+    void cleanupTestCase()
+    {
+        FileDialogs::setAnswerer({});
+        m_brisk.reset();
+    }
 
     void cleanup()
     {

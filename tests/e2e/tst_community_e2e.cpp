@@ -136,9 +136,15 @@ class TestCommunityE2E : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
 private slots:
+    void cleanupTestCase() { m_brisk.reset(); }
+
     void initTestCase()
     {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
         QVERIFY2(communityFake && communityFake->port() == CloudPort, "the fake service did not start");
         QTRY_VERIFY_WITH_TIMEOUT(CVDAppSetting::GetInstance()->getUserLogon(), CommunityWait);
     }

@@ -37,6 +37,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -117,8 +118,16 @@ QQuickItem *opacitySliderOf(int row)
     }
     if (!E2E::real::click(QStringLiteral("rightTabProperties")))
         return nullptr;
-    // A picture's Properties tab may open on its adjustments.
-    if (E2E::waitForShown(QStringLiteral("propertiesShowAttributes"), 2000))
+    // A picture's Properties tab may open on its adjustments, with a switch to its
+    // attributes; a group's opens on its attributes and has no switch.
+    QQuickItem *root = E2E::window()->quickWidget()->rootObject();
+    QQuickItem *toAttributes = nullptr;
+    if (!QTest::qWaitFor([&] {
+            toAttributes = E2E::shownIn(root, QStringLiteral("propertiesShowAttributes"));
+            return toAttributes || E2E::shownIn(root, QStringLiteral("attrOpacity"));
+        }))
+        return nullptr;
+    if (toAttributes)
         E2E::real::click(QStringLiteral("propertiesShowAttributes"));
     QQuickItem *slider = E2E::waitForShown(QStringLiteral("attrOpacity"));
     QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanelAttributeSet"));
@@ -197,6 +206,9 @@ class TestLayers : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
     QList<CVDRootObject *> m_pictures;
 
 private slots:
@@ -214,8 +226,11 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    void cleanupTestCase() { m_brisk.reset(); }
+
     void initTestCase()
     {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         CVDMainWindow *window = E2E::window();
         QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 constexpr int Pictures = 14;
@@ -80,6 +82,9 @@ class TestLocalPicsE2E : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
     QTemporaryDir m_dir;
 
     void writePictures(const QString &folder, int count, const QString &prefix)
@@ -92,19 +97,25 @@ class TestLocalPicsE2E : public QObject
         }
     }
 
-    // The Pictures tab on a folder of one picture: the add cell and that picture.
+    // The Pictures tab on a folder of one picture: the add cell and that picture, once the
+    // scan has read it (its cell is filled again then).
     void showOnePictureIn(const QString &folder)
     {
         QVERIFY(E2E::real::click(QStringLiteral("rightTabPictures")));
         QQuickItem *grid = E2E::waitForItem(QStringLiteral("localPicGrid"));
         QVERIFY(grid);
+        QSignalSpy progress(E2E::window(), &CVDMainWindow::updateProgressValue);
         E2E::window()->setCurDirectory(folder);
         QTRY_COMPARE(grid->property("count").toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == (QVariantList{2, 2}), ScanMs);
     }
 
 private slots:
+    void cleanupTestCase() { m_brisk.reset(); }
+
     void initTestCase()
     {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
         writePictures(m_dir.path(), Pictures, QStringLiteral("p"));
         writePictures(m_dir.filePath(QStringLiteral("sub")), 2, QStringLiteral("s"));
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));

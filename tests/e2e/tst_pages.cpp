@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -188,9 +189,16 @@ class TestPages : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
     QTemporaryDir m_dir;
 
 private slots:
+    void cleanupTestCase() { m_brisk.reset(); }
+
+    void initTestCase() { m_brisk = std::make_unique<E2E::real::AwaitDelivery>(); }
+
     void cleanup()
     {
         const QStringList warnings = E2E::takeQmlWarnings();

@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
@@ -204,6 +206,9 @@ class TestPartnerWeb : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
     PageServer m_server;
 
     // Runs inside the dialog's modal loop: checks the page, keeps a picture, then closes it
@@ -225,7 +230,13 @@ class TestPartnerWeb : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.listen(QHostAddress::LocalHost, PartnerPort)); }
+    void cleanupTestCase() { m_brisk.reset(); }
+
+    void initTestCase()
+    {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, PartnerPort));
+    }
 
     void cleanup()
     {

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,9 @@ class TestSelmask : public QObject
 {
     Q_OBJECT
 
+    // A person's input returns once the window has taken it rather than after fixed pauses.
+    std::unique_ptr<E2E::real::AwaitDelivery> m_brisk;
+
 private slots:
     void cleanup()
     {
@@ -94,8 +98,11 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    void cleanupTestCase() { m_brisk.reset(); }
+
     void initTestCase()
     {
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
         CVDMainWindow *window = E2E::window();
         QTRY_VERIFY_WITH_TIMEOUT(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible()
                                      && picture(),
