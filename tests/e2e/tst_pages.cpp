@@ -632,8 +632,12 @@ private slots:
         // The third row dragged to the top: the blue page goes first, in this document only.
         const QRect third = list->visualItemRect(list->item(2));
         const QRect top = list->visualItemRect(list->item(0));
-        QVERIFY(dragInList(list, centreOf(list->viewport(), third),
-                           list->viewport()->mapTo(window, QPoint(top.center().x(), top.top() + top.height() / 4))));
+        // Qt's drag loop takes the moves without passing them on: they get the fixed pauses.
+        m_brisk.reset();
+        const bool dragged = dragInList(list, centreOf(list->viewport(), third),
+                                        list->viewport()->mapTo(window, QPoint(top.center().x(), top.top() + top.height() / 4)));
+        m_brisk = std::make_unique<E2E::real::AwaitDelivery>();
+        QVERIFY(dragged);
         QTRY_COMPARE(pageColours(second), QStringLiteral("BRG"));
         QCOMPARE(first->getPages(), firstPages);
         QTRY_COMPARE(list->count(), 3);
