@@ -23,3 +23,11 @@ void ToolTip::hideToolTip()
 {
     QToolTip::hideText();
 }
+
+void ToolTip::setRestDelay(int ms)
+{
+    if (ms < 0 || ms == m_restDelay)
+        return;
+    m_restDelay = ms;
+    emit restDelayChanged();
+}

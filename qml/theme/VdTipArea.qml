@@ -5,7 +5,7 @@ import QtQuick 2.15
 MouseArea {
     id: area
     property string tip: ""
-    readonly property int tipDelay: 700
+    readonly property int tipDelay: typeof mtoolTip !== "undefined" && mtoolTip ? mtoolTip.restDelay : 700
     readonly property bool hasWindow: typeof appMainWindow !== "undefined" && appMainWindow !== null
 
     anchors.fill: parent

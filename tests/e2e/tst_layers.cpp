@@ -19,6 +19,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ToolTip.h"
 #include "effectlayer/CELPureColorParams.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +47,8 @@ const QColor Colours[] = {QColor(200, 30, 30), QColor(30, 160, 30), QColor(30, 6
 const QSize PictureSize(300, 200);
 // Where all three pictures overlap, in page coordinates.
 const QPointF Overlap(420, 300);
+// How long the pointer rests on an icon before its tip shows, in these checks.
+constexpr int ShortRestMs = 50;
 
 CVDTooltip *shownTooltip()
 {
@@ -383,6 +387,12 @@ private slots:
     // tip that is just its text.
     void toolBarIconsHaveTips()
     {
+        // The pointer rests on each icon in turn: a short rest is enough to show the tips.
+        auto *tips = qobject_cast<ToolTip *>(
+            E2E::window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("mtoolTip")).value<QObject *>());
+        QVERIFY(tips);
+        tips->setRestDelay(ShortRestMs);
+        const auto restore = qScopeGuard([tips] { tips->setRestDelay(ToolTip::DefaultRestDelayMs); });
         const QList<QPair<QString, QString>> icons{{"objLayerAdjustButton", "New adjustment layer"},
                                                    {"objLayerStyleButton", "Layer style"},
                                                    {"objLayerClipButton", "Clipping mask"},
