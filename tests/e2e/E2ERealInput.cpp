@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -107,6 +108,15 @@ void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, in
 {
     XSync(display(), False);
     DeliveryWatch &watch = *deliveryWatch();
+    // Input sent from inside another wait (a click in a loop that the other's event began)
+    // leaves the watch as it found it: the other then ends as soon as that loop does.
+    const auto restore = qScopeGuard([&watch, type = watch.lastType, global = watch.lastGlobal,
+                                      code = watch.lastScanCode, modal = watch.modalSeen] {
+        watch.lastType = type;
+        watch.lastGlobal = global;
+        watch.lastScanCode = code;
+        watch.modalSeen = modal;
+    });
     // Nothing of ours ran since the input went out: what the watch holds is older, and the
     // same key or click twice in a row must not take the first one's for its own.
     watch.lastType = NoEvent;
