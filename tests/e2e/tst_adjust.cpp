@@ -652,9 +652,11 @@ private slots:
             QQuickItem *item = E2E::waitForItem(QLatin1String(slider));
             return item ? item->property("value").toDouble() : qQNaN();
         };
-        // Where a point of the guide is on the screen, once the last preview rewrote it.
+        // Where a point of the guide is on the screen, once the last preview rewrote it: the
+        // dialog holds back a change that comes within its interval, then sends it.
         const auto handle = [&](Fx::FocusGuide::Point which) {
-            QTest::qWait(400);
+            if (!QTest::qWaitFor([dialog] { return !dialog->property("pending").toBool(); }))
+                return QPoint();
             const std::optional<QPointF> at = Fx::FocusGuide::point(m_picture->getDataPtr(), which);
             const QSizeF size = m_picture->getSize();
             return at ? onPicture(at->x() / size.width(), at->y() / size.height()) : QPoint();
