@@ -47,8 +47,8 @@ Rectangle {
     }
 
     // The tool tip waits for a resting pointer, as the platform's own does; after a press it
-    // waits for the pointer to leave and come back. Writable, for a run over many buttons.
-    property int tipDelay: typeof mtoolTip !== "undefined" && mtoolTip ? mtoolTip.restDelay : 700
+    // waits for the pointer to leave and come back.
+    readonly property int tipDelay: typeof mtoolTip !== "undefined" && mtoolTip ? mtoolTip.restDelay : 700
     readonly property bool tipPending: tipTimer.running
     property bool tipSpent: false
     property bool tipShown: false

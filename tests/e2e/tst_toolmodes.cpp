@@ -19,6 +19,7 @@
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ToolTip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QQmlContext>
+#include <QQuickWidget>
 #include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -106,17 +109,19 @@ CVDTooltip *shownTooltip()
     return nullptr;
 }
 
-// The runs over every button check each tip, not how long it waits: the button's delay is
-// shortened while the guard lives.
+// The runs over every button check each tip, not how long it waits: the rest before a tip
+// is shortened while the guard lives.
 constexpr int QuickTipDelayMs = 100;
 
-auto quickTip(QQuickItem *button)
+auto quickTips()
 {
-    const QVariant shipped = button->property("tipDelay");
-    button->setProperty("tipDelay", QuickTipDelayMs);
-    return qScopeGuard([button = QPointer<QQuickItem>(button), shipped] {
-        if (button)
-            button->setProperty("tipDelay", shipped);
+    auto *tips = qobject_cast<ToolTip *>(
+        E2E::window()->quickWidget()->rootContext()->contextProperty(QStringLiteral("mtoolTip")).value<QObject *>());
+    if (tips)
+        tips->setRestDelay(QuickTipDelayMs);
+    return qScopeGuard([tips = QPointer<ToolTip>(tips)] {
+        if (tips)
+            tips->setRestDelay(ToolTip::DefaultRestDelayMs);
     });
 }
 
@@ -267,7 +272,7 @@ private slots:
         QFETCH(QString, shortcut);
         QQuickItem *button = E2E::waitForItem(tool);
         QVERIFY(button);
-        const auto shortDelay = quickTip(button);
+        const auto shortDelay = quickTips();
         QWindow *handle = E2E::window()->windowHandle();
         const QPoint over = E2E::windowRect(button).center();
         // The pointer comes along the bar onto the button and rests there.
@@ -340,7 +345,7 @@ private slots:
             const QString &pen = *it;
             QQuickItem *button = E2E::item(QStringLiteral("adjustPen_") + pen);
             QVERIFY2(button && button->isVisible(), qPrintable(pen));
-            const auto shortDelay = quickTip(button);
+            const auto shortDelay = quickTips();
             const QString icon = button->property("iconName").toString();
             QVERIFY2(!icon.isEmpty() && !iconNames.contains(icon), qPrintable(pen + QLatin1Char(' ') + icon));
             iconNames << icon;
