@@ -53,3 +53,14 @@ struct CanvasSession {
         return placePicture(page(), solidPicture(QSize(40, 30), Qt::darkCyan), pos, select);
     }
 };
+
+// One window serves every row, each on a new canvas: the first call builds the session.
+template<class Session>
+Session &reuseSession(std::unique_ptr<Session> &session)
+{
+    if (session)
+        session->freshCanvas();
+    else
+        session = std::make_unique<Session>();
+    return *session;
+}

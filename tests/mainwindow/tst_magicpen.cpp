@@ -102,13 +102,9 @@ class tst_magicpen : public QObject
     // One window serves every row, each on a new canvas with no box recorded.
     Session &session()
     {
-        if (!m_session) {
-            m_session = std::make_unique<Session>();
-        } else {
-            m_session->freshCanvas();
-            m_session->window()->boxes.clear();
-        }
-        return *m_session;
+        Session &session = reuseSession(m_session);
+        session.window()->boxes.clear();
+        return session;
     }
 
 private slots:

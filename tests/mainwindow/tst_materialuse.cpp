@@ -131,13 +131,7 @@ class TestMaterialUse : public QObject
     QString dataFolder() const { return CVDAppSetting::GetInstance()->getAppDataPath(false); }
 
     // One window serves every row that needs one, each on a new canvas.
-    void useCanvas()
-    {
-        if (m_canvas)
-            m_canvas->freshCanvas();
-        else
-            m_canvas = std::make_unique<CanvasSession<MaterialWindow>>();
-    }
+    void useCanvas() { reuseSession(m_canvas); }
 
 private slots:
     // A box shown before the first window reads the skin: the settings must find the shipped data.

@@ -161,13 +161,9 @@ class tst_onlinetools : public QObject
     // One window serves every row, each on a new canvas with no box recorded.
     OnlineSession &session()
     {
-        if (!m_session) {
-            m_session = std::make_unique<OnlineSession>();
-        } else {
-            m_session->freshCanvas();
-            m_session->window()->boxes.clear();
-        }
-        return *m_session;
+        OnlineSession &session = reuseSession(m_session);
+        session.window()->boxes.clear();
+        return session;
     }
 
 private slots:

@@ -89,14 +89,10 @@ class tst_selmask_window : public QObject
     // One window serves every row, each on a new canvas with nothing recorded.
     SelmaskSession &session()
     {
-        if (!m_session) {
-            m_session = std::make_unique<SelmaskSession>();
-        } else {
-            m_session->freshCanvas();
-            m_session->window()->shapes.clear();
-            m_session->window()->popups.clear();
-        }
-        return *m_session;
+        SelmaskSession &session = reuseSession(m_session);
+        session.window()->shapes.clear();
+        session.window()->popups.clear();
+        return session;
     }
 
 private slots:

@@ -106,10 +106,7 @@ private slots:
                                                    "shapeListEntrySelectsToolAndDefaults"};
         if (firstChoices.contains(QTest::currentTestFunction()))
             m_session.reset();
-        if (m_session)
-            m_session->freshCanvas();
-        else
-            m_session = std::make_unique<ShapeToolSession>();
+        reuseSession(m_session);
     }
     void cleanupTestCase() { m_session.reset(); }
 
