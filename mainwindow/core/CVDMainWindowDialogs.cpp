@@ -130,6 +130,11 @@ const QStringList ClampedPages{
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
 };
 
+QString dialogPageString(const QString &qmlName, const QString &pageData)
+{
+    return QStringLiteral("pageName=") + qmlName + QLatin1Char('&') + pageData;
+}
+
 int clampInto(int pos, int size, int limit)
 {
     if (pos < 0)
@@ -144,63 +149,21 @@ int clampInto(int pos, int size, int limit)
 bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y, int width,
                                int height, bool bTop)
 {
-    const QString pageString = QStringLiteral("pageName=") + qmlName + QLatin1Char('&') + pageData;
     // The colour and gradient pickers exclude each other.
     if (qmlName == ColorPickerPage && d->m_dialogMap.contains(GradientPickerPage))
         closeDialog(GradientPickerPage);
     else if (qmlName == GradientPickerPage && d->m_dialogMap.contains(ColorPickerPage))
         closeDialog(ColorPickerPage);
 
-    const bool multiInstance = MultiInstancePages.contains(qmlName);
     QWidget *container = d->m_dialogMap.value(qmlName);
-    if (!container || multiInstance) {
-        container = new QWidget(this);
-        container->setStyleSheet(QString::fromLatin1(ContainerStyle));
-        if (multiInstance)
-            d->m_dialogStackMap[qmlName].append(container);
-        d->m_dialogMap.insert(qmlName, container);
-        auto *view = new QQuickWidget(container);
-        d->m_quickDialogMap.insert(qmlName, view);
-
-        publishDialogContext(qmlName, view->rootContext());
-        applyDialogOpenState(qmlName);
-
-        if (bTop)
-            view->setAttribute(Qt::WA_AlwaysStackOnTop);
-        view->setClearColor(Qt::transparent);
-        view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-        view->setAttribute(Qt::WA_AcceptTouchEvents);
+    if (!container || MultiInstancePages.contains(qmlName)) {
         // A bar built behind a modal page (the login page at start) leaves it the keyboard.
-        if (qmlName != SliderPage && (modal || !isModalPageUp()))
-            view->setFocus(Qt::OtherFocusReason);
-        if (qmlName == CuttingToolBarPage)
-            container->raise();
-        addDialogImageProviders(view->engine());
-        addDialogWatermarkProvider(qmlName, view->engine());
-        view->setSource(QUrl(QStringLiteral("qrc:///qml/") + qmlName));
-        const QList<QQmlError> errors = view->errors();
-        for (const QQmlError &error : errors)
-            writeLog(QStringLiteral("showDialog ") + qmlName + QStringLiteral(": ") + error.toString());
-        if (qmlName == SliderPage) {
-            container->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-            container->setAttribute(Qt::WA_TranslucentBackground);
-        }
-        emit settingPageChanged(pageString);
-        if (modal) {
-            view->setGeometry(x, y, width, height);
-            container->setGeometry(0, 0, this->width(), this->height());
-        } else {
-            container->setGeometry(x, y, width, height);
-            view->setGeometry(0, 0, width, height);
-        }
-        // A broken modal page would leave a transparent cover over the window and its
-        // caller waiting for ever: it answers "cancel" at once.
-        if (modal && !errors.isEmpty()) {
-            closeDialog(qmlName, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        const bool takesKeyboard = qmlName != SliderPage && (modal || !isModalPageUp());
+        container = buildDialog(qmlName, pageData, modal, QRect(x, y, width, height), bTop, takesKeyboard);
+        if (!container)
             return false;
-        }
     } else {
-        emit settingPageChanged(pageString);
+        emit settingPageChanged(dialogPageString(qmlName, pageData));
     }
     if (d->m_keptDialogMap.contains(qmlName)) {
         container->raise();
@@ -216,6 +179,63 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
     }
     runDialogShownFollowUps(qmlName, pageData);
     return true;
+}
+
+QWidget *CVDMainWindow::buildDialog(const QString &qmlName, const QString &pageData, bool modal, const QRect &geometry,
+                                    bool bTop, bool takesKeyboard)
+{
+    const bool multiInstance = MultiInstancePages.contains(qmlName);
+    auto *container = new QWidget(this);
+    container->setStyleSheet(QString::fromLatin1(ContainerStyle));
+    if (multiInstance)
+        d->m_dialogStackMap[qmlName].append(container);
+    d->m_dialogMap.insert(qmlName, container);
+    auto *view = new QQuickWidget(container);
+    d->m_quickDialogMap.insert(qmlName, view);
+
+    publishDialogContext(qmlName, view->rootContext());
+    applyDialogOpenState(qmlName);
+
+    if (bTop)
+        view->setAttribute(Qt::WA_AlwaysStackOnTop);
+    view->setClearColor(Qt::transparent);
+    view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    view->setAttribute(Qt::WA_AcceptTouchEvents);
+    if (takesKeyboard)
+        view->setFocus(Qt::OtherFocusReason);
+    if (qmlName == CuttingToolBarPage)
+        container->raise();
+    addDialogImageProviders(view->engine());
+    addDialogWatermarkProvider(qmlName, view->engine());
+    view->setSource(QUrl(QStringLiteral("qrc:///qml/") + qmlName));
+    const QList<QQmlError> errors = view->errors();
+    for (const QQmlError &error : errors)
+        writeLog(QStringLiteral("showDialog ") + qmlName + QStringLiteral(": ") + error.toString());
+    if (qmlName == SliderPage) {
+        container->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        container->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    emit settingPageChanged(dialogPageString(qmlName, pageData));
+    if (modal) {
+        view->setGeometry(geometry);
+        container->setGeometry(0, 0, width(), height());
+    } else {
+        container->setGeometry(geometry);
+        view->setGeometry(0, 0, geometry.width(), geometry.height());
+    }
+    // A broken modal page would leave a transparent cover over the window and its
+    // caller waiting for ever: it answers "cancel" at once.
+    if (modal && !errors.isEmpty()) {
+        closeDialog(qmlName, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        return nullptr;
+    }
+    return container;
+}
+
+void CVDMainWindow::buildHiddenDialog(const QString &qmlName, const QString &pageData, const QRect &geometry)
+{
+    if (!d->m_dialogMap.contains(qmlName))
+        buildDialog(qmlName, pageData, false, geometry, true, false);
 }
 
 void CVDMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)

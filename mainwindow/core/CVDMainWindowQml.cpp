@@ -209,29 +209,32 @@ void CVDMainWindow::buildEditPages()
     const int W = setting->getScreenWidth();
     auto px = [s](double design) { return int(design * s); };
 
+    // The bars are built hidden: each renders first as the editing page shows it, and the
+    // keyboard stays where start-up put it.
     // As tall as the window, which may be restored already.
-    showDialog(DialogPages::LeftToolBar, QString(), false, px(16), 0, px(64), height(), true);
+    buildHiddenDialog(DialogPages::LeftToolBar, QString(), QRect(px(16), 0, px(64), height()));
 
     const int topWidth = updateTopToolbarWidth();
     const int statusBarHeight = 0;
     const int topHeight = statusBarHeight + px(50);
     const int padding = px(16); // 8 in the pad controller's compact layout
-    showDialog(DialogPages::TopToolBar,
-               QStringLiteral("width=%1&height=%2&hPadding=%3&vPadding=%4")
-                   .arg(topWidth)
-                   .arg(topHeight)
-                   .arg(padding)
-                   .arg(padding),
-               false, 0, px(54), topWidth, topHeight, true);
-    showDialog(DialogPages::AigcTopParamToolBar, QStringLiteral("width=%1&height=%2").arg(px(680)).arg(px(44)), false,
-               W - px(680) - px(25), px(54), px(680), px(44), true);
-    showDialog(DialogPages::AigcTopRetentionToolBar, QStringLiteral("width=%1&height=%2").arg(px(144)).arg(px(54)),
-               false, W - px(25) - px(144), px(44) + px(54), px(144), px(54), true);
+    buildHiddenDialog(DialogPages::TopToolBar,
+                      QStringLiteral("width=%1&height=%2&hPadding=%3&vPadding=%4")
+                          .arg(topWidth)
+                          .arg(topHeight)
+                          .arg(padding)
+                          .arg(padding),
+                      QRect(0, px(54), topWidth, topHeight));
+    buildHiddenDialog(DialogPages::AigcTopParamToolBar, QStringLiteral("width=%1&height=%2").arg(px(680)).arg(px(44)),
+                      QRect(W - px(680) - px(25), px(54), px(680), px(44)));
+    buildHiddenDialog(DialogPages::AigcTopRetentionToolBar,
+                      QStringLiteral("width=%1&height=%2").arg(px(144)).arg(px(54)),
+                      QRect(W - px(25) - px(144), px(44) + px(54), px(144), px(54)));
     // The corner buttons keep to the window, as its resizes place them.
-    showDialog(DialogPages::AigcWindowStatus, QString(), false, width() - px(64) - px(10), height() - px(64) - px(10),
-               px(64), px(64), true);
-    showDialog(DialogPages::AigcStartButton, QString(), false, px(16), height() - px(64) - px(26), px(64), px(64),
-               true);
+    buildHiddenDialog(DialogPages::AigcWindowStatus, QString(),
+                      QRect(width() - px(64) - px(10), height() - px(64) - px(10), px(64), px(64)));
+    buildHiddenDialog(DialogPages::AigcStartButton, QString(),
+                      QRect(px(16), height() - px(64) - px(26), px(64), px(64)));
     hideToolBarDialogs();
     if (QQuickItem *root = d->m_quickWidget ? d->m_quickWidget->rootObject() : nullptr)
         root->setProperty("editPageWanted", true);

@@ -631,6 +631,11 @@ protected:
     // Deletes the main view and every hosted view.
     void releaseQmlViews();
     // Dialog host steps of showDialog and closeDialog, by page name.
+    // A page's container and view, hidden; null for a modal page that failed to load.
+    QWidget *buildDialog(const QString &qmlName, const QString &pageData, bool modal, const QRect &geometry, bool bTop,
+                         bool takesKeyboard);
+    // A bar built ahead of its first show: it neither renders nor takes the keyboard until then.
+    void buildHiddenDialog(const QString &qmlName, const QString &pageData, const QRect &geometry);
     void publishDialogContext(const QString &qmlName, class QQmlContext *context);
     void publishPageModels(const QString &qmlName, class QQmlContext *context);
     static DialogOpenFlag dialogOpenFlag(const QString &qmlName);

@@ -255,6 +255,19 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // Without a login page the tool bars are built after the first frame while the home
+    // page has the keyboard: they leave it there.
+    void theBarsLeaveTheKeyboardWithTheHomePage()
+    {
+        CVDMainWindow *window = E2E::window();
+        QTRY_VERIFY_WITH_TIMEOUT(window->checkQmlDialogExists(QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml")),
+                                 StartupWait);
+        QCoreApplication::processEvents();
+        const QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused == window->quickWidget(),
+                 focused ? focused->metaObject()->className() : "nothing has the keyboard");
+    }
+
     void savedTokenLogsIn()
     {
         // Windows of tests running beside this one may ask the shipped address too.
