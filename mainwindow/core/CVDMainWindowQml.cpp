@@ -211,6 +211,7 @@ void CVDMainWindow::buildEditPages()
 
     // The bars are built hidden: each renders first as the editing page shows it, and the
     // keyboard stays where start-up put it.
+
     // As tall as the window, which may be restored already.
     buildHiddenDialog(DialogPages::LeftToolBar, QString(), QRect(px(16), 0, px(64), height()));
 

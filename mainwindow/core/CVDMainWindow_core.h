@@ -631,6 +631,7 @@ protected:
     // Deletes the main view and every hosted view.
     void releaseQmlViews();
     // Dialog host steps of showDialog and closeDialog, by page name.
+
     // A page's container and view, hidden; null for a modal page that failed to load.
     QWidget *buildDialog(const QString &qmlName, const QString &pageData, bool modal, const QRect &geometry, bool bTop,
                          bool takesKeyboard);

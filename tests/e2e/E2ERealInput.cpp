@@ -101,6 +101,22 @@ Display *display()
 }
 
 
+// Runs the application's events until done says so or the time is out, waking at least
+// every DeliveryWakeMs whatever else the application does.
+void runEventsUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(DeliveryWakeMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool keyReleased(const DeliveryWatch &watch, quint32 code)
+{
+    return watch.lastType == KeyReleaseEvent && watch.lastScanCode == code;
+}
+
 // Runs the application's events until it has taken the one awaited, then once more for
 // what that event posted. A modal window drops input meant for the others: once one has
 // been up, the application has the fixed time instead.
@@ -121,11 +137,7 @@ void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, in
     // same key or click twice in a row must not take the first one's for its own.
     watch.lastType = NoEvent;
     watch.modalSeen = QGuiApplication::modalWindow();
-    const QDeadlineTimer deadline(DeliveryTimeoutMs);
-    QTimer wake;
-    wake.start(DeliveryWakeMs);
-    while (!arrived(watch) && !deadline.hasExpired() && !watch.modalSeen)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    runEventsUntil([&arrived, &watch] { return arrived(watch) || watch.modalSeen; }, DeliveryTimeoutMs);
     if (!arrived(watch) && watch.modalSeen) {
         QTest::qWait(fallbackMs);
         return;
@@ -416,9 +428,7 @@ void key(int qtKey, Qt::KeyboardModifiers modifiers)
         flushAndSettle();
         return;
     }
-    awaitDelivery([code](const DeliveryWatch &watch) {
-        return watch.lastType == KeyReleaseEvent && watch.lastScanCode == code;
-    }, SettleMs);
+    awaitDelivery([code](const DeliveryWatch &watch) { return keyReleased(watch, code); }, SettleMs);
 }
 
 void type(const QString &text)
@@ -439,11 +449,7 @@ void type(const QString &text)
         const quint32 code = strike(symbol, Qt::NoModifier);
         XSync(display(), False);
         watch.lastType = NoEvent;
-        const QDeadlineTimer deadline(TypedKeyTimeoutMs);
-        QTimer wake;
-        wake.start(DeliveryWakeMs);
-        while (!(watch.lastType == KeyReleaseEvent && watch.lastScanCode == code) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        runEventsUntil([&watch, code] { return keyReleased(watch, code); }, TypedKeyTimeoutMs);
         QCoreApplication::processEvents();
     }
 }
