@@ -62,6 +62,19 @@ function(inkvane_register_test name program)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${INKVANE_TEST_TIMEOUT})
 endfunction()
 
+# inkvane_hold_ports(<test> <port>...)
+# The test listens on fixed loopback ports (those the shipped settings name): it holds them
+# against the other tests of its run (a CTest resource lock) and, through a lock file its run
+# script takes, against another run on the same machine, which would otherwise find them taken.
+function(inkvane_hold_ports test)
+  set(_locks)
+  foreach(_port IN LISTS ARGN)
+    list(APPEND _locks port_${_port})
+  endforeach()
+  string(REPLACE ";" "," _ports "${ARGN}")
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${_locks}" ENVIRONMENT "INKVANE_HELD_PORTS=${_ports}")
+endfunction()
+
 # inkvane_add_e2e_test(<name>)
 # Builds tst_<name>.cpp of the calling folder with the end-to-end driver against the
 # application library into the run-time folder (the application reads its data beside

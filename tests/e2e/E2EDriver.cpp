@@ -25,6 +25,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSet>
+#include <QStyleHints>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTest>
@@ -205,6 +206,10 @@ void onApplicationStarted()
     if (g_makeTests.isEmpty())
         return;
     g_previousHandler = qInstallMessageHandler(messageHandler);
+    // A blinking text cursor repaints the whole window twice a second, which a software
+    // renderer pays for in full: a steady cursor keeps an idle window idle.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    QApplication::setCursorFlashTime(0);
     startWhenShown();
 }
 
