@@ -1,4 +1,5 @@
 #include "CDrawPanel.h"
+#include "CRulerStrip.h"
 #include "PanelNames.h"
 #include "PanelItemHost.h"
 
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSGSimpleRectNode>
 #include <QScrollBar>
 
 #include <cmath>
@@ -71,8 +73,9 @@ double niceStep(double minimum)
 } // namespace
 
 CDrawPanel::CDrawPanel(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
     const QVariantMap area = setting->workArea();
     m_rulerWidth = int(area.value(QStringLiteral("x_offset"), DefaultStrip).toInt() * setting->getObjectWidthRatio());
@@ -81,9 +84,19 @@ CDrawPanel::CDrawPanel(QQuickItem *parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(false);
     readUnit();
+    const CRulerStrip::Painter paintRulers = [this](QPainter *painter) { this->paintRulers(painter); };
+    // The top strip takes the corner; the left one starts below it.
+    m_topStrip = new CRulerStrip(paintRulers, m_background, this);
+    m_leftStrip = new CRulerStrip(paintRulers, m_background, this);
+    m_leftStrip->setY(m_rulerHeight);
+    refreshStrips();
 }
 
-void CDrawPanel::invalidate() { update(); }
+void CDrawPanel::invalidate()
+{
+    update();
+    refreshStrips();
+}
 
 void CDrawPanel::setCurrentObject(CVDRootObject *object)
 {
@@ -91,7 +104,7 @@ void CDrawPanel::setCurrentObject(CVDRootObject *object)
     if (m_currentObject == current)
         return;
     m_currentObject = current;
-    update();
+    refreshStrips();
 }
 
 void CDrawPanel::updateCursorPos(const QPoint *globalPos)
@@ -99,11 +112,10 @@ void CDrawPanel::updateCursorPos(const QPoint *globalPos)
     if (globalPos) {
         m_cursor = mapFromGlobal(QPointF(*globalPos));
         // Only the strips show the cursor.
-        update(QRect(0, 0, int(width()), m_rulerHeight));
-        update(QRect(0, 0, m_rulerWidth, int(height())));
+        refreshStrips();
         return;
     }
-    update();
+    invalidate();
 }
 
 QString CDrawPanel::nextRulerUnit(const QString &unit)
@@ -188,7 +200,7 @@ void CDrawPanel::mousePressEvent(QMouseEvent *event)
         CVDAppSetting *setting = CVDAppSetting::GetInstance();
         setting->setRulerUnit(nextRulerUnit(setting->getRulerUnit()));
         readUnit();
-        update();
+        refreshStrips();
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -244,15 +256,37 @@ void CDrawPanel::mouseReleaseEvent(QMouseEvent *event)
     setCursor(Qt::ArrowCursor);
 }
 
-void CDrawPanel::paint(QPainter *painter)
+QSGNode *CDrawPanel::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    IPanelHost *w = PanelItemHost::get();
-    if (!w)
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillRect(boundingRect(), m_background);
-    if (rulersActive())
-        paintRulers(painter);
+    auto *node = static_cast<QSGSimpleRectNode *>(old);
+    if (!PanelItemHost::get()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = new QSGSimpleRectNode;
+    node->setRect(boundingRect());
+    node->setColor(m_background);
+    return node;
+}
+
+void CDrawPanel::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChanged(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        invalidate();
+}
+
+void CDrawPanel::refreshStrips()
+{
+    const bool shown = PanelItemHost::get() && rulersActive();
+    m_topStrip->setSize(QSizeF(width(), m_rulerHeight));
+    m_leftStrip->setSize(QSizeF(m_rulerWidth, qMax(0.0, height() - m_rulerHeight)));
+    for (CRulerStrip *strip : {m_topStrip, m_leftStrip}) {
+        strip->setVisible(shown);
+        if (shown)
+            strip->update();
+    }
 }
 
 void CDrawPanel::paintRulers(QPainter *painter)

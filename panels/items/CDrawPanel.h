@@ -3,10 +3,11 @@
 #include <QColor>
 #include <QPointF>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QString>
 
 class CBaseObject;
+class CRulerStrip;
 class CVDRootObject;
 class QMouseEvent;
 class QPainter;
@@ -14,7 +15,9 @@ class QPainter;
 // The editing page's work area: its background, the ruler strips along the top and the
 // left of the canvas view (scales, the cursor's place, the current object's extent), the
 // corner that steps the ruler unit, and guide lines dragged out of the strips.
-class CDrawPanel : public QQuickPaintedItem
+// The background is a plain fill and only the strips are pictures: the canvas view covers
+// the rest, and a picture of the whole area would be drawn again with every frame.
+class CDrawPanel : public QQuickItem
 {
     Q_OBJECT
 
@@ -37,9 +40,9 @@ public:
     int rulerHeight() const { return m_rulerHeight; }
     QString unitText() const { return m_unit; }
 
-    void paint(QPainter *painter) override;
-
 protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -49,6 +52,8 @@ private:
     // The item's unit text: empty for pixels, else the settings' unit.
     void readUnit();
     void paintRulers(QPainter *painter);
+    // Shows or hides the strips as the rulers are on or off, and draws them again.
+    void refreshStrips();
     int documentDpi() const;
 
     QColor m_background{47, 47, 47};
@@ -65,4 +70,6 @@ private:
     int m_guideId = -1;
     // The object may go while the panel keeps it: never a raw pointer across events.
     QPointer<CBaseObject> m_currentObject;
+    CRulerStrip *m_topStrip = nullptr;
+    CRulerStrip *m_leftStrip = nullptr;
 };

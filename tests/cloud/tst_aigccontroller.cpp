@@ -219,18 +219,19 @@ private slots:
         m_cloud->fake.queueReplies(TextRoute, replies);
         CAIGCController *c = controller();
         QStringList order;
-        auto replied = connect(c, &CAIGCController::replyAIGCTxtGenerateImg,
-                               [&order](int code, const QJsonObject &) { order << (code == 0 ? "made" : "failed"); });
-        auto stopped = connect(c, &CAIGCController::notifyGenerateImgStop,
-                               [&order](int progress) { order << "stop " + QString::number(progress); });
+        // The controller outlives this function: the connections end with it, whatever fails.
+        auto scope = std::make_unique<QObject>();
+        connect(c, &CAIGCController::replyAIGCTxtGenerateImg, scope.get(),
+                [&order](int code, const QJsonObject &) { order << (code == 0 ? "made" : "failed"); });
+        connect(c, &CAIGCController::notifyGenerateImgStop, scope.get(),
+                [&order](int progress) { order << "stop " + QString::number(progress); });
         QVariantMap params{{"prompt", "sea"}};
         if (count.isValid())
             params.insert("generate_number", count);
         c->doAIGCTxtGenerateImg(params);
         QTRY_VERIFY_WITH_TIMEOUT(order.contains("stop 100"), AigcWait);
         QTest::qWait(100);
-        disconnect(replied);
-        disconnect(stopped);
+        scope.reset();
         QCOMPARE(m_cloud->fake.requestsTo(TextRoute).size(), requests);
         QStringList expected;
         for (int i = 0; i < requests; ++i)

@@ -1387,7 +1387,9 @@ private slots:
         RecordingImage *image = addImage(QSize(300, 600));
         QVERIFY(image);
         QImage held;
-        connect(window(), &CVDMainWindow::notifyPreviewImage, this,
+        // Ends with this function, also when a check fails first.
+        QObject scope;
+        connect(window(), &CVDMainWindow::notifyPreviewImage, &scope,
                 [&] { held = window()->d->m_attributeHistogramProvider->image(); });
         window()->updateAttributeHistogram();
         QCOMPARE(image->previewAsked, QSize(128, 256));
@@ -1395,7 +1397,6 @@ private slots:
         QCOMPARE(held.format(), QImage::Format_ARGB32); // the window's own picture, drawn into
         QCOMPARE(held.pixelColor(339, 0), QColor(0, 0, 0, 128)); // its background, not premultiplied
         QCOMPARE(window()->d->m_histograms[2][120], 128 * 256); // green 120 everywhere
-        disconnect(window(), &CVDMainWindow::notifyPreviewImage, this, nullptr);
     }
 
     void levelsPicturesAreDrawnOnceForEveryChannel()

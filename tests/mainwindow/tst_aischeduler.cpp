@@ -203,7 +203,9 @@ private slots:
         QVERIFY(!snapshot.isEmpty());
         scheduler()->startScheduler();
         bool runningAtSignal = true;
-        connect(scheduler(), &CAITaskScheduler::notifySchedulerStopped, this,
+        // The scheduler outlives this function: the connection ends with it.
+        QObject scope;
+        connect(scheduler(), &CAITaskScheduler::notifySchedulerStopped, &scope,
                 [&] { runningAtSignal = scheduler()->isActive(); });
         scheduler()->stopScheduler();
         QVERIFY(!runningAtSignal);
@@ -304,8 +306,9 @@ private slots:
 
         // Fine mode turns enhancement off first; the other way round leaves fine mode on.
         QStringList order;
-        connect(setting(), &CAITaskSchedulerSetting::dsEnhanceEnabledChanged, this, [&] { order << "ds"; });
-        connect(setting(), &CAITaskSchedulerSetting::fineModeEnabledChanged, this, [&] { order << "fine"; });
+        QObject scope;
+        connect(setting(), &CAITaskSchedulerSetting::dsEnhanceEnabledChanged, &scope, [&] { order << "ds"; });
+        connect(setting(), &CAITaskSchedulerSetting::fineModeEnabledChanged, &scope, [&] { order << "fine"; });
         setting()->setDsEnhanceEnable(true);
         order.clear();
         setting()->setFineModeEnabled(true);

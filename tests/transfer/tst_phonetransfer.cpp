@@ -466,10 +466,15 @@ void TestPhoneTransfer::uploadWaitsForRegistration()
     const int framesBefore = m_relay->frames().size();
     m_relay->setDropOnMethod(QString());
     QTRY_VERIFY_WITH_TIMEOUT(a->task(guid)->status == 1, PhoneWait);
-    bool sent = false;
-    for (const FakeRelayFrame &frame : m_relay->frames().mid(framesBefore))
-        sent = sent || (frame.method == QLatin1String("send") && frame.seqid == guid);
-    QVERIFY(sent);
+    // The task counts as sent once the frame is written; the relay logs it in its own thread.
+    const auto sent = [&] {
+        for (const FakeRelayFrame &frame : m_relay->frames().mid(framesBefore)) {
+            if (frame.method == QLatin1String("send") && frame.seqid == guid)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sent(), PhoneWait);
 }
 
 // ---- Hostile peers ---------------------------------------------------------------------------
