@@ -296,12 +296,13 @@ void TestHttpItem::answersOnce_data()
     FakeReply stall = FakeReply::json(R"({"code":0})");
     stall.delivery = FakeReply::Delivery::Stall;
     stall.stallMs = 2500;
-    // The late body is never delivered: the stalled transfer was given up.
-    QTest::newRow("stall") << stall << 1 << int(QNetworkReply::TimeoutError) << QByteArray() << 2000 << 1;
+    // The late body is never delivered: the stalled transfer was given up, its connection
+    // closed before the body was due.
+    QTest::newRow("stall") << stall << 1 << int(QNetworkReply::TimeoutError) << QByteArray() << 200 << 1;
     FakeReply trickle = FakeReply::json(R"({"code":0,"data":"slow"})");
     trickle.delivery = FakeReply::Delivery::Trickle;
-    trickle.trickleBytes = 3;
-    trickle.trickleIntervalMs = 300; // about 2.4 s in all, longer than the time-out
+    trickle.trickleBytes = 4;
+    trickle.trickleIntervalMs = 300; // about 1.5 s in all, longer than the time-out
     QTest::newRow("trickle longer than the time-out") << trickle << 1 << int(QNetworkReply::NoError)
                                                       << QByteArray(R"({"code":0,"data":"slow"})") << 200 << 0;
     QTest::newRow("not JSON") << FakeReply::bytes("<html>busy</html>", "text/html") << 5
@@ -334,7 +335,7 @@ void TestHttpItem::answersOnce()
     QCOMPARE(answers.size(), 1);
     QCOMPARE(int(answers.first().error), error);
     QCOMPARE(answers.first().body, body);
-    QCOMPARE(m_fx->fake.abandonedConnections(), abandoned);
+    QTRY_COMPARE(m_fx->fake.abandonedConnections(), abandoned);
     // The item releases itself once its reply is over.
     QTRY_VERIFY(item.isNull());
 }
