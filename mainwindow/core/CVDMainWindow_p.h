@@ -5,6 +5,7 @@
 #include "LayerStyleSession.h"
 #include "PuzzleSaveCanvas.h"
 #include "ShortcutKeyTable.h"
+#include "WindowNames.h"
 
 #include <QHash>
 #include <QMutex>
@@ -386,6 +387,7 @@ struct CVDMainWindow::State {
         QString path;
     };
     PendingEps m_pendingEps;
+    int m_settleDelayMs = SettleDelayMs;
     int m_epsFromType = 0;
     HeldObject m_currentObject;
     bool m_painter_resouce_loaded = false;
@@ -446,6 +448,7 @@ struct CVDMainWindow::State {
     QString m_subToolName;
     bool m_restoreAiMagicPenTool = false;
     LayerStyleSession m_layerStyle;
+    int m_layerStyleDelayMs = LayerStyleDelayMs;
 
     // Opening files: the colour factory handed to every loaded picture, and the open-road state.
     // QImageEx::LoadDamage of the last background load.

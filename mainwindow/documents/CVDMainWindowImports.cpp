@@ -375,10 +375,15 @@ QString CVDMainWindow::getEpsSize(int option)
     return QString::number(side * OptionDpi / PostScriptPointsPerInch);
 }
 
+void CVDMainWindow::setSettleDelayMs(int ms)
+{
+    d->m_settleDelayMs = qMax(0, ms);
+}
+
 bool CVDMainWindow::showEpsOpenOptions(const QString &path)
 {
     QEventLoop settle;
-    QTimer::singleShot(SettleDelayMs, &settle, &QEventLoop::quit);
+    QTimer::singleShot(d->m_settleDelayMs, &settle, &QEventLoop::quit);
     settle.exec();
     d->m_pendingEps.path = path;
     qDebug().noquote() << "epsFilePath:" << path;
@@ -592,7 +597,7 @@ void CVDMainWindow::selectFirstUnlockedObject()
 bool CVDMainWindow::doOpenRawImageOption(const QString &filePath)
 {
     QEventLoop settle;
-    QTimer::singleShot(SettleDelayMs, &settle, &QEventLoop::quit);
+    QTimer::singleShot(d->m_settleDelayMs, &settle, &QEventLoop::quit);
     settle.exec();
     setCurDirectory(QFileInfo(filePath).absolutePath());
     emit updateFolderInfo();

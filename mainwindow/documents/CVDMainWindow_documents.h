@@ -353,6 +353,8 @@ public:
     bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
                      int antiAliasing);
     Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
+    // How long the page is given to settle before an EPS or RAW options dialog shows over it.
+    void setSettleDelayMs(int ms);
     void insertNewTmpFile(const QString &path);
     Q_INVOKABLE void cancel_load_image();
     Q_INVOKABLE bool checkFileExists(const QString &fullFileName);

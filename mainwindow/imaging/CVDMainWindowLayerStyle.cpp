@@ -20,7 +20,6 @@ namespace {
 QString idOf(CVDRootObject *obj) { return obj ? CLayerController::objectId(obj) : QString(); }
 QObject *qobjectOf(CVDRootObject *obj) { return CBaseObject::fromRoot(obj); }
 
-constexpr int kLayerStyleDelayMs = 300;
 const QString kDialogPage = QStringLiteral("VdPsdLayerStyle.qml");
 const QString kStyleText = QStringLiteral("layerStyleData");
 
@@ -118,6 +117,11 @@ void CVDMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString
     }
 }
 
+void CVDMainWindow::setLayerStyleDelayMs(int ms)
+{
+    d->m_layerStyleDelayMs = qMax(0, ms);
+}
+
 void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVariantMap &params)
 {
     const QString id = idOf(object);
@@ -127,7 +131,7 @@ void CVDMainWindow::scheduleLayerStylePreview(CVDRootObject *object, const QVari
     QPointer<CBaseObject> target = CBaseObject::fromRoot(object);
     // Every step of a burst applies the newest map; one that finds its object deleted, or
     // the pass moved on to another object, does nothing.
-    QTimer::singleShot(kLayerStyleDelayMs, this, [this, target, id] {
+    QTimer::singleShot(d->m_layerStyleDelayMs, this, [this, target, id] {
         if (d->m_layerStyle.previewPending && target && d->m_layerStyle.belongsTo(id, target))
             static_cast<CVDRootObject *>(target.data())->setOtherParams(d->m_layerStyle.pending, false);
     });

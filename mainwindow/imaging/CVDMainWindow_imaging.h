@@ -12,6 +12,8 @@ public:
     Q_INVOKABLE void showPsdLayerStyle(const QString &newIndex = QString());
     Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));
     Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
+    // How long a layer-style preview waits for the next step of a burst.
+    void setLayerStyleDelayMs(int ms);
     Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
     Q_INVOKABLE void saveOrgLayerEffectsParams();
     // previewed: what the pass showed; keys the snapshot lacks are taken away again.

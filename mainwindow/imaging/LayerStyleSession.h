@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 
+// How long a layer-style preview waits for the next step of a burst.
+inline constexpr int LayerStyleDelayMs = 300;
+
 // The layer-style editing state of the window. It belongs to one object: a pass on
 // another object starts from nothing, so one layer's parameters never become another's
 // undo state.

@@ -4,12 +4,18 @@
 #include "CloudEnvelope.h"
 #include "CNetworkUtility.h"
 #include "CloudTestSupport.h"
+#include "TestHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using Sender = std::function<void(CHttpItem *, const QString &, CHttpItem::ReplyCallback)>;
 Q_DECLARE_METATYPE(Sender)
@@ -118,6 +124,25 @@ void resetPeak()
         refs.write("5");
 }
 
+// Listens on a free loopback port with an accept queue as long as the system allows:
+// QTcpServer's own holds 50, and the connections of a larger burst beyond it would wait a
+// second for the kernel to try them again.
+bool listenForBurst(QTcpServer &server)
+{
+    const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (handle < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(handle, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(handle, SOMAXCONN) != 0 || !server.setSocketDescriptor(handle)) {
+        ::close(handle);
+        return false;
+    }
+    return true;
+}
+
 // A keep-alive stand-in whose every answer names its request ("/n/<id>" answers
 // {"id":<id>}) and whose one request, each time it arrives, meets a fault: its body cut
 // short of the declared length, or the connection dropped while the header goes out.
@@ -130,7 +155,7 @@ public:
         : m_faultyId(faultyId)
         , m_fault(fault)
     {
-        m_server.listen(QHostAddress::LocalHost);
+        m_listening = listenForBurst(m_server);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
@@ -139,6 +164,7 @@ public:
         });
     }
 
+    bool isListening() const { return m_listening; }
     QString url(int id) const { return QStringLiteral("http://127.0.0.1:%1/n/%2").arg(m_server.serverPort()).arg(id); }
     // How often each request arrived whole.
     const QMap<int, int> &arrivals() const { return m_arrivals; }
@@ -177,6 +203,7 @@ private:
     QTcpServer m_server;
     int m_faultyId;
     Fault m_fault;
+    bool m_listening = false;
     QMap<int, int> m_arrivals;
 };
 } // namespace
@@ -269,12 +296,13 @@ void TestHttpItem::answersOnce_data()
     FakeReply stall = FakeReply::json(R"({"code":0})");
     stall.delivery = FakeReply::Delivery::Stall;
     stall.stallMs = 2500;
-    // The late body is never delivered: the stalled transfer was given up.
-    QTest::newRow("stall") << stall << 1 << int(QNetworkReply::TimeoutError) << QByteArray() << 2000 << 1;
+    // The late body is never delivered: the stalled transfer was given up, its connection
+    // closed before the body was due.
+    QTest::newRow("stall") << stall << 1 << int(QNetworkReply::TimeoutError) << QByteArray() << 200 << 1;
     FakeReply trickle = FakeReply::json(R"({"code":0,"data":"slow"})");
     trickle.delivery = FakeReply::Delivery::Trickle;
-    trickle.trickleBytes = 3;
-    trickle.trickleIntervalMs = 300; // about 2.4 s in all, longer than the time-out
+    trickle.trickleBytes = 4;
+    trickle.trickleIntervalMs = 300; // about 1.5 s in all, longer than the time-out
     QTest::newRow("trickle longer than the time-out") << trickle << 1 << int(QNetworkReply::NoError)
                                                       << QByteArray(R"({"code":0,"data":"slow"})") << 200 << 0;
     QTest::newRow("not JSON") << FakeReply::bytes("<html>busy</html>", "text/html") << 5
@@ -307,7 +335,7 @@ void TestHttpItem::answersOnce()
     QCOMPARE(answers.size(), 1);
     QCOMPARE(int(answers.first().error), error);
     QCOMPARE(answers.first().body, body);
-    QCOMPARE(m_fx->fake.abandonedConnections(), abandoned);
+    QTRY_COMPARE(m_fx->fake.abandonedConnections(), abandoned);
     // The item releases itself once its reply is over.
     QTRY_VERIFY(item.isNull());
 }
@@ -703,7 +731,7 @@ void TestHttpItem::gigabyteAnswerEndsWithItsKindsError()
     resetPeak();
     const qint64 before = memoryFigure("VmRSS");
     send(service.base(), [&ends](bool failed) { ends << failed; });
-    QVERIFY(QTest::qWaitFor([&] {
+    QVERIFY(TestHelpers::waitWithoutPause([&] {
         // A report tells nobody it failed: the connection it gave up shows its end.
         if (m_reportDone && ends.isEmpty() && service.closed() > 0)
             m_reportDone();
@@ -743,6 +771,7 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
     QFETCH(int, faultyId);
     constexpr int Requests = 60;
     KeepAliveService service(faultyId, KeepAliveService::Fault(fault));
+    QVERIFY(service.isListening());
     QObject owner;
     QMap<int, Answer> answers;
     for (int id = 0; id < Requests; ++id)

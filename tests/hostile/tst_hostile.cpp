@@ -533,7 +533,12 @@ private slots:
         QFile::remove(escape);
         const QString folder = QFileInfo(path).absolutePath();
         const QMap<QString, QByteArray> before = snapshot(folder);
-        EpsImageHandler::setTimeoutMs(3000);
+        // The endless loop is stopped at its limit whatever that is; the others get the time
+        // to run to their end, where a write outside would happen.
+        constexpr int LimitMs = 3000;
+        constexpr int LoopLimitMs = 1000;
+        EpsImageHandler::setTimeoutMs(QFileInfo(path).fileName() == QLatin1String("endless-loop.eps") ? LoopLimitMs
+                                                                                                   : LimitMs);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         EpsImageHandler handler;

@@ -51,6 +51,12 @@
 #include <thread>
 
 namespace {
+// A layer-style preview's wait for more steps, and a quiet period past it with room for a
+// loaded machine.
+constexpr int ShortStyleDelayMs = 50;
+constexpr int StyleQuietMs = ShortStyleDelayMs + 250;
+// A lazy preview's throttle: the burst is sent before any event-loop turn.
+constexpr int ShortThrottleMs = 20;
 
 // An image that keeps what reaches it: every effect block with the moment it came.
 class RecordingImage : public CImageObject
@@ -325,6 +331,7 @@ private slots:
         window()->d->m_imageWorker->waitFinished();
         CEffectPreviewThrottle::instance().reset();
         CEffectPreviewThrottle::instance().setIntervalMs(CEffectPreviewThrottle::DefaultIntervalMs);
+        window()->setLayerStyleDelayMs(LayerStyleDelayMs);
         setColourSpace(0);
         page()->clearSelection();
         page()->deleteObjects(page()->getObjects(), false);
@@ -905,6 +912,7 @@ private slots:
 
     void lazyPreviewsApplyOnlyTheLast()
     {
+        CEffectPreviewThrottle::instance().setIntervalMs(ShortThrottleMs);
         RecordingImage *image = addImage();
         QVERIFY(image);
         QSignalSpy runs(window()->d->m_imageWorker, &CImageWorker::notifyImageProcessing);
@@ -1462,6 +1470,7 @@ private slots:
 
     void layerStyleConfirmIsOneStepAndTheLateStepDoesNothing()
     {
+        window()->setLayerStyleDelayMs(ShortStyleDelayMs);
         RecordingImage *image = addImage();
         image->setOtherParams("note", "before");
         window()->doPsdLayerStyle({{"dropshadow_enable", true}, {"dropshadow_distance", 4}});
@@ -1470,7 +1479,7 @@ private slots:
                                   "confirm");
         QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
         QCOMPARE(CUndoRedo::GetInstance()->text(0), QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
-        QTest::qWait(400);
+        QTest::qWait(StyleQuietMs);
         QCOMPARE(image->getOtherParams("dropshadow_distance").toInt(), 5);
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(image->getOtherParams("note").toString(), QStringLiteral("before"));
@@ -1483,6 +1492,7 @@ private slots:
 
     void layerStyleCancelRestoresTheOpeningSnapshot()
     {
+        window()->setLayerStyleDelayMs(ShortStyleDelayMs);
         RecordingImage *image = addImage();
         image->setOtherParams({{"coloroverlay_enable", true}, {"coloroverlay_opacity", 40}}, false);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveOrgLayerEffectsParams: QMap\\("));
@@ -1491,7 +1501,7 @@ private slots:
         window()->doPsdLayerStyle({{"coloroverlay_opacity", 70}});
         QCOMPARE(image->getOtherParams("coloroverlay_opacity").toInt(), 90);
         window()->doPsdLayerStyle({}, "cancel");
-        QTest::qWait(400);
+        QTest::qWait(StyleQuietMs);
         QCOMPARE(image->getOtherParams("coloroverlay_opacity").toInt(), 40);
         QVERIFY(!image->getOtherParams("border_enable").toBool());
         QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
@@ -1527,6 +1537,7 @@ private slots:
 
     void layerStyleStateBelongsToOneObject()
     {
+        window()->setLayerStyleDelayMs(ShortStyleDelayMs);
         RecordingImage *first = addImage();
         first->setOtherParams("note", "first");
         RecordingImage *second = addImage(QSize(30, 30), false);
@@ -1536,7 +1547,7 @@ private slots:
         page()->setSelection({second});
         QVERIFY(window()->getPsdLayerStyleCheckbox().isEmpty());
         window()->doPsdLayerStyle({{"note", "changed"}}, "confirm");
-        QTest::qWait(400);
+        QTest::qWait(StyleQuietMs);
         QVERIFY(!second->getOtherParams("border_enable").toBool());
         QVERIFY(!first->getOtherParams("border_enable").toBool());
         CUndoRedo::GetInstance()->undo();
@@ -1610,6 +1621,7 @@ private slots:
         QFETCH(QString, scene);
         QFETCH(QString, fileKey);
         QFETCH(QString, switchKey);
+        window()->setLayerStyleDelayMs(ShortStyleDelayMs);
         RecordingImage *image = addImage();
         QTemporaryDir dir;
         const QString picture = dir.filePath("dots.png");
@@ -1660,7 +1672,7 @@ private slots:
             QTRY_COMPARE(QJsonDocument::fromJson(image->getOtherParams("border_color_stops").toString().toUtf8()).array().size(), 2);
             // Two stops stay.
             QVERIFY(QMetaObject::invokeMethod(editor, "removeStop", Q_ARG(QVariant, 0)));
-            QTest::qWait(400);
+            QTest::qWait(StyleQuietMs);
             QCOMPARE(QJsonDocument::fromJson(image->getOtherParams("border_color_stops").toString().toUtf8()).array().size(), 2);
         }
         QVERIFY(QMetaObject::invokeMethod(root, "accepted"));

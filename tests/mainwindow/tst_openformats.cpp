@@ -252,6 +252,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_session = shownWindowSession(QSize(1280, 800));
+        // Nothing here needs the page to settle before an options dialog shows.
+        window()->setSettleDelayMs(0);
         framework()->setCallback(&m_callback);
         framework()->setPathCallback(documentDataPath);
     }
@@ -1067,7 +1069,7 @@ private slots:
     {
         const QString path = file(QStringLiteral("loop.eps"));
         QVERIFY(writeText(path, epsOf(20, 20, "{ } loop\n")));
-        EpsImageHandler::setTimeoutMs(1500);
+        EpsImageHandler::setTimeoutMs(500);
         QElapsedTimer clock;
         clock.start();
         const QImage picture = (window()->*FormatPeek::readEps)(path, QSize(20, 20), 72, 1, 2);

@@ -789,6 +789,8 @@ void tst_MaterialManager::reports()
     QFETCH(int, likeCount);
     QFETCH(QString, box);
     Fixture fx(true);
+    // The worker's first pass takes the report; it need not sleep out the whole interval.
+    fx.manager->setPassIntervalMs(ShortPassMs);
     fx.fake.setReply("/api/v1/materials/love", FakeReply::bytes(answer, "application/json"));
     // The item m1 in one class, and another class holding m1 in the item index.
     fx.writeFile("texture/texture_v2.json",

@@ -1,11 +1,14 @@
 #include "TestHelpers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 namespace TestHelpers {
 
@@ -18,6 +21,25 @@ QString runtimeDir()
 QString dataDir()
 {
     return qEnvironmentVariable("INKVANE_TEST_DATA");
+}
+
+bool waitWithoutPause(const std::function<bool()> &done, int timeoutMs)
+{
+    // How often done() is asked while the loop runs.
+    constexpr int CheckIntervalMs = 1;
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(CheckIntervalMs);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return done();
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
