@@ -449,8 +449,10 @@ private slots:
         QVERIFY(built->saveToFile(tmp(QStringLiteral("built.pvd")), 0, 0, false, false) > 0);
         QVERIFY(QFile::copy(tmp(QStringLiteral("built.pvd")), pvd));
 
+        // By its session: the closed document's address may come back for the opened one.
+        const QString builtSession = built->getSessionId();
         window->processArguments({pvd});
-        QTRY_VERIFY(framework->getCurrentDocument() != built);
+        QTRY_VERIFY(framework->getCurrentDocument() && framework->getCurrentDocument()->getSessionId() != builtSession);
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), pvd);
         QTRY_COMPARE(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size(), 5);
         E2E::shot(QStringLiteral("10-psd-source"));
