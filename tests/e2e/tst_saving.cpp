@@ -563,11 +563,13 @@ private slots:
         E2E::shot(QStringLiteral("20-psd-opened"));
 
         // Typed as a person types, the dialog's completion on: on its way the dialog selects
-        // each folder the path passes through.
+        // each folder the path passes through. Only once the dialog holds the keyboard: keys
+        // before it go to the window it blocks, which drops them.
         Steps steps;
         QStringList filters;
         QString shownFolder;
-        steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileNameEdit() && fileNameEdit()->isVisible(); },
+        steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileDialog()->isActiveWindow()
+                                && fileNameEdit() && fileNameEdit()->isVisible(); },
                    [&filters, &shownFolder, psd] {
                        filters = fileDialog()->nameFilters();
                        shownFolder = fileDialog()->directory().absolutePath();
