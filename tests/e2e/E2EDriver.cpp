@@ -173,6 +173,11 @@ void runTest()
         std::unique_ptr<QObject> test(makeTest());
         g_result += QTest::qExec(test.get(), g_testArguments);
     }
+    // Passing still, but each one sat out a time-out: worth mending where it happens.
+    const QStringList missed = E2E::real::undelivered();
+    if (!missed.isEmpty())
+        qInfo("end-to-end: %d awaited input events never arrived:\n  %s", int(missed.size()),
+              qPrintable(missed.join(QLatin1String("\n  "))));
     g_workingFolder = CVDAppSetting::GetInstance()->getDocDataPath();
     // Ends the run the way a SIGTERM does, so shutdown takes its ordinary road.
     ::raise(SIGTERM);

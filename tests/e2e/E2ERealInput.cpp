@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -36,6 +37,9 @@ public:
     quint32 lastScanCode = 0;
     // A modal window was up at some event since this was last cleared.
     bool modalSeen = false;
+    // Where the application last saw the pointer, by any mouse event (the driver's own
+    // in-process ones too): Qt drops a move to where it already has the pointer.
+    QPoint pointer{-1, -1};
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -47,6 +51,7 @@ protected:
         case QEvent::MouseButtonRelease:
             lastType = event->type();
             lastGlobal = static_cast<QMouseEvent *>(event)->globalPos();
+            pointer = lastGlobal;
             break;
         case QEvent::KeyRelease:
             lastType = event->type();
@@ -66,6 +71,32 @@ std::unique_ptr<DeliveryWatch> &deliveryWatch()
 }
 
 bool g_awaitingDelivery = false;
+
+// Awaited input that never came: each cost its whole time-out. The run lists them at its end.
+QStringList &missedInput()
+{
+    static QStringList missed;
+    return missed;
+}
+
+QString windowName(const QWindow *window)
+{
+    if (!window)
+        return QStringLiteral("none");
+    return window->title().isEmpty() ? window->objectName() : window->title();
+}
+
+void noteMissed(const QString &what, int waitedMs)
+{
+    const QString line = QStringLiteral("%1 never arrived (%2 ms); the keyboard was with \"%3\"")
+                             .arg(what)
+                             .arg(waitedMs)
+                             .arg(windowName(QGuiApplication::focusWindow()));
+    qInfo("end-to-end: %s", qPrintable(line));
+    missedInput() << QStringLiteral("%1(%2): %3")
+                         .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                              QString::fromLatin1(QTest::currentDataTag()), line);
+}
 
 } // namespace
 
@@ -120,8 +151,9 @@ bool keyReleased(const DeliveryWatch &watch, quint32 code)
 // Runs the application's events until it has taken the one awaited, then once more for
 // what that event posted. A modal window drops input meant for the others: once one has
 // been up, the application has the fixed time instead.
-void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, int fallbackMs)
+void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, int fallbackMs, const QString &what)
 {
+    const QDeadlineTimer deadline(DeliveryTimeoutMs);
     XSync(display(), False);
     DeliveryWatch &watch = *deliveryWatch();
     // Input sent from inside another wait (a click in a loop that the other's event began)
@@ -142,6 +174,8 @@ void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, in
         QTest::qWait(fallbackMs);
         return;
     }
+    if (!arrived(watch))
+        noteMissed(what, int(DeliveryTimeoutMs - deadline.remainingTime()));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -162,7 +196,10 @@ void flushAndSettle(int ms = SettleMs, QEvent::Type awaited = NoEvent, const QPo
         const QPoint at = onScreen(global);
         awaitDelivery([awaited, at](const DeliveryWatch &watch) {
             return watch.lastType == awaited && watch.lastGlobal == at;
-        }, ms);
+        }, ms, QStringLiteral("a %1 at %2,%3 (under it: \"%4\")")
+                   .arg(awaited == QEvent::MouseMove ? QStringLiteral("move")
+                        : awaited == QEvent::MouseButtonPress ? QStringLiteral("press") : QStringLiteral("release"))
+                   .arg(at.x()).arg(at.y()).arg(windowName(QGuiApplication::topLevelAt(at))));
         return;
     }
     XSync(display(), False);
@@ -208,7 +245,8 @@ unsigned xButton(Qt::MouseButton button)
 // Moves the pointer and gives the application a moment to take the move.
 void hoverGlobal(const QPoint &global, int ms = HoverMs)
 {
-    const bool moves = !g_awaitingDelivery || pointerNow() != onScreen(global);
+    const QPoint target = onScreen(global);
+    const bool moves = !g_awaitingDelivery || (pointerNow() != target && deliveryWatch()->pointer != target);
     moveGlobal(global);
     flushAndSettle(ms, moves ? QEvent::MouseMove : NoEvent, global);
 }
@@ -428,7 +466,8 @@ void key(int qtKey, Qt::KeyboardModifiers modifiers)
         flushAndSettle();
         return;
     }
-    awaitDelivery([code](const DeliveryWatch &watch) { return keyReleased(watch, code); }, SettleMs);
+    awaitDelivery([code](const DeliveryWatch &watch) { return keyReleased(watch, code); }, SettleMs,
+                  QStringLiteral("the key 0x%1 (modifiers 0x%2)").arg(qtKey, 0, 16).arg(int(modifiers), 0, 16));
 }
 
 void type(const QString &text)
@@ -450,6 +489,8 @@ void type(const QString &text)
         XSync(display(), False);
         watch.lastType = NoEvent;
         runEventsUntil([&watch, code] { return keyReleased(watch, code); }, TypedKeyTimeoutMs);
+        if (!keyReleased(watch, code))
+            noteMissed(QStringLiteral("the typed \"%1\"").arg(c), TypedKeyTimeoutMs);
         QCoreApplication::processEvents();
     }
 }
@@ -464,6 +505,11 @@ AwaitDelivery::~AwaitDelivery()
 {
     g_awaitingDelivery = false;
     deliveryWatch().reset();
+}
+
+QStringList undelivered()
+{
+    return missedInput();
 }
 
 bool windowManagerRunning()

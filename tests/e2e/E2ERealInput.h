@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QWidget;
@@ -52,6 +53,10 @@ public:
 void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types plain ASCII text, holding Shift where the US keyboard needs it.
 void type(const QString &text);
+
+// The awaited input of this run that never came, one line each with its test function: each
+// cost its whole time-out (input dropped for a modal window is not counted).
+QStringList undelivered();
 
 // True when a window manager runs on the display (the runner starts one unless a test
 // asks for none).

@@ -85,6 +85,8 @@ public:
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
         m_poll.start(100);
+        // Out of the signal: typing runs events.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { QTimer::singleShot(0, this, [this] { step(); }); });
     }
     bool seen() const { return m_seen; }
     QString title() const { return m_title; }
@@ -102,7 +104,9 @@ private:
             return;
         }
         auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!edit)
+        // Keys that come before the window manager hands the dialog the keyboard go to the
+        // window it blocks, which drops them.
+        if (!edit || !dialog->isActiveWindow())
             return;
         m_typing = true;
         if (!m_seen) {

@@ -449,8 +449,10 @@ private slots:
         QVERIFY(built->saveToFile(tmp(QStringLiteral("built.pvd")), 0, 0, false, false) > 0);
         QVERIFY(QFile::copy(tmp(QStringLiteral("built.pvd")), pvd));
 
+        // By its session: the closed document's address may come back for the opened one.
+        const QString builtSession = built->getSessionId();
         window->processArguments({pvd});
-        QTRY_VERIFY(framework->getCurrentDocument() != built);
+        QTRY_VERIFY(framework->getCurrentDocument() && framework->getCurrentDocument()->getSessionId() != builtSession);
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), pvd);
         QTRY_COMPARE(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size(), 5);
         E2E::shot(QStringLiteral("10-psd-source"));
@@ -561,11 +563,13 @@ private slots:
         E2E::shot(QStringLiteral("20-psd-opened"));
 
         // Typed as a person types, the dialog's completion on: on its way the dialog selects
-        // each folder the path passes through.
+        // each folder the path passes through. Only once the dialog holds the keyboard: keys
+        // before it go to the window it blocks, which drops them.
         Steps steps;
         QStringList filters;
         QString shownFolder;
-        steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileNameEdit() && fileNameEdit()->isVisible(); },
+        steps.then([] { return fileDialog() && fileDialog()->isVisible() && fileDialog()->isActiveWindow()
+                                && fileNameEdit() && fileNameEdit()->isVisible(); },
                    [&filters, &shownFolder, psd] {
                        filters = fileDialog()->nameFilters();
                        shownFolder = fileDialog()->directory().absolutePath();
