@@ -192,10 +192,21 @@ void CVDMainWindow::afterProgressDialogClose(const QString &)
 
 void CVDMainWindow::stopProgressBar(int nPercent)
 {
-    if (nPercent == ProgressStarted)
+    if (nPercent == ProgressStarted) {
+        // A preview being computed only shows it: the window keeps its mouse and keyboard,
+        // so that the dialog which asked for the preview can still confirm or cancel.
+        buildHiddenDialog(DialogPages::ProgressBar, QString(), rect());
+        setProgressBarTakesInput(false);
         showDialog(DialogPages::ProgressBar, QString(), false, 0, 0, width(), height(), true);
-    else if (nPercent == ProgressEnded)
+    } else if (nPercent == ProgressEnded) {
         closeDialog(DialogPages::ProgressBar);
+    }
+}
+
+void CVDMainWindow::setProgressBarTakesInput(bool takes)
+{
+    if (QWidget *cover = d->m_dialogMap.value(DialogPages::ProgressBar))
+        cover->setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
 }
 
 void CVDMainWindow::slotImageProcessProgress(int percent)
@@ -225,6 +236,7 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
             if (CVDRootObject *selected = getSelectedObject())
                 selected->setTempValue(QStringLiteral("image_process_asyn"), true);
             showDialog(DialogPages::ProgressBar, QString(), true, 0, 0, width(), height(), true);
+            setProgressBarTakesInput(true);
         }
         qDebug().noquote() << logClockTime()
                            << "notifyProgressChanged start";

@@ -637,6 +637,8 @@ protected:
                          bool takesKeyboard);
     // A bar built ahead of its first show: it neither renders nor takes the keyboard until then.
     void buildHiddenDialog(const QString &qmlName, const QString &pageData, const QRect &geometry);
+    // The image worker's busy cover lets clicks through to the window; a modal one does not.
+    void setProgressBarTakesInput(bool takes);
     void publishDialogContext(const QString &qmlName, class QQmlContext *context);
     void publishPageModels(const QString &qmlName, class QQmlContext *context);
     static DialogOpenFlag dialogOpenFlag(const QString &qmlName);

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -258,13 +259,15 @@ private:
 
 void TestHttpItem::pointBackEndAt(const QString &base)
 {
-    QFile ini(m_fx->appDir.filePath("setting/setting.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[transfer]\nBackEndUrl=" + base.toLatin1() + "\n");
-    ini.close();
+    // Written through QSettings: its process-wide cache would keep the file's earlier text
+    // when a rewrite of the same size (any two loopback ports) keeps the time stamp it read.
+    QSettings ini(m_fx->appDir.filePath("setting/setting.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("transfer/BackEndUrl"), base);
+    ini.sync();
+    QCOMPARE(ini.status(), QSettings::NoError);
     CVDAppInstance::ReleaseInstance();
     CVDAppSetting::ReleaseInstance();
-    CVDAppSetting::GetInstance();
+    QCOMPARE(CVDAppSetting::GetInstance()->getBackEndUrl(), base);
     CVDAppInstance::GetInstance()->setMainWindow(&m_fx->window);
 }
 

@@ -345,6 +345,10 @@ private slots:
 
     void cleanup()
     {
+        // A function that failed may leave its dialog over the window, taking the clicks of
+        // every later one: each starts without it.
+        if (QTest::currentTestFailed())
+            E2E::window()->closeDialog(QString());
         QStringList warnings = E2E::takeQmlWarnings();
         // Layer thumbnails come from the window's provider once its notifications are in.
         if (QByteArray(QTest::currentTestFunction()).startsWith("layers"))

@@ -979,6 +979,44 @@ private slots:
         QVERIFY(!window()->d->m_imageWorker->isRunning());
     }
 
+    // While a preview is computed its busy cover shows over the window, yet clicks pass it
+    // to what lies below (the dialog that asked for the preview, to cancel it) and the
+    // keyboard stays where it was.
+    void previewBeingComputedLeavesTheWindowItsInput()
+    {
+        RecordingImage *image = addImage();
+        QVERIFY(image);
+        QWidget below(window());
+        below.setGeometry(10, 10, 40, 40);
+        below.setFocusPolicy(Qt::StrongFocus);
+        below.show();
+        below.setFocus();
+        image->hold = true;
+        const auto release = qScopeGuard([image] { image->hold = false; });
+        window()->d->m_imageWorker->process(image, (Expected(31, "Image_Effect_gaussianblur", "preview") << qint32(2)).bytes());
+        QTRY_VERIFY(image->holding.load());
+        const QString cover = QStringLiteral("VdProgressBar.qml");
+        QTRY_VERIFY(window()->d->m_dialogMap.value(cover));
+        QWidget *shown = window()->d->m_dialogMap.value(cover);
+        QVERIFY(shown->isVisibleTo(window()));
+        QVERIFY(shown->geometry().contains(below.geometry()));
+        // What the window's hit test skips, with all it holds.
+        QVERIFY(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(window()->focusWidget(), &below);
+        image->hold = false;
+        window()->d->m_imageWorker->waitFinished();
+        QTRY_VERIFY(!window()->d->m_dialogMap.contains(cover));
+        // A modal run of the image engine still takes the clicks while it works.
+        constexpr int PhaseStart = 0;
+        constexpr int PhaseEnd = 2;
+        window()->d->m_asyncImageProcessing = true;
+        window()->notifyProgressChanged(0, PhaseStart);
+        QVERIFY(!window()->d->m_dialogMap.value(cover)->testAttribute(Qt::WA_TransparentForMouseEvents));
+        window()->notifyProgressChanged(100, PhaseEnd);
+        window()->d->m_asyncImageProcessing = false;
+        QVERIFY(!window()->d->m_dialogMap.contains(cover));
+    }
+
     void specialEffectQuestions_data()
     {
         QTest::addColumn<QSize>("size");
