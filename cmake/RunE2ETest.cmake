@@ -2,16 +2,7 @@
 # under an X server of its own (started with XVFB_ARGS, one 1920 × 1080 screen when unset,
 # on a display it picks itself), with the window manager WINDOW_MANAGER ("openbox" when
 # unset, "none" for a session without one).
-# Waits for another run on this machine to let go of the fixed ports the test listens on.
-if(DEFINED ENV{INKVANE_HELD_PORTS})
-  string(REPLACE "," ";" _held "$ENV{INKVANE_HELD_PORTS}")
-  foreach(_port IN LISTS _held)
-    file(LOCK "/tmp/inkvane-port-${_port}.lock" GUARD PROCESS TIMEOUT 900 RESULT_VARIABLE _locked)
-    if(NOT _locked EQUAL 0)
-      message(FATAL_ERROR "port ${_port} stayed held by another run: ${_locked}")
-    endif()
-  endforeach()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/HoldPorts.cmake")
 file(REMOVE_RECURSE "${HOME}" "${ARTIFACTS}")
 file(MAKE_DIRECTORY "${HOME}/.config" "${HOME}/.local/share" "${HOME}/.cache" "${HOME}/runtime" "${HOME}/tmp"
      "${ARTIFACTS}")
