@@ -23,12 +23,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
-#include <QQmlEngine>
-#include <QQmlIncubationController>
-#include <QQuickWidget>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTest>
 
 #include <memory>
 
@@ -172,17 +168,6 @@ struct BasicWindowSession {
     }
     ~BasicWindowSession()
     {
-        // A view still building items in pieces would have them cut off with a warning.
-        constexpr int IncubationWaitMs = 5000;
-        // Past the wait the teardown goes on regardless: Qt then names what it cut off.
-        static_cast<void>(QTest::qWaitFor([this] {
-            for (QQuickWidget *view : window->template findChildren<QQuickWidget *>()) {
-                QQmlIncubationController *incubation = view->engine() ? view->engine()->incubationController() : nullptr;
-                if (incubation && incubation->incubatingObjectCount() > 0)
-                    return false;
-            }
-            return true;
-        }, IncubationWaitMs));
         // As the application's quit does: the QML views go before the services they read.
         window->releaseQmlViews();
         CVDAppInstance::ReleaseInstance();
