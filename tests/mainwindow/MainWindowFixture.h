@@ -20,13 +20,63 @@
 #include "StartUp.h"
 #include "TestHelpers.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
+#include <QQuickWidget>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
+
+// Qt 5.15 files a control's deferred parts (a combo box's indicator, a spin box's buttons) under
+// the sum of two hashes while the page is built. When the parts of two controls meet under one
+// sum, one of them is never completed, and the engine counts it as still being created until it
+// goes: a matter of where the allocator put the two controls. With no view still building, the
+// warning the engine then gives names only that count, and a teardown drops it.
+namespace StaleCreationCount {
+inline QtMessageHandler &previousHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+inline void dropWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // Qt writes it through QDebug, which quotes the text.
+    static const QRegularExpression stale(QStringLiteral(
+        "^\"?There are still \\\\?\"\\d+\\\\?\" items in the process of being created at engine destruction\\.\"?$"));
+    if (type == QtWarningMsg && stale.match(message).hasMatch())
+        return;
+    previousHandler()(type, context, message);
+}
+inline bool anyViewBuilding()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *view = qobject_cast<QQuickWidget *>(widget);
+        QQmlIncubationController *incubation =
+            view && view->engine() ? view->engine()->incubationController() : nullptr;
+        if (incubation && incubation->incubatingObjectCount() > 0)
+            return true;
+    }
+    return false;
+}
+// Runs teardown with that warning dropped, unless a view is still building items: that warning
+// would be a real one, and goes on.
+template<class Teardown>
+void tearDown(Teardown &&teardown)
+{
+    if (anyViewBuilding()) {
+        teardown();
+        return;
+    }
+    previousHandler() = qInstallMessageHandler(dropWarning);
+    teardown();
+    qInstallMessageHandler(previousHandler());
+}
+} // namespace StaleCreationCount
 
 // The dialog pages the window shows messages and progress on.
 inline const QString ProgressPage = QStringLiteral("VdProgressDialog.qml");
@@ -169,7 +219,7 @@ struct BasicWindowSession {
     ~BasicWindowSession()
     {
         // As the application's quit does: the QML views go before the services they read.
-        window->releaseQmlViews();
+        StaleCreationCount::tearDown([this] { window->releaseQmlViews(); });
         CVDAppInstance::ReleaseInstance();
         if (withFramework)
             ReleaseFramework();
