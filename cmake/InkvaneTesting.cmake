@@ -87,7 +87,8 @@ function(inkvane_add_e2e_test name)
     add_library(inkvane_e2e_driver STATIC ${_driver})
     target_include_directories(inkvane_e2e_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
     # XTest sends a person's input through the X server; only the end-to-end programs link it.
-    target_link_libraries(inkvane_e2e_driver PUBLIC inkvane_app Qt5::Test inkvane_test_flags X11::X11 X11::Xtst)
+    target_link_libraries(inkvane_e2e_driver PUBLIC inkvane_app Qt5::Test inkvane_test_flags X11::X11 X11::Xtst
+                          PRIVATE inkvane_test_support)
   endif()
   add_executable(${_target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp)
   set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${INKVANE_RUNTIME_DIR}" BUILD_RPATH "$ORIGIN")

@@ -2,6 +2,7 @@
 
 #include "CVDMainWindow.h"
 #include "E2EDriver.h"
+#include "TestHelpers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,7 +12,6 @@
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -117,8 +117,6 @@ constexpr unsigned WheelUpButton = 4;
 constexpr unsigned WheelDownButton = 5;
 // An event that never comes (a window blocked by a modal one drops it) costs this much.
 constexpr int DeliveryTimeoutMs = 2000;
-// The wait for an event wakes at least this often, whatever else the application does.
-constexpr int DeliveryWakeMs = 10;
 // A typed key that no window of ours takes (the keyboard is elsewhere) costs this much.
 constexpr int TypedKeyTimeoutMs = 500;
 
@@ -131,17 +129,6 @@ Display *display()
     return connection;
 }
 
-
-// Runs the application's events until done says so or the time is out, waking at least
-// every DeliveryWakeMs whatever else the application does.
-void runEventsUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.start(DeliveryWakeMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
 
 bool keyReleased(const DeliveryWatch &watch, quint32 code)
 {
@@ -169,7 +156,7 @@ void awaitDelivery(const std::function<bool(const DeliveryWatch &)> &arrived, in
     // same key or click twice in a row must not take the first one's for its own.
     watch.lastType = NoEvent;
     watch.modalSeen = QGuiApplication::modalWindow();
-    runEventsUntil([&arrived, &watch] { return arrived(watch) || watch.modalSeen; }, DeliveryTimeoutMs);
+    TestHelpers::waitWithoutPause([&arrived, &watch] { return arrived(watch) || watch.modalSeen; }, DeliveryTimeoutMs);
     if (!arrived(watch) && watch.modalSeen) {
         QTest::qWait(fallbackMs);
         return;
@@ -488,7 +475,7 @@ void type(const QString &text)
         const quint32 code = strike(symbol, Qt::NoModifier);
         XSync(display(), False);
         watch.lastType = NoEvent;
-        runEventsUntil([&watch, code] { return keyReleased(watch, code); }, TypedKeyTimeoutMs);
+        TestHelpers::waitWithoutPause([&watch, code] { return keyReleased(watch, code); }, TypedKeyTimeoutMs);
         if (!keyReleased(watch, code))
             noteMissed(QStringLiteral("the typed \"%1\"").arg(c), TypedKeyTimeoutMs);
         QCoreApplication::processEvents();

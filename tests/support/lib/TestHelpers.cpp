@@ -25,20 +25,13 @@ QString dataDir()
 
 bool waitWithoutPause(const std::function<bool()> &done, int timeoutMs)
 {
-    // How often done() is asked while the loop runs.
-    constexpr int CheckIntervalMs = 1;
-    if (done())
-        return true;
+    // Wakes at least this often, for what no event announces.
+    constexpr int WakeMs = 10;
     const QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(CheckIntervalMs);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    check.start();
-    loop.exec();
+    QTimer wake;
+    wake.start(WakeMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
 

@@ -26,9 +26,10 @@ QImage noise(int width, int height, QImage::Format format);
 // Writes bytes to path (its folder made first); a failure to open fails the test.
 void writeBytes(const QString &path, const QByteArray &bytes);
 
-// Runs the event loop until done() holds or timeoutMs passed; whether it holds. Unlike
-// QTest::qWaitFor, which sleeps 10 ms between its turns, it never pauses while events
-// come, so a stand-in server on this thread keeps pace with its client.
+// Runs the application's events until done() holds or timeoutMs passed; whether it holds.
+// Unlike QTest::qWaitFor, which sleeps 10 ms between its turns, it never pauses while events
+// come: a stand-in server on this thread keeps pace with its client, and awaited input is
+// seen as it arrives.
 bool waitWithoutPause(const std::function<bool()> &done, int timeoutMs);
 
 } // namespace TestHelpers
