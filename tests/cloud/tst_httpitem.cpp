@@ -756,15 +756,19 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest_data()
     QTest::addColumn<bool>("post");
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("faultyId");
+    QTest::addColumn<QString>("body");
     constexpr int Cut = int(KeepAliveService::Fault::CutBody);
     constexpr int Dropped = int(KeepAliveService::Fault::DroppedInHeader);
-    QTest::newRow("GET, the 20th body cut") << false << Cut << 20;
-    QTest::newRow("POST, the 20th body cut") << true << Cut << 20;
-    QTest::newRow("GET, the 20th dropped in the header") << false << Dropped << 20;
-    QTest::newRow("POST, the 20th dropped in the header") << true << Dropped << 20;
-    QTest::newRow("GET, the last body cut") << false << Cut << 59;
-    QTest::newRow("POST, the last dropped in the header") << true << Dropped << 59;
-    QTest::newRow("POST, the first body cut") << true << Cut << 0;
+    const QString json = QStringLiteral("{}");
+    QTest::newRow("GET, the 20th body cut") << false << Cut << 20 << json;
+    QTest::newRow("POST, the 20th body cut") << true << Cut << 20 << json;
+    QTest::newRow("GET, the 20th dropped in the header") << false << Dropped << 20 << json;
+    QTest::newRow("POST, the 20th dropped in the header") << true << Dropped << 20 << json;
+    QTest::newRow("GET, the last body cut") << false << Cut << 59 << json;
+    QTest::newRow("POST, the last dropped in the header") << true << Dropped << 59 << json;
+    QTest::newRow("POST, the first body cut") << true << Cut << 0 << json;
+    QTest::newRow("empty POST, the 20th dropped in the header") << true << Dropped << 20 << QString();
+    QTest::newRow("empty POST, the first dropped in the header") << true << Dropped << 0 << QString();
 }
 
 void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
@@ -772,6 +776,7 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
     QFETCH(bool, post);
     QFETCH(int, fault);
     QFETCH(int, faultyId);
+    QFETCH(QString, body);
     constexpr int Requests = 60;
     KeepAliveService service(faultyId, KeepAliveService::Fault(fault));
     QVERIFY(service.isListening());
@@ -779,7 +784,7 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
     QMap<int, Answer> answers;
     for (int id = 0; id < Requests; ++id)
         (new CHttpItem(&owner))
-            ->sendRequest(post, service.url(id), {}, QStringLiteral("application/json"), QStringLiteral("{}"),
+            ->sendRequest(post, service.url(id), {}, QStringLiteral("application/json"), body,
                           [&answers, id](QNetworkReply::NetworkError error, QByteArray body) {
                               answers.insert(id, {error, body});
                           },
