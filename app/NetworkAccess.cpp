@@ -454,11 +454,14 @@ QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNe
     const bool counted = maxBytes > 0 && !limits.readWhole;
     owner->submit(reply, [reply, send, counted, maxBytes](QNetworkAccessManager *manager) {
         QNetworkReply *inner = send(manager);
-        // Qt 5 does not apply a size set before the answer's header to a chunked answer of
-        // a POST, and then reads it whole before anyone hears of it; set again, it holds.
-        inner->setReadBufferSize(NetworkAccess::StreamBufferBytes);
-        QObject::connect(inner, &QNetworkReply::metaDataChanged, inner,
-                         [inner] { inner->setReadBufferSize(NetworkAccess::StreamBufferBytes); });
+        // Qt 5 passes the size on only to a request it has started: a POST starts in the
+        // next turn of the event loop, and without the size its answer's bytes come as
+        // fast as they arrive, a chunked answer whole before anyone hears of it. Set once
+        // more after that turn and again with the header, it holds.
+        const auto bound = [inner] { inner->setReadBufferSize(NetworkAccess::StreamBufferBytes); };
+        bound();
+        QMetaObject::invokeMethod(inner, bound, Qt::QueuedConnection);
+        QObject::connect(inner, &QNetworkReply::metaDataChanged, inner, bound);
         // Counted here, before the caller reads: Qt tells the progress only now and then.
         if (counted) {
             QObject::connect(inner, &QNetworkReply::readyRead, reply, [reply, maxBytes] {

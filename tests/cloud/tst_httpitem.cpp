@@ -661,7 +661,7 @@ void TestHttpItem::chunkedAnswerBoundedByItsKind()
     QFETCH(bool, post);
     constexpr qint64 Answer = 1200LL * 1024 * 1024;
     // The heap's own and the buffers of the sockets between the two.
-    constexpr qint64 Slack = 16LL * 1024 * 1024;
+    constexpr qint64 Slack = 8LL * 1024 * 1024;
     constexpr int QuietMs = 500;
     const NetworkAccess::Limits limits = NetworkAccess::limits(kind);
     HostileHttpService service(HostileHttpService::Mode::Flood, Framing::Chunked, Answer);
@@ -692,9 +692,14 @@ void TestHttpItem::chunkedAnswerBoundedByItsKind()
         QVERIFY(!reply->isFinished());
         reply->abort();
     }
+#ifndef __SANITIZE_ADDRESS__
+    // (The sanitizer keeps freed blocks resident a while: there the bytes sent tell alone.)
     const qint64 held = limits.readWhole ? limits.maxReplyBytes : NetworkAccess::StreamBufferBytes;
     const qint64 peak = memoryFigure("VmHWM") - before;
     QVERIFY2(peak < held + Slack, qPrintable(QStringLiteral("%1 MB more").arg(peak >> 20)));
+#else
+    Q_UNUSED(before)
+#endif
     const qint64 taken = qMax(limits.maxReplyBytes, NetworkAccess::StreamBufferBytes);
     QVERIFY2(service.sent() < taken + Slack, qPrintable(QStringLiteral("%1 MB sent").arg(service.sent() >> 20)));
     QCOMPARE(service.methods(), QList<QByteArray>{post ? "POST" : "GET"});
