@@ -26,12 +26,12 @@ constexpr int KindMinute = 60 * KindSecond;
 
 // Every kind's largest answer and deadline, in the order of NetworkAccess::Kind.
 constexpr NetworkAccess::Limits KindLimits[] = {
-    {16 * KindMegabyte, 2 * KindMinute, true},  // Answer
-    {1 * KindMegabyte, 45 * KindSecond, true},  // Check
-    {16 * KindMegabyte, 10 * KindMinute, true}, // Upload
-    {8 * KindMegabyte, 2 * KindMinute, true},   // Poll
+    {16 * KindMegabyte, 2 * KindMinute, true},    // Answer
+    {1 * KindMegabyte, 45 * KindSecond, true},    // Check
+    {16 * KindMegabyte, 10 * KindMinute, true},   // Upload
+    {8 * KindMegabyte, 2 * KindMinute, true},     // Poll
     {256 * KindMegabyte, 30 * KindMinute, false}, // File
-    {0, 0, false},                      // Stream
+    {0, 0, false},                                // Stream
 };
 constexpr int KindCount = int(sizeof KindLimits / sizeof KindLimits[0]);
 static_assert(KindCount == int(NetworkAccess::Kind::Stream) + 1, "one row per kind");
@@ -59,7 +59,6 @@ public:
     void setEndCallback(EndCallback onEnd) { m_onEnd = std::move(onEnd); }
     // The real reply of the started request; it stays its manager's child.
     void start(QNetworkReply *inner);
-    bool isStarted() const { return m_started; }
     // The bytes of the answer that have arrived: those read and those waiting.
     qint64 received() const;
 
@@ -67,7 +66,6 @@ public:
     void close() override;
     qint64 bytesAvailable() const override;
     bool isSequential() const override { return true; }
-    void setReadBufferSize(qint64 size) override;
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -84,7 +82,6 @@ private:
     QPointer<QNetworkReply> m_inner;
     EndCallback m_onEnd;
     qint64 m_read = 0;
-    qint64 m_readBufferSize = 0;
     int m_relaying = 0;
     bool m_started = false;
     bool m_ended = false;
@@ -131,8 +128,6 @@ void QueuedNetworkReply::start(QNetworkReply *inner)
 {
     m_started = true;
     m_inner = inner;
-    if (m_readBufferSize > 0)
-        inner->setReadBufferSize(m_readBufferSize);
     connect(inner, &QNetworkReply::metaDataChanged, this, [this] {
         relay([this] {
             copyMetaData();
@@ -235,14 +230,6 @@ qint64 QueuedNetworkReply::bytesAvailable() const
     return QNetworkReply::bytesAvailable() + (m_inner ? m_inner->bytesAvailable() : 0);
 }
 
-void QueuedNetworkReply::setReadBufferSize(qint64 size)
-{
-    m_readBufferSize = size;
-    QNetworkReply::setReadBufferSize(size);
-    if (m_inner)
-        m_inner->setReadBufferSize(size);
-}
-
 qint64 QueuedNetworkReply::readData(char *data, qint64 maxSize)
 {
     const qint64 read = m_inner ? m_inner->read(data, maxSize) : 0;
@@ -305,7 +292,6 @@ private:
         ++m_running[host];
         QNetworkAccessManager *manager = take();
         QNetworkReply *inner = send(manager);
-        QPointer<NetworkManagerPool> self(this);
         QPointer<QNetworkAccessManager> guard(manager);
         auto handedBack = std::make_shared<bool>(false);
         connect(inner, &QNetworkReply::finished, this, [this, guard, inner, handedBack] {
