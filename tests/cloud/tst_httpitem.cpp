@@ -187,6 +187,7 @@ private slots:
     void oneCutAnswerFailsOnlyItsRequest_data();
     void oneCutAnswerFailsOnlyItsRequest();
     void thousandRequestsHoldAFewThreads();
+    void requestsGivenUpWhileWaitingAreNeverSent();
 
 private:
     // Sends through a fresh item and collects its answers until quietMs after the first.
@@ -919,6 +920,44 @@ void TestHttpItem::thousandRequestsHoldAFewThreads()
     QCOMPARE(service.arrivals().size(), Requests);
     for (int count : service.arrivals())
         QCOMPARE(count, 1);
+}
+
+// Requests that wait for their turn behind slow ones and are given up meanwhile (their
+// item deleted, or aborted by its time-out) never reach the service; the others do, once.
+void TestHttpItem::requestsGivenUpWhileWaitingAreNeverSent()
+{
+    constexpr int Waiting = 9;
+    FakeReply slow = FakeReply::json(R"({"code":0})");
+    slow.delivery = FakeReply::Delivery::Stall;
+    slow.stallMs = 3000;
+    m_fx->fake.setReply("/slow", slow);
+    m_fx->fake.setReply("/item", FakeReply::json(R"({"code":0})"));
+    m_fx->fake.setReply("/gone", FakeReply::json(R"({"code":0})"));
+    QObject owner;
+    QList<Answer> answers;
+    const auto collect = [&answers](QNetworkReply::NetworkError error, QByteArray body) {
+        answers.append({error, body});
+    };
+    for (int i = 0; i < NetworkAccess::MaxRequestsPerHost; ++i)
+        (new CHttpItem(&owner))->sendRequest(false, m_fx->url("/slow"), {}, QString(), QString(), collect, nullptr, 30);
+    QList<CHttpItem *> waiting;
+    for (int i = 0; i < Waiting; ++i) {
+        const bool kept = i % 3 == 0;
+        waiting << new CHttpItem(&owner);
+        // A third time out while they wait.
+        waiting.last()->sendRequest(true, m_fx->url(kept ? "/item" : "/gone"), {}, "application/json", "{}", collect,
+                                    nullptr, i % 3 == 1 ? 1 : 30);
+    }
+    for (int i = 2; i < Waiting; i += 3)
+        delete waiting.at(i);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), NetworkAccess::MaxRequestsPerHost + 2 * Waiting / 3, 10000);
+    int timedOut = 0;
+    for (const Answer &answer : answers)
+        timedOut += answer.error == QNetworkReply::TimeoutError ? 1 : 0;
+    QCOMPARE(timedOut, Waiting / 3);
+    QCOMPARE(m_fx->fake.requestsTo("/slow").size(), NetworkAccess::MaxRequestsPerHost);
+    QCOMPARE(m_fx->fake.requestsTo("/item").size(), Waiting / 3);
+    QCOMPARE(m_fx->fake.requestsTo("/gone").size(), 0);
 }
 
 QTEST_MAIN(TestHttpItem)
