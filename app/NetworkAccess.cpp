@@ -3,6 +3,7 @@
 #include "SendOnceDevice.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -12,30 +13,322 @@
 #include <QThreadStorage>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
 
-constexpr qint64 AnswerMaxBytes = 16 * 1024 * 1024;
-constexpr int AnswerDeadlineMs = 120 * 1000;
-constexpr qint64 CheckMaxBytes = 1024 * 1024;
-constexpr int CheckDeadlineMs = 45 * 1000;
-constexpr int UploadDeadlineMs = 10 * 60 * 1000;
-// Managers kept waiting for the next request of their thread.
-constexpr int MaxIdleManagers = 6;
+constexpr qint64 KindMegabyte = 1024 * 1024;
+constexpr int KindSecond = 1000;
+constexpr int KindMinute = 60 * KindSecond;
+
+// Every kind's largest answer and deadline, in the order of NetworkAccess::Kind.
+constexpr NetworkAccess::Limits KindLimits[] = {
+    {16 * KindMegabyte, 2 * KindMinute, true},    // Answer
+    {1 * KindMegabyte, 45 * KindSecond, true},    // Check
+    {16 * KindMegabyte, 10 * KindMinute, true},   // Upload
+    {8 * KindMegabyte, 2 * KindMinute, true},     // Poll
+    {256 * KindMegabyte, 30 * KindMinute, false}, // File
+    {0, 0, false},                                // Stream
+};
+constexpr int KindCount = int(sizeof KindLimits / sizeof KindLimits[0]);
+static_assert(KindCount == int(NetworkAccess::Kind::Stream) + 1, "one row per kind");
+
+// Deadlines a test set in place of a kind's own; 0: none set.
+std::atomic<int> testDeadlines[KindCount];
+
+// Attributes are numbered from 0; the ones Qt sets on an answer are all below this.
+constexpr int AttributeCount = 64;
+
+// The reply of a request that may wait for its turn: handed out at once, it passes on the
+// real reply's headers, bytes and signals once the request has started, and counts what
+// has arrived. Aborted or deleted before its start, the request is never sent.
+class QueuedNetworkReply : public QNetworkReply
+{
+public:
+    // started: whether the request had started when it ended.
+    using EndCallback = std::function<void(bool started)>;
+
+    QueuedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, QObject *parent);
+    ~QueuedNetworkReply() override;
+
+    // Called once when the request no longer holds or waits for its turn: finished,
+    // aborted or deleted.
+    void setEndCallback(EndCallback onEnd) { m_onEnd = std::move(onEnd); }
+    // The real reply of the started request; it stays its manager's child.
+    void start(QNetworkReply *inner);
+    // The bytes of the answer that have arrived: those read and those waiting.
+    qint64 received() const;
+
+    void abort() override;
+    void close() override;
+    qint64 bytesAvailable() const override;
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+
+private:
+    void copyMetaData();
+    void onInnerError(QNetworkReply::NetworkError code);
+    void onInnerFinished();
+    void end();
+    // Runs pass, which may delete this reply, counting how deep passing goes.
+    template <typename Pass>
+    void relay(Pass pass);
+
+    QPointer<QNetworkReply> m_inner;
+    EndCallback m_onEnd;
+    qint64 m_read = 0;
+    int m_relaying = 0;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+QueuedNetworkReply::QueuedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+                                       QObject *parent)
+    : QNetworkReply(parent)
+{
+    setOperation(operation);
+    setRequest(request);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+QueuedNetworkReply::~QueuedNetworkReply()
+{
+    if (QNetworkReply *inner = m_inner) {
+        inner->disconnect(this);
+        // One that reported its error is finishing on its own; aborting it now would
+        // report a second error.
+        if (!inner->isFinished() && inner->error() == NoError)
+            inner->abort();
+        // Deleted at once unless its own signal is passing through here.
+        if (m_relaying > 0)
+            inner->deleteLater();
+        else
+            delete inner;
+    }
+    end();
+}
+
+template <typename Pass>
+void QueuedNetworkReply::relay(Pass pass)
+{
+    QPointer<QueuedNetworkReply> self(this);
+    ++m_relaying;
+    pass();
+    if (self)
+        --m_relaying;
+}
+
+void QueuedNetworkReply::start(QNetworkReply *inner)
+{
+    m_started = true;
+    m_inner = inner;
+    connect(inner, &QNetworkReply::metaDataChanged, this, [this] {
+        relay([this] {
+            copyMetaData();
+            emit metaDataChanged();
+        });
+    });
+    connect(inner, &QNetworkReply::readyRead, this, [this] {
+        // Not once it was aborted while the bytes came.
+        if (isOpen())
+            relay([this] { emit readyRead(); });
+    });
+    connect(inner, &QNetworkReply::downloadProgress, this,
+            [this](qint64 received, qint64 total) { relay([&] { emit downloadProgress(received, total); }); });
+    connect(inner, &QNetworkReply::uploadProgress, this,
+            [this](qint64 sent, qint64 total) { relay([&] { emit uploadProgress(sent, total); }); });
+    connect(inner, &QNetworkReply::redirected, this, [this](const QUrl &url) { relay([&] { emit redirected(url); }); });
+    connect(inner, &QNetworkReply::errorOccurred, this,
+            [this](QNetworkReply::NetworkError code) { relay([&] { onInnerError(code); }); });
+    connect(inner, &QNetworkReply::finished, this, [this] { relay([this] { onInnerFinished(); }); });
+}
+
+void QueuedNetworkReply::copyMetaData()
+{
+    if (!m_inner)
+        return;
+    setUrl(m_inner->url());
+    // All dropped first: a hop's Content-Length would otherwise stay.
+    for (const QByteArray &name : rawHeaderList())
+        setRawHeader(name, QByteArray());
+    for (const RawHeaderPair &pair : m_inner->rawHeaderPairs())
+        setRawHeader(pair.first, pair.second);
+    for (int code = 0; code < AttributeCount; ++code) {
+        const auto attribute = QNetworkRequest::Attribute(code);
+        setAttribute(attribute, m_inner->attribute(attribute));
+    }
+}
+
+void QueuedNetworkReply::onInnerError(QNetworkReply::NetworkError code)
+{
+    copyMetaData();
+    setError(code, m_inner ? m_inner->errorString() : QString());
+    emit errorOccurred(code);
+}
+
+void QueuedNetworkReply::onInnerFinished()
+{
+    copyMetaData();
+    setFinished(true);
+    QPointer<QueuedNetworkReply> self(this);
+    emit finished();
+    if (self)
+        end();
+}
+
+void QueuedNetworkReply::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_onEnd)
+        std::exchange(m_onEnd, nullptr)(m_started);
+}
+
+qint64 QueuedNetworkReply::received() const
+{
+    return m_read + (m_inner ? m_inner->bytesAvailable() : 0);
+}
+
+void QueuedNetworkReply::abort()
+{
+    if (isFinished())
+        return;
+    QNetworkReply::close();
+    if (m_inner) {
+        // Its error and end pass through here; after an error of its own its end follows.
+        if (m_inner->error() == NoError)
+            m_inner->abort();
+        return;
+    }
+    setError(OperationCanceledError, tr("Operation canceled"));
+    QPointer<QueuedNetworkReply> self(this);
+    emit errorOccurred(OperationCanceledError);
+    if (!self)
+        return;
+    setFinished(true);
+    emit finished();
+    if (self)
+        end();
+}
+
+void QueuedNetworkReply::close()
+{
+    if (m_inner)
+        m_inner->close();
+    QNetworkReply::close();
+}
+
+qint64 QueuedNetworkReply::bytesAvailable() const
+{
+    return QNetworkReply::bytesAvailable() + (m_inner ? m_inner->bytesAvailable() : 0);
+}
+
+qint64 QueuedNetworkReply::readData(char *data, qint64 maxSize)
+{
+    const qint64 read = m_inner ? m_inner->read(data, maxSize) : 0;
+    if (read > 0) {
+        m_read += read;
+        return read;
+    }
+    return isFinished() ? -1 : 0;
+}
+
+constexpr int MaxIdleManagers = NetworkAccess::MaxIdleManagers;
+constexpr int MaxPerHost = NetworkAccess::MaxRequestsPerHost;
 const char RefusalProperty[] = "inkvaneNetworkRefusal";
 
-// The managers of one thread. A manager carries one request at a time, so that the
-// failure of one connection reaches no other request; the thread's requests share the
-// cookie jar.
+QString hostOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QLatin1String("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+// The managers and the requests of one thread. A manager carries one request at a time,
+// so that the failure of one connection reaches no other request; the thread's requests
+// share the cookie jar and take turns per host.
 class NetworkManagerPool : public QObject
 {
 public:
+    // Sends the request on manager and returns its reply.
+    using Send = std::function<QNetworkReply *(QNetworkAccessManager *manager)>;
+
     explicit NetworkManagerPool(QObject *parent = nullptr)
         : QObject(parent)
         , m_jar(new QNetworkCookieJar(this))
     {
+    }
+
+    // Sends the request of reply now, or once a request to its host has ended.
+    void submit(QueuedNetworkReply *reply, Send send)
+    {
+        const QString host = hostOf(reply->url());
+        QPointer<NetworkManagerPool> self(this);
+        reply->setEndCallback([self, host, reply](bool started) {
+            if (self)
+                self->ended(host, reply, started);
+        });
+        if (m_running.value(host) < MaxPerHost)
+            run(host, reply, send);
+        else
+            m_waiting[host].append({reply, std::move(send)});
+    }
+
+private:
+    struct Waiting {
+        QPointer<QueuedNetworkReply> reply;
+        Send send;
+    };
+
+    void run(const QString &host, QueuedNetworkReply *reply, const Send &send)
+    {
+        ++m_running[host];
+        QNetworkAccessManager *manager = take();
+        QNetworkReply *inner = send(manager);
+        QPointer<QNetworkAccessManager> guard(manager);
+        auto handedBack = std::make_shared<bool>(false);
+        connect(inner, &QNetworkReply::finished, this, [this, guard, inner, handedBack] {
+            if (*handedBack || !guard)
+                return;
+            *handedBack = true;
+            giveBack(guard, inner, inner->error() == QNetworkReply::NoError);
+        });
+        connect(inner, &QObject::destroyed, this, [this, guard, handedBack] {
+            if (*handedBack || !guard)
+                return;
+            *handedBack = true;
+            giveBack(guard, nullptr, false);
+        });
+        reply->start(inner);
+    }
+
+    void ended(const QString &host, QueuedNetworkReply *reply, bool started)
+    {
+        QList<Waiting> &queue = m_waiting[host];
+        if (started) {
+            if (--m_running[host] <= 0)
+                m_running.remove(host);
+        } else {
+            // It may be going away: never started, it leaves the queue.
+            for (int i = 0; i < queue.size(); ++i) {
+                if (queue.at(i).reply == reply)
+                    queue.removeAt(i--);
+            }
+        }
+        while (m_running.value(host) < MaxPerHost && !queue.isEmpty()) {
+            const Waiting next = queue.takeFirst();
+            if (next.reply && !next.reply->isFinished())
+                run(host, next.reply, next.send);
+        }
+        if (queue.isEmpty())
+            m_waiting.remove(host);
     }
 
     QNetworkAccessManager *take()
@@ -65,9 +358,10 @@ public:
             manager->deleteLater();
     }
 
-private:
     QNetworkCookieJar *m_jar;
     QList<QPointer<QNetworkAccessManager>> m_idle;
+    QHash<QString, int> m_running;
+    QHash<QString, QList<Waiting>> m_waiting;
 };
 
 NetworkManagerPool *pool()
@@ -102,12 +396,6 @@ public:
     NetworkAnswerBuffer(QNetworkReply *reply, qint64 maxBytes)
         : QObject(reply)
     {
-        auto check = [this, reply, maxBytes] {
-            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (declared.isValid() && declared.toLongLong() > maxBytes)
-                refuse(reply, QNetworkReply::UnknownContentError);
-        };
-        connect(reply, &QNetworkReply::metaDataChanged, this, check);
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, maxBytes] {
             if (!reply->isOpen())
                 return;
@@ -122,12 +410,26 @@ public:
     QByteArray bytes;
 };
 
-// Bounds the answer while it arrives and hands the manager back when the request ends.
-void watch(QNetworkReply *reply, QNetworkAccessManager *manager, const NetworkAccess::Limits &limits)
+// Bounds the answer while it arrives, whoever reads it and however it is framed, and the
+// exchange by its deadline, counted from the call: a turn waited for is part of it.
+QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+                    const NetworkAccess::Limits &limits, const NetworkManagerPool::Send &send,
+                    QObject *part = nullptr)
 {
-    reply->setReadBufferSize(NetworkAccess::StreamBufferBytes);
-    if (limits.maxReplyBytes > 0)
-        new NetworkAnswerBuffer(reply, limits.maxReplyBytes);
+    NetworkManagerPool *owner = pool();
+    auto *reply = new QueuedNetworkReply(operation, request, owner);
+    if (part)
+        part->setParent(reply);
+    const qint64 maxBytes = limits.maxReplyBytes;
+    if (maxBytes > 0) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
+            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (declared.isValid() && declared.toLongLong() > maxBytes)
+                refuse(reply, QNetworkReply::UnknownContentError);
+        });
+    }
+    if (maxBytes > 0 && limits.readWhole)
+        new NetworkAnswerBuffer(reply, maxBytes);
     if (limits.deadlineMs > 0) {
         auto *deadline = new QTimer(reply);
         deadline->setSingleShot(true);
@@ -135,65 +437,68 @@ void watch(QNetworkReply *reply, QNetworkAccessManager *manager, const NetworkAc
         QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
         deadline->start(limits.deadlineMs);
     }
-    NetworkManagerPool *owner = pool();
-    QPointer<QNetworkAccessManager> guard(manager);
-    auto ended = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::finished, owner, [owner, guard, reply, ended] {
-        if (*ended || !guard)
-            return;
-        *ended = true;
-        owner->giveBack(guard, reply, reply->error() == QNetworkReply::NoError);
+    const bool counted = maxBytes > 0 && !limits.readWhole;
+    owner->submit(reply, [reply, send, counted, maxBytes](QNetworkAccessManager *manager) {
+        QNetworkReply *inner = send(manager);
+        // Qt 5 passes the size on only to a request it has started: a POST starts in the
+        // next turn of the event loop, and without the size its answer's bytes come as
+        // fast as they arrive, a chunked answer whole before anyone hears of it. Set once
+        // more after that turn and again with the header, it holds.
+        const auto bound = [inner] { inner->setReadBufferSize(NetworkAccess::StreamBufferBytes); };
+        bound();
+        QMetaObject::invokeMethod(inner, bound, Qt::QueuedConnection);
+        QObject::connect(inner, &QNetworkReply::metaDataChanged, inner, bound);
+        // Counted here, before the caller reads: Qt tells the progress only now and then.
+        if (counted) {
+            QObject::connect(inner, &QNetworkReply::readyRead, reply, [reply, maxBytes] {
+                if (reply->received() > maxBytes)
+                    refuse(reply, QNetworkReply::UnknownContentError);
+            });
+        }
+        return inner;
     });
-    QObject::connect(reply, &QObject::destroyed, owner, [owner, guard, ended] {
-        if (*ended || !guard)
-            return;
-        *ended = true;
-        owner->giveBack(guard, nullptr, false);
-    });
+    return reply;
 }
 
 } // namespace
 
 NetworkAccess::Limits NetworkAccess::limits(Kind kind)
 {
-    switch (kind) {
-    case Kind::Answer:
-        return {AnswerMaxBytes, AnswerDeadlineMs};
-    case Kind::Check:
-        return {CheckMaxBytes, CheckDeadlineMs};
-    case Kind::Upload:
-        return {AnswerMaxBytes, UploadDeadlineMs};
-    case Kind::Stream:
-        break;
-    }
-    return {};
+    const int row = qBound(0, int(kind), KindCount - 1);
+    Limits limits = KindLimits[row];
+    if (const int deadline = testDeadlines[row].load())
+        limits.deadlineMs = deadline;
+    return limits;
+}
+
+void NetworkAccess::setDeadlineForTesting(Kind kind, int ms)
+{
+    testDeadlines[qBound(0, int(kind), KindCount - 1)].store(qMax(0, ms));
 }
 
 QNetworkReply *NetworkAccess::get(const QNetworkRequest &request, const Limits &limits)
 {
-    QNetworkAccessManager *manager = pool()->take();
-    QNetworkReply *reply = manager->get(request);
-    watch(reply, manager, limits);
-    return reply;
+    return sendBounded(QNetworkAccessManager::GetOperation, request, limits,
+                [request](QNetworkAccessManager *manager) { return manager->get(request); });
 }
 
 QNetworkReply *NetworkAccess::post(const QNetworkRequest &request, const QByteArray &body, const Limits &limits)
 {
-    QNetworkAccessManager *manager = pool()->take();
-    auto *device = new SendOnceDevice(body, nullptr);
-    QNetworkReply *reply = manager->post(request, device);
-    device->setParent(reply);
-    watch(reply, manager, limits);
-    return reply;
+    return sendBounded(QNetworkAccessManager::PostOperation, request, limits, [request, body](QNetworkAccessManager *manager) {
+        auto *device = new SendOnceDevice(body, nullptr);
+        QNetworkReply *reply = manager->post(request, device);
+        device->setParent(reply);
+        return reply;
+    });
 }
 
 QNetworkReply *NetworkAccess::post(const QNetworkRequest &request, QHttpMultiPart *multipart, const Limits &limits)
 {
-    QNetworkAccessManager *manager = pool()->take();
-    QNetworkReply *reply = manager->post(request, multipart);
-    multipart->setParent(reply);
-    watch(reply, manager, limits);
-    return reply;
+    // The multipart goes with the reply handed out, sent or not.
+    QPointer<QHttpMultiPart> form(multipart);
+    return sendBounded(
+        QNetworkAccessManager::PostOperation, request, limits,
+        [request, form](QNetworkAccessManager *manager) { return manager->post(request, form.data()); }, multipart);
 }
 
 QNetworkReply::NetworkError NetworkAccess::errorOf(const QNetworkReply *reply)

@@ -10,32 +10,48 @@ class QNetworkRequest;
 //
 // Each request runs on a manager of its own (managers of the calling thread are reused
 // once their request ended cleanly): Qt 5 fails every request queued on a host's
-// connection when one answer there is cut short, without ever sending them. A body goes
-// out at most once (SendOnceDevice). The answer is bounded while it arrives: it is taken
-// out of Qt's small buffer as it comes, and a request that brings more than its kind's
-// largest answer, or outlives its deadline, is aborted; errorOf() tells why it ended.
+// connection when one answer there is cut short, without ever sending them. A few per
+// host are in flight at once; the reply of one that waits for its turn is handed out at
+// once all the same. A body goes
+// out at most once (SendOnceDevice). The answer is bounded while it arrives, however it is
+// framed: it is taken out of Qt's small buffer as it comes, and a request that brings more
+// than its kind's largest answer, or outlives its deadline, is aborted; errorOf() tells
+// why it ended.
 class NetworkAccess
 {
 public:
+    // Each kind's largest answer and deadline are in one table (limits()).
     enum class Kind {
         Answer,     // an answer of the service, read whole when it has finished
         Check,      // a small answer a start or a report waits for
         Upload,     // a form sent up, its answer read whole
-        Stream,     // read by the caller as it arrives (downloads, uploads), no cap of its own
+        Poll,       // a poll of the service repeated all the time, read whole
+        File,       // an answer the caller writes to a file as it arrives
+        Stream,     // read by the caller as it arrives (downloads), no cap or deadline of its own
     };
 
     struct Limits {
-        // 0: the caller reads as it arrives (Qt buffers StreamBufferBytes at most); else the
-        // answer is read whole for the caller, who takes it with body().
+        // The largest answer; 0: none.
         qint64 maxReplyBytes = 0;
-        // The whole exchange; 0: none (the caller's inactivity time-out applies).
+        // The whole exchange, however steadily its bytes come; 0: none (the caller's
+        // inactivity time-out applies).
         int deadlineMs = 0;
+        // Read whole for the caller, who takes it with body(); else the caller reads it as
+        // it arrives (Qt buffers StreamBufferBytes at most).
+        bool readWhole = false;
     };
 
     // What Qt buffers at most for a request read as it arrives.
     static constexpr qint64 StreamBufferBytes = 1024 * 1024;
+    // Requests of one thread in flight to one host at most, as Qt's own connections per
+    // host; the others wait for their turn. Each holds a manager, its thread and its
+    // connection; up to as many managers more wait idle for the next request.
+    static constexpr int MaxRequestsPerHost = 6;
+    static constexpr int MaxIdleManagers = 6;
 
     static Limits limits(Kind kind);
+    // Tests only: the deadline of kind becomes ms (0: its own again).
+    static void setDeadlineForTesting(Kind kind, int ms);
 
     static QNetworkReply *get(const QNetworkRequest &request, const Limits &limits);
     static QNetworkReply *get(const QNetworkRequest &request, Kind kind) { return get(request, limits(kind)); }

@@ -29,7 +29,9 @@ bool SendOnceDevice::seek(qint64 pos)
 
 bool SendOnceDevice::reset()
 {
-    if (m_started)
+    // Qt asks for a reset only to send the request again: an empty body has nothing to
+    // read, so its request was whole once its header went out.
+    if (m_started || size() == 0)
         return false;
     return QIODevice::reset();
 }

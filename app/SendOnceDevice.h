@@ -5,8 +5,9 @@
 
 // A request body that the network layer may read once. Qt 5 sends a request again when
 // its connection drops before the answer begins, also a POST the service may already
-// have acted on; once a byte of this body has been read it refuses to start over, and Qt
-// then ends the request with ContentReSendError instead of sending it a second time.
+// have acted on; once a byte of this body has been read (an empty body: at once) it
+// refuses to start over, and Qt then ends the request with ContentReSendError instead of
+// sending it a second time.
 class SendOnceDevice : public QIODevice
 {
     Q_OBJECT

@@ -44,8 +44,6 @@ CHttpItem::CHttpItem(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutSeconds * MillisecondsPerSecond);
     connect(&m_timer, &QTimer::timeout, this, &CHttpItem::onTimeout);
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &CHttpItem::onTimeout);
 }
 
 CHttpItem::~CHttpItem()
@@ -204,8 +202,7 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
     m_timer.setInterval(m_record.timeoutSeconds * MillisecondsPerSecond);
     m_onReply = std::move(onReply);
     m_onProgress = std::move(onProgress);
-    if (m_deadlineSeconds > 0)
-        m_deadline.start(m_deadlineSeconds * MillisecondsPerSecond);
+    m_clock.start();
     send(multipart);
 }
 
@@ -223,11 +220,13 @@ void CHttpItem::send(QHttpMultiPart *multipart)
                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
 
-    // Qt buffers no more than the limit; the checks below end the request past it. An answer
-    // bound for a file is read as it arrives, each hop into a fresh file.
-    NetworkAccess::Limits limits{m_maxReplyBytes, 0};
+    // A hop has what is left of the deadline. An answer bound for a file is read as it
+    // arrives, each hop into a fresh file.
+    NetworkAccess::Limits limits = NetworkAccess::limits(kind());
+    if (limits.deadlineMs > 0)
+        limits.deadlineMs = int(qMax<qint64>(1, limits.deadlineMs - m_clock.elapsed()));
     if (!m_replyPath.isEmpty()) {
-        limits.maxReplyBytes = 0;
+        limits.readWhole = false;
         m_written = 0;
         m_replyFile = std::make_unique<QSaveFile>(m_replyPath);
         if (!m_replyFile->open(QIODevice::WriteOnly)) {
@@ -252,14 +251,18 @@ void CHttpItem::send(QHttpMultiPart *multipart)
         QTimer::singleShot(0, this, [this] { giveUp(QNetworkReply::UnknownContentError); });
 }
 
+NetworkAccess::Kind CHttpItem::kind() const
+{
+    if (m_kind)
+        return *m_kind;
+    if (!m_replyPath.isEmpty())
+        return NetworkAccess::Kind::File;
+    return m_record.bodyForm == HttpRequestRecord::BodyForm::Multipart ? NetworkAccess::Kind::Upload
+                                                                      : NetworkAccess::Kind::Answer;
+}
+
 void CHttpItem::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    // Checked as the bytes come: Qt keeps an answer whole until it is read.
-    if (!m_answered && (bytesReceived > m_maxReplyBytes || bytesTotal > m_maxReplyBytes)) {
-        qDebug() << "CHttpItem: answer refused, over its limit of" << m_maxReplyBytes << "bytes";
-        giveUp(QNetworkReply::UnknownContentError);
-        return;
-    }
     onUploadProgress(bytesReceived, bytesTotal);
 }
 
@@ -268,11 +271,6 @@ void CHttpItem::onReadyRead()
     if (m_answered || !m_reply || !m_replyFile)
         return;
     const QByteArray bytes = m_reply->readAll();
-    if (m_written + bytes.size() > m_maxReplyBytes) {
-        qDebug() << "CHttpItem: answer refused, over its limit of" << m_maxReplyBytes << "bytes";
-        giveUp(QNetworkReply::UnknownContentError);
-        return;
-    }
     if (m_replyFile->write(bytes) != bytes.size()) {
         qDebug() << "CHttpItem: cannot write the answer's file";
         giveUp(QNetworkReply::UnknownContentError);
@@ -314,7 +312,6 @@ void CHttpItem::onTimeout()
 void CHttpItem::giveUp(QNetworkReply::NetworkError error)
 {
     m_timer.stop();
-    m_deadline.stop();
     QPointer<CHttpItem> self(this);
     answer(error, QByteArray());
     // Given up, so that neither the connection nor this item lingers.
@@ -367,7 +364,6 @@ bool CHttpItem::followRedirect()
 void CHttpItem::onFinished()
 {
     m_timer.stop();
-    m_deadline.stop();
     QPointer<CHttpItem> self(this);
     if (!m_answered && m_reply) {
         if (m_redirectCheck && m_reply->error() == QNetworkReply::NoError && followRedirect())
@@ -382,23 +378,18 @@ void CHttpItem::onFinished()
             deleteLater();
             return;
         }
-        QByteArray body = toFile ? QByteArray() : NetworkAccess::body(m_reply);
+        const QByteArray body = toFile ? QByteArray() : NetworkAccess::body(m_reply);
         const qint64 received = toFile ? m_written : body.size();
-        const bool oversized = received > m_maxReplyBytes;
-        if (oversized)
-            body.clear();
         // A connection closed early can still end "without error"; a body short of its
         // declared length is a failed transfer.
         const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
         const bool cut = declared.isValid() && !m_reply->hasRawHeader("Content-Encoding")
                          && received < declared.toLongLong();
-        if (!cut && !oversized && !toFile)
+        if (!cut && !toFile)
             CloudEnvelope::handleExpiredLogin(CloudEnvelope::parse(body).object);
         if (!self)
             return;
-        QNetworkReply::NetworkError error = oversized ? QNetworkReply::UnknownContentError
-                                            : cut     ? QNetworkReply::RemoteHostClosedError
-                                                      : QNetworkReply::NoError;
+        QNetworkReply::NetworkError error = cut ? QNetworkReply::RemoteHostClosedError : QNetworkReply::NoError;
         if (toFile) {
             if (error == QNetworkReply::NoError && !commitReplyFile())
                 error = QNetworkReply::UnknownContentError;

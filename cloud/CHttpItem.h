@@ -1,8 +1,10 @@
 #pragma once
 
 #include "HttpRequestRecord.h"
+#include "NetworkAccess.h"
 #include "StyleTransferParams.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QNetworkReply>
 #include <QObject>
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QHttpMultiPart;
 class QSaveFile;
@@ -32,9 +35,6 @@ public:
     using RedirectCheck = std::function<bool(const QUrl &)>;
 
     static constexpr int DefaultTimeoutSeconds = 45;
-    // The largest answer a request takes unless its kind sets another: a JSON answer of
-    // the service.
-    static constexpr qint64 DefaultMaxReplyBytes = 16 * 1024 * 1024;
 
     explicit CHttpItem(QObject *parent);
     ~CHttpItem() override;
@@ -64,17 +64,15 @@ public:
     // InsecureRedirectError before the hop is asked; set before sending.
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
 
-    // An answer that declares or brings more bytes ends the request with
-    // UnknownContentError, the bytes dropped; set before sending.
-    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // The kind's largest answer and deadline bound the exchange (NetworkAccess::limits): an
+    // answer over it ends the request with UnknownContentError, the bytes dropped, and the
+    // deadline, however steadily the bytes come, with TimeoutError. By default a form sent
+    // up is an upload, an answer into a file a file, any other an answer. Set before sending.
+    void setKind(NetworkAccess::Kind kind) { m_kind = kind; }
     // The answer goes into the file at path as it arrives, none of it held in memory, and
     // replaces that file only once it came whole (the old one stays on any failure); the
-    // reply callback then gets an empty body. The limit above bounds the file. Set before
-    // sending.
+    // reply callback then gets an empty body. Set before sending.
     void setReplyFile(const QString &path) { m_replyPath = path; }
-    // The whole exchange, however steadily the bytes come, ends with TimeoutError after
-    // seconds (none by default: the time-out measures inactivity); set before sending.
-    void setDeadline(int seconds) { m_deadlineSeconds = seconds; }
 
     // What this item sent (empty before sending).
     const HttpRequestRecord &record() const { return m_record; }
@@ -92,6 +90,7 @@ private:
     void start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
                ProgressCallback onProgress);
     void send(QHttpMultiPart *multipart);
+    NetworkAccess::Kind kind() const;
     // Follows or refuses the finished reply's redirect; false when it is none.
     bool followRedirect();
     void startMultipart(const QString &url, const Headers &rawHeaders, const QString &form, QHttpMultiPart *multipart,
@@ -106,9 +105,9 @@ private:
     bool m_answered = false;
     int m_hops = 0;
     QTimer m_timer;
-    QTimer m_deadline;
-    qint64 m_maxReplyBytes = DefaultMaxReplyBytes;
-    int m_deadlineSeconds = 0;
+    // Since sending: the deadline holds for the whole exchange, its redirects too.
+    QElapsedTimer m_clock;
+    std::optional<NetworkAccess::Kind> m_kind;
     QNetworkReply *m_reply = nullptr;
     ReplyCallback m_onReply;
     ProgressCallback m_onProgress;

@@ -198,8 +198,6 @@ public:
     static constexpr int LongTimeout = 120;
     static constexpr int FaceSegmentTimeout = 8;
     static constexpr int StylizeTimeout = 10;
-    // The largest file a download writes; it goes to disk as it arrives.
-    static constexpr qint64 FileReplyMaxBytes = 256 * 1024 * 1024;
 
 private:
 

@@ -12,10 +12,6 @@
 namespace {
 constexpr int MessagePageLimit = 10;
 constexpr int MessageFirstPage = 1;
-// A page of ten messages is a few kilobytes, though the service has sent tens of thousands;
-// the poll runs unattended, so it is bounded.
-constexpr qint64 MessageListMaxBytes = 8 * 1024 * 1024;
-constexpr int MessagePollDeadlineSeconds = 120;
 } // namespace
 
 void CNetworkUtility::doLogin(const QString &account, const QString &password)
@@ -96,8 +92,9 @@ void CNetworkUtility::doGetUserMessageList(const QString &token, int messageId)
         return;
     }
     CHttpItem *item = newItem();
-    item->setMaxReplyBytes(MessageListMaxBytes);
-    item->setDeadline(MessagePollDeadlineSeconds);
+    // A page of ten messages is a few kilobytes, though the service has sent tens of
+    // thousands; the poll runs unattended, so it is bounded.
+    item->setKind(NetworkAccess::Kind::Poll);
     m_messagePoll = item;
     postJson(
         withToken(m_config.messageListUrl, token), body, LongTimeout,

@@ -110,7 +110,6 @@ void CNetworkUtility::getFileTo(const QString &url, const QString &path, CHttpIt
                                 CHttpItem::ProgressCallback onProgress, CHttpItem::RedirectCheck allowed)
 {
     CHttpItem *item = newItem();
-    item->setMaxReplyBytes(FileReplyMaxBytes);
     item->setReplyFile(path);
     item->setRedirectCheck(std::move(allowed));
     item->sendRequest(false, url, acceptJson(), QStringLiteral("application/json"), QString(), std::move(onReply),

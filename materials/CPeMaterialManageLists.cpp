@@ -235,8 +235,9 @@ void CPeMaterialManage::updatePictureItemMaterial(const QJsonObject &reply)
                 continue;
             items.replace(p, page.entries.at(i));
             const QJsonArray one{page.entries.at(i)};
+            // The entry's own parameters: the rest of the list was asked for before.
             if (puzzle)
-                doGetPuzzleParams(items);
+                doGetPuzzleParams(one);
             checkSmallPhoto(key, one);
             const QJsonArray checked = checkItemFiles(key, one);
             if (onScreen)

@@ -4,6 +4,8 @@
 #include "CloudEnvelope.h"
 #include "CNetworkUtility.h"
 #include "CloudTestSupport.h"
+#include "HostileHttpService.h"
+#include "NetworkAccess.h"
 #include "TestHelpers.h"
 
 #include <QJsonDocument>
@@ -23,85 +25,16 @@ Q_DECLARE_METATYPE(Sender)
 // Sends one request of a kind to the service at base; done tells whether it failed.
 using KindSender = std::function<void(const QString &base, const std::function<void(bool failed)> &done)>;
 Q_DECLARE_METATYPE(KindSender)
+Q_DECLARE_METATYPE(NetworkAccess::Kind)
 
 namespace {
+using Kind = NetworkAccess::Kind;
+const QList<Kind> AllKinds{Kind::Answer, Kind::Check, Kind::Upload, Kind::Poll, Kind::File, Kind::Stream};
+using Framing = HostileHttpService::Framing;
+
 struct Answer {
     QNetworkReply::NetworkError error;
     QByteArray body;
-};
-
-// A hostile stand-in for the service on loopback: each connection's answer either floods
-// (a JSON array as fast as it is taken, up to floodBytes, then nothing) or trickles one
-// byte every TrickleMs. It counts the connections it was given and the bytes it sent.
-class HostileService : public QObject
-{
-public:
-    enum class Mode { Flood, Trickle };
-    static constexpr int TrickleMs = 100;
-    static constexpr qint64 ChunkBytes = 64 * 1024;
-    static constexpr qint64 Unsent = 4 * ChunkBytes;
-
-    // declaredLength: the Content-Length said (0: none, the connection's end closes the answer).
-    HostileService(Mode mode, qint64 declaredLength, qint64 floodBytes)
-        : m_mode(mode)
-        , m_declaredLength(declaredLength)
-        , m_floodBytes(floodBytes)
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    // The header's end may come split over two reads.
-                    const QByteArray read = socket->property("read").toByteArray() + socket->readAll();
-                    socket->setProperty("read", read.right(3));
-                    if (!socket->property("answered").toBool() && read.contains("\r\n\r\n")) {
-                        socket->setProperty("answered", true);
-                        answer(socket);
-                    }
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_closed; });
-            }
-        });
-    }
-
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/messages").arg(m_server.serverPort()); }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    int connections() const { return m_connections; }
-    int closed() const { return m_closed; }
-    qint64 sent() const { return m_sent; }
-
-private:
-    void answer(QTcpSocket *socket)
-    {
-        QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
-        head += m_declaredLength ? "Content-Length: " + QByteArray::number(m_declaredLength) + "\r\n"
-                                 : QByteArray("Connection: close\r\n");
-        socket->write(head + "\r\n[");
-        if (m_mode == Mode::Trickle) {
-            auto *timer = new QTimer(socket);
-            connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
-            timer->start(TrickleMs);
-            return;
-        }
-        const auto pump = [this, socket] {
-            while (socket->bytesToWrite() < Unsent && m_sent < m_floodBytes) {
-                socket->write(QByteArray(ChunkBytes, ' '));
-                m_sent += ChunkBytes;
-            }
-        };
-        connect(socket, &QTcpSocket::bytesWritten, socket, pump);
-        pump();
-    }
-
-    QTcpServer m_server;
-    Mode m_mode;
-    qint64 m_declaredLength;
-    qint64 m_floodBytes;
-    int m_connections = 0;
-    int m_closed = 0;
-    qint64 m_sent = 0;
 };
 
 // A figure of this process's memory from /proc/self/status, in bytes: "VmRSS" now,
@@ -116,6 +49,12 @@ qint64 memoryFigure(const QByteArray &name)
             return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+// How many entries a folder of /proc lists: this process's threads or descriptors.
+int procEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size();
 }
 
 void resetPeak()
@@ -219,6 +158,8 @@ private slots:
     void init() { m_fx = std::make_unique<CloudFixture>(); }
     void cleanup()
     {
+        for (NetworkAccess::Kind kind : AllKinds)
+            NetworkAccess::setDeadlineForTesting(kind, 0);
         m_client.reset();
         m_api.reset();
         m_fx.reset();
@@ -236,12 +177,17 @@ private slots:
     void destroyedParentAbortsWithoutAnswer();
     void oversizedAnswerIsCut_data();
     void oversizedAnswerIsCut();
+    void deadlineEndsATrickle_data();
     void deadlineEndsATrickle();
     void neverEndingAnswersLeaveNoConnection();
+    void chunkedAnswerBoundedByItsKind_data();
+    void chunkedAnswerBoundedByItsKind();
     void gigabyteAnswerEndsWithItsKindsError_data();
     void gigabyteAnswerEndsWithItsKindsError();
     void oneCutAnswerFailsOnlyItsRequest_data();
     void oneCutAnswerFailsOnlyItsRequest();
+    void thousandRequestsHoldAFewThreads();
+    void requestsGivenUpWhileWaitingAreNeverSent();
 
 private:
     // Sends through a fresh item and collects its answers until quietMs after the first.
@@ -582,26 +528,26 @@ void TestHttpItem::destroyedParentAbortsWithoutAnswer()
 void TestHttpItem::oversizedAnswerIsCut_data()
 {
     QTest::addColumn<bool>("declared");
-    QTest::addColumn<qint64>("limit");
-    constexpr qint64 OneMegabyte = 1024 * 1024;
-    QTest::newRow("declared, the default limit") << true << qint64(0);
-    QTest::newRow("declared, a limit of its kind") << true << OneMegabyte;
-    QTest::newRow("undeclared, the default limit") << false << qint64(0);
-    QTest::newRow("undeclared, a limit of its kind") << false << OneMegabyte;
+    QTest::addColumn<bool>("check");
+    QTest::newRow("declared, an answer") << true << false;
+    QTest::newRow("declared, a check") << true << true;
+    QTest::newRow("undeclared, an answer") << false << false;
+    QTest::newRow("undeclared, a check") << false << true;
 }
 
 void TestHttpItem::oversizedAnswerIsCut()
 {
     QFETCH(bool, declared);
-    QFETCH(qint64, limit);
+    QFETCH(bool, check);
     constexpr qint64 Gigabyte = 1024LL * 1024 * 1024;
     constexpr qint64 FloodStop = 64LL * 1024 * 1024;
     constexpr int AnswerWaitMs = 10000;
-    HostileService service(HostileService::Mode::Flood, declared ? Gigabyte : 0, FloodStop);
+    HostileHttpService service(HostileHttpService::Mode::Flood, declared ? Framing::Declared : Framing::ConnectionClose,
+                               FloodStop, Gigabyte);
     QObject owner;
     auto *item = new CHttpItem(&owner);
-    if (limit)
-        item->setMaxReplyBytes(limit);
+    if (check)
+        item->setKind(Kind::Check);
     QList<Answer> answers;
     item->sendRequest(false, service.url(), {}, QString(), QString(),
                       [&answers](QNetworkReply::NetworkError error, QByteArray body) { answers.append({error, body}); },
@@ -613,22 +559,57 @@ void TestHttpItem::oversizedAnswerIsCut()
     QVERIFY2(service.sent() < FloodStop, qPrintable(QString::number(service.sent())));
 }
 
-// However steadily an answer trickles, the exchange ends at its deadline.
+// However steadily an answer trickles, the exchange ends at its kind's deadline (here
+// shortened for the kind alone).
+void TestHttpItem::deadlineEndsATrickle_data()
+{
+    const QString form = m_files.filePath("form.png");
+    {
+        QFile file(form);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PICTURE");
+    }
+    QTest::addColumn<Sender>("send");
+    QTest::addColumn<Kind>("kind");
+    const auto request = [](bool post, std::optional<Kind> kind, const QString &file = QString()) {
+        return Sender([post, kind, file](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+            if (kind)
+                i->setKind(*kind);
+            if (!file.isEmpty())
+                i->setReplyFile(file);
+            i->sendRequest(post, u, {}, "application/json", post ? "{}" : QString(), cb, nullptr, 30);
+        });
+    };
+    QTest::newRow("an answer, GET") << request(false, std::nullopt) << Kind::Answer;
+    QTest::newRow("an answer, POST") << request(true, std::nullopt) << Kind::Answer;
+    QTest::newRow("a check") << request(true, Kind::Check) << Kind::Check;
+    QTest::newRow("a poll") << request(true, Kind::Poll) << Kind::Poll;
+    QTest::newRow("an answer into a file") << request(false, std::nullopt, m_files.filePath("trickle.bin"))
+                                           << Kind::File;
+    QTest::newRow("a form sent up") << Sender([form](CHttpItem *i, const QString &u, CHttpItem::ReplyCallback cb) {
+        i->postTypeFile(u, {}, form, cb, nullptr, 30);
+    }) << Kind::Upload;
+}
+
 void TestHttpItem::deadlineEndsATrickle()
 {
-    HostileService service(HostileService::Mode::Trickle, 1000, 0);
+    QFETCH(Sender, send);
+    QFETCH(Kind, kind);
+    constexpr int DeadlineMs = 1000;
+    HostileHttpService service(HostileHttpService::Mode::Trickle, Framing::Chunked, 0);
+    NetworkAccess::setDeadlineForTesting(kind, DeadlineMs);
     QObject owner;
-    auto *item = new CHttpItem(&owner);
-    item->setDeadline(1);
     QList<Answer> answers;
     QElapsedTimer clock;
     clock.start();
-    item->sendRequest(false, service.url(), {}, QString(), QString(),
-                      [&answers](QNetworkReply::NetworkError error, QByteArray body) { answers.append({error, body}); },
-                      nullptr, 30);
+    send(new CHttpItem(&owner), service.url(),
+         [&answers](QNetworkReply::NetworkError error, QByteArray body) { answers.append({error, body}); });
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10000);
     QCOMPARE(answers.first().error, QNetworkReply::TimeoutError);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(answers.first().body.isEmpty());
+    // Well before the inactivity time-out, which the trickle keeps from ever running out.
+    QVERIFY2(clock.elapsed() < 5 * DeadlineMs, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(service.closed(), service.connections());
 }
 
 // Answers that never end each hold their own connection (one cut answer must not reach
@@ -636,12 +617,12 @@ void TestHttpItem::deadlineEndsATrickle()
 void TestHttpItem::neverEndingAnswersLeaveNoConnection()
 {
     constexpr int Requests = 20;
-    HostileService service(HostileService::Mode::Trickle, 1000, 0);
+    HostileHttpService service(HostileHttpService::Mode::Trickle, Framing::Declared, 0, 1000);
+    NetworkAccess::setDeadlineForTesting(Kind::Answer, 1000);
     QObject owner;
     int timedOut = 0;
     for (int i = 0; i < Requests; ++i) {
         auto *item = new CHttpItem(&owner);
-        item->setDeadline(1);
         item->sendRequest(false, service.url(), {}, QString(), QString(),
                           [&timedOut](QNetworkReply::NetworkError error, QByteArray) {
                               timedOut += error == QNetworkReply::TimeoutError ? 1 : 0;
@@ -650,7 +631,79 @@ void TestHttpItem::neverEndingAnswersLeaveNoConnection()
     }
     QTRY_COMPARE_WITH_TIMEOUT(timedOut, Requests, 10000);
     QTRY_COMPARE(service.closed(), service.connections());
-    QCOMPARE(service.connections(), Requests);
+    // Requests past their deadline while they waited for their turn were never sent.
+    QVERIFY(service.connections() <= Requests);
+}
+
+// A chunked answer of 1.2 GB, sent as fast as the socket takes it, to a GET or a POST of
+// each kind: the request ends with UnknownContentError once the answer is over the kind's
+// cap, and the process holds no more of it than that cap or, for an answer its caller
+// reads as it arrives, Qt's small buffer. An answer without a cap that nobody reads stays
+// in that buffer, and the stand-in can send no more.
+void TestHttpItem::chunkedAnswerBoundedByItsKind_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("post");
+    const QList<QPair<Kind, QString>> kinds{{Kind::Answer, QStringLiteral("an answer")},
+                                            {Kind::Check, QStringLiteral("a check")},
+                                            {Kind::Upload, QStringLiteral("an upload's answer")},
+                                            {Kind::Poll, QStringLiteral("a poll")},
+                                            {Kind::File, QStringLiteral("a file")},
+                                            {Kind::Stream, QStringLiteral("a stream")}};
+    for (const auto &[kind, name] : kinds) {
+        QTest::newRow(qPrintable(name + QStringLiteral(", GET"))) << kind << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", POST"))) << kind << true;
+    }
+}
+
+void TestHttpItem::chunkedAnswerBoundedByItsKind()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, post);
+    constexpr qint64 Answer = 1200LL * 1024 * 1024;
+    // The heap's own and the buffers of the sockets between the two.
+    constexpr qint64 Slack = 8LL * 1024 * 1024;
+    constexpr int QuietMs = 500;
+    const NetworkAccess::Limits limits = NetworkAccess::limits(kind);
+    HostileHttpService service(HostileHttpService::Mode::Flood, Framing::Chunked, Answer);
+    QNetworkRequest request{QUrl(service.url())};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    resetPeak();
+    const qint64 before = memoryFigure("VmRSS");
+    std::unique_ptr<QNetworkReply> reply(post ? NetworkAccess::post(request, QByteArray("{}"), kind)
+                                              : NetworkAccess::get(request, kind));
+    qint64 read = 0;
+    if (limits.maxReplyBytes > 0 && !limits.readWhole)
+        connect(reply.get(), &QNetworkReply::readyRead, this, [&] { read += reply->readAll().size(); });
+    if (limits.maxReplyBytes > 0) {
+        QVERIFY(TestHelpers::waitWithoutPause([&] { return reply->isFinished(); }, 60000));
+        QCOMPARE(NetworkAccess::errorOf(reply.get()), QNetworkReply::UnknownContentError);
+        QVERIFY(NetworkAccess::body(reply.get()).isEmpty());
+        QVERIFY2(read <= limits.maxReplyBytes + NetworkAccess::StreamBufferBytes, qPrintable(QString::number(read)));
+    } else {
+        qint64 seen = -1;
+        QElapsedTimer quiet;
+        QVERIFY(TestHelpers::waitWithoutPause([&] {
+            if (service.sent() != seen) {
+                seen = service.sent();
+                quiet.start();
+            }
+            return quiet.elapsed() > QuietMs;
+        }, 30000));
+        QVERIFY(!reply->isFinished());
+        reply->abort();
+    }
+#ifndef __SANITIZE_ADDRESS__
+    // (The sanitizer keeps freed blocks resident a while: there the bytes sent tell alone.)
+    const qint64 held = limits.readWhole ? limits.maxReplyBytes : NetworkAccess::StreamBufferBytes;
+    const qint64 peak = memoryFigure("VmHWM") - before;
+    QVERIFY2(peak < held + Slack, qPrintable(QStringLiteral("%1 MB more").arg(peak >> 20)));
+#else
+    Q_UNUSED(before)
+#endif
+    const qint64 taken = qMax(limits.maxReplyBytes, NetworkAccess::StreamBufferBytes);
+    QVERIFY2(service.sent() < taken + Slack, qPrintable(QStringLiteral("%1 MB sent").arg(service.sent() >> 20)));
+    QCOMPARE(service.methods(), QList<QByteArray>{post ? "POST" : "GET"});
 }
 
 // An answer of 1.2 GB, declared or not, to each kind of request ends that request with its
@@ -659,7 +712,7 @@ void TestHttpItem::neverEndingAnswersLeaveNoConnection()
 void TestHttpItem::gigabyteAnswerEndsWithItsKindsError_data()
 {
     QTest::addColumn<KindSender>("send");
-    QTest::addColumn<bool>("declared");
+    QTest::addColumn<int>("framing");
     const KindSender item = [this](const QString &base, const std::function<void(bool)> &done) {
         (new CHttpItem(this))
             ->sendRequest(false, base + "/messages", {}, QString(), QString(),
@@ -704,31 +757,34 @@ void TestHttpItem::gigabyteAnswerEndsWithItsKindsError_data()
         const QString path = m_files.filePath(QStringLiteral("answer.bin"));
         auto *file = new CHttpItem(this);
         file->setReplyFile(path);
-        file->setMaxReplyBytes(CHttpItem::DefaultMaxReplyBytes);
+        file->setKind(Kind::Answer);
         file->sendRequest(false, base + "/file.bin", {}, QString(), QString(),
                           [done, path](QNetworkReply::NetworkError error, QByteArray) {
                               done(error == QNetworkReply::UnknownContentError && !QFile::exists(path));
                           },
                           nullptr, 30);
     };
-    QTest::newRow("a file download, declared") << download << true;
-    QTest::newRow("an answer written to a file, undeclared") << intoFile << false;
-    for (bool declared : {true, false}) {
-        const char *how = declared ? "declared" : "undeclared";
-        QTest::newRow(qPrintable(QStringLiteral("a service answer, %1").arg(how))) << item << declared;
-        QTest::newRow(qPrintable(QStringLiteral("a web API answer, %1").arg(how))) << apiAnswer << declared;
-        QTest::newRow(qPrintable(QStringLiteral("a report, %1").arg(how))) << report << declared;
-        QTest::newRow(qPrintable(QStringLiteral("the start-up log-in check, %1").arg(how))) << login << declared;
+    QTest::newRow("a file download, declared") << download << int(Framing::Declared);
+    QTest::newRow("an answer written to a file, undeclared") << intoFile << int(Framing::ConnectionClose);
+    QTest::newRow("an answer written to a file, chunked") << intoFile << int(Framing::Chunked);
+    const QList<QPair<Framing, QString>> framings{{Framing::Declared, QStringLiteral("declared")},
+                                                  {Framing::ConnectionClose, QStringLiteral("undeclared")},
+                                                  {Framing::Chunked, QStringLiteral("chunked")}};
+    for (const auto &[framing, how] : framings) {
+        QTest::newRow(qPrintable(QStringLiteral("a service answer, %1").arg(how))) << item << int(framing);
+        QTest::newRow(qPrintable(QStringLiteral("a web API answer, %1").arg(how))) << apiAnswer << int(framing);
+        QTest::newRow(qPrintable(QStringLiteral("a report, %1").arg(how))) << report << int(framing);
+        QTest::newRow(qPrintable(QStringLiteral("the start-up log-in check, %1").arg(how))) << login << int(framing);
     }
 }
 
 void TestHttpItem::gigabyteAnswerEndsWithItsKindsError()
 {
     QFETCH(KindSender, send);
-    QFETCH(bool, declared);
+    QFETCH(int, framing);
     constexpr qint64 Answer = 1200LL * 1024 * 1024;
     constexpr qint64 Margin = 100LL * 1024 * 1024;
-    HostileService service(HostileService::Mode::Flood, declared ? Answer : 0, Answer);
+    HostileHttpService service(HostileHttpService::Mode::Flood, Framing(framing), Answer, Answer);
     QList<bool> ends;
     m_reportDone = nullptr;
     resetPeak();
@@ -756,15 +812,19 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest_data()
     QTest::addColumn<bool>("post");
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("faultyId");
+    QTest::addColumn<QString>("body");
     constexpr int Cut = int(KeepAliveService::Fault::CutBody);
     constexpr int Dropped = int(KeepAliveService::Fault::DroppedInHeader);
-    QTest::newRow("GET, the 20th body cut") << false << Cut << 20;
-    QTest::newRow("POST, the 20th body cut") << true << Cut << 20;
-    QTest::newRow("GET, the 20th dropped in the header") << false << Dropped << 20;
-    QTest::newRow("POST, the 20th dropped in the header") << true << Dropped << 20;
-    QTest::newRow("GET, the last body cut") << false << Cut << 59;
-    QTest::newRow("POST, the last dropped in the header") << true << Dropped << 59;
-    QTest::newRow("POST, the first body cut") << true << Cut << 0;
+    const QString json = QStringLiteral("{}");
+    QTest::newRow("GET, the 20th body cut") << false << Cut << 20 << json;
+    QTest::newRow("POST, the 20th body cut") << true << Cut << 20 << json;
+    QTest::newRow("GET, the 20th dropped in the header") << false << Dropped << 20 << json;
+    QTest::newRow("POST, the 20th dropped in the header") << true << Dropped << 20 << json;
+    QTest::newRow("GET, the last body cut") << false << Cut << 59 << json;
+    QTest::newRow("POST, the last dropped in the header") << true << Dropped << 59 << json;
+    QTest::newRow("POST, the first body cut") << true << Cut << 0 << json;
+    QTest::newRow("empty POST, the 20th dropped in the header") << true << Dropped << 20 << QString();
+    QTest::newRow("empty POST, the first dropped in the header") << true << Dropped << 0 << QString();
 }
 
 void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
@@ -772,6 +832,7 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
     QFETCH(bool, post);
     QFETCH(int, fault);
     QFETCH(int, faultyId);
+    QFETCH(QString, body);
     constexpr int Requests = 60;
     KeepAliveService service(faultyId, KeepAliveService::Fault(fault));
     QVERIFY(service.isListening());
@@ -779,7 +840,7 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
     QMap<int, Answer> answers;
     for (int id = 0; id < Requests; ++id)
         (new CHttpItem(&owner))
-            ->sendRequest(post, service.url(id), {}, QStringLiteral("application/json"), QStringLiteral("{}"),
+            ->sendRequest(post, service.url(id), {}, QStringLiteral("application/json"), body,
                           [&answers, id](QNetworkReply::NetworkError error, QByteArray body) {
                               answers.insert(id, {error, body});
                           },
@@ -803,6 +864,100 @@ void TestHttpItem::oneCutAnswerFailsOnlyItsRequest()
         if (post || it.key() != faultyId)
             QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("request %1 arrived %2 times").arg(it.key()).arg(it.value())));
     }
+}
+
+// A thousand requests started at once to one host take turns: the process never holds
+// more threads and descriptors than the requests in flight and the idle managers need,
+// and every request is sent once and answered with its own answer.
+void TestHttpItem::thousandRequestsHoldAFewThreads()
+{
+    constexpr int Requests = 1000;
+    // A manager's thread holds its wake-up descriptor; its connection one here and one at
+    // the stand-in, in this process too.
+    constexpr int DescriptorsPerManager = 3;
+    constexpr int Slack = 8;
+    constexpr int Managers = NetworkAccess::MaxRequestsPerHost + NetworkAccess::MaxIdleManagers;
+    KeepAliveService service(-1, KeepAliveService::Fault::CutBody);
+    QVERIFY(service.isListening());
+    const QString threads = QStringLiteral("/proc/self/task");
+    const QString descriptors = QStringLiteral("/proc/self/fd");
+    const int threadsBefore = procEntries(threads);
+    const int descriptorsBefore = procEntries(descriptors);
+    int mostThreads = 0;
+    int mostDescriptors = 0;
+    const auto sample = [&] {
+        mostThreads = qMax(mostThreads, procEntries(threads));
+        mostDescriptors = qMax(mostDescriptors, procEntries(descriptors));
+    };
+    QObject owner;
+    QMap<int, Answer> answers;
+    for (int id = 0; id < Requests; ++id) {
+        const bool post = id % 2 == 1;
+        (new CHttpItem(&owner))
+            ->sendRequest(post, service.url(id), {}, QStringLiteral("application/json"),
+                          post ? QStringLiteral("{}") : QString(),
+                          [&answers, &sample, id](QNetworkReply::NetworkError error, QByteArray body) {
+                              answers.insert(id, {error, body});
+                              sample();
+                          },
+                          nullptr, 30);
+    }
+    sample();
+    QVERIFY(TestHelpers::waitWithoutPause(
+        [&] {
+            sample();
+            return answers.size() == Requests;
+        },
+        60000));
+    QVERIFY2(mostThreads <= threadsBefore + Managers + Slack,
+             qPrintable(QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
+    QVERIFY2(mostDescriptors <= descriptorsBefore + DescriptorsPerManager * Managers + Slack,
+             qPrintable(QStringLiteral("%1 descriptors, %2 before").arg(mostDescriptors).arg(descriptorsBefore)));
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        QCOMPARE(it.value().error, QNetworkReply::NoError);
+        QCOMPARE(QJsonDocument::fromJson(it.value().body).object().value("id").toInt(-1), it.key());
+    }
+    QCOMPARE(service.arrivals().size(), Requests);
+    for (int count : service.arrivals())
+        QCOMPARE(count, 1);
+}
+
+// Requests that wait for their turn behind slow ones and are given up meanwhile (their
+// item deleted, or aborted by its time-out) never reach the service; the others do, once.
+void TestHttpItem::requestsGivenUpWhileWaitingAreNeverSent()
+{
+    constexpr int Waiting = 9;
+    FakeReply slow = FakeReply::json(R"({"code":0})");
+    slow.delivery = FakeReply::Delivery::Stall;
+    slow.stallMs = 3000;
+    m_fx->fake.setReply("/slow", slow);
+    m_fx->fake.setReply("/item", FakeReply::json(R"({"code":0})"));
+    m_fx->fake.setReply("/gone", FakeReply::json(R"({"code":0})"));
+    QObject owner;
+    QList<Answer> answers;
+    const auto collect = [&answers](QNetworkReply::NetworkError error, QByteArray body) {
+        answers.append({error, body});
+    };
+    for (int i = 0; i < NetworkAccess::MaxRequestsPerHost; ++i)
+        (new CHttpItem(&owner))->sendRequest(false, m_fx->url("/slow"), {}, QString(), QString(), collect, nullptr, 30);
+    QList<CHttpItem *> waiting;
+    for (int i = 0; i < Waiting; ++i) {
+        const bool kept = i % 3 == 0;
+        waiting << new CHttpItem(&owner);
+        // A third time out while they wait.
+        waiting.last()->sendRequest(true, m_fx->url(kept ? "/item" : "/gone"), {}, "application/json", "{}", collect,
+                                    nullptr, i % 3 == 1 ? 1 : 30);
+    }
+    for (int i = 2; i < Waiting; i += 3)
+        delete waiting.at(i);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), NetworkAccess::MaxRequestsPerHost + 2 * Waiting / 3, 10000);
+    int timedOut = 0;
+    for (const Answer &answer : answers)
+        timedOut += answer.error == QNetworkReply::TimeoutError ? 1 : 0;
+    QCOMPARE(timedOut, Waiting / 3);
+    QCOMPARE(m_fx->fake.requestsTo("/slow").size(), NetworkAccess::MaxRequestsPerHost);
+    QCOMPARE(m_fx->fake.requestsTo("/item").size(), Waiting / 3);
+    QCOMPARE(m_fx->fake.requestsTo("/gone").size(), 0);
 }
 
 QTEST_MAIN(TestHttpItem)

@@ -234,6 +234,7 @@ private slots:
     void itemPages();
     void textPagesAndSearch();
     void puzzlePageAsksForParameters();
+    void puzzleMergeAsksOncePerItem();
     void selectingClasses();
     void selectingCatagoryRequests_data();
     void selectingCatagoryRequests();
@@ -999,6 +1000,38 @@ void tst_MaterialManager::puzzlePageAsksForParameters()
     QVERIFY(fx.fake.waitForRequests("/puzzle/p1.json", 1, Wait));
     QTRY_COMPARE_WITH_TIMEOUT(itemsOf(fx.manager->document("smart"), 0).at(1).toObject().value("puzzleParams"),
                               QJsonValue(QJsonObject{{"id", "p1"}, {"cells", 2}}), Wait);
+}
+
+// A page that changes entries of a puzzle list asks for the changed entries' parameters,
+// each once; the entries it keeps were asked for with the list (their answers failed here,
+// so they still have none).
+void tst_MaterialManager::puzzleMergeAsksOncePerItem()
+{
+    Fixture fx(true);
+    fx.fake.holdNext("/api/v2/material/getmateriallist");
+    fx.manager->updateMaterialClassList("0", {QJsonObject{{"cid", 12}, {"ename", "smart"}}});
+    fx.manager->updateMaterialCache(
+        "smart", {{"classlist", QJsonObject{{"cid", 12}, {"ename", "smart"},
+                                            {"catagorylist", QJsonArray{QJsonObject{{"catagoryId", 3}}}}}}});
+    const QStringList names{"p0", "p1", "p2", "q1", "q2"};
+    for (const QString &name : names)
+        fx.fake.setReply("/puzzle/" + name + ".json", FakeReply::json(R"({"code":-1})", 404));
+    const auto entry = [&fx](const QString &name) {
+        return QJsonObject{{"id", name}, {"jsonPath", fx.fake.baseUrl() + "/puzzle/" + name + ".json"}};
+    };
+    const auto page = [](const QJsonArray &list) {
+        return QJsonObject{{"cid", 12}, {"catagoryid", 3}, {"currentpage", 0},
+                           {"totalcount", list.size()}, {"version", "1"}, {"list", list}};
+    };
+    fx.manager->selectMaterialCatagory("0", 12, 3, 0, 0, 20);
+    fx.manager->updatePictureItemMaterial(page({entry("p0"), entry("p1"), entry("p2")}));
+    QVERIFY(fx.fake.waitForRequests("/puzzle/p2.json", 1, Wait));
+    fx.manager->updatePictureItemMaterial(page({entry("p0"), entry("q1"), entry("q2")}));
+    QVERIFY(fx.fake.waitForRequests("/puzzle/q2.json", 1, Wait));
+    // Whatever else was asked arrives along with the last.
+    QTest::qWait(300);
+    for (const QString &name : names)
+        QCOMPARE(fx.fake.requestsTo("/puzzle/" + name + ".json").size(), 1);
 }
 
 void tst_MaterialManager::textPagesAndSearch()
