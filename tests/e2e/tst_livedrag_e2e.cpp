@@ -1,5 +1,5 @@
 // What the canvas shows while a person's drag is still held: each tool's live feedback
-// (pen strokes, shapes, an arrow line, a rectangular selection, a corner handle) is where
+// (pen strokes, shapes, an arrow line, the crop frame, a rectangular selection, a corner handle) is where
 // the pointer is, 0.3 s after the last move at the latest, on a grey picture opened from
 // the command line.
 #include "E2EDriver.h"
@@ -48,6 +48,8 @@ QString pictureFile()
 
 using PixelTest = std::function<bool(const QColor &)>;
 
+// The crop frame's shade over the grey.
+bool shaded(const QColor &c) { return c.red() < Grey.red() - 20 && c.red() > 30 && qAbs(c.red() - c.blue()) < 10; }
 // Anything but the picture's grey.
 bool ink(const QColor &c)
 {
@@ -207,6 +209,35 @@ private slots:
         QTRY_VERIFY(!E2E::item(QStringLiteral("signShape_2")) || !E2E::item(QStringLiteral("signShape_2"))->isVisible());
         QVERIFY(heldDragShows(QStringLiteral("03-arrow-line"), steps({700, 100}, {1100, 300}),
                               {{{1000, 250}, ink, true}, {{900, 200}, ink, true}}));
+    }
+
+    // The crop frame's lower right corner taken inwards: the shade outside the frame follows
+    // the corner, the cutting bar's fields show the frame, and Cancel leaves the page whole.
+    void cropFrameFollowsThePointer()
+    {
+        page()->clearSelection();
+        QVERIFY(chooseTool(QStringLiteral("toolSelect"), ToolCode::Select));
+        QVERIFY(E2E::click(QStringLiteral("topCrop")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("cuttingWidth")));
+        QTRY_VERIFY(page()->isCutterShown());
+        CVDRootObject *frame = page()->getCutterObject();
+        QVERIFY(frame);
+        const QSize before = frame->getSize().toSize();
+        // The bar shows the frame it opened with.
+        QTRY_COMPARE(E2E::item(QStringLiteral("cuttingWidth"))->property("value").toInt(), before.width());
+        QTRY_COMPARE(E2E::item(QStringLiteral("cuttingHeight"))->property("value").toInt(), before.height());
+        const QPointF corner = frame->GetGraphicsItemPtr()->mapToScene(frame->getClientRect().bottomRight());
+        E2E::shot(QStringLiteral("05a-crop-frame"));
+        const QPointF to = corner - QPointF(250, 150);
+        QVERIFY(heldDragShows(QStringLiteral("05-crop-corner"), steps(corner, to),
+                              {{corner - QPointF(60, 60), shaded, true}, {to - QPointF(60, 60), shaded, false}}));
+        const auto about = [](double value, double wanted) { return qAbs(value - wanted) <= 3; };
+        QTRY_VERIFY(about(E2E::item(QStringLiteral("cuttingWidth"))->property("value").toInt(), before.width() - 250));
+        QTRY_VERIFY(about(E2E::item(QStringLiteral("cuttingHeight"))->property("value").toInt(), before.height() - 150));
+        QVERIFY(about(frame->getSize().width(), before.width() - 250));
+        QVERIFY(E2E::click(QStringLiteral("cuttingCancel")));
+        QTRY_VERIFY(!page()->isCutterShown());
+        QCOMPARE(page()->getPageSize(), QSizeF(PictureSize));
     }
 
     void selectionFollowsThePointer()
