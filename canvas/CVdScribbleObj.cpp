@@ -519,9 +519,8 @@ void CVdScribbleObj::drawContent(QPainter *painter, const QRectF &exposed)
         painter->drawPath(m_smoothPath);
     else if (!drawLiveNear(painter, pen, exposed))
         painter->drawPolyline(m_outline);
-    const QPolygonF tail = liveTail();
-    if (tail.size() > 1)
-        painter->drawPolyline(tail);
+    if (!isCreateFinished() && m_tail.size() > 1)
+        painter->drawPolyline(m_tail);
 }
 
 QPolygonF CVdScribbleObj::liveTail() const
@@ -561,6 +560,7 @@ void CVdScribbleObj::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     event->accept();
     m_liveBounds = QRectF(event->scenePos() - scenePos(), QSizeF(20, 20));
+    m_tail.clear();
     m_tailArea = QRectF();
     inputPress();
 }
@@ -604,7 +604,8 @@ void CVdScribbleObj::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         update(segment.adjusted(-margin, -margin, margin, margin));
     }
     const double tailMargin = half + 10;
-    const QRectF tailArea = liveTail().boundingRect().adjusted(-tailMargin, -tailMargin, tailMargin, tailMargin);
+    m_tail = liveTail();
+    const QRectF tailArea = m_tail.boundingRect().adjusted(-tailMargin, -tailMargin, tailMargin, tailMargin);
     update(m_tailArea.isNull() ? tailArea : m_tailArea.united(tailArea));
     m_tailArea = tailArea;
 }

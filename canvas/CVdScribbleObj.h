@@ -117,7 +117,8 @@ private:
     QRect m_keptRect;
     bool m_largeBounds = false;
     QRectF m_liveBounds;
-    // Item area the live tail was last drawn over.
+    // The live tail as the last move left it, and the item area it was drawn over.
+    QPolygonF m_tail;
     QRectF m_tailArea;
     bool m_motionPathFlag = true;
     QPainterPath m_regionPath;
