@@ -101,7 +101,8 @@ void CBaseScribbleObj::rebuildStampPath()
 QRectF CBaseScribbleObj::boundingRect() const
 {
     const double half = getMyPen().widthF() / 2.0;
-    return CBaseObject::boundingRect().adjusted(-half, -half, half, half);
+    const QRectF frame = CBaseObject::boundingRect().adjusted(-half, -half, half, half);
+    return isCreateFinished() ? frame : frame.united(m_liveBounds);
 }
 
 void CBaseScribbleObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -265,6 +266,7 @@ void CBaseScribbleObj::mousePressEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
     addTrackingPoint(0, 0);
     m_lastPoint = QPoint(0, 0);
+    m_liveBounds = QRectF();
     recordPoint(m_lastPoint, true, false);
 }
 
@@ -282,7 +284,12 @@ void CBaseScribbleObj::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     getBorderMargin(marginH, marginV);
     marginH = qMax(marginH, kMinRepaintMargin);
     marginV = qMax(marginV, kMinRepaintMargin);
-    update(QRectF(QPointF(m_lastPoint), QPointF(p)).normalized().adjusted(-marginH, -marginV, marginH, marginV));
+    const QRectF reach = QRectF(QPointF(m_lastPoint), QPointF(p)).normalized().adjusted(-marginH, -marginV, marginH, marginV);
+    if (!m_liveBounds.contains(reach)) {
+        prepareGeometryChange();
+        m_liveBounds = m_liveBounds.isNull() ? reach : m_liveBounds.united(reach);
+    }
+    update(reach);
     m_lastPoint = p;
 }
 
@@ -301,7 +308,9 @@ void CBaseScribbleObj::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
     addTrackingPoint(p.x(), p.y());
     recordPoint(p, false, true);
+    prepareGeometryChange();
     onCreateFinished(true);
+    m_liveBounds = QRectF();
     update();
 }
 

@@ -85,6 +85,9 @@ private:
     QSizeF m_referenceSize;
     QPolygonF m_outline;
     QPoint m_lastPoint;
+    // What the running stroke covers so far (item coordinates), inside the item's bounds
+    // until the release fits the frame to the stroke.
+    QRectF m_liveBounds;
     double m_originX = 0.0;
     double m_originY = 0.0;
     QSize m_stampSize;

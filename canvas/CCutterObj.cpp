@@ -1,5 +1,7 @@
 #include "CCutterObj.h"
 
+#include "CObjAction.h"
+
 #include "ScribbleHelpers.h"
 
 #include <QGraphicsScene>
@@ -133,6 +135,12 @@ bool CCutterObj::getAllAttributes(QVariantMap &attributes)
     return true;
 }
 
+void CCutterObj::applyGeometry()
+{
+    CBaseObject::applyGeometry();
+    emit frameChanged();
+}
+
 QVariantMap CCutterObj::getAllAttributes()
 {
     QVariantMap attributes;
@@ -147,6 +155,12 @@ bool CCutterObj::setAllAttributes(const QVariantMap &attributes, bool commit)
         m_scaleLocked = attributes.value(ScaleLockKey).toBool();
     if (attributes.contains(SizeLockKey))
         m_sizeLocked = attributes.value(SizeLockKey).toBool();
+    // The page's drags grab only the handles that show.
+    using namespace CObjAction;
+    for (int corner : {ACT_RESIZE_TOPLEFT, ACT_RESIZE_TOPRIGHT, ACT_RESIZE_BOTTOMLEFT, ACT_RESIZE_BOTTOMRIGHT})
+        setHandlesDisable(corner, m_sizeLocked);
+    for (int edge : {ACT_RESIZE_TOP, ACT_RESIZE_BOTTOM, ACT_RESIZE_LEFT, ACT_RESIZE_RIGHT})
+        setHandlesDisable(edge, m_sizeLocked || m_scaleLocked);
     update();
     return true;
 }

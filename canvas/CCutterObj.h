@@ -4,7 +4,8 @@
 
 // The crop frame of canvas cutting: darkens everything outside its rectangle, shows
 // rule-of-thirds lines and handles of the same screen size at every zoom. "objscale"
-// leaves only the corner handles, "objlocksize" hides them all.
+// leaves only the corner handles, "objlocksize" hides them all; the handle switches follow
+// the locks, so that the page's drags grab only what shows.
 class CCutterObj : public CBaseObject
 {
     Q_OBJECT
@@ -27,9 +28,12 @@ public:
 
 signals:
     void doubleClickEvent();
+    // The frame moved or changed its size.
+    void frameChanged();
 
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void applyGeometry() override;
 
 private:
     void paintThirds(QPainter *painter, double w, double h);

@@ -519,6 +519,19 @@ void CVdScribbleObj::drawContent(QPainter *painter, const QRectF &exposed)
         painter->drawPath(m_smoothPath);
     else if (!drawLiveNear(painter, pen, exposed))
         painter->drawPolyline(m_outline);
+    if (!isCreateFinished() && m_tail.size() > 1)
+        painter->drawPolyline(m_tail);
+}
+
+QPolygonF CVdScribbleObj::liveTail() const
+{
+    if (isCreateFinished() || m_outline.isEmpty() || m_input.size() < 2)
+        return {};
+    QPolygonF tail;
+    tail << m_outline.last();
+    for (const QPointF &t : StrokeGeometry::releaseTail(m_input))
+        tail << t;
+    return tail;
 }
 
 bool CVdScribbleObj::drawLiveNear(QPainter *painter, const QPen &pen, const QRectF &exposed)
@@ -547,6 +560,8 @@ void CVdScribbleObj::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     event->accept();
     m_liveBounds = QRectF(event->scenePos() - scenePos(), QSizeF(20, 20));
+    m_tail.clear();
+    m_tailArea = QRectF();
     inputPress();
 }
 
@@ -588,6 +603,11 @@ void CVdScribbleObj::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         const QRectF segment = QRectF(m_outline.at(m_outline.size() - 2), m_outline.last()).normalized();
         update(segment.adjusted(-margin, -margin, margin, margin));
     }
+    const double tailMargin = half + 10;
+    m_tail = liveTail();
+    const QRectF tailArea = m_tail.boundingRect().adjusted(-tailMargin, -tailMargin, tailMargin, tailMargin);
+    update(m_tailArea.isNull() ? tailArea : m_tailArea.united(tailArea));
+    m_tailArea = tailArea;
 }
 
 void CVdScribbleObj::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

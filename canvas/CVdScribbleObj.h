@@ -95,6 +95,9 @@ private:
     // `exposed` (item coordinates) limits a stroke still being drawn to what it reaches.
     void drawContent(QPainter *painter, const QRectF &exposed = QRectF());
     bool drawLiveNear(QPainter *painter, const QPen &pen, const QRectF &exposed);
+    // While drawing: from the last smoothed point to where the release would end the
+    // stroke now, so that the line reaches the pointer while it rests.
+    QPolygonF liveTail() const;
     void writePoints(QDataStream &stream) const;
     double halfPen() const;
 
@@ -114,6 +117,9 @@ private:
     QRect m_keptRect;
     bool m_largeBounds = false;
     QRectF m_liveBounds;
+    // The live tail as the last move left it, and the item area it was drawn over.
+    QPolygonF m_tail;
+    QRectF m_tailArea;
     bool m_motionPathFlag = true;
     QPainterPath m_regionPath;
     LiveStrokeIndex m_liveIndex;

@@ -40,7 +40,6 @@ Rectangle {
     height: Math.ceil(thumbWidth / safeRatio) + itemOffset
     color: "transparent"
     opacity: dragged ? 0.5 : 1
-    onPageGuidChanged: thumb.update()
 
     Rectangle {
         id: frame
@@ -63,6 +62,7 @@ Rectangle {
         width: item.thumbWidth
         height: Math.ceil(width / item.safeRatio)
         pageno: item.pageNo
+        pageGuid: item.pageGuid
     }
 
     MouseArea {

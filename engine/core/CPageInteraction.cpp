@@ -286,6 +286,27 @@ int CPageInteraction::handleAt(CVDRootObject *obj, QPointF pos) const
     return r.contains(p) ? ACT_MOVE : ACT_NONE;
 }
 
+int CPageInteraction::frameHandleAt(QPointF pos, bool *keepsRatio) const
+{
+    CVDRootObject *frame = m_page->isCutterShown() ? m_page->getCutterObject() : nullptr;
+    QGraphicsItem *item = frame ? frame->GetGraphicsItemPtr() : nullptr;
+    if (!item)
+        return ACT_NONE;
+    // The frame's locks switch its handles off: with only the corners left its ratio stays.
+    const CBaseObject *base = CBaseObject::fromRoot(frame);
+    const auto enabled = [base](int act) { return base && !base->isHandleDisabled(act); };
+    if (keepsRatio)
+        *keepsRatio = enabled(ACT_RESIZE_BOTTOMRIGHT) && !enabled(ACT_RESIZE_RIGHT);
+    const QPointF p = item->mapFromScene(pos);
+    const QRectF r = frame->getClientRect();
+    // The frame's handles are drawn at one screen size, as the objects' are.
+    const double h = handleSize() / 2.0;
+    for (const ResizeHandle &handle : resizeHandles(r))
+        if (enabled(handle.act) && qAbs(p.x() - handle.at.x()) <= h && qAbs(p.y() - handle.at.y()) <= h)
+            return handle.act;
+    return r.contains(p) ? ACT_MOVE : ACT_NONE;
+}
+
 CVDRootObject *CPageInteraction::objectAt(QPointF pos) const
 {
     // Within a selected object made of elements (not a group), a click picks the element.
@@ -474,7 +495,17 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         return pressPath(pos, modifiers);
     endOpenPath();
     if (current == ToolCode::Select) {
-        // Guides first: they lie over everything.
+        // The crop frame lies over everything while it shows.
+        const int framePart = frameHandleAt(pos, &m_frameKeepsRatio);
+        if (framePart != ACT_NONE) {
+            beginGeometry({m_page->getCutterObject()});
+            if (!m_targets.isEmpty()) {
+                m_framing = true;
+                m_action = framePart;
+                return true;
+            }
+        }
+        // Guides next: they lie over every object.
         if (IDocument *document = m_page->getDocument()) {
             const QList<QVariantMap> guides = document->getGuideManager()->guidesAt(pos, 0);
             for (const QVariantMap &guide : guides) {
@@ -655,7 +686,8 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
         deliver(QEvent::GraphicsSceneMouseMove, pos, modifiers);
         break;
     default:
-        applyResize(pos, modifiers & Qt::ShiftModifier || (!m_targets.isEmpty() && m_targets.first()->getScaleType() == 2));
+        applyResize(pos, modifiers & Qt::ShiftModifier || (m_framing && m_frameKeepsRatio)
+                             || (!m_targets.isEmpty() && m_targets.first()->getScaleType() == 2));
         break;
     }
     m_lastPos = pos;
@@ -707,6 +739,7 @@ void CPageInteraction::cancel()
 {
     const int action = m_action;
     m_action = ACT_NONE;
+    m_framing = false;
     switch (action) {
     case ACT_NONE:
         break;
@@ -756,6 +789,13 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         move(pos, modifiers);
     const int action = m_action;
     m_action = ACT_NONE;
+    if (m_framing) {
+        // The frame stays where the drag left it; the cut is the undo step.
+        m_framing = false;
+        m_targets.clear();
+        m_before.clear();
+        return true;
+    }
     switch (action) {
     case ACT_MOVE_GUIDE:
         if (IDocument *document = m_page->getDocument()) {

@@ -66,6 +66,9 @@ private:
     CSelectionObject *createSelectionObject();
     explicit CPageInteraction(IVdPage *page, QObject *parent);
     double handleSize() const;
+    // The part of the page's shown crop frame under pos: a resize handle its locks leave,
+    // ACT_MOVE inside it, else ACT_NONE; keepsRatio tells whether its ratio is locked.
+    int frameHandleAt(QPointF pos, bool *keepsRatio) const;
     QPolygonF frameOf(CVDRootObject *obj) const;
     void beginGeometry(const QList<CVDRootObject *> &objs);
     void commitGeometry(const QString &nameId);
@@ -104,5 +107,8 @@ private:
     // The edited text that took the running press.
     QPointer<CBaseObject> m_editTarget;
     bool m_nudging = false;
+    // The running drag reshapes the crop frame, which is no page content: no undo step.
+    bool m_framing = false;
+    bool m_frameKeepsRatio = false;
     bool m_bandAdds = false;
 };

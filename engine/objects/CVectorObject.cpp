@@ -191,7 +191,32 @@ void CVectorObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     if (followsDrag() && m_dragPoints.size() < kMaxDragPoints && VectorStreams::validPoint(at)
         && (m_dragPoints.isEmpty() || m_dragPoints.last() != at))
         m_dragPoints.append(at);
-    update();
+    // The drawing follows the pointer: what the release would make so far.
+    const QVector<QPointF> points = dragOutline(event->buttonDownScenePos(Qt::LeftButton), at, event->modifiers());
+    if (!points.isEmpty())
+        setPagePoints(points);
+}
+
+QVector<QPointF> CVectorObject::dragOutline(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) const
+{
+    QVector<QPointF> points;
+    if (followsDrag()) {
+        points = m_dragPoints;
+        if (points.isEmpty() || points.last() != to)
+            points.append(to);
+    } else {
+        if (keepsSquare(modifiers))
+            to = squaredEnd(from, to);
+        points = {from, to};
+    }
+    const QRectF bounds = boundsOf(points);
+    // Less than a pixel makes nothing.
+    if (bounds.width() < 1.0 && bounds.height() < 1.0)
+        return {};
+    for (const QPointF &p : qAsConst(points))
+        if (!VectorStreams::validPoint(p))
+            return {};
+    return points;
 }
 
 void CVectorObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
@@ -201,26 +226,12 @@ void CVectorObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     event->accept();
-    const QPointF from = event->buttonDownScenePos(Qt::LeftButton);
-    QPointF to = event->scenePos();
-    QVector<QPointF> points;
-    if (followsDrag()) {
-        points = m_dragPoints;
-        if (points.isEmpty() || points.last() != to)
-            points.append(to);
-    } else {
-        if (keepsSquare(event->modifiers()))
-            to = squaredEnd(from, to);
-        points = {from, to};
-    }
+    const QVector<QPointF> points =
+        dragOutline(event->buttonDownScenePos(Qt::LeftButton), event->scenePos(), event->modifiers());
     m_dragPoints.clear();
-    const QRectF bounds = boundsOf(points);
     // A click makes nothing: the object stays unfinished and the page drops it.
-    if (bounds.width() < 1.0 && bounds.height() < 1.0)
+    if (points.isEmpty())
         return;
-    for (const QPointF &p : qAsConst(points))
-        if (!VectorStreams::validPoint(p))
-            return;
     setPagePoints(points);
     dragFinished();
     onCreateFinished(true);

@@ -55,6 +55,9 @@ protected:
     // True for kinds that follow the whole drag (strokes), false for press-to-release frames.
     virtual bool followsDrag() const { return false; }
     virtual bool keepsSquare(Qt::KeyboardModifiers modifiers) const { return modifiers & Qt::ShiftModifier; }
+    // The page points the drag from `from` to `to` gives so far; none while it spans less
+    // than a pixel or holds a point out of range.
+    QVector<QPointF> dragOutline(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) const;
     // Called once the drag gave the points (design space = item space).
     virtual void dragFinished() {}
     // Kind data after the base data and the points.

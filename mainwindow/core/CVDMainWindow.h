@@ -346,6 +346,8 @@ signals:
     void notifyUpdateScaleType(int scaletype, int scalevalue);
     void notifyImageToolBarChanged(const QString &type);
     void notifyCutCanvas();
+    // The crop frame took this size (a drag of its handles, or the cutting bar).
+    void cutterFrameChanged(int width, int height);
     void notifyClickCanvas();
     void notifyHistoryShowThumbnail(const QString &docName);
     void notifySwitchDocUpHistorySelect(int switchIndex);

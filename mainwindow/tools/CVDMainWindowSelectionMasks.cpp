@@ -101,6 +101,11 @@ CCutterObj *newCutter(CVDMainWindow *window, IVdPage *page, int arg)
     if (QGraphicsScene *scene = page->getScene())
         scene->addItem(frame);
     QObject::connect(frame, &CCutterObj::doubleClickEvent, window, &CVDMainWindow::notifyCutCanvas);
+    // The cutting bar's fields show the frame as a drag leaves it.
+    QObject::connect(frame, &CCutterObj::frameChanged, window, [window, frame] {
+        const QSize size = frame->getSize().toSize();
+        emit window->cutterFrameChanged(size.width(), size.height());
+    });
     return frame;
 }
 
@@ -643,6 +648,13 @@ void CVDMainWindow::doUpdateCutterSize(bool bRatio, bool bCenter, int width, int
     if (created)
         page->setCutterObject(frame);
     doSelectObject();
+}
+
+QSize CVDMainWindow::cutterFrameSize()
+{
+    IVdPage *page = GetCurrentPage();
+    CVDRootObject *frame = page ? page->getCutterObject() : nullptr;
+    return frame ? frame->getSize().toSize() : QSize();
 }
 
 void CVDMainWindow::doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int, int height)

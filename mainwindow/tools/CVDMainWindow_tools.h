@@ -353,6 +353,8 @@ public:
     // The canvas cutter.
     Q_INVOKABLE void doSetCutterVisable(bool bVisable);
     Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
+    // The crop frame's size on the current page, empty without one.
+    Q_INVOKABLE QSize cutterFrameSize();
     Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
     Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
     Q_INVOKABLE bool isCutting() override;

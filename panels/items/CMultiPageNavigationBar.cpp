@@ -1,6 +1,7 @@
 #include "CMultiPageNavigationBar.h"
 
 #include "CBaseObject.h"
+#include "CPagePreview.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
@@ -13,8 +14,6 @@
 #include "MultiPageListWidget.h"
 
 #include <QDir>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
@@ -97,30 +96,21 @@ void CMultiPageNavigationBar::previewGeometry(const QSizeF &pageSize, float s, i
     scale = qMin(width / w, height / h);
 }
 
-void CMultiPageNavigationBar::addPageItem(QGraphicsScene *scene, const QSizeF &pageSize, int index,
-                                          float &listHeight, float &rowHeight)
+void CMultiPageNavigationBar::addPageItem(IVdPage *page, const QSizeF &pageSize, int index, float &listHeight,
+                                          float &rowHeight)
 {
     if (!m_list)
         layoutPageList(0);
     auto *row = new ListBuddy(this);
     connect(this, &CMultiPageNavigationBar::closeBtnVisableChanged, row, &ListBuddy::onCloseBtnVisableChanged);
     row->numberLabel()->setText(QString::number(index + 1));
-    QGraphicsView *preview = row->preview();
-    preview->setScene(scene);
-    preview->setRenderHint(QPainter::Antialiasing);
-    preview->setCacheMode(QGraphicsView::CacheBackground);
-    preview->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
-    preview->setDragMode(QGraphicsView::ScrollHandDrag);
     int width = 0;
     float height = 0;
     double scale = 1.0;
     previewGeometry(pageSize, m_scale, width, height, scale);
-    preview->scale(scale, scale);
-    preview->setFixedSize(width, int(height));
-    // The preview shows the page, centred, not the page's working margin around it; a
-    // frame would take its edges.
-    preview->setSceneRect(QRectF(QPointF(0, 0), pageSize));
-    preview->setFrameShape(QFrame::NoFrame);
+    // The whole page, centred, from the page's own composition.
+    row->preview()->setFixedSize(width, int(height));
+    row->preview()->showPage(page);
 
     const float rowTotal = height + 5 * m_scale;
     row->setRowHeight(int(rowTotal));
@@ -224,7 +214,7 @@ void CMultiPageNavigationBar::fillRows(float &listHeight)
     const QList<IVdPage *> pages = document->getPages();
     for (int i = 0; i < pages.size(); ++i) {
         float rowHeight = 0;
-        addPageItem(pages.at(i)->getScene(), pages.at(i)->getPageSize(), i, listHeight, rowHeight);
+        addPageItem(pages.at(i), pages.at(i)->getPageSize(), i, listHeight, rowHeight);
         m_list->item(i)->setData(PageGuidRole, pages.at(i)->getPageGuid());
     }
 }

@@ -14,10 +14,11 @@ class QLabel;
 class QListWidgetItem;
 class QPushButton;
 class QSizeF;
-class QGraphicsScene;
+class IVdPage;
 
 // A widget bar of page buttons (new, first, previous, the page number, next, last, play,
-// play settings, list) over which a list of live page previews opens.
+// play settings, list) over which a list of the document's pages opens, each drawn as
+// its export draws it.
 class CMultiPageNavigationBar : public QWidget
 {
     Q_OBJECT
@@ -38,8 +39,7 @@ public:
     QPushButton *slotButton(int slot) const { return m_buttons.value(slot); }
 
     // Appends a row for a page; `listHeight` grows by the row's height plus one gap.
-    void addPageItem(QGraphicsScene *scene, const QSizeF &pageSize, int index, float &listHeight,
-                     float &rowHeight);
+    void addPageItem(IVdPage *page, const QSizeF &pageSize, int index, float &listHeight, float &rowHeight);
     void layoutButtons(bool connectSlots);
     void layoutPageList(float height);
     void updateListVisibility();

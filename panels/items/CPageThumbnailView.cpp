@@ -1,5 +1,6 @@
 #include "CPageThumbnailView.h"
 
+#include "CPagePreview.h"
 #include "CVDAppSetting.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -36,6 +37,23 @@ void CPageThumbnailView::setPageno(int pageno)
     update();
 }
 
+void CPageThumbnailView::setPageGuid(const QString &guid)
+{
+    if (guid == m_pageGuid)
+        return;
+    m_pageGuid = guid;
+    emit pageGuidChanged();
+    update();
+}
+
+void CPageThumbnailView::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
+    // A picture made for the old box would be stretched into the new one.
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
 void CPageThumbnailView::onNotifyUpdatePageScene(int)
 {
     update();
@@ -52,6 +70,9 @@ void CPageThumbnailView::paint(QPainter *painter)
     IFramework *framework = GetFramework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     IVdPage *page = document ? document->getPage(m_pageno) : nullptr;
+    // A row of another document's page draws nothing rather than this one's.
+    if (!m_pageGuid.isEmpty())
+        page = CPagePreview::pageInFront(m_pageGuid);
     if (!page)
         return;
     const QImage image = page->renderPageImage(size, true);

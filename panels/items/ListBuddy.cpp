@@ -1,12 +1,12 @@
 #include "ListBuddy.h"
 
 #include "CMultiPageNavigationBar.h"
+#include "CPagePreview.h"
 #include "CVDAppSetting.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "PlatformPaths.h"
 
-#include <QGraphicsView>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -40,10 +40,9 @@ void ListBuddy::initUi()
     m_label->setPalette(palette);
     m_label->move(3 * u, 3 * u);
 
-    m_preview = new QGraphicsView(this);
+    m_preview = new CPagePreview(this);
+    // Clicks and drags belong to the list's row.
     m_preview->setEnabled(false);
-    m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_preview->move(11 * u, 3 * u);
     m_preview->installEventFilter(this);
 

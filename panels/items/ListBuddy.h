@@ -1,13 +1,14 @@
 #pragma once
 
+#include "CPagePreview.h"
+
 #include <QWidget>
 
 class CMultiPageNavigationBar;
-class QGraphicsView;
 class QLabel;
 class QPushButton;
 
-// One row of the page list: page number, live preview, close button.
+// One row of the page list: page number, the page's picture, close button.
 class ListBuddy : public QWidget
 {
     Q_OBJECT
@@ -16,7 +17,7 @@ public:
     explicit ListBuddy(CMultiPageNavigationBar *bar);
 
     QLabel *numberLabel() const { return m_label; }
-    QGraphicsView *preview() const { return m_preview; }
+    CPagePreview *preview() const { return m_preview; }
     QPushButton *closeButton() const { return m_close; }
     int rowHeight() const { return m_rowHeight; }
     void setRowHeight(int height) { m_rowHeight = height; }
@@ -32,7 +33,7 @@ private:
 
     CMultiPageNavigationBar *m_bar = nullptr;
     QLabel *m_label = nullptr;
-    QGraphicsView *m_preview = nullptr;
+    CPagePreview *m_preview = nullptr;
     QPushButton *m_close = nullptr;
     int m_rowHeight = 0;
     int m_unit = 1;

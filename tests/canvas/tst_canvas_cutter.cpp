@@ -1,4 +1,5 @@
 #include "CCutterObj.h"
+#include "CObjAction.h"
 #include "CanvasTestSupport.h"
 
 #include <QGraphicsScene>
@@ -99,6 +100,10 @@ private slots:
         QCOMPARE(white(image, 4, -1), corners);
         QCOMPARE(white(image, 45, -1), bars);
         QCOMPARE(white(image, -1, 30), bars);
+        // What shows is what a drag of the page can grab.
+        QCOMPARE(frame->isHandleDisabled(CObjAction::ACT_RESIZE_BOTTOMRIGHT), !corners);
+        QCOMPARE(frame->isHandleDisabled(CObjAction::ACT_RESIZE_RIGHT), !bars);
+        QCOMPARE(frame->isHandleDisabled(CObjAction::ACT_RESIZE_TOP), !bars);
         const QVariantMap reported = frame->getAllAttributes();
         QVERIFY(!reported.contains(QStringLiteral("objscale")));
         QVERIFY(!reported.contains(QStringLiteral("objlocksize")));

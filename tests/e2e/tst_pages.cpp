@@ -625,9 +625,14 @@ private slots:
         for (int row = 0; row < 3; ++row) {
             auto *buddy = qobject_cast<ListBuddy *>(list->itemWidget(list->item(row)));
             QVERIFY(buddy);
-            QCOMPARE(buddy->preview()->scene(), second->getPage(row)->getScene());
+            QCOMPARE(buddy->preview()->pageGuid(), second->getPage(row)->getPageGuid());
         }
         E2E::shot(QStringLiteral("21-page-bar-list-after-the-tab-switch"));
+        // The page panel's list draws the document in front too: its red first page.
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("21b-page-list-after-the-tab-switch"),
+                                  E2E::windowRect(thumb).center(), QColor(220, 30, 30), 1000));
 
         // The third row dragged to the top: the blue page goes first, in this document only.
         const QRect third = list->visualItemRect(list->item(2));
@@ -643,8 +648,26 @@ private slots:
         QTRY_COMPARE(list->count(), 3);
         auto *moved = qobject_cast<ListBuddy *>(list->itemWidget(list->item(0)));
         QVERIFY(moved);
-        QCOMPARE(moved->preview()->scene(), second->getPage(0)->getScene());
+        QCOMPARE(moved->preview()->pageGuid(), second->getPage(0)->getPageGuid());
         E2E::shot(QStringLiteral("22-page-bar-drag-moved-the-tab-in-front"));
+
+        // Back to the blank document, then its tab closed: each time the lists show the
+        // document in front at once.
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(tabs - 2)));
+        QTRY_COMPARE(currentDocument(), first);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("22b-page-list-back-to-the-blank-tab"),
+                                  E2E::windowRect(E2E::waitForItem(QStringLiteral("multiPageThumb_0"))).center(),
+                                  QColor(Qt::white), 1000));
+        first->setModified(false);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(tabs - 2)));
+        QTRY_VERIFY(currentDocument() != first);
+        IDocument *inFront = currentDocument();
+        QVERIFY(inFront);
+        QTRY_COMPARE(list->count(), inFront->getPageCount());
+        const QImage firstPage = inFront->getPage(0)->renderPageImage(QSize(40, 30), true);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("22c-page-list-after-the-close"),
+                                  E2E::windowRect(E2E::waitForItem(QStringLiteral("multiPageThumb_0"))).center(),
+                                  firstPage.pixelColor(20, 15), 1000));
     }
 
     // A page dragged down the page list scrolls it to the end and lands below the last page;

@@ -187,6 +187,27 @@ private slots:
         QVERIFY(fx.framework->canUndo());
     }
 
+    // Before the release, the object being drawn already spans the drag so far.
+    void kindsFollowTheDragBeforeTheRelease_data() { toolsDrawTheirKinds_data(); }
+
+    void kindsFollowTheDragBeforeTheRelease()
+    {
+        QFETCH(int, tool);
+        fx.framework->setCurrentTool(tool, false);
+        fx.ui->press(QPointF(20, 20));
+        fx.ui->move(QPointF(50, 40));
+        fx.ui->move(QPointF(80, 60));
+        CBaseObject *drawn = nullptr;
+        for (QGraphicsItem *item : fx.page->getScene()->items())
+            if (auto *obj = dynamic_cast<CBaseObject *>(item); obj && obj->isBeingDrawn())
+                drawn = obj;
+        QVERIFY(drawn);
+        QCOMPARE(drawn->getPos(), QPointF(20, 20));
+        QCOMPARE(drawn->getSize(), QSizeF(60, 40));
+        fx.ui->cancel();
+        QVERIFY(fx.page->getObjects().isEmpty());
+    }
+
     void shiftKeepsOneToOne()
     {
         CVDRootObject *sign = fx.draw(301, kDrag, Qt::ShiftModifier);

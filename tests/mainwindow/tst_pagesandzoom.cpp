@@ -10,6 +10,9 @@
 #include "CDrawPanel.h"
 #include "CMultiPageNavigationBar.h"
 #include "ListBuddy.h"
+#include "CPagePreview.h"
+#include "CPageThumbnailView.h"
+#include "CSelectionObject.h"
 #include "MainWindowPanelHost.h"
 #include "MultiPageListWidget.h"
 #include "CEngineCallLog.h"
@@ -34,6 +37,9 @@
 #include "ZoomTable.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+
+#include <cmath>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,10 +318,10 @@ private slots:
             QString text;
             for (int row = 0; row < bar->pageList()->count(); ++row) {
                 auto *buddy = qobject_cast<ListBuddy *>(bar->pageList()->itemWidget(bar->pageList()->item(row)));
-                QGraphicsScene *scene = buddy ? buddy->preview()->scene() : nullptr;
+                const QString guid = buddy ? buddy->preview()->pageGuid() : QString();
                 QChar name('?');
                 for (IVdPage *p : document->getPages())
-                    if (p->getScene() == scene)
+                    if (p->getPageGuid() == guid)
                         name = names.value(p, QLatin1Char('+'));
                 text += name;
             }
@@ -839,22 +845,15 @@ private slots:
         CMultiPageNavigationBar bar(2, 24, false, MainWindowPanelHost::of(window()), window());
         float listHeight = 0;
         float rowHeight = 0;
-        bar.addPageItem(page()->getScene(), QSizeF(300, 100), 0, listHeight, rowHeight);
+        bar.addPageItem(page(), QSizeF(300, 100), 0, listHeight, rowHeight);
         bar.show();
         auto *row = qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(0)));
         QVERIFY(row);
         QCOMPARE(row->rowHeight(), 160);
         QCOMPARE(row->preview()->size(), QSize(214, 150));
-        QCOMPARE(row->preview()->transform().m11(), 214.0 / 300);
-        const QRect shown = row->preview()->mapFromScene(page()->getPageRect()).boundingRect();
-        QVERIFY2(row->preview()->viewport()->rect().adjusted(-1, -1, 1, 1).contains(shown),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                                .arg(shown.x())
-                                .arg(shown.y())
-                                .arg(shown.width())
-                                .arg(shown.height())
-                                .arg(row->preview()->viewport()->width())
-                                .arg(row->preview()->viewport()->height())));
+        // The whole page, at the width's scale.
+        QCOMPARE(row->preview()->picture().size(), QSize(214, 71));
+        QCOMPARE(row->preview()->pageGuid(), page()->getPageGuid());
         QCOMPARE(rowHeight, 162.0f);
         QCOMPARE(bar.pageList()->item(0)->sizeHint(), QSize(256, 160));
     }
@@ -870,6 +869,206 @@ private slots:
             QVERIFY(!locked.slotButton(slot)->isEnabled());
         for (int slot : {4, 5, 6, 7, 8})
             QVERIFY(locked.slotButton(slot)->isEnabled());
+    }
+
+    // Every picture of a page is the page's export scaled: the page bar's rows and the page
+    // list's thumbnails show modes mixed as the export mixes them, and none of the canvas's
+    // handles, frames or marching ants.
+    void pagePicturesAreTheExportScaled_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("page bar row") << "bar";
+        QTest::newRow("page list thumbnail") << "thumbnail";
+        QTest::newRow("page thumbnail") << "page";
+    }
+
+    void pagePicturesAreTheExportScaled()
+    {
+        QFETCH(QString, picture);
+        newCanvas(300, 200);
+        QImage under(300, 200, QImage::Format_ARGB32);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, qRgb(x * 255 / 300, 200 - y, 120));
+        CVDRootObject *base = GetFramework()->createObjectFromImage(ObjectType::Image, under, -1, true, page());
+        QVERIFY(base);
+        page()->addObject(base, QPointF(0, 0), false, false);
+        const QStringList modes{"Hue", "Color", "Luminosity", "LinearLight", "Exclusion"};
+        for (int i = 0; i < modes.size(); ++i) {
+            QImage swatch(50, 150, QImage::Format_ARGB32);
+            swatch.fill(QColor::fromHsv(i * 70, 220, 230));
+            CVDRootObject *layer = GetFramework()->createObjectFromImage(ObjectType::Image, swatch, -1, true, page());
+            QVERIFY(layer);
+            page()->addObject(layer, QPointF(10 + i * 57, 25), false, false);
+            layer->setOtherParams(QStringLiteral("org_blendmode"), modes.at(i));
+        }
+        // A selected object's handles, and a region's marching ants.
+        page()->setSelection({page()->getObjects().last()});
+        CSelectionObject *region = CSelectionObject::forPage(page());
+        QVERIFY(region);
+        region->pressAt(QPointF(40, 40));
+        region->moveTo(QPointF(200, 150));
+        region->releaseAt(QPointF(200, 150));
+        QVERIFY(!region->regionInfo().isEmpty());
+        view()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view()));
+
+        QImage shown;
+        if (picture == "bar") {
+            CMultiPageNavigationBar *bar = shownPageBar();
+            QVERIFY(bar);
+            auto *row = qobject_cast<ListBuddy *>(bar->pageList()->itemWidget(bar->pageList()->item(0)));
+            QVERIFY(row);
+            const QImage grabbed = row->preview()->grab().toImage();
+            const QSize size = row->preview()->picture().size();
+            shown = grabbed.copy(QRect(QPoint((grabbed.width() - size.width()) / 2, (grabbed.height() - size.height()) / 2), size));
+            bar->slot_ShowHide();
+            window()->setPageBarShown(false);
+        } else if (picture == "thumbnail") {
+            CPageThumbnailView thumb;
+            thumb.setSize(QSizeF(150, 100));
+            thumb.setPageno(0);
+            thumb.setPageGuid(page()->getPageGuid());
+            shown = QImage(150, 100, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            QPainter painter(&shown);
+            thumb.paint(&painter);
+        } else {
+            shown = page()->getThumbnail(QSize(150, 100), true);
+        }
+        QVERIFY(!shown.isNull());
+        shown = shown.convertToFormat(QImage::Format_ARGB32);
+        const QImage exported = page()->renderPageImage(true, true)
+                                    .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32);
+        // Scaled pictures differ by their filters at edges; a whole layer's colour does not.
+        int worst = 0;
+        QPoint at;
+        for (int y = 2; y < shown.height() - 2; ++y)
+            for (int x = 2; x < shown.width() - 2; ++x) {
+                const QRgb a = shown.pixel(x, y), b = exported.pixel(x, y);
+                const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        QVERIFY2(worst <= 40, qPrintable(QStringLiteral("%1 at %2,%3: %4 shown, %5 exported")
+                                             .arg(worst)
+                                             .arg(at.x())
+                                             .arg(at.y())
+                                             .arg(QColor(shown.pixel(at)).name(), QColor(exported.pixel(at)).name())));
+        // Most of the picture is near enough to be the same picture.
+        int off = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = exported.pixel(x, y);
+                off += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 24;
+            }
+        QVERIFY2(off * 50 < shown.width() * shown.height(), qPrintable(QString::number(off)));
+        window()->closeSelection();
+    }
+
+    // The page lists always draw the document in front, each page in its own box: after a
+    // tab switch and after a close, every row of the page panel's list is a page of that
+    // document at its place with its ratio, its thumbnail paints that page, and a thumbnail
+    // still holding a page of the document behind paints nothing; the page bar's rows too.
+    void pageListsDrawTheDocumentInFront_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("front"); // 0 the wide red document, 1 the tall blue one
+        QTest::newRow("switch to the tab behind") << "switch" << 0;
+        QTest::newRow("switch there and back") << "switch back" << 1;
+        QTest::newRow("close the tab in front") << "close" << 0;
+        QTest::newRow("close the tab behind") << "close behind" << 1;
+    }
+
+    void pageListsDrawTheDocumentInFront()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, front);
+        closeAllDocuments();
+        const auto open = [this](int width, int height, const char *colour) {
+            window()->setDocInfo({{"docWidth", width}, {"docHeight", height}, {"docRatio", 72}, {"docBgColor", colour}});
+            window()->doNewDocument(QString(), 0, 45, ViewWidth, ViewHeight);
+            view()->setGeometry(0, 0, ViewWidth, ViewHeight);
+            return GetFramework()->getCurrentDocument();
+        };
+        IDocument *wide = open(300, 200, "#d02020");
+        window()->insertPage(-1);
+        IDocument *tall = open(200, 300, "#2020d0");
+        QVERIFY(wide && tall && wide != tall);
+        CMultiPageNavigationBar *bar = shownPageBar();
+        QVERIFY(bar);
+        const QString behindGuid = wide->getPage(0)->getPageGuid();
+
+        const int wideIndex = window()->d->m_viewList.indexOf(window()->d->m_viewList.first()->getDocument() == wide
+                                                                   ? window()->d->m_viewList.first()
+                                                                   : window()->d->m_viewList.last());
+        const int tallIndex = wideIndex == 0 ? 1 : 0;
+        if (operation == "switch") {
+            window()->switchDocument(wideIndex);
+        } else if (operation == "switch back") {
+            window()->switchDocument(wideIndex);
+            window()->switchDocument(tallIndex);
+        } else if (operation == "close") {
+            tall->setModified(false);
+            QVERIFY(window()->closeDocument(tallIndex, false));
+        } else if (operation == "close behind") {
+            wide->setModified(false);
+            QVERIFY(window()->closeDocument(wideIndex, false));
+        }
+        IDocument *inFront = front == 0 ? wide : tall;
+        QCOMPARE(GetFramework()->getCurrentDocument(), inFront);
+        const QColor colour = front == 0 ? QColor("#d02020") : QColor("#2020d0");
+        const QString otherGuid = front == 0 ? QString() : behindGuid;
+
+        QCOMPARE(pageList()->length(), inFront->getPageCount());
+        for (int row = 0; row < pageList()->length(); ++row) {
+            IVdPage *p = inFront->getPage(row);
+            QCOMPARE(pageList()->get(row, "page_guid").toString(), p->getPageGuid());
+            const QSizeF size = p->getPageSize();
+            QCOMPARE(pageList()->get(row, "aspect_ratio").toDouble(), size.width() / size.height());
+            // The row's thumbnail as the list's delegate sizes it.
+            const double ratio = pageList()->get(row, "aspect_ratio").toDouble();
+            CPageThumbnailView thumb;
+            thumb.setSize(QSizeF(120, std::ceil(120 / ratio)));
+            thumb.setPageno(pageList()->get(row, "page_no").toInt());
+            thumb.setPageGuid(pageList()->get(row, "page_guid").toString());
+            QImage painted(thumb.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            {
+                QPainter painter(&painted);
+                thumb.paint(&painter);
+            }
+            QCOMPARE(painted.pixelColor(60, painted.height() / 2), colour);
+            QCOMPARE(painted.pixelColor(60, painted.height() - 10), colour);
+
+            auto *buddy = qobject_cast<ListBuddy *>(bar->pageList()->itemWidget(bar->pageList()->item(row)));
+            QVERIFY(buddy);
+            QCOMPARE(buddy->preview()->pageGuid(), p->getPageGuid());
+            const QImage barPicture = buddy->preview()->picture();
+            QVERIFY(!barPicture.isNull());
+            QCOMPARE(barPicture.pixelColor(barPicture.rect().center()), colour);
+            // In the page's own proportions.
+            QVERIFY(qAbs(barPicture.width() * size.height() - barPicture.height() * size.width()) <= size.width());
+        }
+        QCOMPARE(bar->pageList()->count(), inFront->getPageCount());
+        // A delegate still holding the page of the document behind.
+        if (!otherGuid.isEmpty()) {
+            CPageThumbnailView stale;
+            stale.setSize(QSizeF(120, 80));
+            stale.setPageGuid(otherGuid);
+            QImage painted(120, 80, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            {
+                QPainter painter(&painted);
+                stale.paint(&painter);
+            }
+            QCOMPARE(painted.pixelColor(60, 40).alpha(), 0);
+        }
+        bar->slot_ShowHide();
+        window()->setPageBarShown(false);
     }
 
     // The window's page bar, shown with its list open.

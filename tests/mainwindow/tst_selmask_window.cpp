@@ -557,6 +557,38 @@ private slots:
         w->doSetCutterVisable(false);
     }
 
+    // The crop frame under the select tool: its corner resizes it and a drag inside moves it,
+    // with no undo step and no object taken along, and the cutting bar hears each size.
+    void cutterFrameTakesDrags()
+    {
+        SelmaskSession &s = session();
+        SelmaskWindow *w = s.window();
+        IVdPage *page = s.page();
+        page->setPageSize(QSizeF(1000, 600));
+        GetFramework()->setCurrentTool(ToolCode::Select, false);
+        w->doSetCutterVisable(true);
+        const auto hide = qScopeGuard([w] { w->doSetCutterVisable(false); });
+        CVDRootObject *frame = page->getCutterObject();
+        QVERIFY(frame);
+        QCOMPARE(frame->getPos(), QPointF(200, 0));
+        QSignalSpy sizes(w, &CVDMainWindow::cutterFrameChanged);
+        const int commands = CUndoRedo::GetInstance()->count();
+        CPageInteraction *ui = CPageInteraction::forPage(page);
+        QVERIFY(ui->press(QPointF(800, 600)));
+        QVERIFY(ui->move(QPointF(700, 500)));
+        QCOMPARE(frame->getSize(), QSizeF(500, 500));
+        QVERIFY(ui->release(QPointF(700, 500)));
+        QCOMPARE(sizes.last(), (QList<QVariant>{500, 500}));
+        QCOMPARE(w->cutterFrameSize(), QSize(500, 500));
+        QVERIFY(ui->press(QPointF(400, 200)));
+        QVERIFY(ui->move(QPointF(450, 250)));
+        QVERIFY(ui->release(QPointF(450, 250)));
+        QCOMPARE(frame->getPos(), QPointF(250, 50));
+        QCOMPARE(frame->getSize(), QSizeF(500, 500));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), commands);
+        QVERIFY(page->getSelectedObjects().isEmpty());
+    }
+
     void keepOriginalScaleCentresTheFrame()
     {
         SelmaskSession &s = session();

@@ -38,13 +38,19 @@ Rectangle {
         appMainWindow.leaveCanvasCutting()
     }
 
+    // The fields show the frame: its size when the bar opens, and wherever a drag takes it.
     Component.onCompleted: {
-        widthBox.value = appMainWindow.docInfo.docWidth
-        heightBox.value = appMainWindow.docInfo.docHeight
+        var frame = appMainWindow.cutterFrameSize()
+        widthBox.value = frame.width > 0 ? frame.width : appMainWindow.docInfo.docWidth
+        heightBox.value = frame.height > 0 ? frame.height : appMainWindow.docInfo.docHeight
     }
     Connections {
         target: appMainWindow
         function onNotifyCutCanvas() { bar.cut() }
+        function onCutterFrameChanged(width, height) {
+            widthBox.value = width
+            heightBox.value = height
+        }
     }
 
     Row {
