@@ -17,11 +17,10 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <QtDebug>
 
 #include <algorithm>
 #include <climits>
-#include <QtDebug>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -133,7 +132,7 @@ void noteLostChanges(const QString &name)
         encoded = QUrl::toPercentEncoding(shown);
     }
     QFile note(root + QLatin1Char('/') + QString::fromLatin1(encoded) + QLatin1String(kLostSuffix));
-    if (!note.open(QIODevice::WriteOnly))
+    if (!note.open(QIODevice::WriteOnly) || !note.setPermissions(kOwnerOnly))
         qWarning().noquote() << "recovery: no note of the lost changes of" << name << "could be made";
 }
 
