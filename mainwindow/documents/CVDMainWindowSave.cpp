@@ -50,6 +50,21 @@ bool leavesPagesOut(const IDocument *document, const QString &path)
         && !CVDMainWindow::isPndOrPntFile(path);
 }
 
+// A file that is there and refuses writing, in a place that takes files: every save road
+// says it alike.
+bool tellFileNotWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isWritable() || !WriteFailure::folderTakesFiles(info.absolutePath()))
+        return false;
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_INFO_TITLE"),
+         translated("IDS_FILE_WRITEABLE_INFO", "The file is not writable. Please change the file properties and try again")
+             + QLatin1Char('!'),
+         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    return true;
+}
+
 const QString RawPatterns = QStringLiteral(
     "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 *.ERF *.SR2 *.KDC *.MFW "
     "*.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.GPR *.DXO *.ARQ *.CR3");
@@ -275,7 +290,8 @@ bool CVDMainWindow::chooseSavePath(const QString &title, const QString &proposed
     if (refuseFolderTarget(corrected) || !confirmReplacing(chosen, corrected))
         return false;
     if (!SaveFileRules::probeWritable(corrected)) {
-        showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
+        if (!tellFileNotWritable(corrected))
+            showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
         return false;
     }
     *path = corrected;
@@ -580,17 +596,10 @@ bool CVDMainWindow::saveDocumentImpl()
     if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
         // A place that takes no files, such as a read-only mount, is named as Save As names
         // it: the file's properties are not what refuses.
-        if (!WriteFailure::folderTakesFiles(QFileInfo(path).absolutePath())) {
+        if (!tellFileNotWritable(path)) {
             WriteFailure::note(path);
             showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
-            return false;
         }
-        CVDMsgBoxQueue::instance()->ask(
-            {translated("IDS_MSGBOX_INFO_TITLE"),
-             translated("IDS_FILE_WRITEABLE_INFO",
-                        "The file is not writable. Please change the file properties and try again")
-                 + QLatin1Char('!'),
-             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
         return false;
     }
     switch (code) {

@@ -392,7 +392,9 @@ private slots:
         answer(target, QStringLiteral("*.png"));
         QVERIFY(!window()->doSaveAsDocument());
         QCOMPARE(readAll(target), QByteArray("old bytes"));
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QCOMPARE(lastWarning(), text("IDS_FILE_WRITEABLE_INFO",
+                                     "The file is not writable. Please change the file properties and try again")
+                                    + QLatin1Char('!'));
     }
 
     // A name that is not valid UTF-8 is written under its own bytes, native and PSD alike.
@@ -750,12 +752,13 @@ private slots:
 
     // Ctrl+S and Save As of a file that cannot be written agree on why: a place that takes
     // no files (a read-only mount) names the folder on both roads; a file refused on its own
-    // keeps the save command's text. Made immutable for root, who writes past mode bits.
+    // gets the save command's text on both. Made immutable for root, who writes past mode bits.
     void aFileThatCannotBeWrittenIsToldAlikeOnBothRoads_data()
     {
         QTest::addColumn<bool>("folderRefuses");
         QTest::addColumn<QString>("road");
         QTest::newRow("read-only file, ctrl+s") << false << "ctrl+s";
+        QTest::newRow("read-only file, save as") << false << "save as";
         QTest::newRow("read-only place, ctrl+s") << true << "ctrl+s";
         QTest::newRow("read-only place, save as") << true << "save as";
     }
