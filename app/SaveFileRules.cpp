@@ -105,6 +105,12 @@ QString applyTypedExtension(const QString &path, const QString &filters, QString
     return SaveFileRules::applyFilterExtension(path, *selected);
 }
 
+bool typeReplaced(const QString &typed, const QString &corrected)
+{
+    // A name without a dot only had the extension added.
+    return typed != corrected && typed.mid(typed.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.'));
+}
+
 bool probeWritable(const QString &path)
 {
     // A new file needs only a folder that takes one; a file that is there must open for

@@ -38,6 +38,9 @@ QString applyFilterExtension(const QString &path, const QString &filter);
 // A typed extension that one of filters (";;"-separated) lists decides: the path stays and
 // selected becomes that filter. Any other name follows selected (applyFilterExtension).
 QString applyTypedExtension(const QString &path, const QString &filters, QString *selected);
+// Whether the rule above gave typed another type: a name whose type the dialog cannot
+// write, which the person is asked about rather than seeing it change in silence.
+bool typeReplaced(const QString &typed, const QString &corrected);
 
 // Whether path can be written: its folder takes a new file, or the file there opens for
 // writing (not truncated). A refusal is noted as a failed write of the path.

@@ -329,7 +329,8 @@ int CDocument::saveToFile(const QString &path, int, int jpegQuality, bool baseli
 {
     CEngineCallLog::record(kDocumentIface, "saveToFile", path);
     const int result = CDocFileSaver::save(this, path, m_current, jpegQuality, baseline, progressive);
-    if (result == 1 || result == 2)
+    // A file that leaves pages out is a picture of one page, not the document saved.
+    if ((result == 1 || result == 2) && CDocFileSaver::keepsEveryPage(this, path))
         setModified(false);
     return result;
 }

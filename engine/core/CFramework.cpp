@@ -188,6 +188,13 @@ bool CFramework::getUnsavedDocuments(QMap<QString, QString> &restoreToRecord)
     return CRecoveryManager::unsavedDocuments(restoreToRecord);
 }
 
+QStringList CFramework::unsavedDocumentOrder(const QMap<QString, QString> &restoreToRecord) const
+{
+    return CRecoveryManager::openOrder(restoreToRecord);
+}
+
+QStringList CFramework::takeLostRecoveries() { return CRecoveryManager::takeLostChanges(); }
+
 QString CFramework::getGuidFromDocument(const QString &path, QByteArray &identity)
 {
     identity = CNativeDocReader::readIdentity(path);

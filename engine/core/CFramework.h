@@ -60,6 +60,8 @@ public:
     void closeDocument(IDocument *document) override;
     QList<IDocument *> getDocuments() const override;
     bool getUnsavedDocuments(QMap<QString, QString> &restoreToRecord) override;
+    QStringList unsavedDocumentOrder(const QMap<QString, QString> &restoreToRecord) const override;
+    QStringList takeLostRecoveries() override;
     QString getGuidFromDocument(const QString &path, QByteArray &identity) override;
 
     int getCurrentTool(int mode = 0) const override;

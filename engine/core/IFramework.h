@@ -76,6 +76,11 @@ public:
     virtual void closeDocument(IDocument *document) = 0;
     virtual QList<IDocument *> getDocuments() const = 0;
     virtual bool getUnsavedDocuments(QMap<QString, QString> &restoreToRecord) = 0;
+    // The restore paths of getUnsavedDocuments in the order their documents were open in.
+    virtual QStringList unsavedDocumentOrder(const QMap<QString, QString> &restoreToRecord) const = 0;
+    // The names of documents whose last changes an earlier run could not keep when it was
+    // ended; each is returned once.
+    virtual QStringList takeLostRecoveries() = 0;
     virtual QString getGuidFromDocument(const QString &path, QByteArray &identity) = 0;
 
     // Tools, values, view

@@ -548,16 +548,28 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
     if (!d->m_framework || !d->m_recoveryPending)
         return;
     d->m_recoveryPending = false;
+    // Changes that the end of the earlier run could not write are said, not lost in silence.
+    for (const QString &name : d->m_framework->takeLostRecoveries()) {
+        CVDMsgBoxQueue::instance()->ask(
+            {translated("IDS_MSGBOX_WARN_TITLE"),
+             translated("IDS_RECOVERY_CHANGES_LOST",
+                        "When the program was last ended, the latest changes to \"%1\" could not be written to its "
+                        "recovery copy, and are lost. Any earlier recovery copy of it is offered again.")
+                 .arg(name),
+             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    }
     QMap<QString, QString> unsaved;
     if (!d->m_framework->getUnsavedDocuments(unsaved))
         return;
-    for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
-        if (!QFileInfo::exists(it.key()))
+    // The tabs come back in the order they had.
+    for (const QString &restore : d->m_framework->unsavedDocumentOrder(unsaved)) {
+        if (!QFileInfo::exists(restore))
             continue;
-        if (!it.value().isEmpty())
-            d->m_unsavedInfoPath = QFileInfo(it.value()).baseName();
+        const QString record = unsaved.value(restore);
+        if (!record.isEmpty())
+            d->m_unsavedInfoPath = QFileInfo(record).baseName();
         buildEditPages();
-        emit menuFileOpenDocumet(it.key());
+        emit menuFileOpenDocumet(restore);
     }
 }
 

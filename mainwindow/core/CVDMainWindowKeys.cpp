@@ -433,8 +433,9 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             saveAsDocumentImpl();
         break;
     case SaveAsImage:
-        if (editing && getSelectedObjectsNumber() != 0)
-            doMenuSaveAsImageFile(true);
+        // With nothing selected the picture is the page, as the header's export writes it.
+        if (editing)
+            doMenuSaveAsImageFile(getSelectedObjectsNumber() != 0);
         break;
     case LayerDown:
     case LayerBottom:

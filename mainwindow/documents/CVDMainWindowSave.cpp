@@ -42,6 +42,29 @@ bool isPsdFile(const QString &path)
     return CVDMainWindow::hasFileSuffix(path, QStringLiteral(".psd"));
 }
 
+// A picture or PSD file holds one page: of a document of several it is no save of the
+// document, which keeps its own file, name and unsaved changes.
+bool leavesPagesOut(const IDocument *document, const QString &path)
+{
+    return document && document->getPageCount() > 1 && !CVDMainWindow::isPvdOrPvtFile(path)
+        && !CVDMainWindow::isPndOrPntFile(path);
+}
+
+// A file that is there and refuses writing, in a place that takes files: every save road
+// says it alike.
+bool tellFileNotWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isWritable() || !WriteFailure::folderTakesFiles(info.absolutePath()))
+        return false;
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_MSGBOX_INFO_TITLE"),
+         translated("IDS_FILE_WRITEABLE_INFO", "The file is not writable. Please change the file properties and try again")
+             + QLatin1Char('!'),
+         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    return true;
+}
+
 const QString RawPatterns = QStringLiteral(
     "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 *.ERF *.SR2 *.KDC *.MFW "
     "*.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.GPR *.DXO *.ARQ *.CR3");
@@ -248,7 +271,7 @@ bool CVDMainWindow::getSaveAsFileName(bool allFormats, bool rememberFilter, QStr
         setUserOperRecord(QVariantMap{
             {QStringLiteral("saveparams"), QVariantMap{{QStringLiteral("savefilter"), selected}}}});
     }
-    if (!accepted)
+    if (!accepted || !confirmOnePageOfMany(document, chosen))
         return false;
     path = chosen;
     return true;
@@ -267,7 +290,8 @@ bool CVDMainWindow::chooseSavePath(const QString &title, const QString &proposed
     if (refuseFolderTarget(corrected) || !confirmReplacing(chosen, corrected))
         return false;
     if (!SaveFileRules::probeWritable(corrected)) {
-        showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
+        if (!tellFileNotWritable(corrected))
+            showFileWarning("IDS_MSGBOX_ERRORWRITE", corrected);
         return false;
     }
     *path = corrected;
@@ -287,18 +311,50 @@ bool CVDMainWindow::refuseFolderTarget(const QString &path)
 
 bool CVDMainWindow::confirmReplacing(const QString &chosen, const QString &target)
 {
-    if (!QFileInfo::exists(target))
+    const bool exists = QFileInfo::exists(target);
+    const bool otherType = SaveFileRules::typeReplaced(chosen, target);
+    if (!exists && !otherType)
         return true;
-    const QString text = target == chosen
-        ? translated("IDS_SAVE_NAME_EXISTS", "\"%1\" already exists. Do you want to replace it?")
-              .arg(QFileInfo(target).fileName())
-        : translated("IDS_SAVE_CHANGED_NAME_EXISTS",
-                     "This is saved as \"%1\", which already exists. Do you want to replace it?")
-              .arg(QFileInfo(target).fileName());
+    const QString name = QFileInfo(target).fileName();
+    QString text;
+    if (target == chosen)
+        text = translated("IDS_SAVE_NAME_EXISTS", "\"%1\" already exists. Do you want to replace it?").arg(name);
+    else if (!otherType)
+        text = translated("IDS_SAVE_CHANGED_NAME_EXISTS",
+                          "This is saved as \"%1\", which already exists. Do you want to replace it?")
+                   .arg(name);
+    else if (!exists)
+        text = translated("IDS_SAVE_TYPE_NOT_OFFERED", "\"%1\" is not a type this can write. Save it as \"%2\"?")
+                   .arg(QFileInfo(chosen).fileName(), name);
+    else
+        text = translated("IDS_SAVE_TYPE_NOT_OFFERED_EXISTS",
+                          "\"%1\" is not a type this can write. It is saved as \"%2\", which already exists. "
+                          "Do you want to replace it?")
+                   .arg(QFileInfo(chosen).fileName(), name);
     // Part of choosing the name, which the file dialog does where its caller stands.
     return CVDMsgBoxQueue::instance()->askAndWait(
                {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion})
            == CVDMsgBox::ResultYes;
+}
+
+bool CVDMainWindow::confirmOnePageOfMany(IDocument *document, const QString &path)
+{
+    if (!leavesPagesOut(document, path))
+        return true;
+    const QString page = QString::number(document->getCurrentPageIndex() + 1);
+    const QString pages = QString::number(document->getPageCount());
+    const QString name = QFileInfo(path).fileName();
+    // A PSD file keeps the page's layers; the other kinds are one flat picture.
+    const QString holds = isPsdFile(path)
+        ? translated("IDS_SAVE_ONE_PAGE_LAYERED", "\"%1\" will hold only page %2 of %3.").arg(name, page, pages)
+        : translated("IDS_SAVE_ONE_PAGE_FLAT", "\"%1\" will hold only page %2 of %3, flattened.").arg(name, page, pages);
+    const QString text = holds + QLatin1Char(' ')
+        + translated("IDS_SAVE_ONE_PAGE_UNSAVED",
+                     "The document keeps its name and stays unsaved until it is saved with every page. "
+                     "Write the picture?");
+    return CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_SETUP_MSG_TITLE", "Message"), text,
+                                                   CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion})
+        == CVDMsgBox::ResultYes;
 }
 
 void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
@@ -351,7 +407,8 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     QString selected;
     QString path;
     if (!chooseSavePath(title, getAppSaveDir() + name, filters, SaveFileRules::documentFilters(false, true, cmyk),
-                        &selected, &path))
+                        &selected, &path)
+        || !confirmOnePageOfMany(document, path))
         return false;
     const QStringList extensions = SaveFileRules::filterExtensions(selected);
     if (extensions.contains(QStringLiteral(".jpg")) || extensions.contains(QStringLiteral(".jpeg")))
@@ -365,15 +422,17 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
     if (IVdPage *page = document->getPage(document->getCurrentPageIndex()))
         page->clearSelection();
 
-    // The file keeps the name it is written under.
-    document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
+    // The file keeps the name it is written under, when it is the document's file.
+    const bool onePage = leavesPagesOut(document, path);
+    if (!onePage)
+        document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
     bool done = false;
     {
         SaveInputGuard busy;
         if (isPsdFile(path)) {
             CPsdSaveHelper helper(this);
             done = helper.savePsd(path);
-            if (done)
+            if (done && !onePage)
                 document->setModified(false);
             tellPsdLosses(helper.losses());
         } else {
@@ -388,11 +447,12 @@ bool CVDMainWindow::doMenuSaveAsFile(bool, bool isSave, bool isSingleLayer, bool
         if (done)
             finishDocumentWrite(document, path, false);
     }
-    if (done)
-        saveRecentlyUsedItems(path);
-    else
+    if (!done)
         showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
-    return done;
+    else if (!onePage)
+        saveRecentlyUsedItems(path);
+    // A picture of one page leaves the document unsaved.
+    return done && !onePage;
 }
 
 void CVDMainWindow::tellPsdLosses(const QStringList &losses)
@@ -406,7 +466,8 @@ void CVDMainWindow::tellPsdLosses(const QStringList &losses)
 
 void CVDMainWindow::finishDocumentWrite(IDocument *document, const QString &path, bool exitPainter)
 {
-    document->setFilePath(path);
+    if (!leavesPagesOut(document, path))
+        document->setFilePath(path);
     refreshAfterDocumentChange(exitPainter, false);
     setFileModified(document->isModified());
 }
@@ -417,8 +478,9 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool exitPainter)
     if (path.isEmpty() || !document)
         return false;
     const bool wasModified = document->isModified();
+    const bool onePage = leavesPagesOut(document, path);
     applyProfileBeforeWrite(document);
-    if (!d->m_isVPEditing)
+    if (!d->m_isVPEditing && !onePage)
         document->setValue(QStringLiteral("docName"), QFileInfo(path).fileName());
     d->m_framework->setBusy(true);
     bool done = false;
@@ -427,7 +489,7 @@ bool CVDMainWindow::executeSaveDocument(const QString &path, bool exitPainter)
         if (isPsdFile(path)) {
             CPsdSaveHelper helper(this);
             done = helper.savePsd(path);
-            if (done)
+            if (done && !onePage)
                 document->setModified(false);
             tellPsdLosses(helper.losses());
         } else {
@@ -462,11 +524,15 @@ void CVDMainWindow::afterSaveDocument(const QString &path, bool written, bool sa
         return;
     }
     setAppSaveDir(path);
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    // A picture of one page of several is no file of the document's, to reopen it by.
+    if (leavesPagesOut(document, path))
+        return;
     if (saveRecently) {
         saveRecentlyUsedItems(path);
         emit refreshIconCache();
     }
-    if (IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr)
+    if (document)
         document->setValue(QStringLiteral("isOnline"), false);
 }
 
@@ -509,7 +575,10 @@ bool CVDMainWindow::doSaveAsDocument()
 bool CVDMainWindow::writeAndReport(const QString &path)
 {
     // A save leaves the tool, and with it the panel the person looks at, as they were.
-    return doSaveDocumentForAsynImp(path, true, false);
+    const bool written = doSaveDocumentForAsynImp(path, true, false);
+    // Saved means the document is in the file: a picture of one of its pages is not.
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    return written && !leavesPagesOut(document, path);
 }
 
 void CVDMainWindow::showSaveSuccess()
@@ -525,12 +594,12 @@ bool CVDMainWindow::saveDocumentImpl()
     QString path;
     const int code = checkSaveFileType(path);
     if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
-        CVDMsgBoxQueue::instance()->ask(
-            {translated("IDS_MSGBOX_INFO_TITLE"),
-             translated("IDS_FILE_WRITEABLE_INFO",
-                        "The file is not writable. Please change the file properties and try again")
-                 + QLatin1Char('!'),
-             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+        // A place that takes no files, such as a read-only mount, is named as Save As names
+        // it: the file's properties are not what refuses.
+        if (!tellFileNotWritable(path)) {
+            WriteFailure::note(path);
+            showFileWarning("IDS_MSGBOX_ERRORWRITE", path);
+        }
         return false;
     }
     switch (code) {
@@ -615,7 +684,7 @@ void CVDMainWindow::saveDocument(bool)
     if (isJpegFile(path)) {
         if (d->m_layerController->getCount() > 1)
             saveCurrentDocument(true);
-        else
+        else if (confirmOnePageOfMany(document, path))
             showDialog(JpgOptionsPage, encodePageString({{QStringLiteral("filePath"), path}}), true, 0, 0, width(),
                        height(), true);
         return;
@@ -671,6 +740,8 @@ bool CVDMainWindow::saveCurrentDocument(bool)
             return doMenuSaveAsFile(false, true, false, true);
         if (path.isEmpty())
             return doMenuSaveAsFile(false, false, true, false);
+        if (!confirmOnePageOfMany(document, path))
+            return false;
         int result = 0;
         {
             SaveInputGuard busy;
@@ -681,7 +752,7 @@ bool CVDMainWindow::saveCurrentDocument(bool)
             return false;
         }
         setFileModified(document->isModified());
-        return true;
+        return !leavesPagesOut(document, path);
     });
 }
 
@@ -767,7 +838,8 @@ void CVDMainWindow::askToSaveBeforeClose(IDocument *document, std::function<void
             }
             if (current && current != document)
                 d->m_framework->setCurrentDocument(current);
-            answer(saved);
+            // Only a document that is all in its file may close.
+            answer(saved && !document->isModified());
         });
 }
 

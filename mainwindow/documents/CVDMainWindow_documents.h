@@ -193,14 +193,18 @@ public:
     bool getSaveAsFileName(bool allFormats, bool rememberFilter, QString &path);
     // Every save dialog of the window: the name the person typed kept whenever it can be
     // written as its type (writable lists those filters, "" the dialog's own), one question
-    // before an existing file is replaced, about the file written; a folder is never a
-    // target, and the file must be writable. False when cancelled or refused.
+    // before an existing file is replaced or a typed type is changed, about the file written;
+    // a folder is never a target, and the file must be writable. False when cancelled or refused.
     bool chooseSavePath(const QString &title, const QString &proposed, const QString &filters,
                         const QString &writable, QString *selected, QString *path);
     // True, and the person told why nothing is saved, when path is a folder.
     bool refuseFolderTarget(const QString &path);
-    // Whether a save may replace target, the file written for the name chosen.
+    // Whether a save may replace target, the file written for the name chosen, or write it
+    // when the rule gave it another type than the one typed.
     bool confirmReplacing(const QString &chosen, const QString &target);
+    // Whether a save into path may go on when the file cannot hold every page of the
+    // document: the person is told what it will hold and may cancel. True for other files.
+    bool confirmOnePageOfMany(IDocument *document, const QString &path);
     Q_INVOKABLE QString getDefaultFileName() const;
     Q_INVOKABLE void changeDocNameForAsterisk();
     Q_INVOKABLE QString getOriginalName() const;

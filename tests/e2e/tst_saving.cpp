@@ -194,14 +194,15 @@ void clickFirstButton(QWidget *widget)
     }
 }
 
-// The first tab's caption as the list shows it now (removed delegates may linger).
-QString captionText()
+// A tab's caption as the list shows it now (removed delegates may linger); the first's by default.
+QString captionText(int index = 0)
 {
     QQuickItem *list = E2E::item(QStringLiteral("headerDocuments"));
     QQuickItem *tab = nullptr;
-    if (!list || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tab), Q_ARG(int, 0)) || !tab)
+    if (!list || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tab), Q_ARG(int, index))
+        || !tab)
         return QString();
-    auto *caption = tab->findChild<QQuickItem *>(QStringLiteral("headerDocumentCaption0"));
+    auto *caption = tab->findChild<QQuickItem *>(QStringLiteral("headerDocumentCaption") + QString::number(index));
     return caption ? caption->property("text").toString() : QString();
 }
 
@@ -696,6 +697,92 @@ private slots:
 
         E2E::real::click(centre);
         QTRY_VERIFY(document->isModified());
+    }
+
+    // A document of three pages saved as PNG with real keys: before the write the box says
+    // the picture holds only the page in view; the file holds that page, the tab keeps its
+    // name and its star, and Ctrl+W then meets the question about the changes.
+    void aThreePageDocumentSavedAsPngStillAsksAtClose()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
+        window->doNewDocument(QString(), 0, 45, 873, 755);
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IDocument *document = framework->getCurrentDocument();
+        QVERIFY(E2E::click(QStringLiteral("pageListAdd")));
+        QVERIFY(E2E::click(QStringLiteral("pageListAdd")));
+        QTRY_COMPARE(document->getPageCount(), 3);
+        QTRY_COMPARE(document->getCurrentPageIndex(), 2);
+        IVdPage *page = window->GetCurrentPage();
+        QImage picture(200, 100, QImage::Format_ARGB32);
+        picture.fill(QColor(30, 120, 200));
+        CVDRootObject *object = framework->createObjectFromImage(3, picture, 0, true, page);
+        QVERIFY(object && page->addObject(object, QPointF(100, 100), false, false));
+        document->setModified(true);
+        window->setFileModified(true);
+        const int tab = window->currentDocumentIndex();
+        QTRY_VERIFY(captionText(tab).endsWith(QLatin1Char('*')));
+        const QString caption = captionText(tab);
+
+        const QString png = tmp(QStringLiteral("x2.png"));
+        Steps steps;
+        fileDialogSteps(steps, png, [](QFileDialog *dialog) {
+            for (const QString &filter : dialog->nameFilters()) {
+                if (filter.contains(QStringLiteral("*.png")))
+                    dialog->selectNameFilter(filter);
+            }
+        });
+        QString told;
+        steps.then([] { return messageBox() && messageBox()->isVisible() && !labelTexts(messageBox()).isEmpty(); },
+                   [&told] {
+                       told = E2E::boxText();
+                       E2E::shot(QStringLiteral("30-one-page-of-three"));
+                       QVERIFY(E2E::clickBoxButton(messageBox(), "primaryButton"));
+                   });
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QVERIFY2(told.startsWith(QStringLiteral("\"x2.png\" will hold only page 3 of 3, flattened.")), qPrintable(told));
+        QTRY_VERIFY(QFileInfo::exists(png));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        const QImage written(png);
+        QCOMPARE(written.size(), QSize(640, 480));
+        QCOMPARE(written.pixelColor(150, 150), QColor(30, 120, 200));
+        QVERIFY(document->isModified());
+        QCOMPARE(document->getFilePath(), QString());
+        // The tab list is built again after a write.
+        QTRY_COMPARE(captionText(tab), caption);
+        E2E::shot(QStringLiteral("31-tab-keeps-its-star"));
+
+        E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(E2E::waitForBox(QStringLiteral("has changes that are not saved")));
+        E2E::shot(QStringLiteral("32-close-asks"));
+        QVERIFY(E2E::answerBox("cancelButton"));
+        QCOMPARE(framework->getCurrentDocument(), document);
+        QCOMPARE(document->getPageCount(), 3);
+    }
+
+    // The shortcut table's save-as-image with nothing selected exports the page, as the
+    // header's "Export page as picture…" does.
+    void saveAsImageWithNothingSelectedExportsThePage()
+    {
+        CVDMainWindow *window = E2E::window();
+        IVdPage *page = window->GetCurrentPage();
+        QVERIFY(page);
+        page->clearSelection();
+        QTRY_COMPARE(window->getSelectedObjectsNumber(), 0);
+        const QString png = tmp(QStringLiteral("page.png"));
+        Steps steps;
+        QString title;
+        fileDialogSteps(steps, png, [&title](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            E2E::shot(QStringLiteral("33-save-as-image-dialog"));
+        });
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QCOMPARE(title, QStringLiteral("Export the page as a picture"));
+        QTRY_VERIFY(QFileInfo::exists(png));
+        QCOMPARE(QImageReader(png).size(), page->getPageSize().toSize());
     }
 };
 

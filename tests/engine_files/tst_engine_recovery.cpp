@@ -129,6 +129,66 @@ private slots:
         QCOMPARE(reopened->getCurrentPage()->getObjects().size(), 2);
     }
 
+    // However the run ends, and again after the documents came back, the next start offers
+    // them in the order they were open in.
+    void theDocumentsComeBackInTheOrderTheyWereOpenIn_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("signal") << "signal";
+        QTest::newRow("kill after an autosave") << "kill";
+        QTest::newRow("kill, nothing autosaved since they came back") << "kill, no autosave";
+    }
+
+    void theDocumentsComeBackInTheOrderTheyWereOpenIn()
+    {
+        QFETCH(QString, ending);
+        const QStringList names{"one", "two", "three", "four", "five", "six"};
+        for (const QString &name : names)
+            change(m_framework->createDocument(1, name, true));
+        for (int run = 0; run < 2; ++run) {
+            if (ending == QLatin1String("signal"))
+                CRecoveryManager::instance()->keepUnsavedWork();
+            else if (run == 0 || ending == QLatin1String("kill"))
+                QCOMPARE(CRecoveryManager::instance()->autosaveAll(), int(names.size()));
+            crashAndRestart();
+            QMap<QString, QString> unsaved;
+            QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+            QStringList shown;
+            for (const QString &restore : m_framework->unsavedDocumentOrder(unsaved)) {
+                IDocument *document = m_framework->createDocument(1, QString(), true);
+                QVERIFY(document->loadFile(restore, false));
+                shown << document->getValue(QStringLiteral("docName")).toString();
+            }
+            QCOMPARE(shown, names);
+        }
+    }
+
+    // A signal ends the run while the disk is full: the changes it could not write are
+    // named at the next start, once, and an earlier copy is offered still.
+    void changesASignalCouldNotKeepAreNamedAtTheNextStart()
+    {
+        IDocument *copied = m_framework->createDocument(1, QStringLiteral("harbour sketch/2"), true);
+        change(copied);
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(copied)));
+        change(copied);
+        change(m_framework->createDocument(1, QStringLiteral("never copied"), true));
+        const QRegularExpression failed(
+            QStringLiteral("^(native: (cannot|could not) (write|commit)|recovery: autosave failed|recovery: the changes of)"));
+        for (int i = 0; i < 6; ++i)
+            QTest::ignoreMessage(QtWarningMsg, failed);
+        {
+            const FileSizeLimit full(16);
+            QVERIFY(full.isActive());
+            CRecoveryManager::instance()->keepUnsavedWork();
+        }
+        crashAndRestart();
+        QCOMPARE(m_framework->takeLostRecoveries(), QStringList({"harbour sketch/2", "never copied"}));
+        QCOMPARE(m_framework->takeLostRecoveries(), QStringList());
+        QMap<QString, QString> unsaved;
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QCOMPARE(unsaved.size(), 1);
+    }
+
     void autosaveWritesRecoveryFilesWithoutTouchingTheDocument()
     {
         IDocument *document = m_framework->createDocument(1, QStringLiteral("a/b:c.pvd"), true);

@@ -149,6 +149,8 @@ public:
 
     int messageAnswer = 0;
     int boxAnswer = CVDMsgBox::ResultYes;
+    // When set, answers each box by its text in place of boxAnswer.
+    std::function<int(const QString &text)> boxRule;
     // The opening's question about text layers and the save's notice apart from the save's questions.
     MessageBoxes::Answerer answerer{[this](const CVDMsgBoxQueue::Request &box) {
         CVDTranslator *translator = CVDTranslator::GetInstance();
@@ -159,7 +161,7 @@ public:
                                                         "font problems. Import after rasterization?"))
             || box.text == translator->getString(QStringLiteral("IDS_SAVE_FILE_SUCCESS"), QString());
         (opening ? messages : boxes) << box.text;
-        return opening ? messageAnswer : boxAnswer;
+        return opening ? messageAnswer : boxRule ? boxRule(box.text) : boxAnswer;
     }};
     // The system print dialog: counted, answered with printAnswer.
     int printDialogs = 0;
@@ -176,6 +178,7 @@ public:
         boxes.clear();
         messageAnswer = 0;
         boxAnswer = CVDMsgBox::ResultYes;
+        boxRule = {};
         printDialogs = 0;
         printAnswer = QDialog::Rejected;
     }

@@ -762,7 +762,11 @@ private slots:
             const QStringList filters = request.filters.split(QStringLiteral(";;"));
             return FileDialogs::Answer{{answer}, filterIndex >= 0 ? filters.value(filterIndex) : QString()};
         });
+        // A typed type the dialog cannot write is asked about, once a dialog; Yes takes the rule's name.
+        MessageBoxes::Answerer yes(CVDMsgBox::ResultYes);
         QCOMPARE(window()->getFileNameOrDirForQml(type), expected);
+        const bool typeChanged = QFileInfo(answer).fileName().contains(QLatin1Char('.')) && expected != answer;
+        QCOMPARE(yes.texts.size(), typeChanged ? 1 : 0);
         QCOMPARE(int(asked.kind), kind);
         QCOMPARE(asked.folder, window()->getAppSaveDir());
         // A folder the caller names is kept when it exists.

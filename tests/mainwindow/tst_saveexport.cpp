@@ -25,12 +25,15 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none added") << "/d/sketch" << "TIFF File(*.tif *.tiff)" << "/d/sketch.tif";
-        QTest::newRow("case kept") << "/d/sketch.JPEG" << "JPEG File(*.jpg *.jpeg *.jfif)" << "/d/sketch.JPEG";
-        QTest::newRow("replaced") << "/d/sketch.png" << "BMP File(*.bmp)" << "/d/sketch.bmp";
-        QTest::newRow("dot in folder") << "/d/v1.2/x" << "PNG File(*.png)" << "/d/v1.2/x.png";
-        QTest::newRow("jfif for export") << "/d/a.jfif" << "JPEG File(*.jpg *.jpeg)" << "/d/a.jpg";
-        QTest::newRow("no filter") << "/d/a" << "" << "/d/a";
+        // A type the dialog cannot write is asked about; an extension only added is not.
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("none added") << "/d/sketch" << "TIFF File(*.tif *.tiff)" << "/d/sketch.tif" << false;
+        QTest::newRow("case kept") << "/d/sketch.JPEG" << "JPEG File(*.jpg *.jpeg *.jfif)" << "/d/sketch.JPEG" << false;
+        QTest::newRow("replaced") << "/d/sketch.png" << "BMP File(*.bmp)" << "/d/sketch.bmp" << true;
+        QTest::newRow("dot in folder") << "/d/v1.2/x" << "PNG File(*.png)" << "/d/v1.2/x.png" << false;
+        QTest::newRow("jfif for export") << "/d/a.jfif" << "JPEG File(*.jpg *.jpeg)" << "/d/a.jpg" << true;
+        QTest::newRow("webp for export") << "/d/pic.webp" << "PNG File(*.png)" << "/d/pic.png" << true;
+        QTest::newRow("no filter") << "/d/a" << "" << "/d/a" << false;
     }
 
     void filterExtensionRule()
@@ -38,7 +41,53 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, filter);
         QFETCH(QString, expected);
+        QFETCH(bool, asked);
         QCOMPARE(SaveFileRules::applyFilterExtension(typed, filter), expected);
+        QCOMPARE(SaveFileRules::typeReplaced(typed, expected), asked);
+    }
+
+    // A name typed with a type the dialog cannot write is asked about before anything is
+    // written under another name: No writes nothing, Yes writes the name the rule gives.
+    void aTypeTheDialogCannotWriteIsAsked_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("written");
+        const int yes = CVDMsgBox::ResultYes;
+        const int no = CVDMsgBox::ResultNo;
+        QTest::newRow("export webp, no") << "export" << "pic.webp" << no << "pic.png" << false;
+        QTest::newRow("export webp, yes") << "export" << "pic.webp" << yes << "pic.png" << true;
+        QTest::newRow("export gif, yes") << "export" << "pic.gif" << yes << "pic.png" << true;
+        QTest::newRow("save as gif, no") << "save as" << "pic.gif" << no << "pic.pvd" << false;
+        QTest::newRow("save as gif, yes") << "save as" << "pic.gif" << yes << "pic.pvd" << true;
+        QTest::newRow("save as webp, as typed") << "save as" << "pic.webp" << yes << "pic.webp" << true;
+    }
+
+    void aTypeTheDialogCannotWriteIsAsked()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, typed);
+        QFETCH(int, reply);
+        QFETCH(QString, given);
+        QFETCH(bool, written);
+        newCanvas(64, 48);
+        addPicture(QSize(20, 10));
+        window()->boxAnswer = reply;
+        answer(tmp(typed));
+        if (road == QLatin1String("export"))
+            window()->doMenuSaveCanvasAsImageFile();
+        else
+            window()->doSaveAsDocument();
+        const QStringList asked = window()->boxes.filter(QStringLiteral("is not a type"));
+        if (given == typed) {
+            QVERIFY(asked.isEmpty());
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked.first(), QStringLiteral("\"%1\" is not a type this can write. Save it as \"%2\"?").arg(typed, given));
+        }
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), written ? QStringList{given} : QStringList());
     }
 
     void typedExtensionDecides_data()
@@ -343,7 +392,9 @@ private slots:
         answer(target, QStringLiteral("*.png"));
         QVERIFY(!window()->doSaveAsDocument());
         QCOMPARE(readAll(target), QByteArray("old bytes"));
-        QCOMPARE(lastWarning(), fileWarning("IDS_MSGBOX_ERRORWRITE", target));
+        QCOMPARE(lastWarning(), text("IDS_FILE_WRITEABLE_INFO",
+                                     "The file is not writable. Please change the file properties and try again")
+                                    + QLatin1Char('!'));
     }
 
     // A name that is not valid UTF-8 is written under its own bytes, native and PSD alike.
@@ -414,6 +465,120 @@ private slots:
         QTRY_COMPARE(window()->boxes.count(text("IDS_IMAGE_RESOLUTION_TOO_BIG", "Image resolution is too big!")), 1);
         QCOMPARE(QImageReader(tmp(QStringLiteral("wide.webp"))).size().width(), 16383);
         QCOMPARE(document->getFilePath(), tmp(QStringLiteral("wide.webp")));
+    }
+
+    // Every save road into every picture kind, of a document of one page and of five with
+    // page 3 in view: the file holds the page in view, as asked. Only a file that gives the
+    // whole document back names it and marks it saved; a picture of one page of several is
+    // announced first (Cancel writes nothing) and leaves the name and the star, so closing
+    // still asks, and a close that saved so does not close.
+    void aPictureOfOnePageOfManyLeavesTheDocumentUnsaved_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("reply");
+        for (const int pages : {1, 5}) {
+            for (const char *suffix : {"png", "jpg", "tif", "bmp", "webp", "psd"}) {
+                for (const char *road : {"ctrl+s", "save as", "close"})
+                    QTest::addRow("%d page(s), %s, %s", pages, suffix, road)
+                        << pages << QString::fromLatin1(suffix) << QString::fromLatin1(road) << int(CVDMsgBox::ResultYes);
+            }
+        }
+        QTest::newRow("5 pages, png, save as, cancelled") << 5 << "png" << "save as" << int(CVDMsgBox::ResultNo);
+        QTest::newRow("5 pages, jpg, close, cancelled") << 5 << "jpg" << "close" << int(CVDMsgBox::ResultNo);
+    }
+
+    void aPictureOfOnePageOfManyLeavesTheDocumentUnsaved()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, suffix);
+        QFETCH(QString, road);
+        QFETCH(int, reply);
+        const QSize size(64, 48);
+        IDocument *document = newCanvas(size.width(), size.height());
+        for (int i = 1; i < pages; ++i)
+            window()->insertPage(-1);
+        const int shown = qMin(2, pages - 1);
+        window()->setCurrentPageIndex(shown);
+        QCOMPARE(document->getCurrentPageIndex(), shown);
+        // Only the page in view has a picture on its white.
+        QVERIFY(addPicture(QSize(20, 10), Qt::darkCyan));
+        document->setModified(true);
+        const int row = window()->currentDocumentIndex();
+        const QString nameBefore = documentList()->get(row).value(QStringLiteral("name")).toString();
+        const int openBefore = documentList()->length();
+        const QString path = tmp(QStringLiteral("x2.") + suffix);
+        const bool whole = pages == 1;
+        const QString onePage = QStringLiteral("\"x2.%1\" will hold only page 3 of 5%2")
+                                    .arg(suffix, suffix == QLatin1String("psd") ? "." : ", flattened.");
+
+        answer(path, QStringLiteral("*.") + suffix);
+        // The JPEG options are confirmed as soon as they show for this file.
+        QTimer confirmJpeg;
+        connect(&confirmJpeg, &QTimer::timeout, window(), [this, &confirmJpeg, path] {
+            QQuickWidget *view = window()->getQuickDialogMap().value(JpgPage);
+            QQuickItem *root = view ? view->rootObject() : nullptr;
+            QObject *confirm = root ? root->findChild<QObject *>(QStringLiteral("jpgOptionConfirm")) : nullptr;
+            if (confirm && root->property("filePath").toString() == path) {
+                confirmJpeg.stop();
+                QMetaObject::invokeMethod(confirm, "clicked");
+            }
+        });
+        confirmJpeg.start(10);
+        window()->boxes.clear();
+        // The close question is answered Yes; the one about the pages, reply.
+        window()->boxRule = [reply](const QString &text) {
+            return text.contains(QStringLiteral("will hold only page")) ? reply : int(CVDMsgBox::ResultYes);
+        };
+        if (road == QLatin1String("ctrl+s"))
+            QCOMPARE(window()->doSaveDocument(), whole);
+        else if (road == QLatin1String("save as"))
+            QCOMPARE(window()->doSaveAsDocument(), whole);
+        else
+            QVERIFY(window()->closeDocument(row, false));
+        const QString where = window()->boxes.join(QLatin1Char('|'));
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(window()->boxes.filter(QStringLiteral("will hold only page")).size(), whole ? 0 : 1);
+        if (!whole)
+            QVERIFY2(window()->boxes.filter(QStringLiteral("will hold only page")).first().startsWith(onePage),
+                     qPrintable(where));
+
+        // What the file holds: the page in view, as asked, or nothing when cancelled.
+        const bool written = reply == CVDMsgBox::ResultYes;
+        QCOMPARE(QFileInfo::exists(path), written);
+        if (written && suffix == QLatin1String("psd")) {
+            QVERIFY(readAll(path).startsWith("8BPS"));
+        } else if (written) {
+            const QImage picture(path);
+            QCOMPARE(picture.size(), size);
+            QVERIFY2(closeColours(picture.pixel(50, 45), QColor(Qt::darkCyan).rgb(), 12), qPrintable(suffix));
+            QVERIFY(closeColours(picture.pixel(5, 5), qRgb(255, 255, 255), 12));
+        }
+
+        // A save through the close question closes only a document that is all in its file.
+        if (road == QLatin1String("close") && whole) {
+            QCOMPARE(documentList()->length(), openBefore - 1);
+            return;
+        }
+        QCOMPARE(documentList()->length(), openBefore);
+        QCOMPARE(current(), document);
+        QCOMPARE(document->getPageCount(), pages);
+        QCOMPARE(document->isModified(), !whole);
+        QCOMPARE(document->getFilePath(), whole ? path : QString());
+        const QVariantMap tab = documentList()->get(row);
+        QCOMPARE(tab.value(QStringLiteral("name")).toString(), whole ? QFileInfo(path).fileName() : nameBefore);
+        QCOMPARE(tab.value(QStringLiteral("modify")).toString(), whole ? QString() : QStringLiteral("*"));
+
+        // Closing asks about the changes left, and Cancel keeps the document.
+        window()->boxes.clear();
+        window()->boxRule = {};
+        window()->boxAnswer = CVDMsgBox::ResultCancel;
+        QVERIFY(window()->closeDocument(row, false));
+        QCOMPARE(window()->boxes.size(), whole ? 0 : 1);
+        QCOMPARE(documentList()->length(), whole ? openBefore - 1 : openBefore);
+        if (!whole)
+            QVERIFY2(window()->boxes.first().contains(QStringLiteral("has changes that are not saved")), qPrintable(where));
     }
 
     // ---- Save command ---------------------------------------------------------------------
@@ -583,6 +748,62 @@ private slots:
         QCOMPARE(window()->boxes.size(), 1);
         QVERIFY(window()->boxes.first().endsWith(QStringLiteral("try again!")));
         QCOMPARE(readAll(target), QByteArray("old"));
+    }
+
+    // Ctrl+S and Save As of a file that cannot be written agree on why: a place that takes
+    // no files (a read-only mount) names the folder on both roads; a file refused on its own
+    // gets the save command's text on both. Made immutable for root, who writes past mode bits.
+    void aFileThatCannotBeWrittenIsToldAlikeOnBothRoads_data()
+    {
+        QTest::addColumn<bool>("folderRefuses");
+        QTest::addColumn<QString>("road");
+        QTest::newRow("read-only file, ctrl+s") << false << "ctrl+s";
+        QTest::newRow("read-only file, save as") << false << "save as";
+        QTest::newRow("read-only place, ctrl+s") << true << "ctrl+s";
+        QTest::newRow("read-only place, save as") << true << "save as";
+    }
+
+    void aFileThatCannotBeWrittenIsToldAlikeOnBothRoads()
+    {
+        QFETCH(bool, folderRefuses);
+        QFETCH(QString, road);
+        IDocument *document = newCanvas();
+        const QString folder = tmp(QStringLiteral("place"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/locked.pvd");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        file.close();
+        const bool root = geteuid() == 0;
+        const QStringList locked = folderRefuses ? QStringList{target, folder} : QStringList{target};
+        const auto lock = [&](bool on) {
+            if (root)
+                return QProcess::execute(QStringLiteral("chattr"), QStringList{on ? "+i" : "-i"} + locked) == 0;
+            for (const QString &path : locked)
+                QFile::setPermissions(path, on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            return true;
+        };
+        if (!lock(true))
+            QSKIP("no immutable files here");
+        auto unlock = qScopeGuard([&] { lock(false); });
+        document->setFilePath(target);
+        document->setModified(true);
+        if (road == QLatin1String("ctrl+s")) {
+            QVERIFY(!window()->doSaveDocument());
+            QVERIFY(m_requests.isEmpty());
+        } else {
+            answer(target);
+            QVERIFY(!window()->doSaveAsDocument());
+        }
+        if (folderRefuses)
+            QCOMPARE(lastWarning(), folderWarning(target));
+        else
+            QCOMPARE(lastWarning(), text("IDS_FILE_WRITEABLE_INFO",
+                                         "The file is not writable. Please change the file properties and try again")
+                                        + QLatin1Char('!'));
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QVERIFY(document->isModified());
     }
 
     void inPlaceOrDialogByLayers_data()
@@ -864,6 +1085,36 @@ private slots:
                                     + text("IDS_FILE_OPERATE_ERROR"));
         // The next interval succeeds and ends the streak.
         QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(current())));
+    }
+
+    // A signal ended the earlier run on a full disk: the next start says whose changes were lost.
+    void changesTheEarlierEndLostAreSaidAtTheNextStart()
+    {
+        newCanvas(64, 64);
+        current()->setValue(QStringLiteral("docName"), QStringLiteral("harbour sketch"));
+        current()->setModified(true);
+        static QString root;
+        root = tmp(QStringLiteral("recovery"));
+        GetFramework()->setPathCallback([](int) { return root; });
+        auto restore = qScopeGuard([] { GetFramework()->setPathCallback(nullptr); });
+        const QRegularExpression failed(QStringLiteral(
+            "^(native: (cannot|could not) (write|commit)|recovery: autosave failed|recovery: the changes of)"));
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtWarningMsg, failed);
+        {
+            const FileSizeLimit full(16);
+            QVERIFY(full.isActive());
+            CRecoveryManager::instance()->keepUnsavedWork();
+        }
+        window()->boxes.clear();
+        window()->d->m_recoveryPending = true;
+        window()->processArguments({});
+        // The notice waits its turn in the queue of boxes.
+        QTRY_COMPARE(window()->boxes,
+                 QStringList{text("IDS_RECOVERY_CHANGES_LOST",
+                                  "When the program was last ended, the latest changes to \"%1\" could not be written "
+                                  "to its recovery copy, and are lost. Any earlier recovery copy of it is offered again.")
+                                 .arg(QStringLiteral("harbour sketch"))});
     }
 
     // What the person clicked while a save held the window's thread is dropped when it is

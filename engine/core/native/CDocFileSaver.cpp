@@ -61,6 +61,12 @@ bool isOpaque(const QImage &image)
 
 } // namespace
 
+bool CDocFileSaver::keepsEveryPage(const CDocument *document, const QString &path)
+{
+    return document
+        && (CNativeDocWriter::isNativeKind(QFileInfo(path).suffix()) || document->getPageCount() <= 1);
+}
+
 int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex, int quality, bool optimize,
                         bool progressive)
 {

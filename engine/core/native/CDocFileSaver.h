@@ -12,4 +12,7 @@ class CDocFileSaver
 public:
     static int save(CDocument *document, const QString &path, int pageIndex, int quality, bool optimize,
                     bool progressive);
+    // Whether a file at path gives the whole document back: a native container, or a
+    // picture of a document that has only its one page.
+    static bool keepsEveryPage(const CDocument *document, const QString &path);
 };

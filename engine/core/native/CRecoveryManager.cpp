@@ -15,9 +15,12 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 #include <QtDebug>
 
+#include <algorithm>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +33,12 @@ constexpr int kDefaultMinutes = 5;
 const char kMainSuffix[] = ".lumaroo.main";
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const char kSessionLockName[] = "/.session.lock";
+// The record's place of the document among the open ones.
+const char kOpenPlaceKey[] = "open_place";
+// A note of changes a signal's ending could not keep: "<name, percent-encoded>.lost".
+const char kLostSuffix[] = ".lost";
+// Room for the note's name below a file system's 255 bytes.
+constexpr int kMaxLostNoteName = 200;
 
 // Set once a failed autosave was told, until one succeeds: a full disk is said once, not
 // at every interval.
@@ -108,6 +117,23 @@ QString workingRoot()
 bool autosaveOn(const IFramework *framework)
 {
     return framework && framework->callSetting(QStringLiteral("auto_save")).toString() == QLatin1String("y");
+}
+
+// An empty file in the root named after the document: a full disk still makes one.
+void noteLostChanges(const QString &name)
+{
+    const QString root = workingRoot();
+    if (root.isEmpty() || !QDir().mkpath(root))
+        return;
+    QString shown = name.isEmpty() ? QStringLiteral("unnamed") : name;
+    QByteArray encoded = QUrl::toPercentEncoding(shown);
+    while (encoded.size() > kMaxLostNoteName) {
+        shown.chop(1);
+        encoded = QUrl::toPercentEncoding(shown);
+    }
+    QFile note(root + QLatin1Char('/') + QString::fromLatin1(encoded) + QLatin1String(kLostSuffix));
+    if (!note.open(QIODevice::WriteOnly) || !note.setPermissions(kOwnerOnly))
+        qWarning().noquote() << "recovery: no note of the lost changes of" << name << "could be made";
 }
 
 bool writeRecord(const QString &path, const QJsonObject &record)
@@ -268,7 +294,8 @@ bool CRecoveryManager::autosave(CDocument *document)
     const QString record = folder + QLatin1Char('/') + name + QStringLiteral(".json");
     const QJsonObject fields{{QStringLiteral("original_path"), document->getFilePath()},
                              {QStringLiteral("name"), document->getValue(QStringLiteral("docName")).toString()},
-                             {QStringLiteral("saved_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+                             {QStringLiteral("saved_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
+                             {QLatin1String(kOpenPlaceKey), int(framework->getDocuments().indexOf(document))}};
     if (!writeRecord(record, fields))
         return failedAutosave(record, document);
     // One copy a document: a copy under a name it had before is older work, which would
@@ -323,6 +350,45 @@ bool CRecoveryManager::unsavedDocuments(QMap<QString, QString> &restoreToRecord)
     return !restoreToRecord.isEmpty();
 }
 
+QStringList CRecoveryManager::openOrder(const QMap<QString, QString> &restoreToRecord)
+{
+    QList<QPair<int, QString>> placed;
+    for (auto it = restoreToRecord.cbegin(); it != restoreToRecord.cend(); ++it) {
+        int place = INT_MAX;
+        QFile record(it.value());
+        if (!it.value().isEmpty() && record.open(QIODevice::ReadOnly)) {
+            const QJsonValue value = QJsonDocument::fromJson(record.readAll()).object().value(QLatin1String(kOpenPlaceKey));
+            if (value.isDouble() && value.toInt(-1) >= 0)
+                place = value.toInt();
+        }
+        placed.append({place, it.key()});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const QPair<int, QString> &a, const QPair<int, QString> &b) { return a.first < b.first; });
+    QStringList order;
+    for (const auto &entry : qAsConst(placed))
+        order << entry.second;
+    return order;
+}
+
+QStringList CRecoveryManager::takeLostChanges()
+{
+    const QString root = workingRoot();
+    if (root.isEmpty())
+        return {};
+    QStringList names;
+    const QFileInfoList notes =
+        QDir(root).entryInfoList({QStringLiteral("*") + QLatin1String(kLostSuffix)}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &note : notes) {
+        // Only the empty notes this manager makes: a file of the person's stays.
+        if (note.size() != 0)
+            continue;
+        names << QUrl::fromPercentEncoding(note.fileName().chopped(int(qstrlen(kLostSuffix))).toLatin1());
+        QFile::remove(note.absoluteFilePath());
+    }
+    return names;
+}
+
 void CRecoveryManager::removeWorkingFolder(const IDocument *document)
 {
     const QString root = workingRoot();
@@ -354,9 +420,11 @@ void CRecoveryManager::keepUnsavedWork()
     for (IDocument *document : framework->getDocuments()) {
         if (!document->isModified())
             removeWorkingFolder(document);
-        else if (!autosave(dynamic_cast<CDocument *>(document)))
+        else if (!autosave(dynamic_cast<CDocument *>(document))) {
             qWarning().noquote() << "recovery: the changes of" << shownName(document)
                                  << "since its last recovery copy are lost";
+            noteLostChanges(shownName(document));
+        }
     }
 }
 

@@ -44,6 +44,12 @@ public:
     // documents, of another running process (each holds a lock on the sessions it has open)
     // and folders that are no session are left alone. An offered session is held from then on.
     static bool unsavedDocuments(QMap<QString, QString> &restoreToRecord);
+    // The restore paths of unsavedDocuments in the order their documents were open in (by
+    // each record's place), those without one last.
+    static QStringList openOrder(const QMap<QString, QString> &restoreToRecord);
+    // The names of documents whose changes keepUnsavedWork could not write, each once: the
+    // notes of them are removed.
+    static QStringList takeLostChanges();
     // Removes a closed document's working folder and the session it was recovered from
     // (never a path outside the root): the person saved or discarded its work.
     static void removeWorkingFolder(const IDocument *document);
@@ -52,7 +58,8 @@ public:
     static void forgetRecoveredSession(CDocument *document);
     // The run ends with nobody asked about the open documents (a signal ended it): each
     // changed one is autosaved, so that the next start offers it; the sessions of unchanged
-    // ones go. A failure is logged only: no window is left to tell it.
+    // ones go. No window is left to tell a failure: a note of it, an empty file that a full
+    // disk still takes, waits for the next start (takeLostChanges).
     void keepUnsavedWork();
     // Removes the sessions below root that hold no recovery copy, then root itself when
     // that empties it. Only folders this manager names are removed, and a link (root
