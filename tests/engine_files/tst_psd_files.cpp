@@ -477,6 +477,8 @@ private slots:
     void effectBlocksAgree();
     void adjustmentsRoundTrip_data();
     void adjustmentsRoundTrip();
+    void ownBlockGivesTheKind_data();
+    void ownBlockGivesTheKind();
     void readsRichAdjustmentFixture();
     void gradientPointsGiveBackGeometry_data();
     void gradientPointsGiveBackGeometry();
@@ -1606,6 +1608,43 @@ void TestPsdFiles::adjustmentsRoundTrip()
     CVDRootObject *obj = canvas.object();
     QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(obj, r, &parser));
     checkKindClass(kind, obj->getOtherParams(QStringLiteral("effectlayer_params")).toString());
+}
+
+void TestPsdFiles::ownBlockGivesTheKind_data()
+{
+    QTest::addColumn<int>("kind");
+    // Some writers follow each adjustment's own block with a neutral brightness one.
+    const int kinds[] = {4, 5, 6, 7, 10, 14};
+    for (int kind : kinds)
+        QTest::addRow("kind %d", kind) << kind;
+}
+
+void TestPsdFiles::ownBlockGivesTheKind()
+{
+    QFETCH(int, kind);
+    PSDAdjustmentData own = sampleAdjustment(kind);
+    if (kind == psd_layer_type_channel_mixer)
+        own.keptBlock = be16(1) + be16(0) + QByteArray(40, char(7));
+    PSDAdjustmentData neutral;
+    neutral.brightness = kind == psd_layer_type_brightness_contrast ? 25 : 0;
+    Document doc;
+    Layer layer;
+    layer.name = QStringLiteral("adjust");
+    layer.blocks = unicodeBlock(layer.name) + block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(neutral))
+                   + block(PsdAdjustmentCodec::keyOf(psd_layer_type(kind)).constData(),
+                           PsdAdjustmentCodec::write(psd_layer_type(kind), own))
+                   + block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(neutral));
+    doc.layers << layer;
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    const PSDLayerRecord *r = parser.getLayerInfo()->layers.value(0);
+    QVERIFY(r && r->adjustment);
+    QCOMPARE(int(r->layerKind), kind);
+    if (kind == psd_layer_type_brightness_contrast)
+        QCOMPARE(int(r->adjustment->brightness), 25);
+    else
+        QCOMPARE(PsdAdjustmentCodec::write(r->layerKind, *r->adjustment), PsdAdjustmentCodec::write(psd_layer_type(kind), own));
 }
 
 void TestPsdFiles::readsRichAdjustmentFixture()

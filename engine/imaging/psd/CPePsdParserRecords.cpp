@@ -236,6 +236,10 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == "brit" && r.adjustment && r.layerKind == psd_layer_type_brightness_contrast) {
             // The newer brightness block came first: it says all the old one does, and more;
             // the scope's close passes over this one.
+        } else if (key == "CgEd" && r.adjustment && r.layerKind != psd_layer_type_brightness_contrast) {
+            // Some writers add the brightness block to layers of other kinds: the layer's kind
+            // is its own block's.
+            r.passedBlocks.append(key);
         } else if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type_normal) {
             readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                 auto adjustment = std::make_shared<PSDAdjustmentData>();
