@@ -507,6 +507,8 @@ private slots:
     void copyKeepsAPlaceholderMarked();
     void copyWritesWhatItRead_data();
     void copyWritesWhatItRead();
+    void resolutionPastTheFormatIsClamped_data();
+    void resolutionPastTheFormatIsClamped();
     void pageBackgroundCostsWhatThePageNeeds_data();
     void pageBackgroundCostsWhatThePageNeeds();
     void greyLevelsActOnEveryColour();
@@ -2320,6 +2322,13 @@ void TestPsdFiles::copyWritesWhatItRead_data()
     QTest::newRow("mask density and feather") << QStringLiteral("merged-mask-parameters") << QByteArray("copy.psd") << QString();
     QTest::newRow("vector masks") << QStringLiteral("shape-circles") << QByteArray("copy.psd") << QString();
     QTest::newRow("vector mask density") << QStringLiteral("shape-half-density") << QByteArray("copy.psd") << QString();
+    QTest::newRow("shape stroke") << QStringLiteral("drawn-shape-stroke") << QByteArray("copy.psd") << QString();
+    QTest::newRow("flattened picture's selection channel") << QStringLiteral("merged-flat-selection") << QByteArray("copy.psd")
+                                                           << QString();
+    QTest::newRow("indexed colour") << QStringLiteral("merged-indexed") << QByteArray("copy.psd")
+                                    << QStringLiteral("is an indexed-colour document; the copy is RGB");
+    QTest::newRow("cmyk ink 8-bit") << QStringLiteral("cmyk8-rle") << QByteArray("copy.psd") << QString();
+    QTest::newRow("cmyk ink 16-bit") << QStringLiteral("cmyk16-zip") << QByteArray("copy.psd") << QString();
     // Written here by the application's writer.
     QTest::newRow("page background and a group's closing record") << QString() << QByteArray("copy.psd") << QString();
 }
@@ -2364,7 +2373,17 @@ void TestPsdFiles::copyWritesWhatItRead()
     QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
     QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
     const psd_color_mode mode = original.getPsdHeader()->colorMode;
-    QCOMPARE(copied.getPsdHeader()->colorMode, mode == psd_color_mode_bitmap ? psd_color_mode_grayscale : mode);
+    QCOMPARE(copied.getPsdHeader()->colorMode, mode == psd_color_mode_bitmap    ? psd_color_mode_grayscale
+                                               : mode == psd_color_mode_indexed ? psd_color_mode_rgb
+                                                                                : mode);
+    // In the same mode and depth, the flattened picture's channels come back as they were.
+    if (copied.getPsdHeader()->colorMode == mode && copied.getPsdHeader()->depth == original.getPsdHeader()->depth) {
+        QCOMPARE(copied.getPsdHeader()->channels, original.getPsdHeader()->channels);
+        QCOMPARE(copied.compositeHasTransparency(), original.compositeHasTransparency());
+        QCOMPARE(copied.compositeExtraChannels(), original.compositeExtraChannels());
+        // Ink is written as read, not through colour and back.
+        QCOMPARE(copied.compositeInk(), original.compositeInk());
+    }
     QVERIFY(copied.mergedImage() && original.mergedImage());
     QCOMPARE(copied.mergedImage()->size(), original.mergedImage()->size());
     const QString composite = PictureCompare::worstDifference(*copied.mergedImage(), *original.mergedImage(), 2);
@@ -2391,7 +2410,38 @@ void TestPsdFiles::copyWritesWhatItRead()
         QCOMPARE(bool(b.vectorMask), bool(a.vectorMask));
         if (a.vectorMask)
             QVERIFY(*b.vectorMask == *a.vectorMask);
+        QCOMPARE(b.keptBlocks, a.keptBlocks);
+        if (a.psdLayerId)
+            QCOMPARE(b.psdLayerId, a.psdLayerId);
+        QCOMPARE(copied.layerInk(b.layerId), original.layerInk(a.layerId));
     }
+}
+
+void TestPsdFiles::resolutionPastTheFormatIsClamped_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("written");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a fraction kept") << 71.99998 << 71.99998 << false;
+    QTest::newRow("32768 ppi") << 32768.0 << 32768.0 << false;
+    QTest::newRow("past the format") << 70000.0 << CPePsdSaver::kMaxResolution << true;
+    QTest::newRow("far past it") << 1e12 << CPePsdSaver::kMaxResolution << true;
+}
+
+void TestPsdFiles::resolutionPastTheFormatIsClamped()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, written);
+    QFETCH(bool, told);
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(4, 4, 4, 8, psd_color_mode_rgb));
+    saver.setResolution(dpi);
+    const QString path = m_dir.filePath(QStringLiteral("dpi.psd"));
+    QCOMPARE(saver.save(path), 0);
+    QCOMPARE(saver.notices().size(), told ? 1 : 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(qAbs(parser.getResolution().x() - written) < 1.0 / 65536);
 }
 
 void TestPsdFiles::pageBackgroundCostsWhatThePageNeeds_data()

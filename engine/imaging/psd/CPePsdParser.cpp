@@ -239,6 +239,9 @@ void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
         layerImages.clear();
         maskImages.clear();
         composite.reset();
+        layerInk.clear();
+        compositeInk.clear();
+        compositeExtras.clear();
     }
     owner->errorState = code;
     percent = 100;
@@ -312,6 +315,23 @@ QImageEx *CPePsdParser::getLayerImage(int layerId)
         return nullptr;
     const auto it = d->layerImages.find(layerId);
     return it == d->layerImages.end() ? nullptr : it->second.get();
+}
+
+QByteArray CPePsdParser::layerInk(int layerId) const
+{
+    if (!d->ended)
+        return QByteArray();
+    const auto it = d->layerInk.find(layerId);
+    return it == d->layerInk.end() ? QByteArray() : it->second;
+}
+
+QByteArray CPePsdParser::compositeInk() const { return d->ended ? d->compositeInk : QByteArray(); }
+
+QVector<QByteArray> CPePsdParser::compositeExtraChannels() const { return d->ended ? d->compositeExtras : QVector<QByteArray>(); }
+
+bool CPePsdParser::compositeHasTransparency() const
+{
+    return d->opened && d->header.channels > colourChannels(d->header.colorMode) && d->section.mergedAlphaIsTransparency;
 }
 
 bool CPePsdParser::hasPixelMask(int layerId) const

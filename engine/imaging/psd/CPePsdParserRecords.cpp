@@ -174,6 +174,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                        .arg(end - s.pos()));
             return;
         }
+        const qint64 at = s.pos();
+        const int passedBefore = r.passedBlocks.size();
         PsdScope block(s, length, QStringLiteral("Layer %1 block %2").arg(r.layerId).arg(QString::fromLatin1(key)));
         if (key == "luni" && length >= 4) {
             const QString name = s.unicode();
@@ -279,8 +281,22 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (!usualSetting(s, key, length)) {
             r.passedBlocks.append(key);
         }
+        const bool keep = r.passedBlocks.size() > passedBefore || key == PsdFormat::kShapeStrokeKey;
         block.close();
+        if (keep && s.ok())
+            keepBlock(s, r, key, at, length);
     }
+}
+
+void CPePsdParser::Private::keepBlock(PsdStream &s, PSDLayerRecord &r, const QByteArray &key, qint64 at, quint64 length)
+{
+    if (length > quint64(kMaxKeptBlock))
+        return;
+    const qint64 end = s.pos();
+    s.seek(at);
+    if (const uchar *bytes = s.take(qint64(length)))
+        r.keptBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
+    s.seek(end);
 }
 
 template<class Parse>
