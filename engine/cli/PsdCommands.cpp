@@ -200,6 +200,7 @@ int copy(const QStringList &args)
         if (option != QLatin1String("--cmyk") && option != QLatin1String("--zip"))
             return 2;
     CPePsdParser parser;
+    parser.setKeepInk(true);
     if (!read(parser, args.at(0), true))
         return 1;
     const PSDHeader *h = parser.getPsdHeader();

@@ -2369,6 +2369,8 @@ void TestPsdFiles::copyWritesWhatItRead()
     QVERIFY2(cli.exitCode() == 0, qPrintable(errors));
     QVERIFY2(errors.contains(note), qPrintable(errors));
     CPePsdParser original, copied;
+    original.setKeepInk(true);
+    copied.setKeepInk(true);
     QVERIFY(readAll(original, source));
     QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
     QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
@@ -2382,6 +2384,7 @@ void TestPsdFiles::copyWritesWhatItRead()
         QCOMPARE(copied.compositeHasTransparency(), original.compositeHasTransparency());
         QCOMPARE(copied.compositeExtraChannels(), original.compositeExtraChannels());
         // Ink is written as read, not through colour and back.
+        QCOMPARE(original.compositeInk().isEmpty(), mode != psd_color_mode_cmyk);
         QCOMPARE(copied.compositeInk(), original.compositeInk());
     }
     QVERIFY(copied.mergedImage() && original.mergedImage());

@@ -149,7 +149,9 @@ void CPePsdParser::Private::readResources(PsdStream &s)
 bool CPePsdParser::openPsd(const QString &path)
 {
     d->stop();
+    const bool keepInk = d->keepInk;
     d = std::make_unique<Private>(this);
+    d->keepInk = keepInk;
     errorState = NoError;
     d->path = path;
     qDebug().noquote() << "psd: parsing" << path;
@@ -316,6 +318,8 @@ QImageEx *CPePsdParser::getLayerImage(int layerId)
     const auto it = d->layerImages.find(layerId);
     return it == d->layerImages.end() ? nullptr : it->second.get();
 }
+
+void CPePsdParser::setKeepInk(bool keep) { d->keepInk = keep; }
 
 QByteArray CPePsdParser::layerInk(int layerId) const
 {

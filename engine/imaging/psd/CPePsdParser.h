@@ -79,6 +79,9 @@ public:
     PSDLayerMaskSection *getLayerInfo();
     QList<PSDGroupInfo> getGroupInfo() const;
     QImageEx *getLayerImage(int layerId);
+    // Before the read: a CMYK document's stored ink is kept beside its pictures for a writer,
+    // at four bytes a pixel more.
+    void setKeepInk(bool keep);
     // A CMYK document's ink as stored, four bytes a pixel at 8 bits, for a layer's picture and
     // the flattened one; empty for other documents.
     QByteArray layerInk(int layerId) const;

@@ -352,7 +352,7 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
         image->setCmyk(true);
         image->setIccProfile(profile);
         cmykRow = PsdCmyk::rgbRow(profile);
-        if (count >= colours && std::all_of(colourOf, colourOf + colours, [](bool c) { return c; })) {
+        if (keepInk && count >= colours && std::all_of(colourOf, colourOf + colours, [](bool c) { return c; })) {
             ink = QByteArray(int(qMin<qint64>(qint64(r.width()) * r.height() * colours, INT_MAX)), Qt::Uninitialized);
             if (ink.size() == qint64(r.width()) * r.height() * colours)
                 inkBits = reinterpret_cast<uchar *>(ink.data());
@@ -386,14 +386,14 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
             auto *out = reinterpret_cast<QRgb *>(bits + y * stride);
             if (cmyk)
                 cmykRow(line, alpha, out, shape.width);
+            else
+                putPixels(line, alpha, 0, colours, shape.width, out, palette);
             if (inkBits) {
                 uchar *stored = inkBits + qint64(y) * shape.width * colours;
                 for (int x = 0; x < shape.width; ++x)
                     for (int c = 0; c < colours; ++c)
                         stored[x * colours + c] = line[c][x];
             }
-            else
-                putPixels(line, alpha, 0, colours, shape.width, out, palette);
         }
         return QString();
     }, inOrder);
@@ -631,8 +631,9 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     }
     jobs.clear();
     const uchar *colour[4] = {out[0], out[1], out[2], out[3]};
-    compositeInk = QByteArray(int(qMin<qint64>(count * colours, INT_MAX)), Qt::Uninitialized);
-    if (compositeInk.size() == count * colours) {
+    if (keepInk)
+        compositeInk = QByteArray(int(qMin<qint64>(count * colours, INT_MAX)), Qt::Uninitialized);
+    if (keepInk && compositeInk.size() == count * colours) {
         auto *stored = reinterpret_cast<uchar *>(compositeInk.data());
         for (qint64 i = 0; i < count; ++i)
             for (int c = 0; c < colours; ++c)

@@ -140,6 +140,7 @@ struct CPePsdParser::Private {
     std::map<int, QByteArray> layerInk;
     QByteArray compositeInk;
     QVector<QByteArray> compositeExtras;
+    bool keepInk = false;
 
     std::thread thread;
     std::atomic_bool cancel{false};
