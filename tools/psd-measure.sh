@@ -72,7 +72,8 @@ while IFS= read -r -d '' file; do
         trip="refused: $(head -c 120 "$work/err" | tr '\n' ' ')"
         refused=$((refused + 1))
     else
-        grep -q . "$work/err" && told=" ($(grep -v '^psd: ' "$work/err" | head -c 120 | tr '\n' ' '))" || told=
+        told=$(grep -v -e '^psd: ' -e '^QStandardPaths' "$work/err" | head -c 120 | tr '\n' ' ')
+        [ -n "$told" ] && told=" (told: $told)"
         records=$(python3 "$roundtrip" "$engine" "$file" "$copy" | head -n 2 | tr '\n' ' ')
         [ "${records% }" = same ] || trip="records: ${records% }"
         if [ "$trip" = same ]; then

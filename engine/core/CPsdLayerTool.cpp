@@ -59,6 +59,42 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
     obj->setOpacity(percentOf(record.opacity));
     obj->setShowContent(record.visible, false, false, false);
     obj->setLocked(record.locked, false, false);
+    // The mask item keeps whole pixels of feather: the file's value goes back while it is the same.
+    if (record.maskHasParameters)
+        obj->setOtherParams(QVariantMap{{QStringLiteral("psd_mask_feather"), record.maskFeather},
+                                        {QStringLiteral("psd_vector_mask_feather"), record.vectorMaskFeather}},
+                            false);
+    // A placed picture keeps its source elsewhere in the file: the save says it becomes pixels.
+    for (const QByteArray &key : {QByteArrayLiteral("PlLd"), QByteArrayLiteral("SoLd"), QByteArrayLiteral("SoLE")})
+        if (record.passedBlocks.contains(key)) {
+            obj->setOtherParams(QStringLiteral("psd_smart_object"), true);
+            break;
+        }
+}
+
+// The closing record of the group opened by `record`, which the object has no place for.
+QVariantMap closingRecordOf(const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    const PSDLayerMaskSection *section = parser ? parser->getLayerInfo() : nullptr;
+    if (!section)
+        return QVariantMap();
+    // File order is bottom first: the closing record lies below the group's members.
+    const int at = section->layers.indexOf(const_cast<PSDLayerRecord *>(record));
+    int depth = 0;
+    for (int i = at - 1; i >= 0; --i) {
+        const PSDLayerRecord *r = section->layers.at(i);
+        if (r->sectionKind == psd_section_open || r->sectionKind == psd_section_closed) {
+            ++depth;
+        } else if (r->sectionKind == psd_section_divider) {
+            if (depth-- > 0)
+                continue;
+            return QVariantMap{{QStringLiteral("name"), r->name},
+                               {QStringLiteral("blend"), r->blendKey},
+                               {QStringLiteral("opacity"), int(r->opacity)},
+                               {QStringLiteral("visible"), r->visible}};
+        }
+    }
+    return QVariantMap();
 }
 
 constexpr double kDefaultGlobalAngle = 120.0;
@@ -475,6 +511,7 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         // The file places the pattern's origin on the page; the style keeps it with the layer.
         p.offsetx = x.phase.x() - layerTopLeft.x();
         p.offsety = x.phase.y() - layerTopLeft.y();
+        p.linked = x.alignWithLayer;
         p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("patternoverlay_textureinfo"));
     }
     for (const auto &x : e.strokes) {
@@ -552,6 +589,9 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
     }
     applyRecord(group, *record);
     group->setOtherParams(QStringLiteral("obj_expand"), record->sectionKind != psd_section_closed);
+    group->setOtherParams(QVariantMap{{QStringLiteral("psd_group_clipping"), record->clipping != 0},
+                                      {QStringLiteral("psd_group_end"), closingRecordOf(record, parser)}},
+                          false);
     if (record->effects)
         group->setOtherParams(QStringLiteral("layerStyleData"), styleJson(group, *record->effects, parser, QPoint(record->left, record->top)));
     return true;

@@ -40,6 +40,11 @@ public:
     // The document values that say a document was read from a greyscale file, and at what depth.
     static const QString kReadGreyKey;
     static const QString kReadDepthKey;
+    // The file's colour mode, resolution (dpi, with its fraction), light angle and profile.
+    static const QString kReadModeKey;
+    static const QString kReadResolutionKey;
+    static const QString kReadLightAngleKey;
+    static const QString kReadProfileKey;
 
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
@@ -75,6 +80,8 @@ private:
     static QString layerName(CVDRootObject *obj);
     void exportPixelLayer(CVDRootObject *obj);
     void exportGroupLayer(CVDRootObject *obj);
+    // The group's closing record, as read while the group keeps it.
+    void closeGroup(CVDRootObject *group);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);

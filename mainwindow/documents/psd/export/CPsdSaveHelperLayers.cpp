@@ -124,10 +124,22 @@ quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
     return CPsdSaveHelper::opacityByte(percent);
 }
 
+// The feather a mask was read with while the mask item's whole pixels are still its.
+double keptFeather(CVDRootObject *obj, const QString &key, int pixels)
+{
+    bool known = false;
+    const double read = obj->getOtherParams(key).toDouble(&known);
+    return known && int(read) == pixels ? read : double(pixels);
+}
+
 } // namespace
 
 const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
 const QString CPsdSaveHelper::kReadDepthKey = QStringLiteral("psd_read_depth");
+const QString CPsdSaveHelper::kReadModeKey = QStringLiteral("psd_read_mode");
+const QString CPsdSaveHelper::kReadResolutionKey = QStringLiteral("psd_read_resolution");
+const QString CPsdSaveHelper::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
+const QString CPsdSaveHelper::kReadProfileKey = QStringLiteral("psd_read_profile");
 
 QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
@@ -179,11 +191,27 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
                          depth, mode))
         return false;
 
-    if (ratio.isValid())
-        m_saver->setResolution(ratio.toDouble());
+    if (ratio.isValid()) {
+        // The document holds whole dots per inch: the file's fraction goes back while they agree.
+        const double read = document->getValue(kReadResolutionKey).toDouble();
+        m_saver->setResolution(read > 0 && int(read) == int(ratio.toDouble()) ? read : ratio.toDouble());
+    }
     const int textResolution = ratio.isValid() ? int(ratio.toDouble()) : kTextDefaultResolution;
-    // The page shown is the current document's.
-    m_saver->setICCProfile(document->getIccProfile());
+    // The page shown is the current document's; a document with no profile of its own keeps
+    // the one its file came with, while it is written in the file's colour mode.
+    QByteArray profile = document->getIccProfile();
+    const QVariant readMode = document->getValue(kReadModeKey);
+    const bool sameMode = readMode.isValid()
+                          && (readMode.toInt() == int(mode)
+                              || (mode == psd_color_mode_cmyk && readMode.toInt() == int(psd_color_mode_cmyk8)));
+    if (profile.isEmpty() && sameMode)
+        profile = document->getValue(kReadProfileKey).toByteArray();
+    m_saver->setICCProfile(profile);
+    // Layer styles that use the global light set it again; without any the file's stays.
+    bool angleKnown = false;
+    const int readAngle = document->getValue(kReadLightAngleKey).toInt(&angleKnown);
+    if (angleKnown)
+        m_saver->setGlobalAngle(readAngle);
 
     // Adjustment layers leave the page background alone; other programs apply them to
     // everything below. Inside a group of their own (normal, not pass-through) the page's
@@ -204,10 +232,8 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         CVDRootObject *obj = objects.at(i);
         if (!obj)
             continue;
-        while (!groups.isEmpty() && groups.last() != obj->parentObject()) {
-            m_saver->addGroupDeliverLayer();
-            groups.removeLast();
-        }
+        while (!groups.isEmpty() && groups.last() != obj->parentObject())
+            closeGroup(groups.takeLast());
         // An artboard's background goes back as the board it came with.
         CVDRootObject *parent = obj->parentObject();
         if (obj->getOtherParams(CPsdPageBuilder::artboardBackgroundKey()).toBool() && parent
@@ -225,12 +251,15 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
             exportGroupLayer(obj);
             break;
         default:
+            if (obj->getOtherParams(QStringLiteral("psd_smart_object")).toBool())
+                m_losses << QStringLiteral("The placed picture \"%1\" is written as a pixel layer; its source is not kept.")
+                                .arg(layerName(obj));
             exportPixelLayer(obj);
             break;
         }
     }
     for (int i = groups.size() - 1; i >= 0; --i)
-        m_saver->addGroupDeliverLayer();
+        closeGroup(groups.at(i));
     if (wrapped)
         m_saver->addGroupDeliverLayer();
 
@@ -240,7 +269,9 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
     addGuideLines();
-    if (m_saver->save(path) == CPePsdSaver::SaveOk)
+    const bool saved = m_saver->save(path) == CPePsdSaver::SaveOk;
+    m_losses << m_saver->notices();
+    if (saved)
         return true;
     writeLog(m_saver->errorString());
     return false;
@@ -256,8 +287,23 @@ void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)
         record->sectionKind = expand.isValid() && !expand.toBool() ? psd_section_closed : psd_section_open;
         applyBlendAndOpacity(obj, record);
         record->transparencyProtected = 0;
+        // A clipped group: the page has no place for it, so it goes back as read.
+        if (obj->getOtherParams(QStringLiteral("psd_group_clipping")).toBool())
+            record->clipping = 1;
     }
     addLayerStyles(obj, record);
+}
+
+void CPsdSaveHelper::closeGroup(CVDRootObject *group)
+{
+    PSDLayerRecord *record = m_saver->addGroupDeliverLayer();
+    const QVariantMap read = group ? group->getOtherParams(QStringLiteral("psd_group_end")).toMap() : QVariantMap();
+    if (!record || read.isEmpty())
+        return;
+    record->name = read.value(QStringLiteral("name")).toString();
+    record->blendKey = read.value(QStringLiteral("blend")).toString();
+    record->opacity = quint8(qBound(0, read.value(QStringLiteral("opacity")).toInt(), kFullByteOpacity));
+    record->visible = read.value(QStringLiteral("visible")).toBool();
 }
 
 void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
@@ -334,7 +380,8 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
             record->maskHasParameters = true;
             record->maskParameterFlags = quint8(flags);
             record->maskDensity = CMaskItem::densityOf(item->param1) / double(CMaskItem::kFullDensity);
-            record->maskFeather = CMaskItem::featherOf(item->param1, item->param2);
+            record->maskFeather = keptFeather(obj, QStringLiteral("psd_mask_feather"),
+                                              CMaskItem::featherOf(item->param1, item->param2));
         }
     }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
@@ -477,7 +524,8 @@ bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, c
         record->maskParameterFlags = quint8(((flags & CMaskItem::kHasDensity) ? PsdFormat::kMaskParamVectorDensity : 0)
                                             | ((flags & CMaskItem::kHasFeather) ? PsdFormat::kMaskParamVectorFeather : 0));
         record->vectorMaskDensity = CMaskItem::densityOf(item->param1) / double(CMaskItem::kFullDensity);
-        record->vectorMaskFeather = CMaskItem::featherOf(item->param1, item->param2);
+        record->vectorMaskFeather = keptFeather(obj, QStringLiteral("psd_vector_mask_feather"),
+                                                CMaskItem::featherOf(item->param1, item->param2));
     }
     return true;
 }

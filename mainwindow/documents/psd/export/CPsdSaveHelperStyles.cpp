@@ -20,8 +20,6 @@ const QString kDefaultStops = QStringLiteral(
     "[ {\"position\": 0.2, \"color\" : \"#00ffff\"}, {\"position\": 0.8, \"color\" : \"#8000ff\"} ]");
 // The effects number the mixes 0 perceptual, 1 linear, 2 classic.
 constexpr int kEffectPerceptual = 0, kEffectLinear = 1, kEffectClassic = 2;
-constexpr int kOuterGlowRange = 50;
-constexpr int kOuterGlowJitter = 0;
 constexpr int kInnerGlowRange = 12;
 constexpr int kInnerGlowJitter = 6;
 constexpr int kPatternFill = 2;
@@ -165,9 +163,9 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     if (!setGlow(outer, style.outerGlow))
         return drop();
     outer.technique = style.outerGlow.technique;
-    outer.antiAliased = false;
-    outer.range = kOuterGlowRange;
-    outer.jitter = kOuterGlowJitter;
+    outer.antiAliased = style.outerGlow.antialiased;
+    outer.range = int(std::lround(style.outerGlow.range));
+    outer.jitter = int(std::lround(style.outerGlow.jitter));
     effects->outerGlows << outer;
 
     for (const ColorOverlayParams &p : style.colorOverlays) {
@@ -201,7 +199,7 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     pattern.setPattern(objectPattern(obj, patternStyle.texturefile, QStringLiteral("patternoverlay_textureinfo")));
     pattern.angle = foldedAngle(int(patternStyle.angle));
     pattern.scale = int(patternStyle.scale);
-    pattern.alignWithLayer = true;
+    pattern.alignWithLayer = patternStyle.linked;
     effects->patternOverlays << pattern;
 
     for (const StrokeParams &p : style.strokes) {
