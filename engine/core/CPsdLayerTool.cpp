@@ -25,14 +25,21 @@
 #include "effectlayer/CELThresholdParams.h"
 #include "fx/FxGradient.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
+#include "psd/PsdFormat.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointF>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -597,11 +604,39 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
     return true;
 }
 
+QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape"); }
+
+QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (int y = 0; y < argb.height(); ++y)
+        hash.addData(reinterpret_cast<const char *>(argb.constScanLine(y)), argb.width() * 4);
+    return hash.result().toHex();
+}
+
 bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, CPePsdParser *parser)
 {
     if (!obj || !record)
         return false;
     applyRecord(obj, *record);
+    // A stroked shape comes in as the pixels its writer drew: its stroke, and the fill it is
+    // made of, go back as read while those pixels stay where and as they are.
+    const auto stroke = std::find_if(record->keptBlocks.cbegin(), record->keptBlocks.cend(),
+                                     [](const QPair<QByteArray, QByteArray> &b) { return b.first == PsdFormat::kShapeStrokeKey; });
+    const QImageEx *picture = parser ? parser->getLayerImage(record->layerId) : nullptr;
+    if (stroke != record->keptBlocks.cend() && record->vectorMask && picture) {
+        QJsonArray blocks{QJsonArray{QString::fromLatin1(stroke->first), QString::fromLatin1(stroke->second.toBase64())}};
+        const QByteArray fillKey = PsdAdjustmentCodec::keyOf(record->layerKind);
+        if (record->adjustment && !fillKey.isEmpty())
+            blocks << QJsonArray{QString::fromLatin1(fillKey),
+                                 QString::fromLatin1(PsdAdjustmentCodec::write(record->layerKind, *record->adjustment).toBase64())};
+        const QJsonObject kept{{QStringLiteral("hash"), QString::fromLatin1(pictureHash(*picture))},
+                               {QStringLiteral("x"), record->left},
+                               {QStringLiteral("y"), record->top},
+                               {QStringLiteral("blocks"), blocks}};
+        obj->setOtherParams(keptShapeKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+    }
     if (record->effects)
         obj->setOtherParams(QStringLiteral("layerStyleData"), styleJson(obj, *record->effects, parser, QPoint(record->left, record->top)));
     return true;

@@ -55,6 +55,9 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.maskDefaultColor);
     if (r.vectorMask)
         facts += QStringLiteral(", outline");
+    for (const auto &block : r.keptBlocks)
+        if (block.first == PsdFormat::kShapeStrokeKey)
+            facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
     if (r.artboard)
         facts += QStringLiteral(", artboard %1,%2 %3x%4")
                      .arg(r.artboard->frame.x())
@@ -211,6 +214,7 @@ private slots:
         QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
         QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
         QTest::newRow("a group's own drop shadow") << QStringLiteral("drawn-style-group-shadow");
+        QTest::newRow("stroked shapes keep outline, stroke and fill") << QStringLiteral("drawn-shape-stroke");
         QTest::newRow("clipped group, its closing record, feather, profile, resolution, light without effects")
             << QString();
     }

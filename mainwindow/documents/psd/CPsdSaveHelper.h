@@ -19,6 +19,7 @@ class CVDRootObject;
 class IFramework;
 class IVdPage;
 class PsdValue;
+class QImage;
 class QImageEx;
 class QRectF;
 class QTransform;
@@ -82,6 +83,9 @@ private:
     void exportGroupLayer(CVDRootObject *obj);
     // The group's closing record, as read while the group keeps it.
     void closeGroup(CVDRootObject *group);
+    // A stroked shape read from a file: its outline, stroke and fill blocks as read, while
+    // its picture is the one read at the same place.
+    void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);

@@ -7,6 +7,7 @@
 #include "CClipMask.h"
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
+#include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -31,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QSizeF>
 #include <QVariantMap>
@@ -316,8 +318,33 @@ void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
     if (!record)
         return;
     addLayerMask(obj, record);
+    addKeptShape(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
+}
+
+void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptShapeKey()).toString().toUtf8()).object();
+    const QByteArray outline =
+        QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
+    if (kept.isEmpty() || outline.isEmpty() || record->vectorMask || record->maskRect.isValid()
+        || rect.topLeft() != QPoint(kept.value(QStringLiteral("x")).toInt(), kept.value(QStringLiteral("y")).toInt())
+        || kept.value(QStringLiteral("hash")).toString().toLatin1() != CPsdLayerTool::pictureHash(picture))
+        return;
+    PsdStream stream(reinterpret_cast<const uchar *>(outline.constData()), outline.size());
+    auto vector = std::make_shared<PSDVectorMask>();
+    if (!PsdVectorMask::read(stream, *vector))
+        return;
+    record->vectorMask = vector;
+    record->hasVectorMask = true;
+    for (const QJsonValue &block : kept.value(QStringLiteral("blocks")).toArray()) {
+        const QJsonArray pair = block.toArray();
+        const QByteArray key = pair.at(0).toString().toLatin1();
+        if (key.size() == 4)
+            record->keptBlocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
+    }
 }
 
 bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
