@@ -97,8 +97,9 @@ QString documentFacts(CPePsdParser &parser)
 }
 
 // A file of the records a document has no place for: a clipped group whose closing record is
-// hidden and half opaque, a mask with a fractional feather, a resolution with a fraction, a
-// profile and a light angle without any effect that uses it.
+// hidden and half opaque, a mask smaller than its layer with a fractional feather, an empty
+// layer, a resolution with a fraction, a profile and a light angle without any effect that
+// uses it.
 bool writeUnshownRecords(const QString &path)
 {
     constexpr int Side = 32;
@@ -120,13 +121,16 @@ bool writeUnshownRecords(const QString &path)
     QImage blue(24, 24, QImage::Format_ARGB32);
     blue.fill(Qt::blue);
     PSDLayerRecord *base = saver.addImageLayer(QStringLiteral("base"), QPoint(2, 2), blue, false);
-    QImage mask(24, 24, QImage::Format_Grayscale8);
+    // A mask smaller than its layer, hiding what lies outside it.
+    QImage mask(10, 10, QImage::Format_Grayscale8);
     mask.fill(255);
-    saver.addImageLayerMask(base, mask, QRectF(2, 2, 24, 24));
+    saver.addImageLayerMask(base, mask, QRectF(6, 6, 10, 10));
     base->maskHasParameters = true;
     base->maskParameterFlags = PsdFormat::kMaskParamDensity | PsdFormat::kMaskParamFeather;
     base->maskDensity = 0.8;
     base->maskFeather = 2.6;
+    // A layer with nothing on it.
+    saver.addEffectLayer(QStringLiteral("empty"), psd_layer_type_normal);
     saver.setRealMergedData(false);
     saver.setCompositeData();
     return saver.save(path) == CPePsdSaver::SaveOk;

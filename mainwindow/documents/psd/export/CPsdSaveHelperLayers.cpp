@@ -126,6 +126,46 @@ quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
     return CPsdSaveHelper::opacityByte(percent);
 }
 
+bool whollyClear(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel())
+        return false;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]))
+                return false;
+    }
+    return true;
+}
+
+// A mask's rows and columns at its default colour say nothing the default does not: the
+// mask is written without them (as its file had it, where the reader grew it to its layer).
+void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour)
+{
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.size() != rect.size())
+        return;
+    int left = grey.width(), right = -1, top = grey.height(), bottom = -1;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] != defaultColour) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    }
+    // A mask wholly at its default stays as it is: its rectangle is all it says.
+    if (right < 0 || (left == 0 && top == 0 && right == grey.width() - 1 && bottom == grey.height() - 1))
+        return;
+    const QRect kept(left, top, right - left + 1, bottom - top + 1);
+    mask = QImageEx(grey.copy(kept));
+    rect = kept.translated(rect.topLeft());
+}
+
 // The feather a mask was read with while the mask item's whole pixels are still its.
 double keptFeather(CVDRootObject *obj, const QString &key, int pixels)
 {
@@ -314,7 +354,10 @@ void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
     QRect rect;
     if (!rasterizeObject(obj, image, rect))
         return;
-    PSDLayerRecord *record = m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
+    // A layer with nothing on it is written as other programs write one: without bounds (read
+    // back, it is a clear picture of the page again).
+    PSDLayerRecord *record = whollyClear(image) ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_normal)
+                                                    : m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
     if (!record)
         return;
     addLayerMask(obj, record);
@@ -400,6 +443,7 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
+    trimToDefault(image, rect, record->maskDefaultColor);
     record->maskDisabled = disabled;
     if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
         const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
