@@ -136,6 +136,27 @@ bool writeUnshownRecords(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A layer whose effects are all switched off by the layer's own switch.
+bool writeEffectsSwitchedOff(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("shadow switched off"), QPoint(6, 6), red, false);
+    PSDLayerEffects *effects = layer->addLayerStyle();
+    effects->enabled = 0;
+    psd_layer_effects_drop_shadow shadow;
+    shadow.present = true;
+    shadow.enabled = true;
+    shadow.distance = 4;
+    effects->dropShadows << shadow;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
 class TestPsdKept : public QObject
 {
     Q_OBJECT
@@ -221,6 +242,9 @@ private slots:
         QTest::newRow("stroked shapes keep outline, stroke and fill") << QStringLiteral("drawn-shape-stroke");
         QTest::newRow("clipped group, its closing record, feather, profile, resolution, light without effects")
             << QString();
+        QTest::newRow("effects switched off by the layer's switch") << QStringLiteral("#effects-off");
+        QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
+        QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),
@@ -233,6 +257,10 @@ private slots:
             name = QStringLiteral("unshown-records");
             source = m_dir.filePath(QStringLiteral("source-unshown-records.psd"));
             QVERIFY(writeUnshownRecords(source));
+        } else if (name == QLatin1String("#effects-off")) {
+            name = QStringLiteral("effects-off");
+            source = m_dir.filePath(QStringLiteral("source-effects-off.psd"));
+            QVERIFY(writeEffectsSwitchedOff(source));
         }
         QString error;
         const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);

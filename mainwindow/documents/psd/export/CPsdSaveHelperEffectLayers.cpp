@@ -5,6 +5,7 @@
 #include "CBaseObject.h"
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
+#include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
 #include "effectlayer/CELBlackWhiteParams.h"
@@ -289,6 +290,10 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
     if (effectLayer && page && effectLayer->fillRect() != page->getPageRect())
         bounds = effectLayer->fillRect().toAlignedRect();
+    // While the fill covers what it covered when read, the file's own bounds go back.
+    const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
+    if (effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect())
+        bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);

@@ -243,9 +243,11 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     // the one its file came with, while it is written in the file's colour mode.
     QByteArray profile = document->getIccProfile();
     const QVariant readMode = document->getValue(kReadModeKey);
+    // An indexed file's colours are RGB ones, and its profile an RGB profile.
     const bool sameMode = readMode.isValid()
                           && (readMode.toInt() == int(mode)
-                              || (mode == psd_color_mode_cmyk && readMode.toInt() == int(psd_color_mode_cmyk8)));
+                              || (mode == psd_color_mode_cmyk && readMode.toInt() == int(psd_color_mode_cmyk8))
+                              || (mode == psd_color_mode_rgb && readMode.toInt() == int(psd_color_mode_indexed)));
     if (profile.isEmpty() && sameMode)
         profile = document->getValue(kReadProfileKey).toByteArray();
     m_saver->setICCProfile(profile);

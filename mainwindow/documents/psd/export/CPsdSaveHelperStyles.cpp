@@ -139,7 +139,8 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     PSDLayerEffects *effects = record->addLayerStyle();
     if (!effects)
         return;
-    effects->enabled = 1;
+    // The layer's switch over all its effects, as the style has it.
+    effects->enabled = style.layerEffectsEnable ? 1 : 0;
     // A stop text that cannot be read spoils the whole style, not only its effect.
     auto drop = [record] { record->deleteLayerStyle(); };
 
