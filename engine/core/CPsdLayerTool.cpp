@@ -608,7 +608,8 @@ QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape");
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
 {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    // Premultiplied: a picture kept so by its object hashes as the one it was made from.
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCryptographicHash hash(QCryptographicHash::Md5);
     for (int y = 0; y < argb.height(); ++y)
         hash.addData(reinterpret_cast<const char *>(argb.constScanLine(y)), argb.width() * 4);

@@ -471,6 +471,7 @@ private slots:
     void packsRows();
     void layerToolCopiesRecords_data();
     void layerToolCopiesRecords();
+    void keptShapeKnowsItsPictureInEitherForm();
     void textLayerRoundTrips();
     void readsRichTextFixture_data();
     void readsRichTextFixture();
@@ -1438,6 +1439,22 @@ void TestPsdFiles::layerToolCopiesRecords()
         QCOMPARE(obj->getOtherParams(QStringLiteral("obj_expand")).toBool(), expanded);
     QVERIFY(!CPsdLayerTool::setPsdLayerInfo(nullptr, &record, nullptr));
     ReleaseFramework();
+}
+
+void TestPsdFiles::keptShapeKnowsItsPictureInEitherForm()
+{
+    // An object may keep the picture premultiplied: its edges' colours then round, and the
+    // picture is still the one read.
+    QImage read(3, 1, QImage::Format_ARGB32);
+    read.setPixel(0, 0, qRgba(200, 100, 50, 77));
+    read.setPixel(1, 0, qRgba(13, 250, 7, 3));
+    read.setPixel(2, 0, qRgba(90, 90, 90, 255));
+    const QImage kept = read.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(CPsdLayerTool::pictureHash(kept), CPsdLayerTool::pictureHash(read));
+    QCOMPARE(CPsdLayerTool::pictureHash(kept.convertToFormat(QImage::Format_ARGB32)), CPsdLayerTool::pictureHash(read));
+    QImage changed = read;
+    changed.setPixel(2, 0, qRgba(91, 90, 90, 255));
+    QVERIFY(CPsdLayerTool::pictureHash(changed) != CPsdLayerTool::pictureHash(read));
 }
 
 void TestPsdFiles::textLayerRoundTrips()
