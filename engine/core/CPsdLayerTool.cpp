@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointF>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -254,6 +255,10 @@ QString patternFile(CVDRootObject *obj, const PE_Pattern &ref, CPePsdParser *par
     for (const PE_Pattern &p : parser->patterns()) {
         if (p.identifier == ref.identifier && !p.image.isNull()) {
             obj->setTempValue(name, p.image);
+            // The file's name and identifier for the pattern go back with it while it is used.
+            QVariantMap kept = obj->getOtherParams(CPsdLayerTool::keptPatternsKey()).toMap();
+            kept.insert(p.filePath, QStringList{p.name, p.identifier});
+            obj->setOtherParams(CPsdLayerTool::keptPatternsKey(), kept);
             return p.filePath;
         }
     }
@@ -605,6 +610,8 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
 }
 
 QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape"); }
+
+QString CPsdLayerTool::keptPatternsKey() { return QStringLiteral("psd_patterns"); }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
 {

@@ -26,6 +26,8 @@ public:
     // which a save writes back while the object's picture is the one read there.
     static QString keptShapeKey();
     static QByteArray pictureHash(const QImage &picture);
+    // The patterns an object uses as read: their file's path to the file's name and identifier.
+    static QString keptPatternsKey();
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

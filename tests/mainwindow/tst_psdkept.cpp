@@ -245,6 +245,7 @@ private slots:
         QTest::newRow("effects switched off by the layer's switch") << QStringLiteral("#effects-off");
         QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
         QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
+        QTest::newRow("curves of the channels they change") << QStringLiteral("fill_adjustments");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -133,4 +134,6 @@ private:
     // The layer styles carry the document's global light: the first one gives it.
     bool m_globalAngleSet = false;
     QStringList m_losses;
+    // Patterns already handed to the writer, by identifier.
+    QSet<QString> m_patternsAdded;
 };

@@ -1,5 +1,6 @@
 // Layer styles as layer effects.
 #include "CPsdSaveHelper.h"
+#include "CPsdLayerTool.h"
 #include "WindowNames.h"
 
 #include "CLSLayerStyleAllParams.h"
@@ -279,10 +280,17 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
 PE_Pattern CPsdSaveHelper::objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName)
 {
     PE_Pattern pattern = makePattern(path);
+    // A pattern read from a file keeps the name and identifier it had there.
+    const QStringList read = obj->getOtherParams(CPsdLayerTool::keptPatternsKey()).toMap().value(path).toStringList();
+    if (!path.isEmpty() && read.size() == 2) {
+        pattern.name = read.at(0);
+        pattern.identifier = read.at(1);
+    }
     const QImageEx image = obj->getImageByName(imageName);
-    if (!image.isNull()) {
+    if (!image.isNull() && !m_patternsAdded.contains(pattern.identifier)) {
         pattern.image = image;
         m_saver->addPattern(pattern);
+        m_patternsAdded.insert(pattern.identifier);
     }
     return pattern;
 }
