@@ -130,7 +130,9 @@ bool whollyClear(const QImage &picture)
 {
     if (!picture.hasAlphaChannel())
         return false;
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    // Both 32-bit forms keep alpha in the same byte: read in place, stopping at the first.
+    const bool inPlace = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = inPlace ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x)
