@@ -5,7 +5,11 @@
 # `compare -metric AE -fuzz 10%`, over white) for the view and the PNG export against the
 # file's stored picture (where it stores a real one, else "-"), view against export, and
 # what the file holds that the page does not draw. Equal means at most 0.1 % of the pixels
-# off. Then one total line. Needs the built `inkvane-engine` (its psd-page command).
+# off. The round-trip column copies the file with the engine's writer (psd-copy) and reads
+# the copy again: "same" when its layer records equal the file's (tools/psd-roundtrip.py)
+# and its page draws as the file's did, else what changed ("records", "picture", "refused"
+# when the writer would not copy it, with its message). Then one total line. Needs the
+# built `inkvane-engine` (its psd-page, psd-copy and psd-info commands) and python3.
 set -u
 folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}
 build=${2:-$(dirname "$0")/../build}
@@ -28,8 +32,11 @@ offShare() {
 }
 equal() { awk -v p="$1" 'BEGIN { exit !(p <= 0.1) }'; }
 
-files=0 real=0 viewEqual=0 exportEqual=0 agree=0 failed=0
-printf '%-34s %8s %8s %8s  %s\n' file view export v~e "not drawn"
+roundtrip=$(dirname "$0")/psd-roundtrip.py
+# Another build's writer may make the copies (PSD_COPY_ENGINE), read by this one.
+copier=${PSD_COPY_ENGINE:-$engine}
+files=0 real=0 viewEqual=0 exportEqual=0 agree=0 failed=0 kept=0 refused=0
+printf '%-34s %8s %8s %8s %-9s %s\n' file view export v~e "round-trip" "not drawn"
 while IFS= read -r -d '' file; do
     name=$(basename "$file")
     out=$work/$name
@@ -58,8 +65,29 @@ while IFS= read -r -d '' file; do
     fi
     both=$(offShare "$out/view.png" "$out/export.png" "$pixels")
     equal "$both" && agree=$((agree + 1))
-    printf '%-34s %8s %8s %8s  %s\n' "$name" "$view" "$export" "$both" "$undrawn"
-    rm -rf "$out"
+    # Round trip through the engine's writer: the records and the page drawn from the copy.
+    trip=same
+    copy=$work/copy-$name
+    if ! QT_QPA_PLATFORM=offscreen timeout 600 "$copier" psd-copy "$file" "$copy" 2>"$work/err" >/dev/null; then
+        trip="refused: $(head -c 120 "$work/err" | tr '\n' ' ')"
+        refused=$((refused + 1))
+    else
+        told=$(grep -v -e '^psd: ' -e '^QStandardPaths' "$work/err" | head -c 120 | tr '\n' ' ')
+        [ -n "$told" ] && told=" (told: $told)"
+        records=$(python3 "$roundtrip" "$engine" "$file" "$copy" | head -n 2 | tr '\n' ' ')
+        [ "${records% }" = same ] || trip="records: ${records% }"
+        if [ "$trip" = same ]; then
+            if ! QT_QPA_PLATFORM=offscreen timeout 600 "$engine" psd-page "$copy" "$out/copy" >/dev/null 2>&1 \
+                || ! equal "$(offShare "$out/copy/view.png" "$out/view.png" "$pixels")"; then
+                trip=picture
+            fi
+        fi
+        [ "$trip" = same ] && kept=$((kept + 1))
+        [ "$trip" = same ] || trip="$trip$told"
+    fi
+    printf '%-34s %8s %8s %8s %-9s %s\n' "$name" "$view" "$export" "$both" "$trip" "$undrawn"
+    rm -rf "$out" "$copy"
 done < <(find "$folder" -maxdepth 1 -type f -iname '*.psd' -print0 | sort -z)
 echo "total: $files files, $real with a real composite; equal to it: view $viewEqual, export $exportEqual;" \
-     "view equals export in $agree of $((files - failed)); not drawn at all: $failed"
+     "view equals export in $agree of $((files - failed)); not drawn at all: $failed;" \
+     "round trip keeps records and picture: $kept of $((files - failed)) (refused with a message: $refused)"

@@ -7,7 +7,9 @@
 #include "psd/PsdChannelCodec.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdTextData.h"
+#include "psd/PsdVectorMask.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -119,6 +121,20 @@ QJsonObject recordJson(const PSDLayerRecord &r)
         o.insert(QStringLiteral("mask"), QJsonObject{{QStringLiteral("bounds"), rectArray(r.maskRect)},
                                                      {QStringLiteral("default"), r.maskDefaultColor},
                                                      {QStringLiteral("disabled"), r.maskDisabled}});
+    if (r.maskHasParameters)
+        o.insert(QStringLiteral("maskParameters"), QJsonObject{{QStringLiteral("flags"), r.maskParameterFlags},
+                                                               {QStringLiteral("density"), r.maskDensity},
+                                                               {QStringLiteral("feather"), r.maskFeather},
+                                                               {QStringLiteral("outlineDensity"), r.vectorMaskDensity},
+                                                               {QStringLiteral("outlineFeather"), r.vectorMaskFeather}});
+    if (r.vectorMask)
+        o.insert(QStringLiteral("vectorMask"), QString::fromLatin1(PsdVectorMask::write(*r.vectorMask).toHex()));
+    QJsonArray kept;
+    for (const auto &block : r.keptBlocks)
+        kept << QStringLiteral("%1 %2").arg(QString::fromLatin1(block.first),
+                                            QString::fromLatin1(QCryptographicHash::hash(block.second, QCryptographicHash::Md5).toHex()));
+    if (!kept.isEmpty())
+        o.insert(QStringLiteral("kept"), kept);
     return o;
 }
 
@@ -151,6 +167,8 @@ int info(const QStringList &args)
                                                {QStringLiteral("mode"), int(h->colorMode)},
                                                {QStringLiteral("psb"), h->psb}}},
         {QStringLiteral("dpi"), parser.getResolution().x()},
+        {QStringLiteral("globalAngle"), parser.globalAngle()},
+        {QStringLiteral("profile"), QString::fromLatin1(QCryptographicHash::hash(parser.iccProfile(), QCryptographicHash::Md5).toHex())},
         {QStringLiteral("guides"), guides},
         {QStringLiteral("records"), records},
         {QStringLiteral("composite"), parser.mergedImage() != nullptr},
@@ -182,6 +200,7 @@ int copy(const QStringList &args)
         if (option != QLatin1String("--cmyk") && option != QLatin1String("--zip"))
             return 2;
     CPePsdParser parser;
+    parser.setKeepInk(true);
     if (!read(parser, args.at(0), true))
         return 1;
     const PSDHeader *h = parser.getPsdHeader();
@@ -199,6 +218,8 @@ int copy(const QStringList &args)
     const bool grey = !toCmyk && (h->colorMode == psd_color_mode_grayscale || h->colorMode == psd_color_mode_bitmap);
     if (h->colorMode == psd_color_mode_bitmap)
         QTextStream(stderr) << args.at(0) << " is a bitmap document; the copy is greyscale\n";
+    if (h->colorMode == psd_color_mode_indexed)
+        QTextStream(stderr) << args.at(0) << " is an indexed-colour document; the copy is RGB\n";
     const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
     if (!saver.newPsd(h->width, h->height, cmyk ? 5 : grey ? 2 : 4, depth, mode)) {
         QTextStream(stderr) << "cannot write " << args.at(1) << ": " << saver.errorString() << "\n";
@@ -217,12 +238,17 @@ int copy(const QStringList &args)
             out = saver.addGroupDeliverLayer();
         else if (r.sectionKind != psd_section_none)
             out = saver.addGroupLayer(r.name);
-        else if (const QImageEx *image = parser.getLayerImage(r.layerId))
+        else if (const QImageEx *image = parser.getLayerImage(r.layerId)) {
             out = saver.addImageLayer(r.name, QPoint(r.left, r.top), *image, r.isTextLayer);
+            if (!toCmyk)
+                saver.setLayerInk(out, *image, parser.layerInk(r.layerId));
+        }
         else
             out = saver.addEffectLayer(r.name, r.layerKind);
         if (!out)
             continue;
+        if (r.psdLayerId)
+            out->psdLayerId = r.psdLayerId;
         out->name = r.name;
         out->sectionKind = r.sectionKind;
         out->blendKey = r.blendKey;
@@ -249,6 +275,7 @@ int copy(const QStringList &args)
         out->maskFeather = r.maskFeather;
         out->vectorMaskDensity = r.vectorMaskDensity;
         out->vectorMaskFeather = r.vectorMaskFeather;
+        out->keptBlocks = r.keptBlocks;
         QRect maskRect;
         quint8 flags = 0;
         double parameter = 0;
@@ -262,8 +289,15 @@ int copy(const QStringList &args)
         saver.addPattern(pattern);
     for (const QString &file : parser.getTmpPatternFiles())
         QFile::remove(file);
-    if (parser.mergedImage())
+    // The flattened picture's channels as the file has them, where the copy keeps its mode
+    // and depth.
+    if (mode == h->colorMode && depth == h->depth)
+        saver.setCompositeChannels(parser.compositeHasTransparency(), parser.compositeExtraChannels());
+    if (parser.mergedImage()) {
         saver.addCompositeLayer(*parser.mergedImage());
+        if (!toCmyk)
+            saver.setCompositeInk(*parser.mergedImage(), parser.compositeInk());
+    }
     // A placeholder stays one: only the layers make the picture.
     saver.setRealMergedData(parser.mergedImage() && parser.hasRealMergedData());
     saver.setCompositeData();
@@ -273,6 +307,8 @@ int copy(const QStringList &args)
         QTextStream(stderr) << "cannot write " << args.at(1) << ": " << saver.errorString() << "\n";
         return 1;
     }
+    for (const QString &notice : saver.notices())
+        QTextStream(stderr) << args.at(1) << ": " << notice << "\n";
     return 0;
 }
 

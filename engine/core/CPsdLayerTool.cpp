@@ -25,14 +25,22 @@
 #include "effectlayer/CELThresholdParams.h"
 #include "fx/FxGradient.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
+#include "psd/PsdFormat.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointF>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,6 +67,42 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
     obj->setOpacity(percentOf(record.opacity));
     obj->setShowContent(record.visible, false, false, false);
     obj->setLocked(record.locked, false, false);
+    // The mask item keeps whole pixels of feather: the file's value goes back while it is the same.
+    if (record.maskHasParameters)
+        obj->setOtherParams(QVariantMap{{QStringLiteral("psd_mask_feather"), record.maskFeather},
+                                        {QStringLiteral("psd_vector_mask_feather"), record.vectorMaskFeather}},
+                            false);
+    // A placed picture keeps its source elsewhere in the file: the save says it becomes pixels.
+    for (const QByteArray &key : {QByteArrayLiteral("PlLd"), QByteArrayLiteral("SoLd"), QByteArrayLiteral("SoLE")})
+        if (record.passedBlocks.contains(key)) {
+            obj->setOtherParams(QStringLiteral("psd_smart_object"), true);
+            break;
+        }
+}
+
+// The closing record of the group opened by `record`, which the object has no place for.
+QVariantMap closingRecordOf(const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    const PSDLayerMaskSection *section = parser ? parser->getLayerInfo() : nullptr;
+    if (!section)
+        return QVariantMap();
+    // File order is bottom first: the closing record lies below the group's members.
+    const int at = section->layers.indexOf(const_cast<PSDLayerRecord *>(record));
+    int depth = 0;
+    for (int i = at - 1; i >= 0; --i) {
+        const PSDLayerRecord *r = section->layers.at(i);
+        if (r->sectionKind == psd_section_open || r->sectionKind == psd_section_closed) {
+            ++depth;
+        } else if (r->sectionKind == psd_section_divider) {
+            if (depth-- > 0)
+                continue;
+            return QVariantMap{{QStringLiteral("name"), r->name},
+                               {QStringLiteral("blend"), r->blendKey},
+                               {QStringLiteral("opacity"), int(r->opacity)},
+                               {QStringLiteral("visible"), r->visible}};
+        }
+    }
+    return QVariantMap();
 }
 
 constexpr double kDefaultGlobalAngle = 120.0;
@@ -211,6 +255,10 @@ QString patternFile(CVDRootObject *obj, const PE_Pattern &ref, CPePsdParser *par
     for (const PE_Pattern &p : parser->patterns()) {
         if (p.identifier == ref.identifier && !p.image.isNull()) {
             obj->setTempValue(name, p.image);
+            // The file's name and identifier for the pattern go back with it while it is used.
+            QVariantMap kept = obj->getOtherParams(CPsdLayerTool::keptPatternsKey()).toMap();
+            kept.insert(p.filePath, QStringList{p.name, p.identifier});
+            obj->setOtherParams(CPsdLayerTool::keptPatternsKey(), kept);
             return p.filePath;
         }
     }
@@ -475,6 +523,7 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         // The file places the pattern's origin on the page; the style keeps it with the layer.
         p.offsetx = x.phase.x() - layerTopLeft.x();
         p.offsety = x.phase.y() - layerTopLeft.y();
+        p.linked = x.alignWithLayer;
         p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("patternoverlay_textureinfo"));
     }
     for (const auto &x : e.strokes) {
@@ -552,9 +601,26 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
     }
     applyRecord(group, *record);
     group->setOtherParams(QStringLiteral("obj_expand"), record->sectionKind != psd_section_closed);
+    group->setOtherParams(QVariantMap{{QStringLiteral("psd_group_clipping"), record->clipping != 0},
+                                      {QStringLiteral("psd_group_end"), closingRecordOf(record, parser)}},
+                          false);
     if (record->effects)
         group->setOtherParams(QStringLiteral("layerStyleData"), styleJson(group, *record->effects, parser, QPoint(record->left, record->top)));
     return true;
+}
+
+QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape"); }
+
+QString CPsdLayerTool::keptPatternsKey() { return QStringLiteral("psd_patterns"); }
+
+QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
+{
+    // Premultiplied: a picture kept so by its object hashes as the one it was made from.
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (int y = 0; y < argb.height(); ++y)
+        hash.addData(reinterpret_cast<const char *>(argb.constScanLine(y)), argb.width() * 4);
+    return hash.result().toHex();
 }
 
 bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, CPePsdParser *parser)
@@ -562,6 +628,23 @@ bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, 
     if (!obj || !record)
         return false;
     applyRecord(obj, *record);
+    // A stroked shape comes in as the pixels its writer drew: its stroke, and the fill it is
+    // made of, go back as read while those pixels stay where and as they are.
+    const auto stroke = std::find_if(record->keptBlocks.cbegin(), record->keptBlocks.cend(),
+                                     [](const QPair<QByteArray, QByteArray> &b) { return b.first == PsdFormat::kShapeStrokeKey; });
+    const QImageEx *picture = parser ? parser->getLayerImage(record->layerId) : nullptr;
+    if (stroke != record->keptBlocks.cend() && record->vectorMask && picture) {
+        QJsonArray blocks{QJsonArray{QString::fromLatin1(stroke->first), QString::fromLatin1(stroke->second.toBase64())}};
+        const QByteArray fillKey = PsdAdjustmentCodec::keyOf(record->layerKind);
+        if (record->adjustment && !fillKey.isEmpty())
+            blocks << QJsonArray{QString::fromLatin1(fillKey),
+                                 QString::fromLatin1(PsdAdjustmentCodec::write(record->layerKind, *record->adjustment).toBase64())};
+        const QJsonObject kept{{QStringLiteral("hash"), QString::fromLatin1(pictureHash(*picture))},
+                               {QStringLiteral("x"), record->left},
+                               {QStringLiteral("y"), record->top},
+                               {QStringLiteral("blocks"), blocks}};
+        obj->setOtherParams(keptShapeKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+    }
     if (record->effects)
         obj->setOtherParams(QStringLiteral("layerStyleData"), styleJson(obj, *record->effects, parser, QPoint(record->left, record->top)));
     return true;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+class QImage;
 class CPePsdParser;
 class CVDRootObject;
 struct PsdGroupData;
@@ -18,6 +22,12 @@ public:
     static bool setPsdGroupInfo(CVDRootObject *group, const PsdGroupData &data);
     static bool setPsdLayerInfo(CVDRootObject *obj, const PsdLayerData &data);
     static bool setPsdAdjustLayerInfo(CVDRootObject *obj, const PsdLayerData &data);
+    // A stroked shape's blocks as read (JSON: the picture's hash and place, and the blocks),
+    // which a save writes back while the object's picture is the one read there.
+    static QString keptShapeKey();
+    static QByteArray pictureHash(const QImage &picture);
+    // The patterns an object uses as read: their file's path to the file's name and identifier.
+    static QString keptPatternsKey();
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

@@ -274,6 +274,10 @@ QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mas
 
 QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
 
+QString CPsdPageBuilder::readFillKey() { return QStringLiteral("psd_read_fill"); }
+
+QString CPsdPageBuilder::readBoundsKey() { return QStringLiteral("psd_read_bounds"); }
+
 QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                                    const QRect &rasterRect)
 {
@@ -447,6 +451,9 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         // A shape's fill shows only inside its outline: it covers that box alone.
         if (!outline.isEmpty())
             object->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(outline));
+        if (fill)
+            object->setOtherParams(QVariantMap{{readFillKey(), effectLayer->fillRect()}, {readBoundsKey(), record->bounds()}},
+                                   false);
         // Kept and written back, but not drawn (a lookup table of another form): said in the log.
         QImage probe(1, 1, QImage::Format_ARGB32);
         probe.fill(Qt::white);

@@ -57,6 +57,10 @@ public:
     // Where an outline and a raster mask became one object mask, the raster mask as read and
     // the record's mask settings (JSON), so that both can be written again as read.
     static QString layerMaskKey();
+    // A fill or adjustment layer keeps the rectangle it covered when read and the file's own
+    // bounds, which go back while it covers that rectangle still.
+    static QString readFillKey();
+    static QString readBoundsKey();
     // An artboard's group keeps its block (JSON: key, block in base64, frame) under
     // artboardKey; its frame is the group's mask. The board's background comes in as a
     // locked picture, its group's lowest member, marked by artboardBackgroundKey.

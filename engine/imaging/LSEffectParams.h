@@ -292,6 +292,8 @@ struct PatternOverlayParams
     // Where the pattern's origin lies from the layer's top left, in pixels.
     double offsetx = 0;
     double offsety = 0;
+    // Whether the pattern moves with the layer (else it stays with the page).
+    bool linked = true;
 
     template<class V>
     void visit(V &&v, bool = false)
@@ -299,6 +301,7 @@ struct PatternOverlayParams
         v("angle", angle);
         v("blendmode", blendmode);
         v("enable", enable);
+        v("linked", linked);
         v("offsetx", offsetx);
         v("offsety", offsety);
         v("opacity", opacity);

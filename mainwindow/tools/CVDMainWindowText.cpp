@@ -481,9 +481,11 @@ void CVDMainWindow::textLayerOption()
     CVDMsgBoxQueue::instance()->ask(
         {translated(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
          translated(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
-                    QStringLiteral("The file contains text layers and may have "
-                                   "typographical or font problems. Import after "
-                                   "rasterization?")),
+                    QStringLiteral("The file contains text layers. Yes imports them as pictures that look as they do "
+                                   "in the file; their text can no longer be edited. No keeps them as editable text, "
+                                   "laid out again with the fonts of this computer: sizes, line breaks and places "
+                                   "may change, and text on a path is set on a straight line. Import text layers as "
+                                   "pictures?")),
          CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion},
         this, [this](int answer) {
             if (answer == CVDMsgBox::ResultYes)

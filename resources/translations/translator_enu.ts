@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>IDS_MSG_TEXT_RASTERIZATION_INFO</source>
-        <translation>The file contains text layers and may have typographical or font problems. Import after rasterization?</translation>
+        <translation>The file contains text layers. Yes imports them as pictures that look as they do in the file; their text can no longer be edited. No keeps them as editable text, laid out again with the fonts of this computer: sizes, line breaks and places may change, and text on a path is set on a straight line. Import text layers as pictures?</translation>
     </message>
     <message>
         <source>IDS_MSG_TOKEN_EXPIRED</source>

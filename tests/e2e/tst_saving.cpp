@@ -503,7 +503,7 @@ private slots:
             });
         window->processArguments({psd});
         QTRY_VERIFY_WITH_TIMEOUT(answers.done(), Steps::StepsTimeoutMs + 1000);
-        QVERIFY2(question.contains(QStringLiteral("rasterization")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("editable text, laid out again")), qPrintable(question));
         QTRY_VERIFY(framework->getCurrentDocument() && framework->getCurrentDocument() != saved);
         IDocument *reopened = framework->getCurrentDocument();
         QTRY_COMPARE(layerRows(), rowsBefore);

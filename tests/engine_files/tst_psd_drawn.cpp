@@ -184,8 +184,6 @@ void TestPsdDrawn::drawnAsTheFileShowsIt()
     DrawnPage again;
     QVERIFY2(again.open(copy), qPrintable(again.parser.errorString()));
     QCOMPARE(recordLines(again.parser), records);
-    if (name == QLatin1String("drawn-shape-stroke"))
-        QEXPECT_FAIL("", "the writer keeps no shape stroke block: the copy is a fill inside its outline", Continue);
     const QString changed = PictureCompare::worstDifference(again.exported, first, 2);
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("after the copy: ") + changed));
 }

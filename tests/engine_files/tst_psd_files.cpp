@@ -471,12 +471,15 @@ private slots:
     void packsRows();
     void layerToolCopiesRecords_data();
     void layerToolCopiesRecords();
+    void keptShapeKnowsItsPictureInEitherForm();
     void textLayerRoundTrips();
     void readsRichTextFixture_data();
     void readsRichTextFixture();
     void effectBlocksAgree();
     void adjustmentsRoundTrip_data();
     void adjustmentsRoundTrip();
+    void ownBlockGivesTheKind_data();
+    void ownBlockGivesTheKind();
     void readsRichAdjustmentFixture();
     void gradientPointsGiveBackGeometry_data();
     void gradientPointsGiveBackGeometry();
@@ -505,6 +508,8 @@ private slots:
     void copyKeepsAPlaceholderMarked();
     void copyWritesWhatItRead_data();
     void copyWritesWhatItRead();
+    void resolutionPastTheFormatIsClamped_data();
+    void resolutionPastTheFormatIsClamped();
     void pageBackgroundCostsWhatThePageNeeds_data();
     void pageBackgroundCostsWhatThePageNeeds();
     void greyLevelsActOnEveryColour();
@@ -1436,6 +1441,22 @@ void TestPsdFiles::layerToolCopiesRecords()
     ReleaseFramework();
 }
 
+void TestPsdFiles::keptShapeKnowsItsPictureInEitherForm()
+{
+    // An object may keep the picture premultiplied: its edges' colours then round, and the
+    // picture is still the one read.
+    QImage read(3, 1, QImage::Format_ARGB32);
+    read.setPixel(0, 0, qRgba(200, 100, 50, 77));
+    read.setPixel(1, 0, qRgba(13, 250, 7, 3));
+    read.setPixel(2, 0, qRgba(90, 90, 90, 255));
+    const QImage kept = read.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(CPsdLayerTool::pictureHash(kept), CPsdLayerTool::pictureHash(read));
+    QCOMPARE(CPsdLayerTool::pictureHash(kept.convertToFormat(QImage::Format_ARGB32)), CPsdLayerTool::pictureHash(read));
+    QImage changed = read;
+    changed.setPixel(2, 0, qRgba(91, 90, 90, 255));
+    QVERIFY(CPsdLayerTool::pictureHash(changed) != CPsdLayerTool::pictureHash(read));
+}
+
 void TestPsdFiles::textLayerRoundTrips()
 {
     PSDTextData sent;
@@ -1606,6 +1627,43 @@ void TestPsdFiles::adjustmentsRoundTrip()
     CVDRootObject *obj = canvas.object();
     QVERIFY(CPsdLayerTool::setPsdAdjustLayerInfo(obj, r, &parser));
     checkKindClass(kind, obj->getOtherParams(QStringLiteral("effectlayer_params")).toString());
+}
+
+void TestPsdFiles::ownBlockGivesTheKind_data()
+{
+    QTest::addColumn<int>("kind");
+    // Some writers follow each adjustment's own block with a neutral brightness one.
+    const int kinds[] = {4, 5, 6, 7, 10, 14};
+    for (int kind : kinds)
+        QTest::addRow("kind %d", kind) << kind;
+}
+
+void TestPsdFiles::ownBlockGivesTheKind()
+{
+    QFETCH(int, kind);
+    PSDAdjustmentData own = sampleAdjustment(kind);
+    if (kind == psd_layer_type_channel_mixer)
+        own.keptBlock = be16(1) + be16(0) + QByteArray(40, char(7));
+    PSDAdjustmentData neutral;
+    neutral.brightness = kind == psd_layer_type_brightness_contrast ? 25 : 0;
+    Document doc;
+    Layer layer;
+    layer.name = QStringLiteral("adjust");
+    layer.blocks = unicodeBlock(layer.name) + block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(neutral))
+                   + block(PsdAdjustmentCodec::keyOf(psd_layer_type(kind)).constData(),
+                           PsdAdjustmentCodec::write(psd_layer_type(kind), own))
+                   + block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(neutral));
+    doc.layers << layer;
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, write(document(doc))), qPrintable(parser.errorString()));
+    QVERIFY(parser.warnings().isEmpty());
+    const PSDLayerRecord *r = parser.getLayerInfo()->layers.value(0);
+    QVERIFY(r && r->adjustment);
+    QCOMPARE(int(r->layerKind), kind);
+    if (kind == psd_layer_type_brightness_contrast)
+        QCOMPARE(int(r->adjustment->brightness), 25);
+    else
+        QCOMPARE(PsdAdjustmentCodec::write(r->layerKind, *r->adjustment), PsdAdjustmentCodec::write(psd_layer_type(kind), own));
 }
 
 void TestPsdFiles::readsRichAdjustmentFixture()
@@ -2281,6 +2339,13 @@ void TestPsdFiles::copyWritesWhatItRead_data()
     QTest::newRow("mask density and feather") << QStringLiteral("merged-mask-parameters") << QByteArray("copy.psd") << QString();
     QTest::newRow("vector masks") << QStringLiteral("shape-circles") << QByteArray("copy.psd") << QString();
     QTest::newRow("vector mask density") << QStringLiteral("shape-half-density") << QByteArray("copy.psd") << QString();
+    QTest::newRow("shape stroke") << QStringLiteral("drawn-shape-stroke") << QByteArray("copy.psd") << QString();
+    QTest::newRow("flattened picture's selection channel") << QStringLiteral("merged-flat-selection") << QByteArray("copy.psd")
+                                                           << QString();
+    QTest::newRow("indexed colour") << QStringLiteral("merged-indexed") << QByteArray("copy.psd")
+                                    << QStringLiteral("is an indexed-colour document; the copy is RGB");
+    QTest::newRow("cmyk ink 8-bit") << QStringLiteral("cmyk8-rle") << QByteArray("copy.psd") << QString();
+    QTest::newRow("cmyk ink 16-bit") << QStringLiteral("cmyk16-zip") << QByteArray("copy.psd") << QString();
     // Written here by the application's writer.
     QTest::newRow("page background and a group's closing record") << QString() << QByteArray("copy.psd") << QString();
 }
@@ -2321,11 +2386,24 @@ void TestPsdFiles::copyWritesWhatItRead()
     QVERIFY2(cli.exitCode() == 0, qPrintable(errors));
     QVERIFY2(errors.contains(note), qPrintable(errors));
     CPePsdParser original, copied;
+    original.setKeepInk(true);
+    copied.setKeepInk(true);
     QVERIFY(readAll(original, source));
     QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
     QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
     const psd_color_mode mode = original.getPsdHeader()->colorMode;
-    QCOMPARE(copied.getPsdHeader()->colorMode, mode == psd_color_mode_bitmap ? psd_color_mode_grayscale : mode);
+    QCOMPARE(copied.getPsdHeader()->colorMode, mode == psd_color_mode_bitmap    ? psd_color_mode_grayscale
+                                               : mode == psd_color_mode_indexed ? psd_color_mode_rgb
+                                                                                : mode);
+    // In the same mode and depth, the flattened picture's channels come back as they were.
+    if (copied.getPsdHeader()->colorMode == mode && copied.getPsdHeader()->depth == original.getPsdHeader()->depth) {
+        QCOMPARE(copied.getPsdHeader()->channels, original.getPsdHeader()->channels);
+        QCOMPARE(copied.compositeHasTransparency(), original.compositeHasTransparency());
+        QCOMPARE(copied.compositeExtraChannels(), original.compositeExtraChannels());
+        // Ink is written as read, not through colour and back.
+        QCOMPARE(original.compositeInk().isEmpty(), mode != psd_color_mode_cmyk);
+        QCOMPARE(copied.compositeInk(), original.compositeInk());
+    }
     QVERIFY(copied.mergedImage() && original.mergedImage());
     QCOMPARE(copied.mergedImage()->size(), original.mergedImage()->size());
     const QString composite = PictureCompare::worstDifference(*copied.mergedImage(), *original.mergedImage(), 2);
@@ -2352,7 +2430,38 @@ void TestPsdFiles::copyWritesWhatItRead()
         QCOMPARE(bool(b.vectorMask), bool(a.vectorMask));
         if (a.vectorMask)
             QVERIFY(*b.vectorMask == *a.vectorMask);
+        QCOMPARE(b.keptBlocks, a.keptBlocks);
+        if (a.psdLayerId)
+            QCOMPARE(b.psdLayerId, a.psdLayerId);
+        QCOMPARE(copied.layerInk(b.layerId), original.layerInk(a.layerId));
     }
+}
+
+void TestPsdFiles::resolutionPastTheFormatIsClamped_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("written");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a fraction kept") << 71.99998 << 71.99998 << false;
+    QTest::newRow("32768 ppi") << 32768.0 << 32768.0 << false;
+    QTest::newRow("past the format") << 70000.0 << CPePsdSaver::kMaxResolution << true;
+    QTest::newRow("far past it") << 1e12 << CPePsdSaver::kMaxResolution << true;
+}
+
+void TestPsdFiles::resolutionPastTheFormatIsClamped()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, written);
+    QFETCH(bool, told);
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(4, 4, 4, 8, psd_color_mode_rgb));
+    saver.setResolution(dpi);
+    const QString path = m_dir.filePath(QStringLiteral("dpi.psd"));
+    QCOMPARE(saver.save(path), 0);
+    QCOMPARE(saver.notices().size(), told ? 1 : 0);
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QVERIFY(qAbs(parser.getResolution().x() - written) < 1.0 / 65536);
 }
 
 void TestPsdFiles::pageBackgroundCostsWhatThePageNeeds_data()

@@ -50,7 +50,7 @@ static QStringList dialogKeys()
     keys << "coloroverlay_blendmode" << "coloroverlay_fillcolor" << "coloroverlay_opacity";
     keys << "gradientoverlay_angle" << "gradientoverlay_blendmode" << "gradientoverlay_opacity"
          << "gradientoverlay_scale" << "gradientoverlay_style";
-    keys << "patternoverlay_angle" << "patternoverlay_blendmode" << "patternoverlay_offsetx"
+    keys << "patternoverlay_angle" << "patternoverlay_blendmode" << "patternoverlay_linked" << "patternoverlay_offsetx"
          << "patternoverlay_offsety" << "patternoverlay_opacity" << "patternoverlay_scale"
          << "patternoverlay_texturefile";
     keys << "border_angle" << "border_blendmode" << "border_fillcolor" << "border_filltype" << "border_opacity"

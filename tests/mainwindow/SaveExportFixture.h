@@ -157,8 +157,11 @@ public:
         const bool opening =
             box.text
                 == translator->getString(QStringLiteral("IDS_MSG_TEXT_RASTERIZATION_INFO"),
-                                         QStringLiteral("The file contains text layers and may have typographical or "
-                                                        "font problems. Import after rasterization?"))
+                                         QStringLiteral("The file contains text layers. Yes imports them as pictures that look as they do "
+                                                        "in the file; their text can no longer be edited. No keeps them as editable text, "
+                                                        "laid out again with the fonts of this computer: sizes, line breaks and places "
+                                                        "may change, and text on a path is set on a straight line. Import text layers as "
+                                                        "pictures?"))
             || box.text == translator->getString(QStringLiteral("IDS_SAVE_FILE_SUCCESS"), QString());
         (opening ? messages : boxes) << box.text;
         return opening ? messageAnswer : boxRule ? boxRule(box.text) : boxAnswer;

@@ -11,12 +11,16 @@
 #include "MessageBoxes.h"
 #include "PictureCompare.h"
 #include "psd/CPePsdParser.h"
+#include "psd/CPePsdSaver.h"
+#include "psd/PsdFormat.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdTextData.h"
 
+#include <QColorSpace>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +55,9 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.maskDefaultColor);
     if (r.vectorMask)
         facts += QStringLiteral(", outline");
+    for (const auto &block : r.keptBlocks)
+        if (block.first == PsdFormat::kShapeStrokeKey)
+            facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
     if (r.artboard)
         facts += QStringLiteral(", artboard %1,%2 %3x%4")
                      .arg(r.artboard->frame.x())
@@ -65,11 +72,89 @@ QString recordFacts(const PSDLayerRecord &r)
         facts += QStringLiteral(", effects %1, drop shadows %2").arg(r.effects->enabled).arg(shadows.join(QLatin1Char(' ')));
     }
     if (r.maskHasParameters)
-        facts += QStringLiteral(", mask parameters %1 density %2 outline density %3")
+        facts += QStringLiteral(", mask parameters %1 density %2 feather %3 outline density %4 feather %5")
                      .arg(r.maskParameterFlags)
                      .arg(r.maskDensity, 0, 'f', 2)
-                     .arg(r.vectorMaskDensity, 0, 'f', 2);
+                     .arg(r.maskFeather, 0, 'f', 3)
+                     .arg(r.vectorMaskDensity, 0, 'f', 2)
+                     .arg(r.vectorMaskFeather, 0, 'f', 3);
+    if (r.sectionKind != psd_section_none)
+        facts += QStringLiteral(", section %1 blend %2").arg(r.sectionKind).arg(r.blendKey);
+    if (r.clipping)
+        facts += QStringLiteral(", clipped");
+    if (!r.visible)
+        facts += QStringLiteral(", hidden");
     return facts;
+}
+
+// What the file as a whole says that a save must keep.
+QString documentFacts(CPePsdParser &parser)
+{
+    return QStringLiteral("light %1, resolution %2, profile %3")
+        .arg(parser.globalAngle())
+        .arg(parser.getResolution().x(), 0, 'f', 5)
+        .arg(QString::fromLatin1(QCryptographicHash::hash(parser.iccProfile(), QCryptographicHash::Md5).toHex()));
+}
+
+// A file of the records a document has no place for: a clipped group whose closing record is
+// hidden and half opaque, a mask smaller than its layer with a fractional feather, an empty
+// layer, a resolution with a fraction, a profile and a light angle without any effect that
+// uses it.
+bool writeUnshownRecords(const QString &path)
+{
+    constexpr int Side = 32;
+    CPePsdSaver saver;
+    if (!saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb))
+        return false;
+    saver.setResolution(71.99998);
+    saver.setICCProfile(QColorSpace(QColorSpace::SRgb).iccProfile());
+    saver.setGlobalAngle(90);
+    QImage red(12, 12, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *group = saver.addGroupLayer(QStringLiteral("clipped group"));
+    group->clipping = 1;
+    saver.addImageLayer(QStringLiteral("inside"), QPoint(4, 4), red, false);
+    PSDLayerRecord *closing = saver.addGroupDeliverLayer();
+    closing->name = QStringLiteral("</Layer group>");
+    closing->visible = false;
+    closing->opacity = 128;
+    QImage blue(24, 24, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    PSDLayerRecord *base = saver.addImageLayer(QStringLiteral("base"), QPoint(2, 2), blue, false);
+    // A mask smaller than its layer, hiding what lies outside it.
+    QImage mask(10, 10, QImage::Format_Grayscale8);
+    mask.fill(255);
+    saver.addImageLayerMask(base, mask, QRectF(6, 6, 10, 10));
+    base->maskHasParameters = true;
+    base->maskParameterFlags = PsdFormat::kMaskParamDensity | PsdFormat::kMaskParamFeather;
+    base->maskDensity = 0.8;
+    base->maskFeather = 2.6;
+    // A layer with nothing on it.
+    saver.addEffectLayer(QStringLiteral("empty"), psd_layer_type_normal);
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer whose effects are all switched off by the layer's own switch.
+bool writeEffectsSwitchedOff(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("shadow switched off"), QPoint(6, 6), red, false);
+    PSDLayerEffects *effects = layer->addLayerStyle();
+    effects->enabled = 0;
+    psd_layer_effects_drop_shadow shadow;
+    shadow.present = true;
+    shadow.enabled = true;
+    shadow.distance = 4;
+    effects->dropShadows << shadow;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
 class TestPsdKept : public QObject
@@ -83,7 +168,7 @@ class TestPsdKept : public QObject
     KeptWindow *window() const { return m_session->window.get(); }
 
     // The file's layers by name, and its global light, as read.
-    static bool readRecords(const QString &path, QMap<QString, QString> &layers, int &angle, QString &error)
+    static bool readRecords(const QString &path, QMap<QString, QString> &layers, QString &document, QString &error)
     {
         CPePsdParser parser;
         if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead()) {
@@ -92,7 +177,7 @@ class TestPsdKept : public QObject
         }
         for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
             layers.insert(r->name, recordFacts(*r));
-        angle = parser.globalAngle();
+        document = documentFacts(parser);
         return true;
     }
 
@@ -154,6 +239,13 @@ private slots:
         QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
         QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
         QTest::newRow("a group's own drop shadow") << QStringLiteral("drawn-style-group-shadow");
+        QTest::newRow("stroked shapes keep outline, stroke and fill") << QStringLiteral("drawn-shape-stroke");
+        QTest::newRow("clipped group, its closing record, feather, profile, resolution, light without effects")
+            << QString();
+        QTest::newRow("effects switched off by the layer's switch") << QStringLiteral("#effects-off");
+        QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
+        QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
+        QTest::newRow("curves of the channels they change") << QStringLiteral("fill_adjustments");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),
@@ -161,13 +253,22 @@ private slots:
     void keptThroughASave()
     {
         QFETCH(QString, name);
-        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        if (name.isEmpty()) {
+            name = QStringLiteral("unshown-records");
+            source = m_dir.filePath(QStringLiteral("source-unshown-records.psd"));
+            QVERIFY(writeUnshownRecords(source));
+        } else if (name == QLatin1String("#effects-off")) {
+            name = QStringLiteral("effects-off");
+            source = m_dir.filePath(QStringLiteral("source-effects-off.psd"));
+            QVERIFY(writeEffectsSwitchedOff(source));
+        }
         QString error;
         const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);
         QVERIFY2(!composite.isNull(), qPrintable(error));
         QMap<QString, QString> read;
-        int readAngle = 0;
-        QVERIFY2(readRecords(source, read, readAngle, error), qPrintable(error));
+        QString readDocument;
+        QVERIFY2(readRecords(source, read, readDocument, error), qPrintable(error));
 
         constexpr int Tolerance = 3;
         const QImage opened = shownAfterOpening(source, composite.size());
@@ -180,13 +281,38 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("saved and reopened: ") + difference));
 
         QMap<QString, QString> written;
-        int writtenAngle = 0;
-        QVERIFY2(readRecords(saved, written, writtenAngle, error), qPrintable(error));
-        QCOMPARE(writtenAngle, readAngle);
+        QString writtenDocument;
+        QVERIFY2(readRecords(saved, written, writtenDocument, error), qPrintable(error));
+        QCOMPARE(writtenDocument, readDocument);
         for (auto layer = read.cbegin(); layer != read.cend(); ++layer) {
             QVERIFY2(written.contains(layer.key()), qPrintable(layer.key()));
             QCOMPARE(written.value(layer.key()), layer.value());
         }
+    }
+
+    // A placed picture keeps its source where this application does not read it: the save
+    // writes its pixels and says so.
+    void placedPictureIsNamedInTheSave()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("source-placed.psd"));
+        {
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(16, 16, 4, 8, psd_color_mode_rgb));
+            QImage green(8, 8, QImage::Format_ARGB32);
+            green.fill(Qt::green);
+            PSDLayerRecord *placed = saver.addImageLayer(QStringLiteral("placed"), QPoint(4, 4), green, false);
+            placed->keptBlocks.append({QByteArrayLiteral("PlLd"), QByteArray(16, '\0')});
+            saver.addImageLayer(QStringLiteral("plain"), QPoint(0, 0), green, false);
+            saver.setRealMergedData(false);
+            saver.setCompositeData();
+            QCOMPARE(saver.save(source), 0);
+        }
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(m_dir.filePath(QStringLiteral("placed.psd"))));
+        QCOMPARE(helper.losses().size(), 1);
+        QVERIFY2(helper.losses().first().contains(QStringLiteral("\"placed\"")), qPrintable(helper.losses().first()));
     }
 
     // Text layers kept as text come back with the anti-aliasing the file named: other

@@ -149,7 +149,9 @@ void CPePsdParser::Private::readResources(PsdStream &s)
 bool CPePsdParser::openPsd(const QString &path)
 {
     d->stop();
+    const bool keepInk = d->keepInk;
     d = std::make_unique<Private>(this);
+    d->keepInk = keepInk;
     errorState = NoError;
     d->path = path;
     qDebug().noquote() << "psd: parsing" << path;
@@ -239,6 +241,9 @@ void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
         layerImages.clear();
         maskImages.clear();
         composite.reset();
+        layerInk.clear();
+        compositeInk.clear();
+        compositeExtras.clear();
     }
     owner->errorState = code;
     percent = 100;
@@ -312,6 +317,25 @@ QImageEx *CPePsdParser::getLayerImage(int layerId)
         return nullptr;
     const auto it = d->layerImages.find(layerId);
     return it == d->layerImages.end() ? nullptr : it->second.get();
+}
+
+void CPePsdParser::setKeepInk(bool keep) { d->keepInk = keep; }
+
+QByteArray CPePsdParser::layerInk(int layerId) const
+{
+    if (!d->ended)
+        return QByteArray();
+    const auto it = d->layerInk.find(layerId);
+    return it == d->layerInk.end() ? QByteArray() : it->second;
+}
+
+QByteArray CPePsdParser::compositeInk() const { return d->ended ? d->compositeInk : QByteArray(); }
+
+QVector<QByteArray> CPePsdParser::compositeExtraChannels() const { return d->ended ? d->compositeExtras : QVector<QByteArray>(); }
+
+bool CPePsdParser::compositeHasTransparency() const
+{
+    return d->opened && d->header.channels > colourChannels(d->header.colorMode) && d->section.mergedAlphaIsTransparency;
 }
 
 bool CPePsdParser::hasPixelMask(int layerId) const

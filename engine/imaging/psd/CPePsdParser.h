@@ -79,6 +79,18 @@ public:
     PSDLayerMaskSection *getLayerInfo();
     QList<PSDGroupInfo> getGroupInfo() const;
     QImageEx *getLayerImage(int layerId);
+    // Before the read: a CMYK document's stored ink is kept beside its pictures for a writer,
+    // at four bytes a pixel more.
+    void setKeepInk(bool keep);
+    // A CMYK document's ink as stored, four bytes a pixel at 8 bits, for a layer's picture and
+    // the flattened one; empty for other documents.
+    QByteArray layerInk(int layerId) const;
+    QByteArray compositeInk() const;
+    // The flattened picture's channels past its colour and transparency, each a plane of
+    // samples at the document's depth as stored (big-endian); none for 1-bit documents.
+    QVector<QByteArray> compositeExtraChannels() const;
+    // Whether the flattened picture's first extra channel is its transparency.
+    bool compositeHasTransparency() const;
     bool hasPixelMask(int layerId) const;
     // The layer mask with its place on the page, its parameter flags and density (or feather).
     QImageEx *getLayerMaskImage(int layerId, QRect &rect, quint8 &parameterFlags, double &parameter);

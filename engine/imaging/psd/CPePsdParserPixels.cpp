@@ -345,10 +345,18 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
     }
     const bool cmyk = colours == 4;
     PsdCmyk::RgbRow cmykRow;
+    // The ink as stored, which a writer gives back while the picture is unchanged.
+    QByteArray ink;
+    uchar *inkBits = nullptr;
     if (cmyk) {
         image->setCmyk(true);
         image->setIccProfile(profile);
         cmykRow = PsdCmyk::rgbRow(profile);
+        if (keepInk && count >= colours && std::all_of(colourOf, colourOf + colours, [](bool c) { return c; })) {
+            ink = QByteArray(int(qMin<qint64>(qint64(r.width()) * r.height() * colours, INT_MAX)), Qt::Uninitialized);
+            if (ink.size() == qint64(r.width()) * r.height() * colours)
+                inkBits = reinterpret_cast<uchar *>(ink.data());
+        }
     }
     const bool inOrder = std::any_of(rows, rows + count, [](const PsdPackedRows &k) { return k.inOrder(); });
     // Taken once here: rows are then written from the pool's threads.
@@ -380,6 +388,12 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
                 cmykRow(line, alpha, out, shape.width);
             else
                 putPixels(line, alpha, 0, colours, shape.width, out, palette);
+            if (inkBits) {
+                uchar *stored = inkBits + qint64(y) * shape.width * colours;
+                for (int x = 0; x < shape.width; ++x)
+                    for (int c = 0; c < colours; ++c)
+                        stored[x * colours + c] = line[c][x];
+            }
         }
         return QString();
     }, inOrder);
@@ -393,6 +407,8 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
         return false;
     }
     layerImages[r.layerId] = std::move(image);
+    if (inkBits)
+        layerInk[r.layerId] = ink;
     return true;
 }
 
@@ -416,7 +432,8 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     const bool transparent = channels > colours && section.mergedAlphaIsTransparency;
     const int used = transparent ? colours + 1 : colours;
     const PsdChannelCodec::Plane plane = planeOf(header.width, header.height);
-    std::vector<ChannelJob> jobs(static_cast<size_t>(used));
+    // Every channel gets a job: the ones past the picture's are kept as stored.
+    std::vector<ChannelJob> jobs(static_cast<size_t>(qMax(channels, used)));
     for (ChannelJob &job : jobs) {
         job.compression = compression;
         job.plane = plane;
@@ -430,7 +447,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
             failure = QStringLiteral("Flattened picture of %1 bytes; %2 left").arg(qint64(channels) * planeBytes).arg(s.left());
             return false;
         }
-        for (int c = 0; c < used; ++c) {
+        for (int c = 0; c < int(jobs.size()); ++c) {
             jobs[size_t(c)].data = map + s.pos() + c * planeBytes;
             jobs[size_t(c)].length = planeBytes;
         }
@@ -454,7 +471,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
                 failure = QStringLiteral("Flattened channel %1: packed rows of %2 bytes; %3 left").arg(c).arg(packed).arg(size - offset);
                 return false;
             }
-            if (c < used) {
+            if (c < int(jobs.size())) {
                 jobs[size_t(c)].counts = table + qint64(c) * plane.height * countBytes;
                 jobs[size_t(c)].data = map + offset;
                 jobs[size_t(c)].length = packed;
@@ -476,7 +493,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         if (!runJobs(one, failure))
             return false;
         inflated = one[0].out;
-        for (int c = 0; c < used; ++c) {
+        for (int c = 0; c < int(jobs.size()); ++c) {
             jobs[size_t(c)].compression = PsdChannelCodec::Raw;
             jobs[size_t(c)].data = reinterpret_cast<const uchar *>(inflated.constData()) + c * planeBytes;
             jobs[size_t(c)].length = planeBytes;
@@ -487,6 +504,15 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     }
     for (ChannelJob &job : jobs)
         job.what = QStringLiteral("Flattened picture");
+    // The extra channels (stored selections, spot colours) as stored, for a writer.
+    compositeExtras.clear();
+    if (!plane.oneBit && int(jobs.size()) > used) {
+        if (!runJobs(jobs, size_t(used), jobs.size(), failure))
+            return false;
+        for (size_t c = size_t(used); c < jobs.size(); ++c)
+            compositeExtras << jobs[c].out;
+    }
+    jobs.resize(size_t(used));
 
     // Bitmap samples become 8-bit grey first; the rest are read at their own depth.
     const int bytes = plane.oneBit ? 1 : bytesPerSample();
@@ -605,6 +631,16 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     }
     jobs.clear();
     const uchar *colour[4] = {out[0], out[1], out[2], out[3]};
+    if (keepInk)
+        compositeInk = QByteArray(int(qMin<qint64>(count * colours, INT_MAX)), Qt::Uninitialized);
+    if (keepInk && compositeInk.size() == count * colours) {
+        auto *stored = reinterpret_cast<uchar *>(compositeInk.data());
+        for (qint64 i = 0; i < count; ++i)
+            for (int c = 0; c < colours; ++c)
+                stored[i * colours + c] = colour[c][i];
+    } else {
+        compositeInk.clear();
+    }
     const uchar *alpha = transparent ? out[colours] : nullptr;
     image = std::make_unique<QImageEx>(PsdCmyk::toRgb(colour, alpha, plane.width, plane.height, profile));
     if (!alpha && !image->isNull())

@@ -174,6 +174,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                        .arg(end - s.pos()));
             return;
         }
+        const qint64 at = s.pos();
+        const int passedBefore = r.passedBlocks.size();
         PsdScope block(s, length, QStringLiteral("Layer %1 block %2").arg(r.layerId).arg(QString::fromLatin1(key)));
         if (key == "luni" && length >= 4) {
             const QString name = s.unicode();
@@ -236,6 +238,10 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == "brit" && r.adjustment && r.layerKind == psd_layer_type_brightness_contrast) {
             // The newer brightness block came first: it says all the old one does, and more;
             // the scope's close passes over this one.
+        } else if (key == "CgEd" && r.adjustment && r.layerKind != psd_layer_type_brightness_contrast) {
+            // Some writers add the brightness block to layers of other kinds: the layer's kind
+            // is its own block's.
+            r.passedBlocks.append(key);
         } else if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type_normal) {
             readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                 auto adjustment = std::make_shared<PSDAdjustmentData>();
@@ -275,8 +281,22 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (!usualSetting(s, key, length)) {
             r.passedBlocks.append(key);
         }
+        const bool keep = r.passedBlocks.size() > passedBefore || key == PsdFormat::kShapeStrokeKey;
         block.close();
+        if (keep && s.ok())
+            keepBlock(s, r, key, at, length);
     }
+}
+
+void CPePsdParser::Private::keepBlock(PsdStream &s, PSDLayerRecord &r, const QByteArray &key, qint64 at, quint64 length)
+{
+    if (length > quint64(kMaxKeptBlock))
+        return;
+    const qint64 end = s.pos();
+    s.seek(at);
+    if (const uchar *bytes = s.take(qint64(length)))
+        r.keptBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
+    s.seek(end);
 }
 
 template<class Parse>

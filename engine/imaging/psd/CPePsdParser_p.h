@@ -53,6 +53,8 @@ constexpr int kHeaderSize = 26;
 constexpr int kMaxChannels = 56;
 constexpr int kMaxSidePsd = 30000;
 constexpr int kMaxRecordChannels = 56;
+// A block kept as read for the writer; larger ones (embedded files) are left behind.
+constexpr qint64 kMaxKeptBlock = 64 * 1024 * 1024;
 // Bounds, channel count, signature, blend key, four flag bytes and the extra length.
 constexpr qint64 kMinRecordBytes = 34;
 constexpr int kResolutionResource = 1005;
@@ -133,6 +135,12 @@ struct CPePsdParser::Private {
     std::map<int, std::unique_ptr<QImageEx>> layerImages;
     std::map<int, std::unique_ptr<QImageEx>> maskImages;
     std::unique_ptr<QImageEx> composite;
+    // A CMYK document's ink as stored (four interleaved bytes a pixel), by layer and for
+    // the flattened picture's colour.
+    std::map<int, QByteArray> layerInk;
+    QByteArray compositeInk;
+    QVector<QByteArray> compositeExtras;
+    bool keepInk = false;
 
     std::thread thread;
     std::atomic_bool cancel{false};
@@ -191,6 +199,8 @@ struct CPePsdParser::Private {
     void readLayerSection(PsdStream &s);
     void readLayerInfo(PsdStream &s, qint64 end);
     bool readRecord(PsdStream &s, PSDLayerRecord &r, int index);
+    // Keeps the block at `at` of `length` bytes as read; the stream stays where it is.
+    void keepBlock(PsdStream &s, PSDLayerRecord &r, const QByteArray &key, qint64 at, quint64 length);
     template<class Parse>
     void readRichBlock(PsdStream &s, const PSDLayerRecord &r, const QByteArray &key, quint64 length, Parse parse);
     void writePatternFiles();

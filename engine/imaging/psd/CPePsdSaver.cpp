@@ -19,11 +19,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QSaveFile>
+#include <QSet>
 #include <QtConcurrent>
 #include <QtEndian>
 
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -187,8 +190,9 @@ QByteArray packRgbChannel(const QImage &image, int channel, bool matte, int comp
 }
 
 // The four ink channels of a picture, each row converted once.
+// `kept`: the ink the picture was read from (four bytes a pixel), used in place of converting.
 std::vector<QByteArray> packInk(const QImage &image, const QByteArray &profile, bool matte, int compression,
-                                const PsdChannelCodec::Plane &plane, int depth)
+                                const PsdChannelCodec::Plane &plane, int depth, const QByteArray &kept)
 {
     std::vector<std::unique_ptr<PsdRowPacker>> packers;
     for (int c = 0; c < 4; ++c)
@@ -203,7 +207,10 @@ std::vector<QByteArray> packInk(const QImage &image, const QByteArray &profile, 
     auto *out = reinterpret_cast<uchar *>(samples.data());
     for (int y = 0; y < plane.height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(scanLineIn(image, y, QImage::Format_ARGB32, scratch));
-        convert(line, inkRow, plane.width);
+        if (kept.isEmpty())
+            convert(line, inkRow, plane.width);
+        else
+            memcpy(inkRow, kept.constData() + qint64(y) * plane.width * 4, size_t(plane.width) * 4);
         for (int x = 0; x < plane.width; ++x)
             alphaRow[x] = uchar(qAlpha(line[x]));
         for (int c = 0; c < 4; ++c) {
@@ -243,10 +250,11 @@ QByteArray packFull(int compression, const PsdChannelCodec::Plane &plane)
 
 // Jobs packing a picture's colour channels, then its transparency.
 void addPictureJobs(std::vector<PackJob> &jobs, const QImage &image, psd_color_mode mode, const QByteArray &profile,
-                    int depth, int compression, const PsdChannelCodec::Plane &plane, bool matte)
+                    int depth, int compression, const PsdChannelCodec::Plane &plane, bool matte,
+                    const QByteArray &keptInk = QByteArray(), bool alpha = true)
 {
     if (mode == psd_color_mode_cmyk) {
-        jobs.push_back({compression, [=] { return packInk(image, profile, matte, compression, plane, depth); }});
+        jobs.push_back({compression, [=] { return packInk(image, profile, matte, compression, plane, depth, keptInk); }});
     } else if (mode == psd_color_mode_grayscale) {
         // Grey pictures hold their level in each colour channel alike.
         QImage levels = image;
@@ -265,7 +273,18 @@ void addPictureJobs(std::vector<PackJob> &jobs, const QImage &image, psd_color_m
         for (int c = 0; c < 3; ++c)
             jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(image, c, matte, compression, plane, depth)}; }});
     }
-    jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(image, 3, false, compression, plane, depth)}; }});
+    if (alpha)
+        jobs.push_back({compression, [=] { return std::vector<QByteArray>{packRgbChannel(image, 3, false, compression, plane, depth)}; }});
+}
+
+// A plane of samples as stored.
+QByteArray packPlane(const QByteArray &samples, int compression, const PsdChannelCodec::Plane &plane)
+{
+    PsdRowPacker packer(compression, plane);
+    const qint64 rowBytes = plane.rowBytes();
+    for (int y = 0; y < plane.height; ++y)
+        packer.add(reinterpret_cast<const uchar *>(samples.constData()) + y * rowBytes);
+    return packer.finish();
 }
 
 } // namespace
@@ -280,6 +299,11 @@ bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_col
     m_patterns.clear();
     m_guides.clear();
     m_composite = QImage();
+    m_compositeInkPicture = QImage();
+    m_compositeInk.clear();
+    m_notices.clear();
+    m_compositeTransparency = true;
+    m_compositeExtras.clear();
     m_error.clear();
     if (width <= 0 || height <= 0 || width > kMaxSidePsb || height > kMaxSidePsb || (depth != 8 && depth != 16)
         || (mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk && mode != psd_color_mode_grayscale)) {
@@ -302,8 +326,15 @@ bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_col
 
 void CPePsdSaver::setResolution(double dpi)
 {
-    if (dpi > 0)
-        m_dpi = dpi;
+    if (!(dpi > 0))
+        return;
+    m_dpi = dpi;
+    if (dpi > kMaxResolution) {
+        m_dpi = kMaxResolution;
+        m_notices << QStringLiteral("A resolution of %1 ppi is written as %2 ppi, the most a PSD file holds.")
+                         .arg(dpi, 0, 'f', 0)
+                         .arg(std::floor(kMaxResolution), 0, 'f', 0);
+    }
 }
 
 void CPePsdSaver::setICCProfile(const QByteArray &profile) { m_profile = profile; }
@@ -396,6 +427,41 @@ bool CPePsdSaver::addImageLayerMask(PSDLayerRecord *record, const QImage &mask, 
     return true;
 }
 
+void CPePsdSaver::setLayerInk(PSDLayerRecord *record, const QImage &asRead, const QByteArray &ink)
+{
+    if (Layer *layer = layerOf(record)) {
+        layer->inkPicture = asRead;
+        layer->ink = ink;
+    }
+}
+
+void CPePsdSaver::setCompositeChannels(bool transparency, const QVector<QByteArray> &extras)
+{
+    m_compositeTransparency = transparency;
+    m_compositeExtras = extras;
+    m_channels = colourCount() + (transparency ? 1 : 0) + extras.size();
+}
+
+void CPePsdSaver::setCompositeInk(const QImage &asRead, const QByteArray &ink)
+{
+    m_compositeInkPicture = asRead;
+    m_compositeInk = ink;
+}
+
+QByteArray CPePsdSaver::keptInk(const QImage &picture, const QImage &asRead, const QByteArray &ink) const
+{
+    if (m_mode != psd_color_mode_cmyk || ink.isEmpty() || picture.size() != asRead.size()
+        || ink.size() != qint64(picture.width()) * picture.height() * 4)
+        return QByteArray();
+    // Pixels as read, in any form: their ink goes back as read.
+    const QImage a = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = asRead.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        if (memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width()) * 4) != 0)
+            return QByteArray();
+    return ink;
+}
+
 void CPePsdSaver::addPattern(const PE_Pattern &pattern) { m_patterns << pattern; }
 
 void CPePsdSaver::addCompositeLayer(const QImage &image)
@@ -432,7 +498,7 @@ QByteArray CPePsdSaver::resources() const
 {
     QByteArray out;
     QByteArray resolution;
-    const quint32 fixed = quint32(qRound(m_dpi * kFixedOne));
+    const quint32 fixed = quint32(qBound<qint64>(1, qRound64(m_dpi * kFixedOne), std::numeric_limits<quint32>::max()));
     put32(resolution, fixed);
     put16(resolution, 1); // pixels per inch
     put16(resolution, 1); // width shown in inches
@@ -591,14 +657,22 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
         put8(fill, r.fillOpacity);
         extra += block("iOpa", fill);
     }
-    return extra + richBlocks(r);
+    extra += richBlocks(r);
+    // What was read and not understood goes back as it came; blocks whose length the large
+    // variant widens are left out of it.
+    static const QSet<QByteArray> widened = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                             "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+    for (const auto &kept : r.keptBlocks)
+        if (kept.first.size() == 4 && !(m_wide && widened.contains(kept.first)))
+            extra += block(kept.first.constData(), kept.second);
+    return extra;
 }
 
 QByteArray CPePsdSaver::layerRecords(bool wide, std::vector<int> &lengthAt) const
 {
     QByteArray info;
     // A negative count: the composite's first extra channel is its transparency.
-    put16(info, -int(m_layers.size()));
+    put16(info, m_compositeTransparency ? -int(m_layers.size()) : int(m_layers.size()));
     // Bottom first.
     for (auto layer = m_layers.crbegin(); layer != m_layers.crend(); ++layer) {
         const PSDLayerRecord &r = *layer->record;
@@ -647,7 +721,8 @@ bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint6
         } else {
             plane.width = layer->image.width();
             plane.height = layer->image.height();
-            addPictureJobs(jobs, layer->image, m_mode, m_profile, m_depth, m_compression, plane, false);
+            addPictureJobs(jobs, layer->image, m_mode, m_profile, m_depth, m_compression, plane, false,
+                           keptInk(layer->image, layer->inkPicture, layer->ink));
         }
         if (!layer->mask.isNull()) {
             plane.width = layer->mask.width();
@@ -751,10 +826,16 @@ bool CPePsdSaver::writeComposite(QFileDevice &file, bool wide) const
     // Other readers take only raw or run-length composites; ZIP stays with the layers.
     const int compression = m_compression == PsdChannelCodec::Raw ? PsdChannelCodec::Raw : PsdChannelCodec::Rle;
     std::vector<PackJob> jobs;
-    addPictureJobs(jobs, m_composite, m_mode, m_profile, m_depth, compression, plane, true);
+    addPictureJobs(jobs, m_composite, m_mode, m_profile, m_depth, compression, plane, true,
+                   keptInk(m_composite, m_compositeInkPicture, m_compositeInk), m_compositeTransparency);
     const int colours = colourCount();
-    for (int c = colours + 1; c < m_channels; ++c)
-        jobs.push_back({compression, [=] { return std::vector<QByteArray>{packFull(compression, plane)}; }});
+    for (int c = colours + (m_compositeTransparency ? 1 : 0), extra = 0; c < m_channels; ++c, ++extra) {
+        const QByteArray kept = m_compositeExtras.value(extra);
+        if (kept.size() == plane.bytes())
+            jobs.push_back({compression, [=] { return std::vector<QByteArray>{packPlane(kept, compression, plane)}; }});
+        else
+            jobs.push_back({compression, [=] { return std::vector<QByteArray>{packFull(compression, plane)}; }});
+    }
     std::vector<QByteArray> channels;
     const bool packed = packInOrder(jobs, [&](const PackJob &, std::vector<QByteArray> &some) {
         channels.insert(channels.end(), some.begin(), some.end());
@@ -787,6 +868,7 @@ int CPePsdSaver::save(const QString &path)
     }
     setCompositeData();
     const bool wide = path.endsWith(QLatin1String(".psb"), Qt::CaseInsensitive) || m_width > kMaxPsdSide || m_height > kMaxPsdSide;
+    m_wide = wide;
     QByteArray head("8BPS");
     put16(head, wide ? 2 : 1);
     head += QByteArray(6, '\0');

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -36,6 +37,7 @@ public:
     // channels: 4 for RGB with transparency, 5 for CMYK, 2 for grey; depth 8 or 16; mode RGB,
     // CMYK or grey (pictures' levels taken from their grey).
     bool newPsd(int width, int height, int channels, int depth, psd_color_mode mode);
+    // Past the largest the format stores, the resolution is clamped and a notice says so.
     void setResolution(double dpi);
     void setICCProfile(const QByteArray &profile);
     // The document's global light angle (degrees), which effects that use it share.
@@ -49,6 +51,13 @@ public:
     // clear pixels there, which readers repaint from the fill.
     PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds = QRect());
     bool addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect);
+    // A CMYK document's stored ink (four bytes a pixel) for a picture as it was read: written
+    // in place of a conversion while the layer's or flattened picture still equals `asRead`.
+    void setLayerInk(PSDLayerRecord *record, const QImage &asRead, const QByteArray &ink);
+    void setCompositeInk(const QImage &asRead, const QByteArray &ink);
+    // The flattened picture's channels after its colour: its transparency or not, then extra
+    // planes as stored at the document's depth (a plane of another size is written full).
+    void setCompositeChannels(bool transparency, const QVector<QByteArray> &extras);
     void addPattern(const PE_Pattern &pattern);
     void addCompositeLayer(const QImage &image);
     // Whether the stored flattened picture is the document's own (the default once a
@@ -60,6 +69,10 @@ public:
     // 0, or a negative SaveResult with errorString().
     int save(const QString &path);
     QString errorString() const { return m_error; }
+    // What the file written will not hold as it was given, one sentence each.
+    QStringList notices() const { return m_notices; }
+    // The format's resolution is unsigned 16.16 fixed point.
+    static constexpr double kMaxResolution = 4294967295.0 / 65536.0;
 
     // Tests write the other layer-channel compressions with this (run-length by default).
     void setChannelCompression(int compression) { m_compression = compression; }
@@ -71,7 +84,10 @@ private:
         std::unique_ptr<PSDLayerRecord> record;
         QImage image;
         QImage mask;
+        QImage inkPicture;
+        QByteArray ink;
     };
+    QByteArray keptInk(const QImage &picture, const QImage &asRead, const QByteArray &ink) const;
     Layer *layerOf(const PSDLayerRecord *record);
     PSDLayerRecord *addRecord(const QString &name);
     QByteArray resources() const;
@@ -107,8 +123,14 @@ private:
     QVector<PE_Pattern> m_patterns;
     QVector<PE_GUIDE> m_guides;
     QImage m_composite;
+    QImage m_compositeInkPicture;
+    QByteArray m_compositeInk;
+    bool m_compositeTransparency = true;
+    QVector<QByteArray> m_compositeExtras;
     bool m_realMergedData = false;
     int m_compression = 1;
     quint32 m_nextLayerId = 1;
     QString m_error;
+    QStringList m_notices;
+    bool m_wide = false;
 };

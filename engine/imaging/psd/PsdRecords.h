@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QVariantMap>
@@ -184,6 +185,9 @@ struct PSDLayerRecord {
     QVector<QVariantMap> textRuns;
     // The keys of the blocks this reader keeps nothing of, in file order.
     QList<QByteArray> passedBlocks;
+    // Those blocks and the shape's stroke as read (key, body), which a writer gives back
+    // while the layer is unchanged.
+    QList<QPair<QByteArray, QByteArray>> keptBlocks;
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }

@@ -99,8 +99,11 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
             const int answer = CVDMsgBoxQueue::instance()->askAndWait(
                 {translatedText("IDS_SETUP_MSG_TITLE", "Message"),
                  translatedText("IDS_MSG_TEXT_RASTERIZATION_INFO",
-                                "The file contains text layers and may have typographical or font problems. "
-                                "Import after rasterization?"),
+                                "The file contains text layers. Yes imports them as pictures that look as they do "
+                                "in the file; their text can no longer be edited. No keeps them as editable text, "
+                                "laid out again with the fonts of this computer: sizes, line breaks and places "
+                                "may change, and text on a path is set on a straight line. Import text layers as "
+                                "pictures?"),
                  CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion});
             if (answer == CVDMsgBox::ResultNo)
                 m_rasterizeText = false;
@@ -171,7 +174,12 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
         // A save as PSD writes the document again in the file's mode and depth where it can.
         document->setValue(CPsdSaveHelper::kReadGreyKey, header->colorMode == psd_color_mode_grayscale);
         document->setValue(CPsdSaveHelper::kReadDepthKey, header->depth);
+        document->setValue(CPsdSaveHelper::kReadModeKey, int(header->colorMode));
     }
+    // What the document has no place for goes back as read while it is left as read.
+    document->setValue(CPsdSaveHelper::kReadResolutionKey, parser.getResolution().x());
+    document->setValue(CPsdSaveHelper::kReadLightAngleKey, parser.globalAngle());
+    document->setValue(CPsdSaveHelper::kReadProfileKey, parser.iccProfile());
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class CVDRootObject;
 class IFramework;
 class IVdPage;
 class PsdValue;
+class QImage;
 class QImageEx;
 class QRectF;
 class QTransform;
@@ -40,6 +42,11 @@ public:
     // The document values that say a document was read from a greyscale file, and at what depth.
     static const QString kReadGreyKey;
     static const QString kReadDepthKey;
+    // The file's colour mode, resolution (dpi, with its fraction), light angle and profile.
+    static const QString kReadModeKey;
+    static const QString kReadResolutionKey;
+    static const QString kReadLightAngleKey;
+    static const QString kReadProfileKey;
 
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
@@ -75,6 +82,11 @@ private:
     static QString layerName(CVDRootObject *obj);
     void exportPixelLayer(CVDRootObject *obj);
     void exportGroupLayer(CVDRootObject *obj);
+    // The group's closing record, as read while the group keeps it.
+    void closeGroup(CVDRootObject *group);
+    // A stroked shape read from a file: its outline, stroke and fill blocks as read, while
+    // its picture is the one read at the same place.
+    void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);
@@ -122,4 +134,6 @@ private:
     // The layer styles carry the document's global light: the first one gives it.
     bool m_globalAngleSet = false;
     QStringList m_losses;
+    // Patterns already handed to the writer, by identifier.
+    QSet<QString> m_patternsAdded;
 };

@@ -5,6 +5,7 @@
 #include "CBaseObject.h"
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
+#include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
 #include "effectlayer/CELBlackWhiteParams.h"
@@ -40,6 +41,7 @@
 #include <QUuid>
 #include <QtMath>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -76,7 +78,6 @@ constexpr double kStopMidpoint = 50.0;
 constexpr quint16 kGradientDithered = 2;
 // Levels write the panel's five channel entries.
 constexpr int kLevelChannels = 5;
-constexpr quint32 kCurveChannels = 0x1F;
 constexpr int kHueRanges = 6;
 constexpr int kHueValues = 7;
 // The hue, saturation and lightness of a range list sit at its end.
@@ -106,20 +107,32 @@ void fillLevels(PSDAdjustmentData &data, const CELLevelParams &p)
     data.levelCount = PSDAdjustmentData::kLevelRecords;
 }
 
+// A channel's curve that changes nothing: no points, or the straight line corner to corner.
+bool straightCurve(const QList<QPoint> &points)
+{
+    return points.isEmpty() || points == QList<QPoint>{QPoint(0, 0), QPoint(kFullByte, kFullByte)};
+}
+
 void fillCurves(PSDAdjustmentData &data, const CELCurveParams &p)
 {
-    data.channelBitmap = kCurveChannels;
+    // Only the channels whose curve changes something, as other writers store them; the
+    // composite's curve stands for all when none does.
+    data.channelBitmap = 0;
     data.curves.clear();
     for (int i = 0; i < CELCurveParams::MaxChannels; ++i) {
+        const QList<QPoint> points = p.points.value(i);
+        if (straightCurve(points) && !(i == 0 && std::all_of(p.points.cbegin(), p.points.cend(), straightCurve)))
+            continue;
         PSDCurve curve;
         curve.channel = i;
-        for (const QPoint &point : p.points.value(i))
-            curve.points << point;
+        curve.points = points.isEmpty() ? QVector<QPoint>{QPoint(0, 0), QPoint(kFullByte, kFullByte)}
+                                        : QVector<QPoint>::fromList(points);
         curve.pointCount = curve.points.size();
         data.curves << curve;
+        data.channelBitmap |= 1u << i;
     }
     data.extraCurves = data.curves;
-    data.extraCurveCount = CELCurveParams::MaxChannels;
+    data.extraCurveCount = data.curves.size();
 }
 
 void fillHueSaturation(PSDAdjustmentData &data, const CELHslAdjustParams &p)
@@ -289,6 +302,10 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
     if (effectLayer && page && effectLayer->fillRect() != page->getPageRect())
         bounds = effectLayer->fillRect().toAlignedRect();
+    // While the fill covers what it covered when read, the file's own bounds go back.
+    const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
+    if (effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect())
+        bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);

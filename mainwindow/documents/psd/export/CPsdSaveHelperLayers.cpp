@@ -7,6 +7,7 @@
 #include "CClipMask.h"
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
+#include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -31,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QSizeF>
 #include <QVariantMap>
@@ -124,10 +126,64 @@ quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
     return CPsdSaveHelper::opacityByte(percent);
 }
 
+bool whollyClear(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel())
+        return false;
+    // Both 32-bit forms keep alpha in the same byte: read in place, stopping at the first.
+    const bool inPlace = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = inPlace ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]))
+                return false;
+    }
+    return true;
+}
+
+// A mask's rows and columns at its default colour say nothing the default does not: the
+// mask is written without them (as its file had it, where the reader grew it to its layer).
+void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour)
+{
+    const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.size() != rect.size())
+        return;
+    int left = grey.width(), right = -1, top = grey.height(), bottom = -1;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] != defaultColour) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    }
+    // A mask wholly at its default stays as it is: its rectangle is all it says.
+    if (right < 0 || (left == 0 && top == 0 && right == grey.width() - 1 && bottom == grey.height() - 1))
+        return;
+    const QRect kept(left, top, right - left + 1, bottom - top + 1);
+    mask = QImageEx(grey.copy(kept));
+    rect = kept.translated(rect.topLeft());
+}
+
+// The feather a mask was read with while the mask item's whole pixels are still its.
+double keptFeather(CVDRootObject *obj, const QString &key, int pixels)
+{
+    bool known = false;
+    const double read = obj->getOtherParams(key).toDouble(&known);
+    return known && int(read) == pixels ? read : double(pixels);
+}
+
 } // namespace
 
 const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
 const QString CPsdSaveHelper::kReadDepthKey = QStringLiteral("psd_read_depth");
+const QString CPsdSaveHelper::kReadModeKey = QStringLiteral("psd_read_mode");
+const QString CPsdSaveHelper::kReadResolutionKey = QStringLiteral("psd_read_resolution");
+const QString CPsdSaveHelper::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
+const QString CPsdSaveHelper::kReadProfileKey = QStringLiteral("psd_read_profile");
 
 QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
@@ -179,11 +235,29 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
                          depth, mode))
         return false;
 
-    if (ratio.isValid())
-        m_saver->setResolution(ratio.toDouble());
+    if (ratio.isValid()) {
+        // The document holds whole dots per inch: the file's fraction goes back while they agree.
+        const double read = document->getValue(kReadResolutionKey).toDouble();
+        m_saver->setResolution(read > 0 && int(read) == int(ratio.toDouble()) ? read : ratio.toDouble());
+    }
     const int textResolution = ratio.isValid() ? int(ratio.toDouble()) : kTextDefaultResolution;
-    // The page shown is the current document's.
-    m_saver->setICCProfile(document->getIccProfile());
+    // The page shown is the current document's; a document with no profile of its own keeps
+    // the one its file came with, while it is written in the file's colour mode.
+    QByteArray profile = document->getIccProfile();
+    const QVariant readMode = document->getValue(kReadModeKey);
+    // An indexed file's colours are RGB ones, and its profile an RGB profile.
+    const bool sameMode = readMode.isValid()
+                          && (readMode.toInt() == int(mode)
+                              || (mode == psd_color_mode_cmyk && readMode.toInt() == int(psd_color_mode_cmyk8))
+                              || (mode == psd_color_mode_rgb && readMode.toInt() == int(psd_color_mode_indexed)));
+    if (profile.isEmpty() && sameMode)
+        profile = document->getValue(kReadProfileKey).toByteArray();
+    m_saver->setICCProfile(profile);
+    // Layer styles that use the global light set it again; without any the file's stays.
+    bool angleKnown = false;
+    const int readAngle = document->getValue(kReadLightAngleKey).toInt(&angleKnown);
+    if (angleKnown)
+        m_saver->setGlobalAngle(readAngle);
 
     // Adjustment layers leave the page background alone; other programs apply them to
     // everything below. Inside a group of their own (normal, not pass-through) the page's
@@ -204,10 +278,8 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         CVDRootObject *obj = objects.at(i);
         if (!obj)
             continue;
-        while (!groups.isEmpty() && groups.last() != obj->parentObject()) {
-            m_saver->addGroupDeliverLayer();
-            groups.removeLast();
-        }
+        while (!groups.isEmpty() && groups.last() != obj->parentObject())
+            closeGroup(groups.takeLast());
         // An artboard's background goes back as the board it came with.
         CVDRootObject *parent = obj->parentObject();
         if (obj->getOtherParams(CPsdPageBuilder::artboardBackgroundKey()).toBool() && parent
@@ -225,12 +297,15 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
             exportGroupLayer(obj);
             break;
         default:
+            if (obj->getOtherParams(QStringLiteral("psd_smart_object")).toBool())
+                m_losses << QStringLiteral("The placed picture \"%1\" is written as a pixel layer; its source is not kept.")
+                                .arg(layerName(obj));
             exportPixelLayer(obj);
             break;
         }
     }
     for (int i = groups.size() - 1; i >= 0; --i)
-        m_saver->addGroupDeliverLayer();
+        closeGroup(groups.at(i));
     if (wrapped)
         m_saver->addGroupDeliverLayer();
 
@@ -240,7 +315,9 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
     addGuideLines();
-    if (m_saver->save(path) == CPePsdSaver::SaveOk)
+    const bool saved = m_saver->save(path) == CPePsdSaver::SaveOk;
+    m_losses << m_saver->notices();
+    if (saved)
         return true;
     writeLog(m_saver->errorString());
     return false;
@@ -256,8 +333,23 @@ void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)
         record->sectionKind = expand.isValid() && !expand.toBool() ? psd_section_closed : psd_section_open;
         applyBlendAndOpacity(obj, record);
         record->transparencyProtected = 0;
+        // A clipped group: the page has no place for it, so it goes back as read.
+        if (obj->getOtherParams(QStringLiteral("psd_group_clipping")).toBool())
+            record->clipping = 1;
     }
     addLayerStyles(obj, record);
+}
+
+void CPsdSaveHelper::closeGroup(CVDRootObject *group)
+{
+    PSDLayerRecord *record = m_saver->addGroupDeliverLayer();
+    const QVariantMap read = group ? group->getOtherParams(QStringLiteral("psd_group_end")).toMap() : QVariantMap();
+    if (!record || read.isEmpty())
+        return;
+    record->name = read.value(QStringLiteral("name")).toString();
+    record->blendKey = read.value(QStringLiteral("blend")).toString();
+    record->opacity = quint8(qBound(0, read.value(QStringLiteral("opacity")).toInt(), kFullByteOpacity));
+    record->visible = read.value(QStringLiteral("visible")).toBool();
 }
 
 void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
@@ -266,12 +358,40 @@ void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
     QRect rect;
     if (!rasterizeObject(obj, image, rect))
         return;
-    PSDLayerRecord *record = m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
+    // A layer with nothing on it is written as other programs write one: without bounds (read
+    // back, it is a clear picture of the page again).
+    PSDLayerRecord *record = whollyClear(image) ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_normal)
+                                                    : m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
     if (!record)
         return;
     addLayerMask(obj, record);
+    addKeptShape(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
+}
+
+void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptShapeKey()).toString().toUtf8()).object();
+    const QByteArray outline =
+        QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
+    if (kept.isEmpty() || outline.isEmpty() || record->vectorMask || record->maskRect.isValid()
+        || rect.topLeft() != QPoint(kept.value(QStringLiteral("x")).toInt(), kept.value(QStringLiteral("y")).toInt())
+        || kept.value(QStringLiteral("hash")).toString().toLatin1() != CPsdLayerTool::pictureHash(picture))
+        return;
+    PsdStream stream(reinterpret_cast<const uchar *>(outline.constData()), outline.size());
+    auto vector = std::make_shared<PSDVectorMask>();
+    if (!PsdVectorMask::read(stream, *vector))
+        return;
+    record->vectorMask = vector;
+    record->hasVectorMask = true;
+    for (const QJsonValue &block : kept.value(QStringLiteral("blocks")).toArray()) {
+        const QJsonArray pair = block.toArray();
+        const QByteArray key = pair.at(0).toString().toLatin1();
+        if (key.size() == 4)
+            record->keptBlocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
+    }
 }
 
 bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
@@ -327,6 +447,7 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
+    trimToDefault(image, rect, record->maskDefaultColor);
     record->maskDisabled = disabled;
     if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
         const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
@@ -334,7 +455,8 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
             record->maskHasParameters = true;
             record->maskParameterFlags = quint8(flags);
             record->maskDensity = CMaskItem::densityOf(item->param1) / double(CMaskItem::kFullDensity);
-            record->maskFeather = CMaskItem::featherOf(item->param1, item->param2);
+            record->maskFeather = keptFeather(obj, QStringLiteral("psd_mask_feather"),
+                                              CMaskItem::featherOf(item->param1, item->param2));
         }
     }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
@@ -477,7 +599,8 @@ bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, c
         record->maskParameterFlags = quint8(((flags & CMaskItem::kHasDensity) ? PsdFormat::kMaskParamVectorDensity : 0)
                                             | ((flags & CMaskItem::kHasFeather) ? PsdFormat::kMaskParamVectorFeather : 0));
         record->vectorMaskDensity = CMaskItem::densityOf(item->param1) / double(CMaskItem::kFullDensity);
-        record->vectorMaskFeather = CMaskItem::featherOf(item->param1, item->param2);
+        record->vectorMaskFeather = keptFeather(obj, QStringLiteral("psd_vector_mask_feather"),
+                                                CMaskItem::featherOf(item->param1, item->param2));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // Layer styles as layer effects.
 #include "CPsdSaveHelper.h"
+#include "CPsdLayerTool.h"
 #include "WindowNames.h"
 
 #include "CLSLayerStyleAllParams.h"
@@ -20,8 +21,6 @@ const QString kDefaultStops = QStringLiteral(
     "[ {\"position\": 0.2, \"color\" : \"#00ffff\"}, {\"position\": 0.8, \"color\" : \"#8000ff\"} ]");
 // The effects number the mixes 0 perceptual, 1 linear, 2 classic.
 constexpr int kEffectPerceptual = 0, kEffectLinear = 1, kEffectClassic = 2;
-constexpr int kOuterGlowRange = 50;
-constexpr int kOuterGlowJitter = 0;
 constexpr int kInnerGlowRange = 12;
 constexpr int kInnerGlowJitter = 6;
 constexpr int kPatternFill = 2;
@@ -141,7 +140,8 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     PSDLayerEffects *effects = record->addLayerStyle();
     if (!effects)
         return;
-    effects->enabled = 1;
+    // The layer's switch over all its effects, as the style has it.
+    effects->enabled = style.layerEffectsEnable ? 1 : 0;
     // A stop text that cannot be read spoils the whole style, not only its effect.
     auto drop = [record] { record->deleteLayerStyle(); };
 
@@ -165,9 +165,9 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     if (!setGlow(outer, style.outerGlow))
         return drop();
     outer.technique = style.outerGlow.technique;
-    outer.antiAliased = false;
-    outer.range = kOuterGlowRange;
-    outer.jitter = kOuterGlowJitter;
+    outer.antiAliased = style.outerGlow.antialiased;
+    outer.range = int(std::lround(style.outerGlow.range));
+    outer.jitter = int(std::lround(style.outerGlow.jitter));
     effects->outerGlows << outer;
 
     for (const ColorOverlayParams &p : style.colorOverlays) {
@@ -201,7 +201,7 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
     pattern.setPattern(objectPattern(obj, patternStyle.texturefile, QStringLiteral("patternoverlay_textureinfo")));
     pattern.angle = foldedAngle(int(patternStyle.angle));
     pattern.scale = int(patternStyle.scale);
-    pattern.alignWithLayer = true;
+    pattern.alignWithLayer = patternStyle.linked;
     effects->patternOverlays << pattern;
 
     for (const StrokeParams &p : style.strokes) {
@@ -280,10 +280,17 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
 PE_Pattern CPsdSaveHelper::objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName)
 {
     PE_Pattern pattern = makePattern(path);
+    // A pattern read from a file keeps the name and identifier it had there.
+    const QStringList read = obj->getOtherParams(CPsdLayerTool::keptPatternsKey()).toMap().value(path).toStringList();
+    if (!path.isEmpty() && read.size() == 2) {
+        pattern.name = read.at(0);
+        pattern.identifier = read.at(1);
+    }
     const QImageEx image = obj->getImageByName(imageName);
-    if (!image.isNull()) {
+    if (!image.isNull() && !m_patternsAdded.contains(pattern.identifier)) {
         pattern.image = image;
         m_saver->addPattern(pattern);
+        m_patternsAdded.insert(pattern.identifier);
     }
     return pattern;
 }
