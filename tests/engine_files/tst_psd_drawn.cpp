@@ -153,6 +153,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
     QTest::newRow("text edges mixed in the text gamma, system grey ones plainly") << QStringLiteral("drawn-text-edges")
                                                                                 << true;
+    QTest::newRow("smoothed text edges its writer mixed plainly") << QStringLiteral("drawn-text-edges-plain") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

@@ -220,12 +220,13 @@ def text_gamma_over(source, below, alpha):
     return 255 * (12.92 * light if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055)
 
 
-def text_edges():
+def text_edges(smooth_in_gamma=True):
     """Two text layers over a ground light at the top, dark in the middle and clear at the
     bottom, each drawn with slanted, anti-aliased strokes: the left one smoothed as most text
     is, which its writer mixes in the text gamma (lighter edges on the light ground, bolder
-    on the dark, as read where nothing lies below); the right one smoothed by the system's
-    grey anti-aliasing, which it mixes plainly."""
+    on the dark, as read where nothing lies below) unless told to mix it plainly as some
+    writers do; the right one smoothed by the system's grey anti-aliasing, which it mixes
+    plainly."""
     light, dark = (250, 248, 240), (20, 24, 40)
     smooth_colour, grey_colour = (230, 20, 30), (20, 60, 230)
     ground = lambda i: (light, dark, None)[(i // W) * 3 // H]
@@ -251,7 +252,10 @@ def text_edges():
             alphas.append(alpha)
             continue
         p = [float(c) for c in ground(i)]
-        p = [text_gamma_over(s, b, smooth_alpha[i]) for s, b in zip(smooth_colour, p)]
+        if smooth_in_gamma:
+            p = [text_gamma_over(s, b, smooth_alpha[i]) for s, b in zip(smooth_colour, p)]
+        else:
+            p = [b * (1 - smooth_alpha[i]) + s * smooth_alpha[i] for s, b in zip(smooth_colour, p)]
         p = [b * (1 - grey_alpha[i]) + s * grey_alpha[i] for s, b in zip(grey_colour, p)]
         pixels.append(p)
         alphas.append(1.0)
@@ -276,6 +280,7 @@ def main(folder):
         'drawn-shape-edges.psd': shape_edges(),
         'drawn-overlay-identifiers.psd': overlay_identifiers(),
         'drawn-text-edges.psd': text_edges(),
+        'drawn-text-edges-plain.psd': text_edges(smooth_in_gamma=False),
     }
     rich.write_fixtures(folder, files)
 
