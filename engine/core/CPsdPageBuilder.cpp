@@ -650,7 +650,8 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
         // The outline stays with the object, to be written again while it still is its mask.
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
         // A stroke drawn into the pixels reaches past the outline: those pixels stay as drawn.
-        if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey))
+        // A layer without pixels has none drawn: its fill still ends at its outline.
+        if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey) && !record->bounds().isEmpty())
             return;
         // A picture's outline matters only over its pixels; a fill's over all it covers.
         QRect area = reach.isEmpty() ? record->bounds() : reach.toAlignedRect();

@@ -135,6 +135,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outline filled by the non-zero rule") << QStringLiteral("drawn-outline-non-zero") << true;
     QTest::newRow("sibling groups") << QStringLiteral("drawn-sibling-groups") << true;
     QTest::newRow("shape with a stroke outside its outline") << QStringLiteral("drawn-shape-stroke") << true;
+    QTest::newRow("stroked shapes with empty bounds and no pixels") << QStringLiteral("drawn-shape-stroke-no-pixels")
+                                                                    << true;
     QTest::newRow("gradient fill offset far past the page") << QStringLiteral("drawn-gradient-far") << false;
     QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual")
                                                                        << true;

@@ -131,6 +131,22 @@ def stroked_shape():
     return shape_document([(rec, data)], parts)
 
 
+def stroked_shapes_without_pixels():
+    """Two solid-colour shapes stroked inside their outlines in their own colour, with empty
+    layer bounds and no pixels: each colour shows inside its outline alone."""
+    layers = []
+    for name, colour, rect in (('first', RED, A), ('second', BLUE, B)):
+        stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                              ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', 2.0)),
+                              ('strokeStyleLineAlignment', rich.Enm('strokeStyleLineAlignment', 'strokeStyleAlignInside')),
+                              ('strokeStyleContent', rich.Obj('solidColorLayer', [('Clr ', rich.Rgb(*colour))]))])
+        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+        rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*colour))])))
+        rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(rect, COMBINE)])))
+        layers.append((add_block(rec, block(b'vstk', stroke)), data))
+    return shape_document(layers, [(RED, coverage(in_rect(A))), (BLUE, coverage(in_rect(B)))])
+
+
 def artboard(name, frame, background, colour=(0, 0, 0)):
     """An artboard's group record: its frame (l, t, r, b), its background kind (1 white,
     2 black, 3 none, 4 colour) and colour."""
@@ -276,6 +292,7 @@ def main(folder):
         'drawn-sibling-groups.psd': sibling_groups(),
         'drawn-gradient-far.psd': far_gradient(),
         'drawn-shape-stroke.psd': stroked_shape(),
+        'drawn-shape-stroke-no-pixels.psd': stroked_shapes_without_pixels(),
         'drawn-artboards.psd': artboards(),
         'drawn-shape-edges.psd': shape_edges(),
         'drawn-overlay-identifiers.psd': overlay_identifiers(),
