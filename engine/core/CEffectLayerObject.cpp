@@ -176,9 +176,37 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
     painter.translate(-area.topLeft());
     // In a pass-through group the layer acts on all that lies below the group as well.
     if (!CDocRenderer::passesThrough(m_parentObject)
-        || !CDocRenderer::drawBackdrop(const_cast<CEffectLayerObject *>(this), &painter, painter.worldTransform(), false))
-        CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
+        || !CDocRenderer::drawBackdrop(const_cast<CEffectLayerObject *>(this), &painter, painter.worldTransform(), false)) {
+        const int from = drawAdjustmentBelow(below, area, &painter);
+        CDocRenderer::drawObjects(below.mid(from), &painter, painter.worldTransform());
+    }
     return composite;
+}
+
+int CEffectLayerObject::drawAdjustmentBelow(const QList<CVDRootObject *> &below, const QRect &area,
+                                            QPainter *painter) const
+{
+    for (int i = below.size() - 1; i >= 0; --i) {
+        auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(below.at(i)));
+        // A fill draws itself at no cost: the search goes on below it.
+        if (!layer || !layer->keepsAlpha())
+            continue;
+        // A clipping group that reaches across the layer is drawn whole.
+        if (CClipMask::isClipped(below.at(i)) || (i + 1 < below.size() && CClipMask::isClipped(below.at(i + 1))))
+            return 0;
+        layer->refresh();
+        if (layer->m_adjusted.isNull() || layer->m_below.isNull() || layer->coverRect().toAlignedRect() != area
+            || layer->m_below.size() != area.size())
+            return 0;
+        painter->save();
+        painter->resetTransform();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(0, 0, layer->m_below);
+        painter->restore();
+        CDocRenderer::drawObjects({below.at(i)}, painter, painter->worldTransform());
+        return i + 1;
+    }
+    return 0;
 }
 
 bool CEffectLayerObject::cacheCurrent(const QList<CVDRootObject *> &below, const QString &json,
