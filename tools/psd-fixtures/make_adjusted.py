@@ -68,7 +68,7 @@ def gradient_t(style, angle, scale, offset, w, h, x, y):
         t = (along + 1) / 2
     return min(1.0, max(0.0, t))
 
-def gradient_block(stops, colour, style, angle, scale, offset, reverse):
+def gradient_block(stops, colour, style, angle, scale, offset, reverse, dither=False):
     clrs = [rich.Obj('Clrt', [('Clr ', colour(c)), ('Type', rich.Enm('Clry', 'UsrS')),
                               ('Lctn', rich.Lng(round(at * 4096))), ('Mdpn', rich.Lng(50))]) for at, c in stops]
     opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
@@ -76,18 +76,25 @@ def gradient_block(stops, colour, style, angle, scale, offset, reverse):
     grad = rich.Obj('Grdn', [('Nm  ', rich.Txt('Three')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(0.0)),
                              ('Clrs', rich.Lst(clrs)), ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
     return rich.dblock([('Grad', grad), ('Angl', rich.Unt('#Ang', angle)), ('Type', rich.Enm('GrdT', style)),
-                        ('Rvrs', rich.Bol(reverse)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
+                        ('Rvrs', rich.Bol(reverse)), ('Dthr', rich.Bol(dither)), ('Algn', rich.Bol(True)),
                         ('Scl ', rich.Unt('#Prc', scale)),
                         ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', offset[0])),
                                                    ('Vrtc', rich.Unt('#Prc', offset[1]))]))])
 
-def gradients(mode):
-    """Five gradient fills side by side, each bounded by its own square, over white."""
-    w, h = TILE * len(TILES), TILE
+def gradients(mode, depth=8):
+    """Five gradient fills side by side, each bounded by its own square, over white. In a
+    32-bit document the stops' levels are light, mixed as light and stored so, and the
+    fills say they are dithered, which levels that fine do not show."""
+    light = depth == 32
+    # Light takes four bytes a level: its tiles are smaller.
+    tile = TILE // 2 if light else TILE
+    w, h = tile * len(TILES), tile
     grey = mode == GREY
     colours = 1 if grey else 3
     page = [[1.0] * (w * h) for _ in range(colours)]
-    layers = [layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(colours)] + [(-1, [1.0] * (w * h))], 8)]
+    layers = [layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(colours)] + [(-1, [1.0] * (w * h))],
+                    depth)]
+    level = (lambda v: v / 255) if light else (lambda v: clamp_byte(v) / 255)
     for i, (style, angle, scale, offset, reverse) in enumerate(TILES):
         sweep = style == 'Angl'
         if grey:
@@ -96,20 +103,21 @@ def gradients(mode):
             data = gradient_block(ink, lambda v: rich.Obj('Grsc', [('Gry ', rich.Dbl(v))]), style, angle, scale, offset, reverse)
         else:
             stops = SWEEP if sweep else STOPS
-            data = gradient_block(stops, lambda c: rich.Rgb(*c), style, angle, scale, offset, reverse)
+            data = gradient_block(stops, lambda c: rich.Rgb(*c), style, angle, scale, offset, reverse, light)
         pixels = []
-        for y in range(TILE):
-            for x in range(TILE):
-                t = gradient_t(style, angle, scale, offset, TILE, TILE, x, y)
+        for y in range(tile):
+            for x in range(tile):
+                t = gradient_t(style, angle, scale, offset, tile, tile, x, y)
                 pixels.append(colour_at(stops, 1.0 - t if reverse else t))
-        for y in range(TILE):
-            for x in range(TILE):
+        for y in range(tile):
+            for x in range(tile):
                 for c in range(colours):
-                    page[c][y * w + i * TILE + x] = clamp_byte(pixels[y * TILE + x][c]) / 255
-        channels = [(c, [clamp_byte(p[c]) / 255 for p in pixels]) for c in range(colours)] + [(-1, [1.0] * len(pixels))]
-        rec, chans = layer('%s fill' % style.strip(), (0, i * TILE, TILE, (i + 1) * TILE), channels, 8)
+                    page[c][y * w + i * tile + x] = level(pixels[y * tile + x][c])
+        channels = [(c, [level(p[c]) for p in pixels]) for c in range(colours)] + [(-1, [1.0] * len(pixels))]
+        rec, chans = layer('%s fill' % style.strip(), (0, i * tile, tile, (i + 1) * tile), channels, depth)
         layers.append((add_block(rec, block(b'GdFl', data)), chans))
-    return document(mode, 8, colours, page, layers, version_info(True), size=(w, h))
+    return document(mode, depth, colours, page, layers, version_info(True), size=(w, h),
+                    deep_block=b'Lr32' if light else None)
 
 # --- levels, brightness and contrast ---
 def levels_table(in_low, in_high, out_low, out_high, gamma):
@@ -276,6 +284,7 @@ def main(folder):
     files = {
         'adjusted-gradients-rgb.psd': gradients(RGB),
         'adjusted-gradients-grey.psd': gradients(GREY),
+        'adjusted-gradients-light.psd': gradients(RGB, 32),
         'adjusted-levels-grey.psd': grey_levels(),
         'adjusted-brightness-legacy.psd': brightness(True),
         'adjusted-brightness-current.psd': brightness(False),

@@ -194,8 +194,17 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
     const QRectF &r = place.rect;
     shape.centre = QPointF(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
     shape.box = r;
-    Fx::paintGradient(image, Fx::GradientTable(rampOf(p.stops, p.method, p.smoothness, p.dither)), shape,
-                      place.pageToPicture, r);
+    // A deeper document shows no dither.
+    Fx::GradientRamp ramp = rampOf(p.stops, p.method, p.smoothness,
+                                   p.dither && p.depth <= CELGradiantColorParams::kByteDepth);
+    // A document of light holds its stops as light and mixes them so, whatever the method.
+    if (p.depth >= CELGradiantColorParams::kLightDepth) {
+        for (Fx::GradientStop &stop : ramp.stops)
+            stop.colour = QColor::fromRgbF(Fx::srgbOfLinear(stop.colour.redF()), Fx::srgbOfLinear(stop.colour.greenF()),
+                                           Fx::srgbOfLinear(stop.colour.blueF()), stop.colour.alphaF());
+        ramp.mix = Fx::GradientMix::LinearLight;
+    }
+    Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, r);
     return true;
 }
 
