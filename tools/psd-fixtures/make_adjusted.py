@@ -154,8 +154,9 @@ def grey_levels():
 def legacy_brightness(b, c):
     out = []
     for i in range(256):
-        v = (255.0 if i >= 128 else 0.0) if c >= 100 else (i - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
-        out.append(clamp_byte(v + b))
+        v = i + b
+        v = (255.0 if v >= 128 else 0.0) if c >= 100 else (v - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
+        out.append(clamp_byte(v))
     return out
 
 def current_brightness(b, c):

@@ -53,19 +53,20 @@ bool levels(const QString &json, QImage &image)
     return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], nullptr);
 }
 
-// The old formula of files: contrast a straight line through the middle grey, steeper
-// until at 100 it is a step; brightness added after.
+// The old formula of files: brightness added first, then contrast a straight line through
+// the middle grey, steeper until at 100 it is a step.
 void legacyBrightnessTable(double bright, double contrast, uchar table[256])
 {
     constexpr double kMiddle = 128.0, kFull = 100.0;
     const double c = std::clamp(contrast, -kFull, kFull);
     for (int i = 0; i < 256; ++i) {
+        const double brighter = i + bright;
         double v;
         if (c >= kFull)
-            v = i >= kMiddle ? 255.0 : 0.0;
+            v = brighter >= kMiddle ? 255.0 : 0.0;
         else
-            v = (i - kMiddle) * (c >= 0 ? kFull / (kFull - c) : (kFull + c) / kFull) + kMiddle;
-        table[i] = uchar(std::clamp(std::lround(v + bright), 0L, 255L));
+            v = (brighter - kMiddle) * (c >= 0 ? kFull / (kFull - c) : (kFull + c) / kFull) + kMiddle;
+        table[i] = uchar(std::clamp(std::lround(v), 0L, 255L));
     }
 }
 
