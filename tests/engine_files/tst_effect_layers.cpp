@@ -483,6 +483,33 @@ private slots:
         QCOMPARE(through.pixelColor(30, 20), QColor((100 * 200 + 127) / 255, (150 * 100 + 127) / 255, (200 * 50 + 127) / 255));
     }
 
+    // Posterize splits the levels as layered files do: evenly, each showing its lowest
+    // level's share of white, rounded down.
+    void posterizeAsFilesDo_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("in");
+        QTest::addColumn<int>("out");
+        QTest::newRow("3 levels: black up to a third") << 3 << 85 << 0;
+        QTest::newRow("3 levels: the middle from a third") << 3 << 86 << 127;
+        QTest::newRow("3 levels: the middle up to two thirds") << 3 << 170 << 127;
+        QTest::newRow("3 levels: white from two thirds") << 3 << 171 << 255;
+        QTest::newRow("13 levels, rounded down") << 13 << 60 << 63;
+        QTest::newRow("13 levels, white stays") << 13 << 255 << 255;
+        QTest::newRow("2 levels, black stays") << 2 << 0 << 0;
+    }
+
+    void posterizeAsFilesDo()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, in);
+        QFETCH(int, out);
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(qRgb(in, in, in));
+        QVERIFY(CEffectLayerAdjuster::apply(withMember(CEffectLayerParams::EL_Posterize, "levels", levels), image));
+        QCOMPARE(image.pixel(0, 0), qRgb(out, out, out));
+    }
+
     void furtherKinds_data()
     {
         QTest::addColumn<QString>("json");

@@ -204,7 +204,8 @@ def pass_through():
     grouped = [[table[v] for v in plane] for plane in below]
     masked = [[grouped[c][i] if i % w < shown else backdrop[c][i] for i in range(n)] for c in range(3)]
     steps = 3
-    poster = [clamp_byte(round(v * steps / 255) * 255 / steps) for v in range(256)]
+    levels = steps + 1
+    poster = [v * levels // 256 * 255 // steps for v in range(256)]
     flat = [[poster[v] / 255 for v in plane] for plane in masked] + [[1.0] * n]
 
     plain = lambda name, rect, planes: layer(name, rect, [(c, [v / 255 for v in planes[c]]) for c in range(3)]
