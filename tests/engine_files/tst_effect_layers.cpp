@@ -510,6 +510,22 @@ private slots:
         QCOMPARE(image.pixel(0, 0), qRgb(out, out, out));
     }
 
+    // A file's colourising hue runs from -180 to 180: a negative one turns the other way round.
+    void colouriseTakesNegativeHues()
+    {
+        const auto colourised = [](int hue) {
+            QImage image = gradientFixture();
+            const QString json = QStringLiteral(R"({"effecttype":%1,"colorize":true,"param_data_colorize":[0,0,0,0,%2,45,14]})")
+                                     .arg(int(CEffectLayerParams::EL_HslAdjust))
+                                     .arg(hue);
+            return CEffectLayerAdjuster::apply(json, image) ? image : QImage();
+        };
+        const QImage negative = colourised(-118);
+        QVERIFY(!negative.isNull());
+        QCOMPARE(negative, colourised(242));
+        QVERIFY(negative != colourised(0));
+    }
+
     void furtherKinds_data()
     {
         QTest::addColumn<QString>("json");

@@ -388,7 +388,8 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
         Hsl c = toHsl(p);
         if (colorize) {
             const HueRange &m = ranges.first();
-            c.h = std::clamp(m.hue, 0, 360);
+            // Files keep a colourising hue from -180 to 180: a turn either way.
+            c.h = ((m.hue % 360) + 360) % 360;
             c.s = std::clamp(m.saturation, 0, 100) / 100.0;
             c.l = lightnessShift(c.l, m.lightness);
             return fromHsl(c, qAlpha(p));
