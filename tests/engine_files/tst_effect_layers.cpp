@@ -94,7 +94,7 @@ Rgb expectedBlend(const QString &name, const Rgb &s, const Rgb &b)
         {"VividLight", [&](double b, double s) { return s < 0.5 ? burn(b, 2 * s) : dodge(b, 2 * (s - 0.5)); }},
         {"LinearLight", [](double b, double s) { return std::clamp(b + 2 * s - 1, 0.0, 1.0); }},
         {"PinLight", [](double b, double s) { return s < 0.5 ? std::min(b, 2 * s) : std::max(b, 2 * s - 1); }},
-        {"HardMix", [](double b, double s) { return b + s >= 1 ? 1.0 : 0.0; }},
+        {"HardMix", [](double b, double s) { return b > 0 && b + s >= 1 ? 1.0 : 0.0; }},
         {"Difference", [](double b, double s) { return std::abs(b - s); }},
         {"Exclusion", [](double b, double s) { return b + s - 2 * b * s; }},
         {"Substraction", [](double b, double s) { return std::max(0.0, b - s); }},
@@ -294,6 +294,32 @@ private slots:
             }
         QCOMPARE(render.pixelColor(5, 5), under);
         QCOMPARE(shown.pixelColor(5, 5), under);
+    }
+
+    // Half green over half blue, as layered files mix them where the backdrop shows through:
+    // the mode's colour weighed by the backdrop's alpha, then laid over it.
+    void seeThroughModesAsFilesMixThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("want");
+        QTest::newRow("colour burn") << QStringLiteral("ColorBurn") << QColor(0, 85, 170, 192);
+        QTest::newRow("hard mix") << QStringLiteral("HardMix") << QColor(0, 85, 170, 192);
+        QTest::newRow("linear dodge") << QStringLiteral("LinearDodge") << QColor(0, 170, 170, 192);
+    }
+
+    void seeThroughModesAsFilesMixThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, want);
+        QImage below(1, 1, QImage::Format_ARGB32_Premultiplied);
+        below.fill(QColor(0, 0, 255, 128));
+        QImage above(1, 1, QImage::Format_ARGB32_Premultiplied);
+        above.fill(QColor(0, 255, 0, 128));
+        QVERIFY(Fx::blendKernel(below, above, Fx::layerBlendByName(name).kernel, QPoint()));
+        const QColor got = below.convertToFormat(QImage::Format_ARGB32).pixelColor(0, 0);
+        QVERIFY2(std::abs(got.red() - want.red()) <= 1 && std::abs(got.green() - want.green()) <= 1
+                     && std::abs(got.blue() - want.blue()) <= 1 && std::abs(got.alpha() - want.alpha()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.red()).arg(got.green()).arg(got.blue()).arg(got.alpha())));
     }
 
     void kernelPicturesMatchEachPixel_data()
