@@ -68,7 +68,10 @@ int channelsApart(QRgb a, QRgb b)
 // picture is its writer's (a writer's setting the file does not keep otherwise).
 TextMix textMixShown(const PSDLayerRecord &record, const QImageEx &layer, CPePsdParser *parser)
 {
-    const QImageEx *merged = parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
+    // The picture tells only of a text it shows whole, plainly laid over what lies below.
+    const bool shownWhole = record.visible && record.opacity == 255 && record.fillOpacity == 255 && !record.clipping
+                            && record.blendKey == QLatin1String("norm") && !record.effects;
+    const QImageEx *merged = shownWhole && parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
     if (!merged || merged->isNull() || layer.isNull())
         return TextMix::Unknown;
     const QRect onLayer(record.left, record.top, layer.width(), layer.height());
