@@ -2165,6 +2165,7 @@ void TestPsdFiles::layersRenderAsTheirComposite_data()
     QTest::newRow("old brightness and contrast") << QStringLiteral("adjusted-brightness-legacy");
     QTest::newRow("newer brightness and contrast") << QStringLiteral("adjusted-brightness-current");
     QTest::newRow("masked pass-through group") << QStringLiteral("adjusted-pass-through");
+    QTest::newRow("pass-through group with a fill below whole") << QStringLiteral("adjusted-pass-through-fill");
     QTest::newRow("fill opacity of pixel, text and gradient fill layers") << QStringLiteral("adjusted-fill-opacity");
 }
 

@@ -227,6 +227,38 @@ def pass_through():
     layers.append((add_block(rec, block(b'post', u16(steps + 1) + u16(0))), chans))
     return document(RGB, 8, 4, flat, layers, version_info(True), size=(w, h))
 
+def pass_through_fill():
+    """Over a ramp, a pass-through group whose fill opacity is 40 %: a box and levels inside
+    it. Such a group is drawn apart: the levels act on the box alone, and the group's
+    picture goes over the ramp faded by its fill."""
+    w, h = 64, 32
+    n = w * h
+    backdrop = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    box = (8, 6, 40, 22)  # left, top, right, bottom
+    in_box = lambda x, y: box[0] <= x < box[2] and box[1] <= y < box[3]
+    box_colour = (40, 200, 90)
+    level = (20, 220, 10, 240, 1.3)
+    table = levels_table(*level)
+    fill = 102
+    flat = [[clamp_byte(backdrop[c][i] + (table[box_colour[c]] - backdrop[c][i]) * fill / 255)
+             if in_box(i % w, i // w) else backdrop[c][i] for i in range(n)] for c in range(3)]
+    plain = lambda name, rect, planes: layer(name, rect, [(c, [v / 255 for v in planes[c]]) for c in range(3)]
+                                             + [(-1, [1.0] * len(planes[0]))], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    def sectioned(rec, kind, key=b'norm'):
+        r, d = rec
+        return (add_block(r, block(b'lsct', u32(kind) + b'8BIM' + key)), d)
+    bw, bh = box[2] - box[0], box[3] - box[1]
+    layers = [plain('backdrop', (0, 0, h, w), backdrop),
+              sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3),
+              plain('box', (box[1], box[0], box[3], box[2]), [[box_colour[c]] * (bw * bh) for c in range(3)])]
+    rec, chans = layer('levels', (0, 0, 0, 0), empty, 8)
+    layers.append((add_block(rec, block(b'levl', levels_block({0: level}))), chans))
+    rec, chans = sectioned(layer('filled', (0, 0, 0, 0), empty, 8), 1, b'pass')
+    layers.append((with_blend(with_fill(rec, fill), b'pass'), chans))
+    return document(RGB, 8, 4, [[v / 255 for v in plane] for plane in flat] + [[1.0] * n], layers, version_info(True),
+                    size=(w, h))
+
 # --- fill opacity ---
 def with_fill(record, fill):
     return add_block(record, block(b'iOpa', u8(fill) + u8(0) * 3))
@@ -291,6 +323,7 @@ def main(folder):
         'adjusted-brightness-legacy.psd': brightness(True),
         'adjusted-brightness-current.psd': brightness(False),
         'adjusted-pass-through.psd': pass_through(),
+        'adjusted-pass-through-fill.psd': pass_through_fill(),
         'adjusted-fill-opacity.psd': fill_opacity(),
     }
     rich.write_fixtures(folder, files)
