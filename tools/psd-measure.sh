@@ -3,19 +3,26 @@
 #   tools/psd-measure.sh <folder> [build folder]
 # For each file: the share of pixels off by more than 10 % (ImageMagick's
 # `compare -metric AE -fuzz 10%`, over white) for the view and the PNG export against the
-# file's stored picture (where it stores a real one, else "-"), view against export, and
-# what the file holds that the page does not draw. Equal means at most 0.1 % of the pixels
-# off. The round-trip column copies the file with the engine's writer (psd-copy) and reads
-# the copy again: "same" when its layer records equal the file's (tools/psd-roundtrip.py)
-# and its page draws as the file's did, else what changed ("records", "picture", "refused"
-# when the writer would not copy it, with its message). Then one total line. Needs the
-# built `inkvane-engine` (its psd-page, psd-copy and psd-info commands) and python3.
+# file's stored picture (where it stores a real one, else "-"), view against export, the
+# engine's own read of the stored picture against it, and what the file holds that the page
+# does not draw. Equal means at most 0.1 % of the pixels off. Then one total line.
+# The stored picture is read by readers that are not ours: ImageMagick, else Pillow
+# (python3-pil); 32-bit light and CMYK ink go to sRGB through the file's profile (else
+# linear sRGB, the default CMYK one). A file neither reads is judged by the engine's read
+# and marked "*". A file the engine refuses with a message is counted apart from one it
+# fails on without (crash, time-out). The round-trip column copies the file with the
+# engine's writer (psd-copy) and reads the copy again: "same" when its layer records equal
+# the file's (tools/psd-roundtrip.py) and its page draws as the file's did, else what
+# changed ("records", "picture", "refused" when the writer would not copy it, with its
+# message). Needs the built `inkvane-engine` (its psd-page, psd-copy and psd-info commands)
+# and python3.
 set -u
 folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}
 build=${2:-$(dirname "$0")/../build}
 engine=$build/bin/inkvane-engine
 [ -x "$engine" ] || engine=$(find "$build" -maxdepth 3 -name inkvane-engine -type f -perm -u+x | head -n1)
 [ -x "$engine" ] || { echo "no inkvane-engine under $build" >&2; exit 2; }
+icc=/usr/share/color/icc/ghostscript
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -32,17 +39,49 @@ offShare() {
 }
 equal() { awk -v p="$1" 'BEGIN { exit !(p <= 0.1) }'; }
 
+# The file's stored picture over white, as a reader that is not ours reads it, into $2.
+reference() {
+    local file=$1 out=$2 info depth space profile=() to=()
+    info=$(convert "$file[0]" -format '%z %[colorspace] %[profiles]' info: 2>/dev/null)
+    if [ -n "$info" ]; then
+        read -r depth space _ <<<"$info"
+        [[ $info == *icc* ]] && profile=(-profile "$icc/srgb.icc")
+        if [ "$space" = CMYK ]; then
+            to=("${profile[@]}")
+            [ ${#to[@]} -eq 0 ] && to=(-profile "$icc/default_cmyk.icc" -profile "$icc/srgb.icc")
+        elif [ "$depth" = 32 ]; then
+            # Light, not levels: 32-bit files hold it linear.
+            to=("${profile[@]}")
+            [ ${#to[@]} -eq 0 ] && to=(-set colorspace RGB -colorspace sRGB)
+        fi
+        convert "$file[0]" "${to[@]}" -colorspace sRGB -background white -alpha remove -alpha off \
+            -depth 8 "png24:$out" 2>/dev/null && return 0
+    fi
+    /usr/bin/python3 - "$file" "$out" 2>/dev/null <<'EOF'
+import sys
+from PIL import Image
+picture = Image.open(sys.argv[1]).convert("RGBA")
+white = Image.new("RGBA", picture.size, (255, 255, 255, 255))
+Image.alpha_composite(white, picture).convert("RGB").save(sys.argv[2])
+EOF
+}
+
 roundtrip=$(dirname "$0")/psd-roundtrip.py
 # Another build's writer may make the copies (PSD_COPY_ENGINE), read by this one.
 copier=${PSD_COPY_ENGINE:-$engine}
-files=0 real=0 viewEqual=0 exportEqual=0 agree=0 failed=0 kept=0 refused=0
-printf '%-34s %8s %8s %8s %-9s %s\n' file view export v~e "round-trip" "not drawn"
+files=0 real=0 viewEqual=0 exportEqual=0 agree=0 refused=0 failed=0 ownOnly=0 misread=0 kept=0 copyRefused=0
+printf '%-34s %8s %8s %8s %8s %-9s %s\n' file view export v~e read "round-trip" "not drawn"
 while IFS= read -r -d '' file; do
     name=$(basename "$file")
     out=$work/$name
     files=$((files + 1))
     report=$(QT_QPA_PLATFORM=offscreen timeout 600 "$engine" psd-page "$file" "$out" 2>"$work/err")
     status=$?
+    if [ $status -eq 1 ] && grep -q '^cannot read' "$work/err"; then
+        refused=$((refused + 1))
+        printf '%-34s refused: %s\n' "$name" "$(grep -m1 '^cannot read' "$work/err" | sed 's/^cannot read [^:]*: //' | head -c 160)"
+        continue
+    fi
     if [ $status -ne 0 ] || [ -z "$report" ]; then
         failed=$((failed + 1))
         why="exit $status"
@@ -55,11 +94,20 @@ while IFS= read -r -d '' file; do
     height=$(sed -n 's/.*"height":\([0-9]*\).*/\1/p' <<<"$report")
     pixels=$((width * height))
     undrawn=$(sed -n 's/.*"undrawn":\[\([^]]*\)\].*/\1/p' <<<"$report" | sed 's/","/, /g; s/"//g')
-    view=- export=-
+    view=- export=- own=-
     if [ -f "$out/composite.png" ]; then
         real=$((real + 1))
-        view=$(offShare "$out/view.png" "$out/composite.png" "$pixels")
-        export=$(offShare "$out/export.png" "$out/composite.png" "$pixels")
+        truth=$out/reference.png
+        if reference "$file" "$truth"; then
+            own=$(offShare "$out/composite.png" "$truth" "$pixels")
+            equal "$own" || misread=$((misread + 1))
+        else
+            truth=$out/composite.png
+            ownOnly=$((ownOnly + 1))
+            own="*"
+        fi
+        view=$(offShare "$out/view.png" "$truth" "$pixels")
+        export=$(offShare "$out/export.png" "$truth" "$pixels")
         equal "$view" && viewEqual=$((viewEqual + 1))
         equal "$export" && exportEqual=$((exportEqual + 1))
     fi
@@ -70,7 +118,7 @@ while IFS= read -r -d '' file; do
     copy=$work/copy-$name
     if ! QT_QPA_PLATFORM=offscreen timeout 600 "$copier" psd-copy "$file" "$copy" 2>"$work/err" >/dev/null; then
         trip="refused: $(head -c 120 "$work/err" | tr '\n' ' ')"
-        refused=$((refused + 1))
+        copyRefused=$((copyRefused + 1))
     else
         told=$(grep -v -e '^psd: ' -e '^QStandardPaths' "$work/err" | head -c 120 | tr '\n' ' ')
         [ -n "$told" ] && told=" (told: $told)"
@@ -85,9 +133,11 @@ while IFS= read -r -d '' file; do
         [ "$trip" = same ] && kept=$((kept + 1))
         [ "$trip" = same ] || trip="$trip$told"
     fi
-    printf '%-34s %8s %8s %8s %-9s %s\n' "$name" "$view" "$export" "$both" "$trip" "$undrawn"
+    printf '%-34s %8s %8s %8s %8s %-9s %s\n' "$name" "$view" "$export" "$both" "$own" "$trip" "$undrawn"
     rm -rf "$out" "$copy"
 done < <(find "$folder" -maxdepth 1 -type f -iname '*.psd' -print0 | sort -z)
 echo "total: $files files, $real with a real composite; equal to it: view $viewEqual, export $exportEqual;" \
-     "view equals export in $agree of $((files - failed)); not drawn at all: $failed;" \
-     "round trip keeps records and picture: $kept of $((files - failed)) (refused with a message: $refused)"
+     "view equals export in $agree of $((files - refused - failed)); refused with a message: $refused;" \
+     "not drawn at all: $failed; the engine's read differs from the reference in $misread;" \
+     "judged by the engine's read alone (*): $ownOnly;" \
+     "round trip keeps records and picture: $kept of $((files - refused - failed)) (copy refused with a message: $copyRefused)"

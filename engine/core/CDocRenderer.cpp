@@ -85,11 +85,28 @@ bool stopHere(CVDRootObject *obj)
     return g_stopAt->reached;
 }
 
-// A group without a mode of its own draws its members straight into its container.
-bool passesThrough(const CVDRootObject *group)
+bool passThroughMode(const CVDRootObject *group)
 {
     const QString name = group->blendName();
     return name.isEmpty() || name == QLatin1String("PassThrough");
+}
+
+constexpr int kWholeFill = 100;
+
+// A pass-through group's fill opacity in 0..1: below whole, layered files draw the group
+// apart, its picture faded by it.
+double passThroughFill(const CVDRootObject *group)
+{
+    if (!group->isGroup() || !passThroughMode(group))
+        return 1.0;
+    const QVariant fill = group->getOtherParams(QStringLiteral("fill_opacity"));
+    return fill.isValid() ? std::clamp(fill.toInt(), 0, kWholeFill) / double(kWholeFill) : 1.0;
+}
+
+// A group without a mode of its own draws its members straight into its container.
+bool passesThrough(const CVDRootObject *group)
+{
+    return passThroughMode(group) && passThroughFill(group) >= 1.0;
 }
 
 // The device pixels obj and its style may cover, wherever the device ends.
@@ -431,7 +448,7 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return false;
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
-    const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) : 1.0;
+    const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) * passThroughFill(obj) : 1.0;
     if (area.isEmpty() || opacity <= 0.0)
         return true;
     if (styledGroup) {

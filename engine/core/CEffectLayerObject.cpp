@@ -176,9 +176,37 @@ QImage CEffectLayerObject::renderBelow(const QList<CVDRootObject *> &below) cons
     painter.translate(-area.topLeft());
     // In a pass-through group the layer acts on all that lies below the group as well.
     if (!CDocRenderer::passesThrough(m_parentObject)
-        || !CDocRenderer::drawBackdrop(const_cast<CEffectLayerObject *>(this), &painter, painter.worldTransform(), false))
-        CDocRenderer::drawObjects(below, &painter, painter.worldTransform());
+        || !CDocRenderer::drawBackdrop(const_cast<CEffectLayerObject *>(this), &painter, painter.worldTransform(), false)) {
+        const int from = drawAdjustmentBelow(below, area, &painter);
+        CDocRenderer::drawObjects(below.mid(from), &painter, painter.worldTransform());
+    }
     return composite;
+}
+
+int CEffectLayerObject::drawAdjustmentBelow(const QList<CVDRootObject *> &below, const QRect &area,
+                                            QPainter *painter) const
+{
+    for (int i = below.size() - 1; i >= 0; --i) {
+        auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(below.at(i)));
+        // A fill draws itself at no cost: the search goes on below it.
+        if (!layer || !layer->keepsAlpha())
+            continue;
+        // A clipping group that reaches across the layer is drawn whole.
+        if (CClipMask::isClipped(below.at(i)) || (i + 1 < below.size() && CClipMask::isClipped(below.at(i + 1))))
+            return 0;
+        layer->refresh();
+        if (layer->m_adjusted.isNull() || layer->m_below.isNull() || layer->coverRect().toAlignedRect() != area
+            || layer->m_below.size() != area.size())
+            return 0;
+        painter->save();
+        painter->resetTransform();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(0, 0, layer->m_below);
+        painter->restore();
+        CDocRenderer::drawObjects({below.at(i)}, painter, painter->worldTransform());
+        return i + 1;
+    }
+    return 0;
 }
 
 bool CEffectLayerObject::cacheCurrent(const QList<CVDRootObject *> &below, const QString &json,
@@ -237,8 +265,15 @@ void CEffectLayerObject::replaceBelow(QPainter *painter, const QRect &area) cons
     if (onDevice.isEmpty())
         return;
     const QTransform pageToLocal = pageToDevice * QTransform::fromTranslate(-onDevice.x(), -onDevice.y());
-    // Both composites and the weight (opacity, mask) in the device's pixels.
+    // At whole pixels the composites are read where they lie; else drawn into the device's pixels.
+    const bool inPlace = pageToLocal.type() <= QTransform::TxTranslate && pageToLocal.dx() == std::round(pageToLocal.dx())
+                         && pageToLocal.dy() == std::round(pageToLocal.dy())
+                         && m_below.format() == QImage::Format_ARGB32_Premultiplied
+                         && m_adjusted.format() == QImage::Format_ARGB32_Premultiplied;
+    const QPoint shift = inPlace ? QPoint(int(pageToLocal.dx()), int(pageToLocal.dy())) + area.topLeft() : QPoint();
     const auto local = [&](const QImage &pagePixels) {
+        if (inPlace)
+            return pagePixels;
         QImage out(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
         out.fill(Qt::transparent);
         QPainter p(&out);
@@ -249,27 +284,56 @@ void CEffectLayerObject::replaceBelow(QPainter *painter, const QRect &area) cons
         return out;
     };
     const QImage below = local(m_below), adjusted = local(m_adjusted);
-    QImage weight(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
-    weight.fill(QColor(255, 255, 255, qRound(255 * std::clamp(painter->opacity(), 0.0, 1.0))));
-    if (CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this)))
+    // A composite's row at a local row, and the first local column it holds: null outside it.
+    const auto rowOf = [&](const QImage &image, int y, int &first) -> const QRgb * {
+        first = inPlace ? shift.x() : 0;
+        const int row = inPlace ? y - shift.y() : y;
+        return row >= 0 && row < image.height() ? reinterpret_cast<const QRgb *>(image.constScanLine(row)) : nullptr;
+    };
+    const bool masked = CLayerMask::needsCompositing(const_cast<CEffectLayerObject *>(this));
+    const int opacity = qRound(255 * std::clamp(painter->opacity(), 0.0, 1.0));
+    QImage weight;
+    if (masked) {
+        weight = QImage(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
+        weight.fill(QColor(255, 255, 255, opacity));
         CLayerMask::apply(const_cast<CEffectLayerObject *>(this), weight, pageToLocal);
-    QImage mixed = target->copy(onDevice).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // The raster engine has drawn all there is: the pixels mix where they lie, with no copy.
+    const QPaintEngine *engine = painter->paintEngine();
+    const QRect clip = painter->hasClipping() ? pageToDevice.map(painter->clipRegion()).boundingRect() : onDevice;
+    const bool direct = target->format() == QImage::Format_ARGB32_Premultiplied && engine
+                        && engine->type() == QPaintEngine::Raster && engine->paintDevice() == target
+                        && (!painter->hasClipping() || (painter->clipRegion().rectCount() == 1 && clip.contains(onDevice)));
+    QImage mixed = direct ? QImage(const_cast<uchar *>(target->constBits()) + onDevice.y() * target->bytesPerLine()
+                                       + onDevice.x() * 4,
+                                   onDevice.width(), onDevice.height(), target->bytesPerLine(),
+                                   QImage::Format_ARGB32_Premultiplied)
+                          : target->copy(onDevice).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < mixed.height(); ++y) {
         QRgb *out = reinterpret_cast<QRgb *>(mixed.scanLine(y));
-        const QRgb *from = reinterpret_cast<const QRgb *>(below.constScanLine(y));
-        const QRgb *to = reinterpret_cast<const QRgb *>(adjusted.constScanLine(y));
-        const QRgb *w = reinterpret_cast<const QRgb *>(weight.constScanLine(y));
+        int fromFirst = 0, toFirst = 0;
+        const QRgb *from = rowOf(below, y, fromFirst);
+        const QRgb *to = rowOf(adjusted, y, toFirst);
+        const QRgb *w = masked ? reinterpret_cast<const QRgb *>(weight.constScanLine(y)) : nullptr;
         for (int x = 0; x < mixed.width(); ++x) {
-            const int a = qAlpha(out[x]), k = qAlpha(w[x]);
+            const int fx = x - fromFirst, tx = x - toFirst;
+            const QRgb b = from && fx >= 0 && fx < below.width() ? from[fx] : 0;
+            const QRgb t = to && tx >= 0 && tx < adjusted.width() ? to[tx] : 0;
+            const int k = w ? qAlpha(w[x]) : opacity;
+            if (b == t || k == 0)
+                continue;
+            const int a = qAlpha(out[x]);
             // The composite below is part of what is here: it is swapped for its adjusted form.
-            auto swap = [&](int here, int b, int t) {
-                return std::clamp(here + ((t - b) * k + (t >= b ? 127 : -127)) / 255, 0, a);
+            auto swap = [&](int here, int from, int into) {
+                const int by = k == 255 ? into - from : ((into - from) * k + (into >= from ? 127 : -127)) / 255;
+                return std::clamp(here + by, 0, a);
             };
-            out[x] = qRgba(swap(qRed(out[x]), qRed(from[x]), qRed(to[x])),
-                           swap(qGreen(out[x]), qGreen(from[x]), qGreen(to[x])),
-                           swap(qBlue(out[x]), qBlue(from[x]), qBlue(to[x])), a);
+            out[x] = qRgba(swap(qRed(out[x]), qRed(b), qRed(t)), swap(qGreen(out[x]), qGreen(b), qGreen(t)),
+                           swap(qBlue(out[x]), qBlue(b), qBlue(t)), a);
         }
     }
+    if (direct)
+        return;
     painter->save();
     painter->resetTransform();
     painter->setOpacity(1.0);

@@ -57,6 +57,11 @@ private:
 
     // What lies below in its container, premultiplied, in page pixels.
     QImage renderBelow(const QList<CVDRootObject *> &below) const;
+    // Each layer of a stack of adjustments would draw every one below it again: the nearest
+    // adjustment below that keeps the see-through composite under it for the same area draws
+    // itself over that composite onto the painter instead. Answers how many objects of below
+    // that drew (0: none, all are still to draw).
+    int drawAdjustmentBelow(const QList<CVDRootObject *> &below, const QRect &area, QPainter *painter) const;
     // On a picture that already shows the composite below: the adjusted composite takes
     // its place, alpha kept, by the layer's opacity and mask.
     void replaceBelow(QPainter *painter, const QRect &area) const;

@@ -289,6 +289,9 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
         p->method = methodOf(a.gradientMethod);
         p->smoothness = smoothnessOf(a.gradient);
         p->dither = a.gradientFlags & kGradientDithered;
+        if (header)
+            p->depth = std::clamp(int(header->depth), int(CELGradiantColorParams::kByteDepth),
+                                  int(CELGradiantColorParams::kLightDepth));
         p->name = a.gradient.name;
         p->style = p->type = a.gradientType;
         p->angle = a.gradientAngle;

@@ -17,6 +17,7 @@
 #include "PsdLayerEntry.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxMask.h"
+#include "fx/FxTextGamma.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdTextData.h"
@@ -47,9 +48,87 @@ constexpr unsigned long WaitPollMs = 20;
 // system's own grey smoothing. Every other setting mixes in the text gamma.
 constexpr char kPlainlyMixedAntiAlias[] = "antiAliasPlatformGray";
 
-bool mixesInTextGamma(const PSDLayerRecord &record)
+// Coverage within which an edge pixel of a text tells how it was mixed.
+constexpr int kTellingEdgeLow = 24;
+constexpr int kTellingEdgeHigh = 232;
+// Fewer telling edge pixels than this tell nothing.
+constexpr int kEnoughEdges = 16;
+// The way of mixing that comes this much nearer the file's picture than the other is the writer's.
+constexpr double kClearlyNearer = 0.8;
+
+enum class TextMix { Unknown, Plain, TextGamma };
+
+int channelsApart(QRgb a, QRgb b)
 {
-    return record.isTextLayer && record.textData && record.textData->antiAlias != QLatin1String(kPlainlyMixedAntiAlias);
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+}
+
+// How the file's own picture shows a text mixed: each edge pixel of the text is mixed both
+// ways with the picture where the text leaves it bare beside it, and the way nearer the
+// picture is its writer's (a writer's setting the file does not keep otherwise).
+TextMix textMixShown(const PSDLayerRecord &record, const QImageEx &layer, CPePsdParser *parser)
+{
+    // The picture tells only of a text it shows whole, plainly laid over what lies below.
+    const bool shownWhole = record.visible && record.opacity == 255 && record.fillOpacity == 255 && !record.clipping
+                            && record.blendKey == QLatin1String("norm") && !record.effects;
+    const QImageEx *merged = shownWhole && parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
+    if (!merged || merged->isNull() || layer.isNull())
+        return TextMix::Unknown;
+    const QRect onLayer(record.left, record.top, layer.width(), layer.height());
+    const QRect around = onLayer.adjusted(-1, -1, 1, 1).intersected(merged->rect());
+    if (around.isEmpty())
+        return TextMix::Unknown;
+    const QImage picture = merged->copy(around).convertToFormat(QImage::Format_ARGB32);
+    const QImage text = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto textAt = [&](int x, int y) {
+        return onLayer.contains(x, y) ? text.pixel(x - onLayer.x(), y - onLayer.y()) : QRgb(0);
+    };
+    qint64 plainOff = 0, gammaOff = 0;
+    int edges = 0;
+    for (int y = around.top() + 1; y < around.bottom(); ++y) {
+        for (int x = around.left() + 1; x < around.right(); ++x) {
+            const QRgb source = textAt(x, y);
+            const int alpha = qAlpha(source);
+            const QRgb shown = picture.pixel(x - around.x(), y - around.y());
+            if (alpha < kTellingEdgeLow || alpha > kTellingEdgeHigh || qAlpha(shown) != 255)
+                continue;
+            QRgb bare = 0;
+            for (int dy = -1; dy <= 1 && !bare; ++dy)
+                for (int dx = -1; dx <= 1 && !bare; ++dx) {
+                    const QRgb beside = picture.pixel(x + dx - around.x(), y + dy - around.y());
+                    if (qAlpha(textAt(x + dx, y + dy)) == 0 && qAlpha(beside) == 255)
+                        bare = beside;
+                }
+            if (!bare)
+                continue;
+            auto plainly = [&](int s, int b) { return s + (b * (255 - alpha) + 127) / 255; };
+            const QRgb plain = qRgb(plainly(qRed(source), qRed(bare)), plainly(qGreen(source), qGreen(bare)),
+                                    plainly(qBlue(source), qBlue(bare)));
+            plainOff += channelsApart(plain, shown);
+            gammaOff += channelsApart(Fx::overInTextGamma(bare, source), shown);
+            ++edges;
+        }
+    }
+    if (edges < kEnoughEdges)
+        return TextMix::Unknown;
+    if (gammaOff < plainOff * kClearlyNearer)
+        return TextMix::TextGamma;
+    if (plainOff < gammaOff * kClearlyNearer)
+        return TextMix::Plain;
+    return TextMix::Unknown;
+}
+
+// Where the file's picture does not tell, the anti-alias setting does.
+bool mixesInTextGamma(const PSDLayerRecord &record, const QImageEx &layer, CPePsdParser *parser)
+{
+    if (!record.isTextLayer || !record.textData)
+        return false;
+    switch (textMixShown(record, layer, parser)) {
+    case TextMix::TextGamma: return true;
+    case TextMix::Plain: return false;
+    case TextMix::Unknown: break;
+    }
+    return record.textData->antiAlias != QLatin1String(kPlainlyMixedAntiAlias);
 }
 
 bool isAdjustmentKind(int kind)
@@ -516,7 +595,7 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
     page->addObject(object, QPointF(record->left, record->top), false, false);
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
     // The picture stays as read (and is written back so); only its mixing follows the writer.
-    if (mixesInTextGamma(*record))
+    if (mixesInTextGamma(*record, image, parser))
         object->setOtherParams(CDocRenderer::textGammaKey(), true);
     // Outside a mask's rectangle its default hides the picture too.
     importLayerMask(object, record, parser, QRectF(record->bounds()));
@@ -581,7 +660,8 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
         // The outline stays with the object, to be written again while it still is its mask.
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
         // A stroke drawn into the pixels reaches past the outline: those pixels stay as drawn.
-        if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey))
+        // A layer without pixels has none drawn: its fill still ends at its outline.
+        if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey) && !record->bounds().isEmpty())
             return;
         // A picture's outline matters only over its pixels; a fill's over all it covers.
         QRect area = reach.isEmpty() ? record->bounds() : reach.toAlignedRect();

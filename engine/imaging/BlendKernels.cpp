@@ -18,6 +18,9 @@ namespace {
     using F4 = float __attribute__((vector_size(16)));
     using Rgb = RgbOf<float>;
 
+    // Levels that sum to white in bytes may miss it by this much as floats.
+    constexpr float kHardMixTie = 1e-6f;
+
     float burn(float b, float s)
     {
         if (b >= 1.0f)
@@ -39,7 +42,8 @@ namespace {
     constexpr bool isSeparable(Kernel k)
     {
         return k == Kernel::LinearBurn || k == Kernel::LinearLight || k == Kernel::VividLight || k == Kernel::PinLight
-            || k == Kernel::HardMix || k == Kernel::Subtract || k == Kernel::Divide;
+            || k == Kernel::HardMix || k == Kernel::Subtract || k == Kernel::Divide || k == Kernel::ColorBurn
+            || k == Kernel::LinearDodge;
     }
 
     template <Kernel K>
@@ -54,11 +58,16 @@ namespace {
         else if constexpr (K == Kernel::PinLight)
             return s < 0.5f ? std::min(b, 2.0f * s) : std::max(b, 2.0f * s - 1.0f);
         else if constexpr (K == Kernel::HardMix)
-            return b + s >= 1.0f ? 1.0f : 0.0f;
+            // Vivid light made a step: black stays black, as its burn and dodge leave it.
+            return b > 0.0f && b + s >= 1.0f - kHardMixTie ? 1.0f : 0.0f;
         else if constexpr (K == Kernel::Subtract)
             return std::max(0.0f, b - s);
         else if constexpr (K == Kernel::Divide)
             return s <= 0.0f ? (b <= 0.0f ? 0.0f : 1.0f) : std::min(1.0f, b / s);
+        else if constexpr (K == Kernel::ColorBurn)
+            return burn(b, s);
+        else if constexpr (K == Kernel::LinearDodge)
+            return std::min(1.0f, b + s);
         else
             return s;
     }
@@ -82,6 +91,20 @@ namespace {
         return whole + (x - float(whole) >= 0.5f ? 1 : 0);
     }
 
+    // A separable mode between opaque pixels, channel by channel: [backdrop · 256 + source].
+    template <Kernel K>
+    const std::array<uchar, 256 * 256> &opaqueTable()
+    {
+        static const std::array<uchar, 256 * 256> table = [] {
+            std::array<uchar, 256 * 256> t {};
+            for (int b = 0; b < 256; ++b)
+                for (int s = 0; s < 256; ++s)
+                    t[size_t(b * 256 + s)] = uchar(toByte(separable<K>(b / 255.0f, s / 255.0f)));
+            return t;
+        }();
+        return table;
+    }
+
     template <Kernel K>
     QRgb composeAs(QRgb backdrop, QRgb source, float alpha, float noise)
     {
@@ -95,6 +118,15 @@ namespace {
         const float ab = qAlpha(backdrop) / 255.0f;
         if (as <= 0.0f)
             return backdrop;
+        if constexpr (isSeparable(K)) {
+            // Over an opaque backdrop the mode's colour comes from its table, faded by the source.
+            if (qAlpha(backdrop) == 255) {
+                const uchar *t = opaqueTable<K>().data();
+                auto channel = [&](int cb, int cs) { return toByte(((1.0f - as) * cb + as * t[cb * 256 + cs]) / 255.0f); };
+                return qRgba(channel(qRed(backdrop), qRed(source)), channel(qGreen(backdrop), qGreen(source)),
+                             channel(qBlue(backdrop), qBlue(source)), 255);
+            }
+        }
         const Rgb b = ab > 0.0f
             ? Rgb {qRed(backdrop) / 255.0f / ab, qGreen(backdrop) / 255.0f / ab, qBlue(backdrop) / 255.0f / ab}
             : Rgb {0, 0, 0};
@@ -105,20 +137,6 @@ namespace {
             = [&](float cs, float cb, float cm) { return as * (1.0f - ab) * cs + ab * (1.0f - as) * cb + as * ab * cm; };
         return qRgba(toByte(channel(s.r, b.r, mixed.r)), toByte(channel(s.g, b.g, mixed.g)),
             toByte(channel(s.b, b.b, mixed.b)), toByte(ao));
-    }
-
-    // A separable mode between opaque pixels, channel by channel: [backdrop · 256 + source].
-    template <Kernel K>
-    const std::array<uchar, 256 * 256> &opaqueTable()
-    {
-        static const std::array<uchar, 256 * 256> table = [] {
-            std::array<uchar, 256 * 256> t {};
-            for (int b = 0; b < 256; ++b)
-                for (int s = 0; s < 256; ++s)
-                    t[size_t(b * 256 + s)] = uchar(toByte(separable<K>(b / 255.0f, s / 255.0f)));
-            return t;
-        }();
-        return table;
     }
 
     // Where both pixels are opaque the general composite comes down to the mode's own
@@ -212,8 +230,10 @@ namespace {
         kernelFunctions<Kernel::Saturation>(),
         kernelFunctions<Kernel::IncLuminosity>(),
         kernelFunctions<Kernel::Luminosity>(),
+        kernelFunctions<Kernel::ColorBurn>(),
+        kernelFunctions<Kernel::LinearDodge>(),
     };
-    static_assert(std::size(kKernels) == size_t(Kernel::Luminosity) + 1, "one entry per kernel");
+    static_assert(std::size(kKernels) == size_t(Kernel::LinearDodge) + 1, "one entry per kernel");
 
 } // namespace
 

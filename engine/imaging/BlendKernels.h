@@ -28,6 +28,10 @@ enum class Kernel {
     Saturation,
     IncLuminosity,
     Luminosity,
+    // The file format's burn and linear dodge, also where the backdrop shows through: the
+    // painter's own modes mix see-through pixels otherwise.
+    ColorBurn,
+    LinearDodge,
 };
 
 // Every mode name, in the order the brush pages list them.

@@ -85,7 +85,7 @@ QColor expected(const QString &mode, Rgb b, Rgb s)
     else if (mode == "pin_light")
         r = each([](double x, double y) { return y < 0.5 ? std::min(x, 2 * y) : std::max(x, 2 * y - 1); });
     else if (mode == "hard mix")
-        r = each([](double x, double y) { return x + y >= 1 ? 1.0 : 0.0; });
+        r = each([](double x, double y) { return x > 0 && x + y >= 1 ? 1.0 : 0.0; });
     else if (mode == "diff")
         r = each([](double x, double y) { return std::abs(x - y); });
     else if (mode == "exclusion")

@@ -94,7 +94,7 @@ Rgb expectedBlend(const QString &name, const Rgb &s, const Rgb &b)
         {"VividLight", [&](double b, double s) { return s < 0.5 ? burn(b, 2 * s) : dodge(b, 2 * (s - 0.5)); }},
         {"LinearLight", [](double b, double s) { return std::clamp(b + 2 * s - 1, 0.0, 1.0); }},
         {"PinLight", [](double b, double s) { return s < 0.5 ? std::min(b, 2 * s) : std::max(b, 2 * s - 1); }},
-        {"HardMix", [](double b, double s) { return b + s >= 1 ? 1.0 : 0.0; }},
+        {"HardMix", [](double b, double s) { return b > 0 && b + s >= 1 ? 1.0 : 0.0; }},
         {"Difference", [](double b, double s) { return std::abs(b - s); }},
         {"Exclusion", [](double b, double s) { return b + s - 2 * b * s; }},
         {"Substraction", [](double b, double s) { return std::max(0.0, b - s); }},
@@ -296,6 +296,32 @@ private slots:
         QCOMPARE(shown.pixelColor(5, 5), under);
     }
 
+    // Half green over half blue, as layered files mix them where the backdrop shows through:
+    // the mode's colour weighed by the backdrop's alpha, then laid over it.
+    void seeThroughModesAsFilesMixThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("want");
+        QTest::newRow("colour burn") << QStringLiteral("ColorBurn") << QColor(0, 85, 170, 192);
+        QTest::newRow("hard mix") << QStringLiteral("HardMix") << QColor(0, 85, 170, 192);
+        QTest::newRow("linear dodge") << QStringLiteral("LinearDodge") << QColor(0, 170, 170, 192);
+    }
+
+    void seeThroughModesAsFilesMixThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, want);
+        QImage below(1, 1, QImage::Format_ARGB32_Premultiplied);
+        below.fill(QColor(0, 0, 255, 128));
+        QImage above(1, 1, QImage::Format_ARGB32_Premultiplied);
+        above.fill(QColor(0, 255, 0, 128));
+        QVERIFY(Fx::blendKernel(below, above, Fx::layerBlendByName(name).kernel, QPoint()));
+        const QColor got = below.convertToFormat(QImage::Format_ARGB32).pixelColor(0, 0);
+        QVERIFY2(std::abs(got.red() - want.red()) <= 1 && std::abs(got.green() - want.green()) <= 1
+                     && std::abs(got.blue() - want.blue()) <= 1 && std::abs(got.alpha() - want.alpha()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.red()).arg(got.green()).arg(got.blue()).arg(got.alpha())));
+    }
+
     void kernelPicturesMatchEachPixel_data()
     {
         QTest::addColumn<int>("kernel");
@@ -481,6 +507,49 @@ private slots:
             }
         QCOMPARE(own.pixelColor(30, 20), QColor(200, 100, 50));
         QCOMPARE(through.pixelColor(30, 20), QColor((100 * 200 + 127) / 255, (150 * 100 + 127) / 255, (200 * 50 + 127) / 255));
+    }
+
+    // Posterize splits the levels as layered files do: evenly, each showing its lowest
+    // level's share of white, rounded down.
+    void posterizeAsFilesDo_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("in");
+        QTest::addColumn<int>("out");
+        QTest::newRow("3 levels: black up to a third") << 3 << 85 << 0;
+        QTest::newRow("3 levels: the middle from a third") << 3 << 86 << 127;
+        QTest::newRow("3 levels: the middle up to two thirds") << 3 << 170 << 127;
+        QTest::newRow("3 levels: white from two thirds") << 3 << 171 << 255;
+        QTest::newRow("13 levels, rounded down") << 13 << 60 << 63;
+        QTest::newRow("13 levels, white stays") << 13 << 255 << 255;
+        QTest::newRow("2 levels, black stays") << 2 << 0 << 0;
+    }
+
+    void posterizeAsFilesDo()
+    {
+        QFETCH(int, levels);
+        QFETCH(int, in);
+        QFETCH(int, out);
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(qRgb(in, in, in));
+        QVERIFY(CEffectLayerAdjuster::apply(withMember(CEffectLayerParams::EL_Posterize, "levels", levels), image));
+        QCOMPARE(image.pixel(0, 0), qRgb(out, out, out));
+    }
+
+    // A file's colourising hue runs from -180 to 180: a negative one turns the other way round.
+    void colouriseTakesNegativeHues()
+    {
+        const auto colourised = [](int hue) {
+            QImage image = gradientFixture();
+            const QString json = QStringLiteral(R"({"effecttype":%1,"colorize":true,"param_data_colorize":[0,0,0,0,%2,45,14]})")
+                                     .arg(int(CEffectLayerParams::EL_HslAdjust))
+                                     .arg(hue);
+            return CEffectLayerAdjuster::apply(json, image) ? image : QImage();
+        };
+        const QImage negative = colourised(-118);
+        QVERIFY(!negative.isNull());
+        QCOMPARE(negative, colourised(242));
+        QVERIFY(negative != colourised(0));
     }
 
     void furtherKinds_data()

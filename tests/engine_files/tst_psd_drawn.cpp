@@ -135,6 +135,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outline filled by the non-zero rule") << QStringLiteral("drawn-outline-non-zero") << true;
     QTest::newRow("sibling groups") << QStringLiteral("drawn-sibling-groups") << true;
     QTest::newRow("shape with a stroke outside its outline") << QStringLiteral("drawn-shape-stroke") << true;
+    QTest::newRow("stroked shapes with empty bounds and no pixels") << QStringLiteral("drawn-shape-stroke-no-pixels")
+                                                                    << true;
     QTest::newRow("gradient fill offset far past the page") << QStringLiteral("drawn-gradient-far") << false;
     QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual")
                                                                        << true;
@@ -153,6 +155,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
     QTest::newRow("text edges mixed in the text gamma, system grey ones plainly") << QStringLiteral("drawn-text-edges")
                                                                                 << true;
+    QTest::newRow("smoothed text edges its writer mixed plainly") << QStringLiteral("drawn-text-edges-plain") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

@@ -2218,10 +2218,12 @@ void TestPsdFiles::layersRenderAsTheirComposite_data()
     // These carry the flattened picture that the published formulas give.
     QTest::newRow("gradient fill of each style") << QStringLiteral("adjusted-gradients-rgb");
     QTest::newRow("gradient fill of each style, greyscale") << QStringLiteral("adjusted-gradients-grey");
+    QTest::newRow("gradient fill of each style, 32-bit light") << QStringLiteral("adjusted-gradients-light");
     QTest::newRow("greyscale levels") << QStringLiteral("adjusted-levels-grey");
     QTest::newRow("old brightness and contrast") << QStringLiteral("adjusted-brightness-legacy");
     QTest::newRow("newer brightness and contrast") << QStringLiteral("adjusted-brightness-current");
     QTest::newRow("masked pass-through group") << QStringLiteral("adjusted-pass-through");
+    QTest::newRow("pass-through group with a fill below whole") << QStringLiteral("adjusted-pass-through-fill");
     QTest::newRow("fill opacity of pixel, text and gradient fill layers") << QStringLiteral("adjusted-fill-opacity");
 }
 

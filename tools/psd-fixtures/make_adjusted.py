@@ -68,7 +68,7 @@ def gradient_t(style, angle, scale, offset, w, h, x, y):
         t = (along + 1) / 2
     return min(1.0, max(0.0, t))
 
-def gradient_block(stops, colour, style, angle, scale, offset, reverse):
+def gradient_block(stops, colour, style, angle, scale, offset, reverse, dither=False):
     clrs = [rich.Obj('Clrt', [('Clr ', colour(c)), ('Type', rich.Enm('Clry', 'UsrS')),
                               ('Lctn', rich.Lng(round(at * 4096))), ('Mdpn', rich.Lng(50))]) for at, c in stops]
     opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(50))])
@@ -76,18 +76,25 @@ def gradient_block(stops, colour, style, angle, scale, offset, reverse):
     grad = rich.Obj('Grdn', [('Nm  ', rich.Txt('Three')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(0.0)),
                              ('Clrs', rich.Lst(clrs)), ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
     return rich.dblock([('Grad', grad), ('Angl', rich.Unt('#Ang', angle)), ('Type', rich.Enm('GrdT', style)),
-                        ('Rvrs', rich.Bol(reverse)), ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(True)),
+                        ('Rvrs', rich.Bol(reverse)), ('Dthr', rich.Bol(dither)), ('Algn', rich.Bol(True)),
                         ('Scl ', rich.Unt('#Prc', scale)),
                         ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', offset[0])),
                                                    ('Vrtc', rich.Unt('#Prc', offset[1]))]))])
 
-def gradients(mode):
-    """Five gradient fills side by side, each bounded by its own square, over white."""
-    w, h = TILE * len(TILES), TILE
+def gradients(mode, depth=8):
+    """Five gradient fills side by side, each bounded by its own square, over white. In a
+    32-bit document the stops' levels are light, mixed as light and stored so, and the
+    fills say they are dithered, which levels that fine do not show."""
+    light = depth == 32
+    # Light takes four bytes a level: its tiles are smaller.
+    tile = TILE // 2 if light else TILE
+    w, h = tile * len(TILES), tile
     grey = mode == GREY
     colours = 1 if grey else 3
     page = [[1.0] * (w * h) for _ in range(colours)]
-    layers = [layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(colours)] + [(-1, [1.0] * (w * h))], 8)]
+    layers = [layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(colours)] + [(-1, [1.0] * (w * h))],
+                    depth)]
+    level = (lambda v: v / 255) if light else (lambda v: clamp_byte(v) / 255)
     for i, (style, angle, scale, offset, reverse) in enumerate(TILES):
         sweep = style == 'Angl'
         if grey:
@@ -96,20 +103,21 @@ def gradients(mode):
             data = gradient_block(ink, lambda v: rich.Obj('Grsc', [('Gry ', rich.Dbl(v))]), style, angle, scale, offset, reverse)
         else:
             stops = SWEEP if sweep else STOPS
-            data = gradient_block(stops, lambda c: rich.Rgb(*c), style, angle, scale, offset, reverse)
+            data = gradient_block(stops, lambda c: rich.Rgb(*c), style, angle, scale, offset, reverse, light)
         pixels = []
-        for y in range(TILE):
-            for x in range(TILE):
-                t = gradient_t(style, angle, scale, offset, TILE, TILE, x, y)
+        for y in range(tile):
+            for x in range(tile):
+                t = gradient_t(style, angle, scale, offset, tile, tile, x, y)
                 pixels.append(colour_at(stops, 1.0 - t if reverse else t))
-        for y in range(TILE):
-            for x in range(TILE):
+        for y in range(tile):
+            for x in range(tile):
                 for c in range(colours):
-                    page[c][y * w + i * TILE + x] = clamp_byte(pixels[y * TILE + x][c]) / 255
-        channels = [(c, [clamp_byte(p[c]) / 255 for p in pixels]) for c in range(colours)] + [(-1, [1.0] * len(pixels))]
-        rec, chans = layer('%s fill' % style.strip(), (0, i * TILE, TILE, (i + 1) * TILE), channels, 8)
+                    page[c][y * w + i * tile + x] = level(pixels[y * tile + x][c])
+        channels = [(c, [level(p[c]) for p in pixels]) for c in range(colours)] + [(-1, [1.0] * len(pixels))]
+        rec, chans = layer('%s fill' % style.strip(), (0, i * tile, tile, (i + 1) * tile), channels, depth)
         layers.append((add_block(rec, block(b'GdFl', data)), chans))
-    return document(mode, 8, colours, page, layers, version_info(True), size=(w, h))
+    return document(mode, depth, colours, page, layers, version_info(True), size=(w, h),
+                    deep_block=b'Lr32' if light else None)
 
 # --- levels, brightness and contrast ---
 def levels_table(in_low, in_high, out_low, out_high, gamma):
@@ -146,8 +154,9 @@ def grey_levels():
 def legacy_brightness(b, c):
     out = []
     for i in range(256):
-        v = (255.0 if i >= 128 else 0.0) if c >= 100 else (i - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
-        out.append(clamp_byte(v + b))
+        v = i + b
+        v = (255.0 if v >= 128 else 0.0) if c >= 100 else (v - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
+        out.append(clamp_byte(v))
     return out
 
 def current_brightness(b, c):
@@ -195,7 +204,8 @@ def pass_through():
     grouped = [[table[v] for v in plane] for plane in below]
     masked = [[grouped[c][i] if i % w < shown else backdrop[c][i] for i in range(n)] for c in range(3)]
     steps = 3
-    poster = [clamp_byte(round(v * steps / 255) * 255 / steps) for v in range(256)]
+    levels = steps + 1
+    poster = [v * levels // 256 * 255 // steps for v in range(256)]
     flat = [[poster[v] / 255 for v in plane] for plane in masked] + [[1.0] * n]
 
     plain = lambda name, rect, planes: layer(name, rect, [(c, [v / 255 for v in planes[c]]) for c in range(3)]
@@ -216,6 +226,38 @@ def pass_through():
     rec, chans = layer('posterize', (0, 0, 0, 0), empty, 8)
     layers.append((add_block(rec, block(b'post', u16(steps + 1) + u16(0))), chans))
     return document(RGB, 8, 4, flat, layers, version_info(True), size=(w, h))
+
+def pass_through_fill():
+    """Over a ramp, a pass-through group whose fill opacity is 40 %: a box and levels inside
+    it. Such a group is drawn apart: the levels act on the box alone, and the group's
+    picture goes over the ramp faded by its fill."""
+    w, h = 64, 32
+    n = w * h
+    backdrop = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    box = (8, 6, 40, 22)  # left, top, right, bottom
+    in_box = lambda x, y: box[0] <= x < box[2] and box[1] <= y < box[3]
+    box_colour = (40, 200, 90)
+    level = (20, 220, 10, 240, 1.3)
+    table = levels_table(*level)
+    fill = 102
+    flat = [[clamp_byte(backdrop[c][i] + (table[box_colour[c]] - backdrop[c][i]) * fill / 255)
+             if in_box(i % w, i // w) else backdrop[c][i] for i in range(n)] for c in range(3)]
+    plain = lambda name, rect, planes: layer(name, rect, [(c, [v / 255 for v in planes[c]]) for c in range(3)]
+                                             + [(-1, [1.0] * len(planes[0]))], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    def sectioned(rec, kind, key=b'norm'):
+        r, d = rec
+        return (add_block(r, block(b'lsct', u32(kind) + b'8BIM' + key)), d)
+    bw, bh = box[2] - box[0], box[3] - box[1]
+    layers = [plain('backdrop', (0, 0, h, w), backdrop),
+              sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3),
+              plain('box', (box[1], box[0], box[3], box[2]), [[box_colour[c]] * (bw * bh) for c in range(3)])]
+    rec, chans = layer('levels', (0, 0, 0, 0), empty, 8)
+    layers.append((add_block(rec, block(b'levl', levels_block({0: level}))), chans))
+    rec, chans = sectioned(layer('filled', (0, 0, 0, 0), empty, 8), 1, b'pass')
+    layers.append((with_blend(with_fill(rec, fill), b'pass'), chans))
+    return document(RGB, 8, 4, [[v / 255 for v in plane] for plane in flat] + [[1.0] * n], layers, version_info(True),
+                    size=(w, h))
 
 # --- fill opacity ---
 def with_fill(record, fill):
@@ -276,10 +318,12 @@ def main(folder):
     files = {
         'adjusted-gradients-rgb.psd': gradients(RGB),
         'adjusted-gradients-grey.psd': gradients(GREY),
+        'adjusted-gradients-light.psd': gradients(RGB, 32),
         'adjusted-levels-grey.psd': grey_levels(),
         'adjusted-brightness-legacy.psd': brightness(True),
         'adjusted-brightness-current.psd': brightness(False),
         'adjusted-pass-through.psd': pass_through(),
+        'adjusted-pass-through-fill.psd': pass_through_fill(),
         'adjusted-fill-opacity.psd': fill_opacity(),
     }
     rich.write_fixtures(folder, files)

@@ -131,6 +131,22 @@ def stroked_shape():
     return shape_document([(rec, data)], parts)
 
 
+def stroked_shapes_without_pixels():
+    """Two solid-colour shapes stroked inside their outlines in their own colour, with empty
+    layer bounds and no pixels: each colour shows inside its outline alone."""
+    layers = []
+    for name, colour, rect in (('first', RED, A), ('second', BLUE, B)):
+        stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                              ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', 2.0)),
+                              ('strokeStyleLineAlignment', rich.Enm('strokeStyleLineAlignment', 'strokeStyleAlignInside')),
+                              ('strokeStyleContent', rich.Obj('solidColorLayer', [('Clr ', rich.Rgb(*colour))]))])
+        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+        rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*colour))])))
+        rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(rect, COMBINE)])))
+        layers.append((add_block(rec, block(b'vstk', stroke)), data))
+    return shape_document(layers, [(RED, coverage(in_rect(A))), (BLUE, coverage(in_rect(B)))])
+
+
 def artboard(name, frame, background, colour=(0, 0, 0)):
     """An artboard's group record: its frame (l, t, r, b), its background kind (1 white,
     2 black, 3 none, 4 colour) and colour."""
@@ -220,12 +236,13 @@ def text_gamma_over(source, below, alpha):
     return 255 * (12.92 * light if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055)
 
 
-def text_edges():
+def text_edges(smooth_in_gamma=True):
     """Two text layers over a ground light at the top, dark in the middle and clear at the
     bottom, each drawn with slanted, anti-aliased strokes: the left one smoothed as most text
     is, which its writer mixes in the text gamma (lighter edges on the light ground, bolder
-    on the dark, as read where nothing lies below); the right one smoothed by the system's
-    grey anti-aliasing, which it mixes plainly."""
+    on the dark, as read where nothing lies below) unless told to mix it plainly as some
+    writers do; the right one smoothed by the system's grey anti-aliasing, which it mixes
+    plainly."""
     light, dark = (250, 248, 240), (20, 24, 40)
     smooth_colour, grey_colour = (230, 20, 30), (20, 60, 230)
     ground = lambda i: (light, dark, None)[(i // W) * 3 // H]
@@ -251,7 +268,10 @@ def text_edges():
             alphas.append(alpha)
             continue
         p = [float(c) for c in ground(i)]
-        p = [text_gamma_over(s, b, smooth_alpha[i]) for s, b in zip(smooth_colour, p)]
+        if smooth_in_gamma:
+            p = [text_gamma_over(s, b, smooth_alpha[i]) for s, b in zip(smooth_colour, p)]
+        else:
+            p = [b * (1 - smooth_alpha[i]) + s * smooth_alpha[i] for s, b in zip(smooth_colour, p)]
         p = [b * (1 - grey_alpha[i]) + s * grey_alpha[i] for s, b in zip(grey_colour, p)]
         pixels.append(p)
         alphas.append(1.0)
@@ -272,10 +292,12 @@ def main(folder):
         'drawn-sibling-groups.psd': sibling_groups(),
         'drawn-gradient-far.psd': far_gradient(),
         'drawn-shape-stroke.psd': stroked_shape(),
+        'drawn-shape-stroke-no-pixels.psd': stroked_shapes_without_pixels(),
         'drawn-artboards.psd': artboards(),
         'drawn-shape-edges.psd': shape_edges(),
         'drawn-overlay-identifiers.psd': overlay_identifiers(),
         'drawn-text-edges.psd': text_edges(),
+        'drawn-text-edges-plain.psd': text_edges(smooth_in_gamma=False),
     }
     rich.write_fixtures(folder, files)
 

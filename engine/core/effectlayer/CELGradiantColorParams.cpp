@@ -38,6 +38,7 @@ void CELGradiantColorParams::resetMembers()
     method = 0;
     smoothness = 0;
     dither = false;
+    depth = kByteDepth;
     name.clear();
 }
 
@@ -61,6 +62,7 @@ void CELGradiantColorParams::readMembers(const QJsonObject &obj)
     method = readInt(info, QStringLiteral("method"), method, 0, kLastMethod);
     smoothness = readNumber(info, QStringLiteral("smoothness"), smoothness, 0, kMaxOpacity);
     dither = info.value(QStringLiteral("dither")).toBool(dither);
+    depth = readInt(info, QStringLiteral("depth"), depth, kByteDepth, kLightDepth);
     name = readString(info, QStringLiteral("name"), name);
 }
 
@@ -83,6 +85,8 @@ void CELGradiantColorParams::writeMembers(QJsonObject &obj) const
         info.insert(QStringLiteral("smoothness"), smoothness);
     if (dither)
         info.insert(QStringLiteral("dither"), dither);
+    if (depth != kByteDepth)
+        info.insert(QStringLiteral("depth"), depth);
     if (!name.isEmpty())
         info.insert(QStringLiteral("name"), name);
     obj.insert(QStringLiteral("colorInfos"), info);

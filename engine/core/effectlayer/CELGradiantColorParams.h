@@ -19,6 +19,11 @@ public:
     int method = 0;
     double smoothness = 0;
     bool dither = false;
+    // The bits per channel of the document the fill came from: finer levels than a byte's
+    // show no dither, and 32-bit documents hold their stops as light, mixed as light.
+    int depth = kByteDepth;
+    static constexpr int kByteDepth = 8;
+    static constexpr int kLightDepth = 32;
     // The gradient's name in the file it came from.
     QString name;
     int type = 0;

@@ -53,19 +53,20 @@ bool levels(const QString &json, QImage &image)
     return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], nullptr);
 }
 
-// The old formula of files: contrast a straight line through the middle grey, steeper
-// until at 100 it is a step; brightness added after.
+// The old formula of files: brightness added first, then contrast a straight line through
+// the middle grey, steeper until at 100 it is a step.
 void legacyBrightnessTable(double bright, double contrast, uchar table[256])
 {
     constexpr double kMiddle = 128.0, kFull = 100.0;
     const double c = std::clamp(contrast, -kFull, kFull);
     for (int i = 0; i < 256; ++i) {
+        const double brighter = i + bright;
         double v;
         if (c >= kFull)
-            v = i >= kMiddle ? 255.0 : 0.0;
+            v = brighter >= kMiddle ? 255.0 : 0.0;
         else
-            v = (i - kMiddle) * (c >= 0 ? kFull / (kFull - c) : (kFull + c) / kFull) + kMiddle;
-        table[i] = uchar(std::clamp(std::lround(v + bright), 0L, 255L));
+            v = (brighter - kMiddle) * (c >= 0 ? kFull / (kFull - c) : (kFull + c) / kFull) + kMiddle;
+        table[i] = uchar(std::clamp(std::lround(v), 0L, 255L));
     }
 }
 
@@ -194,8 +195,17 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
     const QRectF &r = place.rect;
     shape.centre = QPointF(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
     shape.box = r;
-    Fx::paintGradient(image, Fx::GradientTable(rampOf(p.stops, p.method, p.smoothness, p.dither)), shape,
-                      place.pageToPicture, r);
+    // A deeper document shows no dither.
+    Fx::GradientRamp ramp = rampOf(p.stops, p.method, p.smoothness,
+                                   p.dither && p.depth <= CELGradiantColorParams::kByteDepth);
+    // A document of light holds its stops as light and mixes them so, whatever the method.
+    if (p.depth >= CELGradiantColorParams::kLightDepth) {
+        for (Fx::GradientStop &stop : ramp.stops)
+            stop.colour = QColor::fromRgbF(Fx::srgbOfLinear(stop.colour.redF()), Fx::srgbOfLinear(stop.colour.greenF()),
+                                           Fx::srgbOfLinear(stop.colour.blueF()), stop.colour.alphaF());
+        ramp.mix = Fx::GradientMix::LinearLight;
+    }
+    Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, r);
     return true;
 }
 

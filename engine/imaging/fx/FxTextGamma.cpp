@@ -80,4 +80,9 @@ bool overInTextGamma(QImage &backdrop, const QImage &source)
     return true;
 }
 
+QRgb overInTextGamma(QRgb backdrop, QRgb source)
+{
+    return qAlpha(source) == 0 ? backdrop : overInGamma(backdrop, source, textGammaTables());
+}
+
 } // namespace Fx

@@ -15,4 +15,7 @@ constexpr double kTextMixGamma = 1.45;
 // covers a pixel whole, the result is the source as a plain mix gives it.
 bool overInTextGamma(QImage &backdrop, const QImage &source);
 
+// One premultiplied source pixel over one premultiplied backdrop pixel, as above.
+QRgb overInTextGamma(QRgb backdrop, QRgb source);
+
 } // namespace Fx

@@ -388,7 +388,8 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
         Hsl c = toHsl(p);
         if (colorize) {
             const HueRange &m = ranges.first();
-            c.h = std::clamp(m.hue, 0, 360);
+            // Files keep a colourising hue from -180 to 180: a turn either way.
+            c.h = ((m.hue % 360) + 360) % 360;
             c.s = std::clamp(m.saturation, 0, 100) / 100.0;
             c.l = lightnessShift(c.l, m.lightness);
             return fromHsl(c, qAlpha(p));
@@ -414,10 +415,12 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
 
 bool posterize(QImage &image, int levels, const StopFlag *stop)
 {
-    const int steps = std::clamp(levels, 2, 255) - 1;
+    // As layered files posterize: the levels split the range evenly, each showing its lowest
+    // level's share of white, rounded down.
+    const int count = std::clamp(levels, 2, 255);
     uchar table[256];
     for (int v = 0; v < 256; ++v)
-        table[v] = clampByte(std::lround(double(v) * steps / 255.0) * 255.0 / steps);
+        table[v] = clampByte(v * count / 256 * 255 / (count - 1));
     return applyLuts(image, table, table, table, stop);
 }
 

@@ -180,6 +180,14 @@ double legacyContrastOf(double contrast)
     return c >= 0 ? kFileRange - kFileRange * kOwnRange / (kOwnRange + c) : kFileRange * c / kOwnRange;
 }
 
+// The slope through the middle grey that this application's contrast gives.
+double ownContrastSlope(double contrast)
+{
+    constexpr double kOwnRange = 127.0;
+    const double c = std::isfinite(contrast) ? std::clamp(contrast, -kOwnRange, kOwnRange) : 0.0;
+    return (kOwnRange + c) / kOwnRange;
+}
+
 } // namespace
 
 int CPsdSaveHelper::effectLayerKind(int effectType)
@@ -355,8 +363,13 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         data.brightness = value16(p.bright);
         data.contrast = value16(p.contrast);
         data.brightnessLegacy = p.formula != CELBrightContrastParams::FileCurrentFormula;
-        if (p.formula == CELBrightContrastParams::OwnFormula)
+        if (p.formula == CELBrightContrastParams::OwnFormula) {
             data.contrast = qint16(std::lround(legacyContrastOf(p.contrast)));
+            // The old formula adds its brightness before the slope: it goes in at the slope's share.
+            const double slope = ownContrastSlope(p.contrast);
+            if (slope > 0 && std::isfinite(p.bright))
+                data.brightness = qint16(std::lround(std::clamp(p.bright / slope, -32768.0, 32767.0)));
+        }
         break;
     }
     case psd_layer_type_levels:
