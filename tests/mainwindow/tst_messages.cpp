@@ -21,6 +21,7 @@
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QThread>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -306,6 +307,8 @@ private slots:
     {
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("busy"), QStringLiteral("toast"));
         QVERIFY(MessageBoxes::current());
+        // Not drawn yet: the window is busy before it gets to the box.
+        QVERIFY(MessageBoxes::current()->windowHandle() && !MessageBoxes::current()->windowHandle()->isExposed());
         QThread::msleep(BusyStartMs);
         QElapsedTimer shown;
         shown.start();
