@@ -147,12 +147,22 @@ Rectangle {
             // Decided once the strip has settled: the arrows it brings change the strip's
             // width, which the list answers by laying out its tabs again.
             property bool overflows: false
-            // Each tab's part of the room when all of them share it.
-            readonly property real shareOfRoom: documents.count > 0
-                                                ? (room - documents.spacing * (documents.count - 1)) / documents.count : room
+            // Each tab's part of the room when all of them share it; settled after the change,
+            // as the arrows are, since the tabs' widths follow it.
+            property real shareOfRoom: room
+            function measureShare() {
+                var count = documents.count
+                shareOfRoom = count > 0 ? (room - documents.spacing * (count - 1)) / count : room
+            }
             function measureOverflow() { overflows = documents.contentWidth > room }
-            onRoomChanged: Qt.callLater(measureOverflow)
-            Component.onCompleted: measureOverflow()
+            onRoomChanged: {
+                Qt.callLater(measureShare)
+                Qt.callLater(measureOverflow)
+            }
+            Component.onCompleted: {
+                measureShare()
+                measureOverflow()
+            }
             anchors.verticalCenter: parent.verticalCenter
             width: overflows ? room - tabsBack.width - tabsForward.width - 2 * leading.spacing : room
             height: Theme.px(34)
@@ -171,6 +181,7 @@ Rectangle {
                 // own width would decide the arrows, and the arrows that width.
                 cacheBuffer: header.allTabsBuffer
                 onContentWidthChanged: Qt.callLater(strip.measureOverflow)
+                onCountChanged: Qt.callLater(strip.measureShare)
                 model: documentListModel
                 delegate: Rectangle {
                     id: row
@@ -201,6 +212,11 @@ Rectangle {
                         // Shortened in the middle: the end keeps the star of a changed document.
                         elide: Text.ElideMiddle
                         text: model.name + model.modify
+                        // A shortened name shows whole in the tab's tip.
+                        VdTipArea {
+                            objectName: "headerDocumentTip" + index
+                            tip: caption.truncated ? caption.text : ""
+                        }
                     }
                     VdIconButton {
                         id: closeButton

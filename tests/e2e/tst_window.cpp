@@ -9,6 +9,7 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDTooltip.h"
 #include "FirstFrameGate.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
@@ -100,6 +102,16 @@ const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBru
                                     "tool_selection", "tool_lasso",     "tool_polygon",     "toolVectorShapes",
                                     "toolBezierPen", "toolText",        "toolArtText",      "toolDeform",
                                     "toolAiMagicPen", "toolLoupe"};
+
+CVDTooltip *shownTooltip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *tip = qobject_cast<CVDTooltip *>(widget);
+        if (tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
+}
 
 QRect windowArea()
 {
@@ -701,6 +713,13 @@ private slots:
         E2E::shot(QStringLiteral("22-small-window-eleven-tabs"));
         QQuickItem *other = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 2));
         QVERIFY(other && shownTabs.contains(E2E::windowRect(other)));
+        // The pointer resting on a shortened name shows it whole.
+        QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
+        QVERIFY(caption && caption->property("truncated").toBool());
+        E2E::real::moveTo(E2E::windowRect(caption).center());
+        QTRY_VERIFY(shownTooltip());
+        QCOMPARE(shownTooltip()->mainLabel()->text(), caption->property("text").toString());
+        E2E::shot(QStringLiteral("23-small-window-tab-tip"));
         E2E::real::click(E2E::windowRect(other).center());
         QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
 
