@@ -244,6 +244,12 @@ public:
     Q_INVOKABLE void setRightPanelSize(double width);
     Q_INVOKABLE void setRightPanelSize(const QString &panelSize, const QString &tabId);
     void setVPPanelExtend(bool extended) { m_panelWidth = extended ? 1056 : 680; }
+    // In a window narrower than the design the canvas keeps its share: the right panel's
+    // width in window pixels (its work-area width, scaled; callers truncate it as before)
+    // and what the top bar leaves on its right (designReserve, scaled), each bounded by a
+    // share of the window's width.
+    Q_INVOKABLE double rightPanelWidthIn(int windowWidth) const;
+    float topBarReserveIn(int windowWidth, float designReserve) const;
 
     // ---- Theme colours and skins ---------------------------------------------------
     Q_INVOKABLE QString getSkinPath(bool bHeader) override;

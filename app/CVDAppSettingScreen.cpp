@@ -18,6 +18,11 @@ constexpr double DesignWidth = 1920.0;
 // scrolling and narrower regions instead.
 constexpr double MinimumUiRatio = 0.8;
 
+// The most of a narrow window's width the right panel, and the room right of the top bar,
+// may take; a window of the design's width stays below both.
+constexpr double MaxRightPanelShare = 0.32;
+constexpr double MaxTopBarReserveShare = 0.36;
+
 double uiRatioForWidth(int availableWidth)
 {
     return std::max(availableWidth / DesignWidth, MinimumUiRatio);
@@ -137,6 +142,17 @@ void CVDAppSetting::setWorkArea(const QVariantMap &area)
 double CVDAppSetting::getLeftPanelSize()
 {
     return m_workArea[QStringLiteral("left")].toDouble();
+}
+
+double CVDAppSetting::rightPanelWidthIn(int windowWidth) const
+{
+    const double scaled = m_workArea.value(QStringLiteral("rightPanelWidth")).toInt() * getObjectWidthRatio();
+    return std::min(scaled, std::max(0, windowWidth) * MaxRightPanelShare);
+}
+
+float CVDAppSetting::topBarReserveIn(int windowWidth, float designReserve) const
+{
+    return std::min(getObjectWidthRatio() * designReserve, float(std::max(0, windowWidth) * MaxTopBarReserveShare));
 }
 
 void CVDAppSetting::setRightPanelSize(double width)

@@ -14,6 +14,9 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 constexpr int BoxDesignWidth = 560;
@@ -286,6 +289,43 @@ QRect CVDMsgBox::centredGeometry(const Metrics &metrics)
     const int w = int(metrics.widthRatio * BoxDesignWidth);
     const int h = int(metrics.widthRatio * BoxDesignHeight);
     return QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+}
+
+void CVDMsgBox::closeAfterShown(int ms)
+{
+    m_closeAfterMs = ms;
+}
+
+void CVDMsgBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_closeAfterMs <= 0 || m_closing)
+        return;
+    QWindow *window = windowHandle();
+    if (!window || window->isExposed()) {
+        startClosing();
+        return;
+    }
+    window->installEventFilter(this);
+    // Never drawn (no screen answers): it still goes.
+    QTimer::singleShot(m_closeAfterMs, this, &CVDMsgBox::startClosing);
+}
+
+bool CVDMsgBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        startClosing();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CVDMsgBox::startClosing()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    QTimer::singleShot(m_closeAfterMs, this, &CVDMsgBox::reject);
 }
 
 void CVDMsgBox::finish(int result)

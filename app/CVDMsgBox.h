@@ -64,6 +64,11 @@ public:
     // A box of 560 x 290 design pixels centred on the stored desktop.
     static QRect centredGeometry(const Metrics &metrics);
 
+    // A notice closes itself ms after it first shows on the screen: a window still busy
+    // when the box came up takes none of the time it is there to be read. One that the
+    // screen never shows closes ms later than that at most.
+    void closeAfterShown(int ms);
+
 public slots:
     void OnButtonOK();
     void OnButtonYes();
@@ -77,6 +82,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Shapes the window to the panel's rounded outline: without a compositor a translucent
@@ -84,6 +91,7 @@ private:
     void updateShape();
     void buildLayout(int buttons, int icon);
     void finish(int result);
+    void startClosing();
 
     Metrics m_metrics;
     QLabel *m_titleLabel = nullptr;
@@ -96,4 +104,6 @@ private:
     QPoint m_frameOrigin;
     bool m_scrollable = false;
     int m_contentWidth = 0;
+    int m_closeAfterMs = 0;
+    bool m_closing = false;
 };

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <QEventLoop>
-#include <QTimer>
 
 namespace {
 QPointer<CVDMsgBoxQueue> g_door;
@@ -192,8 +191,7 @@ void CVDMsgBoxQueue::showNext()
     box->setWindowModality(Qt::ApplicationModal);
     m_box = box;
     connect(box, &QDialog::finished, this, &CVDMsgBoxQueue::answered);
-    if (entry.request.closeAfterMs > 0)
-        QTimer::singleShot(entry.request.closeAfterMs, box, &CVDMsgBox::reject);
+    box->closeAfterShown(entry.request.closeAfterMs);
     setShowing(true);
     box->show();
     box->activateWindow();

@@ -27,7 +27,8 @@ public:
         int buttons = CVDMsgBox::ButtonsOk;
         int icon = CVDMsgBox::IconInfo;
         bool scrollable = false;
-        // A notice without buttons that closes itself after this long; 0: it waits for its answer.
+        // A notice without buttons that closes itself after this long on screen; 0: it waits
+        // for its answer.
         int closeAfterMs = 0;
     };
     using Answer = std::function<void(int result)>;
@@ -36,7 +37,7 @@ public:
     static constexpr int MaxWaiting = 16;
     // Texts the list of folded notices names one by one.
     static constexpr int MaxListed = 20;
-    // How long a notice without buttons (a toast) stays.
+    // How long a notice without buttons (a toast) stays on screen.
     static constexpr int ToastMs = 2000;
 
     explicit CVDMsgBoxQueue(QObject *parent = nullptr);

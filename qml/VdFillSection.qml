@@ -71,6 +71,8 @@ Column {
         function onObjectSelectionChanged(key) { fill.load() }
         function onUndoredoStatusChanged(canUndo, canRedo) { fill.load() }
         function onUpdateArtTextAttribute() { fill.load() }
+        // The text bar's glyph colour is a text's colour fill.
+        function onUpdateTextAttribute() { fill.load() }
     }
 
     function send(action) {

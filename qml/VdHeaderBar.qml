@@ -41,7 +41,9 @@ Rectangle {
     // that the tabs keep room.
     readonly property bool compact: width < Theme.px(1440)
     // The empty band between the tabs and the commands, where the window is held to move it.
-    readonly property real bandWidth: compact ? Theme.px(80) : Theme.px(116)
+    readonly property real bandWidth: compact ? Theme.px(56) : Theme.px(116)
+    // A tab narrows no further than the end of its name, its star and its close button.
+    readonly property real narrowestTab: Theme.px(88)
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
@@ -145,9 +147,22 @@ Rectangle {
             // Decided once the strip has settled: the arrows it brings change the strip's
             // width, which the list answers by laying out its tabs again.
             property bool overflows: false
+            // Each tab's part of the room when all of them share it; settled after the change,
+            // as the arrows are, since the tabs' widths follow it.
+            property real shareOfRoom: room
+            function measureShare() {
+                var count = documents.count
+                shareOfRoom = count > 0 ? (room - documents.spacing * (count - 1)) / count : room
+            }
             function measureOverflow() { overflows = documents.contentWidth > room }
-            onRoomChanged: Qt.callLater(measureOverflow)
-            Component.onCompleted: measureOverflow()
+            onRoomChanged: {
+                Qt.callLater(measureShare)
+                Qt.callLater(measureOverflow)
+            }
+            Component.onCompleted: {
+                measureShare()
+                measureOverflow()
+            }
             anchors.verticalCenter: parent.verticalCenter
             width: overflows ? room - tabsBack.width - tabsForward.width - 2 * leading.spacing : room
             height: Theme.px(34)
@@ -166,12 +181,18 @@ Rectangle {
                 // own width would decide the arrows, and the arrows that width.
                 cacheBuffer: header.allTabsBuffer
                 onContentWidthChanged: Qt.callLater(strip.measureOverflow)
+                onCountChanged: Qt.callLater(strip.measureShare)
                 model: documentListModel
                 delegate: Rectangle {
                     id: row
                     objectName: "headerDocument" + index
                     height: documents.height
-                    width: caption.implicitWidth + closeButton.width + Theme.px(24)
+                    // Many documents share the strip: each tab narrows, its name shortened,
+                    // down to a width that still reads, before the strip has to scroll.
+                    readonly property real naturalWidth: caption.implicitWidth + closeButton.width + Theme.px(24)
+                    width: Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
+                    // A narrowed tab gives its name the room of half its margins.
+                    readonly property real margin: width < naturalWidth ? Theme.px(6) : Theme.px(12)
                     radius: Theme.px(4)
                     color: index === header.currentDocument ? Theme.color("layerselectedBg") : Theme.color("layermainBg")
                     // The front tab stays whole in view when its name or its place changes.
@@ -185,9 +206,17 @@ Rectangle {
                         id: caption
                         objectName: "headerDocumentCaption" + index
                         anchors.left: parent.left
-                        anchors.leftMargin: Theme.px(12)
+                        anchors.leftMargin: row.margin
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, row.width - closeButton.width - 2 * row.margin)
+                        // Shortened in the middle: the end keeps the star of a changed document.
+                        elide: Text.ElideMiddle
                         text: model.name + model.modify
+                        // A shortened name shows whole in the tab's tip.
+                        VdTipArea {
+                            objectName: "headerDocumentTip" + index
+                            tip: caption.truncated ? caption.text : ""
+                        }
                     }
                     VdIconButton {
                         id: closeButton

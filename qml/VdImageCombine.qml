@@ -12,7 +12,9 @@ Rectangle {
 
     readonly property int topHeight: Theme.area("top")
     readonly property int leftWidth: Theme.area("left")
-    readonly property int rightWidth: Theme.area("rightPanelWidth")
+    // Bounded by a share of a narrow window, as the window bounds the canvas view's room.
+    readonly property int rightWidth: { Theme.workArea; Theme.ratio; return appSetting ? Math.floor(appSetting.rightPanelWidthIn(page.width))
+                                                                                       : Theme.area("rightPanelWidth") }
     readonly property int footHeight: Theme.area("footBarHeight")
 
     // A new document's canvas view takes the canvas region's place (the main view asks).

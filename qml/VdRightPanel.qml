@@ -39,9 +39,9 @@ Rectangle {
             // Nothing selected: no object's geometry to show.
             if (key === "" || key === "clicknull" || key === "adjustcanvas")
                 panel.objectGeometry = null
+            // The canvas panel shows on the Properties tab; a click on an empty page or a
+            // selection made anew does not take the person away from the tab they chose.
             panel.canvasMode = key === "adjustcanvas"
-            if (panel.canvasMode)
-                panel.tab = "properties"
             panel.mode = key
             if (key === "image")
                 appMainWindow.updateAttributeHistogram()
@@ -55,6 +55,7 @@ Rectangle {
             panel.beautyShown = false
             appMainWindow.announceCurrentSelection()
         }
+        function onRightPanelTabRequested(tab) { panel.tab = tab }
         function onNotifyToSmartBeautyPage() { panel.showBeauty() }
         function onNotifyShowSmartBeauty() { panel.showBeauty() }
         function onUpdateMaterialList(materialType) {

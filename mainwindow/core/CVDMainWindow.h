@@ -362,6 +362,9 @@ signals:
     void pageBarShownChanged();
     void pageBgUndoredoChanged();
     void minVdRightPanel();
+    // A person asked for that tab of the right panel elsewhere (the top bar's Canvas);
+    // announcements alone leave the panel on the tab the person chose.
+    void rightPanelTabRequested(const QString &tab);
     void switchEditPage();
     void switchToHomePage();
     void notifyZoom(const QString &zoomType);

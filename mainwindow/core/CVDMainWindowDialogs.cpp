@@ -612,14 +612,13 @@ void CVDMainWindow::raiseDialog(const QString &qmlName)
 int CVDMainWindow::updateTopToolbarWidth()
 {
     CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    const float scale = setting->getObjectWidthRatio();
     switch (setting->getRightAIGCWindowStatus()) {
     case AigcStatusClosed:
         return width();
     case AigcStatusAttached:
-        return int(float(width()) - scale * NarrowRightPanel);
+        return int(float(width()) - setting->topBarReserveIn(width(), NarrowRightPanel));
     default:
-        return int(float(width()) - scale * WideRightPanel);
+        return int(float(width()) - setting->topBarReserveIn(width(), WideRightPanel));
     }
 }
 

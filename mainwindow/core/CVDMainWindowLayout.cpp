@@ -99,7 +99,7 @@ QRect CVDMainWindow::getEditViewRect(int x, int y, int w, int h)
 
 bool CVDMainWindow::getGraphicsViewGeometry(QRect &viewRect, QSize &viewSize, const QRect &windowRect)
 {
-    const int right = workAreaValue("rightPanelWidth");
+    const int right = int(CVDAppSetting::GetInstance()->rightPanelWidthIn(windowRect.width()));
     const int foot = workAreaValue("footBarHeight");
     const int left = workAreaValue("left");
     const int top = workAreaValue("top");

@@ -300,6 +300,8 @@ struct CVDMainWindow::State {
     // Text family: the "startview" snapshot kept for "cancel", and whose it is.
     QVariantMap m_textCancelParams;
     QString m_textParamsObjId;
+    // The text whose glyph colour a fill preview shows (empty: no preview open).
+    QString m_textFillPreviewId;
     QWidget *m_maskObject = nullptr;
     int m_penKind = 0;
     int m_penCursorWidth = 0;

@@ -266,8 +266,7 @@ QRect CVDMainWindow::penSizePreviewRect(int penSize) const
     const int size = int(float(penSize) * zoom);
     const int side = std::max(size, kMinPenCursorSize);
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
-    const int rightPanel = setting->workArea().value(QStringLiteral("rightPanelWidth")).toInt();
-    const int x = int(width() - rightPanel * setting->getObjectWidthRatio() - side - kPreviewMargin);
+    const int x = int(width() - setting->rightPanelWidthIn(width()) - side - kPreviewMargin);
     const int y = height() / 2 - side / 2;
     return QRect(x, y, side, side);
 }

@@ -168,6 +168,13 @@ void CVDMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap
     } else if (selectionActive) {
         target = selectionObject;
     }
+    if (target && target->GetType() == ObjectType::Text && fillType == CPageBgProp::FillColor
+        && target == getSelectedObject()) {
+        fillTextGlyphs(target, prop.color(), action);
+        emit updateColorInfo();
+        CVDAppSetting::GetInstance()->setBgProp(&prop);
+        return;
+    }
     if (target) {
         applyFillProperty(target, action, &prop);
         if (fillType == CPageBgProp::FillColor)
@@ -190,6 +197,26 @@ QString pointText(const QPointF &point)
 
 } // namespace
 
+// A text draws its glyphs in their colour and paints no fill of its own: its colour fill
+// is the glyph colour, changed through the text's snapshot as the text bar changes it, one
+// undo step on confirm.
+void CVDMainWindow::fillTextGlyphs(CVDRootObject *text, const QColor &colour, const QString &action)
+{
+    const QString id = CLayerController::objectId(text);
+    const bool open = d->m_textFillPreviewId == id;
+    const QString actionKey = QStringLiteral("action");
+    if (action == QLatin1String("cancel")) {
+        if (open)
+            setTextParam(QVariantMap{{actionKey, action}});
+    } else {
+        if (!open)
+            setTextParam(QVariantMap{{actionKey, QStringLiteral("startview")}});
+        setTextParam(QVariantMap{{QStringLiteral("pen_color"), colour.name(QColor::HexArgb).toUpper()},
+                                 {actionKey, action == QLatin1String("preview") ? action : QStringLiteral("confirm")}});
+    }
+    d->m_textFillPreviewId = action == QLatin1String("preview") ? id : QString();
+}
+
 QVariantMap CVDMainWindow::getFillProperty(bool isPage)
 {
     IVdPage *page = GetCurrentPage();
@@ -198,6 +225,15 @@ QVariantMap CVDMainWindow::getFillProperty(bool isPage)
     CVDRootObject *object = isPage ? nullptr : getSelectedObject();
     const CPageBgProp *record = isPage ? page->getBackground() : object ? &object->getFillProp() : nullptr;
     QVariantMap fill{{QStringLiteral("fill_type"), int(CPageBgProp::FillColor)}};
+    const bool ownKind = record && record->isFillEnable() && record->fillType() != CPageBgProp::FillNone
+        && record->fillType() != CPageBgProp::FillColor;
+    if (object && object->GetType() == ObjectType::Text && !ownKind) {
+        const QColor glyphs(object->getAllAttributes().value(QStringLiteral("pen_color")).toString());
+        if (glyphs.isValid()) {
+            fill.insert(QStringLiteral("color"), fillColourText(glyphs));
+            return fill;
+        }
+    }
     if (record && record->isFillEnable() && record->fillType() != CPageBgProp::FillNone) {
         fill.insert(QStringLiteral("fill_type"), record->fillType());
         fill.insert(QStringLiteral("color"), fillColourText(record->color()));

@@ -407,6 +407,10 @@ void CVDMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
         group->doSelected(true, false);
     }
     d->m_framework->endUndoGroup();
+    // The group was chosen without the page's notice: Properties and the bars hear of it as
+    // of a click on it, so they show the group's bounds, not its first member's.
+    if (group)
+        announceCurrentSelection();
 }
 
 void CVDMainWindow::doCreateGroupObject(int curIndex)

@@ -221,6 +221,7 @@ void CVDMainWindow::dropTextSnapshot()
     d->m_textParamsObjId.clear();
     d->m_textParams.clear();
     d->m_textCancelParams.clear();
+    d->m_textFillPreviewId.clear();
 }
 
 // ---- Editing ---------------------------------------------------------------------------------

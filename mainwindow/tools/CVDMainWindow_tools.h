@@ -256,6 +256,8 @@ public:
     void buildColorFill(CPageBgProp *prop, const QVariantMap &params);
     bool buildGradientOrPictureFill(CPageBgProp *prop, int fillType, const QVariantMap &params);
     void applyFillProperty(CVDRootObject *object, const QString &action, CPageBgProp *prop);
+    // A text's colour fill is the colour of its glyphs.
+    void fillTextGlyphs(CVDRootObject *text, const QColor &colour, const QString &action);
 
     // ---- Pens: pen record, pen tools, art pen, motion paths, stroke merging -----------------
     Q_INVOKABLE QVariantMap getPenParameter();

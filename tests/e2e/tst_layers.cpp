@@ -798,6 +798,68 @@ private slots:
             window->layerController()->getIndexByObjId(CLayerController::objectId(group))));
         E2E::shot(QStringLiteral("12-one-row-grouped"));
     }
+
+    // Two pictures framed together on a page of their own and grouped with Ctrl+G: the
+    // right panel stays on the tab the person had, and Properties then shows the group's
+    // own bounds, which its frame on the canvas shows too.
+    void aNewGroupShowsItsOwnBoundsAndKeepsTheTab()
+    {
+        CVDMainWindow *window = E2E::window();
+        window->switchToHomePage();
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->GetCurrentPage() && window->GetCurrentPage()->getObjects().isEmpty());
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IVdPage *page = window->GetCurrentPage();
+        const QRectF places[] = {QRectF(100, 100, 300, 100), QRectF(420, 240, 240, 160)};
+        QRectF members;
+        for (int i = 0; i < 2; ++i) {
+            QImage picture(places[i].size().toSize(), QImage::Format_ARGB32);
+            picture.fill(Colours[i]);
+            CVDRootObject *obj = window->framework()->createObjectFromImage(3, picture, 0, true, page);
+            QVERIFY(obj && page->addObject(obj, places[i].topLeft(), false, false));
+            members |= places[i];
+        }
+        window->updateObjectList(true, true);
+        QQuickItem *panel = E2E::waitForShown(QStringLiteral("rightPanel"));
+        QVERIFY(panel);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QTRY_COMPARE(panel->property("tab").toString(), QStringLiteral("layers"));
+        QVERIFY(E2E::waitForPixel(QStringLiteral("40-two-pictures"), E2E::toWindow(places[1].center()), Colours[1]));
+
+        // A band drawn round both from the page's empty corner takes them.
+        E2E::real::drag(E2E::toWindow(QPointF(40, 40)), E2E::toWindow(members.bottomRight() + QPointF(30, 30)));
+        QTRY_COMPARE(page->getSelectedObjects().size(), 2);
+        E2E::real::key(Qt::Key_G, Qt::ControlModifier);
+        QTRY_VERIFY(page->getObjects().size() == 1 && page->getObjects().first()->isGroup());
+        CVDRootObject *group = page->getObjects().first();
+        QTRY_VERIFY(window->layerController()->getLayerSelected(
+            window->layerController()->getIndexByObjId(CLayerController::objectId(group))));
+        const QRectF frame = group->GetGraphicsItemPtr()->sceneTransform().mapRect(group->getClientRect());
+        QCOMPARE(frame, members);
+        // Left where the person left it, a moment later too.
+        QTest::qWait(300);
+        QCOMPARE(panel->property("tab").toString(), QStringLiteral("layers"));
+        E2E::shot(QStringLiteral("41-grouped-layers-kept"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QTRY_COMPARE(panel->property("tab").toString(), QStringLiteral("properties"));
+        QQuickItem *attributes = nullptr;
+        QTRY_VERIFY((attributes = E2E::shownIn(panel, QStringLiteral("rightPanelAttributeSet"))));
+        const auto shownValue = [attributes](const char *name) {
+            QQuickItem *field = E2E::shownIn(attributes, QLatin1String(name));
+            return field ? field->property("value").toInt() : -1;
+        };
+        QTRY_COMPARE(shownValue("attrPosX"), int(members.x()));
+        QCOMPARE(shownValue("attrPosY"), int(members.y()));
+        QCOMPARE(shownValue("attrWidth"), int(members.width()));
+        QCOMPARE(shownValue("attrHeight"), int(members.height()));
+        E2E::shot(QStringLiteral("42-group-properties"));
+        // Ctrl+Z takes the group back: the two pictures again, each its own.
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(page->getObjects().size(), 2);
+        window->framework()->getCurrentDocument()->setModified(false);
+    }
 };
 
 int main(int argc, char **argv)

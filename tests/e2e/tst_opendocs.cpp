@@ -42,6 +42,7 @@
 #include <QQuickItem>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtMath>
 #include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +58,12 @@ const QColor PictureColour(30, 144, 255);
 const QColor StartColour(46, 139, 87);
 // Enough pages that the load is still going when Cancel is pressed.
 constexpr int CancelledPdfPages = 24;
+// Two landscape pages as a camera picture prints: 2500 x 1667 at the import's 300 dpi.
+const QSizeF PdfPagePoints(600, 400);
+constexpr double PdfDpi = 300.0;
+constexpr double PointsPerInch = 72.0;
+// How far inside the page's corners the canvas is looked at, in page pixels.
+constexpr double PdfEdgeInset = 30.0;
 
 QAbstractItemModel *documentList()
 {
@@ -683,12 +690,12 @@ private slots:
         {
             QPdfWriter writer(path);
             writer.setResolution(72);
-            writer.setPageSize(QPageSize(QSizeF(120, 90), QPageSize::Point));
+            writer.setPageSize(QPageSize(PdfPagePoints, QPageSize::Point));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             QPainter painter(&writer);
-            painter.fillRect(QRectF(0, 0, 120, 90), PictureColour);
+            painter.fillRect(QRectF(QPointF(0, 0), PdfPagePoints), PictureColour);
             writer.newPage();
-            painter.fillRect(QRectF(0, 0, 120, 90), Qt::red);
+            painter.fillRect(QRectF(QPointF(0, 0), PdfPagePoints), Qt::red);
         }
         const int documents = documentList()->rowCount();
         m_progressSeen = false;
@@ -702,6 +709,19 @@ private slots:
         const QRect canvas = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel")));
         QVERIFY2(E2E::waitForPixel(QStringLiteral("07-pdf-opened"), canvas.center(), PictureColour),
                  "page 1 on top");
+        // The page is as large as a PDF page, and each lies whole on it from its top left:
+        // the canvas shows page 1 to both of its ends.
+        const QSizeF pixels = PdfPagePoints * PdfDpi / PointsPerInch;
+        const QSize pageSize(qCeil(pixels.width()), qCeil(pixels.height()));
+        QCOMPARE(document->getPage(0)->getPageSize().toSize(), pageSize);
+        for (CVDRootObject *layer : document->getPage(0)->getObjects()) {
+            QCOMPARE(layer->getImageSize(), pageSize);
+            QCOMPARE(layer->GetGraphicsItemPtr()->sceneBoundingRect(), QRectF(QPointF(0, 0), QSizeF(pageSize)));
+        }
+        const QImage screen = E2E::grabScreen();
+        for (const QPointF &inside : {QPointF(PdfEdgeInset, PdfEdgeInset),
+                                      QPointF(pageSize.width() - PdfEdgeInset, pageSize.height() - PdfEdgeInset)})
+            QCOMPARE(E2E::pixelAt(screen, E2E::toWindow(inside)), PictureColour);
     }
 
     // B and a drag over the opened pages paint on the page that shows.

@@ -12,6 +12,8 @@
 #include "CVDGraphicsView.h"
 #include "CVDAppSetting.h"
 #include "CVDMainWindow.h"
+#include "CVDMsgBox.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -38,8 +41,11 @@ const QColor Red(220, 30, 30);
 const QColor Blue(30, 40, 210);
 const QColor Green(30, 170, 40);
 constexpr int HalfPixels = 400 * 400;
-// A toast stays two seconds; a reader needs well over one.
-constexpr int MinimumToastMs = 1500;
+// A toast stays two seconds on the screen; the screen's pictures that time it may come a
+// little late at either end.
+constexpr int MinimumToastMs = CVDMsgBoxQueue::ToastMs - 250;
+// Where the toast's plain panel is probed: this far above its bottom edge, in the middle.
+constexpr int ToastProbeInset = 12;
 
 QString g_picture;
 
@@ -492,14 +498,24 @@ private slots:
         QTRY_VERIFY(create->isEnabled());
         QCOMPARE(create->opacity(), 1.0);
         QVERIFY(E2E::real::click(QStringLiteral("selectionCreateMask")));
-        // Said in a toast, which goes by itself.
-        QVERIFY(E2E::waitForBox(QStringLiteral("Custom mask created.")));
+        // Said in a toast, which goes by itself once it has been on the screen its time.
+        const QPointer<CVDMsgBox> toast = E2E::waitForBox(QStringLiteral("Custom mask created."));
+        QVERIFY(toast);
+        const QPoint probe(toast->width() / 2, toast->height() - ToastProbeInset);
+        const QColor panel = toast->grab().toImage().pixelColor(probe);
+        QPoint probed = toast->mapToGlobal(probe);
+        const auto toastOnScreen = [&] {
+            if (toast)
+                probed = toast->mapToGlobal(probe);
+            return E2E::grabScreen().pixelColor(probed) == panel;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toastOnScreen(), E2E::BoxWaitMs);
         QElapsedTimer onScreen;
         onScreen.start();
         E2E::shotNow(QStringLiteral("34-custom-mask-created"));
-        QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 10000);
-        // Long enough to be read.
+        QTRY_VERIFY_WITH_TIMEOUT(!toastOnScreen(), E2E::BoxWaitMs);
         QVERIFY2(onScreen.elapsed() >= MinimumToastMs, qPrintable(QString::number(onScreen.elapsed())));
+        QTRY_VERIFY(!MessageBoxes::queue()->isShowing());
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         E2E::window()->closeSelection();
         CVDAppSetting::GetInstance()->setUserLogon(false);

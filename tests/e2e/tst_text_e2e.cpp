@@ -120,6 +120,35 @@ private slots:
         QVERIFY(textSections && position);
         QTRY_VERIFY(E2E::windowRect(textSections).bottom() < E2E::windowRect(position).top());
         E2E::shot(QStringLiteral("02b-text-properties"));
+
+        // Properties › Fill and the text bar show one colour: the red the bar gave the text.
+        QQuickItem *fillColour = E2E::waitForShown(QStringLiteral("textFillColor"));
+        QQuickItem *apply = E2E::waitForShown(QStringLiteral("textFillApply"));
+        QVERIFY(fillColour && apply);
+        QTRY_COMPARE(fillColour->property("text").toString(), QStringLiteral("#FF0000"));
+        QQuickItem *column = E2E::item(QStringLiteral("rightPanelAttributeSet"));
+        QVERIFY(column);
+        for (int turn = 0; turn < 20 && !E2E::windowRect(column).contains(E2E::windowRect(apply)); ++turn) {
+            const QRect before = E2E::windowRect(apply);
+            E2E::real::wheel(E2E::windowRect(column).center(), -1);
+            if (!QTest::qWaitFor([&] { return E2E::windowRect(apply) != before; }, 1000))
+                break;
+        }
+        QVERIFY(E2E::windowRect(column).contains(E2E::windowRect(apply)));
+        // A blue typed into Fill shows on the glyphs; Apply keeps it, and the bar reads it.
+        E2E::real::click(E2E::windowRect(fillColour).center());
+        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::type(QStringLiteral("#0000FF"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(QColor(m_text->getAllAttributes().value("pen_color").toString()), QColor(Qt::blue));
+        E2E::real::click(E2E::windowRect(apply).center());
+        QTRY_COMPARE(E2E::item(QStringLiteral("textColor"))->property("text").toString(), QStringLiteral("#FF0000FF"));
+        QCOMPARE(fillColour->property("text").toString(), QStringLiteral("#0000FF"));
+        E2E::shot(QStringLiteral("02c-text-fill-blue"));
+        // Ctrl+Z gives the red back to both.
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(QColor(m_text->getAllAttributes().value("pen_color").toString()), QColor(Qt::red));
+        QTRY_COMPARE(fillColour->property("text").toString(), QStringLiteral("#FF0000"));
     }
 
     void doubleClickEditsAgainAndUndoTakesTheLastChangeBack()

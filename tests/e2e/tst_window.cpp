@@ -9,12 +9,16 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDTooltip.h"
 #include "FirstFrameGate.h"
+#include "IDocument.h"
+#include "IFramework.h"
 #include "IVdPage.h"
 #include "ZoomTable.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
@@ -84,6 +88,13 @@ bool canvasFits()
 
 // A window as wide as the design.
 constexpr int FullWidth = 1920;
+// At the smallest window: documents open, tabs that show whole at the least, the right
+// panel's share of the width, and the most the top bar may stop short of the panel.
+constexpr int SmallWindowDocuments = 11;
+constexpr int SmallestFullHdWidth = 1024;
+constexpr int MinimumTabsShown = 2;
+constexpr double MaxRightPanelShare = 0.32;
+constexpr int MaxTopBarGap = 120;
 
 // The left bar's tools from top to bottom.
 const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBrush",        "toolEraser",
@@ -91,6 +102,16 @@ const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBru
                                     "tool_selection", "tool_lasso",     "tool_polygon",     "toolVectorShapes",
                                     "toolBezierPen", "toolText",        "toolArtText",      "toolDeform",
                                     "toolAiMagicPen", "toolLoupe"};
+
+CVDTooltip *shownTooltip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *tip = qobject_cast<CVDTooltip *>(widget);
+        if (tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
+}
 
 QRect windowArea()
 {
@@ -597,6 +618,117 @@ private slots:
         E2E::real::click(browserClose.center());
         QTRY_VERIFY(!E2E::item(QStringLiteral("browseCtrl")));
         QVERIFY(window->isVisible());
+    }
+
+    // A window as small as the smallest layout (1024 x 768, on that screen or a larger one)
+    // keeps the canvas its room: the right panel takes a bounded share of the width, the
+    // top bar reaches across to it and shows the select tool's commands whole, a wider bar
+    // (the brush's) scrolls with its bar showing, and eleven documents' tabs narrow so that
+    // more of them show at once.
+    void aSmallWindowKeepsTheEditingPageUsable()
+    {
+        CVDMainWindow *window = E2E::window();
+        // The smallest layout scales with the desktop: 1024 x 768 on a full-HD one.
+        const QSize smallest = window->minimumSize();
+        // On a screen no wider than that the window is as large as the screen lets it be; on
+        // a larger one a person shrinks it to the smallest layout by its corner.
+        const bool smallScreen = window->screen()->availableGeometry().width() <= SmallestFullHdWidth;
+        setMaximised(smallScreen);
+        if (!smallScreen && window->size() != smallest) {
+            const QSize before = window->size();
+            const QPoint corner(before.width() - 2, before.height() - 2);
+            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
+            QTRY_COMPARE(window->size(), smallest);
+        }
+        const int windowWidth = window->width();
+        QCOMPARE(windowWidth, smallScreen ? window->screen()->availableGeometry().width() : smallest.width());
+        BoxCloser boxes;
+        const int documents = window->framework()->getDocuments().size();
+        for (int i = documents; i < SmallWindowDocuments; ++i) {
+            window->switchToHomePage();
+            QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+            QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+            QTRY_COMPARE(window->framework()->getDocuments().size(), i + 1);
+        }
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        QVERIFY(clickTool("toolSelect"));
+        settle();
+        QTRY_VERIFY(canvasFits());
+
+        const QRect panel = E2E::windowRect(E2E::waitForShown(QStringLiteral("rightPanel")));
+        QVERIFY2(panel.width() <= windowWidth * MaxRightPanelShare,
+                 qPrintable(QStringLiteral("%1 of %2").arg(panel.width()).arg(windowWidth)));
+        const QRect canvas = window->getCurrentCanvasView()->geometry();
+        QVERIFY2(canvas.right() < panel.left() && canvas.width() >= windowWidth / 2,
+                 qPrintable(QStringLiteral("canvas %1..%2, panel from %3").arg(canvas.left()).arg(canvas.right())
+                                .arg(panel.left())));
+
+        // The top bar runs across to the panel; options wider than it scroll with their bar
+        // showing, and each control comes into view and takes a click.
+        QQuickItem *strip = E2E::item(QStringLiteral("topToolBarStrip"));
+        QVERIFY(strip);
+        const QRect bar = shownPart(E2E::item(QStringLiteral("topToolBarPanel")));
+        QVERIFY2(panel.left() - bar.right() <= MaxTopBarGap,
+                 qPrintable(QStringLiteral("bar to %1, panel from %2").arg(bar.right()).arg(panel.left())));
+        const auto reachable = [strip](const QStringList &names) {
+            QTRY_VERIFY(strip->property("contentWidth").toDouble() <= strip->width()
+                        || E2E::item(QStringLiteral("topToolBarScroll"))->isVisible());
+            for (const QString &name : names) {
+                QQuickItem *control = E2E::waitForItem(name);
+                QVERIFY2(control && wheelIntoView(strip, control, Qt::Horizontal), qPrintable(name));
+            }
+        };
+        reachable({"topUndo", "topCanvas", "topCrop"});
+        if (QTest::currentTestFailed())
+            return;
+        strip->setProperty("contentX", 0.0);
+        E2E::shot(QStringLiteral("20-small-window-select"));
+        QVERIFY(clickTool("toolBrush"));
+        reachable({"painterPreset", "painterAdvanced"});
+        if (QTest::currentTestFailed())
+            return;
+        E2E::shot(QStringLiteral("21-small-window-brush-bar-end"));
+        QVERIFY(clickTool("toolSelect"));
+
+        // The tabs narrow before the strip scrolls: more of them show whole, the one in
+        // front among them, and a click on a narrowed one brings its document forward.
+        QQuickItem *tabs = E2E::item(QStringLiteral("headerDocuments"));
+        QVERIFY(tabs);
+        QTRY_VERIFY(E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1)));
+        const QRect shownTabs = shownPart(tabs);
+        int whole = 0;
+        for (int i = 0; i < SmallWindowDocuments; ++i) {
+            QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
+            whole += tab && shownTabs.contains(E2E::windowRect(tab)) ? 1 : 0;
+        }
+        // Narrowed to the least that still reads, they fill the strip.
+        const double narrowest = E2E::item(QStringLiteral("headerBar"))->property("narrowestTab").toDouble();
+        const int fitting = int(shownTabs.width() / (narrowest + tabs->property("spacing").toDouble()));
+        QVERIFY2(whole >= fitting - 1 && whole >= MinimumTabsShown,
+                 qPrintable(QStringLiteral("%1 whole, %2 would fit").arg(whole).arg(fitting)));
+        QQuickItem *front = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1));
+        QVERIFY(front->width() < front->property("naturalWidth").toDouble());
+        QTRY_VERIFY(shownTabs.contains(E2E::windowRect(E2E::item(
+            QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1)))));
+        E2E::shot(QStringLiteral("22-small-window-eleven-tabs"));
+        QQuickItem *other = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 2));
+        QVERIFY(other && shownTabs.contains(E2E::windowRect(other)));
+        // The pointer resting on a shortened name shows it whole.
+        QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
+        QVERIFY(caption && caption->property("truncated").toBool());
+        E2E::real::moveTo(E2E::windowRect(caption).center());
+        QTRY_VERIFY(shownTooltip());
+        QCOMPARE(shownTooltip()->mainLabel()->text(), caption->property("text").toString());
+        E2E::shot(QStringLiteral("23-small-window-tab-tip"));
+        E2E::real::click(E2E::windowRect(other).center());
+        QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
+
+        for (IDocument *document : window->framework()->getDocuments())
+            document->setModified(false);
+        for (int i = window->framework()->getDocuments().size(); i > documents; --i)
+            window->closeDocument(i - 1, false);
+        QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
+        setMaximised(true);
     }
 };
 

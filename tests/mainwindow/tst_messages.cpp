@@ -13,19 +13,25 @@
 #include "QuickTestHelpers.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
+#include <QThread>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
 
 const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 const QString FontPage = QStringLiteral("VdTextFontNotFound.qml");
-
+// How long the window is held up right after a toast is asked, and what the clock that
+// times the toast may miss of its time.
+constexpr unsigned long BusyStartMs = 1200;
+constexpr int ToastSlackMs = 100;
 
 // Messages of one user, by id, in the order given.
 QJsonArray messagesOf(int uid, const QList<int> &ids)
@@ -293,6 +299,21 @@ private slots:
         QVERIFY(MessageBoxes::current());
         QVERIFY(MessageBoxes::current()->findChildren<QPushButton *>().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 4000);
+    }
+
+    // A toast that comes up while the window is still busy (a custom mask being written)
+    // stays its whole time once it is drawn.
+    void toastStaysItsTimeAfterABusyStart()
+    {
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("busy"), QStringLiteral("toast"));
+        QVERIFY(MessageBoxes::current());
+        // Not drawn yet: the window is busy before it gets to the box.
+        QVERIFY(MessageBoxes::current()->windowHandle() && !MessageBoxes::current()->windowHandle()->isExposed());
+        QThread::msleep(BusyStartMs);
+        QElapsedTimer shown;
+        shown.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 3 * CVDMsgBoxQueue::ToastMs);
+        QVERIFY2(shown.elapsed() >= CVDMsgBoxQueue::ToastMs - ToastSlackMs, qPrintable(QString::number(shown.elapsed())));
     }
 
     // Identical notices fold into the one box that says how many more came; answering it

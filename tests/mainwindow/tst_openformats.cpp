@@ -309,6 +309,57 @@ private slots:
         }
     }
 
+    // Each PDF page lies whole at the page's top left, and the page is as large as the
+    // largest page is wide and the largest is high; the page list and the document say so.
+    void pdfPagesLieWholeOnThePage_data()
+    {
+        QTest::addColumn<QList<QSizeF>>("points");
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("two landscape") << QList<QSizeF>{{600, 400}, {600, 400}} << QSize(2500, 1667);
+        QTest::newRow("two portrait") << QList<QSizeF>{{400, 600}, {400, 600}} << QSize(1667, 2500);
+        QTest::newRow("landscape over portrait") << QList<QSizeF>{{600, 400}, {400, 600}} << QSize(2500, 2500);
+        QTest::newRow("small over large") << QList<QSizeF>{{120, 90}, {600, 400}, {240, 180}} << QSize(2500, 1667);
+    }
+    void pdfPagesLieWholeOnThePage()
+    {
+        QFETCH(QList<QSizeF>, points);
+        QFETCH(QSize, page);
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+        QList<QPair<QSizeF, QColor>> content;
+        for (int i = 0; i < points.size(); ++i)
+            content.append({points.at(i), colours[i]});
+        const QString path = file(QStringLiteral("whole.pdf"));
+        QVERIFY(writePdf(path, content));
+        openFromHome(path);
+        IDocument *document = framework()->getCurrentDocument();
+        QVERIFY(document && document->getValue(QStringLiteral("isPDF")).toBool());
+        IVdPage *shown = document->getPage(0);
+        QCOMPARE(document->getPageCount(), 1);
+        QCOMPARE(shown->getPageSize().toSize(), page);
+        QCOMPARE(document->getDocumentSize(), page);
+        const QRectF pageRect(QPointF(0, 0), QSizeF(page));
+        const QList<CVDRootObject *> objects = currentObjects();
+        QCOMPARE(objects.size(), points.size());
+        const QImage drawn = shown->renderPageImage(false, false);
+        QCOMPARE(drawn.size(), page);
+        for (int i = 0; i < points.size(); ++i) {
+            // Page 1 is the top layer.
+            CVDRootObject *layer = objects.at(objects.size() - 1 - i);
+            const QSize pixels = (points.at(i) * 300.0 / 72.0).toSize();
+            QVERIFY2(qAbs(layer->getImageSize().width() - pixels.width()) <= 1
+                         && qAbs(layer->getImageSize().height() - pixels.height()) <= 1,
+                     qPrintable(QStringLiteral("page %1: %2x%3").arg(i + 1).arg(layer->getImageSize().width())
+                                    .arg(layer->getImageSize().height())));
+            const QRectF placed = layer->GetGraphicsItemPtr()->sceneBoundingRect();
+            QVERIFY2(pageRect.contains(placed) && placed.topLeft() == QPointF(0, 0),
+                     qPrintable(QStringLiteral("page %1 at %2,%3 %4x%5").arg(i + 1).arg(placed.x()).arg(placed.y())
+                                    .arg(placed.width()).arg(placed.height())));
+        }
+        // The top page shows to its far corner.
+        const QSize top = objects.last()->getImageSize();
+        QCOMPARE(drawn.pixelColor(top.width() - 2, top.height() - 2), colours[0]);
+    }
+
     void pdfProgressEndsAtOneHundredOnly_data()
     {
         QTest::addColumn<int>("pages");

@@ -541,6 +541,55 @@ private slots:
             QCOMPARE(fill.value(it.key()).toString(), it.value().toString());
     }
 
+    // A text's Properties › Fill and the text bar show one colour, whichever of them set it:
+    // Fill's colour is the glyphs' colour, previewed and taken back as the bar does, one undo
+    // step on confirm. What Fill reads is what the page draws.
+    void textFillIsTheGlyphColour_data()
+    {
+        QTest::addColumn<QStringList>("fillActions");
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<int>("undoSteps");
+        QTest::newRow("blue from the text bar") << QStringList() << "#0000FF" << 0;
+        QTest::newRow("green from Fill") << QStringList{"confirm"} << "#00FF00" << 1;
+        QTest::newRow("green previewed then applied") << QStringList{"preview", "preview", "confirm"} << "#00FF00" << 1;
+        QTest::newRow("green previewed then cancelled") << QStringList{"preview", "cancel"} << "#0000FF" << 0;
+        QTest::newRow("green previewed") << QStringList{"preview"} << "#00FF00" << 0;
+    }
+    void textFillIsTheGlyphColour()
+    {
+        QFETCH(QStringList, fillActions);
+        QFETCH(QString, drawn);
+        QFETCH(int, undoSteps);
+        CVDRootObject *text = addText("Blue");
+        // The text bar's colour: its own snapshot, confirmed.
+        window()->setTextParam(QVariantMap{{"action", "startview"}});
+        window()->setTextParam(QVariantMap{{"action", "confirm"}, {"pen_color", "#FF0000FF"}});
+        QSignalSpy barRecord(window(), &CVDMainWindow::updateTextAttribute);
+        const int steps = undoStack()->count();
+        for (const QString &action : fillActions)
+            window()->setFillProperty(false, 1, {{"fill_type", 1}, {"color", "#00FF00"}, {"action", action}});
+        QCOMPARE(undoStack()->count(), steps + undoSteps);
+        QCOMPARE(window()->getFillProperty(false).value("fill_type").toInt(), 1);
+        QCOMPARE(window()->getFillProperty(false).value("color").toString(), drawn);
+        QCOMPARE(QColor(window()->getTextParam().value("pen_color").toString()), QColor(drawn));
+        QCOMPARE(QColor(window()->d->m_textAttribute.value("pen_color").toString()), QColor(drawn));
+        if (!fillActions.isEmpty())
+            QVERIFY(barRecord.count() > 0);
+        // The page draws the glyphs in that colour.
+        const QImage page = this->page()->renderPageImage(true, false).convertToFormat(QImage::Format_RGB32);
+        const QRect glyphs = text->GetGraphicsItemPtr()->sceneBoundingRect().toAlignedRect() & page.rect();
+        int inColour = 0;
+        for (int y = glyphs.top(); y <= glyphs.bottom(); ++y) {
+            for (int x = glyphs.left(); x <= glyphs.right(); ++x)
+                inColour += page.pixelColor(x, y) == QColor(drawn) ? 1 : 0;
+        }
+        QVERIFY2(inColour > 0, qPrintable(drawn));
+        if (undoSteps > 0) {
+            undoStack()->undo();
+            QCOMPARE(window()->getFillProperty(false).value("color").toString(), QStringLiteral("#0000FF"));
+        }
+    }
+
     void artTextSwitchTwiceRestores()
     {
         window()->doInsertArtText(QStringLiteral("v"));

@@ -55,6 +55,8 @@ private slots:
     void fontPlusSizeWaitsForDesktopChange();
     void desktopResizeSignalOrder();
     void checkFontFallsThrough();
+    void narrowWindowsKeepTheCanvasItsShare_data();
+    void narrowWindowsKeepTheCanvasItsShare();
     void workAreaPanels();
 
     void partialColourFileFillsEveryRole();
@@ -452,6 +454,37 @@ void TestAppSetting::checkFontFallsThrough()
     const QString text = QString::fromUtf8(log.readAll());
     QCOMPARE(text.count("font[0] name=NoSuchFamilyQz Failure!"), 2);
     QCOMPARE(text.count("font[1] name= Failure!"), 1);
+}
+
+// The test screen scales by 0.8: the right panel's 407 design pixels are 325, the top
+// bar's reserves 544 and 320; a narrower window bounds them by a share of its width.
+void TestAppSetting::narrowWindowsKeepTheCanvasItsShare_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("rightPanel");
+    QTest::addColumn<float>("attachedReserve");
+    QTest::addColumn<float>("detachedReserve");
+    QTest::newRow("design width") << 1920 << 325 << 544.0f << 320.0f;
+    QTest::newRow("1280") << 1280 << 325 << 460.8f << 320.0f;
+    QTest::newRow("smallest layout") << 1024 << 325 << 368.64f << 320.0f;
+    QTest::newRow("900") << 900 << 288 << 324.0f << 320.0f;
+    QTest::newRow("800") << 800 << 256 << 288.0f << 288.0f;
+    QTest::newRow("no width") << 0 << 0 << 0.0f << 0.0f;
+}
+
+void TestAppSetting::narrowWindowsKeepTheCanvasItsShare()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(int, rightPanel);
+    QFETCH(float, attachedReserve);
+    QFETCH(float, detachedReserve);
+    CVDAppSetting *s = CVDAppSetting::GetInstance();
+    QVERIFY(qFuzzyCompare(s->getObjectWidthRatio(), 0.8f));
+    QCOMPARE(s->workArea().value("rightPanelWidth").toInt(), 407);
+    QCOMPARE(int(s->rightPanelWidthIn(windowWidth)), rightPanel);
+    QVERIFY2(qAbs(s->topBarReserveIn(windowWidth, 680.0f) - attachedReserve) < 0.01f,
+             qPrintable(QString::number(s->topBarReserveIn(windowWidth, 680.0f))));
+    QVERIFY(qAbs(s->topBarReserveIn(windowWidth, 400.0f) - detachedReserve) < 0.01f);
 }
 
 void TestAppSetting::workAreaPanels()

@@ -263,8 +263,11 @@ Item {
                 iconName: "transform-crop-and-resize"
                 // Icons only: the tools' options need the row's width.
                 tip: Theme.tr("IDS_LABEL_CANVAS", "Canvas")
-                // The canvas panel opens on its mode key, as after a click on an empty page.
-                onClicked: appMainWindow.objectSelectionChanged("adjustcanvas")
+                // The canvas panel: its mode key, and the Properties tab that shows it.
+                onClicked: {
+                    appMainWindow.objectSelectionChanged("adjustcanvas")
+                    appMainWindow.rightPanelTabRequested("properties")
+                }
             }
             VdIconButton {
                 objectName: "topCrop"
