@@ -408,6 +408,9 @@ bool CVDMainWindow::doPaintBucket()
                                   takeUpPaintBucket();
                               }))
         return true;
+    // Nothing chosen: the pages offer the page's own fill beside the bucket.
+    if (!layer)
+        emit objectSelectionChanged(QStringLiteral("canvasbgfill"));
     takeUpPaintBucket();
     return true;
 }
