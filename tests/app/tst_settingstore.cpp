@@ -535,33 +535,50 @@ void TestSettingStore::updateJudgesTheFileItWrote()
 
 // Another user's data folder (made in a shared place before the first start) takes
 // nothing of this user's and keeps its mode: a private folder of the user's own in the
-// temporary folder holds the settings, which keep from one start to the next.
+// temporary folder holds the settings and the kept work, and the next start finds that same
+// folder again, whichever of its names another user took first.
 void TestSettingStore::dataFolderOfAnotherUserIsRefused_data()
 {
     QTest::addColumn<QString>("made");
-    QTest::addColumn<bool>("fallbackTaken");
-    QTest::newRow("the data folder") << QString() << false;
-    QTest::newRow("the folder it would be made in") << QStringLiteral("..") << false;
-    QTest::newRow("the data folder and its stand-in") << QString() << true;
+    QTest::addColumn<int>("namesTaken"); // the stand-in's names another user made first
+    QTest::addColumn<bool>("ownOpenToAll"); // the next name is this user's but open to all
+    QTest::addColumn<QString>("chosen"); // the stand-in's name that holds the settings
+    QTest::newRow("the data folder") << QString() << 0 << false << QString();
+    QTest::newRow("the folder it would be made in") << QStringLiteral("..") << 0 << false << QString();
+    QTest::newRow("the data folder and its stand-in") << QString() << 1 << false << QStringLiteral("-1");
+    QTest::newRow("and the stand-in's next name") << QString() << 2 << false << QStringLiteral("-2");
+    QTest::newRow("a name of ours open to all") << QString() << 1 << true << QStringLiteral("-2");
 }
 
 void TestSettingStore::dataFolderOfAnotherUserIsRefused()
 {
     QFETCH(QString, made);
-    QFETCH(bool, fallbackTaken);
+    QFETCH(int, namesTaken);
+    QFETCH(bool, ownOpenToAll);
+    QFETCH(QString, chosen);
     if (::getuid() != 0)
         QSKIP("giving a folder to another user needs root");
     constexpr uid_t AnotherUser = 4242;
+    constexpr int NamesLooked = 4;
     const QFile::Permissions everybody = QFile::Permissions(0x7777);
-    // The stand-in's usual name, made first by the other user, open to all.
+    // The stand-in's names, made first by the other user, open to all.
     const QString usualStandIn = QDir::tempPath() + "/inkvane-data-" + QString::number(::getuid());
-    QDir(usualStandIn).removeRecursively();
-    if (fallbackTaken) {
-        QVERIFY(QDir().mkpath(usualStandIn));
-        QVERIFY(QFile::setPermissions(usualStandIn, everybody));
-        QCOMPARE(::chown(QFile::encodeName(usualStandIn).constData(), AnotherUser, AnotherUser), 0);
+    const auto standIn = [usualStandIn](int i) { return i == 0 ? usualStandIn : usualStandIn + '-' + QString::number(i); };
+    const auto removeStandIns = [standIn] {
+        for (int i = 0; i < NamesLooked; ++i)
+            QDir(standIn(i)).removeRecursively();
+    };
+    removeStandIns();
+    for (int i = 0; i < namesTaken; ++i) {
+        QVERIFY(QDir().mkpath(standIn(i)));
+        QVERIFY(QFile::setPermissions(standIn(i), everybody));
+        QCOMPARE(::chown(QFile::encodeName(standIn(i)).constData(), AnotherUser, AnotherUser), 0);
     }
-    const auto removeStandIn = qScopeGuard([usualStandIn] { QDir(usualStandIn).removeRecursively(); });
+    if (ownOpenToAll) {
+        QVERIFY(QDir().mkpath(standIn(namesTaken)));
+        QVERIFY(QFile::setPermissions(standIn(namesTaken), everybody));
+    }
+    const auto cleanUp = qScopeGuard(removeStandIns);
     const QString theirs = QDir::cleanPath(userDataPath() + made);
     QVERIFY(QDir().mkpath(theirs));
     QVERIFY(QFile::setPermissions(theirs, everybody));
@@ -577,16 +594,23 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     QCOMPARE(s->refusedDataFolder(), userDataPath());
     const QString own = PlatformPaths::dataFolder();
-    QVERIFY(own.startsWith(QDir::tempPath()));
-    QCOMPARE(QDir::cleanPath(own) == usualStandIn, !fallbackTaken);
-    if (fallbackTaken) {
-        QCOMPARE(QDir(usualStandIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-        QCOMPARE(QFileInfo(usualStandIn).ownerId(), AnotherUser);
+    QCOMPARE(QDir::cleanPath(own), usualStandIn + chosen);
+    for (int i = 0; i < namesTaken; ++i) {
+        QCOMPARE(QDir(standIn(i)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo(standIn(i)).ownerId(), AnotherUser);
     }
+    if (ownOpenToAll)
+        QCOMPARE(QDir(standIn(namesTaken)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(s->getAppDataPath(false), own);
     s->setValue("transfer/downloadPath", "/mine/");
     s->saveSetting();
     QVERIFY(PlatformPaths::makePrivateDir(s->getDocDataPath()));
+    // Work kept at a signal, for the next start to offer.
+    const QString kept = s->getDocDataPath() + "session/kept.rec";
+    QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::WriteOnly));
+    keptFile.close();
     QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     QCOMPARE(QFileInfo(theirs).permissions() & everybody, everybody);
     QCOMPARE(QFileInfo(theirs).ownerId(), AnotherUser);
@@ -597,8 +621,11 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log: not written to .*the folder cannot be made"));
     QVERIFY(!openLog(userDataPath() + "log/VDLog.txt"));
 
+    // The next start: the same folder, its settings and its kept work.
     CVDAppSetting::ReleaseInstance();
+    QCOMPARE(PlatformPaths::dataFolder(), own);
     QCOMPARE(CVDAppSetting::GetInstance()->value("transfer/downloadPath").toString(), QStringLiteral("/mine/"));
+    QVERIFY(QFile::exists(CVDAppSetting::GetInstance()->getDocDataPath() + "session/kept.rec"));
     QDir(own).removeRecursively();
 }
 
