@@ -12,7 +12,6 @@
 #include "E2ERealInput.h"
 #include "Log.h"
 
-#include "CPageBgProp.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -1307,29 +1306,6 @@ private slots:
         QTRY_COMPARE(tool(), int(ToolCode::Brush));
         E2E::real::key(Qt::Key_1, Qt::ControlModifier);
         QTRY_COMPARE(zoom(), 1.0f);
-    }
-
-    // The bucket chosen on a canvas with no layer offers the page's colour beside it: the
-    // bucket stays the tool, and the offer closes without a change.
-    void bucketWithNoLayerOffersThePageColour()
-    {
-        newCanvasByKeyboard();
-        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getObjects().size(), 0);
-        ModalAnswer answer(ModalAnswer::escape());
-        QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
-        QTRY_VERIFY(isChecked(QStringLiteral("toolBucket")));
-        QTRY_VERIFY(isShown(QStringLiteral("colorSelectorConfirm")));
-        QVERIFY(E2E::window()->isPaintBucketActive());
-        E2E::shot(QStringLiteral("50-bucket-offers-the-page-colour"));
-        const QColor page = E2E::window()->GetCurrentPage()->getBackground()
-                                ? E2E::window()->GetCurrentPage()->getBackground()->color()
-                                : QColor();
-        QVERIFY(E2E::real::click(QStringLiteral("colorSelectorCancel")));
-        QTRY_VERIFY(!E2E::item(QStringLiteral("colorSelectorConfirm")));
-        QVERIFY(isChecked(QStringLiteral("toolBucket")));
-        if (E2E::window()->GetCurrentPage()->getBackground())
-            QCOMPARE(E2E::window()->GetCurrentPage()->getBackground()->color(), page);
-        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
     }
 };
 

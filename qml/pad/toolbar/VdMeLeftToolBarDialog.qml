@@ -15,11 +15,6 @@ Item {
     Connections {
         target: appMainWindow
         function onLeftToolBarChanged(action) { bar.currentAction = action }
-        // The bucket without a chosen layer offers the page's colour too.
-        function onObjectSelectionChanged(objectType) {
-            if (objectType === "canvasbgfill" && padController)
-                padController.showObjBackgroundColorSelectorDialog()
-        }
     }
 
     Connections {
