@@ -408,7 +408,7 @@ bool CVDMainWindow::doPaintBucket()
                                   takeUpPaintBucket();
                               }))
         return true;
-    // Nothing chosen: the pages offer the page's own fill beside the bucket.
+    // Nothing chosen: the pages hear canvasbgfill first; the bucket's own fill follows.
     if (!layer)
         emit objectSelectionChanged(QStringLiteral("canvasbgfill"));
     takeUpPaintBucket();
