@@ -188,6 +188,47 @@ QString CPlatformAPI::getSdcardPath() const
     return pictures.startsWith(QLatin1Char('/')) ? pictures : QLatin1Char('/') + pictures;
 }
 
+void CPlatformAPI::showInfoMessageBox(const QString &strTitle, const QString &strContent)
+{
+    CVDMsgBoxQueue::instance()->askAndWait({strTitle, strContent}, &m_infoTicket);
+    m_infoTicket = 0;
+}
+
+void CPlatformAPI::closeInfoMessageBox()
+{
+    // Its one button is its acceptance: withdrawn, it ends as accepted would.
+    if (m_infoTicket)
+        CVDMsgBoxQueue::instance()->withdraw(m_infoTicket);
+}
+
+void CPlatformAPI::showAlertDialog(const QString &title, const QString &message)
+{
+    CVDMsgBoxQueue::instance()->ask({title, message});
+}
+
+void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &)
+{
+    showAlertDialog(title, message);
+}
+
+void CPlatformAPI::showAlertDialog(const QString &title, const QString &message, const QString &, const QString &,
+                                   const QString &)
+{
+    showAlertDialog(title, message);
+}
+
+void CPlatformAPI::showErrorWithText(const QString &text, const QString &detailText, int)
+{
+    if (QWidget *window = mainWindow())
+        QMetaObject::invokeMethod(window, "showMessageDialog", Q_ARG(QString, text), Q_ARG(QString, detailText),
+                                  Q_ARG(QString, QStringLiteral("OK")), Q_ARG(bool, true));
+}
+
+void CPlatformAPI::showSuccessWithText(const QString &text, const QString &detailText, int delay)
+{
+    showErrorWithText(text, detailText, delay);
+}
+
 int CPlatformAPI::showQuestionBox(const QString &strTitle, const QString &strContent, int)
 {
     CVDMsgBoxQueue::Request request;

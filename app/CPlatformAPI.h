@@ -69,8 +69,22 @@ public:
     Q_INVOKABLE void openImagePicker(const QString &sceneType, const QString &fillType = QString());
     Q_INVOKABLE QImage getQImageByFilePath(const QString &filePath) const;
     Q_INVOKABLE QString getSdcardPath() const;
+    // The boxes ask the process's one queue. The information box waits for its answer;
+    // closeInfoMessageBox accepts it, and does nothing while none is up.
+    Q_INVOKABLE void showInfoMessageBox(const QString &strTitle, const QString &strContent);
+    Q_INVOKABLE void closeInfoMessageBox();
     Q_INVOKABLE int showQuestionBox(const QString &strTitle, const QString &strContent, int nType);
     Q_INVOKABLE void closeQuestionBox();
+    // A notice with one Confirm button; the texts of the buttons and the identifier are the
+    // mobile layouts' and do not change it.
+    Q_INVOKABLE void showAlertDialog(const QString &title, const QString &message);
+    Q_INVOKABLE void showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
+                                     const QString &cancelText);
+    Q_INVOKABLE void showAlertDialog(const QString &title, const QString &message, const QString &confirmText,
+                                     const QString &cancelText, const QString &uuid);
+    // The window's message dialog with one Confirm button; delay is the mobile layouts'.
+    Q_INVOKABLE void showErrorWithText(const QString &text, const QString &detailText, int delay);
+    Q_INVOKABLE void showSuccessWithText(const QString &text, const QString &detailText, int delay);
     Q_INVOKABLE void uploadPublishedPict(const QString &fileSuffix, const QString &filePath);
     Q_INVOKABLE void NotifyKBEvent(int nHeight) { emit keyboardVisibleChanged(nHeight > 0, nHeight); }
 
@@ -225,6 +239,7 @@ private:
     bool m_uploadPending = false;
     // Tickets of the boxes these calls wait for, to close them from outside.
     int m_questionTicket = 0;
+    int m_infoTicket = 0;
     PlatformNet *m_net = nullptr;
     QString m_updateStatus;
     bool m_updateChecking = false;

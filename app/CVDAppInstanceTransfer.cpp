@@ -254,9 +254,9 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
 void CVDAppInstance::askAboutOffer(const AskedOffer &offer)
 {
     // Offers that expired unanswered make room first; past this many waiting, the newcomer
-    // is refused at once: names cost a sender nothing, so no offer waiting for the person
-    // is pushed out by one the person has not been asked about. A sender's further offers
-    // join its first question.
+    // is refused at once: no offer waiting for the person is pushed out by a newer one (the
+    // message book shares the places among first contacts). A sender's further offers join
+    // its first question.
     refreshQuestion();
     if (m_askedOffers.size() >= CIMClient::MaxAskedUnpaired) {
         refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));
@@ -356,6 +356,13 @@ void CVDAppInstance::refreshQuestion()
     if (question != m_offerQuestion) {
         m_offerQuestion = question;
         emit offerQuestionChanged();
+    }
+    // On show, the sender's offers wait their whole lifetime for the answer.
+    if (!m_askedOffers.isEmpty() && m_mainController) {
+        const QString sender = m_askedOffers.first().sender;
+        for (const AskedOffer &offer : qAsConst(m_askedOffers))
+            if (offer.sender == sender)
+                m_mainController->messageBook()->markShown(offer.guid);
     }
     // A sender's further offers change the text of its question, not the question.
     if (front != m_askedFront) {

@@ -51,29 +51,57 @@ void logUnreadableLines(const QString &path, const QByteArray &bytes)
 const QString ScratchPattern = QStringLiteral(".XXXXXX");
 constexpr int ScratchLetters = 6;
 
-// Whether the scratch file of the settings file at path, read by the parser that wrote it,
-// holds exactly wanted. It is read from a copy: QSettings answers for a file it wrote from
-// its cache.
-bool readsBackAs(const QString &scratch, const QString &path, const char *codec, const QVariantMap &wanted)
+// The key as the settings' own lookups spell it. QSettings reads a key with an empty part
+// ("/a" after a lone "[", "k/" in a section, "a//b") as it stands but finds it under no
+// name, and writes it back so that it reads as another key or none: such a key is left out.
+QString canonicalKey(const QString &key)
 {
-    QFile written(scratch);
-    if (!written.open(QIODevice::ReadOnly))
-        return false;
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// What the INI bytes read as: the keys a lookup finds, with their values; the others
+// counted in unreachable. Empty, and copied false, when the bytes could not be copied beside
+// the file to be read.
+QVariantMap readSettings(const QString &path, const QByteArray &bytes, const char *codec, bool *formatError,
+                         bool *copied = nullptr, int *unreachable = nullptr)
+{
+    QVariantMap read;
     QTemporaryFile copy(path + ScratchPattern);
-    const QByteArray bytes = written.readAll();
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-        return false;
+    const bool ok = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
+    if (copied)
+        *copied = ok;
+    if (!ok)
+        return read;
     copy.close();
     QSettings ini(copy.fileName(), QSettings::IniFormat);
     if (codec)
         ini.setIniCodec(codec);
     const QStringList keys = ini.allKeys();
-    if (keys.size() != wanted.size())
+    for (const QString &key : keys) {
+        if (!key.isEmpty() && key == canonicalKey(key))
+            read.insert(key, ini.value(key));
+        else if (unreachable)
+            ++*unreachable;
+    }
+    if (formatError)
+        *formatError = ini.status() == QSettings::FormatError;
+    return read;
+}
+
+// Whether the written bytes read back as exactly wanted. They are read from a copy:
+// QSettings answers for a file it wrote from its cache.
+bool readsBackAs(const QString &scratch, const QString &path, const char *codec, const QVariantMap &wanted)
+{
+    QFile written(scratch);
+    if (!written.open(QIODevice::ReadOnly))
         return false;
-    return std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
-        const auto found = wanted.constFind(key);
-        // Types are not written: 5 reads back as "5", which compares equal.
-        return found != wanted.cend() && ini.value(key) == found.value();
+    const QVariantMap read = readSettings(path, written.readAll(), codec, nullptr);
+    if (read.size() != wanted.size())
+        return false;
+    // Types are not written: 5 reads back as "5", which compares equal.
+    return std::all_of(wanted.keyValueBegin(), wanted.keyValueEnd(), [&read](const auto &entry) {
+        const auto found = read.constFind(entry.first);
+        return found != read.cend() && found.value() == entry.second;
     });
 }
 
@@ -113,37 +141,45 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
         return failed(path, QStringLiteral("it cannot be read"));
     old.close();
 
+    // What the file holds, as the application reads it, with the change.
+    bool formatError = false;
+    bool copied = false;
+    int unreachable = 0;
+    QVariantMap wanted = readSettings(info.absoluteFilePath(), earlier, codec, &formatError, &copied, &unreachable);
+    if (!copied)
+        return failed(path, QStringLiteral("there is no room on the disk for its new content"));
+    if (formatError)
+        logUnreadableLines(path, earlier);
+    if (unreachable > 0)
+        writeLog(QStringLiteral("settings: %1 keys of %2 no lookup finds (a part of the name empty) are left out")
+                     .arg(unreachable)
+                     .arg(path));
+    for (const auto &entry : values) {
+        const QString key = canonicalKey(entry.first);
+        if (key.isEmpty())
+            continue;
+        if (entry.second.isValid())
+            wanted.insert(key, entry.second);
+        else
+            wanted.remove(key);
+    }
+
     // Beside the file, so that the rename stays on one file system; a new name each time, so
-    // that QSettings' cache of an earlier scratch file never answers for this one.
+    // that QSettings' cache of an earlier scratch file never answers for this one. Written
+    // afresh from what was read, so that every key is spelt as it reads back.
     QTemporaryFile scratch(info.absolutePath() + QLatin1Char('/') + info.fileName() + ScratchPattern);
     if (!scratch.open())
         return failed(path, QStringLiteral("its folder cannot be written"));
-    if (scratch.write(earlier) != earlier.size() || !scratch.flush())
-        return failed(path, QStringLiteral("there is no room on the disk for its new content"));
     scratch.close();
-    QVariantMap wanted;
     {
         QSettings ini(scratch.fileName(), QSettings::IniFormat);
         if (codec)
             ini.setIniCodec(codec);
-        for (const auto &entry : values) {
-            if (entry.second.isValid())
-                ini.setValue(entry.first, entry.second);
-            else
-                ini.remove(entry.first);
-        }
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+            ini.setValue(it.key(), it.value());
         ini.sync();
-        // A format error is about what was read: QSettings still wrote every key it could read.
-        if (ini.status() == QSettings::FormatError)
-            logUnreadableLines(path, earlier);
-        else if (ini.status() != QSettings::NoError)
+        if (ini.status() != QSettings::NoError)
             return failed(path, QStringLiteral("its new content could not be written to the disk"));
-        // A damaged section line can leave a key spelt "/key" beside "key"; both are one.
-        for (QString key : ini.allKeys()) {
-            while (key.startsWith(QLatin1Char('/')))
-                key.remove(0, 1);
-            wanted.insert(key, ini.value(key));
-        }
     }
     if (!readsBackAs(scratch.fileName(), info.absoluteFilePath(), codec, wanted))
         return failed(path, QStringLiteral("its new content was cut short; the disk may be full"));

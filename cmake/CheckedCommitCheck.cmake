@@ -1,10 +1,12 @@
 # Qt 5's QSaveFile::commit() renames a file whose last buffered bytes never reached the disk:
 # a save file committed directly, not through WriteFailure::commit, stops the configuration.
-# A save file is any name declared of QSaveFile or of a class made from it, however many
-# classes lie between (as an object, a reference, a pointer, a const pointer or a smart
-# pointer to one, each declarator of a list, or by auto from an expression that makes one);
-# each commit() call on such a name, in whatever file it stands, is refused. The check reads
-# each file as one text, so a declaration or a base class may run over several lines.
+# A save file is any name declared of QSaveFile (or ::QSaveFile) or of a class made from it,
+# however many classes lie between and whatever attributes the class carries (as an object,
+# a reference, a pointer, a const pointer or a smart pointer to one, with a deleter or not,
+# each declarator of a list, or by auto from an expression that makes one); each commit()
+# call on such a name, qualified or not, in whatever file it stands, is refused, and so is a
+# class made from one committing itself (this->commit()). The check reads each file as one
+# text, so a declaration or a base class may run over several lines.
 # Folders may be given relative to the source folder or absolute.
 
 # The file's text on one line: list separators and line breaks would split it.
@@ -33,6 +35,8 @@ function(inkvane_check_checked_commits)
   list(REMOVE_ITEM _files ${_home})
 
   set(_id "[A-Za-z_][A-Za-z0-9_]*")
+  # What may stand between "class" and the class's name: attributes, alignas, export macros.
+  set(_attributes "((\\[\\[[^]]*\\]\\]|alignas *\\([^)]*\\)|[A-Z_][A-Z0-9_]*) +)*")
   # Only files that mention a save file or a commit are read whole.
   set(_texts "")
   set(_index 0)
@@ -53,11 +57,12 @@ function(inkvane_check_checked_commits)
   while(_grew)
     set(_grew FALSE)
     string(REPLACE ";" "|" _typeAlternatives "${_types}")
-    set(_derived "(class|struct) +(${_id})( +final)? *:[^#{(]*[^A-Za-z0-9_:](${_typeAlternatives})([^A-Za-z0-9_]|$)")
+    set(_derived
+        "(class|struct) +${_attributes}(${_id})( +final)? *:[^#{(]*[^A-Za-z0-9_:](::)?(${_typeAlternatives})([^A-Za-z0-9_]|$)")
     foreach(_i ${_texts})
       string(REGEX MATCHALL "${_derived}" _matches "${_text_${_i}}")
       foreach(_m ${_matches})
-        string(REGEX REPLACE "${_derived}" "\\2" _new "${_m}")
+        string(REGEX REPLACE "${_derived}" "\\4" _new "${_m}")
         if(NOT _new IN_LIST _types)
           list(APPEND _types ${_new})
           set(_grew TRUE)
@@ -68,20 +73,22 @@ function(inkvane_check_checked_commits)
   string(REPLACE ";" "|" _typeAlternatives "${_types}")
   set(_type "(${_typeAlternatives})")
 
-  # "T name", "T *name", "T *const name", "T &name", "holder<T> name", "holder<T>name", each
-  # further declarator of "T a, b", and "auto name = ...T...". The rest of a statement is
-  # taken along to find the further declarators.
+  # "T name", "::T name", "T *name", "T *const name", "T &name", "holder<T> name",
+  # "holder<T>name", "holder<T, D> name", each further declarator of "T a, b", and
+  # "auto name = ...T...". The rest of a statement is taken along to find the further
+  # declarators.
   set(_declared "")
-  set(_declaration "(^|[^A-Za-z0-9_:])${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})([^#{]*)")
+  set(_holderRest "( *,([^<>#{}();]|<[^<>#{}();]*>)*)?")
+  set(_declaration "(^|[^A-Za-z0-9_:])(::)?${_type}${_holderRest}[ &*>]*[ &*>](const[ &*]+)?(${_id})([^#{]*)")
   set(_byAuto "auto[ &*]+(${_id}) *[={][^#]*[^A-Za-z0-9_]${_type}[^A-Za-z0-9_]")
   foreach(_i ${_texts})
     string(REGEX MATCHALL "${_declaration}" _matches "${_text_${_i}}")
     foreach(_m ${_matches})
-      string(REGEX REPLACE "${_declaration}" "\\4" _name "${_m}")
+      string(REGEX REPLACE "${_declaration}" "\\7" _name "${_m}")
       list(APPEND _declared ${_name})
       # Further declarators: the statement's rest without its bracketed parts, up to
       # the end of an enclosing parameter list.
-      string(REGEX REPLACE "${_declaration}" "\\5" _rest "${_m}")
+      string(REGEX REPLACE "${_declaration}" "\\8" _rest "${_m}")
       set(_before "")
       while(NOT _rest STREQUAL _before)
         set(_before "${_rest}")
@@ -92,8 +99,8 @@ function(inkvane_check_checked_commits)
       foreach(_part ${_parts})
         if(_part MATCHES "^ *[&*]*(const[ &*]+)?(${_id}) *(=.*)?$")
           list(APPEND _declared ${CMAKE_MATCH_2})
-        elseif(_part MATCHES "(^|[^A-Za-z0-9_:])${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})")
-          list(APPEND _declared ${CMAKE_MATCH_4})
+        elseif(_part MATCHES "(^|[^A-Za-z0-9_:])(::)?${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})")
+          list(APPEND _declared ${CMAKE_MATCH_5})
         endif()
       endforeach()
     endforeach()
@@ -106,13 +113,35 @@ function(inkvane_check_checked_commits)
   list(REMOVE_DUPLICATES _declared)
   # Words that follow a type without naming a variable.
   list(REMOVE_ITEM _declared const override final)
+
+  # commit(, or a qualified QSaveFile::commit(.
+  set(_commit "((::)? *${_id} *:: *)*commit *\\(")
+  # A class made from a save file commits itself: this->commit(, (*this).commit(, in a file
+  # that defines such a class or its members.
+  set(_madeTypes ${_types})
+  list(REMOVE_ITEM _madeTypes QSaveFile)
+  if(_madeTypes)
+    string(REPLACE ";" "|" _madeAlternatives "${_madeTypes}")
+    set(_thisCall "(^|[^A-Za-z0-9_])(this *->|\\( *\\* *this *\\) *\\.) *${_commit}")
+    set(_madeHere "(class|struct) +${_attributes}(${_madeAlternatives})( +final)? *:|(^|[^A-Za-z0-9_])(${_madeAlternatives}) *::")
+    foreach(_i ${_texts})
+      if("${_text_${_i}}" MATCHES "${_thisCall}")
+        set(_found "${CMAKE_MATCH_0}")
+        if("${_text_${_i}}" MATCHES "${_madeHere}")
+          file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_file_${_i}})
+          message(FATAL_ERROR "${_rel} commits a save file directly: use WriteFailure::commit\n  ${_found}")
+        endif()
+      endif()
+    endforeach()
+  endif()
   if(NOT _declared)
     return()
   endif()
   string(REPLACE ";" "|" _nameAlternatives "${_declared}")
 
-  # name.commit(, name->commit(, name.get()->commit(, name[i]->commit(, (*name).commit(
-  set(_call "(^|[^A-Za-z0-9_])(${_nameAlternatives}) *(\\.get\\(\\)|\\[[^]]*\\]|\\))? *(\\.|->) *commit *\\(")
+  # name.commit(, name->commit(, name.get()->commit(, name[i]->commit(, (*name).commit(,
+  # name.QSaveFile::commit(
+  set(_call "(^|[^A-Za-z0-9_])(${_nameAlternatives}) *(\\.get\\(\\)|\\[[^]]*\\]|\\))? *(\\.|->) *${_commit}")
   foreach(_i ${_texts})
     if("${_text_${_i}}" MATCHES "${_call}")
       file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_file_${_i}})

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -70,34 +68,36 @@ QString refusedDataFolder()
 }
 
 namespace {
-// A real folder (not a link) of this user's.
-bool isOwnRealFolder(const QString &path)
+// Numbered names tried after the usual one before a run settles for a name of its own.
+constexpr int FallbackNames = 16;
+
+// A real folder (not a link) of this user's that nobody else could have written into; it is
+// made private (0700) before use.
+bool takeOwnFolder(const QString &path)
 {
+    const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-        && status.st_uid == ::getuid();
+    if (::lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()
+        || (status.st_mode & (S_IWGRP | S_IWOTH)))
+        return false;
+    return (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::chmod(name.constData(), S_IRWXU) == 0;
 }
 
-// This user's own folder in the temporary folder: the usual name when it is ours or made
-// now, else a fresh one, since anybody may make a folder of that name first.
+// This user's own folder in the temporary folder, under a name the next start finds again:
+// the usual name when it is ours or made now, else the first numbered one that is. Anybody
+// may make a folder of such a name first; it is passed over, and only when every name is
+// taken does the run make one of its own.
 QString privateTemporaryFolder()
 {
-    static QMutex lock;
-    static QHash<QString, QString> chosen;
     const QString usual = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid());
-    QMutexLocker locked(&lock);
-    const QString earlier = chosen.value(usual);
-    if (!earlier.isEmpty() && isOwnRealFolder(earlier))
-        return earlier + QLatin1Char('/');
-    QString folder = usual;
-    if (::mkdir(QFile::encodeName(usual).constData(), S_IRWXU) != 0 && !isOwnRealFolder(usual)) {
-        QByteArray name = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
-        // Unusable when even that fails: the usual name then stays refused by makePrivateDir.
-        if (::mkdtemp(name.data()))
-            folder = QFile::decodeName(name);
+    for (int i = 0; i <= FallbackNames; ++i) {
+        const QString folder = i == 0 ? usual : usual + QLatin1Char('-') + QString::number(i);
+        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0 || takeOwnFolder(folder))
+            return folder + QLatin1Char('/');
     }
-    chosen.insert(usual, folder);
-    return folder + QLatin1Char('/');
+    QByteArray name = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
+    // Unusable when even that fails: the usual name then stays refused by makePrivateDir.
+    return (::mkdtemp(name.data()) ? QFile::decodeName(name) : usual) + QLatin1Char('/');
 }
 } // namespace
 

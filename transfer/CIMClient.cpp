@@ -125,18 +125,24 @@ CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road 
     if (m_takenSeqids.contains(request.seqid))
         return Replayed;
     dropExpiredOffers();
+    const bool unpaired = road == UnpairedRelayRoad;
+    const int contact = unpaired ? firstContactOf(request.userfrom) : -1;
     int waiting = 0;
     int fromSender = 0;
+    int fromContact = 0;
     for (const P2pPendingMessage &entry : qAsConst(m_pending)) {
         if (entry.state != P2pPendingMessage::WaitingForUser)
             continue;
         waiting += entry.road == road ? 1 : 0;
         fromSender += entry.message.userfrom == request.userfrom ? 1 : 0;
+        fromContact += unpaired && entry.road == road && entry.firstContact == contact ? 1 : 0;
     }
-    if (waiting >= (road == UnpairedRelayRoad ? MaxWaitingUnpaired : MaxWaitingRequests))
+    if (waiting >= (unpaired ? MaxWaitingUnpaired : MaxWaitingRequests))
         return RoadFull;
     if (fromSender >= MaxWaitingPerSender)
         return SenderFull;
+    if (fromContact >= PlacesPerFirstContact)
+        return FirstContactFull;
     m_takenSeqids.insert(request.seqid);
     m_takenOrder.append(request.seqid);
     if (m_takenOrder.size() > MaxRememberedSeqids)
@@ -147,10 +153,20 @@ CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road 
     entry.created = entry.answered = QDateTime::currentSecsSinceEpoch();
     entry.state = P2pPendingMessage::WaitingForUser;
     entry.expiry = QDeadlineTimer(m_offerLifetimeMs);
+    entry.firstContact = contact;
     entry.peerLink = road == LinkRoad;
     entry.road = road;
     queueHistory(request, RowReceived, entry.peerLink);
     m_pending.append(entry);
+    // A crowd came together: what of it is not on show waits a short while only.
+    const bool unseenSooner = m_unseenLifetimeMs >= 0 && (m_offerLifetimeMs < 0 || m_unseenLifetimeMs < m_offerLifetimeMs);
+    if (unpaired && unseenSooner && m_contactSenders.value(contact) >= CrowdedContact) {
+        const QDeadlineTimer sooner(m_unseenLifetimeMs);
+        for (P2pPendingMessage &waiting : m_pending)
+            if (waiting.firstContact == contact && !waiting.shown && waiting.state == P2pPendingMessage::WaitingForUser
+                && sooner < waiting.expiry)
+                waiting.expiry = sooner;
+    }
     return Recorded;
 }
 
@@ -166,6 +182,39 @@ void CIMClient::reset()
         m_history->close();
     m_historyOn = false;
     m_pending.clear();
+}
+
+void CIMClient::markShown(const QString &seqid)
+{
+    const int at = indexOf(seqid);
+    if (at < 0)
+        return;
+    P2pPendingMessage &entry = m_pending[at];
+    if (entry.state == P2pPendingMessage::WaitingForUser && entry.road == UnpairedRelayRoad && !entry.shown
+        && !entry.expiry.hasExpired()) {
+        entry.shown = true;
+        entry.expiry = QDeadlineTimer(m_offerLifetimeMs);
+    }
+}
+
+int CIMClient::firstContactOf(const QString &sender)
+{
+    const auto known = m_firstContact.constFind(sender);
+    if (known != m_firstContact.constEnd())
+        return known.value();
+    if (m_contact < 0 || !m_contactStarted.isValid() || m_contactStarted.elapsed() >= m_contactWindowMs) {
+        ++m_contact;
+        m_contactStarted.start();
+    }
+    m_firstContact.insert(sender, m_contact);
+    ++m_contactSenders[m_contact];
+    m_contactOrder.append(sender);
+    if (m_contactOrder.size() > MaxRememberedSenders) {
+        const int oldest = m_firstContact.take(m_contactOrder.takeFirst());
+        if (--m_contactSenders[oldest] <= 0)
+            m_contactSenders.remove(oldest);
+    }
+    return m_contact;
 }
 
 void CIMClient::dropExpiredOffers()

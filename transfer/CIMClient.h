@@ -3,6 +3,8 @@
 #include "P2pMessage.h"
 #include "P2pPendingMessage.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -28,14 +30,22 @@ public:
     static constexpr int MaxWaitingUnpaired = 32;
     // What one sender may have waiting: one account's flood leaves room for the others.
     static constexpr int MaxWaitingPerSender = 16;
-    // Unpaired offers the person is asked about; one place of the road stays free, so that a
-    // newcomer always reaches the question, where the oldest offer not on show makes room:
-    // names are chosen freely, so a crowd of fresh ones cannot hold every place.
-    static constexpr int MaxAskedUnpaired = MaxWaitingUnpaired - 1;
+    // Unpaired offers the person is asked about. Names cost a sender nothing, so a waiting
+    // offer is never pushed out by a newer one; instead the senders that first made contact
+    // together (within one contact window) share half the places, and when a crowd of them
+    // did, their offers not yet on show wait a short while only: fresh names neither take
+    // every place nor hold one for long, and a sender that comes after them is asked.
+    static constexpr int MaxAskedUnpaired = MaxWaitingUnpaired;
+    static constexpr int PlacesPerFirstContact = MaxWaitingUnpaired / 2;
+    static constexpr int CrowdedContact = 4;
+    static constexpr int DefaultContactWindowMs = 10 * 1000;
+    static constexpr int DefaultUnseenOfferLifetimeMs = 60 * 1000;
+    // Senders whose first contact is remembered: the newest this many.
+    static constexpr int MaxRememberedSenders = 4096;
     // Ids of received requests kept to tell a replay: the newest this many.
     static constexpr int MaxRememberedSeqids = 4096;
 
-    enum Intake { Recorded, Replayed, RoadFull, SenderFull };
+    enum Intake { Recorded, Replayed, RoadFull, SenderFull, FirstContactFull };
 
     explicit CIMClient(QObject *parent = nullptr);
     ~CIMClient() override;
@@ -58,8 +68,16 @@ public:
     // A received request nobody answered within this time no longer waits: its room
     // is given to newer ones. Negative (as at first): they wait for ever.
     void setOfferLifetime(int ms) { m_offerLifetimeMs = ms; }
+    // An unpaired offer of a crowd waits this long until it is on show (markShown), then its
+    // lifetime.
+    void setUnseenOfferLifetime(int ms) { m_unseenLifetimeMs = ms; }
+    // Senders first seen within this long of the first of them made contact together.
+    void setContactWindow(int ms) { m_contactWindowMs = ms; }
+    // The person is shown the offer: from now it waits its whole lifetime.
+    void markShown(const QString &seqid);
     // Keeps a received request for the local user's answer; refused when its seqid came
-    // before (a replay), or when too many requests of its road or of its sender wait.
+    // before (a replay), or when too many requests of its road, of its sender or of the
+    // senders first seen with its own wait.
     Intake recordIncomingSend(const P2pMessage &request, Road road);
     void updateResult(const QString &guid, int result);
     // Closes the history table, turns history off and forgets every entry.
@@ -73,10 +91,19 @@ private:
     int indexOf(const QString &seqid) const;
     void queueHistory(const P2pMessage &message, int status, bool peerLink);
     void dropExpiredOffers();
+    // The contact the sender first made, counted from 0; a new one when it is unknown.
+    int firstContactOf(const QString &sender);
 
     CHistoryDBData *m_history = nullptr;
     bool m_historyOn = false;
     int m_offerLifetimeMs = -1;
+    int m_unseenLifetimeMs = DefaultUnseenOfferLifetimeMs;
+    int m_contactWindowMs = DefaultContactWindowMs;
+    int m_contact = -1;
+    QElapsedTimer m_contactStarted;
+    QHash<QString, int> m_firstContact;
+    QHash<int, int> m_contactSenders; // senders first seen in each contact
+    QList<QString> m_contactOrder;
     QList<P2pPendingMessage> m_pending;
     // Seqids of received requests, oldest first; they outlive reset, so a replay after a
     // new login is told too.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CIMClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -66,5 +68,9 @@ struct CMainControllerConfig {
     int reregisterMs = DefaultReregisterMs;         // registering again while connected
     int exchangeWindowMs = DefaultExchangeWindowMs; // a peer's exchange admits its link
     int offerLifetimeMs = DefaultOfferLifetimeMs;   // an unanswered offer stops waiting
+    // An unpaired offer not yet on show stops waiting sooner; senders first seen within the
+    // contact window share their places (CIMClient).
+    int unseenOfferLifetimeMs = CIMClient::DefaultUnseenOfferLifetimeMs;
+    int contactWindowMs = CIMClient::DefaultContactWindowMs;
     int refusalLogMs = DefaultRefusalLogMs;         // at most one refusal line this often
 };

@@ -38,6 +38,8 @@ void CMainController::setUpTransfer()
     m_messageBook = new CIMClient(this);
     m_messageBook->setHistoryTable(new CHistoryDBData(m_messageBook));
     m_messageBook->setOfferLifetime(m_config.offerLifetimeMs);
+    m_messageBook->setUnseenOfferLifetime(m_config.unseenOfferLifetimeMs);
+    m_messageBook->setContactWindow(m_config.contactWindowMs);
     m_taskList = new CSendFileTask(this);
     m_refusals = new RefusalLog(m_config.refusalLogMs, this);
     m_directLinkServer = new QTcpServer(this);
@@ -355,6 +357,9 @@ bool CMainController::takeOffer(QTcpSocket *socket, P2pMessage &message, bool fr
         return false;
     case CIMClient::SenderFull:
         refuseAtOnce(socket, message, fromLink, QStringLiteral("too many offers of its sender wait"));
+        return false;
+    case CIMClient::FirstContactFull:
+        refuseAtOnce(socket, message, fromLink, QStringLiteral("too many offers of senders first seen with it wait"));
         return false;
     }
     CSendFileItem item;

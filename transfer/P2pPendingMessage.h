@@ -26,4 +26,6 @@ struct P2pPendingMessage {
     int state = Fresh;
     bool peerLink = false; // a direct link rather than the relay
     int road = 0;          // received requests: the message book's road they came by
+    int firstContact = -1; // unpaired offers: the contact their sender first made
+    bool shown = false;    // unpaired offers: the person was asked about it
 };

@@ -458,12 +458,18 @@ void CVDMainWindow::setAddFile(bool on)
     d->m_runCache.insert(QStringLiteral("bAddFile"), on);
 }
 
+bool CVDMainWindow::isAddFile()
+{
+    // An absent key is entered, empty, as the pages read the run state whole.
+    return d->m_runCache[QStringLiteral("bAddFile")].toBool();
+}
+
 void CVDMainWindow::selectInsertedObject(CVDRootObject *object, bool)
 {
     IVdPage *page = GetCurrentPage();
     if (!object || !page)
         return;
-    if (d->m_runCache.value(QStringLiteral("bAddFile")).toBool()) {
+    if (isAddFile()) {
         page->selectObject(object);
         if (QGraphicsItem *item = object->GetGraphicsItemPtr())
             item->setSelected(true);

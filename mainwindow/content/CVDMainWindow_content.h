@@ -166,12 +166,14 @@ public:
     void setDropImageName(const QString &DropImageName);
     Q_INVOKABLE void setObjFromType(const QString &path, const QString &type);
     void setAddFile(bool on);
+    // The run state's "bAddFile": a picture being placed is selected once it lands.
+    bool isAddFile();
     void selectInsertedObject(CVDRootObject *object, bool select);
     // The read-error warning with the path, without waiting for its answer.
     void showInsertReadError(const QString &path);
 
     // ---- Where a picked file goes: targets built by their own features ----------------------
-    virtual void notifyAddPicForPuzzle(const QString &filePath);
+    Q_INVOKABLE virtual void notifyAddPicForPuzzle(const QString &filePath);
     Q_INVOKABLE virtual void doBrowseImage(const QString &filePath, int index);
 
 public slots:

@@ -94,23 +94,6 @@ const QString g_imageCombinePage = QStringLiteral("VdImageCombine");
 
 namespace {
 
-// A notice of the window's loads, the batch or the raw reader, under the messages' title.
-void tellOfMessage(const QString &text)
-{
-    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"), text});
-}
-
-// A finished batch says so and offers to open what it wrote.
-void offerToOpenWritten(const QString &text, const QString &path)
-{
-    CVDMsgBoxQueue::instance()->ask(
-        {translated("IDS_SETUP_MSG_TITLE", "Message"), text, CVDMsgBox::ButtonsCompleteOpen, CVDMsgBox::IconWarning},
-        nullptr, [path](int answer) {
-            if (answer == CVDMsgBox::ResultOpen)
-                QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(path)));
-        });
-}
-
 constexpr int ArgumentDelayMs = 100;
 constexpr int HandoverFirst = 2000;
 constexpr int HandoverSecond = 2001;
@@ -315,7 +298,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyPdfDocumentCount, this, &CVDMainWindow::PdfDocumentCount,
             Qt::QueuedConnection);
     connect(this, &CVDMainWindow::notifyCreatePdfDoc, this, &CVDMainWindow::createPdfDoc, Qt::QueuedConnection);
-    connect(this, &CVDMainWindow::notifyShowMessage, this, &tellOfMessage);
+    connect(this, &CVDMainWindow::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
     // Whichever road shows another tool on the left bar, the loupe's clicks stop with it.
     connect(this, &CVDMainWindow::leftToolBarChanged, this, [this](int action) {
         if (action != LOUPE)
@@ -323,8 +306,8 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     });
     CBatchProcess *batch = CBatchProcess::GetInstance();
     batch->setHost(this);
-    connect(batch, &CBatchProcess::notifyShowMessage, this, &tellOfMessage);
-    connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &offerToOpenWritten);
+    connect(batch, &CBatchProcess::notifyShowMessage, this, &CVDMainWindow::showInformationBox);
+    connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &CVDMainWindow::showOpenMessageBox);
     connect(batch, &CBatchProcess::updatePresetModel, this, &CVDMainWindow::updatePresetModel);
     connect(batch, &CBatchProcess::notifyPresetSave, this, &CVDMainWindow::notifyPresetSave);
     connect(batch, &CBatchProcess::notifyWatermarkPreset, this, &CVDMainWindow::notifyWatermarkPreset);
@@ -333,7 +316,7 @@ CVDMainWindow::CVDMainWindow(QWidget *parent)
     connect(this, &CVDMainWindow::notifyInsertEpsObject, this, &CVDMainWindow::insertEpsObject,
             Qt::QueuedConnection);
     d->m_rawReader = new CAdvanceRawReader(this);
-    connect(d->m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &tellOfMessage);
+    connect(d->m_rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CVDMainWindow::showInformationBox);
     connect(setting, &CVDAppSetting::desktopSizeChanged, this, &CVDMainWindow::slotScreenSizeChanged);
 
     writeLog(QStringLiteral("load_painter_resource path=") + setting->getPainterPath());

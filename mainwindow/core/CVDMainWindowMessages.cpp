@@ -88,9 +88,56 @@ void CVDMainWindow::askMessage(const QString &title, const QString &text, const 
                                     [callback](int result) { callback.call({QJSValue(result)}); });
 }
 
-void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type, bool)
+void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type,
+                                      bool clear_callback)
 {
-    CVDMsgBoxQueue::instance()->ask(pageRequest(title, text, type, type, false));
+    if (clear_callback)
+        setMessageBoxReply({});
+    // The reply installed now is this box's asker: a later dialog's does not hear its answer.
+    const std::function<void(const QString &)> reply = d->m_messageBoxReply;
+    const bool question = type == QLatin1String("yes_no");
+    const bool toast = type == QLatin1String("toast");
+    CVDMsgBoxQueue::instance()->ask(pageRequest(title, text, type, type, false), this,
+                                    [reply, question, toast](int result) {
+                                        if (toast)
+                                            return;
+                                        // Escape dismisses: No for a question, the only button otherwise.
+                                        const bool yes = !question || result == CVDMsgBox::ResultYes;
+                                        reply(yes ? QStringLiteral("yes") : QStringLiteral("no"));
+                                    });
+}
+
+void CVDMainWindow::setMessageBoxReply(std::function<void(const QString &)> reply)
+{
+    d->m_messageBoxReply = reply ? std::move(reply) : [](const QString &) {};
+}
+
+void CVDMainWindow::messageboxDoModal(const QString &result)
+{
+    d->m_messageBoxReply(result);
+}
+
+int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
+{
+    CVDMsgBoxQueue::Request request{title, text, buttons, icon, scrollText};
+    if (request.buttons == CVDMsgBox::ButtonsNone)
+        request.closeAfterMs = CVDMsgBoxQueue::ToastMs;
+    return CVDMsgBoxQueue::instance()->askAndWait(request);
+}
+
+void CVDMainWindow::showInformationBox(const QString &info)
+{
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"), info});
+}
+
+void CVDMainWindow::showOpenMessageBox(const QString &info, const QString &filePath)
+{
+    CVDMsgBoxQueue::instance()->ask(
+        {translated("IDS_SETUP_MSG_TITLE", "Message"), info, CVDMsgBox::ButtonsCompleteOpen, CVDMsgBox::IconWarning},
+        nullptr, [filePath](int answer) {
+            if (answer == CVDMsgBox::ResultOpen)
+                QDesktopServices::openUrl(QUrl(PlatformPaths::toFileUrl(filePath)));
+        });
 }
 
 void CVDMainWindow::showOfferQuestion()

@@ -343,8 +343,8 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
     };
     switch (first->GetType()) {
     case ObjectType::Image:
-        if (getStretchMode() && selected && selected->GetType() == ObjectType::Image)
-            restoreObjectHandles(selected);
+        if (getStretchMode())
+            setStretchMode(false);
         if (!closeIfHosted(QStringLiteral("VdFolderBrowser.qml")))
             closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
         if (first->GetSubType() == ObjectSubType::SelectionImage || selectionRegion) {

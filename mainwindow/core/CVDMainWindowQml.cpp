@@ -565,9 +565,4 @@ void CVDMainWindow::releaseFileSystemModel()
     d->m_fileSystemModel = nullptr;
 }
 
-// The stretch mode (tools family) comes with its issue.
-bool CVDMainWindow::getStretchMode()
-{
-    return false;
-}
 

@@ -38,8 +38,8 @@ public:
     void processArguments(const QStringList &paths);
     void processSharedMemoryFiles();
     void openArgumentFiles(const QStringList &paths);
-    void notifyUserOpenNewDocument();
-    void adjustToolBarDialogPos();
+    Q_INVOKABLE void notifyUserOpenNewDocument();
+    Q_INVOKABLE void adjustToolBarDialogPos();
 
     // Document info and handles.
     QVariantMap getDocInfo() const;
@@ -115,7 +115,7 @@ public:
     int eraserSize() const;
     int eraserOpacity() const;
     bool updateFansList() const;
-    void setUpdateFansList(bool update);
+    Q_INVOKABLE void setUpdateFansList(bool update);
 
     // ---- Relay methods: one QML page tells the others ---------------------------------------
     Q_INVOKABLE void doBrowseOnlineImageSelect();
@@ -292,6 +292,16 @@ public:
     void showOfferQuestion();
     // The progress dialog's kind and title, for its page.
     Q_INVOKABLE QVariantMap getProgressDialogParam() const;
+    // The older name of the same parameters; the message dialog's own keys went with the
+    // queue, which shows its boxes itself.
+    Q_INVOKABLE QVariantMap getMessageboxParam() const { return getProgressDialogParam(); }
+    // A box by button set and icon as numbers (CVDMsgBox), for native callers that need the
+    // answer where they stand: it waits in the queue's turn and returns the answer code.
+    Q_INVOKABLE int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
+    // The answer of a message dialog, handed to the reply installed by the last
+    // showMessageDialog that kept its caller's (clear_callback false); by default it does nothing.
+    Q_INVOKABLE void messageboxDoModal(const QString &result);
+    void setMessageBoxReply(std::function<void(const QString &)> reply);
     void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
     Q_INVOKABLE void showMessageInfo();
@@ -360,8 +370,8 @@ public:
     Q_INVOKABLE void showWeChatLogin();
     // The WeChat page's result, handed over by its bridge.
     void onWeChatLoginResult(const QString &userInfo);
-    void showWeChatBindDlg();
-    void upWeChatUserInfo(const QString &userInfo);
+    Q_INVOKABLE void showWeChatBindDlg();
+    Q_INVOKABLE void upWeChatUserInfo(const QString &userInfo);
     Q_INVOKABLE void upWeChatUserdataToInfo(const QString &userInfo);
     Q_INVOKABLE void showMyInfo();
     Q_INVOKABLE QString doStoreSdkToken() const { return QString(); }
@@ -458,7 +468,7 @@ public:
     Q_INVOKABLE void showPopNewUserBenefitsGuidelines();
     Q_INVOKABLE void showWaterMarkPreview();
     Q_INVOKABLE void updateLanguage(const QString &qmlName);
-    void browseShortcutKeyZoom(const QString &action);
+    Q_INVOKABLE void browseShortcutKeyZoom(const QString &action);
     // Content family.
     void loadShortcutKeyTable();
 
@@ -579,6 +589,11 @@ public slots:
     void slotImageProcessProgress(int percent);
     void closeColorPicker();
     void onNotifyMessage(const QString &strMessage);
+    // A worker's notice under the messages' title; the answer is not awaited.
+    void showInformationBox(const QString &info);
+    // A finished job's notice that offers to open what it wrote (the file's URL is built from
+    // its path).
+    void showOpenMessageBox(const QString &info, const QString &filePath);
     // The web API client's post ended: QML learns the outcome through httpPostEnd.
     void notifyHttpPostEnd(const QString &apiType, const QString &strReply);
 protected:

@@ -318,6 +318,8 @@ struct CVDMainWindow::State {
     QString m_orreryClassType;
     QString m_inputType;
     QVariantMap m_progressDialogParam;
+    // Never empty: an answer with nobody installed does nothing.
+    std::function<void(const QString &)> m_messageBoxReply = [](const QString &) {};
     HeldObject m_lastSelectedItem;
     int m_selectObjCount = 0;
     bool m_selectionSuppressed = false;

@@ -25,6 +25,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "Log.h"
 #include "MainWindowPanelHost.h"
@@ -676,4 +677,16 @@ void CVDMainWindow::applyProfileBeforeWrite(IDocument *document)
 {
     if (d->m_colorspaceControl)
         d->m_colorspaceControl->transformObjectColorspace(document);
+}
+
+bool CVDMainWindow::checkOpenFilePixel(const QString &filePath, int imageW, int imageH)
+{
+    QSize size(imageW, imageH);
+    if (imageW <= 0 || imageH <= 0) {
+        QImageReader reader(PlatformPaths::toLocalPath(filePath));
+        size = reader.size();
+        if (!size.isValid())
+            return true;
+    }
+    return ImageLimits::allowed(size);
 }

@@ -183,6 +183,12 @@ void CVDMainWindow::movePages(const QList<int> &pages, int slot)
         d->m_framework->movePages(pages, slot, 0);
 }
 
+void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
+{
+    // Moving down, the page goes in behind the one it passes.
+    movePages({nIndexFrom}, nIndexTo > nIndexFrom ? nIndexTo + 1 : nIndexTo);
+}
+
 void CVDMainWindow::syncPageList(bool rebuild)
 {
     IDocument *document = getCurrentDocument();

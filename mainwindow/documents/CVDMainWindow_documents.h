@@ -81,6 +81,8 @@ public:
     // The pages go together to the insertion place slot (0..count) of the list as it stands.
     // (Virtual for the page list's tests.)
     Q_INVOKABLE virtual void movePages(const QList<int> &pages, int slot);
+    // One page, so that it ends at index to: the same move.
+    Q_INVOKABLE void movePage(int nIndexFrom, int nIndexTo);
     int getCurrentPageIndex();
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);
     Q_INVOKABLE int getDocColorSpace();
@@ -245,7 +247,7 @@ public:
     virtual int runPrintDialog(class QPrinter *printer, int lastPage);
     // The page over its page rectangle on transparent white; null without a page.
     static QImageEx renderPageForOutput(IVdPage *page);
-    QString createCloudPrintFile();
+    Q_INVOKABLE QString createCloudPrintFile();
     Q_INVOKABLE void showCloudPrintingDialog();
     Q_INVOKABLE QString createPngFile(const QString &strPath, const QSize &qsize = QSize(1366, 1024));
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
@@ -259,7 +261,7 @@ public:
     // False, with nothing sent, when the file cannot be shared or no user is signed in.
     Q_INVOKABLE bool createShareLink(const QString &localFilePath, int nPeriod);
     Q_INVOKABLE void checkShareDir();
-    virtual void addFileTransfer(const QString &name, const QVariantMap &map);
+    Q_INVOKABLE virtual void addFileTransfer(const QString &name, const QVariantMap &map);
 
     // ---- Load completion --------------------------------------------------------------------
     // The after-load handling of the documents family (virtual for the callbacks' tests).
@@ -281,7 +283,7 @@ public:
     void replaceRecordItem(QJsonArray &list, const QString &source, const QString &target, const QString &size,
                            const QString &fileName);
     Q_INVOKABLE bool checkUpdateFileRecords(const QString &fileName);
-    QString hasFileExistsAppend(const QString &path);
+    Q_INVOKABLE QString hasFileExistsAppend(const QString &path);
     bool deleteDirectoryFiles(const QString &dir);
     Q_INVOKABLE void deleteFile(const QString &strFileName);
     Q_INVOKABLE void deleteImageFile(const QString &strFileName, int nIndex);
@@ -354,9 +356,12 @@ public:
     Q_INVOKABLE bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
                                     int antiAliasing);
     bool showEpsOpenOptions(const QString &path);
-    bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
-                     int antiAliasing);
+    Q_INVOKABLE bool openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
+                                 int antiAliasing);
     Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
+    // Whether a picture of that size, or else of the size the file declares, fits the one
+    // pixel budget of opened pictures; a file that declares none is left to its loader.
+    Q_INVOKABLE bool checkOpenFilePixel(const QString &filePath, int imageW = 0, int imageH = 0);
     // How long the page is given to settle before an EPS or RAW options dialog shows over it.
     void setSettleDelayMs(int ms);
     void insertNewTmpFile(const QString &path);
@@ -381,7 +386,7 @@ public:
     void appendImageFileFilters(QString &filters);
 
     // ---- Where a picked file goes: targets built by their own features ----------------------
-    virtual void notifyPickedIccProfile(const QString &filePath, const QString &sceneType);
+    Q_INVOKABLE virtual void notifyPickedIccProfile(const QString &filePath, const QString &sceneType);
 
 public slots:
     // ---- Online image tools' results, passed on by the application instance -----------------

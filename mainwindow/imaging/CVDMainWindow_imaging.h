@@ -4,9 +4,9 @@
 
 public:
     // ---- Printing, sharing and the page's output files --------------------------------------
-    void continueInkVane();
+    Q_INVOKABLE void continueInkVane();
     // Pauses the AI task scheduler while a tool works on the canvas (continueInkVane resumes).
-    void stopInkVane();
+    Q_INVOKABLE void stopInkVane();
 
     // ---- Layer styles: the dialog's editing protocol and its relays -------------------------
     Q_INVOKABLE void showPsdLayerStyle(const QString &newIndex = QString());
@@ -175,7 +175,7 @@ public:
     static QVariantMap parseImageProviderQuery(const QString &id);
 
     // ---- Where a picked file goes: targets built by their own features ----------------------
-    virtual void notifyMakePicForPic(const QString &filePath);
+    Q_INVOKABLE virtual void notifyMakePicForPic(const QString &filePath);
 
     // ---- Called by the notifications --------------------------------------------------------
     // Imaging family: the provider kinds of the effect panels and the AI magic pen.

@@ -444,6 +444,9 @@ bool CVDMainWindow::doPaintBucket()
                                   takeUpPaintBucket();
                               }))
         return true;
+    // Nothing chosen: the pages hear canvasbgfill first; the bucket's own fill follows.
+    if (!layer)
+        emit objectSelectionChanged(QStringLiteral("canvasbgfill"));
     takeUpPaintBucket();
     return true;
 }

@@ -297,6 +297,77 @@ QSize CVDMainWindow::getRotateObjSize()
     return obj ? obj->getRotateObjPos().size().toSize() : QSize(0, 0);
 }
 
+void CVDMainWindow::getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
+                                           QPointF &offset)
+{
+    constexpr int fullTurn = 360;
+    constexpr int quarter = 90;
+    const double w = size.width();
+    const double h = size.height();
+    width = w;
+    height = h;
+    offset = QPointF(0, 0);
+    const int a = int(angle + fullTurn + 0.001) % fullTurn;
+    if (a == 0)
+        return;
+    const double s = std::abs(std::sin(qDegreesToRadians(angle)));
+    const double c = std::abs(std::cos(qDegreesToRadians(angle)));
+    width = h * s + w * c;
+    height = w * s + h * c;
+    if (a <= quarter) {
+        offset = QPointF(h * s, 0);
+    } else if (a <= 2 * quarter) {
+        const double t = qDegreesToRadians(double(a - quarter));
+        offset = QPointF(w * std::abs(std::sin(t)) + h * std::abs(std::cos(t)), h * std::abs(std::sin(t)));
+    } else if (a <= 3 * quarter) {
+        const double t = qDegreesToRadians(double(a - 2 * quarter));
+        offset = QPointF(w * std::abs(std::cos(t)), h * std::abs(std::cos(t)) + w * std::abs(std::sin(t)));
+    } else {
+        const double t = qDegreesToRadians(double(a - 3 * quarter));
+        offset = QPointF(0, w * std::abs(std::cos(t)));
+    }
+}
+
+bool CVDMainWindow::getStretchMode()
+{
+    CVDRootObject *obj = getSelectedObject();
+    return obj && obj->GetType() == ObjectType::Image && obj->getObjectData().stretch;
+}
+
+QVariantMap CVDMainWindow::getStretchParams()
+{
+    CVDRootObject *obj = getSelectedObject();
+    return obj && obj->GetType() == ObjectType::Image ? obj->getOtherParams() : QVariantMap();
+}
+
+void CVDMainWindow::setStretchMode(bool transform)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj || obj->GetType() != ObjectType::Image)
+        return;
+    obj->getObjectData().stretch = transform;
+    if (!transform)
+        restoreObjectHandles(obj);
+}
+
+void CVDMainWindow::setStretchMode(bool stretch_transform, const QString &transform_tool)
+{
+    CVDRootObject *obj = getSelectedObject();
+    if (!obj || obj->GetType() != ObjectType::Image)
+        return;
+    if (d->m_framework)
+        d->m_framework->setStringValue(QStringLiteral("transform_tool"), transform_tool);
+    if (stretch_transform)
+        checkAndSetDeformHandles(obj, transform_tool);
+    else
+        restoreObjectHandles(obj);
+    CObjectData &data = obj->getObjectData();
+    data.stretch = true;
+    data.transformTool = transform_tool;
+    if (data.transformMode.isEmpty())
+        data.transformMode = QStringLiteral("FREE");
+}
+
 double CVDMainWindow::getSelectedObjectScale()
 {
     CVDRootObject *obj = getSelectedObject();

@@ -202,6 +202,14 @@ public:
     Q_INVOKABLE void setOpacity(int value, const QString &action);
     Q_INVOKABLE int getOpacity();
     Q_INVOKABLE QSize getRotateObjSize();
+    // Bounding size of a w x h rectangle turned by angle degrees, and where its own corner
+    // lies in that box. (Alignment places the frame as drawn, mirrored or flipped too.)
+    static void getRotatedBoundingSize(double angle, const QSizeF &size, double &width, double &height,
+                                       QPointF &offset);
+    // Stretch mode of the selected picture; other objects are left alone.
+    Q_INVOKABLE void setStretchMode(bool transform);
+    Q_INVOKABLE void setStretchMode(bool stretch_transform, const QString &transform_tool);
+    Q_INVOKABLE QVariantMap getStretchParams();
     Q_INVOKABLE double getSelectedObjectScale();
     Q_INVOKABLE int getSelectedObjectMatchValue();
     Q_INVOKABLE void alignMultiObjects(const QString &align);
@@ -342,7 +350,7 @@ public:
     void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
     Q_INVOKABLE void emptyMaskObject();
     // Saves the selected object as the custom-mask source "test.png"; false without one.
-    bool getObjectMaskData();
+    Q_INVOKABLE bool getObjectMaskData();
     // The custom-mask list text with one more entry; false (text untouched) when it does
     // not parse.
     static bool appendCustomMaskEntry(QString &listText, const QString &maskId, const QString &tagName);

@@ -50,6 +50,12 @@ void CMultiPageController::movePages(const QList<int> &pages, int slot)
         window->movePages(pages, slot);
 }
 
+void CMultiPageController::movePage(int from, int to)
+{
+    // Moving down, the page goes in behind the one it passes.
+    movePages({from}, to > from ? to + 1 : to);
+}
+
 void CMultiPageController::deletePage(int index)
 {
     if (m_pageModel->length() == 1 || index < 0 || index >= m_pageModel->length())

@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE CObjectListModel *getMultiPageSelectedModel() const { return m_selectedModel; }
     // The pages go together to the insertion place slot (0..count) of the list as it stands.
     Q_INVOKABLE void movePages(const QList<int> &pages, int slot);
+    // One page, so that it ends at index to: the same move.
+    Q_INVOKABLE void movePage(int from, int to);
     // The last page is never deleted.
     Q_INVOKABLE void deletePage(int index);
     // The copy goes right after its page.

@@ -5,7 +5,11 @@
 #include "PlatformPaths.h"
 #include "SettingsFile.h"
 
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QtTest>
+
+#include <iterator>
 
 #include <unistd.h>
 
@@ -496,20 +500,107 @@ void TestSettingStore::damagedLineIsLeftOut()
     QCOMPARE(QDir(userDataPath()).entryList({"config.ini*"}, QDir::Files), QStringList{"config.ini"});
 }
 
+namespace {
+// INI text made of the pieces that QSettings reads its own way: section lines whole, cut or
+// with empty parts, keys with "/" spelt every way, escapes, quotes and typed values.
+QByteArray madeUpIni(QRandomGenerator &random)
+{
+    static const char *const sections[] = {"[s]", "[", "[a%2Fb]", "[s/]", "[/]", "[%General]", "[General]",
+                                           "[a\\b]", "[s", "[ t ]", "[%U00e9]", "[]"};
+    static const char *const keys[] = {"k", "/a", "k/", "a%2Fb", "a\\b", "a//b", "%U00e9", " k ", "k;c",
+                                       "\"q\"", "General", "a/b", "/", "%", "j", "k%2F"};
+    static const char *const values[] = {"1", "", "\"x y\"", "@ByteArray(ab)", "a,b", "%", "\\n", "\xc3\xa9",
+                                         "@Invalid()", "\"a,b\"", "@Rect(1 2 3 4)", ";c", "=", "x\\"};
+    QByteArray text;
+    const int lines = random.bounded(1, 9);
+    for (int i = 0; i < lines; ++i) {
+        switch (random.bounded(6)) {
+        case 0:
+            text += sections[random.bounded(int(std::size(sections)))];
+            break;
+        case 1: {
+            // A few bytes of anything.
+            const int n = random.bounded(1, 6);
+            for (int j = 0; j < n; ++j)
+                text += char(random.bounded(1, 256));
+            break;
+        }
+        default:
+            text += QByteArray(keys[random.bounded(int(std::size(keys)))]) + '='
+                    + values[random.bounded(int(std::size(values)))];
+            break;
+        }
+        text += random.bounded(4) == 0 ? "\r\n" : "\n";
+    }
+    // Sometimes cut short.
+    if (random.bounded(4) == 0)
+        text.truncate(random.bounded(text.size() + 1));
+    return text;
+}
+
+// What the application reads from the INI file: every key it can look up, and its value.
+// Read from a copy of a new name: QSettings keeps what it read of a name, and answers from
+// it while the file's size and time match.
+QVariantMap readable(const QString &path, const QByteArray &codec)
+{
+    QTemporaryFile copy;
+    QFile file(path);
+    if (!copy.open() || !file.open(QIODevice::ReadOnly) || copy.write(file.readAll()) != file.size())
+        return {{QStringLiteral("copy"), QStringLiteral("failed")}};
+    copy.close();
+    QSettings ini(copy.fileName(), QSettings::IniFormat);
+    if (!codec.isEmpty())
+        ini.setIniCodec(codec.constData());
+    QVariantMap read;
+    for (const QString &key : ini.allKeys())
+        if (!key.isEmpty() && key.split('/', Qt::SkipEmptyParts).join('/') == key)
+            read.insert(key, ini.value(key));
+    return read;
+}
+} // namespace
+
 // An update is judged by what its file reads back as: lines QSettings reads its own way
-// (a lone "[", a last line without its line break) refuse neither this change nor later ones.
+// (a lone "[", a last line without its line break, a key or section with an empty part or
+// spelt with "%2F") refuse neither this change nor later ones. Any file the reader takes,
+// changed, is written and reads back as it read with the change, made-up files too.
 void TestSettingStore::updateJudgesTheFileItWrote_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("key");
     // An invalid value removes its key.
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("a lone [ before a key seen again") << QByteArray("[General]\na=1\n[\na=2\n") << "b" << QVariant("x");
-    QTest::newRow("a lone [ then the same key changed") << QByteArray("[General]\na=1\n[\na=2\n") << "a" << QVariant("3");
-    QTest::newRow("no change, no last line break") << QByteArray("[General]\na=1") << "zz" << QVariant();
-    QTest::newRow("the same value, no last line break") << QByteArray("[General]\na=1") << "a" << QVariant("1");
-    QTest::newRow("a change, no last line break") << QByteArray("[other]\nc=1") << "other/d" << QVariant("2");
-    QTest::newRow("an empty file") << QByteArray() << "a" << QVariant("1");
+    QTest::addColumn<QByteArray>("codec"); // empty: Qt's escapes
+    QTest::newRow("a lone [ before a key seen again")
+        << QByteArray("[General]\na=1\n[\na=2\n") << "b" << QVariant("x") << QByteArray();
+    QTest::newRow("a lone [ then the same key changed")
+        << QByteArray("[General]\na=1\n[\na=2\n") << "a" << QVariant("3") << QByteArray();
+    QTest::newRow("no change, no last line break")
+        << QByteArray("[General]\na=1") << "zz" << QVariant() << QByteArray();
+    QTest::newRow("the same value, no last line break")
+        << QByteArray("[General]\na=1") << "a" << QVariant("1") << QByteArray();
+    QTest::newRow("a change, no last line break")
+        << QByteArray("[other]\nc=1") << "other/d" << QVariant("2") << QByteArray();
+    QTest::newRow("an empty file") << QByteArray() << "a" << QVariant("1") << QByteArray();
+    QTest::newRow("a section spelt with %2F")
+        << QByteArray("[a%2Fb]\nk=1\n[other]\nx=2\n") << "other/y" << QVariant("3") << QByteArray();
+    QTest::newRow("a key spelt with %2F")
+        << QByteArray("[s]\na%2Fb=1\nk=2\n") << "s/k" << QVariant("3") << QByteArray();
+    QTest::newRow("/a after a lone [")
+        << QByteArray("[General]\nb=1\n[\n/a=1\n") << "c" << QVariant("2") << QByteArray();
+    QTest::newRow("k/ in a named section") << QByteArray("[s]\nk/=1\nj=2\n") << "s/j" << QVariant("3") << QByteArray();
+    QTest::newRow("/k in a named section") << QByteArray("[s]\n/k=1\nk=2\n") << "s/k" << QVariant() << QByteArray();
+    QTest::newRow("a section ending in /") << QByteArray("[s/]\nk=1\n") << "t" << QVariant("1") << QByteArray();
+    QTest::newRow("a//b") << QByteArray("a//b=1\na/b=2\n") << "a/b" << QVariant("3") << QByteArray();
+    QRandomGenerator random(20261216);
+    constexpr int MadeUp = 300;
+    static const char *const changed[] = {"k", "s/k", "a/b", "General/j", "n/e/w"};
+    for (int i = 0; i < MadeUp; ++i) {
+        const QByteArray content = madeUpIni(random);
+        const QVariant value = random.bounded(5) == 0 ? QVariant() : QVariant(QStringLiteral("v%1").arg(i));
+        QTest::newRow(qPrintable(QStringLiteral("made up %1").arg(i)))
+            << content << QString::fromLatin1(changed[random.bounded(int(std::size(changed)))]) << value
+            << (i % 2 ? QByteArray("UTF-8") : QByteArray());
+    }
 }
 
 void TestSettingStore::updateJudgesTheFileItWrote()
@@ -517,51 +608,79 @@ void TestSettingStore::updateJudgesTheFileItWrote()
     QFETCH(QByteArray, content);
     QFETCH(QString, key);
     QFETCH(QVariant, value);
+    QFETCH(QByteArray, codec);
+    const char *const codecName = codec.isEmpty() ? nullptr : codec.constData();
     QTemporaryDir folder;
     const QString path = folder.filePath("judged.ini");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
+    QVariantMap expected = readable(path, codec);
     QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
-    QVERIFY(SettingsFile::update(path, {{key, value}}));
-    QVERIFY(SettingsFile::update(path, {{QStringLiteral("later"), QStringLiteral("kept")}}));
+    QVERIFY(SettingsFile::update(path, {{key, value}}, codecName));
+    QVERIFY(SettingsFile::update(path, {{QStringLiteral("later"), QStringLiteral("kept")}}, codecName));
     QCOMPARE(told.count(), 0);
-    QSettings ini(path, QSettings::IniFormat);
-    QCOMPARE(ini.value(key).toString(), value.toString());
-    QCOMPARE(ini.value("later").toString(), QStringLiteral("kept"));
+    if (value.isValid())
+        expected.insert(key, value);
+    else
+        expected.remove(key);
+    expected.insert(QStringLiteral("later"), QStringLiteral("kept"));
+    const QVariantMap now = readable(path, codec);
+    QCOMPARE(now.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key()));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"judged.ini"});
 }
 
 // Another user's data folder (made in a shared place before the first start) takes
 // nothing of this user's and keeps its mode: a private folder of the user's own in the
-// temporary folder holds the settings, which keep from one start to the next.
+// temporary folder holds the settings and the kept work, and the next start finds that same
+// folder again, whichever of its names another user took first.
 void TestSettingStore::dataFolderOfAnotherUserIsRefused_data()
 {
     QTest::addColumn<QString>("made");
-    QTest::addColumn<bool>("fallbackTaken");
-    QTest::newRow("the data folder") << QString() << false;
-    QTest::newRow("the folder it would be made in") << QStringLiteral("..") << false;
-    QTest::newRow("the data folder and its stand-in") << QString() << true;
+    QTest::addColumn<int>("namesTaken"); // the stand-in's names another user made first
+    QTest::addColumn<bool>("ownOpenToAll"); // the next name is this user's but open to all
+    QTest::addColumn<QString>("chosen"); // the stand-in's name that holds the settings
+    QTest::newRow("the data folder") << QString() << 0 << false << QString();
+    QTest::newRow("the folder it would be made in") << QStringLiteral("..") << 0 << false << QString();
+    QTest::newRow("the data folder and its stand-in") << QString() << 1 << false << QStringLiteral("-1");
+    QTest::newRow("and the stand-in's next name") << QString() << 2 << false << QStringLiteral("-2");
+    QTest::newRow("a name of ours open to all") << QString() << 1 << true << QStringLiteral("-2");
 }
 
 void TestSettingStore::dataFolderOfAnotherUserIsRefused()
 {
     QFETCH(QString, made);
-    QFETCH(bool, fallbackTaken);
+    QFETCH(int, namesTaken);
+    QFETCH(bool, ownOpenToAll);
+    QFETCH(QString, chosen);
     if (::getuid() != 0)
         QSKIP("giving a folder to another user needs root");
     constexpr uid_t AnotherUser = 4242;
+    constexpr int NamesLooked = 4;
     const QFile::Permissions everybody = QFile::Permissions(0x7777);
-    // The stand-in's usual name, made first by the other user, open to all.
+    // The stand-in's names, made first by the other user, open to all.
     const QString usualStandIn = QDir::tempPath() + "/inkvane-data-" + QString::number(::getuid());
-    QDir(usualStandIn).removeRecursively();
-    if (fallbackTaken) {
-        QVERIFY(QDir().mkpath(usualStandIn));
-        QVERIFY(QFile::setPermissions(usualStandIn, everybody));
-        QCOMPARE(::chown(QFile::encodeName(usualStandIn).constData(), AnotherUser, AnotherUser), 0);
+    const auto standIn = [usualStandIn](int i) {
+        return i == 0 ? usualStandIn : usualStandIn + '-' + QString::number(i);
+    };
+    const auto removeStandIns = [standIn] {
+        for (int i = 0; i < NamesLooked; ++i)
+            QDir(standIn(i)).removeRecursively();
+    };
+    removeStandIns();
+    for (int i = 0; i < namesTaken; ++i) {
+        QVERIFY(QDir().mkpath(standIn(i)));
+        QVERIFY(QFile::setPermissions(standIn(i), everybody));
+        QCOMPARE(::chown(QFile::encodeName(standIn(i)).constData(), AnotherUser, AnotherUser), 0);
     }
-    const auto removeStandIn = qScopeGuard([usualStandIn] { QDir(usualStandIn).removeRecursively(); });
+    if (ownOpenToAll) {
+        QVERIFY(QDir().mkpath(standIn(namesTaken)));
+        QVERIFY(QFile::setPermissions(standIn(namesTaken), everybody));
+    }
+    const auto cleanUp = qScopeGuard(removeStandIns);
     const QString theirs = QDir::cleanPath(userDataPath() + made);
     QVERIFY(QDir().mkpath(theirs));
     QVERIFY(QFile::setPermissions(theirs, everybody));
@@ -577,16 +696,23 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     QCOMPARE(s->refusedDataFolder(), userDataPath());
     const QString own = PlatformPaths::dataFolder();
-    QVERIFY(own.startsWith(QDir::tempPath()));
-    QCOMPARE(QDir::cleanPath(own) == usualStandIn, !fallbackTaken);
-    if (fallbackTaken) {
-        QCOMPARE(QDir(usualStandIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-        QCOMPARE(QFileInfo(usualStandIn).ownerId(), AnotherUser);
+    QCOMPARE(QDir::cleanPath(own), usualStandIn + chosen);
+    for (int i = 0; i < namesTaken; ++i) {
+        QCOMPARE(QDir(standIn(i)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo(standIn(i)).ownerId(), AnotherUser);
     }
+    if (ownOpenToAll)
+        QCOMPARE(QDir(standIn(namesTaken)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(s->getAppDataPath(false), own);
     s->setValue("transfer/downloadPath", "/mine/");
     s->saveSetting();
     QVERIFY(PlatformPaths::makePrivateDir(s->getDocDataPath()));
+    // Work kept at a signal, for the next start to offer.
+    const QString kept = s->getDocDataPath() + "session/kept.rec";
+    QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::WriteOnly));
+    keptFile.close();
     QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     QCOMPARE(QFileInfo(theirs).permissions() & everybody, everybody);
     QCOMPARE(QFileInfo(theirs).ownerId(), AnotherUser);
@@ -597,8 +723,11 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log: not written to .*the folder cannot be made"));
     QVERIFY(!openLog(userDataPath() + "log/VDLog.txt"));
 
+    // The next start: the same folder, its settings and its kept work.
     CVDAppSetting::ReleaseInstance();
+    QCOMPARE(PlatformPaths::dataFolder(), own);
     QCOMPARE(CVDAppSetting::GetInstance()->value("transfer/downloadPath").toString(), QStringLiteral("/mine/"));
+    QVERIFY(QFile::exists(CVDAppSetting::GetInstance()->getDocDataPath() + "session/kept.rec"));
     QDir(own).removeRecursively();
 }
 

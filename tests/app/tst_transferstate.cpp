@@ -105,6 +105,7 @@ private slots:
     void unansweredFloodExpires();
     void freshNamesLeaveAGenuineOfferAsked_data();
     void freshNamesLeaveAGenuineOfferAsked();
+    void genuineOfferAfterAFloodIsShown();
     void everyUnpairedOfferRefusedForTheRun();
     void refusedSendEndsWith500();
     void localAddressOutOfRange();
@@ -430,7 +431,7 @@ void TestTransferState::unansweredFloodExpires()
             count += frame.from == QLatin1String("bob") && frame.status == 500 ? 1 : 0;
         return count;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::MaxAskedUnpaired, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(refusals(), Flood - CIMClient::PlacesPerFirstContact, Wait);
     QCOMPARE(asked.size(), 1);
     const CIMClient *book = instance->getMainController()->messageBook();
     // Every offer of the flood that still waits must have expired, whichever of them the
@@ -446,7 +447,7 @@ void TestTransferState::unansweredFloodExpires()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, Wait);
     QVERIFY(asked.last().at(1).toString().contains(QStringLiteral("\"late.jpg\"")));
     QCOMPARE(instance->offerQuestion(), asked.last().at(1).toString());
-    QCOMPARE(refusals(), Flood - CIMClient::MaxAskedUnpaired);
+    QCOMPARE(refusals(), Flood - CIMClient::PlacesPerFirstContact);
 
     closeLog();
     QFile log(logPath);
@@ -472,8 +473,8 @@ bool refusedOnRelay(const FakeRelayServer &relay, const QString &seqid)
 
 // Names are chosen freely, so fresh ones never push out an offer that waits for the
 // person: after it, they are refused while it stays, and the person reaches its question
-// by answering those before it; a crowd before it that fills the queue gets it refused at
-// once, so that its sender hears of it.
+// by answering those before it; a crowd first seen together with it that takes its
+// contact's places gets it refused at once, so that its sender hears of it.
 void TestTransferState::freshNamesLeaveAGenuineOfferAsked_data()
 {
     QTest::addColumn<int>("before");
@@ -481,7 +482,7 @@ void TestTransferState::freshNamesLeaveAGenuineOfferAsked_data()
     QTest::addColumn<bool>("asked");
     QTest::newRow("fresh names after it") << 0 << 64 << true;
     QTest::newRow("fresh names around it") << 2 << 40 << true;
-    QTest::newRow("fresh names before it fill the queue") << 64 << 0 << false;
+    QTest::newRow("fresh names just before it take its contact's places") << 64 << 0 << false;
 }
 
 void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
@@ -509,7 +510,7 @@ void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
     phone->write(genuine.toFrame().toUtf8());
     for (int i = before; i < before + after; ++i)
         fresh(i);
-    const int waiting = qMin(before + after + 1, int(CIMClient::MaxAskedUnpaired));
+    const int waiting = qMin(before + after + 1, int(CIMClient::PlacesPerFirstContact));
     // Past the queue's room every later offer is refused, the last one written among them.
     QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(m_services->relay, after > 0 ? crowd.last() : genuine.seqid), Wait);
     const int refused = std::count_if(crowd.cbegin(), crowd.cend(), [this](const QString &seqid) {
@@ -529,6 +530,51 @@ void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
     QVERIFY(finished.first().at(1).toBool());
     QVERIFY(!refusedOnRelay(m_services->relay, genuine.seqid));
+}
+
+// A flood of fresh names first seen together takes its contact's places only, and those
+// of its offers not on show stop waiting soon: a genuine sender that comes after it gets a
+// place and is asked once the person answers the one question on show.
+void TestTransferState::genuineOfferAfterAFloodIsShown()
+{
+    constexpr int Flood = 40;
+    constexpr int ContactWindowMs = 200;
+    constexpr int UnseenMs = 400;
+    const QByteArray picture = "picture bytes";
+    m_services->cloud.setReply("/files/f.jpg", FakeReply::file(picture));
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/f.jpg");
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(0);
+    instance->setAutoOpen(false);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    CIMClient *book = instance->getMainController()->messageBook();
+    book->setContactWindow(ContactWindowMs);
+    book->setUnseenOfferLifetime(UnseenMs);
+    QStringList flood;
+    for (int i = 0; i < Flood; ++i) {
+        const P2pMessage offer = strangerOffer(QStringLiteral("made-up%1").arg(i), QStringLiteral("m%1.jpg").arg(i), url);
+        flood << offer.seqid;
+        phone->write(offer.toFrame().toUtf8());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(m_services->relay, flood.last()), Wait);
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"m0.jpg\"")));
+    QTest::qWait(ContactWindowMs + 50);
+    const P2pMessage genuine = strangerOffer(QStringLiteral("friend"), QStringLiteral("f.jpg"), url, picture.size());
+    phone->write(genuine.toFrame().toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(book->pendingEntry(genuine.seqid), Wait);
+    QVERIFY(!refusedOnRelay(m_services->relay, genuine.seqid));
+    // The flood's offers not on show give way; the one on show waits for its answer.
+    QTest::qWait(UnseenMs + 50);
+    QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"m0.jpg\"")));
+    instance->answerQuestion(false);
+    QVERIFY2(instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")), qPrintable(instance->offerQuestion()));
+    // Now on show, it waits past the flood's short while.
+    QTest::qWait(UnseenMs + 50);
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    instance->answerQuestion(true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(finished.first().at(1).toBool());
 }
 
 // From the question, the person refuses every unpaired offer: those waiting and those

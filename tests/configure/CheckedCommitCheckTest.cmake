@@ -3,8 +3,9 @@ cmake_minimum_required(VERSION 3.25)
 # (its ".in" dropped) into a folder of its own below WORK and checked in a child run.
 #   cmake -DFIXTURES=<tests/data/commit_check> -DWORK=<scratch folder> -P CheckedCommitCheckTest.cmake
 set(_refused header-pointer derived-class by-auto const-pointer holder-unspaced derived-twice base-next-line
-             second-declarator two-lines)
-set(_passed other-commits)
+             second-declarator two-lines global-qualifier attributed-class holder-with-deleter this-in-derived
+             qualified-call)
+set(_passed other-commits own-commits-elsewhere)
 set(_failures "")
 foreach(_case ${_refused} ${_passed})
   set(_dir ${WORK}/${_case})

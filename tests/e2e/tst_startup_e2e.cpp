@@ -972,7 +972,7 @@ private slots:
                 refused += frame.userfrom.startsWith(QLatin1String("flood")) && frame.status == 500 ? 1 : 0;
             return refused;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood - CIMClient::MaxAskedUnpaired, StartupWait);
+        QTRY_COMPARE_WITH_TIMEOUT(flooded(), Flood - CIMClient::PlacesPerFirstContact, StartupWait);
 
         QWidget *viewport = E2E::window()->getCurrentCanvasView()->viewport();
         const QPoint centre = viewport->mapTo(E2E::window(), viewport->rect().center());

@@ -7,6 +7,9 @@
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CMultiPageController.h"
+#include "CPlatformAPI.h"
+#include "PlatformPaths.h"
 #include "CVDMainWindow_p.h"
 #include "CVDTranslator.h"
 #include "StartUp.h"
@@ -30,6 +33,7 @@
 #include <QQmlExpression>
 #include <QQuickWidget>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -381,6 +385,277 @@ private slots:
         }
         QVERIFY2(fewest >= 0, "not callable from QML");
         QCOMPARE(fewest, fewestArguments);
+    }
+
+    // The window's signals as the pages connect to them and raise them, each by its name and
+    // its parameter types: the message bus is whole whether or not the window raises a signal.
+    void windowSignalsByParameterList_data()
+    {
+        QTest::addColumn<QByteArray>("signature");
+        const char *const signatures[] = {
+            "userInputFileName(QString,int)", "userInputText(QString,QString,QString,int)",
+            "notifyDeformToolChanged(QString,QString,QString,bool)", "browserBtnPre()", "browserBtnNext()",
+            "browseOnlineImageSelect()", "smallImageDownloaded(QString,QString)",
+            "setCurBrowserImageFileName(QString)", "setCurBrowserImageFileNameList()",
+            "browseImageOrder(QString,int,int)", "browseOnlineImageItem(QString,int)", "updateViewPageSize(int,int)",
+            "editImageFromBrowse()", "notifyDorpIndex(int)", "notifyBrowseOrPuzzleClose()",
+            "notifyMorePageSelectImage(int,int)", "nofityLocalAlbumInfo(QString,QString,QString,int)",
+            "nofityLocalAlbumInfoFinished(int)", "nofityLocalAlbumInfoUpdated(int)", "notifySelectedImages(int)",
+            "notifySelectedImageIndex(int,int)", "notifyUpdatePreview()", "updatePageMoreProgressBar(float,int)",
+            "notifyPreviewImage()", "notifyResetImageIndex()", "photoChanged()", "imageRecChanged(int)",
+            "notifyListModelCreated(QString)", "notifyItemModelModifyed(QString,int)",
+            "notifyMaterialDownload(QString,QString,bool)", "notifyCanvasSetting(QString,QString)",
+            "updateMaterialList(QString)", "backHomeShowMaterialList()", "selectTemplateFile()",
+            "notifyItemModelChanged(QString)", "searchInputTextChanged()", "menuFileOpenDocumet(QString)",
+            "notifyPuzzleImgSaved(QString)", "notifyPrintImgSaved(QString,double)", "notifyShareImgSaved(QString)",
+            "notifyOpenFileForAddPic(QString,QString)", "notifyOpenPicForMakePic(QString,QString)",
+            "notifyPickedIccProfilePath(QString,QString)", "notifyPickedCustomStylizePicturePath(QString,QString)",
+            "simpleImageProcessEnd(QString,QString,QString)", "setPict2VideoGetMusic(QString,QString)",
+            "notifyCloseCurProject()", "userOpenNewDocument()", "updatePresetModel(QString,QStringList)",
+            "notifyPresetSave(QString,QString)", "currentDocumentChanged(int)", "documentCountChanged(int)",
+            "openDocumentFinished()", "notifyUploadToAlbum()", "notifyShareImage()", "notifyPuzzleSave()",
+            "notifyPuzzlePrint()", "notitfySaveContent(QString)", "refreshIconCache()",
+            "notifyCreateObjectFinish(QImageEx*,bool,QString,QString)", "notifyTextLayerOption()",
+            "notifyInsertPsdLayerFinish(QString,bool)", "notifyInsertPsdLayerCanceled()",
+            "notifyinsertPsdFile(IVdPage*,QImageEx*,int,int,int,QString)", "notifyCreatePdfDoc()",
+            "notifyInsertPdfImage(IVdPage*,QImageEx*,QString,bool)", "notifyPdfDocumentCount()",
+            "notifyInsertPdfImageCanceled()", "notifyInsertEpsImage(QImageEx*,QString,QString,QString,int)",
+            "notifyInsertEpsObject(QString,bool,QString,QImageEx*)", "notifyProgressTitleChanged()",
+            "notifyImageProcessProgress(int)", "notifyImageProcessFinished()", "updateProgressValue(int,int)",
+            "updateProgressFinished()", "notifySelectTool()", "notifySelectionOperateChanged()",
+            "painterResouceLoadFinish()", "notifyPainterResouceLoadFinish()",
+            "notifyPainterToolActiveAndBrushSizeSetupCompleted()",
+            "notifyPainterToolActiveAndBrushOpacitySetupCompleted()",
+            "notifyEraserToolActiveAndBrushSizeSetupCompleted()",
+            "notifyEraserToolActiveAndBrushOpacitySetupCompleted()",
+            "notifyAiMagicPenToolActiveAndPenWidthSetupCompleted()",
+            "notifyPaintBucketToolActiveAndOpacitySetupCompleted(int)", "notifyChooseLeftFunc(QString)",
+            "leftToolBarChanged(int)", "brushAlphaOrSizeChanged(QString,int,bool)",
+            "saveBrushAlphaOrSizeChanged(QString,int)", "paintBucketOpacityChangedByPaintBucketToolbar(int)",
+            "brushEraserAdvanceParamsChanged(QString,int)", "notifyBrushTypeChange()", "currentToolChanged(QString)",
+            "changedToPainterTool()", "changedToPaintBucketTool()", "changedToEraserTool()",
+            "changedToAiMagicPenTool()", "restoreAiMagicPenActiveState()", "leaveFromAiMagicPenTool()",
+            "changedToImageClipMode()", "changedToCanvasClipMode()", "notifyPainterBrushChanged(QString)",
+            "notifyPainterBrushMixedModeChanged(QString,QString,int)", "notifyTurnOffMagneticPreview()",
+            "notifyTransformClicked(QString)", "toolOrObjectChanged()",
+            "notifySelectionShapeChanged(QString,QString,QString)", "notifySelectionClicked(QString)",
+            "notifyLassoChanged(QString,QString,QString)", "notifyLassoClicked(QString)",
+            "notifyPolygonChanged(QString,QString,QString)", "notifyPolygonClicked(QString)",
+            "notifyQuickApplication(QString)", "notifySelectToolTypeClicked(QString,QString)",
+            "notifyLeftToolSelectClicked(QString,QString,QString,QString)",
+            "notifyAdjustPenTypeChanged(QString,QString,QString)", "notifyAdjustPenClicked(QString)",
+            "notifyAdjustPenToolTypeClicked(QString)", "notifyLeftToolAdjustPenClicked(QString,QString,QString)",
+            "painterSelectedChanged(int)", "notifyDeformToolChanged(QString,QString,QString)",
+            "notifyDeformToolClicked(QString)", "toolTypeChanged(QString)", "syncSuckerColor(QString,QColor)",
+            "syncSuckerColorConfirm(QString,QColor)", "notifyColorSelectionLoadFinish()", "notifyGradientInit(bool)",
+            "notifyUpHsvValue(double,double,double,QString)",
+            "notifyUpCmykValue(double,double,double,double,double,QString)", "notifyPainterCololrUp()",
+            "updateSignColorInfo(QVariantMap)", "updateCustomColor(QString,QVariantMap)",
+            "confirmUpdatePainterBrushColor()", "confirmUpdatePaintBucketColor()", "updateTextColor(QString)",
+            "updatePuzzleFillColor()", "fillColorChanged()", "colorSelectionChanged(QString,QString,QVariantMap)",
+            "selectionCountChanged(int)", "setCustomMaskUpdates()", "updateOpacity()", "notifyCloseNewImage()",
+            "notifyToSelectedObjectButton()", "notifySelectAddNewImageButton()", "notifyObjectSelectionChanged()",
+            "updateStrokeParas(double,QString,int)", "notifyAttributeChanged(QString,int)",
+            "notifyMoveBtnIsUsed(bool)", "notifyAddObjectFinish(QString)",
+            "notifyUpdateAdjustOrder(bool,bool,bool,bool)", "objectSelectionChanged(QString)",
+            "objectPositionChanged(int,int,int,int,int)", "objectInfoBarChanged(QString)",
+            "imageInfoBarChanged(QString)", "objectSwitched(bool)", "notifyObjectSelected(bool)",
+            "objectValueUpdate(QString,QString)", "objectArrayValueUpdate(QString,QJsonArray)",
+            "notifyFontFamilyChanged(QString,int)", "notifyPsdStyleColorChanged(QString,QString,int,QString)",
+            "notifyPsdStyleGradientColorChanged(QString,QVariantMap)",
+            "notifyPsdStyleTextureChanged(QString,QString)", "notifyCheckLayerStyleInit()",
+            "notifyLayerStyleModeChecked(QString,bool)", "gmicRecoryEffect()", "gmicBlurUpdate(double,double)",
+            "gmicCircleUpdate(double,double,double,double)", "notifyClickAdjustLayer(int)",
+            "notifyAdjustLayerDoCurve()", "notifyEffectLayerParamChanged()", "setMoreWaterMarkColor(QVariantMap)",
+            "updataMoreCropBigPreviewParam(QVariantMap)", "notifyShowBinarization()", "notifyShowBinarizationDlg()",
+            "notifyShowOnlineCutout(QString)", "notifyShowOnlineSuperPoints()", "callQmlRefeshImg()",
+            "callQmlRefeshCropPreviewImg()", "notifyCropPreviewParas(double,double,double,double,QString)",
+            "notifyCropPreset(QJsonObject)", "notifyWatermarkPreset(QJsonObject)",
+            "notifyPercentage(int,int,int,int)", "updateFocusBlurParas(int,int,int,int,int)",
+            "updateFocusBlurOffsetXY(float,float)", "updateJpegFileSize(int)", "notifyUpdateScaleType(int,int)",
+            "notifyImageToolBarChanged(QString)", "notifyCutCanvas()", "notifyClickCanvas()",
+            "notifyHistoryShowThumbnail(QString)", "notifySwitchDocUpHistorySelect(int)",
+            "notifyUndoRedoUpHistorySelect(int)", "notifyUpdatePageScene(int)", "notifySwitchDocUpPageSelect()",
+            "windowResized(QSize)", "undoredoStatusChanged(bool,bool)", "updateViewZoomRate(QString,float)",
+            "mainPageChanged(int)", "mainLayoutChanged(QString)", "updateCurPageSize(int,int)",
+            "pageBgUndoredoChanged()", "minVdRightPanel()", "notifyClearCurrentPageFinished()", "switchEditPage()",
+            "switchToHomePage()", "notifyZoom(QString)", "dialogClosed()", "notifyClickRightTabButton()",
+            "notifyTabAddObjectShowHide()", "updateHeaderBarDelEnabled(bool)", "updateLayerListVisiable(bool)",
+            "userSelectedCancelOrConfirm(bool,QString)", "userInputFileName(QString)",
+            "userInputText(QString,QString,QString)", "userSelectedMenuType(QString,int,QString)",
+            "meSwitchState(bool)", "updateSubTopToolBarWidth(int)", "menuDialogClosed()", "layerDialogClosed()",
+            "photoImageBottomSheetClosed()", "canvasDialogClosed()", "fontSizeDialogClosed()",
+            "fontFamilyDialogClosed()", "topToolBarSliderDialogClosed()", "extendedToolboxClosed()",
+            "notifyToolBarWidgetHidden()", "notifyToolBarWidgetShow()", "settingPageChanged(QString)",
+            "backEventPressed()", "sliderClose()", "notifyRightPanelTypeChanged()", "notifyBackPressed()",
+            "httpPostEnd(QString,QString)", "httpLikePostEnd(QString,int)", "notifyLoginShowOrrerySystem(QString)",
+            "motionPanelToast(QString)", "notifySysFuncParamFinished()", "notifyShowMessage(QString)",
+            "notifyLanguageChanged()", "notifyParamData(QString)", "notifyTransmitStateChanged(int)",
+            "notifyUserHeadImageUpdated(QString)", "notifyUIGetLikeList()", "notifyUpNetWorkStatus(bool)",
+            "notifyOpenLoginWelfareDlg()", "notifyConfirmLoginAgreement()", "deletePublishProduct(QString)",
+            "deletePublishProductSucceed(QString)", "updatePublishProductLove(QString,bool)",
+            "updatePublishProductCollect(QString,bool)", "publishProductRefershData(QString)", "updateAlbumList()",
+            "selectAlbum(QString)", "updateKeepFeature(bool)", "notifyAlbumDel()", "notifyCreateAlbum()",
+            "notifyClickedAIImageBtn()", "notifyAIOpTypeChanged(QString)", "notifyAIGCStateChanged(bool)",
+            "notifySmartBeautyWindowSelecetApp(QString)", "notifyShowSmartBeauty()", "notifyToSmartBeautyPage()",
+            "updateSpeechStatus(bool)", "notifyClickPicMakePicBtn()", "notifyClickAiPaintingBtn(QString)",
+            "notifyToAigcPage(QString)", "aigcContextChanged()", "replyRetouchSkin(int,QString,QString)",
+            "notifyAigcStatus(QString)", "notifyAigcVariationValue(QString)", "updateFolderInfo()", "updateDocInfo()",
+            "updateColorInfo()", "updateRunCache()", "updateObjInfo()", "updateShapeAttribute()",
+            "updateTextAttribute()", "updateArtTextAttribute()", "updatePhantomAttribute()", "updatePenAttribute()",
+            "updateUserOperRecord()", "updateShadowAttribute()", "updateSaveFolderInfo()",
+            "updateIsEduVersionChanged()", "updateIsEnableEnglishObjChanged()",
+            "updateIsEnableMathFormulaObjChanged()", "updateIsEnableVisualProgrammingChanged()",
+            "updateIsEnableObjectMotionChanged()", "updateIsEnableSoundChanged()", "supportVideoExportChanged()",
+            "updateIsBeMaximizedChanged()", "isVPEditingChanged()", "vpAnimatedTypeChanged()",
+            "animatedPortraitListChanged()", "animatedPortraitIndexChanged()", "hideVPPanelChanged()",
+            "extendVPPanelChanged()", "floatSliderValueChanged()", "eduObjValueChanged()",
+            "eduObjSettingListChanged()", "dynamicSettingListChanged()", "motionSettingListChanged()",
+            "iconModelListChanged()", "adjustPenModelListChanged()", "selectionInfoChanged()",
+            "playRangeFromChanged()", "playRangeToChanged()", "playRangeMaxChanged()", "eraseModeChanged()",
+            "isEnglishSystemChanged()", "painterBrushSizeChanged()", "painterBrushOpacityChanged()",
+            "eraserSizeChanged()", "eraserOpacityChanged()", "objectNormalStateChanged()",
+            "updateFansListChanged(bool)", "selectObjCountChanged()", "selectObjCanDeleteChanged()",
+            "colorSelectorValueChanged(QString)", "colorSelectorValueForTextObjectChanged(QString)",
+            "exportVideoDlgShowingChanged()",
+        };
+        for (const char *signature : signatures)
+            QTest::newRow(signature) << QMetaObject::normalizedSignature(signature);
+    }
+
+    void windowSignalsByParameterList()
+    {
+        QFETCH(QByteArray, signature);
+        const int index = CVDMainWindow::staticMetaObject.indexOfSignal(signature.constData());
+        QVERIFY2(index >= 0, "no such signal");
+        QCOMPARE(CVDMainWindow::staticMetaObject.method(index).access(), QMetaMethod::Public);
+    }
+
+    // Operations that QML, the web pages and native callers reach by name through the
+    // meta-object, with the number of arguments of each form: present and invokable.
+    void operationsCalledByName_data()
+    {
+        QTest::addColumn<QByteArray>("owner");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("arguments");
+        const QList<std::tuple<const char *, const char *, int>> rows{
+            // the window's boxes
+            {"CVDMainWindow", "showMsgBox", 5}, {"CVDMainWindow", "showInformationBox", 1},
+            {"CVDMainWindow", "showOpenMessageBox", 2}, {"CVDMainWindow", "getMessageboxParam", 0},
+            {"CVDMainWindow", "getProgressDialogParam", 0}, {"CVDMainWindow", "messageboxDoModal", 1},
+            {"CVDMainWindow", "showMessage", 5}, {"CVDMainWindow", "showMessageDialog", 4},
+            // pages, objects and files
+            {"CVDMainWindow", "movePage", 2}, {"CVDMainWindow", "movePages", 2},
+            {"CVDMainWindow", "setStretchMode", 1}, {"CVDMainWindow", "setStretchMode", 2},
+            {"CVDMainWindow", "getStretchParams", 0}, {"CVDMainWindow", "checkOpenFilePixel", 1},
+            {"CVDMainWindow", "checkOpenFilePixel", 3}, {"CVDMainWindow", "addFileTransfer", 2},
+            {"CVDMainWindow", "createCloudPrintFile", 0}, {"CVDMainWindow", "hasFileExistsAppend", 1},
+            {"CVDMainWindow", "openEpsFile", 5}, {"CVDMainWindow", "notifyUserOpenNewDocument", 0},
+            {"CVDMainWindow", "notifyPickedIccProfile", 2}, {"CVDMainWindow", "getObjectMaskData", 0},
+            // tools, AI and the account
+            {"CVDMainWindow", "stopInkVane", 0}, {"CVDMainWindow", "continueInkVane", 0},
+            {"CVDMainWindow", "notifyMakePicForPic", 1}, {"CVDMainWindow", "notifyAddPicForPuzzle", 1},
+            {"CVDMainWindow", "adjustToolBarDialogPos", 0}, {"CVDMainWindow", "browseShortcutKeyZoom", 1},
+            {"CVDMainWindow", "setUpdateFansList", 1}, {"CVDMainWindow", "showWeChatBindDlg", 0},
+            {"CVDMainWindow", "upWeChatUserInfo", 1},
+            // the platform services' boxes
+            {"CPlatformAPI", "showInfoMessageBox", 2}, {"CPlatformAPI", "closeInfoMessageBox", 0},
+            {"CPlatformAPI", "showQuestionBox", 3}, {"CPlatformAPI", "closeQuestionBox", 0},
+            {"CPlatformAPI", "showAlertDialog", 2}, {"CPlatformAPI", "showAlertDialog", 4},
+            {"CPlatformAPI", "showAlertDialog", 5}, {"CPlatformAPI", "showErrorWithText", 3},
+            {"CPlatformAPI", "showSuccessWithText", 3},
+            // the page list
+            {"CMultiPageController", "movePage", 2}, {"CMultiPageController", "movePages", 2},
+        };
+        for (const auto &row : rows) {
+            const QByteArray tag = QByteArray(std::get<0>(row)) + "::" + std::get<1>(row) + "/"
+                                   + QByteArray::number(std::get<2>(row));
+            QTest::newRow(tag.constData()) << QByteArray(std::get<0>(row)) << QByteArray(std::get<1>(row))
+                                           << std::get<2>(row);
+        }
+    }
+
+    void operationsCalledByName()
+    {
+        QFETCH(QByteArray, owner);
+        QFETCH(QByteArray, name);
+        QFETCH(int, arguments);
+        const QHash<QByteArray, const QMetaObject *> owners{
+            {"CVDMainWindow", &CVDMainWindow::staticMetaObject},
+            {"CPlatformAPI", &CPlatformAPI::staticMetaObject},
+            {"CMultiPageController", &CMultiPageController::staticMetaObject}};
+        const QMetaObject *meta = owners.value(owner);
+        QVERIFY(meta);
+        bool found = false;
+        for (int i = meta->methodOffset(); i < meta->methodCount() && !found; ++i) {
+            const QMetaMethod method = meta->method(i);
+            found = method.name() == name && method.parameterCount() == arguments
+                    && (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot)
+                    && method.access() == QMetaMethod::Public;
+        }
+        QVERIFY2(found, "not invokable with that many arguments");
+    }
+
+    // The internal rotated bounds: a quarter turn stands the box up, a whole turn leaves it.
+    void rotatedBoundingSize_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("0") << 0.0 << QSizeF(100, 50) << QPointF(0, 0);
+        QTest::newRow("90") << 90.0 << QSizeF(50, 100) << QPointF(50, 0);
+        QTest::newRow("180") << 180.0 << QSizeF(100, 50) << QPointF(100, 50);
+        QTest::newRow("270") << 270.0 << QSizeF(50, 100) << QPointF(0, 100);
+        QTest::newRow("360") << 360.0 << QSizeF(100, 50) << QPointF(0, 0);
+    }
+
+    void rotatedBoundingSize()
+    {
+        QFETCH(double, angle);
+        QFETCH(QSizeF, box);
+        QFETCH(QPointF, offset);
+        double width = -1;
+        double height = -1;
+        QPointF corner(-1, -1);
+        CVDMainWindow::getRotatedBoundingSize(angle, QSizeF(100, 50), width, height, corner);
+        QVERIFY(qAbs(width - box.width()) < 1e-9 && qAbs(height - box.height()) < 1e-9);
+        QVERIFY(qAbs(corner.x() - offset.x()) < 1e-9 && qAbs(corner.y() - offset.y()) < 1e-9);
+    }
+
+    // The run state's placing flag reads false until set, and the absent key is entered.
+    void addFileFlag()
+    {
+        window()->d->m_runCache.remove(QStringLiteral("bAddFile"));
+        QVERIFY(!window()->isAddFile());
+        QVERIFY(window()->d->m_runCache.contains(QStringLiteral("bAddFile")));
+        window()->setAddFile(true);
+        QVERIFY(window()->isAddFile());
+        window()->setAddFile(false);
+        QVERIFY(!window()->isAddFile());
+        window()->d->m_runCache.remove(QStringLiteral("bAddFile"));
+    }
+
+    // A picture's size, given or as its file declares it, against the one pixel budget.
+    void openFilePixelBudget_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("the file's own size") << 0 << 0 << true;
+        QTest::newRow("given, small") << 640 << 480 << true;
+        QTest::newRow("given, too many pixels") << 30000 << 30000 << false;
+        QTest::newRow("given, too wide") << 40000 << 10 << false;
+    }
+
+    void openFilePixelBudget()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, fits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.png"));
+        QImage(8, 8, QImage::Format_ARGB32).save(path);
+        QCOMPARE(window()->checkOpenFilePixel(PlatformPaths::toFileUrl(path), width, height), fits);
     }
 
     void enumerations()

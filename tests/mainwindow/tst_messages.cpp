@@ -4,6 +4,8 @@
 
 #include "CBatchProcess.h"
 #include "CObjectListModel.h"
+#include "CPlatformAPI.h"
+#include "CVDAppInstance.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
@@ -181,6 +183,140 @@ private slots:
         QCOMPARE(shown.icon, icon);
         QCOMPARE(MessageBoxes::read(MessageBoxes::current()), QStringLiteral("title\ntext"));
         QCOMPARE(MessageBoxes::current()->findChildren<QPushButton *>().size(), pushButtons);
+    }
+
+    // The boxes' names as QML and the web pages call them through the meta-object: each asks
+    // the one queue. A waiting box returns the answer chosen; a notice leaves one box.
+    void boxNamesReachTheOneQueue_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("returned"); // -1: the call returns nothing
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("showMsgBox, Yes/No answered No") << "showMsgBox 4" << int(CVDMsgBox::ResultNo)
+                                                         << int(CVDMsgBox::ResultNo) << int(CVDMsgBox::ButtonsYesNo);
+        QTest::newRow("showMsgBox, Complete/Open answered Open")
+            << "showMsgBox 16" << int(CVDMsgBox::ResultOpen) << int(CVDMsgBox::ResultOpen)
+            << int(CVDMsgBox::ButtonsCompleteOpen);
+        QTest::newRow("showMsgBox, OK dismissed") << "showMsgBox 1" << int(CVDMsgBox::ResultCancel)
+                                                   << int(CVDMsgBox::ResultCancel) << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showQuestionBox answered Yes") << "showQuestionBox" << int(CVDMsgBox::ResultYes) << 0x4000
+                                                      << int(CVDMsgBox::ButtonsYesNo);
+        QTest::newRow("showInfoMessageBox") << "showInfoMessageBox" << int(CVDMsgBox::ResultYes) << -1
+                                            << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showAlertDialog/2") << "showAlertDialog 2" << -1 << -1 << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showAlertDialog/4") << "showAlertDialog 4" << -1 << -1 << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showAlertDialog/5") << "showAlertDialog 5" << -1 << -1 << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showErrorWithText") << "showErrorWithText" << -1 << -1 << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showSuccessWithText") << "showSuccessWithText" << -1 << -1 << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showInformationBox") << "showInformationBox" << -1 << -1 << int(CVDMsgBox::ButtonsOk);
+        QTest::newRow("showOpenMessageBox") << "showOpenMessageBox" << -1 << -1
+                                            << int(CVDMsgBox::ButtonsCompleteOpen);
+    }
+
+    void boxNamesReachTheOneQueue()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, answer);
+        QFETCH(int, returned);
+        QFETCH(int, buttons);
+        CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
+        const QString title = QStringLiteral("title");
+        const QString text = QStringLiteral("text");
+        int shown = 0;
+        CVDMsgBoxQueue::Request asked;
+        if (answer >= 0) {
+            MessageBoxes::onNextBox([&](CVDMsgBox *box) {
+                ++shown;
+                asked = MessageBoxes::queue()->boxes().value(0);
+                box->done(answer);
+            });
+        } else {
+            MessageBoxes::dismissAll();
+        }
+        MessageBoxes::listen();
+        MessageBoxes::forget();
+        const QStringList words = call.split(QLatin1Char(' '));
+        int result = -1;
+        bool called = false;
+        if (words[0] == "showMsgBox") {
+            called = QMetaObject::invokeMethod(window(), "showMsgBox", Q_RETURN_ARG(int, result), Q_ARG(QString, title),
+                                               Q_ARG(QString, text), Q_ARG(int, words[1].toInt()),
+                                               Q_ARG(int, int(CVDMsgBox::IconWarning)), Q_ARG(bool, false));
+        } else if (words[0] == "showQuestionBox") {
+            called = QMetaObject::invokeMethod(platform, "showQuestionBox", Q_RETURN_ARG(int, result),
+                                               Q_ARG(QString, title), Q_ARG(QString, text), Q_ARG(int, 0));
+        } else if (words[0] == "showInfoMessageBox") {
+            called = QMetaObject::invokeMethod(platform, "showInfoMessageBox", Q_ARG(QString, title), Q_ARG(QString, text));
+        } else if (call == "showAlertDialog 2") {
+            called = QMetaObject::invokeMethod(platform, "showAlertDialog", Q_ARG(QString, title), Q_ARG(QString, text));
+        } else if (call == "showAlertDialog 4") {
+            called = QMetaObject::invokeMethod(platform, "showAlertDialog", Q_ARG(QString, title), Q_ARG(QString, text),
+                                               Q_ARG(QString, "OK"), Q_ARG(QString, "Cancel"));
+        } else if (call == "showAlertDialog 5") {
+            called = QMetaObject::invokeMethod(platform, "showAlertDialog", Q_ARG(QString, title), Q_ARG(QString, text),
+                                               Q_ARG(QString, "OK"), Q_ARG(QString, "Cancel"), Q_ARG(QString, "id-1"));
+        } else if (words[0] == "showErrorWithText" || words[0] == "showSuccessWithText") {
+            called = QMetaObject::invokeMethod(platform, words[0].toLatin1().constData(), Q_ARG(QString, title),
+                                               Q_ARG(QString, text), Q_ARG(int, 1500));
+        } else if (words[0] == "showInformationBox") {
+            called = QMetaObject::invokeMethod(window(), "showInformationBox", Q_ARG(QString, text));
+        } else if (words[0] == "showOpenMessageBox") {
+            called = QMetaObject::invokeMethod(window(), "showOpenMessageBox", Q_ARG(QString, text),
+                                               Q_ARG(QString, QStringLiteral("/tmp/out.png")));
+        }
+        QVERIFY(called);
+        if (answer >= 0) {
+            // The box was shown, answered, and is gone.
+            QCOMPARE(shown, 1);
+            QCOMPARE(asked.text, text);
+            QCOMPARE(asked.buttons, buttons);
+            QVERIFY(!MessageBoxes::queue()->isShowing());
+        } else {
+            QCOMPARE(MessageBoxes::texts(), QStringList{text});
+            QCOMPARE(MessageBoxes::lastRaised().buttons, buttons);
+        }
+        if (returned >= 0)
+            QCOMPARE(result, returned);
+    }
+
+    // closeInfoMessageBox ends the kept information box, as its one button would; with none
+    // up it does nothing.
+    void closeInfoMessageBoxEndsTheKeptBox()
+    {
+        CPlatformAPI *platform = CVDAppInstance::GetInstance()->getPlatformAPI();
+        QVERIFY(QMetaObject::invokeMethod(platform, "closeInfoMessageBox"));
+        QVERIFY(!MessageBoxes::queue()->isShowing());
+        bool showing = false;
+        MessageBoxes::onNextBox([&](CVDMsgBox *) {
+            showing = MessageBoxes::queue()->isShowing();
+            QMetaObject::invokeMethod(platform, "closeInfoMessageBox", Qt::QueuedConnection);
+        });
+        QVERIFY(QMetaObject::invokeMethod(platform, "showInfoMessageBox", Q_ARG(QString, "t"), Q_ARG(QString, "info")));
+        QVERIFY(showing);
+        QVERIFY(!MessageBoxes::queue()->isShowing());
+        QVERIFY(MessageBoxes::texts().isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(platform, "closeInfoMessageBox"));
+    }
+
+    // A message dialog's answer reaches the reply its asker installed, as messageboxDoModal
+    // hands it on; without one the answer does nothing, and a later dialog that clears the
+    // reply leaves the earlier asker's answer with it.
+    void messageDialogAnswersItsReply()
+    {
+        QVERIFY(QMetaObject::invokeMethod(window(), "messageboxDoModal", Q_ARG(QString, "yes")));
+        QStringList heard;
+        window()->setMessageBoxReply([&heard](const QString &answer) { heard << answer; });
+        QVERIFY(QMetaObject::invokeMethod(window(), "messageboxDoModal", Q_ARG(QString, "no")));
+        QCOMPARE(heard, QStringList{"no"});
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("question"), QStringLiteral("yes_no"), false);
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("notice"), QStringLiteral("OK"), true);
+        QVERIFY(MessageBoxes::answer("primaryButton")); // Yes
+        QCOMPARE(heard, (QStringList{"no", "yes"}));
+        QVERIFY(MessageBoxes::answer("primaryButton"));
+        QCOMPARE(heard.size(), 2);
+        window()->messageboxDoModal(QStringLiteral("yes"));
+        QCOMPARE(heard.size(), 2);
     }
 
     // Boxes of every road wait in one queue: each shows its own text after the one before,

@@ -272,6 +272,11 @@ private slots:
         QTest::newRow("drag to the start") << "move 2 0" << "CAB" << 1 << true;
         QTest::newRow("page bar drop below the last") << "drop 0 3" << "BCA" << 2 << true;
         QTest::newRow("page bar drop of two, given backwards") << "drop2 0 2" << "CAB" << 1 << true;
+        // The one-page verb the pages call by name, as they call it: the same move.
+        QTest::newRow("one page down by its index") << "movePage 0 2" << "BCA" << 2 << true;
+        QTest::newRow("one page up by its index") << "movePage 2 0" << "CAB" << 1 << true;
+        QTest::newRow("the window's one page") << "windowMovePage 0 1" << "BAC" << 1 << true;
+        QTest::newRow("one page past the end") << "movePage 0 3" << "ABC" << 0 << false;
         QTest::newRow("insert") << "insert" << "A+BC" << 1 << true;
         QTest::newRow("copy") << "copy 1" << "AB+C" << 2 << true;
         QTest::newRow("delete") << "delete 1" << "AC" << 0 << true;
@@ -359,6 +364,10 @@ private slots:
             window()->movePages({a}, b);
         else if (words[0] == "drop2")
             window()->movePages({a + 1, a}, b + 1);
+        else if (words[0] == "movePage")
+            QVERIFY(QMetaObject::invokeMethod(pages, "movePage", Q_ARG(int, a), Q_ARG(int, b)));
+        else if (words[0] == "windowMovePage")
+            QVERIFY(QMetaObject::invokeMethod(window(), "movePage", Q_ARG(int, a), Q_ARG(int, b)));
         else if (words[0] == "insert")
             window()->insertPage(-1);
         else if (words[0] == "copy")

@@ -929,6 +929,8 @@ void TestPhoneTransfer::relayOfferFlood()
     CMainControllerConfig c = config(QStringLiteral("bob"), 0);
     c.offerLifetimeMs = LifetimeMs;
     c.refusalLogMs = RefusalLogMs;
+    // However slowly the flood is read, its names are first seen together.
+    c.contactWindowMs = 10 * LifetimeMs;
     PhoneSide b(c, QStringLiteral("bob"));
     QSignalSpy registered(b.controller.get(), &CMainController::userRegister);
     b->onGetUserInfo(0, QJsonObject{{"account", "bob"}});
@@ -951,7 +953,7 @@ void TestPhoneTransfer::relayOfferFlood()
     mallory->relay().write(flood);
     // One account keeps its few; many names fill only the small room of senders that
     // never scanned the QR code.
-    const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : CIMClient::MaxWaitingUnpaired;
+    const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : CIMClient::PlacesPerFirstContact;
     QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept, PhoneWait);
     auto refusedByBob = [&](const QString &seqid) {
         int refused = 0;

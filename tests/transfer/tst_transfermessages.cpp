@@ -269,17 +269,23 @@ private slots:
         QTest::addColumn<int>("senders"); // names the offers are spread over
         QTest::addColumn<int>("road");
         QTest::addColumn<int>("lifetimeMs");
+        QTest::addColumn<int>("contactWindowMs");
         QTest::addColumn<int>("kept");
         QTest::addColumn<int>("refusal");
         const int paired = CIMClient::PairedRelayRoad;
         const int unpaired = CIMClient::UnpairedRelayRoad;
-        QTest::newRow("one sender") << 1 << paired << -1 << CIMClient::MaxWaitingPerSender
+        const int window = CIMClient::DefaultContactWindowMs;
+        QTest::newRow("one sender") << 1 << paired << -1 << window << CIMClient::MaxWaitingPerSender
                                     << int(CIMClient::SenderFull);
-        QTest::newRow("many senders") << CIMClient::MaxWaitingRequests << paired << -1
+        QTest::newRow("many senders") << CIMClient::MaxWaitingRequests << paired << -1 << window
                                       << CIMClient::MaxWaitingRequests << int(CIMClient::RoadFull);
-        QTest::newRow("many senders never paired") << CIMClient::MaxWaitingRequests << unpaired << -1
-                                                   << CIMClient::MaxWaitingUnpaired << int(CIMClient::RoadFull);
-        QTest::newRow("expired offers give way") << 1 << paired << 0 << 1 << int(CIMClient::Recorded);
+        QTest::newRow("many senders never paired, first seen together")
+            << CIMClient::MaxWaitingRequests << unpaired << -1 << window << CIMClient::PlacesPerFirstContact
+            << int(CIMClient::FirstContactFull);
+        QTest::newRow("many senders never paired, each first seen apart")
+            << CIMClient::MaxWaitingRequests << unpaired << -1 << 0 << CIMClient::MaxWaitingUnpaired
+            << int(CIMClient::RoadFull);
+        QTest::newRow("expired offers give way") << 1 << paired << 0 << window << 1 << int(CIMClient::Recorded);
     }
 
     void waitingOffersAreBounded()
@@ -287,10 +293,12 @@ private slots:
         QFETCH(int, senders);
         QFETCH(int, road);
         QFETCH(int, lifetimeMs);
+        QFETCH(int, contactWindowMs);
         QFETCH(int, kept);
         QFETCH(int, refusal);
         CIMClient book;
         book.setOfferLifetime(lifetimeMs);
+        book.setContactWindow(contactWindowMs);
         P2pMessage offer;
         QVERIFY(offer.parse(body(sendData())));
         auto record = [&](int sender, CIMClient::Road on) {
@@ -302,12 +310,51 @@ private slots:
             QCOMPARE(record(i % senders, CIMClient::Road(road)), CIMClient::Recorded);
         QCOMPARE(record(kept % senders, CIMClient::Road(road)), CIMClient::Intake(refusal));
         QCOMPARE(book.pendingCount(), lifetimeMs < 0 ? kept : 1);
-        if (refusal != CIMClient::RoadFull)
+        if (refusal != CIMClient::RoadFull && refusal != CIMClient::FirstContactFull)
             return;
-        // The other roads are counted apart.
+        // The other roads are counted apart, and so are senders first seen later.
+        book.setContactWindow(0);
         for (const CIMClient::Road other : {CIMClient::LinkRoad, CIMClient::PairedRelayRoad, CIMClient::UnpairedRelayRoad})
-            if (other != road)
+            if (other != road || refusal == CIMClient::FirstContactFull)
                 QCOMPARE(record(senders + other, other), CIMClient::Recorded);
+    }
+
+    // Offers of a crowd of unpaired senders first seen together wait a short while until the
+    // person is shown them, then their lifetime; a lone newcomer and a paired sender wait
+    // their lifetime.
+    void unseenOffersOfACrowdStopWaitingSooner()
+    {
+        constexpr int UnseenMs = 100;
+        constexpr int ContactWindowMs = 50;
+        CIMClient book;
+        book.setOfferLifetime(-1);
+        book.setUnseenOfferLifetime(UnseenMs);
+        book.setContactWindow(ContactWindowMs);
+        P2pMessage offer;
+        QVERIFY(offer.parse(body(sendData())));
+        auto record = [&](const QString &sender, CIMClient::Road on) {
+            offer.seqid = P2pMessage::newGuid();
+            offer.userfrom = sender;
+            return book.recordIncomingSend(offer, on) == CIMClient::Recorded ? offer.seqid : QString();
+        };
+        const QString shown = record(QStringLiteral("a"), CIMClient::UnpairedRelayRoad);
+        book.markShown(shown);
+        QStringList crowd;
+        for (int i = 1; i < CIMClient::CrowdedContact; ++i)
+            crowd << record(QStringLiteral("a%1").arg(i), CIMClient::UnpairedRelayRoad);
+        const QString paired = record(QStringLiteral("c"), CIMClient::PairedRelayRoad);
+        QTest::qWait(ContactWindowMs + 10);
+        const QString lone = record(QStringLiteral("d"), CIMClient::UnpairedRelayRoad);
+        QVERIFY(!shown.isEmpty() && !paired.isEmpty() && !lone.isEmpty() && !crowd.contains(QString()));
+        QTest::qWait(2 * UnseenMs);
+        QVERIFY(!book.pendingEntry(shown)->expiry.hasExpired());
+        for (const QString &seqid : qAsConst(crowd))
+            QVERIFY(book.pendingEntry(seqid)->expiry.hasExpired());
+        QVERIFY(!book.pendingEntry(paired)->expiry.hasExpired());
+        QVERIFY(!book.pendingEntry(lone)->expiry.hasExpired());
+        // Too late to be shown: it stays expired.
+        book.markShown(crowd.first());
+        QVERIFY(book.pendingEntry(crowd.first())->expiry.hasExpired());
     }
 
     // An offer's id is taken once: its replay is told while it waits, after its answer
