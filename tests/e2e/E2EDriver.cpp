@@ -4,6 +4,7 @@
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDTooltip.h"
 #include "E2ERealInput.h"
 #include "Log.h"
 #include "StartUp.h"
@@ -597,6 +598,16 @@ bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &ex
         }
         QTest::qWait(PollMs);
     }
+}
+
+CVDTooltip* shownTooltip()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* tip = qobject_cast<CVDTooltip*>(widget);
+        if (tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
 }
 
 QStringList takeQmlWarnings()

@@ -16,6 +16,7 @@
 inline constexpr quint16 CloudPort = 8610;
 
 class CVDMainWindow;
+class CVDTooltip;
 class QQuickItem;
 class QQuickWidget;
 
@@ -64,6 +65,8 @@ void keepLoginPage(bool keep);
 void keepRecoveryCopies(bool keep);
 
 CVDMainWindow *window();
+// The tip shown now, or null.
+CVDTooltip* shownTooltip();
 // The item of that objectName in the main view or any hosted view, or null.
 QQuickItem *item(const QString &objectName);
 // The entry of a combo box's open list (the list lives in the window's overlay): the one named

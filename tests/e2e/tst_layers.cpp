@@ -50,16 +50,6 @@ const QPointF Overlap(420, 300);
 // How long the pointer rests on an icon before its tip shows, in these checks.
 constexpr int ShortRestMs = 50;
 
-CVDTooltip *shownTooltip()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *tip = qobject_cast<CVDTooltip *>(widget);
-        if (tip && tip->isVisible())
-            return tip;
-    }
-    return nullptr;
-}
-
 CObjectListModel *historyModel()
 {
     return qobject_cast<CObjectListModel *>(
@@ -405,10 +395,10 @@ private slots:
             QQuickItem *item = E2E::waitForItem(icon.first);
             QVERIFY2(item, qPrintable(icon.first));
             E2E::real::moveTo(away);
-            QTRY_VERIFY(!shownTooltip());
+            QTRY_VERIFY(!E2E::shownTooltip());
             E2E::real::moveTo(E2E::windowRect(item).center());
-            QTRY_VERIFY2(shownTooltip(), qPrintable(icon.first));
-            CVDTooltip *tip = shownTooltip();
+            QTRY_VERIFY2(E2E::shownTooltip(), qPrintable(icon.first));
+            CVDTooltip* tip = E2E::shownTooltip();
             QCOMPARE(tip->mainLabel()->text(), icon.second);
             QVERIFY(!tip->imageLabel()->isVisible());
             QVERIFY2(tip->height() < 80, qPrintable(QString::number(tip->height())));
@@ -419,7 +409,7 @@ private slots:
                 E2E::shot(QStringLiteral("05-tip-layer-style"));
         }
         E2E::real::moveTo(away);
-        QTRY_VERIFY(!shownTooltip());
+        QTRY_VERIFY(!E2E::shownTooltip());
     }
 
     // The eye of a row takes its picture off the page's thumbnail as well as the canvas.

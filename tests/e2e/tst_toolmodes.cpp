@@ -99,16 +99,6 @@ QStringList activeBars()
     return active;
 }
 
-CVDTooltip *shownTooltip()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *tip = qobject_cast<CVDTooltip *>(widget);
-        if (tip && tip->isVisible())
-            return tip;
-    }
-    return nullptr;
-}
-
 // The runs over every button check each tip, not how long it waits: the rest before a tip
 // is shortened while the guard lives.
 constexpr int QuickTipDelayMs = 100;
@@ -283,14 +273,14 @@ private slots:
         QTest::mouseMove(handle, over);
         // Pointer events sent from inside the process can miss the bar's first hover; a
         // person would move the pointer off the button and back.
-        for (int i = 0; i < 5 && !QTest::qWaitFor([] { return shownTooltip() != nullptr; }, 2000); ++i) {
+        for (int i = 0; i < 5 && !QTest::qWaitFor([] { return E2E::shownTooltip() != nullptr; }, 2000); ++i) {
             QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
             QTest::qWait(200);
             QTest::mouseMove(handle, over - QPoint(2, 2));
             QTest::mouseMove(handle, over);
         }
-        QVERIFY(shownTooltip());
-        CVDTooltip *tip = shownTooltip();
+        QVERIFY(E2E::shownTooltip());
+        CVDTooltip* tip = E2E::shownTooltip();
         QCOMPARE(tip->mainLabel()->text(), name);
         QCOMPARE(tip->additionalLabel()->text(), shortcut.isEmpty() ? QString() : "Shortcut: " + shortcut);
         // Beside the bar, not over the button.
@@ -299,7 +289,7 @@ private slots:
             E2E::shot(QStringLiteral("08-tooltip-") + tool);
         // Leaving the button takes the tip away.
         QTest::mouseMove(handle, E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center());
-        QTRY_VERIFY(!shownTooltip());
+        QTRY_VERIFY(!E2E::shownTooltip());
     }
 
     void adjustPenButtonsTellTheLeftToolBar()
@@ -334,7 +324,7 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("adjustPen_") + pens.last()));
         const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center();
         E2E::real::moveTo(away);
-        QTRY_VERIFY(!shownTooltip());
+        QTRY_VERIFY(!E2E::shownTooltip());
         const QImage screen = E2E::grabScreen();
         QStringList iconNames;
         QStringList tips;
@@ -355,21 +345,21 @@ private slots:
             looks << look;
             // A person whose pointer brought no tip moves off the button and back.
             constexpr int TipWaitMs = 2500;
-            for (int i = 0; i < 3 && !shownTooltip(); ++i) {
+            for (int i = 0; i < 3 && !E2E::shownTooltip(); ++i) {
                 E2E::real::moveTo(away);
                 E2E::real::moveTo(rect.center() - QPoint(2, 2));
                 E2E::real::moveTo(rect.center());
-                (void)QTest::qWaitFor([] { return shownTooltip() != nullptr; }, TipWaitMs);
+                (void)QTest::qWaitFor([] { return E2E::shownTooltip() != nullptr; }, TipWaitMs);
             }
-            QVERIFY2(shownTooltip(), qPrintable(pen));
-            const QString name = shownTooltip()->mainLabel()->text();
+            QVERIFY2(E2E::shownTooltip(), qPrintable(pen));
+            const QString name = E2E::shownTooltip()->mainLabel()->text();
             QVERIFY2(!name.isEmpty() && !name.startsWith(QLatin1String("IDS_")) && !tips.contains(name),
                      qPrintable(pen + QLatin1Char(' ') + name));
             tips << name;
             if (pen == QLatin1String("clone"))
                 E2E::shot(QStringLiteral("06b-adjust-pen-tip"));
             E2E::real::moveTo(away);
-            QTRY_VERIFY(!shownTooltip());
+            QTRY_VERIFY(!E2E::shownTooltip());
         }
         QVERIFY(tips.contains(QStringLiteral("Clone pen")));
         emit E2E::window()->objectSelectionChanged(QStringLiteral("clicknull"));
@@ -535,29 +525,29 @@ private slots:
         const QPoint over = E2E::windowRect(button).center();
         const QPoint away = E2E::windowRect(E2E::item(QStringLiteral("widgetPanel"))).center();
         E2E::real::moveTo(away);
-        QTRY_VERIFY(!shownTooltip());
+        QTRY_VERIFY(!E2E::shownTooltip());
         E2E::real::moveTo(over - QPoint(2, 2));
         E2E::real::moveTo(over);
-        QTRY_VERIFY_WITH_TIMEOUT(shownTooltip(), 5000);
-        QCOMPARE(shownTooltip()->mainLabel()->text(), QStringLiteral("Add material"));
+        QTRY_VERIFY_WITH_TIMEOUT(E2E::shownTooltip(), 5000);
+        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), QStringLiteral("Add material"));
         E2E::shot(QStringLiteral("12-add-material-tip"));
 
-        const QPoint onTip = E2E::window()->mapFromGlobal(shownTooltip()->geometry().center());
+        const QPoint onTip = E2E::window()->mapFromGlobal(E2E::shownTooltip()->geometry().center());
         E2E::real::moveTo(onTip - QPoint(4, 0));
         E2E::real::moveTo(onTip);
-        QTRY_VERIFY(!shownTooltip() || shownTooltip()->mainLabel()->text() != QLatin1String("Add material"));
+        QTRY_VERIFY(!E2E::shownTooltip() || E2E::shownTooltip()->mainLabel()->text() != QLatin1String("Add material"));
         E2E::real::moveTo(away);
-        QTRY_VERIFY(!shownTooltip());
+        QTRY_VERIFY(!E2E::shownTooltip());
 
         // Pressed, the button keeps its tip away while the pointer rests on it.
         E2E::real::moveTo(over);
-        QTRY_VERIFY_WITH_TIMEOUT(shownTooltip(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(E2E::shownTooltip(), 5000);
         E2E::real::press(over);
-        QTRY_VERIFY(!shownTooltip());
+        QTRY_VERIFY(!E2E::shownTooltip());
         E2E::real::release();
         E2E::real::moveTo(over + QPoint(2, 1));
         QTRY_VERIFY(!button->property("tipPending").toBool());
-        QVERIFY(!shownTooltip());
+        QVERIFY(!E2E::shownTooltip());
         E2E::shot(QStringLiteral("13-after-the-press"));
         E2E::real::moveTo(away);
         E2E::window()->hideMaterialListToolbar();
@@ -642,7 +632,7 @@ private slots:
         QTRY_VERIFY((popup = E2E::window()->findChild<CPopupTool *>()) && popup->isVisible());
         QCOMPARE(popup->toolType(), toolType);
         QVERIFY(!item->property("tipPending").toBool());
-        const CVDTooltip *tip = shownTooltip();
+        const CVDTooltip* tip = E2E::shownTooltip();
         QVERIFY(!tip || !tip->frameGeometry().intersects(popup->frameGeometry()));
         E2E::shot(QStringLiteral("15b-right-click-") + button);
         E2E::real::key(Qt::Key_Escape);

@@ -103,16 +103,6 @@ const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBru
                                     "toolBezierPen", "toolText",        "toolArtText",      "toolDeform",
                                     "toolAiMagicPen", "toolLoupe"};
 
-CVDTooltip *shownTooltip()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *tip = qobject_cast<CVDTooltip *>(widget);
-        if (tip && tip->isVisible())
-            return tip;
-    }
-    return nullptr;
-}
-
 QRect windowArea()
 {
     return QRect(QPoint(0, 0), E2E::window()->size());
@@ -717,8 +707,8 @@ private slots:
         QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
         QVERIFY(caption && caption->property("truncated").toBool());
         E2E::real::moveTo(E2E::windowRect(caption).center());
-        QTRY_VERIFY(shownTooltip());
-        QCOMPARE(shownTooltip()->mainLabel()->text(), caption->property("text").toString());
+        QTRY_VERIFY(E2E::shownTooltip());
+        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("text").toString());
         E2E::shot(QStringLiteral("23-small-window-tab-tip"));
         E2E::real::click(E2E::windowRect(other).center());
         QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
