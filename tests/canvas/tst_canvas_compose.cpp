@@ -540,13 +540,17 @@ private slots:
         // The shadow reaches 17 px beyond each place.
         QTest::newRow("styled picture moved") << "styled move" << 2 * 62 * 62;
         QTest::newRow("page background filled") << "background" << int(kPage.width() * kPage.height()) * 2;
+        // A dab of 10 x 10 on the picture below: its pixels with three around them, not the
+        // picture's box.
+        QTest::newRow("pixels painted") << "pixels" << 16 * 16;
     }
 
     void changeRecomposesWhatItCovers()
     {
         QFETCH(QString, change);
         QFETCH(int, mostPixels);
-        QVERIFY(picture(underFixture(), QPointF(0, 0)));
+        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
+        QVERIFY(under);
         picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference"));
         QImage square(24, 24, QImage::Format_ARGB32_Premultiplied);
         square.fill(QColor(250, 200, 20));
@@ -559,7 +563,11 @@ private slots:
             small->setPos(QPointF(110, 100), false);
         else if (change == QLatin1String("mode"))
             small->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Luminosity"));
-        else {
+        else if (change == QLatin1String("pixels")) {
+            const QRect dab(40, 60, 10, 10);
+            QPainter(under->editablePixels()).fillRect(dab, QColor(200, 30, 60));
+            under->pixelsChanged(dab);
+        } else {
             CPageBgProp filled;
             filled.setFillEnable(true);
             filled.setColor(QColor(240, 230, 200));
