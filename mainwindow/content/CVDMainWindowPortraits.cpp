@@ -52,7 +52,8 @@
 
 namespace {
 
-enum PortraitCode {
+// Scoped: other sources of the window's unity batches name their codes alike.
+enum class PortraitCode {
     Goto = 5003,
     Rename = 5005,
     List = 5006,
@@ -87,24 +88,24 @@ QByteArray block(const std::function<void(QDataStream &)> &write)
 }
 
 // A query: the object answers into the request's buffer, read again from its start.
-QByteArray query(CVDRootObject *object, int code, const QByteArray &request)
+QByteArray query(CVDRootObject *object, PortraitCode code, const QByteArray &request)
 {
     QByteArray bytes = request;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     QDataStream stream(&buffer);
-    if (!object->GetSpecialProperty(code, stream))
+    if (!object->GetSpecialProperty(int(code), stream))
         return QByteArray();
     return bytes;
 }
 
-void set(CVDRootObject *object, int code, const QByteArray &request)
+void set(CVDRootObject *object, PortraitCode code, const QByteArray &request)
 {
     QDataStream stream(request);
-    object->SetSpecialProperty(code, stream, false);
+    object->SetSpecialProperty(int(code), stream, false);
 }
 
-int queryInt(CVDRootObject *object, int code, int fallback)
+int queryInt(CVDRootObject *object, PortraitCode code, int fallback)
 {
     const QByteArray answer = query(object, code, QByteArray());
     QDataStream stream(answer);
@@ -115,7 +116,7 @@ int queryInt(CVDRootObject *object, int code, int fallback)
 
 QImage queryFrame(CVDRootObject *object, int index)
 {
-    const QByteArray answer = query(object, Frame, block([index](QDataStream &s) { s << qint32(index); }));
+    const QByteArray answer = query(object, PortraitCode::Frame, block([index](QDataStream &s) { s << qint32(index); }));
     QDataStream stream(answer);
     QImage image;
     stream >> image;
@@ -207,7 +208,7 @@ void CVDMainWindow::loadSelectedPortrait(CVDRootObject *portrait)
 {
     if (!portrait || portrait->GetType() != ObjectType::AnimatedPortrait)
         return;
-    takePortraitAnswer(query(portrait, List, block([](QDataStream &s) { s << false; })), false, nullptr);
+    takePortraitAnswer(query(portrait, PortraitCode::List, block([](QDataStream &s) { s << false; })), false, nullptr);
     QString json;
     portrait->GetSettingJson(json);
     const QJsonArray settings = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("settings")).toArray();
@@ -242,7 +243,7 @@ void CVDMainWindow::newAnimatedPortrait()
         return;
     const int index = animatedPortraitIndex();
     QImage image;
-    if (!takePortraitAnswer(query(portrait, AddAfter, block([index](QDataStream &s) { s << qint32(index); })), true,
+    if (!takePortraitAnswer(query(portrait, PortraitCode::AddAfter, block([index](QDataStream &s) { s << qint32(index); })), true,
                             &image))
         return;
     d->m_portraitReturnViewIndex = int(d->m_viewList.indexOf(d->m_graphicsView));
@@ -259,7 +260,7 @@ void CVDMainWindow::newAnimatedPortraitFromFile()
         this, translated("IDS_FILE_OPEN", "Open"), getAppSaveDir(),
         QStringLiteral("%1 (*.jpg *.svg *.jpeg *.jfif *.bmp *.png *.webp)").arg(translated("IDS_IMAGE_FILE", "Image Files")));
     const int index = animatedPortraitIndex();
-    takePortraitAnswer(query(portrait, AddFromFile, block([index, path](QDataStream &s) { s << qint32(index) << path; })),
+    takePortraitAnswer(query(portrait, PortraitCode::AddFromFile, block([index, path](QDataStream &s) { s << qint32(index) << path; })),
                        true, nullptr);
 }
 
@@ -270,7 +271,7 @@ void CVDMainWindow::copyAnimatedPortrait(int nIndex)
         return;
     const int current = animatedPortraitIndex();
     takePortraitAnswer(
-        query(portrait, Copy, block([nIndex, current](QDataStream &s) { s << qint32(nIndex) << qint32(current); })),
+        query(portrait, PortraitCode::Copy, block([nIndex, current](QDataStream &s) { s << qint32(nIndex) << qint32(current); })),
         true, nullptr);
 }
 
@@ -289,7 +290,7 @@ void CVDMainWindow::delAnimatedPortrait(int nIndex)
 
 void CVDMainWindow::deleteAnimatedPortraitFrame(CVDRootObject *portrait, int nIndex)
 {
-    set(portrait, Delete, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
+    set(portrait, PortraitCode::Delete, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
     if (nIndex >= 0 && nIndex < d->m_animatedPortraitList.size())
         d->m_animatedPortraitList.removeAt(nIndex);
     for (int i = 0; i < d->m_animatedPortraitList.size(); ++i) {
@@ -309,7 +310,7 @@ void CVDMainWindow::moveAnimatedPortrait(int nFromIndex, int nToIndex)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     QDataStream stream(&buffer);
-    if (!portrait->SetSpecialProperty(Move, stream, false))
+    if (!portrait->SetSpecialProperty(int(PortraitCode::Move), stream, false))
         return;
     takePortraitAnswer(bytes, false, nullptr);
 }
@@ -336,13 +337,13 @@ void CVDMainWindow::editNameAnimatedPortrait(int nIndex, const QString &strText)
     QVariantMap entry = d->m_animatedPortraitList.at(nIndex).toMap();
     entry.insert(QStringLiteral("name"), strText);
     d->m_animatedPortraitList[nIndex] = entry;
-    set(portrait, Rename, block([nIndex, strText](QDataStream &s) { s << qint32(nIndex) << strText; }));
+    set(portrait, PortraitCode::Rename, block([nIndex, strText](QDataStream &s) { s << qint32(nIndex) << strText; }));
 }
 
 void CVDMainWindow::gotoAnimatedPortrait(int nIndex)
 {
     if (CVDRootObject *portrait = selectedPortrait())
-        set(portrait, Goto, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
+        set(portrait, PortraitCode::Goto, block([nIndex](QDataStream &s) { s << qint32(nIndex); }));
 }
 
 int CVDMainWindow::previewNext(int nIndex)
@@ -407,7 +408,7 @@ void CVDMainWindow::setVpAnimatedType(int type)
         return;
     d->m_vpAnimatedType = type;
     emit vpAnimatedTypeChanged();
-    set(object, AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
+    set(object, PortraitCode::AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
     QString json;
     object->GetSettingJson(json);
     loadVariantSettingList(json, d->m_dynamicSettingList);
@@ -444,7 +445,7 @@ void CVDMainWindow::replacePictureWithPortrait(CVDRootObject *picture, int type)
         portrait->loadFromImage(&original);
         portrait->setSize(picture->getSize(), false, true);
         page->addObject(portrait, picture->getPos(), false, true);
-        set(portrait, AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
+        set(portrait, PortraitCode::AnimationType, block([type](QDataStream &s) { s << qint32(type); }));
         page->activateNewObject(portrait);
         page->deleteObject(picture, true);
     }
@@ -495,7 +496,7 @@ void CVDMainWindow::exportAnimatedPortrait()
         return;
     if (animatedPortraitIndex() < 0)
         setAnimatedPortraitIndex(0);
-    QDataStream stream(query(portrait, List, block([](QDataStream &s) { s << true; })));
+    QDataStream stream(query(portrait, PortraitCode::List, block([](QDataStream &s) { s << true; })));
     QList<QPair<QString, QImage>> entries;
     if (!readPortraitList(stream, entries))
         return;
@@ -505,7 +506,7 @@ void CVDMainWindow::exportAnimatedPortrait()
     if (d->m_portraitExportFrames.isEmpty())
         return;
     const QImage &first = d->m_portraitExportFrames.first();
-    const int interval = queryInt(portrait, Interval, -1);
+    const int interval = queryInt(portrait, PortraitCode::Interval, -1);
     d->m_portraitExportInfo = {
         {QStringLiteral("resolution"), QStringLiteral("%1*%2").arg(first.width()).arg(first.height())},
         {QStringLiteral("interval"), interval},
@@ -555,7 +556,7 @@ void CVDMainWindow::portraiExport(const QVariantMap &parameters)
     animation.width = animation.frames.first().width;
     animation.height = animation.frames.first().height;
     animation.colorResolution = GifColourDepth;
-    animation.loopCount = qMax(0, queryInt(portrait, PlayCount, 0) - 1);
+    animation.loopCount = qMax(0, queryInt(portrait, PortraitCode::PlayCount, 0) - 1);
     animation.frameCount = animation.frames.size();
     animation.backgroundIndex = 0;
     const bool written = writeGifResized(target, animation, canvas, GifProgressCallback());
