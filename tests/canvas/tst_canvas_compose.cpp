@@ -253,6 +253,7 @@ private slots:
         QTest::newRow("shape in a kernel mode") << "shape";
         QTest::newRow("shadow past the layer's box") << "shadow";
         QTest::newRow("colour fill layer") << "fill layer";
+        QTest::newRow("masked colour fill layer") << "masked fill layer";
     }
 
     void canvasShowsTheExport()
@@ -294,7 +295,7 @@ private slots:
             shape(QStringLiteral("Hue"));
         } else if (layers == QLatin1String("shadow")) {
             shape(QString())->setOtherParams(dropShadow(), false);
-        } else if (layers == QLatin1String("fill layer")) {
+        } else if (layers.endsWith(QLatin1String("fill layer"))) {
             CVDRootObject *fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
             QVERIFY(fill);
             CELPureColorParams params;
@@ -303,6 +304,15 @@ private slots:
             QVERIFY(fx.page->addObject(fill, QPointF(0, 0), false, false));
             fill->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
             fill->setOpacity(70);
+            if (layers.startsWith(QLatin1String("masked"))) {
+                // Across the tiles' seam, part of the page: each tile masks its own part.
+                QImage mask(200, 150, QImage::Format_Grayscale8);
+                for (int y = 0; y < mask.height(); ++y)
+                    for (int x = 0; x < mask.width(); ++x)
+                        mask.scanLine(y)[x] = uchar((x + y) * 255 / 350);
+                QVERIFY(CBaseObject::fromRoot(fill)->addMaskImage(mask, true, false, QRectF(100, 30, 200, 150), 0,
+                                                                  false, false));
+            }
         } else {
             picture(green, at, layers);
         }
