@@ -317,6 +317,12 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         const HeldUpdateRequests held(m_scene);
         QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
     }
+    // The picture is cut at the page's edge: a page resized is composed again whole.
+    const QRectF pageRect = m_page->getPageRect();
+    if (pageRect != m_pageRect) {
+        invalidateAll();
+        m_pageRect = pageRect;
+    }
     const QList<QGraphicsItem *> skip = drawnByThemselves();
     const QTransform t = painter->worldTransform();
     const bool square = t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22());

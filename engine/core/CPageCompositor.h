@@ -76,4 +76,6 @@ private:
         int shown = 0;
     };
     QHash<const QPaintDevice *, Wanted> m_wanted;
+    // The page's rectangle the tiles were cut at.
+    QRectF m_pageRect;
 };

@@ -509,6 +509,17 @@ private slots:
         QVERIFY(outside > 0);
     }
 
+    // A page made larger shows what now lies on it: what was cut at the old edge is composed.
+    void aPageMadeLargerShowsWhatItNowHolds()
+    {
+        QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(400, 260), QPointF(0, 0)));
+        compareSampled("before");
+        fx.page->setPageSize(QSizeF(400, 260));
+        view->setSceneRect(fx.page->getPageRect());
+        view->resize(400, 260);
+        compareSampled("after");
+    }
+
     // The tiles kept hold a large page at 100 %: panning across it a second time composes
     // nothing, and no tile on screen makes way for another.
     void secondPanComposesNothing()
