@@ -2,15 +2,18 @@
 // a 6000 × 4000 page. Whole repaints (the page's picture composed afresh) with one full-page
 // picture in Multiply, and with ten pictures in ten modes; brush dabs of 40 on the picture
 // below the Multiply one, each shown before the next; the page rendered for export with the
-// ten modes. Each beside the same page with every layer in Normal, runs alternated.
+// ten modes. Each beside the same page with every layer in Normal, runs alternated. Then a
+// masked fill layer's view and export beside the same page with its mask off.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
 
+#include "CBaseObject.h"
 #include "CPageCompositor.h"
 #include "CPainterEngine.h"
 #include "CVdPageScene.h"
 #include "EngineCodes.h"
 #include "PainterEngine.h"
+#include "effectlayer/CELPureColorParams.h"
 
 #include <QApplication>
 #include <QGraphicsView>
@@ -157,6 +160,77 @@ void benchExport()
     bench::report("page render 6000x4000, ten modes", "ms", pairs, "the same, every layer in Normal");
 }
 
+// A colour fill layer over a photograph, masked by a soft gradient across the whole page, as
+// each shape layer of a PSD file is: its view repainted whole and the page rendered for
+// export, beside the same page with the mask off. Each masked run begins with a new mask.
+void benchMaskedFill()
+{
+    const QSize size(4000, 3000);
+    bench::Engine engine(size);
+    engine.addImage(bench::photoLike(size.width(), size.height(), 5));
+    CVDRootObject *fill = engine.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+    CELPureColorParams params;
+    params.color = QColor(200, 60, 40);
+    fill->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
+    engine.page->addObject(fill, QPointF(0, 0), false, false);
+    QImage mask(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            mask.scanLine(y)[x] = uchar((x * 255 / size.width() + y * 255 / size.height()) / 2);
+    CBaseObject *masked = CBaseObject::fromRoot(fill);
+    if (!masked->addMaskImage(mask, true, false, QRectF(QPointF(0, 0), QSizeF(size)), 0, true, false))
+        qFatal("no mask");
+    const auto setMask = [&](bool on) {
+        CBaseObject::MaskState state = masked->maskState();
+        state.enabled = on;
+        state.image = mask.copy();
+        masked->setMaskState(state);
+        settle();
+    };
+    QGraphicsView view(engine.page->getScene());
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(kView);
+    view.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    view.centerOn(QPointF(size.width() / 2.0, size.height() / 2.0));
+    view.show();
+    settle();
+    auto *compositor = static_cast<CVdPageScene *>(engine.page->getScene())->compositor();
+    const auto repaint = [&] {
+        return bench::timeMs([&] {
+            compositor->invalidateAll();
+            view.viewport()->repaint();
+        });
+    };
+    const bench::Pairs shown = bench::alternate(
+        [&] {
+            setMask(true);
+            return repaint();
+        },
+        [&] {
+            setMask(false);
+            return repaint();
+        });
+    bench::report("view repaint 1600x1000 at 100 %, masked fill", "ms", shown, "the same, its mask off");
+    const auto render = [&] {
+        return bench::timeMs([&] {
+            if (engine.page->renderPageImage(false, true).isNull())
+                qFatal("nothing rendered");
+        });
+    };
+    const bench::Pairs exported = bench::alternate(
+        [&] {
+            setMask(true);
+            return render();
+        },
+        [&] {
+            setMask(false);
+            return render();
+        });
+    bench::report("page render 4000x3000, masked fill", "ms", exported, "the same, its mask off");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,5 +242,6 @@ int main(int argc, char **argv)
                   "the same, every layer in Normal");
     benchDabs();
     benchExport();
+    benchMaskedFill();
     return 0;
 }

@@ -168,6 +168,14 @@ void CBaseObject::setParentObjectInternal(CVDRootObject *parent) { m_parentObjec
 
 QRectF CBaseObject::boundingRect() const { return m_clientRect; }
 
+void CBaseObject::updatePart(const QRectF &rect)
+{
+    if (QGraphicsScene *owner = scene())
+        owner->update(sceneTransform().mapRect(rect));
+    else
+        update(rect);
+}
+
 bool CBaseObject::shownByPage(const QPainter *painter) const
 {
     if (!painter || drawsItselfInView())

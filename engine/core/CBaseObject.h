@@ -282,6 +282,10 @@ public:
     bool GetAttribute(int code, QDataStream &stream) override;
 
 protected:
+    // Reports a change of part of the object (item coordinates) as that part alone: while the
+    // page's picture follows the scene's changes, the scene widens an item's own update to
+    // its whole box.
+    void updatePart(const QRectF &rect);
     // Creation by drag for kinds without input of their own: page-coordinate tracking
     // points, finished on release unless the drag was a click. Otherwise the item's own.
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

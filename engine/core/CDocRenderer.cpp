@@ -712,7 +712,10 @@ QImage CDocRenderer::renderView(IVdPage *page, const QTransform &pageToImage, co
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(pageToImage);
     const BareCanvas canvas(backgroundBrush(page).style() == Qt::NoBrush ? &out : nullptr);
-    drawPage(page, &painter, pageToImage.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size))), true, exclude);
+    // Cut at the page's edge as exports are: what reaches past it is not on the page.
+    const QRectF shown = pageToImage.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size))) & page->getPageRect();
+    if (!shown.isEmpty())
+        drawPage(page, &painter, shown, true, exclude);
     return out;
 }
 

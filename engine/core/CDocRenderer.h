@@ -61,7 +61,8 @@ public:
                              bool withBackground, bool highQuality);
     static QImage renderPage(IVdPage *page, bool withBackground, bool highQuality);
     // The page with its background in a clear picture of size, pageToImage mapping page pixels
-    // onto it, drawn as exports draw it; objects in exclude are left out. What views show.
+    // onto it, drawn as exports draw it and cut at the page's edge; objects in exclude are
+    // left out. What views show.
     static QImage renderView(IVdPage *page, const QTransform &pageToImage, const QSize &size,
                              const QList<QGraphicsItem *> &exclude);
     // The page scaled into size, aspect kept.

@@ -414,9 +414,17 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
         // Over an opaque composite the adjusted one covers it, by the layer's opacity and
         // mask.
         if (onPicture && CLayerMask::needsCompositing(this)) {
-            QImage masked = m_adjusted.copy();
-            CLayerMask::apply(this, masked, QTransform::fromTranslate(-area.x(), -area.y()));
-            drawWhole(painter, area.topLeft(), masked);
+            // Only the part the picture shows is masked: a view's tile is a small part of the page.
+            QRectF shown = painter->combinedTransform().inverted().mapRect(
+                QRectF(0, 0, device->width(), device->height()));
+            if (painter->hasClipping())
+                shown &= painter->clipBoundingRect();
+            const QRect part = area & shown.toAlignedRect();
+            if (!part.isEmpty()) {
+                QImage masked = m_adjusted.copy(part.translated(-area.topLeft()));
+                CLayerMask::apply(this, masked, QTransform::fromTranslate(-part.x(), -part.y()));
+                drawWhole(painter, part.topLeft(), masked);
+            }
         } else {
             drawWhole(painter, area.topLeft(), m_adjusted);
         }

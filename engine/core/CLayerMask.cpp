@@ -5,9 +5,60 @@
 #include "EngineCodes.h"
 #include "fx/FxMask.h"
 
+#include <QCache>
+#include <QDataStream>
 #include <QGraphicsItem>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// A mask's picture as the compositing lays it: made once for each change of the mask, then
+// laid over as many parts of the layer (a view's tiles) as ask for it.
+struct Prepared
+{
+    QImage alpha;
+    int margin = 0;
+    QSize maskSize;
+};
+
+// About 128 MB of prepared masks, counted in kB.
+constexpr int PreparedBudgetKb = 128 * 1024;
+
+QMutex g_preparedLock;
+
+QCache<QByteArray, Prepared> &preparedMasks()
+{
+    static QCache<QByteArray, Prepared> cache(PreparedBudgetKb);
+    return cache;
+}
+
+Prepared prepare(const CBaseObject::MaskState &mask)
+{
+    QByteArray key;
+    QDataStream(&key, QIODevice::WriteOnly) << mask.image.cacheKey() << mask.inverted << mask.param1 << mask.param2;
+    QMutexLocker lock(&g_preparedLock);
+    if (const Prepared *known = preparedMasks().object(key))
+        return *known;
+    lock.unlock();
+    QImage grey = mask.image.convertToFormat(QImage::Format_Grayscale8);
+    if (mask.inverted)
+        grey.invertPixels();
+    Prepared made;
+    made.maskSize = grey.size();
+    grey = Fx::maskWithParameters(grey, CMaskItem::densityOf(mask.param1),
+                                  CMaskItem::featherOf(mask.param1, mask.param2), made.margin);
+    made.alpha = Fx::greyAsAlpha(grey);
+    lock.relock();
+    preparedMasks().insert(key, new Prepared(made), int(std::min<qint64>(made.alpha.sizeInBytes() / 1024 + 1,
+                                                                          PreparedBudgetKb)));
+    return made;
+}
+
+} // namespace
 
 namespace CLayerMask {
 
@@ -29,13 +80,9 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer)
     const CBaseObject::MaskState mask = base->maskState();
     if (mask.image.isNull() || !mask.enabled)
         return;
-    QImage grey = mask.image.convertToFormat(QImage::Format_Grayscale8);
-    if (mask.inverted)
-        grey.invertPixels();
-    int margin = 0;
-    const QSize maskSize = grey.size();
-    grey = Fx::maskWithParameters(grey, CMaskItem::densityOf(mask.param1), CMaskItem::featherOf(mask.param1, mask.param2),
-                                  margin);
+    const Prepared prepared = prepare(mask);
+    const int margin = prepared.margin;
+    const QSize maskSize = prepared.maskSize;
     QRectF target = mask.rect;
     const double mx = margin * target.width() / qMax(1, maskSize.width());
     const double my = margin * target.height() / qMax(1, maskSize.height());
@@ -53,7 +100,7 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer)
         p.translate(centre);
         p.rotate(mask.rotate);
         p.translate(-centre);
-        p.drawImage(target, Fx::greyAsAlpha(grey));
+        p.drawImage(target, prepared.alpha);
     }
     QPainter p(&layer);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -23,8 +23,12 @@
 
 namespace {
 
-// About 80 MB of tiles for all pages together: a few full-screen views.
-constexpr int TileBudget = 320;
+// Tiles for all pages together: at least about 80 MB (a few full-screen views), at most
+// about 256 MB, however large the pages shown, unless the screens shown want more.
+constexpr int TileFloor = 320;
+constexpr int TileCeiling = 1024;
+// A view keeps this many of its screens of tiles.
+constexpr int ScreensKept = 4;
 // Smooth scaling and antialiasing reach a pixel beyond what changed.
 constexpr int ChangeBleed = 2;
 
@@ -54,9 +58,17 @@ struct Tile
 
 QCache<TileKey, Tile> &tileCache()
 {
-    static QCache<TileKey, Tile> cache(TileBudget);
+    static QCache<TileKey, Tile> cache(TileFloor);
     return cache;
 }
+
+QSet<CPageCompositor *> &liveCompositors()
+{
+    static QSet<CPageCompositor *> compositors;
+    return compositors;
+}
+
+int tileCount(const QRect &tiles) { return tiles.isEmpty() ? 0 : tiles.width() * tiles.height(); }
 
 quint32 g_nextSerial = 1;
 
@@ -138,9 +150,43 @@ CPageCompositor::CPageCompositor(IVdPage *page, QGraphicsScene *scene)
 {
     // Every item's repaint comes here first, in scene coordinates.
     connect(scene, &QGraphicsScene::changed, this, &CPageCompositor::sceneChanged);
+    liveCompositors().insert(this);
 }
 
-CPageCompositor::~CPageCompositor() { invalidateAll(); }
+CPageCompositor::~CPageCompositor()
+{
+    liveCompositors().remove(this);
+    invalidateAll();
+}
+
+void CPageCompositor::followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles)
+{
+    QHash<const QPaintDevice *, Wanted> wanted;
+    for (QGraphicsView *view : m_scene->views()) {
+        const QWidget *port = view->viewport();
+        if (port == device) {
+            // With the tiles just off each edge that a pan brings in first.
+            const int shown = tileCount(visibleTiles.adjusted(-1, -1, 1, 1));
+            wanted.insert(port, Wanted{std::max(tileCount(pageTiles), ScreensKept * shown), shown});
+        } else if (port && port->isVisible() && m_wanted.contains(port)) {
+            wanted.insert(port, m_wanted.value(port));
+        }
+    }
+    m_wanted = wanted;
+    // Views out of sight (a document behind another) keep nothing.
+    qint64 kept = 0, shown = 0;
+    for (const CPageCompositor *compositor : qAsConst(liveCompositors()))
+        for (const QGraphicsView *view : compositor->m_scene->views()) {
+            const auto w = compositor->m_wanted.constFind(view->viewport());
+            if (w != compositor->m_wanted.cend() && view->isVisible()) {
+                kept += w->kept;
+                shown += w->shown;
+            }
+        }
+    const int budget = int(std::max<qint64>({TileFloor, std::min<qint64>(kept, TileCeiling), ScreensKept * shown}));
+    if (tileCache().maxCost() != budget)
+        tileCache().setMaxCost(budget);
+}
 
 void CPageCompositor::invalidateAll()
 {
@@ -171,22 +217,31 @@ void CPageCompositor::invalidate(const QRectF &rect)
     }
 }
 
-double CPageCompositor::styleReach() const
+CPageCompositor::Coverage CPageCompositor::coverage(double &widest) const
 {
-    double reach = 0;
-    CBaseObject::forEachInTree(m_page->getObjects(), [&reach](CBaseObject *obj) {
-        const QRectF box = obj->sceneBoundingRect();
-        reach = std::max(reach, box.left() - CStyledLayer::sceneReach(obj, box).left());
+    Coverage covered;
+    widest = 0;
+    CBaseObject::forEachInTree(m_page->getObjects(), [&](CBaseObject *obj) {
+        if (!obj->QGraphicsItem::isVisible())
+            return;
+        // A group's own rectangle may lag behind its members.
+        const QRectF box = obj->sceneTransform().mapRect(obj->boundingRect() | obj->childrenBoundingRect());
+        const QRectF reach = CStyledLayer::sceneReach(obj, box);
+        widest = std::max(widest, box.left() - reach.left());
+        covered.insert(obj, Covered{box, reach});
     });
-    return reach;
+    return covered;
 }
 
 void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
 {
     if (!m_page)
         return;
-    // A style draws beyond its object's box, which is all the scene reports.
-    const double reach = styleReach();
+    double widest = 0;
+    const Coverage now = coverage(widest);
+    // A style draws beyond its object's box, which is all the scene reports: as far as the
+    // widest reached before the change or reaches after it.
+    const double reach = std::max(widest, m_widestReach);
     QList<QRectF> grown;
     for (const QRectF &rect : rects) {
         const QRectF wide = rect.adjusted(-reach, -reach, reach, reach);
@@ -194,6 +249,24 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
         if (reach > 0)
             grown << wide;
     }
+    // The scene reports where boxes were and are; a style's reach that changed with them, or
+    // by itself, is composed again where it was and where it is.
+    const auto styledChange = [&](const Covered &was, const Covered &is) {
+        if (was.reach == is.reach)
+            return;
+        for (const Covered &c : {was, is})
+            if (c.reach != c.box) {
+                invalidate(c.reach);
+                grown << c.reach;
+            }
+    };
+    for (auto it = m_covered.cbegin(); it != m_covered.cend(); ++it)
+        styledChange(it.value(), now.value(it.key()));
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!m_covered.contains(it.key()))
+            styledChange(Covered(), it.value());
+    m_covered = now;
+    m_widestReach = widest;
     if (!grown.isEmpty())
         for (QGraphicsView *view : m_scene->views())
             view->updateScene(grown);
@@ -204,10 +277,9 @@ QList<QGraphicsItem *> CPageCompositor::drawnByThemselves()
     CBaseObject *edited = CBaseObject::fromRoot(m_page->getEditingObject());
     CBaseObject *out = edited && edited->drawsItselfInView() ? edited : nullptr;
     if (out != m_leftOut) {
-        const double reach = styleReach();
         for (CBaseObject *obj : {m_leftOut.data(), out})
             if (obj)
-                invalidate(obj->sceneBoundingRect().adjusted(-reach, -reach, reach, reach));
+                invalidate(CStyledLayer::sceneReach(obj, obj->sceneBoundingRect()));
         m_leftOut = out;
     }
     return out ? QList<QGraphicsItem *>{out} : QList<QGraphicsItem *>();
@@ -245,6 +317,12 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         const HeldUpdateRequests held(m_scene);
         QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
     }
+    // The picture is cut at the page's edge: a page resized is composed again whole.
+    const QRectF pageRect = m_page->getPageRect();
+    if (pageRect != m_pageRect) {
+        invalidateAll();
+        m_pageRect = pageRect;
+    }
     const QList<QGraphicsItem *> skip = drawnByThemselves();
     const QTransform t = painter->worldTransform();
     const bool square = t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22());
@@ -262,6 +340,16 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     const QRect wanted = scaledRect(exposed, scale);
     if (wanted.isEmpty())
         return;
+    const auto tilesOf = [](const QRect &pixels) {
+        return QRect(QPoint(floorDiv(pixels.left(), TileSide), floorDiv(pixels.top(), TileSide)),
+                     QPoint(floorDiv(pixels.right(), TileSide), floorDiv(pixels.bottom(), TileSide)));
+    };
+    if (const QPaintDevice *device = painter->device()) {
+        const QRectF onDevice(0, 0, device->width(), device->height());
+        const QRect page = scaledRect(m_page->getPageRect(), scale);
+        followViews(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
+                    page.isEmpty() ? QRect() : tilesOf(page));
+    }
     QCache<TileKey, Tile> &cache = tileCache();
     painter->save();
     // Tiles sit on whole device pixels.

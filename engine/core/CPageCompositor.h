@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +8,7 @@
 
 class CBaseObject;
 class IVdPage;
+class QPaintDevice;
 class QGraphicsItem;
 class QGraphicsScene;
 class QPainter;
@@ -40,9 +42,20 @@ public:
     qint64 composedPixels() const { return m_composedPixels; }
 
 private:
+    // Where an object draws: its box, and with its style's reach.
+    struct Covered
+    {
+        QRectF box;
+        QRectF reach;
+    };
+    using Coverage = QHash<const CBaseObject *, Covered>;
+
     void sceneChanged(const QList<QRectF> &rects);
-    // How far the widest layer style on the page draws beyond its object.
-    double styleReach() const;
+    // The tiles kept follow the views: each view's page at the scale it is shown, and never
+    // fewer than a few of its screens, so that a pan evicts no tile on screen.
+    void followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles);
+    // What each shown object covers now; widest: how far the widest style draws beyond its object.
+    Coverage coverage(double &widest) const;
     // Objects left out of the picture; one that comes back in or goes out is composed again.
     QList<QGraphicsItem *> drawnByThemselves();
 
@@ -52,4 +65,17 @@ private:
     qint64 m_composedPixels = 0;
     // The object last left out of the picture, which goes back in when it is done.
     QPointer<CBaseObject> m_leftOut;
+    // What the objects covered at the last change: the scene reports boxes alone, and a
+    // style that shrinks or goes leaves its old reach to compose again.
+    Coverage m_covered;
+    double m_widestReach = 0;
+    // The tiles each of the views wants kept, and how many it shows at once.
+    struct Wanted
+    {
+        int kept = 0;
+        int shown = 0;
+    };
+    QHash<const QPaintDevice *, Wanted> m_wanted;
+    // The page's rectangle the tiles were cut at.
+    QRectF m_pageRect;
 };

@@ -8,6 +8,7 @@
 #include "fx/CLayerStyleRenderer.h"
 #include "fx/FxBlend.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -94,8 +95,13 @@ QRectF CStyledLayer::sceneReach(CVDRootObject *obj, const QRectF &sceneRect)
 
 void CStyledLayer::refreshView(CBaseObject *obj)
 {
-    if (obj)
-        obj->update();
+    if (!obj)
+        return;
+    obj->update();
+    // A group has no box of its own to report: what changes is where its members are.
+    QGraphicsScene *scene = obj->scene();
+    if (scene && !obj->childItems().isEmpty())
+        scene->update(obj->sceneTransform().mapRect(obj->childrenBoundingRect()));
 }
 
 void CStyledLayer::clear()

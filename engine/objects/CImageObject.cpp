@@ -153,7 +153,7 @@ void CImageObject::pixelsChanged(const QRect &rect)
                                                rect.y() * m_clientRect.height() / m_image.height(),
                                                rect.width() * m_clientRect.width() / m_image.width(),
                                                rect.height() * m_clientRect.height() / m_image.height());
-    update(r.adjusted(-1, -1, 1, 1));
+    updatePart(r.adjusted(-1, -1, 1, 1));
 }
 
 void CImageObject::setPreviewPixels(const QImage &preview)

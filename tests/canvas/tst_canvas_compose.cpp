@@ -1,5 +1,6 @@
 #include "CBaseObject.h"
 #include "CClipMask.h"
+#include "COtherParamCommand.h"
 #include "CPageBgProp.h"
 #include "CPageCompositor.h"
 #include "CSvgShapeObject.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,6 +51,22 @@ QVariantMap dropShadow()
     return {{"dropshadow_enable", true},        {"dropshadow_distance", 14}, {"dropshadow_size", 3},
             {"dropshadow_fillcolor", "#2040c0"}, {"dropshadow_opacity", 90}, {"dropshadow_angle", 45},
             {"dropshadow_globallight", false}};
+}
+
+// A shadow far from its object, set on or off.
+QVariantMap shadowAt(int distance, bool on = true)
+{
+    QVariantMap style = dropShadow();
+    style.insert(QStringLiteral("dropshadow_distance"), distance);
+    style.insert(QStringLiteral("dropshadow_enable"), on);
+    return style;
+}
+
+QImage square(int side, const QColor &colour)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
 }
 
 // The largest difference of one channel between two pictures, and where.
@@ -159,6 +177,34 @@ class tst_canvas_compose : public QObject
                                             .arg(at.y())));
     }
 
+    // Every page pixel the canvas shows, at its centre, against the export: the canvas at
+    // any zoom shows the page's own pixels.
+    void compareSampled(const char *when)
+    {
+        const QImage onCanvas = shown();
+        QVERIFY(!onCanvas.isNull());
+        const QImage expected = fx.page->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32);
+        const QTransform toView = view->viewportTransform();
+        int compared = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QPointF centre = toView.map(QPointF(x + 0.5, y + 0.5));
+                const QPoint at(int(std::floor(centre.x())), int(std::floor(centre.y())));
+                if (!onCanvas.rect().contains(at))
+                    continue;
+                ++compared;
+                const QRgb got = onCanvas.pixel(at), want = expected.pixel(x, y);
+                const int off = std::max({qAbs(qRed(got) - qRed(want)), qAbs(qGreen(got) - qGreen(want)),
+                                          qAbs(qBlue(got) - qBlue(want))});
+                QVERIFY2(off <= 2, qPrintable(QStringLiteral("%1, page %2,%3: %4 shown, %5 exported")
+                                                  .arg(QLatin1String(when))
+                                                  .arg(x)
+                                                  .arg(y)
+                                                  .arg(pixelText(onCanvas, at), pixelText(expected, QPoint(x, y)))));
+            }
+        QVERIFY(compared > 0);
+    }
+
     CPageCompositor *compositor() const
     {
         return static_cast<CVdPageScene *>(fx.page->getScene())->compositor();
@@ -207,6 +253,7 @@ private slots:
         QTest::newRow("shape in a kernel mode") << "shape";
         QTest::newRow("shadow past the layer's box") << "shadow";
         QTest::newRow("colour fill layer") << "fill layer";
+        QTest::newRow("masked colour fill layer") << "masked fill layer";
     }
 
     void canvasShowsTheExport()
@@ -248,7 +295,7 @@ private slots:
             shape(QStringLiteral("Hue"));
         } else if (layers == QLatin1String("shadow")) {
             shape(QString())->setOtherParams(dropShadow(), false);
-        } else if (layers == QLatin1String("fill layer")) {
+        } else if (layers.endsWith(QLatin1String("fill layer"))) {
             CVDRootObject *fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
             QVERIFY(fill);
             CELPureColorParams params;
@@ -257,6 +304,15 @@ private slots:
             QVERIFY(fx.page->addObject(fill, QPointF(0, 0), false, false));
             fill->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
             fill->setOpacity(70);
+            if (layers.startsWith(QLatin1String("masked"))) {
+                // Across the tiles' seam, part of the page: each tile masks its own part.
+                QImage mask(200, 150, QImage::Format_Grayscale8);
+                for (int y = 0; y < mask.height(); ++y)
+                    for (int x = 0; x < mask.width(); ++x)
+                        mask.scanLine(y)[x] = uchar((x + y) * 255 / 350);
+                QVERIFY(CBaseObject::fromRoot(fill)->addMaskImage(mask, true, false, QRectF(100, 30, 200, 150), 0,
+                                                                  false, false));
+            }
         } else {
             picture(green, at, layers);
         }
@@ -322,6 +378,177 @@ private slots:
         QVERIFY(compared > 0);
     }
 
+    // Whatever a change takes away (a style's reach that shrinks or goes, pixels a mask or
+    // a clip hides, a mix undone), the canvas shows the page as the export makes it after it.
+    void canvasFollowsWhatAChangeTakesAway_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("zoom");
+        for (const char *change : {"shadow off", "shadow 60 to 4 px", "style dialog's cancel", "style change undone",
+                                   "group's shadow off", "mask hides half", "clipped to a small base",
+                                   "mode back to normal", "fill opacity lowered", "moved out of a shadow"})
+            for (const double zoom : {1.0, 2.5})
+                QTest::addRow("%s, %d %%", change, int(zoom * 100)) << QString::fromLatin1(change) << zoom;
+    }
+
+    void canvasFollowsWhatAChangeTakesAway()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, zoom);
+        // An opaque ground: what is left of a shadow shows on it.
+        QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(kPage.toSize()), QPointF(0, 0)));
+        CVDRootObject *under = change == QLatin1String("moved out of a shadow")
+                                   ? picture(square(30, QColor(250, 200, 20)), QPointF(150, 90))
+                                   : nullptr;
+        // Below the disc, which is then clipped to it.
+        if (change == QLatin1String("clipped to a small base"))
+            QVERIFY(picture(square(24, QColor(30, 30, 30)), QPointF(110, 40)));
+        CVDRootObject *top = picture(disc(QColor(40, 200, 120, 230), 80), QPointF(100, 30),
+                                     change == QLatin1String("mode back to normal") ? QStringLiteral("Difference")
+                                                                                    : QString());
+        QVERIFY(top);
+        CVDRootObject *styled = top;
+        if (change == QLatin1String("group's shadow off")) {
+            CVDRootObject *other = picture(disc(QColor(200, 60, 30, 230), 50), QPointF(60, 60));
+            styled = group({top, other}, QStringLiteral("PassThrough"), 100);
+            QVERIFY(styled);
+        }
+        const bool small = change == QLatin1String("style dialog's cancel");
+        styled->setOtherParams(shadowAt(small ? 4 : 60), false);
+        QVariantMap fillOpacity = shadowAt(60);
+        if (change == QLatin1String("fill opacity lowered")) {
+            fillOpacity.insert(QStringLiteral("fill_opacity"), 100);
+            top->setOtherParams(fillOpacity, false);
+        }
+        std::unique_ptr<COtherParamCommand> undone;
+        if (change == QLatin1String("style change undone")) {
+            const QVariantMap before = top->getOtherParams();
+            const QVariantMap wider = shadowAt(90);
+            top->setOtherParams(wider, false);
+            undone = std::make_unique<COtherParamCommand>(top, wider, before);
+        }
+        if (change == QLatin1String("style dialog's cancel"))
+            top->setOtherParams(shadowAt(60), false); // the dialog's preview
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->centerOn(QPointF(160, 110));
+        compareSampled("before");
+
+        if (change == QLatin1String("shadow off") || change == QLatin1String("group's shadow off")) {
+            styled->setOtherParams(shadowAt(60, false), false);
+        } else if (change == QLatin1String("shadow 60 to 4 px")) {
+            top->setOtherParams(shadowAt(4), false);
+        } else if (change == QLatin1String("style dialog's cancel")) {
+            top->setOtherParams(shadowAt(4), true);
+        } else if (change == QLatin1String("style change undone")) {
+            undone->undo();
+        } else if (change == QLatin1String("mask hides half")) {
+            QImage mask(80, 80, QImage::Format_Grayscale8);
+            mask.fill(255);
+            for (int y = 0; y < mask.height(); ++y)
+                memset(mask.scanLine(y), 0, 40);
+            QVERIFY(CBaseObject::fromRoot(top)->addMaskImage(mask, true, false, QRectF(0, 0, 80, 80), 0, true,
+                                                             false));
+        } else if (change == QLatin1String("clipped to a small base")) {
+            fx.page->setClipMask(top, false);
+            QVERIFY(CClipMask::isClipped(top));
+        } else if (change == QLatin1String("mode back to normal")) {
+            top->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Normal"));
+        } else if (change == QLatin1String("fill opacity lowered")) {
+            fillOpacity.insert(QStringLiteral("fill_opacity"), 20);
+            top->setOtherParams(fillOpacity, false);
+        } else if (change == QLatin1String("moved out of a shadow")) {
+            under->setPos(QPointF(10, 150), false);
+        }
+        compareSampled("after");
+    }
+
+    // What reaches past the page is cut at its edge as the export cuts it: the canvas around
+    // the page stays as it was.
+    void nothingIsDrawnPastThePage_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("50 %") << 0.5;
+        QTest::newRow("250 %") << 2.5;
+    }
+
+    void nothingIsDrawnPastThePage()
+    {
+        QFETCH(double, zoom);
+        view->setSceneRect(fx.page->getPageRect().adjusted(-300, -300, 300, 300));
+        view->resize(kPage.toSize() + QSize(160, 160));
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->centerOn(QPointF(kPage.width(), kPage.height()));
+        const QImage empty = shown();
+        QVERIFY(!empty.isNull());
+        // A colour layer across the corner, a shadow falling past it, a picture in a mode.
+        CVDRootObject *fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        QVERIFY(fill);
+        CELPureColorParams params;
+        params.color = QColor(0, 200, 255);
+        fill->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
+        QVERIFY(fx.page->addObject(fill, QPointF(0, 0), false, false));
+        fill->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Color"));
+        picture(disc(QColor(240, 220, 40)), QPointF(260, 150), QStringLiteral("SoftLight"));
+        picture(disc(QColor(40, 200, 120, 230), 60), QPointF(280, 170))->setOtherParams(shadowAt(40), false);
+        const QImage onCanvas = shown();
+        const QRect page = view->mapFromScene(fx.page->getPageRect()).boundingRect();
+        int outside = 0;
+        for (int y = 0; y < onCanvas.height(); ++y)
+            for (int x = 0; x < onCanvas.width(); ++x) {
+                // A pixel of the page's edge may be partly the page.
+                if (page.adjusted(-1, -1, 1, 1).contains(x, y))
+                    continue;
+                ++outside;
+                QVERIFY2(onCanvas.pixel(x, y) == empty.pixel(x, y),
+                         qPrintable(QStringLiteral("%1,%2: %3 drawn past the page, %4 without the layers")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(pixelText(onCanvas, QPoint(x, y)), pixelText(empty, QPoint(x, y)))));
+            }
+        QVERIFY(outside > 0);
+    }
+
+    // A page made larger shows what now lies on it: what was cut at the old edge is composed.
+    void aPageMadeLargerShowsWhatItNowHolds()
+    {
+        QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(400, 260), QPointF(0, 0)));
+        compareSampled("before");
+        fx.page->setPageSize(QSizeF(400, 260));
+        view->setSceneRect(fx.page->getPageRect());
+        view->resize(400, 260);
+        compareSampled("after");
+    }
+
+    // The tiles kept hold a large page at 100 %: panning across it a second time composes
+    // nothing, and no tile on screen makes way for another.
+    void secondPanComposesNothing()
+    {
+        const QSizeF large(6000, 4000);
+        const QSize screen(1600, 1000);
+        fx.page->setPageSize(large);
+        QImage ground(large.toSize(), QImage::Format_RGB32);
+        ground.fill(QColor(90, 140, 200));
+        QVERIFY(picture(ground, QPointF(0, 0)));
+        QVERIFY(picture(disc(QColor(40, 200, 120, 170)), QPointF(2980, 1990), QStringLiteral("Multiply")));
+        view->setSceneRect(fx.page->getPageRect());
+        view->resize(screen);
+        const auto pan = [&] {
+            for (double y = screen.height() / 2.0; y < large.height() + screen.height() / 2.0; y += screen.height())
+                for (double x = screen.width() / 2.0; x < large.width() + screen.width() / 2.0; x += screen.width()) {
+                    view->centerOn(QPointF(x, y));
+                    if (shown().isNull())
+                        return false;
+                }
+            return true;
+        };
+        QVERIFY(pan());
+        const qint64 first = compositor()->composedPixels();
+        QVERIFY(first >= qint64(large.width() * large.height()));
+        QVERIFY(pan());
+        QCOMPARE(compositor()->composedPixels(), first);
+    }
+
     // Each change is shown where it lands (its style's reach too), composed again only
     // there: the rest of the canvas comes from the tiles kept.
     void changeRecomposesWhatItCovers_data()
@@ -334,13 +561,17 @@ private slots:
         // The shadow reaches 17 px beyond each place.
         QTest::newRow("styled picture moved") << "styled move" << 2 * 62 * 62;
         QTest::newRow("page background filled") << "background" << int(kPage.width() * kPage.height()) * 2;
+        // A dab of 10 x 10 on the picture below: its pixels with three around them, not the
+        // picture's box.
+        QTest::newRow("pixels painted") << "pixels" << 16 * 16;
     }
 
     void changeRecomposesWhatItCovers()
     {
         QFETCH(QString, change);
         QFETCH(int, mostPixels);
-        QVERIFY(picture(underFixture(), QPointF(0, 0)));
+        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
+        QVERIFY(under);
         picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference"));
         QImage square(24, 24, QImage::Format_ARGB32_Premultiplied);
         square.fill(QColor(250, 200, 20));
@@ -353,7 +584,11 @@ private slots:
             small->setPos(QPointF(110, 100), false);
         else if (change == QLatin1String("mode"))
             small->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Luminosity"));
-        else {
+        else if (change == QLatin1String("pixels")) {
+            const QRect dab(40, 60, 10, 10);
+            QPainter(under->editablePixels()).fillRect(dab, QColor(200, 30, 60));
+            under->pixelsChanged(dab);
+        } else {
             CPageBgProp filled;
             filled.setFillEnable(true);
             filled.setColor(QColor(240, 230, 200));

@@ -373,7 +373,7 @@ private slots:
         m_plain = canvasColours();
         E2E::shot(QStringLiteral("00-opened-picture"));
         // The canvas fits the page, so its pixels are sampled.
-        QVERIFY(within(m_plain.at(1), QColor(picture().pixel(180, 120)), 2));
+        QVERIFY2(within(m_plain.at(1), QColor(picture().pixel(180, 120)), 2), qPrintable(m_plain.at(1).name()));
     }
 
     void layersInvertFromTheLayerMenu()

@@ -450,8 +450,9 @@ private slots:
         E2E::shot(QStringLiteral("10-turned-back"));
     }
 
-    // Cropped to a small picture under an invert adjustment layer, the large picture below
-    // it that now hangs off the page shows inverted there too, as it does on the page.
+    // Cropped to a small picture under an invert adjustment layer, the page shows inverted and
+    // the large picture below it that now hangs off the page is cut at its edge, as the export
+    // cuts it: the canvas around the page shows there.
     void cropToAnObjectUnderAnInvert()
     {
         CVDMainWindow *window = E2E::window();
@@ -484,10 +485,11 @@ private slots:
         const auto shownAt = [view](const QPointF &scene) {
             return QColor(view->viewport()->grab().toImage().pixel(view->mapFromScene(scene)));
         };
-        const QColor inverted(55, 215, 215);
+        // As the window styles its views.
+        const QColor pasteboard(47, 47, 47);
         QTRY_COMPARE(shownAt(QPointF(50, 40)), QColor(215, 215, 55));
-        QTRY_COMPARE(shownAt(QPointF(-40, -20)), inverted);
-        QTRY_COMPARE(shownAt(QPointF(150, 100)), inverted);
+        QTRY_COMPARE(shownAt(QPointF(-40, -20)), pasteboard);
+        QTRY_COMPARE(shownAt(QPointF(150, 100)), pasteboard);
         E2E::shot(QStringLiteral("11-cropped-under-invert"));
     }
     // Down on the first of three pages moves that page, in the document as in the list: one

@@ -55,6 +55,8 @@ namespace {
 
 constexpr int ViewWidth = 800;
 constexpr int ViewHeight = 600;
+// The canvas around the page, as the window styles its views.
+const QColor kPasteboard(47, 47, 47);
 
 bool logged(const QString &line)
 {
@@ -588,7 +590,7 @@ private slots:
     }
 
     // Cut to a small picture, a large one hangs off the new page on every side: the view
-    // shows that part through the invert above it too, not in its own colours.
+    // shows the page as the export does, the invert acting inside it and nothing past its edge.
     void anAdjustmentActsOnWhatHangsOffACutPage()
     {
         newCanvas(400, 300);
@@ -607,11 +609,11 @@ private slots:
         page()->selectObject(small);
         window()->doCutCanvasForObject();
         QCOMPARE(page()->getPageSize(), QSizeF(100, 80));
-        const QColor inverted(55, 215, 215);
-        // Inside the new page, and off it to the left and above.
+        // Inside the new page; off it to the left and above, and to the right and below, the
+        // canvas around the page.
         QTRY_COMPARE(shownAt(QPointF(50, 40)), QColor(215, 215, 55));
-        QTRY_COMPARE(shownAt(QPointF(-40, -20)), inverted);
-        QTRY_COMPARE(shownAt(QPointF(150, 100)), inverted);
+        QTRY_COMPARE(shownAt(QPointF(-40, -20)), kPasteboard);
+        QTRY_COMPARE(shownAt(QPointF(150, 100)), kPasteboard);
     }
 
     void imageSizeScalesEveryObject()

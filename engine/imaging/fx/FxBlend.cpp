@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cmath>
@@ -294,7 +295,7 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
     uchar *bits = backdrop.bits();
     const qsizetype stride = backdrop.bytesPerLine();
     const int width = backdrop.width();
-    forRows(backdrop.height(), nullptr, [&](int y) {
+    const auto blendRow = [&](int y) {
         QRgb *out = reinterpret_cast<QRgb *>(bits + stride * y);
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         if (kernel != BlendKernels::Kernel::Dissolve) {
@@ -310,7 +311,13 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
             const float noise = float((h * 2654435761u) >> 8) / float(1u << 24);
             out[x] = BlendKernels::compose(kernel, out[x], qUnpremultiply(in[x]), 1.0f, noise);
         }
-    });
+    };
+    // A dab's few hundred pixels cost less than handing them out.
+    if (qint64(width) * backdrop.height() < kBandedPixels)
+        for (int y = 0; y < backdrop.height(); ++y)
+            blendRow(y);
+    else
+        forRows(backdrop.height(), nullptr, blendRow);
     return true;
 }
 
@@ -355,7 +362,7 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
             && image.format() == QImage::Format_ARGB32_Premultiplied
         ? opaqueMix(mode)
         : nullptr;
-    QtConcurrent::blockingMap(starts, [&](int top) {
+    const auto drawBand = [&](int top) {
         const QRect band(area.left(), top, area.width(), std::min(kRowsPerBand, area.bottom() + 1 - top));
         const QRect from = band.translated(-imageOrigin);
         // The band's rows of the canvas, painted by a painter of its own.
@@ -397,7 +404,11 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
             opaque->row(opaque->table, out, in, band.width());
         }
         drawSeeThrough(band.height());
-    });
+    };
+    if (qint64(area.width()) * area.height() < kBandedPixels)
+        std::for_each(starts.begin(), starts.end(), drawBand);
+    else
+        QtConcurrent::blockingMap(starts, drawBand);
     return true;
 }
 

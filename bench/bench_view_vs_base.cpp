@@ -1,0 +1,130 @@
+// What a brush dab costs the canvas, beside the same program built from an earlier commit
+// (bench/view_vs_base.sh builds it there and names it in INKVANE_BENCH_BASE): a 1600 × 1000
+// view of a 6000 × 4000 page holding one picture, dabs of 40 at 100 % and at fit, on a plain
+// page and on the picture below a full-page Multiply picture, each dab shown before the
+// next. The two programs run alternately, each in a process of its own, and print their
+// figures on one line. Only interfaces both commits have are used.
+#include "BenchEngine.h"
+#include "BenchSupport.h"
+
+#include "CPainterEngine.h"
+#include "EngineCodes.h"
+#include "PainterEngine.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+const QSize kPage(6000, 4000);
+const QSize kView(1600, 1000);
+constexpr int kDabs = 60;
+constexpr int kDab = 40;
+constexpr int kStrokes = 3;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Milliseconds per dab on a page of one picture (below a Multiply one when asked), the
+// view at scale; the median of a few strokes.
+double dabMs(bool belowMultiply, double scale)
+{
+    bench::Engine page(kPage);
+    CVDRootObject *base = page.addImage(bench::photoLike(kPage.width(), kPage.height(), 3));
+    if (belowMultiply)
+        page.addImage(bench::photoLike(kPage.width(), kPage.height(), 8))
+            ->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+    QGraphicsView view(page.page->getScene());
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(kView);
+    view.setSceneRect(QRectF(QPointF(0, 0), QSizeF(kPage)));
+    view.setTransform(QTransform::fromScale(scale, scale));
+    view.centerOn(QPointF(kPage.width() / 2.0, kPage.height() / 2.0));
+    view.show();
+    settle();
+    auto *engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), QString()));
+    page.framework->setPainterEngine(engine);
+    page.framework->setCurrentTool(ToolCode::Brush, false);
+    page.document->setPainterObject(base);
+    engine->setParams({{"radius", kDab}, {"color", "#FF2040C0"}, {"spacing", 0.1}}, 0, QString());
+    const QRectF visible = view.mapToScene(view.viewport()->rect()).boundingRect();
+    QVector<double> strokes;
+    for (int s = 0; s < kStrokes; ++s) {
+        settle();
+        QPointF at = visible.topLeft() + QPointF(2 * kDab, (2 + 3 * s) * kDab);
+        engine->beginStroke(at, 1.0);
+        settle();
+        const double ms = bench::timeMs([&] {
+            for (int i = 0; i < kDabs; ++i) {
+                at.rx() += kDab / 2.0;
+                engine->strokeTo(at, 1.0);
+                settle();
+            }
+        });
+        engine->endStroke();
+        settle();
+        strokes << ms / kDabs;
+    }
+    page.framework->setPainterEngine(nullptr);
+    engine->release();
+    return bench::median(strokes);
+}
+
+// The fit of the page in the view.
+double fitScale() { return std::min(double(kView.width()) / kPage.width(), double(kView.height()) / kPage.height()); }
+
+// The figures of one run of program, in the order of the rows.
+QList<double> figuresOf(const QString &program)
+{
+    QProcess child;
+    child.start(program, {QStringLiteral("--one")});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), child.readAllStandardError().constData());
+    QList<double> figures;
+    for (const QByteArray &word : child.readAllStandardOutput().trimmed().split(' '))
+        figures.append(word.toDouble());
+    return figures;
+}
+
+const char *const kRows[] = {"dab 40 on a plain page at 100 %", "dab 40 on a plain page at fit",
+                             "dab 40 below Multiply at 100 %", "dab 40 below Multiply at fit"};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::useOffscreen();
+    QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--one"))) {
+        std::printf("%.4f %.4f %.4f %.4f\n", dabMs(false, 1.0), dabMs(false, fitScale()), dabMs(true, 1.0),
+                    dabMs(true, fitScale()));
+        return 0;
+    }
+    const QString base = qEnvironmentVariable("INKVANE_BENCH_BASE");
+    if (base.isEmpty()) {
+        std::fprintf(stderr, "INKVANE_BENCH_BASE names the same benchmark built from the earlier commit "
+                             "(bench/view_vs_base.sh builds it)\n");
+        return 1;
+    }
+    const int rows = int(sizeof kRows / sizeof *kRows);
+    QVector<QVector<double>> ours(rows), peer(rows);
+    for (int i = 0; i < bench::pairCount(); ++i) {
+        const QList<double> a = figuresOf(QCoreApplication::applicationFilePath());
+        const QList<double> b = figuresOf(base);
+        for (int r = 0; r < rows && r < a.size() && r < b.size(); ++r) {
+            ours[r] << a.at(r);
+            peer[r] << b.at(r);
+        }
+    }
+    for (int r = 0; r < rows; ++r)
+        bench::report(kRows[r], "ms", bench::Pairs{ours[r], peer[r]}, "the same, earlier commit");
+    return 0;
+}
