@@ -370,10 +370,13 @@ private slots:
         m_picture = page()->getObjects().first();
         page()->clearSelection();
         QTRY_VERIFY(page()->getSelectedObjects().isEmpty());
-        m_plain = canvasColours();
+        // The canvas fits the page, so its pixels are sampled once the opened page is drawn.
+        const bool drawn = QTest::qWaitFor([this] {
+            m_plain = canvasColours();
+            return within(m_plain.at(1), QColor(picture().pixel(180, 120)), 2);
+        });
         E2E::shot(QStringLiteral("00-opened-picture"));
-        // The canvas fits the page, so its pixels are sampled.
-        QVERIFY2(within(m_plain.at(1), QColor(picture().pixel(180, 120)), 2), qPrintable(m_plain.at(1).name()));
+        QVERIFY2(drawn, qPrintable(m_plain.at(1).name()));
     }
 
     void layersInvertFromTheLayerMenu()
