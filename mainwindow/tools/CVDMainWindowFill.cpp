@@ -444,7 +444,8 @@ bool CVDMainWindow::doPaintBucket()
                                   takeUpPaintBucket();
                               }))
         return true;
-    // Nothing chosen: the pages hear canvasbgfill first; the bucket's own fill follows.
+    // Nothing chosen: the pages offer the page's own fill beside the bucket, which still fills
+    // what lies under a click.
     if (!layer)
         emit objectSelectionChanged(QStringLiteral("canvasbgfill"));
     takeUpPaintBucket();

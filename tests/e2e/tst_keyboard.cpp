@@ -12,6 +12,7 @@
 #include "E2ERealInput.h"
 #include "Log.h"
 
+#include "CPageBgProp.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -1306,6 +1307,45 @@ private slots:
         QTRY_COMPARE(tool(), int(ToolCode::Brush));
         E2E::real::key(Qt::Key_1, Qt::ControlModifier);
         QTRY_COMPARE(zoom(), 1.0f);
+    }
+
+    // The bucket chosen on a canvas with no layer offers the page's colour beside it, and the
+    // bucket stays the tool. The offer goes as the person moves on: with a click on the page,
+    // which the bucket takes, or with the next tool, chosen by its key.
+    void bucketWithNoLayerOffersThePageColour()
+    {
+        newCanvasByKeyboard();
+        QTRY_COMPARE(E2E::window()->GetCurrentPage()->getObjects().size(), 0);
+        ModalAnswer answer(ModalAnswer::escape());
+        const auto pageColour = [] {
+            const CPageBgProp *background = E2E::window()->GetCurrentPage()->getBackground();
+            return background ? background->color() : QColor();
+        };
+        QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolBucket")));
+        QTRY_VERIFY(isShown(QStringLiteral("colorSelectorConfirm")));
+        QVERIFY(E2E::window()->isPaintBucketActive());
+        E2E::shot(QStringLiteral("50-bucket-offers-the-page-colour"));
+
+        QVERIFY(!paintedNear(canvasCentre(), 2));
+        E2E::real::click(canvasCentre());
+        QTRY_VERIFY(!E2E::item(QStringLiteral("colorSelectorConfirm")));
+        QTRY_VERIFY(paintedNear(canvasCentre(), 0));
+        QVERIFY(isChecked(QStringLiteral("toolBucket")));
+        QVERIFY(E2E::window()->isPaintBucketActive());
+        E2E::shot(QStringLiteral("50b-offer-goes-with-a-click-on-the-page"));
+
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        const QColor before = pageColour();
+        QVERIFY(E2E::real::click(QStringLiteral("toolBucket")));
+        QTRY_VERIFY(isShown(QStringLiteral("colorSelectorConfirm")));
+        E2E::real::key(Qt::Key_V);
+        QTRY_VERIFY(isChecked(QStringLiteral("toolSelect")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("colorSelectorConfirm")));
+        QCOMPARE(pageColour(), before);
+        E2E::shot(QStringLiteral("50c-offer-goes-with-the-next-tool"));
+        QVERIFY2(answer.seen().isEmpty(), qPrintable(answer.seen().join(QLatin1Char('\n'))));
     }
 };
 

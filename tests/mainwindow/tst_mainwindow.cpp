@@ -1,6 +1,23 @@
 #include "MainWindowFixture.h"
 
+#include "CAIGCController.h"
 #include "CBaseObject.h"
+#include "CColorController.h"
+#include "CCommunityController.h"
+#include "CEvaluateController.h"
+#include "CFrontendController.h"
+#include "CLayerController.h"
+#include "CLocalModelController.h"
+#include "CMainController.h"
+#include "COperGuideController.h"
+#include "CPadController.h"
+#include "CPePosterController.h"
+#include "CShapeToolController.h"
+#include "CVDPackageDownloadController.h"
+#include "CVDSoundController.h"
+#include "CVdColorspaceUIControl.h"
+#include "CVoiceToTextController.h"
+#include "FileContent.h"
 #include "CFuncParamManage.h"
 #include "EngineCodes.h"
 #include "CMaterialController.h"
@@ -52,6 +69,223 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const 
     }
     g_previousHandler(type, context, message);
 }
+
+// The classes whose operations and signals QML and the web pages reach by name.
+const QMetaObject *publishedMetaObject(const QByteArray &owner)
+{
+    static const QHash<QByteArray, const QMetaObject *> owners{
+        {"CVDMainWindow", &CVDMainWindow::staticMetaObject},
+        {"CPlatformAPI", &CPlatformAPI::staticMetaObject},
+        {"CMultiPageController", &CMultiPageController::staticMetaObject},
+        {"CLayerController", &CLayerController::staticMetaObject},
+        {"CPadController", &CPadController::staticMetaObject},
+        {"CColorController", &CColorController::staticMetaObject},
+        {"CShapeToolController", &CShapeToolController::staticMetaObject},
+        {"CVdColorspaceUIControl", &CVdColorspaceUIControl::staticMetaObject},
+        {"FileContent", &FileContent::staticMetaObject},
+        {"CVDPackageDownloadController", &CVDPackageDownloadController::staticMetaObject},
+        {"CAIGCController", &CAIGCController::staticMetaObject},
+        {"CEvaluateController", &CEvaluateController::staticMetaObject},
+        {"CLocalModelController", &CLocalModelController::staticMetaObject},
+        {"CVoiceToTextController", &CVoiceToTextController::staticMetaObject},
+        {"CMaterialController", &CMaterialController::staticMetaObject},
+        {"CVDSoundController", &CVDSoundController::staticMetaObject},
+        {"CFrontendController", &CFrontendController::staticMetaObject},
+        {"CCommunityController", &CCommunityController::staticMetaObject},
+        {"COperGuideController", &COperGuideController::staticMetaObject},
+        {"CPePosterController", &CPePosterController::staticMetaObject},
+        {"CMainController", &CMainController::staticMetaObject}};
+    return owners.value(owner);
+}
+
+// The controllers' operations, one class per entry: "name/arguments" for each form.
+const QList<QPair<const char *, const char *>> kControllerOperations{
+            {"CAIGCController",
+             "checkImageRatioVaild/1 checkImageSizeValid/1 deletUserAIGCRecordByGCID/3 "
+             "doAIGCExtrasImg/1 doAIGCExtrasImgPro/1 doAIGCImgGenerateImg/1 doAIGCImgGenerateImgByPC/1 "
+             "doAIGCImgGenerateImgByTurbo/1 doAIGCImgGenerateImgByTurboFlux/1 doAIGCTxtGenerateImg/1 "
+             "doGetAIGCRandom/1 doGetAIGCStyleList/0 doGetAIGCStyleList/1 doGetUserShareUrl/1 "
+             "doStartAIGCImageToVideo/3 getAIGCImageToVideoRecords/0 getAIGCRandom/0 "
+             "getAIGCStyleModel/0 getAIGCStyleModelFlux/0 getAIGCStyleModelImgVideo/0 "
+             "getAIGCStyleModelTurbo/0 getFineModeDenoisingMaxValue/0 getFineModeDenoisingMinValue/0 "
+             "getUserAIGCRecordByGCID/1 getUserAIGCRecordsList/3 getUserAIGCRecordsListCurrPage/0 "
+             "getUserAIGCRecordsListPageSize/0 imageCrop/3 initAiToVideoModelAll/1 saveFileByUrl/3 "
+             "setUserAIGCRecordsListCurrPage/1"},
+            {"CColorController",
+             "colorFromHsv/4 colorFromName/1 notifyUpdateHsvUI/2 notifyUpdateRgbUI/2 "
+             "notifyUpdateCmykUI/2 notifyUpdatePresetsPanelUI/1"},
+            {"CCommunityController",
+             "canceLikeProductById/3 cancelCollectProductById/3 cancelikeDiscussById/3 checkfileurl/3 "
+             "collectProductById/3 deleteProductDetailsById/3 discussDeleteById/3 getDiscussList/6 "
+             "getProductDetailsById/3 likeDiscussById/3 likeProductById/3 reportSave/7 saveDiscuss/6 "
+             "userCancelFollowById/3 userFollowById/3"},
+            {"CEvaluateController",
+             "clearEvaluateInfoStack/0 doNotifyConfirmDialogAction/1 doNotifyUUID/1 "
+             "downloadFileToLocalStorageDirectory/3 exitEvaluateModule/0 "
+             "generateCanvasSnapShotForEvaluate/0 generateEvaluateForCanvasSnapShot/0 "
+             "generateEvaluateForSameStylePicture/1 generateSameStylePictures/0 "
+             "getCanvasSnapShotImagePath/0 getDimensionEvaluateList/0 getEvalluateState/0 "
+             "getEvaluateHistoryList/0 getLastErrorMessage/0 getOverallEvaluate/0 getOverallScore/0 "
+             "getPicDesc/0 getSameStylePictures/0 hasEvaluateHistoryData/0 isEvaluateModuleForeground/0 "
+             "isPictureEvaluationEnable/0 popEvaluateInfoFromStack/0 pushEvaluateInfoToStack/0 "
+             "readEvaluateHistoryDetail/1 readEvaluateHistoryList/0 showAlertMessage/2"},
+            {"CFrontendController",
+             "showCloudSpaceDialog/1 showCloudSpaceDialog/2 showOrHidAigcDialog/1 showOrHidCloudSpace/1 "
+             "showOrHidCloudSpaceAnimation/1 showOrHidCloudSpaceUpBtn/1 showScalablePopWindow/3"},
+            {"CLayerController",
+             "addGroup/0 move2Group/3 setLayerExpand/2 setLayerMain/2 setLayerSelected/2"},
+            {"CLocalModelController",
+             "doAIGC/1 doAIGCGenerate/2 doLocalModelPrompt/2 downloadLMModel/0 modelIsReady/0 "
+             "setModelPath/1"},
+            {"CMultiPageController",
+             "copyPage/1 deletePage/1 getMultiPageModel/0 getMultiPageSelectedModel/0 playPage/1"},
+            {"COperGuideController",
+             "autoShowOperGuide/0 closeOperGuide/0 getCurrentStepDemonstrate/0 getCurrentStepDesc/0 "
+             "getCurrentStepIndex/0 getCurrentStepPanelArrowRelativeX/0 "
+             "getCurrentStepPanelArrowRelativeY/0 getCurrentStepPanelHeight/0 "
+             "getCurrentStepPanelOriginX/0 getCurrentStepPanelOriginY/0 "
+             "getCurrentStepPanelRelativeConstraint/0 getCurrentStepPanelWidth/0 getCurrentStepTitle/0 "
+             "getCurrentTargetCenterX/0 getCurrentTargetCenterY/0 getCurrentTargetHeight/0 "
+             "getCurrentTargetWidth/0 getStepCount/0 goNextStepGuide/0 isSupportAutoOperGuide/0 "
+             "isSupportManualOperGuide/0 manualShowOperGuide/0 recordStepLayoutInfoForTarget/8 "
+             "shouldAutoShowOperGuide/0"},
+            {"CPadController",
+             "calculateCacheDataSize/0 calculateDataSizeInDirectories/2 calculateDraftDataSize/0 "
+             "checkAvailableProjectionScreens/0 clearAppCacheData/0 clearCurrentFocusEditingPage/0 "
+             "clearMaskObjectsForAIMagicPen/0 closeAIGCStyleList/1 closeAiDialog/0 closeDocumentAsync/3 "
+             "closeSharePaintingDialog/1 convertToFormat/2 doColorSucker/2 doMenuSaveDocument/0 "
+             "doMenuSaveFileWithFilePath/2 doMenuSaveFileWithType/2 doSaveDocument/1 "
+             "doSaveDocumentAsync/1 doSavePict2VideoFile/1 documentPickerResultSlot/3 "
+             "exitAiMagicPenAndEnterPainterTool/0 exportCurrentDocument/0 exportImageWithType/1 "
+             "formattedDataSizeString/1 genCurTimeString/0 genExpVideoFileName/0 "
+             "getAIInkVaneAvailable/0 getAIMagicPenWidth/0 getAllProductionSubPath/0 "
+             "getCurrentCompositeOp/0 getCurrentDocumentFileName/0 getCurrentFocusEditingPageBgColor/0 "
+             "getCuttentCanvasSnapShotPath/2 getDataForUploadToCloudSpace/0 "
+             "getKeyPermissionStatusList/0 getPageRotationAngle/0 getProductionPath/0 "
+             "getSavePict2VideoCommand/7 getSavePict2VideoTempFilePath/0 getScreenResolution/0 "
+             "handleAccountCanceled/0 handleOpenCloudSpaceData/1 handleQiNiuUpload/1 "
+             "handleThemeColorChanged/0 hideAiDialog/0 initPageDefaultObj/1 inputDialogResultSlot/3 "
+             "insertTextObject/0 isAiDialogShown/0 isCurrentFocusEditingPageVisible/0 "
+             "isEmptyCurrentFocusEditingPage/0 isPresentingCanvasEditingPage/0 isRawFormat/1 "
+             "isSpecifiedFormatThumbnail/1 isTextInsertingMode/0 loadAdvanceParams/1 "
+             "menuTypeFileRecords/2 onNotifyPaintPoster/1 onPosterFailed/0 onPosterFinished/1 "
+             "onProcessTaskFromAITaskScheduler/2 onProcessTaskFromAITaskSchedulerLocal/2 "
+             "onReplyAIGCImgGenerateImgByExtras/2 onReplyAIGCImgGenerateImgByPC/2 "
+             "onReplyAIGCImgGenerateImgByTurbo/2 onReplyAIGCImgGenerateImgByTurboFlux/2 "
+             "onReplyGetRemoteImage/3 prepareCanvasSnapshotDataForUploadToCloudSpace/0 "
+             "prepareDataForUploadToCloudSpace/1 readingFileRecords/0 refreshKeyPermissionStatusList/0 "
+             "saveImageToAlbumByPath/0 setAIGCModeChanged/1 setAIGCSelectedStyle/5 "
+             "setAIInkVaneAvailable/1 setAIMagicPenWidth/1 setCurrentCompositeOp/1 "
+             "setCurrentFocusEditingPageVisible/2 setDataForUploadToCloudSpace/1 setPageRotationAngle/1 "
+             "shareAIPainting/1 showAiDialog/0 showCloudSpaceDialog/0 "
+             "showObjBackgroundColorSelectorDialog/0 showPageTips/1 showSharePaintingDialog/2 "
+             "syncSuckerColor/2 syncSuckerColorConfirm/2 enterTextInsertingMode/0 "
+             "exitTextInsertingMode/0"},
+            {"CShapeToolController",
+             "doActivateShapeTool/0 doNotifyShapeTypeSelectorCloseAction/0 "
+             "doNotifyStrokeStyleSelectorCloseAction/0 doSelectShapeObject/0 getCurrFillColor/0 "
+             "getCurrShapeEnableFillColor/0 getCurrShapeIcon/0 getCurrShapeName/0 "
+             "getCurrShapeSelectedIcon/0 getCurrShapeType/0 getCurrStrokeColor/0 getCurrStrokeStyle/0 "
+             "getCurrStrokeWidth/0 getShapeTypeList/0 getTotalShapeTypeCount/0 isCurrFillColorNone/0 "
+             "isCurrStrokeColorNone/0 isGenStandardShape/0 isShapeObjectMainSelected/0 "
+             "isShapeToolActivated/0 setCurrFillColor/2 setCurrFillColorNone/2 setCurrShapeType/2 "
+             "setCurrStrokeColor/2 setCurrStrokeColorNone/2 setCurrStrokeStyle/2 setCurrStrokeWidth/2 "
+             "setGenStandardShape/2 showShapeToolbar/0 showShapeTypeSelector/2 "
+             "showStrokeStyleSelector/2"},
+            {"CVDPackageDownloadController",
+             "downloadAiFile/0 downloadAiStyleFile/0 downloadVideoFile/0 hasAiFunction/0"},
+            {"CVDSoundController",
+             "confirmCutting/0 cuttingSeek/1 doFade/2 soundCutting/0"},
+            {"CVdColorspaceUIControl",
+             "changeColorspace/2 changeConfigAsk/1 changeDefaultConfigMode/2 getColorspaceModel/2 "
+             "getColorspaceNameList/1 getDefaultConfigCMYK/0 getDefaultConfigRgb/0 "
+             "getDialodDefaltButtonMode/2 getMissingAskState/0 getModelCurrentIndex/2 getOpenAskState/0 "
+             "getPasteAskState/0 qmlNotifyInit/1 selectColorspace/2 setMismatchValue/1 "
+             "setMissingValue/2 showMismatchDialog/4 showMissingDialog/3"},
+            {"CVoiceToTextController",
+             "startXfRecognizerListening/0 stopXfRecognizerListening/0"},
+            {"FileContent",
+             "clearContent/0 getContent/0 getFileName/0 setFileName/1"},
+};
+
+// The controllers' signals by name and parameter types.
+const QList<QPair<const char *, const char *>> kControllerSignals{
+            {"CAIGCController",
+             "aiModeListChanged() aigcRandomNotifiUpParameter(int) "
+             "notifyCurStyleChanged(QString,QString,QString,QString) notifyGenerateImgStop(int) "
+             "notifyMessage(QString) replyAIGCImgGenerateImg(int,QJsonObject) "
+             "replyAIGCImgGenerateImgByExtras(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByPC(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByTurbo(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByTurboFlux(int,QVariantMap) "
+             "replyAIGCTxtGenerateImg(int,QJsonObject) replyGetUserAIGCRecordByGCID(int) "
+             "replyGetUserShareUrl(int,QVariantMap) styleChanged()"},
+            {"CColorController",
+             "signalUpdateCmykUI(double,double,double,double,double) "
+             "signalUpdateHsvUI(double,double,double,QString) signalUpdatePresetsPanelUI(QColor) "
+             "signalUpdateRgbUI(QColor,double)"},
+            {"CEvaluateController",
+             "notifyConfirmDialogAction(QString) notifyEvaluateStateChanged(QString,int) "
+             "notifyGenerateSameStylePicturesCompleted(QString) notifyHistoryDataChanged() "
+             "notifyPicEvaluateCompleted(QString) notifyReadHistoryDetailCompleted(QString,bool) "
+             "notifyReadHistoryListCompleted() notifyUUID(QString)"},
+            {"CFrontendController",
+             "sigCheckHttpStatusFinished(bool)"},
+            {"CLocalModelController",
+             "isEnviromentReadyChanged()"},
+            {"CMainController",
+             "addSendFile(CSendFileItem,bool) addSendFiles(QList<CSendFileItem>) clearSendFiles() "
+             "downloadFinish(QString,bool,QString) downloadProgress(QString,qlonglong,qlonglong) "
+             "fileSendReponse(QString,int) "
+             "fileSendRequest(QString,QString,QString,int,QString,QString,bool) "
+             "onlineImageProcess(int,int,QString,QString) onlineUserImageProcess(int,int,QJsonObject) "
+             "p2pConnected(QString,bool) queryParamByName(int,QJsonArray) removeSendFile(QString) "
+             "replyAIGCImgGenerateImg(int,QJsonObject) replyAIGCImgGenerateImgByExtras(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByPC(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByTurbo(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByTurboFlux(int,QVariantMap) replyAIGCRandom(int,QJsonObject) "
+             "replyAIGCStyleList(int,QJsonObject,QJsonArray) replyAIGCTxtGenerateImg(int,QJsonObject) "
+             "replyAIMagicPenFilling(int,QJsonObject) replyGetUserShareUrl(int,QVariantMap) "
+             "replyLocalModelCheckfile(int,QString) replyLocalModelPrompt(int,QString) "
+             "replyRetouchSkin(int,QJsonObject) replyViewUserMessage(int) updateSendFile(CSendFileItem) "
+             "updateUserInfo(QString,bool,QString) uploadFinish(QString,bool,QString) "
+             "uploadProgress(QString,qlonglong,qlonglong) "
+             "uploadRequest(QString,QString,QString,QString) userInfo(bool,int,QString,QString) "
+             "userLogin(bool,int,QString,QString,QString) userMessage(int,QJsonArray) "
+             "userRegister(bool,int) userUnregister(bool,int)"},
+            {"CMaterialController",
+             "notifyMaterialDownloadFinished(QString,QString,QString,QString,QString,bool) "
+             "notifyMessageSendResult(QString,QString,QString,int) "
+             "notifyUpdateMaterialModel(QString,QString,QString,int,QJsonArray) "
+             "notifyUpdateMaterialModelProperty(QString,QString,QString,QString,int)"},
+            {"COperGuideController",
+             "notifyRecordStepGeometryInfo()"},
+            {"CPadController",
+             "aigcModeChanged() aigcSelectedStyleChanged() aigcStyleClosed() "
+             "aigcStyleSelectedPosChanged() aigcStyleSelectedTypePosChanged() "
+             "alertDialogResultSignal(int) cuteThemeChanged() "
+             "documentPickerResultSignal(QString,QString,QString) goLastEditedPage() "
+             "goThirdPullUpLogin(QString,QString,QString,QString,bool) "
+             "inputDialogResultSignal(int,QString,QString) multiScreenModeChanged() "
+             "notifyAIInkVaneAvailable() notifyAlertDialogHandler(QString) notifyCacheSizeChanged() "
+             "notifyClearCanvasComplete() notifyCloseDocumentAsyncComplete() "
+             "notifyCommunityPhotoUploadComplete(QString,QString,bool) notifyEnterTextInsertingMode() "
+             "notifyExitTextInsertingMode() notifyFailedUserShare() notifyInitImagePos() "
+             "notifyOpenCloudSpaceData(QString) notifyQiNiuCancellationSignal() "
+             "notifyQiNiuUpload(QString) notifyReplyGetRemoteImage(bool,QString,QString) "
+             "notifyShareAIPainting(QString) notifyShowObjBackgroundColorSelectorDialog(QString) "
+             "notifySuccessUserSharePoster(QString) notifyUpImageMatrix4x4(QMatrix4x4) "
+             "notifyXfRecognizerEnd() notifyXfRecognizerResult(QString) "
+             "replyAIGCImgGenerateImgByTurbo(int,QVariantMap) safeAreaInsetsMapChanged()"},
+            {"CPePosterController",
+             "sigPosterFailed() sigPosterFinished(QVariantMap)"},
+            {"CVDPackageDownloadController",
+             "aiFileDownloaded() stylizeFileDownloaded() videoFileDownloaded()"},
+            {"CVDSoundController",
+             "isPlayingChanged()"},
+            {"CVdColorspaceUIControl",
+             "notifyColorspaceRecover(QString,int) notifyUpdateModel(QString)"},
+};
 
 } // namespace
 
@@ -387,10 +621,11 @@ private slots:
         QCOMPARE(fewest, fewestArguments);
     }
 
-    // The window's signals as the pages connect to them and raise them, each by its name and
-    // its parameter types: the message bus is whole whether or not the window raises a signal.
-    void windowSignalsByParameterList_data()
+    // The window's and the controllers' signals as the pages connect to them and raise them, each
+    // by its name and its parameter types: the message bus is whole whether or not one is raised.
+    void signalsByParameterList_data()
     {
+        QTest::addColumn<QByteArray>("owner");
         QTest::addColumn<QByteArray>("signature");
         const char *const signatures[] = {
             "userInputFileName(QString,int)", "userInputText(QString,QString,QString,int)",
@@ -520,15 +755,25 @@ private slots:
             "exportVideoDlgShowingChanged()",
         };
         for (const char *signature : signatures)
-            QTest::newRow(signature) << QMetaObject::normalizedSignature(signature);
+            QTest::newRow(signature) << QByteArray("CVDMainWindow") << QMetaObject::normalizedSignature(signature);
+        for (const auto &entry : kControllerSignals) {
+            for (const QByteArray &signature : QByteArray(entry.second).simplified().split(' ')) {
+                const QByteArray tag = QByteArray(entry.first) + "::" + signature;
+                QTest::newRow(tag.constData())
+                    << QByteArray(entry.first) << QMetaObject::normalizedSignature(signature.constData());
+            }
+        }
     }
 
-    void windowSignalsByParameterList()
+    void signalsByParameterList()
     {
+        QFETCH(QByteArray, owner);
         QFETCH(QByteArray, signature);
-        const int index = CVDMainWindow::staticMetaObject.indexOfSignal(signature.constData());
+        const QMetaObject *meta = publishedMetaObject(owner);
+        QVERIFY(meta);
+        const int index = meta->indexOfSignal(signature.constData());
         QVERIFY2(index >= 0, "no such signal");
-        QCOMPARE(CVDMainWindow::staticMetaObject.method(index).access(), QMetaMethod::Public);
+        QCOMPARE(meta->method(index).access(), QMetaMethod::Public);
     }
 
     // Operations that QML, the web pages and native callers reach by name through the
@@ -573,6 +818,13 @@ private slots:
             QTest::newRow(tag.constData()) << QByteArray(std::get<0>(row)) << QByteArray(std::get<1>(row))
                                            << std::get<2>(row);
         }
+        for (const auto &entry : kControllerOperations) {
+            for (const QByteArray &form : QByteArray(entry.second).simplified().split(' ')) {
+                const QList<QByteArray> parts = form.split('/');
+                const QByteArray tag = QByteArray(entry.first) + "::" + form;
+                QTest::newRow(tag.constData()) << QByteArray(entry.first) << parts.at(0) << parts.at(1).toInt();
+            }
+        }
     }
 
     void operationsCalledByName()
@@ -580,11 +832,7 @@ private slots:
         QFETCH(QByteArray, owner);
         QFETCH(QByteArray, name);
         QFETCH(int, arguments);
-        const QHash<QByteArray, const QMetaObject *> owners{
-            {"CVDMainWindow", &CVDMainWindow::staticMetaObject},
-            {"CPlatformAPI", &CPlatformAPI::staticMetaObject},
-            {"CMultiPageController", &CMultiPageController::staticMetaObject}};
-        const QMetaObject *meta = owners.value(owner);
+        const QMetaObject *meta = publishedMetaObject(owner);
         QVERIFY(meta);
         bool found = false;
         for (int i = meta->methodOffset(); i < meta->methodCount() && !found; ++i) {

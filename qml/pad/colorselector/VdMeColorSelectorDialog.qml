@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import com.lumaroo.mainwindow 1.0
 import "../../theme"
 import "../../theme/PageString.js" as PageString
 
@@ -16,6 +17,8 @@ Rectangle {
     readonly property string pageName: "pad/colorselector/VdMeColorSelectorDialog.qml"
     property string opkey: ""
     property bool isBackground: false
+    // An offer beside the bucket: it withdraws, as cancelled, when the person moves on.
+    property bool offer: false
     property color current: "red"
     property int alpha: 255
     property color original: "red"
@@ -100,6 +103,7 @@ Rectangle {
                 return
             page.opkey = PageString.value(pageData, "opkey")
             page.isBackground = PageString.value(pageData, "isBackground") === "true"
+            page.offer = PageString.value(pageData, "offer") === "true"
             var start = PageString.value(pageData, "opColor")
             var parsed = colorController ? colorController.colorFromName(start) : undefined
             if (start === "" || !parsed || !parsed.valid)
@@ -122,6 +126,18 @@ Rectangle {
         function onSyncSuckerColor(opkey, c) {
             if (opkey === page.opkey)
                 page.choose(c, "sucker", "preview")
+        }
+        function onLeftToolBarChanged(action) {
+            if (page.offer && action !== CVDMainWindow.BUCKETPEN)
+                page.close("cancel")
+        }
+        function onObjectSelectionChanged(objectType) {
+            if (page.offer && objectType !== "canvasbgfill" && objectType !== "paintbucket")
+                page.close("cancel")
+        }
+        function onNotifyClickCanvas() {
+            if (page.offer)
+                page.close("cancel")
         }
     }
 

@@ -12,9 +12,21 @@ Item {
 
     property int currentAction: appMainWindow.getAction()
 
+    // Set while the page's colour is offered beside a bucket taken with nothing chosen.
+    property bool offeringPageColour: false
+
     Connections {
         target: appMainWindow
         function onLeftToolBarChanged(action) { bar.currentAction = action }
+        // The bucket without a chosen layer offers the page's colour too; the offer goes
+        // with the next tool or a click on the page.
+        function onObjectSelectionChanged(objectType) {
+            if (objectType !== "canvasbgfill" || !padController)
+                return
+            bar.offeringPageColour = true
+            padController.showObjBackgroundColorSelectorDialog()
+            bar.offeringPageColour = false
+        }
     }
 
     Connections {
@@ -24,7 +36,7 @@ Item {
             var w = Theme.px(300)
             appMainWindow.showDialog("pad/colorselector/VdMeColorSelectorDialog.qml",
                                      "optype=color&opkey=canvasfillcolor&isBackground=true&opColor="
-                                     + encodeURIComponent(strColor),
+                                     + encodeURIComponent(strColor) + (bar.offeringPageColour ? "&offer=true" : ""),
                                      false, Theme.px(96), Theme.px(117), w, Theme.px(640), true)
         }
     }
