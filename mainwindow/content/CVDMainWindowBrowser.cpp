@@ -199,14 +199,14 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         closeDialog(DialogPages::Browse);
         return;
     }
-    const std::function<void(bool)> chained = d->m_loadFinishedCallback;
-    d->m_loadFinishedCallback = [this, strFileName, isPuzzle, chained](bool ok) {
+    // Its own callback only: one an earlier open left behind would give this document that
+    // file's name, and a save would then write over it.
+    d->m_loadFinishedCallback = [this, strFileName, isPuzzle](bool ok) {
         if (ok)
             handle_for_afterLoadImage(ok, strFileName, isPuzzle, false, isPuzzle ? PuzzleOpenType : 0);
-        if (chained)
-            chained(ok);
     };
     const int result = doLoadImageEx(strFileName, false, QStringLiteral("image"), nullptr, QString());
+    d->m_loadFinishedCallback = nullptr;
     if (result > LoadStarted) {
         saveRecentlyUsedItems(strFileName);
         if (isRawImageFile(strFileName))

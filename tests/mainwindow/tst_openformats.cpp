@@ -309,6 +309,145 @@ private slots:
         }
     }
 
+    // Confirms the RAW and EPS option pages each time one shows while it lives; the RAW
+    // reader develops the file first, as the page's preview does.
+    QTimer *confirmOptionPages(const QString &rawPath)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, rawPath] {
+            const QString rawPage = QStringLiteral("VdRawImageOpen.qml");
+            if (window()->d->m_dialogMap.contains(rawPage) && window()->getDialogVisible(rawPage)) {
+                window()->d->m_rawReader->readWithThread(rawPath, {});
+                window()->closeDialog(rawPage, {{QStringLiteral("modal_result"), QStringLiteral("confirm")}});
+            } else if (window()->d->m_dialogMap.contains(EpsPage) && window()->getDialogVisible(EpsPage)) {
+                window()->closeDialog(EpsPage, {{QStringLiteral("modal_result"), QStringLiteral("confirm")},
+                                                {QStringLiteral("width"), QStringLiteral("200")},
+                                                {QStringLiteral("height"), QStringLiteral("300")},
+                                                {QStringLiteral("resolution"), QStringLiteral("300")},
+                                                {QStringLiteral("model"), 1},
+                                                {QStringLiteral("antiAliasing"), 2}});
+            }
+        });
+        poll->start(20);
+        return poll;
+    }
+
+    // A load's callbacks are its own: whatever an earlier open left behind, a later load
+    // names its document after its own file only, so that a save never writes over the
+    // earlier file, and only an open through the open road says it finished.
+    void eachLoadNamesOnlyItsOwnDocument_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("picture, then browser RAW") << "png" << "browser raw" << 0;
+        QTest::newRow("picture, then browser EPS") << "png" << "browser eps" << 1;
+        QTest::newRow("picture, then PDF") << "png" << "pdf" << 0;
+        QTest::newRow("picture, then a second picture") << "png" << "png" << 1;
+        QTest::newRow("picture, then a native document") << "png" << "pvd" << 1;
+        QTest::newRow("PDF, then browser RAW") << "pdf" << "browser raw" << 0;
+        QTest::newRow("PDF, then a picture") << "pdf" << "png" << 1;
+    }
+    void eachLoadNamesOnlyItsOwnDocument()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(int, finished);
+        static int round = 0;
+        const QString stem = file(QStringLiteral("own%1-").arg(++round));
+        const int documents = documentCount();
+        const auto closeOpened = qScopeGuard([this, documents] {
+            // The layer rows of a closed document may still ask for their objects' pictures.
+            const InkvaneTest::AllowMessages gone(
+                QRegularExpression(QStringLiteral("Failed to get image from provider: image://codeimg/objectList\\?")));
+            while (documentCount() > documents)
+                closeLastDocument();
+            QTest::qWait(100);
+        });
+        const auto picture = [](const QString &path, const QColor &colour) {
+            QImage image(40, 30, QImage::Format_ARGB32);
+            image.fill(colour);
+            return image.save(path);
+        };
+        const auto pdfName = [](const QString &pdf) {
+            const QFileInfo info(pdf);
+            return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_2.pvd");
+        };
+        // A native file to open later, written before anything of the row is open.
+        const QString native = stem + QStringLiteral("native.pvd");
+        if (then == QLatin1String("pvd")) {
+            const QString source = stem + QStringLiteral("source.png");
+            QVERIFY(picture(source, Qt::yellow));
+            openFromHome(source);
+            QVERIFY(window()->doSaveDocumentForAsynImp(native, false, false));
+            closeLastDocument();
+        }
+
+        // The first open.
+        QString firstPath;
+        QString firstName;
+        if (first == QLatin1String("pdf")) {
+            firstPath = stem + QStringLiteral("first.pdf");
+            QVERIFY(writePdf(firstPath, {{QSizeF(60, 40), Qt::red}, {QSizeF(60, 40), Qt::green}}));
+            firstName = pdfName(firstPath);
+        } else {
+            firstPath = firstName = stem + QStringLiteral("first.png");
+            QVERIFY(picture(firstPath, Qt::red));
+        }
+        const QByteArray firstBytes = [&firstPath] {
+            QFile f(firstPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        openFromHome(firstPath);
+        IDocument *firstDocument = framework()->getCurrentDocument();
+        QVERIFY(firstDocument);
+        QCOMPARE(firstDocument->getFilePath(), firstName);
+
+        // The later road.
+        QString laterPath;
+        QString laterName;
+        QSignalSpy finishedSpy(window(), &CVDMainWindow::openDocumentFinished);
+        if (then == QLatin1String("browser raw")) {
+            laterPath = laterName = stem + QStringLiteral("later.dng");
+            QVERIFY(DngFixture::write(laterPath));
+            std::unique_ptr<QTimer> poll(confirmOptionPages(laterPath));
+            window()->editPopImageFile(laterPath, false, QString());
+        } else if (then == QLatin1String("browser eps")) {
+            laterPath = laterName = stem + QStringLiteral("later.eps");
+            QVERIFY(writeText(laterPath, epsOf(48, 72)));
+            std::unique_ptr<QTimer> poll(confirmOptionPages(QString()));
+            window()->editPopImageFile(laterPath, false, QString());
+        } else if (then == QLatin1String("pdf")) {
+            laterPath = stem + QStringLiteral("later.pdf");
+            QVERIFY(writePdf(laterPath, {{QSizeF(60, 40), Qt::blue}, {QSizeF(60, 40), Qt::cyan}}));
+            laterName = pdfName(laterPath);
+            openFromHome(laterPath);
+        } else if (then == QLatin1String("png")) {
+            laterPath = laterName = stem + QStringLiteral("later.png");
+            QVERIFY(picture(laterPath, Qt::blue));
+            openFromHome(laterPath);
+        } else {
+            laterPath = laterName = native;
+            openFromHome(native);
+        }
+        IDocument *later = framework()->getCurrentDocument();
+        QVERIFY(later && later != firstDocument);
+        QCOMPARE(later->getFilePath(), laterName);
+        QCOMPARE(finishedSpy.count(), finished);
+        // Nothing else took the first file's name, and the first file is as it was.
+        QCOMPARE(firstDocument->getFilePath(), firstName);
+        for (IDocument *document : framework()->getDocuments()) {
+            if (document != firstDocument)
+                QVERIFY2(document->getFilePath() != firstName && document->getFilePath() != firstPath,
+                         qPrintable(document->getFilePath()));
+        }
+        QFile firstFile(firstPath);
+        QVERIFY(firstFile.open(QIODevice::ReadOnly));
+        QCOMPARE(firstFile.readAll(), firstBytes);
+        QVERIFY(!window()->d->m_loadFinishedCallback);
+        QVERIFY(!window()->d->m_afterOpenPending);
+    }
+
     // Each PDF page lies whole at the page's top left, and the page is as large as the
     // largest page is wide and the largest is high; the page list and the document say so.
     void pdfPagesLieWholeOnThePage_data()
