@@ -247,6 +247,16 @@ class TestOpenFormats : public QObject
         window()->closeDocument(window()->d->m_viewList.size() - 1, true);
     }
 
+    void closeDocumentsBeyond(int documents)
+    {
+        // The layer rows of a closed document may still ask for their objects' pictures.
+        const InkvaneTest::AllowMessages gone(
+            QRegularExpression(QStringLiteral("Failed to get image from provider: image://codeimg/objectList\\?")));
+        while (documentCount() > documents)
+            closeLastDocument();
+        QTest::qWait(100);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -309,6 +319,80 @@ private slots:
         }
     }
 
+    // However a PDF comes in (over a document in front, dropped on the window, from the
+    // picture browser, handed over by a second start, saved and opened again), its pages
+    // are pictures of their own, each whole at the top left of a page as large as they are.
+    void aPdfOpensWholeByEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("over a square picture") << "over picture";
+        QTest::newRow("over a blank square document") << "over blank";
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("from the picture browser") << "browser";
+        QTest::newRow("handed over") << "handover";
+        QTest::newRow("saved and opened again") << "reopen";
+    }
+    void aPdfOpensWholeByEveryRoad()
+    {
+        QFETCH(QString, road);
+        static int round = 0;
+        const QString stem = file(QStringLiteral("road%1-").arg(++round));
+        const int documents = documentCount();
+        const auto closeOpened = qScopeGuard([this, documents] { closeDocumentsBeyond(documents); });
+        const QString pdf = stem + QStringLiteral("two.pdf");
+        // Two landscape pages as a camera picture prints: 2500 x 1667 at the import's 300 dpi.
+        QVERIFY(writePdf(pdf, {{QSizeF(600, 400), Qt::red}, {QSizeF(600, 400), Qt::green}}));
+        const QSize pageSize(2500, 1667);
+        const int square = pageSize.height();
+        if (road == QLatin1String("over picture")) {
+            QImage picture(square, square, QImage::Format_ARGB32);
+            picture.fill(Qt::blue);
+            QVERIFY(picture.save(stem + QStringLiteral("square.png")));
+            openFromHome(stem + QStringLiteral("square.png"));
+        } else if (road == QLatin1String("over blank")) {
+            window()->setDocInfo({{QStringLiteral("docWidth"), square}, {QStringLiteral("docHeight"), square},
+                                  {QStringLiteral("docRatio"), 300}, {QStringLiteral("docBgColor"), QStringLiteral("white")}});
+            window()->doNewDocument(QString(), 0, 45, 873, 755);
+        }
+        const int before = documentCount();
+        if (road.startsWith(QLatin1String("over"))) {
+            window()->d->m_pageIndex = 1;
+            window()->openDocument(pdf, false, true, true, 0, QString());
+        } else if (road == QLatin1String("drop")) {
+            // What a drop on the canvas or the home page opens the file with.
+            window()->openExternalDocumentImpl(pdf, false);
+        } else if (road == QLatin1String("browser")) {
+            window()->setPageIndex(1);
+            window()->editImageFile(pdf, false, QString());
+        } else if (road == QLatin1String("handover")) {
+            emit window()->menuFileOpenDocumet(pdf);
+            QTRY_VERIFY(framework()->getCurrentDocument()
+                        && framework()->getCurrentDocument()->getValue(QStringLiteral("isPDF")).toBool());
+        } else {
+            openFromHome(pdf);
+            const QString saved = stem + QStringLiteral("saved.pvd");
+            QVERIFY(window()->doSaveDocumentForAsynImp(saved, false, false));
+            closeLastDocument();
+            openFromHome(saved);
+        }
+        IDocument *document = framework()->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(documentCount(), road == QLatin1String("over blank") ? before : before + 1);
+        QCOMPARE(document->getPageCount(), 1);
+        IVdPage *page = document->getPage(0);
+        QCOMPARE(page->getPageSize().toSize(), pageSize);
+        QCOMPARE(document->getDocumentSize(), pageSize);
+        const QList<CVDRootObject *> layers = page->getObjects();
+        QCOMPARE(layers.size(), 2);
+        for (CVDRootObject *layer : layers)
+            QCOMPARE(layer->GetGraphicsItemPtr()->sceneBoundingRect(), QRectF(QPointF(0, 0), QSizeF(pageSize)));
+        // Page 1 lies on top and shows to both of its ends.
+        const QImage drawn = page->renderPageImage(false, false);
+        QCOMPARE(drawn.size(), pageSize);
+        for (const QPoint &corner : {QPoint(2, 2), QPoint(pageSize.width() - 3, pageSize.height() - 3)})
+            QCOMPARE(drawn.pixelColor(corner), QColor(Qt::red));
+    }
+
     // Confirms the RAW and EPS option pages each time one shows while it lives; the RAW
     // reader develops the file first, as the page's preview does.
     QTimer *confirmOptionPages(const QString &rawPath)
@@ -356,14 +440,7 @@ private slots:
         static int round = 0;
         const QString stem = file(QStringLiteral("own%1-").arg(++round));
         const int documents = documentCount();
-        const auto closeOpened = qScopeGuard([this, documents] {
-            // The layer rows of a closed document may still ask for their objects' pictures.
-            const InkvaneTest::AllowMessages gone(
-                QRegularExpression(QStringLiteral("Failed to get image from provider: image://codeimg/objectList\\?")));
-            while (documentCount() > documents)
-                closeLastDocument();
-            QTest::qWait(100);
-        });
+        const auto closeOpened = qScopeGuard([this, documents] { closeDocumentsBeyond(documents); });
         const auto picture = [](const QString &path, const QColor &colour) {
             QImage image(40, 30, QImage::Format_ARGB32);
             image.fill(colour);
