@@ -175,15 +175,17 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         return;
     }
     const bool eps = QFileInfo(strFileName).suffix().compare(QLatin1String("eps"), Qt::CaseInsensitive) == 0;
-    const QString optionPage = eps ? QStringLiteral("VdOpenEPSOption.qml") : QStringLiteral("VdRawImageOpen.qml");
-    if (eps)
+    // An EPS file's options are asked by the document road it opens through, once.
+    if (eps) {
         d->m_epsName = strFileName;
-    const QString pageData = eps ? QString() : QStringLiteral("file=") + strFileName;
-    // Without its option page there is nothing to wait for.
-    if (!showDialog(optionPage, pageData, true, 0, 0, width(), height(), true))
-        return;
-    if (waitModalResult(optionPage) != QLatin1String("confirm"))
-        return;
+    } else {
+        const QString optionPage = QStringLiteral("VdRawImageOpen.qml");
+        // Without its option page there is nothing to wait for.
+        if (!showDialog(optionPage, QStringLiteral("file=") + strFileName, true, 0, 0, width(), height(), true))
+            return;
+        if (waitModalResult(optionPage) != QLatin1String("confirm"))
+            return;
+    }
     setPageIndex(EditPageIndex);
     for (int i = 0; i < d->m_viewList.size(); ++i) {
         IDocument *document = d->m_viewList.at(i)->getDocument();
@@ -194,7 +196,6 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         }
     }
     if (eps) {
-        // The EPS load with the page's options goes through the document road.
         openDocument(strFileName);
         closeDialog(DialogPages::Browse);
         return;

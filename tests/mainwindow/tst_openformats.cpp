@@ -204,6 +204,7 @@ class TestOpenFormats : public QObject
     std::unique_ptr<WindowSession> m_session;
     CVdCallback m_callback;
     QTemporaryDir m_dir;
+    int m_optionPagesShown = 0;
     InspectableWindow *window() const { return m_session->window.get(); }
     IFramework *framework() const { return window()->framework(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -401,9 +402,11 @@ private slots:
         connect(poll, &QTimer::timeout, this, [this, rawPath] {
             const QString rawPage = QStringLiteral("VdRawImageOpen.qml");
             if (window()->d->m_dialogMap.contains(rawPage) && window()->getDialogVisible(rawPage)) {
+                ++m_optionPagesShown;
                 window()->d->m_rawReader->readWithThread(rawPath, {});
                 window()->closeDialog(rawPage, {{QStringLiteral("modal_result"), QStringLiteral("confirm")}});
             } else if (window()->d->m_dialogMap.contains(EpsPage) && window()->getDialogVisible(EpsPage)) {
+                ++m_optionPagesShown;
                 window()->closeDialog(EpsPage, {{QStringLiteral("modal_result"), QStringLiteral("confirm")},
                                                 {QStringLiteral("width"), QStringLiteral("200")},
                                                 {QStringLiteral("height"), QStringLiteral("300")},
@@ -484,6 +487,7 @@ private slots:
         QString laterPath;
         QString laterName;
         QSignalSpy finishedSpy(window(), &CVDMainWindow::openDocumentFinished);
+        m_optionPagesShown = 0;
         if (then == QLatin1String("browser raw")) {
             laterPath = laterName = stem + QStringLiteral("later.dng");
             QVERIFY(DngFixture::write(laterPath));
@@ -511,6 +515,8 @@ private slots:
         QVERIFY(later && later != firstDocument);
         QCOMPARE(later->getFilePath(), laterName);
         QCOMPARE(finishedSpy.count(), finished);
+        // A file from the browser asks for its options once.
+        QCOMPARE(m_optionPagesShown, then.startsWith(QLatin1String("browser")) ? 1 : 0);
         // Nothing else took the first file's name, and the first file is as it was.
         QCOMPARE(firstDocument->getFilePath(), firstName);
         for (IDocument *document : framework()->getDocuments()) {
