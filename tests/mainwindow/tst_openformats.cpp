@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "CAdvanceRawReader.h"
+#include "CDocument.h"
+#include "native/CRecoveryManager.h"
 #include "CLayerController.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
@@ -332,6 +334,7 @@ private slots:
         QTest::newRow("from the picture browser") << "browser";
         QTest::newRow("handed over") << "handover";
         QTest::newRow("saved and opened again") << "reopen";
+        QTest::newRow("recovered") << "recovered";
     }
     void aPdfOpensWholeByEveryRoad()
     {
@@ -369,6 +372,17 @@ private slots:
             emit window()->menuFileOpenDocumet(pdf);
             QTRY_VERIFY(framework()->getCurrentDocument()
                         && framework()->getCurrentDocument()->getValue(QStringLiteral("isPDF")).toBool());
+        } else if (road == QLatin1String("recovered")) {
+            openFromHome(pdf);
+            IDocument *opened = framework()->getCurrentDocument();
+            opened->setModified(true);
+            QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(opened)));
+            const QString record = CRecoveryManager::workingFolder(opened) + QLatin1Char('/')
+                + CRecoveryManager::recoveryName(opened) + QStringLiteral(".lumaroo.main");
+            QVERIFY(QFile::exists(record));
+            QVERIFY(QFile::copy(record, stem + QStringLiteral("kept.lumaroo.main")));
+            closeLastDocument();
+            openFromHome(stem + QStringLiteral("kept.lumaroo.main"));
         } else {
             openFromHome(pdf);
             const QString saved = stem + QStringLiteral("saved.pvd");
