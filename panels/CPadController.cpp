@@ -223,6 +223,9 @@ bool CPadController::doMenuSaveFileWithType(const QString &formatStr, bool exitP
     // Export formats go to the platform's sharing, which this platform does not have.
     if (exported)
         return true;
+    // A picture of one page of several is announced first, as on every save road.
+    if (!window->confirmOnePageOfMany(path))
+        return false;
     return window->doSaveDocumentForAsynImp(path, true, exitPainter);
 }
 

@@ -65,6 +65,9 @@ public:
     virtual bool isSupportedSaveFormat(const QString &) { return false; }
     virtual bool isRawImageFile(const QString &) { return false; }
     virtual bool doSaveDocumentForAsynImp(const QString &, bool, bool) { return false; }
+    // Whether a save of the current document into the file may go on when the file cannot
+    // hold all of its pages: the person is told what it will hold and may say no.
+    virtual bool confirmOnePageOfMany(const QString &) { return true; }
     virtual bool doLoadImage(const QString &, const QString &, const QString &) { return false; }
     virtual void doBrowseImage(const QString &, int) {}
     virtual void replaceObjectImage(const QString &) {}

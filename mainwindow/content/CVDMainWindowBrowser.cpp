@@ -175,15 +175,17 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         return;
     }
     const bool eps = QFileInfo(strFileName).suffix().compare(QLatin1String("eps"), Qt::CaseInsensitive) == 0;
-    const QString optionPage = eps ? QStringLiteral("VdOpenEPSOption.qml") : QStringLiteral("VdRawImageOpen.qml");
-    if (eps)
+    // An EPS file's options are asked by the document road it opens through, once.
+    if (eps) {
         d->m_epsName = strFileName;
-    const QString pageData = eps ? QString() : QStringLiteral("file=") + strFileName;
-    // Without its option page there is nothing to wait for.
-    if (!showDialog(optionPage, pageData, true, 0, 0, width(), height(), true))
-        return;
-    if (waitModalResult(optionPage) != QLatin1String("confirm"))
-        return;
+    } else {
+        const QString optionPage = QStringLiteral("VdRawImageOpen.qml");
+        // Without its option page there is nothing to wait for.
+        if (!showDialog(optionPage, QStringLiteral("file=") + strFileName, true, 0, 0, width(), height(), true))
+            return;
+        if (waitModalResult(optionPage) != QLatin1String("confirm"))
+            return;
+    }
     setPageIndex(EditPageIndex);
     for (int i = 0; i < d->m_viewList.size(); ++i) {
         IDocument *document = d->m_viewList.at(i)->getDocument();
@@ -194,19 +196,18 @@ void CVDMainWindow::editPopImageFile(const QString &strFileName, bool isPuzzle, 
         }
     }
     if (eps) {
-        // The EPS load with the page's options goes through the document road.
         openDocument(strFileName);
         closeDialog(DialogPages::Browse);
         return;
     }
-    const std::function<void(bool)> chained = d->m_loadFinishedCallback;
-    d->m_loadFinishedCallback = [this, strFileName, isPuzzle, chained](bool ok) {
+    // Its own callback only: one an earlier open left behind would give this document that
+    // file's name, and a save would then write over it.
+    d->m_loadFinishedCallback = [this, strFileName, isPuzzle](bool ok) {
         if (ok)
             handle_for_afterLoadImage(ok, strFileName, isPuzzle, false, isPuzzle ? PuzzleOpenType : 0);
-        if (chained)
-            chained(ok);
     };
     const int result = doLoadImageEx(strFileName, false, QStringLiteral("image"), nullptr, QString());
+    d->m_loadFinishedCallback = nullptr;
     if (result > LoadStarted) {
         saveRecentlyUsedItems(strFileName);
         if (isRawImageFile(strFileName))

@@ -135,6 +135,11 @@ bool MainWindowPanelHost::doSaveDocumentForAsynImp(const QString &strFilePath, b
     return m_window->doSaveDocumentForAsynImp(strFilePath, saveRecently, exitPainter);
 }
 
+bool MainWindowPanelHost::confirmOnePageOfMany(const QString &path)
+{
+    return m_window->confirmOnePageOfMany(m_window->getCurrentDocument(), path);
+}
+
 bool MainWindowPanelHost::doLoadImage(const QString &fileName, const QString &objectType, const QString &baseName)
 {
     return m_window->doLoadImage(fileName, objectType, baseName);

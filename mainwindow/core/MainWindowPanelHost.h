@@ -42,6 +42,7 @@ public:
     bool isSupportedSaveFormat(const QString &) override;
     bool isRawImageFile(const QString &) override;
     bool doSaveDocumentForAsynImp(const QString &, bool, bool) override;
+    bool confirmOnePageOfMany(const QString &) override;
     bool doLoadImage(const QString &, const QString &, const QString &) override;
     void doBrowseImage(const QString &, int) override;
     void replaceObjectImage(const QString &) override;

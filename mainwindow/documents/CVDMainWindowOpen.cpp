@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QQmlContext>
 #include <QtConcurrent>
 
@@ -194,6 +195,9 @@ void CVDMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
         }
         afterDocumentOpened(path, ok);
     });
+    // The callbacks belong to this open alone: one its load did not run (a PDF, a failure, a
+    // cancel) must not name or place the next load's document.
+    const auto ended = qScopeGuard([this] { forgetLoadCallbacks(); });
     d->m_lastLoadDamage = QImageEx::NotDamaged;
     const int result = openDocumentByType(path, bClear, updateFolder, fromType, strBaseName);
     if (result == ResultNothing)
@@ -247,10 +251,7 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         d->m_pendingEps.pending = false;
         if (!showEpsOpenOptions(path))
             return ResultNothing;
-        if (d->m_afterOpenPending) {
-            d->m_afterOpenPending = false;
-            d->m_afterOpenCallback(true);
-        }
+        fireAfterOpenCallback(true);
         return ResultStarted;
     }
     if (isRawImageFile(path) && !doOpenRawImageOption(path))
@@ -262,8 +263,10 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     if (imageLike) {
         d->m_loadFinishedCallback = makeDocumentLoadCallback(path, bClear, bUpdateFolder, fromType);
         const int result = doLoadImageEx(path, false, QStringLiteral("image"), nullptr, strBaseName);
-        if (result == ResultStarted && suffix != QLatin1String("pdf") && d->m_loadFinishedCallback)
-            d->m_loadFinishedCallback(true);
+        if (result == ResultStarted && suffix != QLatin1String("pdf"))
+            runLoadFinishedCallback(true);
+        // A PDF names its document after its pages, and a failed load made none to name.
+        d->m_loadFinishedCallback = nullptr;
         if (result != ResultNothing) {
             if (IDocument *document = d->m_framework->getCurrentDocument()) {
                 document->setModified(false);
@@ -313,10 +316,7 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
     emit switchEditPage();
     // The engine reports no new objects while a file loads: the rows are built here.
     updateObjectList(true, true);
-    if (d->m_afterOpenPending) {
-        d->m_afterOpenPending = false;
-        d->m_afterOpenCallback(true);
-    }
+    fireAfterOpenCallback(true);
     buildHistoricalData(path);
     return ResultStarted;
 }
@@ -376,7 +376,10 @@ bool CVDMainWindow::doLoadImage(const QString &strFileName, const QString &strOb
     if (d->m_pageIndex != EditPageIndex)
         emit switchEditPage();
     d->m_loadFinishedCallback = [](bool) {};
-    return doLoadImageEx(toLocalFilePath(strFileName), true, strObjectType, nullptr, strBaseName) != ResultNothing;
+    const bool loaded =
+        doLoadImageEx(toLocalFilePath(strFileName), true, strObjectType, nullptr, strBaseName) != ResultNothing;
+    d->m_loadFinishedCallback = nullptr;
+    return loaded;
 }
 
 int CVDMainWindow::doLoadImageEx(const QString &path, bool insertAsObject, const QString &objectType,

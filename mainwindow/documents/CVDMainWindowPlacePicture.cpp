@@ -150,8 +150,7 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
     }
     doInsertImageObject(object, isObject, strObjectType, dpi, strFileName, strBaseName);
     const QSizeF objectSize = object->getSize();
-    if (d->m_loadFinishedCallback)
-        d->m_loadFinishedCallback(true);
+    runLoadFinishedCallback(true);
     if (d->m_openAppType == QLatin1String("BuckleSeal")) {
         if (d->m_framework)
             changeViewZoom(9, true);
@@ -485,6 +484,5 @@ void CVDMainWindow::insertPsdFile(IVdPage *pPage, QImageEx *image, const int tot
         emit notifyImageProcessFinished();
         buildHistoricalData(fileName);
     }
-    if (d->m_loadFinishedCallback)
-        d->m_loadFinishedCallback(true);
+    runLoadFinishedCallback(true);
 }

@@ -498,6 +498,21 @@ void CVDMainWindow::fireAfterOpenCallback(bool ok)
         callback(ok);
 }
 
+void CVDMainWindow::runLoadFinishedCallback(bool ok)
+{
+    std::function<void(bool)> callback = std::move(d->m_loadFinishedCallback);
+    d->m_loadFinishedCallback = nullptr;
+    if (callback)
+        callback(ok);
+}
+
+void CVDMainWindow::forgetLoadCallbacks()
+{
+    d->m_loadFinishedCallback = nullptr;
+    d->m_afterOpenCallback = nullptr;
+    d->m_afterOpenPending = false;
+}
+
 // How the checks tell the user what a tool needs first: a notice (both variants now ask the
 // one queue alike); nothing is at risk, so no warning's red.
 struct CVDMainWindow::ToolCheckVoice {

@@ -117,6 +117,11 @@ public:
     void armAfterOpenCallback(std::function<void(bool)> callback);
     // Fires the armed after-open callback once, disarmed before the call.
     void fireAfterOpenCallback(bool ok);
+    // Runs the callback the load in progress installed, once: it is taken out first.
+    void runLoadFinishedCallback(bool ok);
+    // Ends a load: neither its callback nor an unfired after-open callback is left for the
+    // next load to run.
+    void forgetLoadCallbacks();
 
     // ---- Selection queries and undo and redo ------------------------------------------------
     Q_INVOKABLE bool isImageObjectMainSelected();

@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "CAdvanceRawReader.h"
+#include "CDocument.h"
+#include "native/CRecoveryManager.h"
 #include "CLayerController.h"
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
@@ -204,6 +206,7 @@ class TestOpenFormats : public QObject
     std::unique_ptr<WindowSession> m_session;
     CVdCallback m_callback;
     QTemporaryDir m_dir;
+    int m_optionPagesShown = 0;
     InspectableWindow *window() const { return m_session->window.get(); }
     IFramework *framework() const { return window()->framework(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -245,6 +248,16 @@ class TestOpenFormats : public QObject
         if (IDocument *document = window()->d->m_viewList.last()->getDocument())
             document->setModified(false);
         window()->closeDocument(window()->d->m_viewList.size() - 1, true);
+    }
+
+    void closeDocumentsBeyond(int documents)
+    {
+        // The layer rows of a closed document may still ask for their objects' pictures.
+        const InkvaneTest::AllowMessages gone(
+            QRegularExpression(QStringLiteral("Failed to get image from provider: image://codeimg/objectList\\?")));
+        while (documentCount() > documents)
+            closeLastDocument();
+        QTest::qWait(100);
     }
 
 private slots:
@@ -307,6 +320,229 @@ private slots:
             QCOMPARE(QFile::permissions(copy) & (others | QFile::ReadOwner | QFile::WriteOwner),
                      QFile::ReadOwner | QFile::WriteOwner);
         }
+    }
+
+    // However a PDF comes in (over a document in front, dropped on the window, from the
+    // picture browser, handed over by a second start, saved and opened again), its pages
+    // are pictures of their own, each whole at the top left of a page as large as they are.
+    void aPdfOpensWholeByEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("over a square picture") << "over picture";
+        QTest::newRow("over a blank square document") << "over blank";
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("from the picture browser") << "browser";
+        QTest::newRow("handed over") << "handover";
+        QTest::newRow("saved and opened again") << "reopen";
+        QTest::newRow("recovered") << "recovered";
+    }
+    void aPdfOpensWholeByEveryRoad()
+    {
+        QFETCH(QString, road);
+        static int round = 0;
+        const QString stem = file(QStringLiteral("road%1-").arg(++round));
+        const int documents = documentCount();
+        const auto closeOpened = qScopeGuard([this, documents] { closeDocumentsBeyond(documents); });
+        const QString pdf = stem + QStringLiteral("two.pdf");
+        // Two landscape pages as a camera picture prints: 2500 x 1667 at the import's 300 dpi.
+        QVERIFY(writePdf(pdf, {{QSizeF(600, 400), Qt::red}, {QSizeF(600, 400), Qt::green}}));
+        const QSize pageSize(2500, 1667);
+        const int square = pageSize.height();
+        if (road == QLatin1String("over picture")) {
+            QImage picture(square, square, QImage::Format_ARGB32);
+            picture.fill(Qt::blue);
+            QVERIFY(picture.save(stem + QStringLiteral("square.png")));
+            openFromHome(stem + QStringLiteral("square.png"));
+        } else if (road == QLatin1String("over blank")) {
+            window()->setDocInfo({{QStringLiteral("docWidth"), square}, {QStringLiteral("docHeight"), square},
+                                  {QStringLiteral("docRatio"), 300}, {QStringLiteral("docBgColor"), QStringLiteral("white")}});
+            window()->doNewDocument(QString(), 0, 45, 873, 755);
+        }
+        const int before = documentCount();
+        if (road.startsWith(QLatin1String("over"))) {
+            window()->d->m_pageIndex = 1;
+            window()->openDocument(pdf, false, true, true, 0, QString());
+        } else if (road == QLatin1String("drop")) {
+            // What a drop on the canvas or the home page opens the file with.
+            window()->openExternalDocumentImpl(pdf, false);
+        } else if (road == QLatin1String("browser")) {
+            window()->setPageIndex(1);
+            window()->editImageFile(pdf, false, QString());
+        } else if (road == QLatin1String("handover")) {
+            emit window()->menuFileOpenDocumet(pdf);
+            QTRY_VERIFY(framework()->getCurrentDocument()
+                        && framework()->getCurrentDocument()->getValue(QStringLiteral("isPDF")).toBool());
+        } else if (road == QLatin1String("recovered")) {
+            openFromHome(pdf);
+            IDocument *opened = framework()->getCurrentDocument();
+            opened->setModified(true);
+            QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(opened)));
+            const QString record = CRecoveryManager::workingFolder(opened) + QLatin1Char('/')
+                + CRecoveryManager::recoveryName(opened) + QStringLiteral(".lumaroo.main");
+            QVERIFY(QFile::exists(record));
+            QVERIFY(QFile::copy(record, stem + QStringLiteral("kept.lumaroo.main")));
+            closeLastDocument();
+            openFromHome(stem + QStringLiteral("kept.lumaroo.main"));
+        } else {
+            openFromHome(pdf);
+            const QString saved = stem + QStringLiteral("saved.pvd");
+            QVERIFY(window()->doSaveDocumentForAsynImp(saved, false, false));
+            closeLastDocument();
+            openFromHome(saved);
+        }
+        IDocument *document = framework()->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(documentCount(), road == QLatin1String("over blank") ? before : before + 1);
+        QCOMPARE(document->getPageCount(), 1);
+        IVdPage *page = document->getPage(0);
+        QCOMPARE(page->getPageSize().toSize(), pageSize);
+        QCOMPARE(document->getDocumentSize(), pageSize);
+        const QList<CVDRootObject *> layers = page->getObjects();
+        QCOMPARE(layers.size(), 2);
+        for (CVDRootObject *layer : layers)
+            QCOMPARE(layer->GetGraphicsItemPtr()->sceneBoundingRect(), QRectF(QPointF(0, 0), QSizeF(pageSize)));
+        // Page 1 lies on top and shows to both of its ends.
+        const QImage drawn = page->renderPageImage(false, false);
+        QCOMPARE(drawn.size(), pageSize);
+        for (const QPoint &corner : {QPoint(2, 2), QPoint(pageSize.width() - 3, pageSize.height() - 3)})
+            QCOMPARE(drawn.pixelColor(corner), QColor(Qt::red));
+    }
+
+    // Confirms the RAW and EPS option pages each time one shows while it lives; the RAW
+    // reader develops the file first, as the page's preview does.
+    QTimer *confirmOptionPages(const QString &rawPath)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, rawPath] {
+            const QString rawPage = QStringLiteral("VdRawImageOpen.qml");
+            if (window()->d->m_dialogMap.contains(rawPage) && window()->getDialogVisible(rawPage)) {
+                ++m_optionPagesShown;
+                window()->d->m_rawReader->readWithThread(rawPath, {});
+                window()->closeDialog(rawPage, {{QStringLiteral("modal_result"), QStringLiteral("confirm")}});
+            } else if (window()->d->m_dialogMap.contains(EpsPage) && window()->getDialogVisible(EpsPage)) {
+                ++m_optionPagesShown;
+                window()->closeDialog(EpsPage, {{QStringLiteral("modal_result"), QStringLiteral("confirm")},
+                                                {QStringLiteral("width"), QStringLiteral("200")},
+                                                {QStringLiteral("height"), QStringLiteral("300")},
+                                                {QStringLiteral("resolution"), QStringLiteral("300")},
+                                                {QStringLiteral("model"), 1},
+                                                {QStringLiteral("antiAliasing"), 2}});
+            }
+        });
+        poll->start(20);
+        return poll;
+    }
+
+    // A load's callbacks are its own: whatever an earlier open left behind, a later load
+    // names its document after its own file only, so that a save never writes over the
+    // earlier file, and only an open through the open road says it finished.
+    void eachLoadNamesOnlyItsOwnDocument_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("picture, then browser RAW") << "png" << "browser raw" << 0;
+        QTest::newRow("picture, then browser EPS") << "png" << "browser eps" << 1;
+        QTest::newRow("picture, then PDF") << "png" << "pdf" << 0;
+        QTest::newRow("picture, then a second picture") << "png" << "png" << 1;
+        QTest::newRow("picture, then a native document") << "png" << "pvd" << 1;
+        QTest::newRow("PDF, then browser RAW") << "pdf" << "browser raw" << 0;
+        QTest::newRow("PDF, then a picture") << "pdf" << "png" << 1;
+    }
+    void eachLoadNamesOnlyItsOwnDocument()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(int, finished);
+        static int round = 0;
+        const QString stem = file(QStringLiteral("own%1-").arg(++round));
+        const int documents = documentCount();
+        const auto closeOpened = qScopeGuard([this, documents] { closeDocumentsBeyond(documents); });
+        const auto picture = [](const QString &path, const QColor &colour) {
+            QImage image(40, 30, QImage::Format_ARGB32);
+            image.fill(colour);
+            return image.save(path);
+        };
+        const auto pdfName = [](const QString &pdf) {
+            const QFileInfo info(pdf);
+            return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_2.pvd");
+        };
+        // A native file to open later, written before anything of the row is open.
+        const QString native = stem + QStringLiteral("native.pvd");
+        if (then == QLatin1String("pvd")) {
+            const QString source = stem + QStringLiteral("source.png");
+            QVERIFY(picture(source, Qt::yellow));
+            openFromHome(source);
+            QVERIFY(window()->doSaveDocumentForAsynImp(native, false, false));
+            closeLastDocument();
+        }
+
+        // The first open.
+        QString firstPath;
+        QString firstName;
+        if (first == QLatin1String("pdf")) {
+            firstPath = stem + QStringLiteral("first.pdf");
+            QVERIFY(writePdf(firstPath, {{QSizeF(60, 40), Qt::red}, {QSizeF(60, 40), Qt::green}}));
+            firstName = pdfName(firstPath);
+        } else {
+            firstPath = firstName = stem + QStringLiteral("first.png");
+            QVERIFY(picture(firstPath, Qt::red));
+        }
+        const QByteArray firstBytes = [&firstPath] {
+            QFile f(firstPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        openFromHome(firstPath);
+        IDocument *firstDocument = framework()->getCurrentDocument();
+        QVERIFY(firstDocument);
+        QCOMPARE(firstDocument->getFilePath(), firstName);
+
+        // The later road.
+        QString laterPath;
+        QString laterName;
+        QSignalSpy finishedSpy(window(), &CVDMainWindow::openDocumentFinished);
+        m_optionPagesShown = 0;
+        if (then == QLatin1String("browser raw")) {
+            laterPath = laterName = stem + QStringLiteral("later.dng");
+            QVERIFY(DngFixture::write(laterPath));
+            std::unique_ptr<QTimer> poll(confirmOptionPages(laterPath));
+            window()->editPopImageFile(laterPath, false, QString());
+        } else if (then == QLatin1String("browser eps")) {
+            laterPath = laterName = stem + QStringLiteral("later.eps");
+            QVERIFY(writeText(laterPath, epsOf(48, 72)));
+            std::unique_ptr<QTimer> poll(confirmOptionPages(QString()));
+            window()->editPopImageFile(laterPath, false, QString());
+        } else if (then == QLatin1String("pdf")) {
+            laterPath = stem + QStringLiteral("later.pdf");
+            QVERIFY(writePdf(laterPath, {{QSizeF(60, 40), Qt::blue}, {QSizeF(60, 40), Qt::cyan}}));
+            laterName = pdfName(laterPath);
+            openFromHome(laterPath);
+        } else if (then == QLatin1String("png")) {
+            laterPath = laterName = stem + QStringLiteral("later.png");
+            QVERIFY(picture(laterPath, Qt::blue));
+            openFromHome(laterPath);
+        } else {
+            laterPath = laterName = native;
+            openFromHome(native);
+        }
+        IDocument *later = framework()->getCurrentDocument();
+        QVERIFY(later && later != firstDocument);
+        QCOMPARE(later->getFilePath(), laterName);
+        QCOMPARE(finishedSpy.count(), finished);
+        // A file from the browser asks for its options once.
+        QCOMPARE(m_optionPagesShown, then.startsWith(QLatin1String("browser")) ? 1 : 0);
+        // Nothing else took the first file's name, and the first file is as it was.
+        QCOMPARE(firstDocument->getFilePath(), firstName);
+        for (IDocument *document : framework()->getDocuments()) {
+            if (document != firstDocument)
+                QVERIFY2(document->getFilePath() != firstName && document->getFilePath() != firstPath,
+                         qPrintable(document->getFilePath()));
+        }
+        QFile firstFile(firstPath);
+        QVERIFY(firstFile.open(QIODevice::ReadOnly));
+        QCOMPARE(firstFile.readAll(), firstBytes);
+        QVERIFY(!window()->d->m_loadFinishedCallback);
+        QVERIFY(!window()->d->m_afterOpenPending);
     }
 
     // Each PDF page lies whole at the page's top left, and the page is as large as the

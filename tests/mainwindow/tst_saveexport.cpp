@@ -471,7 +471,8 @@ private slots:
     // page 3 in view: the file holds the page in view, as asked. Only a file that gives the
     // whole document back names it and marks it saved; a picture of one page of several is
     // announced first (Cancel writes nothing) and leaves the name and the star, so closing
-    // still asks, and a close that saved so does not close.
+    // still asks, and a close that saved so does not close. The editing page's save by a
+    // format text names its own file in the production folder and asks alike.
     void aPictureOfOnePageOfManyLeavesTheDocumentUnsaved_data()
     {
         QTest::addColumn<int>("pages");
@@ -485,7 +486,13 @@ private slots:
                         << pages << QString::fromLatin1(suffix) << QString::fromLatin1(road) << int(CVDMsgBox::ResultYes);
             }
         }
+        for (const int pages : {1, 5}) {
+            for (const char *suffix : {"png", "jpg"})
+                QTest::addRow("%d page(s), %s, format text", pages, suffix)
+                    << pages << QString::fromLatin1(suffix) << "format text" << int(CVDMsgBox::ResultYes);
+        }
         QTest::newRow("5 pages, png, save as, cancelled") << 5 << "png" << "save as" << int(CVDMsgBox::ResultNo);
+        QTest::newRow("5 pages, png, format text, cancelled") << 5 << "png" << "format text" << int(CVDMsgBox::ResultNo);
         QTest::newRow("5 pages, jpg, close, cancelled") << 5 << "jpg" << "close" << int(CVDMsgBox::ResultNo);
     }
 
@@ -508,10 +515,14 @@ private slots:
         const int row = window()->currentDocumentIndex();
         const QString nameBefore = documentList()->get(row).value(QStringLiteral("name")).toString();
         const int openBefore = documentList()->length();
-        const QString path = tmp(QStringLiteral("x2.") + suffix);
+        const bool formatText = road == QLatin1String("format text");
+        QString path = tmp(QStringLiteral("x2.") + suffix);
+        // Named by the second it is written in: one of an earlier row may have the same name.
+        for (const QString &name : productionFiles(suffix))
+            QVERIFY(!formatText || QFile::remove(pad()->getProductionPath() + name));
         const bool whole = pages == 1;
-        const QString onePage = QStringLiteral("\"x2.%1\" will hold only page 3 of 5%2")
-                                    .arg(suffix, suffix == QLatin1String("psd") ? "." : ", flattened.");
+        QString onePage = QStringLiteral("\"x2.%1\" will hold only page 3 of 5%2")
+                              .arg(suffix, suffix == QLatin1String("psd") ? "." : ", flattened.");
 
         answer(path, QStringLiteral("*.") + suffix);
         // The JPEG options are confirmed as soon as they show for this file.
@@ -535,10 +546,21 @@ private slots:
             QCOMPARE(window()->doSaveDocument(), whole);
         else if (road == QLatin1String("save as"))
             QCOMPARE(window()->doSaveAsDocument(), whole);
+        else if (formatText)
+            QCOMPARE(pad()->doMenuSaveFileWithType(suffix.toUpper()), reply == CVDMsgBox::ResultYes);
         else
             QVERIFY(window()->closeDocument(row, false));
         const QString where = window()->boxes.join(QLatin1Char('|'));
-        QCOMPARE(m_requests.size(), 1);
+        if (formatText) {
+            // No dialog: the file is the production folder's new one.
+            const QStringList produced = productionFiles(suffix);
+            QVERIFY(produced.size() <= 1);
+            path = produced.isEmpty() ? QString() : pad()->getProductionPath() + produced.first();
+            onePage = path.isEmpty()
+                ? QStringLiteral("\"lumaroo-")
+                : QStringLiteral("\"%1\" will hold only page 3 of 5, flattened.").arg(QFileInfo(path).fileName());
+        }
+        QCOMPARE(m_requests.size(), formatText ? 0 : 1);
         QCOMPARE(window()->boxes.filter(QStringLiteral("will hold only page")).size(), whole ? 0 : 1);
         if (!whole)
             QVERIFY2(window()->boxes.filter(QStringLiteral("will hold only page")).first().startsWith(onePage),
@@ -546,7 +568,7 @@ private slots:
 
         // What the file holds: the page in view, as asked, or nothing when cancelled.
         const bool written = reply == CVDMsgBox::ResultYes;
-        QCOMPARE(QFileInfo::exists(path), written);
+        QCOMPARE(!path.isEmpty() && QFileInfo::exists(path), written);
         if (written && suffix == QLatin1String("psd")) {
             QVERIFY(readAll(path).startsWith("8BPS"));
         } else if (written) {
