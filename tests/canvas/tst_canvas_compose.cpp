@@ -355,27 +355,7 @@ private slots:
         }
         view->setTransform(QTransform::fromScale(zoom, zoom));
         view->centerOn(QPointF(52, 52));
-        const QImage onCanvas = shown();
-        QVERIFY(!onCanvas.isNull());
-        const QImage expected = fx.page->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32);
-        const QTransform toView = view->viewportTransform();
-        int compared = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x) {
-                const QPointF centre = toView.map(QPointF(x + 0.5, y + 0.5));
-                const QPoint at(int(std::floor(centre.x())), int(std::floor(centre.y())));
-                if (!onCanvas.rect().contains(at))
-                    continue;
-                ++compared;
-                const QRgb got = onCanvas.pixel(at), want = expected.pixel(x, y);
-                const int off = std::max({qAbs(qRed(got) - qRed(want)), qAbs(qGreen(got) - qGreen(want)),
-                                          qAbs(qBlue(got) - qBlue(want))});
-                QVERIFY2(off <= 2, qPrintable(QStringLiteral("page %1,%2: %3 shown, %4 on the page")
-                                                  .arg(x)
-                                                  .arg(y)
-                                                  .arg(pixelText(onCanvas, at), pixelText(expected, QPoint(x, y)))));
-            }
-        QVERIFY(compared > 0);
+        compareSampled("zoomed in");
     }
 
     // Whatever a change takes away (a style's reach that shrinks or goes, pixels a mask or
