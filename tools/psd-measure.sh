@@ -15,7 +15,8 @@
 # the file's (tools/psd-roundtrip.py) and its page draws as the file's did, else what
 # changed ("records", "picture", "refused" when the writer would not copy it, with its
 # message). The window column does the same through the window's own open and Save As
-# (`inkvane-psd-resave`; "-" when that is not built). Needs the built `inkvane-engine` (its
+# (`inkvane-psd-resave`; "-" when that is not built), where the window's own flattened
+# picture, layer ids and blocks it does not read are not compared. Needs the built `inkvane-engine` (its
 # psd-page, psd-copy and psd-info commands) and python3.
 set -u
 folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}
@@ -75,10 +76,10 @@ files=0 real=0 viewEqual=0 exportEqual=0 agree=0 refused=0 failed=0 ownOnly=0 mi
 windowKept=0 windowRefused=0
 
 # Whether the copy $2 of $1 has its records and draws as $1 did (its page in $3, the file's
-# view in $4): "same", else what changed.
+# view in $4): "same", else what changed. $5: psd-roundtrip.py's --window, or nothing.
 sameAsRead() {
     local records
-    records=$(python3 "$roundtrip" "$engine" "$1" "$2" | head -n 2 | tr '\n' ' ')
+    records=$(python3 "$roundtrip" ${5:-} "$engine" "$1" "$2" | head -n 2 | tr '\n' ' ')
     if [ "${records% }" != same ]; then
         echo "records: ${records% }"
     elif ! QT_QPA_PLATFORM=offscreen timeout 600 "$engine" psd-page "$2" "$3" >/dev/null 2>&1 \
@@ -162,7 +163,7 @@ while IFS= read -r -d '' file; do
             window="refused: $(grep -m1 -e '^cannot' "$work/err" | head -c 120)"
             windowRefused=$((windowRefused + 1))
         else
-            window=$(sameAsRead "$file" "$copy" "$out/copy" "$out/view.png")
+            window=$(sameAsRead "$file" "$copy" "$out/copy" "$out/view.png" --window)
             [ "$window" = same ] && windowKept=$((windowKept + 1))
             [ "$window" = same ] || window="$window$(told "$work/err" window)"
         fi
