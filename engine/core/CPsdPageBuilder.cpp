@@ -683,6 +683,9 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     }
     if (!pixel)
         return;
+    // An outline switched off beside a raster mask draws nothing; it goes back as read.
+    if (record->vectorMask && image)
+        object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
     if (image) {
         mask = *image;
     } else {

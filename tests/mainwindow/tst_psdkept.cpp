@@ -17,6 +17,7 @@
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdVectorMask.h"
 #include "psd/PsdTextData.h"
 
 #include <QColorSpace>
@@ -54,7 +55,7 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.maskRect.height())
                      .arg(r.maskDefaultColor);
     if (r.vectorMask)
-        facts += QStringLiteral(", outline");
+        facts += QStringLiteral(", outline%1").arg(r.vectorMask->disabled() ? QStringLiteral(" off") : QString());
     for (const auto &block : r.keptBlocks)
         if (block.first == PsdFormat::kShapeStrokeKey)
             facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
@@ -131,6 +132,46 @@ bool writeUnshownRecords(const QString &path)
     base->maskFeather = 2.6;
     // A layer with nothing on it.
     saver.addEffectLayer(QStringLiteral("empty"), psd_layer_type_normal);
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer with a raster mask and beside it an outline switched off (a rectangle over the
+// page's middle), as drawing programs leave one: the outline draws nothing.
+bool writeSwitchedOffOutline(const QString &path)
+{
+    constexpr int Side = 32;
+    constexpr int Fixed = 1 << 24; // the path's 8.24 fractions of the page
+    constexpr int RecordBytes = 26;
+    QByteArray records;
+    QDataStream out(&records, QIODevice::WriteOnly);
+    const QByteArray rest(RecordBytes, '\0');
+    out << quint16(6); // fill rule
+    out.writeRawData(rest.constData(), RecordBytes - 2);
+    out << quint16(0) << quint16(4); // a closed sub-path of four knots
+    out.writeRawData(rest.constData(), RecordBytes - 4);
+    const QPointF corners[] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+    for (const QPointF &corner : corners) {
+        out << quint16(1);
+        for (int point = 0; point < 3; ++point)
+            out << qint32(corner.y() * Fixed) << qint32(corner.x() * Fixed);
+    }
+    CPePsdSaver saver;
+    if (!saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("masked"), QPoint(4, 4), red, false);
+    QImage mask(12, 12, QImage::Format_Grayscale8);
+    mask.fill(0);
+    saver.addImageLayerMask(layer, mask, QRectF(8, 8, 12, 12));
+    layer->maskDefaultColor = 255;
+    auto outline = std::make_shared<PSDVectorMask>();
+    outline->flags = PSDVectorMask::kDisabled;
+    outline->records = records;
+    layer->vectorMask = outline;
+    layer->hasVectorMask = true;
     saver.setRealMergedData(false);
     saver.setCompositeData();
     return saver.save(path) == CPePsdSaver::SaveOk;
@@ -243,6 +284,7 @@ private slots:
         QTest::newRow("clipped group, its closing record, feather, profile, resolution, light without effects")
             << QString();
         QTest::newRow("effects switched off by the layer's switch") << QStringLiteral("#effects-off");
+        QTest::newRow("an outline switched off beside a raster mask") << QStringLiteral("#outline-off");
         QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
         QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
         QTest::newRow("curves of the channels they change") << QStringLiteral("fill_adjustments");
@@ -262,6 +304,10 @@ private slots:
             name = QStringLiteral("effects-off");
             source = m_dir.filePath(QStringLiteral("source-effects-off.psd"));
             QVERIFY(writeEffectsSwitchedOff(source));
+        } else if (name == QLatin1String("#outline-off")) {
+            name = QStringLiteral("outline-off");
+            source = m_dir.filePath(QStringLiteral("source-outline-off.psd"));
+            QVERIFY(writeSwitchedOffOutline(source));
         }
         QString error;
         const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);

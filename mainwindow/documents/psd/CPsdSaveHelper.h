@@ -87,6 +87,7 @@ private:
     // A stroked shape read from a file: its outline, stroke and fill blocks as read, while
     // its picture is the one read at the same place.
     void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
+    void addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record);
     void addKeptInk(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;

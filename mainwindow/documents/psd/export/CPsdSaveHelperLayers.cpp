@@ -455,6 +455,7 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
         return;
     if (addVectorMask(obj, record, image, rect, inverted))
         return;
+    addSwitchedOffOutline(obj, record);
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
@@ -557,6 +558,20 @@ void CPsdSaveHelper::addGuideLines()
         line.direction = guide.value(QStringLiteral("dir")).toInt() == 0 ? 1 : 0;
         m_saver->addGuideLine(line);
     }
+}
+
+void CPsdSaveHelper::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record)
+{
+    // Switched off, an outline draws nothing: the raster mask beside it is all the object shows.
+    const QByteArray block = QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
+    if (block.isEmpty())
+        return;
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    auto vector = std::make_shared<PSDVectorMask>();
+    if (!PsdVectorMask::read(stream, *vector) || !vector->disabled())
+        return;
+    record->vectorMask = vector;
+    record->hasVectorMask = true;
 }
 
 bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
