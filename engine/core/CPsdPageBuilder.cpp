@@ -353,6 +353,8 @@ QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mas
 
 QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
 
+QString CPsdPageBuilder::readMaskRectKey() { return QStringLiteral("psd_read_mask_rect"); }
+
 QString CPsdPageBuilder::readFillKey() { return QStringLiteral("psd_read_fill"); }
 
 QString CPsdPageBuilder::readBoundsKey() { return QStringLiteral("psd_read_bounds"); }
@@ -692,6 +694,8 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     }
     if (mask.isNull())
         return;
+    if (image)
+        object->setOtherParams(readMaskRectKey(), rect);
     const bool inverted = record->maskDefaultColor != 0;
     if (!inverted && !reach.isEmpty() && !QRectF(rect).contains(reach))
         growMask(mask, rect, reach.toAlignedRect());

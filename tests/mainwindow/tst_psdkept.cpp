@@ -177,6 +177,26 @@ bool writeSwitchedOffOutline(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A layer mask whose left half is at its default colour, as other programs write one.
+bool writeMaskWithMargin(const QString &path)
+{
+    constexpr int Side = 32;
+    CPePsdSaver saver;
+    if (!saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage green(24, 24, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("masked"), QPoint(4, 4), green, false);
+    QImage mask(20, 20, QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < mask.height(); ++y)
+        memset(mask.scanLine(y) + mask.width() / 2, 255, size_t(mask.width() / 2));
+    saver.addImageLayerMask(layer, mask, QRectF(6, 6, 20, 20));
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
 // A layer whose effects are all switched off by the layer's own switch.
 bool writeEffectsSwitchedOff(const QString &path)
 {
@@ -285,6 +305,7 @@ private slots:
             << QString();
         QTest::newRow("effects switched off by the layer's switch") << QStringLiteral("#effects-off");
         QTest::newRow("an outline switched off beside a raster mask") << QStringLiteral("#outline-off");
+        QTest::newRow("a mask's rectangle with a margin at its default") << QStringLiteral("#mask-margin");
         QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
         QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
         QTest::newRow("curves of the channels they change") << QStringLiteral("fill_adjustments");
@@ -308,6 +329,10 @@ private slots:
             name = QStringLiteral("outline-off");
             source = m_dir.filePath(QStringLiteral("source-outline-off.psd"));
             QVERIFY(writeSwitchedOffOutline(source));
+        } else if (name == QLatin1String("#mask-margin")) {
+            name = QStringLiteral("mask-margin");
+            source = m_dir.filePath(QStringLiteral("source-mask-margin.psd"));
+            QVERIFY(writeMaskWithMargin(source));
         }
         QString error;
         const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);

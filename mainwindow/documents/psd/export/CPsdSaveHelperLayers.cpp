@@ -145,7 +145,9 @@ bool whollyClear(const QImage &picture)
 
 // A mask's rows and columns at its default colour say nothing the default does not: the
 // mask is written without them (as its file had it, where the reader grew it to its layer).
-void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour)
+// While all it says still lies inside the rectangle it was read with (`read`, page pixels),
+// it keeps that rectangle.
+void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour, const QRect &read)
 {
     const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
     if (grey.size() != rect.size())
@@ -164,7 +166,10 @@ void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour)
     // A mask wholly at its default stays as it is: its rectangle is all it says.
     if (right < 0 || (left == 0 && top == 0 && right == grey.width() - 1 && bottom == grey.height() - 1))
         return;
-    const QRect kept(left, top, right - left + 1, bottom - top + 1);
+    QRect kept(left, top, right - left + 1, bottom - top + 1);
+    const QRect readInMask = read.translated(-rect.topLeft());
+    if (read.isValid() && grey.rect().contains(readInMask) && readInMask.contains(kept))
+        kept = readInMask;
     mask = QImageEx(grey.copy(kept));
     rect = kept.translated(rect.topLeft());
 }
@@ -486,7 +491,7 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
-    trimToDefault(image, rect, record->maskDefaultColor);
+    trimToDefault(image, rect, record->maskDefaultColor, obj->getOtherParams(CPsdPageBuilder::readMaskRectKey()).toRect());
     record->maskDisabled = disabled;
     if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
         const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
