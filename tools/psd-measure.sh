@@ -14,14 +14,17 @@
 # engine's writer (psd-copy) and reads the copy again: "same" when its layer records equal
 # the file's (tools/psd-roundtrip.py) and its page draws as the file's did, else what
 # changed ("records", "picture", "refused" when the writer would not copy it, with its
-# message). Needs the built `inkvane-engine` (its psd-page, psd-copy and psd-info commands)
-# and python3.
+# message). The window column does the same through the window's own open and Save As
+# (`inkvane-psd-resave`; "-" when that is not built), where the window's own flattened
+# picture, layer ids and blocks it does not read are not compared. Needs the built `inkvane-engine` (its
+# psd-page, psd-copy and psd-info commands) and python3.
 set -u
 folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}
 build=${2:-$(dirname "$0")/../build}
 engine=$build/bin/inkvane-engine
 [ -x "$engine" ] || engine=$(find "$build" -maxdepth 3 -name inkvane-engine -type f -perm -u+x | head -n1)
 [ -x "$engine" ] || { echo "no inkvane-engine under $build" >&2; exit 2; }
+resave=$(dirname "$engine")/inkvane-psd-resave
 icc=/usr/share/color/icc/ghostscript
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -70,7 +73,36 @@ roundtrip=$(dirname "$0")/psd-roundtrip.py
 # Another build's writer may make the copies (PSD_COPY_ENGINE), read by this one.
 copier=${PSD_COPY_ENGINE:-$engine}
 files=0 real=0 viewEqual=0 exportEqual=0 agree=0 refused=0 failed=0 ownOnly=0 misread=0 kept=0 copyRefused=0
-printf '%-34s %8s %8s %8s %8s %-9s %s\n' file view export v~e read "round-trip" "not drawn"
+windowKept=0 windowRefused=0
+
+# Whether the copy $2 of $1 has its records and draws as $1 did (its page in $3, the file's
+# view in $4): "same", else what changed. $5: psd-roundtrip.py's --window, or nothing.
+sameAsRead() {
+    local records
+    records=$(python3 "$roundtrip" ${5:-} "$engine" "$1" "$2" | head -n 2 | tr '\n' ' ')
+    if [ "${records% }" != same ]; then
+        echo "records: ${records% }"
+    elif ! QT_QPA_PLATFORM=offscreen timeout 600 "$engine" psd-page "$2" "$3" >/dev/null 2>&1 \
+        || ! equal "$(offShare "$3/view.png" "$4" "$pixels")"; then
+        echo picture
+    else
+        echo same
+    fi
+}
+
+# What a copier said beyond the engine's own chatter, as " (told: ...)"; of the window's
+# log only its "told: " lines.
+told() {
+    local said
+    if [ "${2:-}" = window ]; then
+        said=$(sed -n 's/^told: //p' "$1" | head -c 120 | tr '\n' ' ')
+    else
+        said=$(grep -v -e '^psd: ' -e '^QStandardPaths' "$1" | head -c 120 | tr '\n' ' ')
+    fi
+    [ -n "$said" ] && echo " (told: $said)"
+}
+
+printf '%-34s %8s %8s %8s %8s %-9s | %-9s | %s\n' file view export v~e read "round-trip" window "not drawn"
 while IFS= read -r -d '' file; do
     name=$(basename "$file")
     out=$work/$name
@@ -114,30 +146,34 @@ while IFS= read -r -d '' file; do
     both=$(offShare "$out/view.png" "$out/export.png" "$pixels")
     equal "$both" && agree=$((agree + 1))
     # Round trip through the engine's writer: the records and the page drawn from the copy.
-    trip=same
     copy=$work/copy-$name
     if ! QT_QPA_PLATFORM=offscreen timeout 600 "$copier" psd-copy "$file" "$copy" 2>"$work/err" >/dev/null; then
         trip="refused: $(head -c 120 "$work/err" | tr '\n' ' ')"
         copyRefused=$((copyRefused + 1))
     else
-        told=$(grep -v -e '^psd: ' -e '^QStandardPaths' "$work/err" | head -c 120 | tr '\n' ' ')
-        [ -n "$told" ] && told=" (told: $told)"
-        records=$(python3 "$roundtrip" "$engine" "$file" "$copy" | head -n 2 | tr '\n' ' ')
-        [ "${records% }" = same ] || trip="records: ${records% }"
-        if [ "$trip" = same ]; then
-            if ! QT_QPA_PLATFORM=offscreen timeout 600 "$engine" psd-page "$copy" "$out/copy" >/dev/null 2>&1 \
-                || ! equal "$(offShare "$out/copy/view.png" "$out/view.png" "$pixels")"; then
-                trip=picture
-            fi
-        fi
+        trip=$(sameAsRead "$file" "$copy" "$out/copy" "$out/view.png")
         [ "$trip" = same ] && kept=$((kept + 1))
-        [ "$trip" = same ] || trip="$trip$told"
+        [ "$trip" = same ] || trip="$trip$(told "$work/err")"
     fi
-    printf '%-34s %8s %8s %8s %8s %-9s %s\n' "$name" "$view" "$export" "$both" "$own" "$trip" "$undrawn"
+    rm -rf "$copy" "$out/copy"
+    # The same through the window's open and Save As.
+    window=-
+    if [ -x "$resave" ]; then
+        if ! timeout 600 "$resave" "$file" "$copy" 2>"$work/err" >/dev/null; then
+            window="refused: $(grep -m1 -e '^cannot' "$work/err" | head -c 120)"
+            windowRefused=$((windowRefused + 1))
+        else
+            window=$(sameAsRead "$file" "$copy" "$out/copy" "$out/view.png" --window)
+            [ "$window" = same ] && windowKept=$((windowKept + 1))
+            [ "$window" = same ] || window="$window$(told "$work/err" window)"
+        fi
+    fi
+    printf '%-34s %8s %8s %8s %8s %-9s | %-9s | %s\n' "$name" "$view" "$export" "$both" "$own" "$trip" "$window" "$undrawn"
     rm -rf "$out" "$copy"
 done < <(find "$folder" -maxdepth 1 -type f -iname '*.psd' -print0 | sort -z)
 echo "total: $files files, $real with a real composite; equal to it: view $viewEqual, export $exportEqual;" \
      "view equals export in $agree of $((files - refused - failed)); refused with a message: $refused;" \
      "not drawn at all: $failed; the engine's read differs from the reference in $misread;" \
      "judged by the engine's read alone (*): $ownOnly;" \
-     "round trip keeps records and picture: $kept of $((files - refused - failed)) (copy refused with a message: $copyRefused)"
+     "round trip keeps records and picture: $kept of $((files - refused - failed)) (copy refused with a message: $copyRefused);" \
+     "through the window's open and Save As: $windowKept (refused: $windowRefused)"

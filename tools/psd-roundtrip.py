@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Compares the layer records of two PSD files as `inkvane-engine psd-info` reads them:
-   tools/psd-roundtrip.py <inkvane-engine> <first.psd> <second.psd>
+   tools/psd-roundtrip.py [--window] <inkvane-engine> <first.psd> <second.psd>
 Prints "same", or the properties that differ (at most five), one a line; exit 1 then.
 Compared: header (size, channels, depth, mode), resolution, light angle, profile, and per
 layer in file order kind, name, nesting, bounds, blend, opacities, flags, masks and their
-parameters, vector masks, blocks kept as read, adjustment blocks, text and effects."""
+parameters, vector masks, blocks kept as read, adjustment blocks, text and effects.
+With --window, for the window's Save As, which writes its own flattened picture (with its
+transparency), gives layers ids of its own and keeps no block it does not read: the
+composite's channel count, layer ids and blocks kept unread are not compared."""
 import json
 import os
 import subprocess
@@ -12,6 +15,8 @@ import sys
 
 # What a read measures rather than what the file holds.
 IGNORED = {"readMs", "peakKb", "warnings"}
+# What the window's Save As does not promise to keep (see --window).
+WINDOW_IGNORED = ("header.channels", ".lyid", ".kept")
 MAX_SHOWN = 5
 
 
@@ -24,14 +29,16 @@ def info(engine, path):
     return {k: v for k, v in tree.items() if k not in IGNORED}
 
 
-def differences(a, b, where=""):
+def differences(a, b, where="", ignored=()):
     if isinstance(a, dict) and isinstance(b, dict):
         for key in sorted(set(a) | set(b)):
-            yield from differences(a.get(key), b.get(key), f"{where}.{key}" if where else key)
+            path = f"{where}.{key}" if where else key
+            if not any(path == skip or path.endswith(skip) for skip in ignored):
+                yield from differences(a.get(key), b.get(key), path, ignored)
     elif isinstance(a, list) and isinstance(b, list) and len(a) == len(b):
         for i, (x, y) in enumerate(zip(a, b)):
             name = x.get("name") if isinstance(x, dict) else None
-            yield from differences(x, y, f"{where}[{name if name is not None else i}]")
+            yield from differences(x, y, f"{where}[{name if name is not None else i}]", ignored)
     elif isinstance(a, float) or isinstance(b, float):
         if a is None or b is None or abs(float(a) - float(b)) > 1e-4:
             yield f"{where}: {a} -> {b}"
@@ -45,12 +52,16 @@ def differences(a, b, where=""):
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    window = bool(args) and args[0] == "--window"
+    if window:
+        args = args[1:]
+    if len(args) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    engine, first, second = sys.argv[1:]
+    engine, first, second = args
     try:
-        found = list(differences(info(engine, first), info(engine, second)))
+        found = list(differences(info(engine, first), info(engine, second), ignored=WINDOW_IGNORED if window else ()))
     except (RuntimeError, ValueError, subprocess.TimeoutExpired) as error:
         print(f"unreadable: {error}")
         return 1

@@ -353,6 +353,8 @@ QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mas
 
 QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
 
+QString CPsdPageBuilder::readMaskRectKey() { return QStringLiteral("psd_read_mask_rect"); }
+
 QString CPsdPageBuilder::readFillKey() { return QStringLiteral("psd_read_fill"); }
 
 QString CPsdPageBuilder::readBoundsKey() { return QStringLiteral("psd_read_bounds"); }
@@ -594,6 +596,14 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         return nullptr;
     page->addObject(object, QPointF(record->left, record->top), false, false);
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
+    // A CMYK file's ink stays in the file: a save reads it again for a layer whose picture
+    // still hashes as read.
+    const PSDHeader *header = parser->getPsdHeader();
+    if (header && header->colorMode == psd_color_mode_cmyk)
+        object->setOtherParams(CPsdLayerTool::keptInkKey(),
+                               QVariantMap{{QStringLiteral("hash"), CPsdLayerTool::pictureHash(image)},
+                                           {QStringLiteral("at"), QPoint(record->left, record->top)},
+                                           {QStringLiteral("layer"), record->layerId}});
     // The picture stays as read (and is written back so); only its mixing follows the writer.
     if (mixesInTextGamma(*record, image, parser))
         object->setOtherParams(CDocRenderer::textGammaKey(), true);
@@ -672,6 +682,9 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     }
     if (!pixel)
         return;
+    // An outline switched off beside a raster mask draws nothing; it goes back as read.
+    if (record->vectorMask && image)
+        object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
     if (image) {
         mask = *image;
     } else {
@@ -681,6 +694,8 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     }
     if (mask.isNull())
         return;
+    if (image)
+        object->setOtherParams(readMaskRectKey(), rect);
     const bool inverted = record->maskDefaultColor != 0;
     if (!inverted && !reach.isEmpty() && !QRectF(rect).contains(reach))
         growMask(mask, rect, reach.toAlignedRect());

@@ -57,6 +57,8 @@ public:
     // Where an outline and a raster mask became one object mask, the raster mask as read and
     // the record's mask settings (JSON), so that both can be written again as read.
     static QString layerMaskKey();
+    // The rectangle a raster mask was read with, which a save keeps while the mask fits it.
+    static QString readMaskRectKey();
     // A fill or adjustment layer keeps the rectangle it covered when read and the file's own
     // bounds, which go back while it covers that rectangle still.
     static QString readFillKey();

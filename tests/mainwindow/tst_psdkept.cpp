@@ -17,6 +17,7 @@
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdVectorMask.h"
 #include "psd/PsdTextData.h"
 
 #include <QColorSpace>
@@ -54,7 +55,7 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.maskRect.height())
                      .arg(r.maskDefaultColor);
     if (r.vectorMask)
-        facts += QStringLiteral(", outline");
+        facts += QStringLiteral(", outline%1").arg(r.vectorMask->disabled() ? QStringLiteral(" off") : QString());
     for (const auto &block : r.keptBlocks)
         if (block.first == PsdFormat::kShapeStrokeKey)
             facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
@@ -131,6 +132,66 @@ bool writeUnshownRecords(const QString &path)
     base->maskFeather = 2.6;
     // A layer with nothing on it.
     saver.addEffectLayer(QStringLiteral("empty"), psd_layer_type_normal);
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer with a raster mask and beside it an outline switched off (a rectangle over the
+// page's middle), as drawing programs leave one: the outline draws nothing.
+bool writeSwitchedOffOutline(const QString &path)
+{
+    constexpr int Side = 32;
+    constexpr int Fixed = 1 << 24; // the path's 8.24 fractions of the page
+    constexpr int RecordBytes = 26;
+    QByteArray records;
+    QDataStream out(&records, QIODevice::WriteOnly);
+    const QByteArray rest(RecordBytes, '\0');
+    out << quint16(6); // fill rule
+    out.writeRawData(rest.constData(), RecordBytes - 2);
+    out << quint16(0) << quint16(4); // a closed sub-path of four knots
+    out.writeRawData(rest.constData(), RecordBytes - 4);
+    const QPointF corners[] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+    for (const QPointF &corner : corners) {
+        out << quint16(1);
+        for (int point = 0; point < 3; ++point)
+            out << qint32(corner.y() * Fixed) << qint32(corner.x() * Fixed);
+    }
+    CPePsdSaver saver;
+    if (!saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("masked"), QPoint(4, 4), red, false);
+    QImage mask(12, 12, QImage::Format_Grayscale8);
+    mask.fill(0);
+    saver.addImageLayerMask(layer, mask, QRectF(8, 8, 12, 12));
+    layer->maskDefaultColor = 255;
+    auto outline = std::make_shared<PSDVectorMask>();
+    outline->flags = PSDVectorMask::kDisabled;
+    outline->records = records;
+    layer->vectorMask = outline;
+    layer->hasVectorMask = true;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer mask whose left half is at its default colour, as other programs write one.
+bool writeMaskWithMargin(const QString &path)
+{
+    constexpr int Side = 32;
+    CPePsdSaver saver;
+    if (!saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage green(24, 24, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("masked"), QPoint(4, 4), green, false);
+    QImage mask(20, 20, QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < mask.height(); ++y)
+        memset(mask.scanLine(y) + mask.width() / 2, 255, size_t(mask.width() / 2));
+    saver.addImageLayerMask(layer, mask, QRectF(6, 6, 20, 20));
     saver.setRealMergedData(false);
     saver.setCompositeData();
     return saver.save(path) == CPePsdSaver::SaveOk;
@@ -243,6 +304,8 @@ private slots:
         QTest::newRow("clipped group, its closing record, feather, profile, resolution, light without effects")
             << QString();
         QTest::newRow("effects switched off by the layer's switch") << QStringLiteral("#effects-off");
+        QTest::newRow("an outline switched off beside a raster mask") << QStringLiteral("#outline-off");
+        QTest::newRow("a mask's rectangle with a margin at its default") << QStringLiteral("#mask-margin");
         QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
         QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
         QTest::newRow("curves of the channels they change") << QStringLiteral("fill_adjustments");
@@ -262,6 +325,14 @@ private slots:
             name = QStringLiteral("effects-off");
             source = m_dir.filePath(QStringLiteral("source-effects-off.psd"));
             QVERIFY(writeEffectsSwitchedOff(source));
+        } else if (name == QLatin1String("#outline-off")) {
+            name = QStringLiteral("outline-off");
+            source = m_dir.filePath(QStringLiteral("source-outline-off.psd"));
+            QVERIFY(writeSwitchedOffOutline(source));
+        } else if (name == QLatin1String("#mask-margin")) {
+            name = QStringLiteral("mask-margin");
+            source = m_dir.filePath(QStringLiteral("source-mask-margin.psd"));
+            QVERIFY(writeMaskWithMargin(source));
         }
         QString error;
         const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);
@@ -287,6 +358,44 @@ private slots:
         for (auto layer = read.cbegin(); layer != read.cend(); ++layer) {
             QVERIFY2(written.contains(layer.key()), qPrintable(layer.key()));
             QCOMPARE(written.value(layer.key()), layer.value());
+        }
+    }
+
+    void cmykInkKeptThroughASave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("8-bit, run-length") << QStringLiteral("cmyk8-rle");
+        QTest::newRow("16-bit, zip") << QStringLiteral("cmyk16-zip");
+    }
+
+    // A CMYK file opened and saved unchanged gives back the ink it was read with, not the ink
+    // of its pixels converted to RGB and back.
+    void cmykInkKeptThroughASave()
+    {
+        QFETCH(QString, name);
+        const auto inkOf = [](const QString &path, QMap<QString, QByteArray> &ink) {
+            CPePsdParser parser;
+            parser.setKeepInk(true);
+            if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+                return false;
+            for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+                if (!r->bounds().isEmpty())
+                    ink.insert(r->name, parser.layerInk(r->layerId));
+            return parser.getPsdHeader()->colorMode == psd_color_mode_cmyk;
+        };
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        QMap<QString, QByteArray> read;
+        QVERIFY(inkOf(source, read));
+        QVERIFY(!read.isEmpty());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        const QString saved = m_dir.filePath(name + QStringLiteral("-saved.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QMap<QString, QByteArray> written;
+        QVERIFY(inkOf(saved, written));
+        for (auto layer = read.cbegin(); layer != read.cend(); ++layer) {
+            QVERIFY2(!layer.value().isEmpty(), qPrintable(layer.key()));
+            QVERIFY2(written.value(layer.key()) == layer.value(), qPrintable(layer.key()));
         }
     }
 

@@ -180,6 +180,9 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     document->setValue(CPsdSaveHelper::kReadResolutionKey, parser.getResolution().x());
     document->setValue(CPsdSaveHelper::kReadLightAngleKey, parser.globalAngle());
     document->setValue(CPsdSaveHelper::kReadProfileKey, parser.iccProfile());
+    // A CMYK file's ink is read again from it at a save, through the profile of this read.
+    document->setValue(CPsdSaveHelper::kReadFileKey, path);
+    document->setValue(CPsdSaveHelper::kReadInkProfileKey, parser.colorProfile);
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},

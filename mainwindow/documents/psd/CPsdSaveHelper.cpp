@@ -1,6 +1,7 @@
 #include "CPsdSaveHelper.h"
 
 #include "Framework.h"
+#include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 
 CPsdSaveHelper::CPsdSaveHelper(CVDMainWindow *window)

@@ -19,6 +19,7 @@
 #include "ImageUtil.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
+#include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdFormat.h"
@@ -144,7 +145,9 @@ bool whollyClear(const QImage &picture)
 
 // A mask's rows and columns at its default colour say nothing the default does not: the
 // mask is written without them (as its file had it, where the reader grew it to its layer).
-void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour)
+// While all it says still lies inside the rectangle it was read with (`read`, page pixels),
+// it keeps that rectangle.
+void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour, const QRect &read)
 {
     const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
     if (grey.size() != rect.size())
@@ -163,7 +166,10 @@ void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour)
     // A mask wholly at its default stays as it is: its rectangle is all it says.
     if (right < 0 || (left == 0 && top == 0 && right == grey.width() - 1 && bottom == grey.height() - 1))
         return;
-    const QRect kept(left, top, right - left + 1, bottom - top + 1);
+    QRect kept(left, top, right - left + 1, bottom - top + 1);
+    const QRect readInMask = read.translated(-rect.topLeft());
+    if (read.isValid() && grey.rect().contains(readInMask) && readInMask.contains(kept))
+        kept = readInMask;
     mask = QImageEx(grey.copy(kept));
     rect = kept.translated(rect.topLeft());
 }
@@ -184,6 +190,8 @@ const QString CPsdSaveHelper::kReadModeKey = QStringLiteral("psd_read_mode");
 const QString CPsdSaveHelper::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdSaveHelper::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdSaveHelper::kReadProfileKey = QStringLiteral("psd_read_profile");
+const QString CPsdSaveHelper::kReadFileKey = QStringLiteral("psd_read_file");
+const QString CPsdSaveHelper::kReadInkProfileKey = QStringLiteral("psd_read_ink_profile");
 
 QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
@@ -231,6 +239,8 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     if (readDepth > kDeepestDepth)
         m_losses << QStringLiteral("%1-bit samples are written as %2-bit ones.").arg(readDepth).arg(kDeepestDepth);
     const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
+    if (cmyk)
+        readInkSource(document, objects);
     if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : grey ? kGreyChannels : kRgbChannels,
                          depth, mode))
         return false;
@@ -315,6 +325,7 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
     addGuideLines();
+    m_inkSource.reset();
     const bool saved = m_saver->save(path) == CPePsdSaver::SaveOk;
     m_losses << m_saver->notices();
     if (saved)
@@ -366,6 +377,7 @@ void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
         return;
     addLayerMask(obj, record);
     addKeptShape(obj, record, image, rect);
+    addKeptInk(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
 }
@@ -392,6 +404,37 @@ void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, co
         if (key.size() == 4)
             record->keptBlocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
     }
+}
+
+void CPsdSaveHelper::readInkSource(IDocument *document, const QList<CVDRootObject *> &objects)
+{
+    m_inkSource.reset();
+    const QString path = document->getValue(kReadFileKey).toString();
+    if (path.isEmpty() || std::none_of(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
+            return obj && obj->getOtherParams(CPsdLayerTool::keptInkKey()).isValid();
+        }))
+        return;
+    auto source = std::make_unique<CPePsdParser>();
+    source->colorProfile = document->getValue(kReadInkProfileKey).toByteArray();
+    source->setKeepInk(true);
+    if (source->openPsd(path) && source->startReadData(true) && source->waitForRead()
+        && source->errorState.load() == CPePsdParser::NoError)
+        m_inkSource = std::move(source);
+}
+
+void CPsdSaveHelper::addKeptInk(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
+{
+    const QVariantMap kept = obj->getOtherParams(CPsdLayerTool::keptInkKey()).toMap();
+    if (!m_inkSource || kept.isEmpty() || rect.topLeft() != kept.value(QStringLiteral("at")).toPoint())
+        return;
+    // Both the object and the file's layer still hold the picture read: the file's ink made it.
+    const QByteArray hash = kept.value(QStringLiteral("hash")).toByteArray();
+    const int layerId = kept.value(QStringLiteral("layer")).toInt();
+    const QImageEx *read = m_inkSource->getLayerImage(layerId);
+    if (!read || hash != CPsdLayerTool::pictureHash(picture) || hash != CPsdLayerTool::pictureHash(*read))
+        return;
+    // The writer uses it only in a CMYK document and for a picture of the ink's size.
+    m_saver->setLayerInk(record, picture, m_inkSource->layerInk(layerId));
 }
 
 bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
@@ -444,10 +487,11 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
         return;
     if (addVectorMask(obj, record, image, rect, inverted))
         return;
+    addSwitchedOffOutline(obj, record);
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
-    trimToDefault(image, rect, record->maskDefaultColor);
+    trimToDefault(image, rect, record->maskDefaultColor, obj->getOtherParams(CPsdPageBuilder::readMaskRectKey()).toRect());
     record->maskDisabled = disabled;
     if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
         const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
@@ -546,6 +590,20 @@ void CPsdSaveHelper::addGuideLines()
         line.direction = guide.value(QStringLiteral("dir")).toInt() == 0 ? 1 : 0;
         m_saver->addGuideLine(line);
     }
+}
+
+void CPsdSaveHelper::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record)
+{
+    // Switched off, an outline draws nothing: the raster mask beside it is all the object shows.
+    const QByteArray block = QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
+    if (block.isEmpty())
+        return;
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    auto vector = std::make_shared<PSDVectorMask>();
+    if (!PsdVectorMask::read(stream, *vector) || !vector->disabled())
+        return;
+    record->vectorMask = vector;
+    record->hasVectorMask = true;
 }
 
 bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
