@@ -551,6 +551,10 @@ void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
     }
 
     nestLayerEntries(page, groupEntries, layerEntries, groupMap);
+    // A clipped group clips what its members make together to the layer below it.
+    for (const PsdLayerEntry &entry : qAsConst(groupEntries))
+        if (entry.object->getOtherParams(QStringLiteral("psd_group_clipping")).toBool())
+            clipped.append(entry.object);
     for (CVDRootObject *object : clipped)
         object->setOtherParams(QStringLiteral("clipmask_enable"), true);
     page->commitLayerOrder();

@@ -159,6 +159,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outline and raster mask, each at its own density") << QStringLiteral("drawn-mask-densities") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")
         << QStringLiteral("drawn-fill-outline-density") << true;
+    QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;
+    QTest::newRow("group clipped to the layer below it") << QStringLiteral("drawn-clipped-group") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

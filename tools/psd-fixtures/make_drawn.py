@@ -6,7 +6,8 @@ lies outside its outline, sibling groups (the
 upper one must stay on top), a gradient fill whose offset is far past any page, artboards
 (their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
 as newer writers spell them, text layers whose edges their writer mixed in the text gamma, and
-masks at densities below whole (an outline beside a raster mask, a fill's outline). The
+masks at densities below whole (an outline beside a raster mask, a fill's outline), and a
+layer clipped to a group and a clipped group. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -320,6 +321,39 @@ def fill_outline_density():
     return shape_document([fill], [(BLUE, alpha)])
 
 
+def clipping(record):
+    """The record with its clipping byte set."""
+    rec, data = record
+    at = rec.index(b'8BIMnorm') + 9
+    return rec[:at] + b'\x01' + rec[at + 1:], data
+
+
+def clipped_to_group():
+    """A blue rectangle clipped to the pass-through group below it, which holds a red one:
+    the blue shows only over the red."""
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    end = sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3)
+    group = sectioned(layer('base group', (0, 0, 0, 0), empty, 8), 1)
+    layers = [backdrop(), end, plain('red', A, RED), group, clipping(plain('clipped', B, BLUE))]
+    both = lambda x, y: in_rect(A)(x, y) and in_rect(B)(x, y)
+    parts = [(RED, coverage(in_rect(A))), (BLUE, coverage(both))]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
+
+
+def clipped_group():
+    """A clipped group holding a blue rectangle over a red one below it: what the group
+    makes shows only over the red."""
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    end = sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3)
+    group = clipping(sectioned(layer('clipped group', (0, 0, 0, 0), empty, 8), 1))
+    layers = [backdrop(), plain('red', A, RED), end, plain('blue', B, BLUE), group]
+    both = lambda x, y: in_rect(A)(x, y) and in_rect(B)(x, y)
+    parts = [(RED, coverage(in_rect(A))), (BLUE, coverage(both))]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -337,6 +371,8 @@ def main(folder):
         'drawn-text-edges-plain.psd': text_edges(smooth_in_gamma=False),
         'drawn-mask-densities.psd': masks_with_densities(),
         'drawn-fill-outline-density.psd': fill_outline_density(),
+        'drawn-clipped-to-group.psd': clipped_to_group(),
+        'drawn-clipped-group.psd': clipped_group(),
     }
     rich.write_fixtures(folder, files)
 
