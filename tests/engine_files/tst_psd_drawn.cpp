@@ -150,6 +150,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("colour overlay to a smoothed edge") << QStringLiteral("drawn-style-overlay-soft-edge") << true;
     QTest::newRow("colour overlay in a mode the painter lacks") << QStringLiteral("drawn-style-overlay-subtract") << true;
     QTest::newRow("outside stroke about a smoothed edge") << QStringLiteral("drawn-style-stroke-soft-edge") << true;
+    QTest::newRow("colour fill at fill 0, its outside stroke shown") << QStringLiteral("drawn-style-fill-zero-stroke")
+                                                                     << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
