@@ -121,6 +121,18 @@ QRect reachOnDevice(CVDRootObject *obj, const QTransform &base)
     return base.mapRect(bounds).toAlignedRect();
 }
 
+// Whether a group holds an adjustment (not a fill, which is a picture of its own).
+bool holdsAdjustment(CVDRootObject *group)
+{
+    for (CVDRootObject *member : group->getChildObjects(3)) {
+        const auto *layer = dynamic_cast<const CEffectLayerObject *>(member);
+        if ((layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson()))
+            || (member->isGroup() && holdsAdjustment(member)))
+            return true;
+    }
+    return false;
+}
+
 // The device pixels obj covers, inside the device and the painter's clip.
 QRect deviceArea(CVDRootObject *obj, QPainter *painter, const QTransform &base)
 {
@@ -488,10 +500,13 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             drawTree(obj, painter, base, only, skip);
             continue;
         }
-        const QRectF reach = CStyledLayer::sceneReach(obj, obj->GetGraphicsItemPtr()->sceneBoundingRect());
-        const QRect area = base.mapRect(reach)
-                               .toAlignedRect()
-                               .intersected(QRect(0, 0, device->width(), device->height()));
+        // A group without a rectangle of its own (no mask) reaches as far as its members do,
+        // while they are pictures: an adjustment drawn apart would take the page below along.
+        const QRectF own = CStyledLayer::sceneReach(obj, obj->GetGraphicsItemPtr()->sceneBoundingRect());
+        const QRect reach = own.isEmpty() && obj->isGroup() && !holdsAdjustment(obj)
+                                ? reachOnDevice(obj, base)
+                                : base.mapRect(own).toAlignedRect();
+        const QRect area = reach.intersected(QRect(0, 0, device->width(), device->height()));
         if (area.isEmpty())
             continue;
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);

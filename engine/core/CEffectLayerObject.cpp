@@ -11,6 +11,7 @@
 #include "LargeImage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "effectlayer/CELPureColorParams.h"
 #include "fx/FxBlend.h"
 
 #include <QGraphicsScene>
@@ -92,6 +93,32 @@ const CEffectLayerObject::Kind &CEffectLayerObject::kind() const
 }
 
 bool CEffectLayerObject::keepsAlpha() const { return kind().keepsAlpha; }
+
+namespace {
+thread_local int t_wholeFills = 0;
+
+QColor solidColourOf(const QString &json)
+{
+    CELPureColorParams params;
+    params.fromJson(json);
+    return params.color;
+}
+} // namespace
+
+CEffectLayerObject::WholeFill::WholeFill() { ++t_wholeFills; }
+
+CEffectLayerObject::WholeFill::~WholeFill() { --t_wholeFills; }
+
+double CEffectLayerObject::ownFill() const
+{
+    const Kind &k = kind();
+    if (k.keepsAlpha)
+        return 1.0;
+    if (!k.solidColour)
+        return k.fill;
+    const QColor colour = solidColourOf(k.json);
+    return colour.isValid() ? colour.alphaF() : 1.0;
+}
 
 QList<CVDRootObject *> CEffectLayerObject::siblings() const
 {
@@ -382,7 +409,7 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     if (!painter || !groupShowContent() || !m_page || shownByPage(painter))
         return;
     // The fill opacity of the layer fades it as its opacity does.
-    const double fill = kind().fill;
+    const double fill = t_wholeFills > 0 ? 1.0 : kind().fill;
     if (fill >= 1.0) {
         paintLayer(painter);
         return;
@@ -393,6 +420,20 @@ void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem
     painter->restore();
     Q_UNUSED(option)
     Q_UNUSED(widget)
+}
+
+QImage CEffectLayerObject::opaqueColour(const QRect &area) const
+{
+    QColor colour = solidColourOf(kind().json);
+    if (!colour.isValid() || colour.alpha() == 0xFF || m_adjusted.size() != area.size())
+        return QImage();
+    colour.setAlpha(0xFF);
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::transparent);
+    QPainter(&out).fillRect(fillRect().translated(-area.topLeft()), colour);
+    return out;
 }
 
 void CEffectLayerObject::paintLayer(QPainter *painter)
@@ -413,6 +454,9 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
     if (m_below.isNull() || fill) {
         // Over an opaque composite the adjusted one covers it, by the layer's opacity and
         // mask.
+        // Painted whole, a colour faded by its alpha is its colour over what it covers.
+        const QImage whole = t_wholeFills > 0 && kind().solidColour ? opaqueColour(area) : QImage();
+        const QImage &own = whole.isNull() ? m_adjusted : whole;
         if (onPicture && CLayerMask::needsCompositing(this)) {
             // Only the part the picture shows is masked: a view's tile is a small part of the page.
             QRectF shown = painter->combinedTransform().inverted().mapRect(
@@ -421,12 +465,12 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                 shown &= painter->clipBoundingRect();
             const QRect part = area & shown.toAlignedRect();
             if (!part.isEmpty()) {
-                QImage masked = m_adjusted.copy(part.translated(-area.topLeft()));
+                QImage masked = own.copy(part.translated(-area.topLeft()));
                 CLayerMask::apply(this, masked, QTransform::fromTranslate(-part.x(), -part.y()));
                 drawWhole(painter, part.topLeft(), masked);
             }
         } else {
-            drawWhole(painter, area.topLeft(), m_adjusted);
+            drawWhole(painter, area.topLeft(), own);
         }
     } else if (onPicture) {
         replaceBelow(painter, area);

@@ -35,6 +35,19 @@ public:
     void clearLayerEffectCache(int reason) override;
     // "original_image": the picture below the layer, unadjusted.
     QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0) override;
+    // How much of a fill's own pixels show (its fill opacity, for a colour its alpha); 1 for
+    // an adjustment.
+    double ownFill() const;
+    // While one lives on this thread, fills paint their own pixels whole, for a style that
+    // works on them and fades them by ownFill itself.
+    class WholeFill
+    {
+    public:
+        WholeFill();
+        ~WholeFill();
+        WholeFill(const WholeFill &) = delete;
+        WholeFill &operator=(const WholeFill &) = delete;
+    };
 
 private:
     // What lies beside the layer in its container, bottom first, itself among them.
@@ -90,6 +103,9 @@ private:
     const Kind &kind() const;
     // Draws the layer at the painter's opacity.
     void paintLayer(QPainter *painter);
+    // A colour fill's colour without its alpha over what it covers within area; null when
+    // its alpha is whole.
+    QImage opaqueColour(const QRect &area) const;
 
     QImage m_below;    // premultiplied, page pixels, as adjusted
     QImage m_adjusted; // premultiplied, page pixels; null: the layer changes nothing

@@ -254,6 +254,47 @@ int vectorMaskFlags(const PSDLayerRecord &record)
 
 int densityByte(double density) { return qBound(0, qRound(density * CMaskItem::kFullDensity), CMaskItem::kFullDensity); }
 
+// A file's mask feather is the spread of a Gaussian; the three box passes of our blur give
+// that spread with a radius three times as large.
+constexpr int kFeatherBlurPerPixel = 3;
+
+int featherReach(double feather) { return qMax(0, qRound(kFeatherBlurPerPixel * feather)); }
+
+// How far past a picture a blur of that radius reads: the passes round it up to a multiple
+// of three.
+int blurPad(int radius) { return radius > 0 ? radius + kFeatherBlurPerPixel : 0; }
+
+// A grey picture grown by pad on every side, each new pixel the nearest edge pixel's.
+QImage edgePadded(const QImage &grey, int pad)
+{
+    if (pad <= 0 || grey.isNull())
+        return grey;
+    QImage out(grey.width() + 2 * pad, grey.height() + 2 * pad, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return grey;
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar *from = grey.constScanLine(std::clamp(y - pad, 0, grey.height() - 1));
+        uchar *to = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            to[x] = from[std::clamp(x - pad, 0, grey.width() - 1)];
+    }
+    return out;
+}
+
+// Whether a mask's density or feather shows some of the layer outside the box the file gave
+// it, which holds what its masks show at full density only.
+bool masksReachPastBounds(const PSDLayerRecord &record)
+{
+    if (!record.maskHasParameters)
+        return false;
+    const quint8 flags = record.maskParameterFlags;
+    return ((flags & PsdFormat::kMaskParamDensity) && densityByte(record.maskDensity) < CMaskItem::kFullDensity)
+           || ((flags & PsdFormat::kMaskParamVectorDensity)
+               && densityByte(record.vectorMaskDensity) < CMaskItem::kFullDensity)
+           || ((flags & PsdFormat::kMaskParamFeather) && record.maskFeather > 0)
+           || ((flags & PsdFormat::kMaskParamVectorFeather) && record.vectorMaskFeather > 0);
+}
+
 QString keptLayerMask(const PSDLayerRecord &record, const QImage &raster, const QRect &rect)
 {
     QByteArray png;
@@ -311,10 +352,6 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
     object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), !record.maskDisabled,
                          false, QRectF(area), 0.0, false, false);
     object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMask(record, *raster, rasterRect));
-    if (record.maskHasParameters && (record.maskParameterFlags & (CMaskItem::kHasDensity | CMaskItem::kHasFeather)))
-        object->setMaskParameters(CMaskItem::packParameters(record.maskParameterFlags & (CMaskItem::kHasDensity | CMaskItem::kHasFeather),
-                                                            densityByte(record.maskDensity)),
-                                  int(record.maskFeather));
 }
 
 // An artboard's frame as its group's mask over the page: the members show inside it alone.
@@ -365,28 +402,49 @@ QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, c
     // The outline's density and feather go into its pixels.
     const int flags = vectorMaskFlags(record);
     if (flags) {
+        // Feathered, the outline goes on past area as it is at its edge.
+        const int reach = (flags & CMaskItem::kHasFeather) ? featherReach(record.vectorMaskFeather) : 0;
+        const int pad = blurPad(reach);
         int margin = 0;
-        shape = Fx::maskWithParameters(shape, (flags & CMaskItem::kHasDensity) ? densityByte(record.vectorMaskDensity)
-                                                                                : CMaskItem::kFullDensity,
-                                       (flags & CMaskItem::kHasFeather) ? qRound(record.vectorMaskFeather) : 0, margin)
-                    .copy(margin, margin, area.width(), area.height());
+        shape = Fx::maskWithParameters(edgePadded(shape, pad),
+                                       (flags & CMaskItem::kHasDensity) ? densityByte(record.vectorMaskDensity)
+                                                                        : CMaskItem::kFullDensity,
+                                       reach, margin)
+                    .copy(margin + pad, margin + pad, area.width(), area.height());
     }
     QImage grey = raster.convertToFormat(QImage::Format_Grayscale8);
     if (grey.size() != rasterRect.size())
         grey = grey.scaled(rasterRect.size());
     if (shape.isNull() || grey.isNull())
         return shape;
-    const QRect inside = rasterRect.intersected(area).translated(-area.topLeft());
+    // The raster mask over area, its default colour outside it and a feather's reach around,
+    // takes its own density and feather before the two are joined: each mask fades alone.
+    const bool hasParameters = record.maskHasParameters;
+    const int density = hasParameters && (record.maskParameterFlags & PsdFormat::kMaskParamDensity)
+                            ? densityByte(record.maskDensity) : CMaskItem::kFullDensity;
+    const int feather = hasParameters && (record.maskParameterFlags & PsdFormat::kMaskParamFeather)
+                            ? featherReach(record.maskFeather) : 0;
+    const int pad = blurPad(feather);
+    const QRect padded = area.adjusted(-pad, -pad, pad, pad);
+    QImage shown(padded.size(), QImage::Format_Grayscale8);
+    if (shown.isNull())
+        return shape;
+    shown.fill(QColor(record.maskDefaultColor, record.maskDefaultColor, record.maskDefaultColor));
+    const QRect inside = rasterRect.intersected(padded);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::copy_n(grey.constScanLine(y - rasterRect.top()) + inside.left() - rasterRect.left(), inside.width(),
+                    shown.scanLine(y - padded.top()) + inside.left() - padded.left());
+    if (density < CMaskItem::kFullDensity || feather > 0) {
+        int margin = 0;
+        shown = Fx::maskWithParameters(shown, density, feather, margin);
+        shown = shown.copy(margin, margin, padded.width(), padded.height());
+    }
+    const int width = qMin(area.width(), shape.width());
     for (int y = 0; y < area.height() && y < shape.height(); ++y) {
         uchar *line = shape.scanLine(y);
-        const uchar *rasterLine = y >= inside.top() && y <= inside.bottom()
-                                      ? grey.constScanLine(y + area.top() - rasterRect.top()) : nullptr;
-        for (int x = 0; x < area.width() && x < shape.width(); ++x) {
-            const int shown = rasterLine && x >= inside.left() && x <= inside.right()
-                                  ? rasterLine[x + area.left() - rasterRect.left()]
-                                  : record.maskDefaultColor;
-            line[x] = uchar(line[x] * shown / CMaskItem::kFullDensity);
-        }
+        const uchar *rasterLine = shown.constScanLine(y + pad) + pad;
+        for (int x = 0; x < width; ++x)
+            line[x] = uchar(line[x] * rasterLine[x] / CMaskItem::kFullDensity);
     }
     return shape;
 }
@@ -495,6 +553,10 @@ void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
     }
 
     nestLayerEntries(page, groupEntries, layerEntries, groupMap);
+    // A clipped group clips what its members make together to the layer below it.
+    for (const PsdLayerEntry &entry : qAsConst(groupEntries))
+        if (entry.object->getOtherParams(QStringLiteral("psd_group_clipping")).toBool())
+            clipped.append(entry.object);
     for (CVDRootObject *object : clipped)
         object->setOtherParams(QStringLiteral("clipmask_enable"), true);
     page->commitLayerOrder();
@@ -518,9 +580,11 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         page->addObject(object, QPointF(0, 0), false, false);
         CPsdLayerTool::setPsdAdjustLayerInfo(object, record, parser);
         CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-        // A fill covers its own rectangle where the file gives one, and its mask bounds it further.
+        // A fill covers its own rectangle where the file gives one, and its mask bounds it further;
+        // a mask that only fades what it hides, or feathers, shows the fill past that rectangle.
         const QString json = object->getOtherParams(QStringLiteral("effectlayer_params")).toString();
-        if (record->width() > 0 && record->height() > 0 && !CEffectLayerAdjuster::keepsAlpha(json))
+        if (record->width() > 0 && record->height() > 0 && !CEffectLayerAdjuster::keepsAlpha(json)
+            && !masksReachPastBounds(*record))
             object->setOtherParams(CEffectLayerObject::fillRectKey(),
                                    QRectF(record->left, record->top, record->width(), record->height()));
         // Fills and adjustments reach over the page: so does what their masks hide.

@@ -69,8 +69,8 @@ public:
     static QString artboardKey();
     static QString artboardBackgroundKey();
     // The outline's picture over area (shape, grey) with the record's vector density and
-    // feather, times the raster mask over rasterRect (outside it the record's default colour):
-    // the one mask the object gets for both.
+    // feather, times the raster mask over rasterRect (outside it the record's default colour)
+    // with the record's mask density and feather: the one mask the object gets for both.
     static QImage joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                              const QRect &rasterRect);
     // Whether a record of this kind (a psd_layer_type) comes in as an adjustment or fill

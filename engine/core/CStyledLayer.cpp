@@ -1,10 +1,12 @@
 #include "CStyledLayer.h"
 
 #include "CBaseObject.h"
+#include "CEffectLayerObject.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CRenderGeneration.h"
 #include "EngineCodes.h"
 #include "QImageEx.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/CLayerStyleRenderer.h"
 #include "fx/FxBlend.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,20 @@ bool previewSwitchedOff(CVDRootObject *obj)
 {
     const QVariant v = obj->getOtherParams(kPreviewKey);
     return v.isValid() && !v.toBool();
+}
+
+// A fill layer whose style works on its pixels whole; null for anything else.
+const CEffectLayerObject *styledFill(CVDRootObject *obj)
+{
+    const auto *layer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
+    return layer && !CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson()) ? layer : nullptr;
+}
+
+// How much of the object's own pixels show under its style.
+double ownFillUnderStyle(CVDRootObject *obj)
+{
+    const CEffectLayerObject *fill = styledFill(obj);
+    return fill ? fill->ownFill() : CStyledLayer::fillOf(obj);
 }
 
 } // namespace
@@ -66,7 +83,7 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     if (!painter || !activeStyle(obj, style))
         return false;
     QRect area;
-    const double fill = fillOf(obj);
+    const double fill = ownFillUnderStyle(obj);
     const QString key = fill < 1.0 ? styleTextOf(obj) + QStringLiteral("\nfill ") + QString::number(fill)
                                    : styleTextOf(obj);
     const QVector<Layer> &layers = obj->styledLayer().styled(obj, style, key, area);
@@ -136,6 +153,10 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     QImage source(local.size(), QImage::Format_ARGB32_Premultiplied);
     source.fill(Qt::transparent);
     {
+        // A fill's style works on its pixels whole; its fill fades them alone below.
+        std::unique_ptr<CEffectLayerObject::WholeFill> whole;
+        if (styledFill(obj))
+            whole = std::make_unique<CEffectLayerObject::WholeFill>();
         QPainter p(&source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setWorldTransform(linear * QTransform::fromTranslate(-local.x(), -local.y()));
@@ -149,7 +170,7 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
         return m_styled;
     m_styled.clear();
     for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), fillOf(obj))) {
+         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj))) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
         // Pieces drawn plainly one after another are one picture.

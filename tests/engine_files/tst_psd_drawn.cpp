@@ -150,12 +150,19 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("colour overlay to a smoothed edge") << QStringLiteral("drawn-style-overlay-soft-edge") << true;
     QTest::newRow("colour overlay in a mode the painter lacks") << QStringLiteral("drawn-style-overlay-subtract") << true;
     QTest::newRow("outside stroke about a smoothed edge") << QStringLiteral("drawn-style-stroke-soft-edge") << true;
+    QTest::newRow("colour fill at fill 0, its outside stroke shown") << QStringLiteral("drawn-style-fill-zero-stroke")
+                                                                     << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
     QTest::newRow("text edges mixed in the text gamma, system grey ones plainly") << QStringLiteral("drawn-text-edges")
                                                                                 << true;
     QTest::newRow("smoothed text edges its writer mixed plainly") << QStringLiteral("drawn-text-edges-plain") << true;
+    QTest::newRow("outline and raster mask, each at its own density") << QStringLiteral("drawn-mask-densities") << true;
+    QTest::newRow("fill shown faded past its bounds by its outline's density")
+        << QStringLiteral("drawn-fill-outline-density") << true;
+    QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;
+    QTest::newRow("group clipped to the layer below it") << QStringLiteral("drawn-clipped-group") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

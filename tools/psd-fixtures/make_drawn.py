@@ -5,7 +5,9 @@ intersect or all subtract, an outline filled by the non-zero rule, a shape whose
 lies outside its outline, sibling groups (the
 upper one must stay on top), a gradient fill whose offset is far past any page, artboards
 (their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
-as newer writers spell them, and text layers whose edges their writer mixed in the text gamma. The
+as newer writers spell them, text layers whose edges their writer mixed in the text gamma, and
+masks at densities below whole (an outline beside a raster mask, a fill's outline), and a
+layer clipped to a group and a clipped group. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -283,6 +285,75 @@ def text_edges(smooth_in_gamma=True):
                     size=(W, H))
 
 
+def masks_with_densities():
+    """A red layer over the whole page with an outline (A) and a raster mask (B, hiding
+    outside it), each at a density of its own: each mask fades alone, and what shows is
+    what both let through."""
+    from make_merged import mask_data
+    outline, raster = 128, 128
+    l, t, r, b = B
+    n = W * H
+    inside_a, inside_b = in_rect(A), in_rect(B)
+    drawn_outline = [1.0 if inside_a(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
+    mask = mask_data(WHOLE, 0, 0x18, real=(0x10, 0, (t, l, b, r)),
+                     params=rich.u8(0x05) + rich.u8(raster) + rich.u8(outline))
+    channels = ([(c, [RED[c] / 255] * n) for c in range(3)]
+                + [(-1, [1.0] * n), (-2, drawn_outline), (-3, [1.0] * ((r - l) * (b - t)))])
+    rec, data = layer('faded twice', WHOLE, channels, 8, mask)
+    rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
+    shown = lambda x, y: ((1.0 if inside_a(x, y) else 1 - outline / 255)
+                          * (1.0 if inside_b(x, y) else 1 - raster / 255))
+    alpha = [shown(x + 0.5, y + 0.5) for y in range(H) for x in range(W)]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten([(RED, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+def fill_outline_density():
+    """A colour fill whose outline (A, also its bounds) has a density: the fill shows faded
+    over the whole page outside it."""
+    from make_merged import mask_data
+    outline = 64
+    mask = mask_data((0, 0, 0, 0), 255, 0x18, params=rich.u8(0x04) + rich.u8(outline))
+    l, t, r, b = A
+    fill = shape_layer('faded fill', BLUE, [rect_path(A, COMBINE)], (t, l, b, r), mask=mask)
+    inside = in_rect(A)
+    alpha = [1.0 if inside(x + 0.5, y + 0.5) else 1 - outline / 255 for y in range(H) for x in range(W)]
+    return shape_document([fill], [(BLUE, alpha)])
+
+
+def clipping(record):
+    """The record with its clipping byte set."""
+    rec, data = record
+    at = rec.index(b'8BIMnorm') + 9
+    return rec[:at] + b'\x01' + rec[at + 1:], data
+
+
+def clipped_to_group():
+    """A blue rectangle clipped to the pass-through group below it, which holds a red one:
+    the blue shows only over the red."""
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    end = sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3)
+    group = sectioned(layer('base group', (0, 0, 0, 0), empty, 8), 1)
+    layers = [backdrop(), end, plain('red', A, RED), group, clipping(plain('clipped', B, BLUE))]
+    both = lambda x, y: in_rect(A)(x, y) and in_rect(B)(x, y)
+    parts = [(RED, coverage(in_rect(A))), (BLUE, coverage(both))]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
+
+
+def clipped_group():
+    """A clipped group holding a blue rectangle over a red one below it: what the group
+    makes shows only over the red."""
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    end = sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8), 3)
+    group = clipping(sectioned(layer('clipped group', (0, 0, 0, 0), empty, 8), 1))
+    layers = [backdrop(), plain('red', A, RED), end, plain('blue', B, BLUE), group]
+    both = lambda x, y: in_rect(A)(x, y) and in_rect(B)(x, y)
+    parts = [(RED, coverage(in_rect(A))), (BLUE, coverage(both))]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -298,6 +369,10 @@ def main(folder):
         'drawn-overlay-identifiers.psd': overlay_identifiers(),
         'drawn-text-edges.psd': text_edges(),
         'drawn-text-edges-plain.psd': text_edges(smooth_in_gamma=False),
+        'drawn-mask-densities.psd': masks_with_densities(),
+        'drawn-fill-outline-density.psd': fill_outline_density(),
+        'drawn-clipped-to-group.psd': clipped_to_group(),
+        'drawn-clipped-group.psd': clipped_group(),
     }
     rich.write_fixtures(folder, files)
 

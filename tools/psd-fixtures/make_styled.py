@@ -6,7 +6,7 @@ the upper one (multiplied) hides the lower, a pattern overlay whose origin is th
 drop shadow that fades over its size, an outer glow whose contour spans half its range,
 a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
 edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
-Subtract;
+Subtract, and a colour fill at fill 0 whose outside stroke still shows;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -333,6 +333,27 @@ def overlay_subtracted():
                                      else None), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- a colour fill at fill 0 with an outside stroke: the stroke shows, the colour does not ---
+def stroked_empty_fill():
+    size = 4
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec, data = box_layer('stroked, no fill', GREEN, [('FrFX', frame)])
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', Rgb(*GREEN))])))
+    rec = add_block(rec, block(b'iOpa', rich.u8(0) + b'\0\0\0'))
+    l, t, r, b = BOX
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        return PALE if d == 0 else BLUE if d <= size else PALE
+
+    def pixel(x, y):
+        samples = [at(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)]
+        return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -357,6 +378,7 @@ def main(folder):
         'drawn-style-glow-range.psd': ranged_glow(),
         'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
         'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),
+        'drawn-style-fill-zero-stroke.psd': stroked_empty_fill(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

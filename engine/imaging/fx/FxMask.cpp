@@ -91,23 +91,27 @@ QImage maskWithParameters(const QImage &grey, int density, int feather, int &mar
     feather = std::clamp(feather, 0, kMaxRadius);
     if (feather > 0) {
         margin = feather;
-        QImage wide(out.width() + 2 * margin, out.height() + 2 * margin, QImage::Format_ARGB32);
+        // One grey channel blurs as each channel of the same grey in colour would, a quarter
+        // of the work.
+        QImage wide(out.width() + 2 * margin, out.height() + 2 * margin, QImage::Format_Grayscale8);
         if (wide.isNull())
             return out;
         wide.fill(Qt::white);
-        {
-            QPainter p(&wide);
-            p.drawImage(margin, margin, out);
-        }
-        blur(wide, feather, nullptr);
-        out = wide.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < out.height(); ++y)
+            std::copy_n(out.constScanLine(y), out.width(), wide.scanLine(y + margin) + margin);
+        boxBlurImage(wide, feather);
+        out = wide;
     }
     density = std::clamp(density, 0, 255);
     if (density < 255) {
+        uchar faded[256];
+        for (int v = 0; v < 256; ++v)
+            faded[v] = uchar(255 - (255 - v) * density / 255);
+        const int width = out.width();
         for (int y = 0; y < out.height(); ++y) {
             uchar *line = out.scanLine(y);
-            for (int x = 0; x < out.width(); ++x)
-                line[x] = uchar(255 - (255 - line[x]) * density / 255);
+            for (int x = 0; x < width; ++x)
+                line[x] = faded[line[x]];
         }
     }
     return out;
