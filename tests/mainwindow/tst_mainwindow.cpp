@@ -23,6 +23,7 @@
 #include "CVoiceToTextController.h"
 #include "FileContent.h"
 #include "CFuncParamManage.h"
+#include "CLocalCacheManage.h"
 #include "EngineCodes.h"
 #include "CMaterialController.h"
 #include "CPeMaterialManage.h"
@@ -115,7 +116,9 @@ const QMetaObject *publishedMetaObject(const QByteArray &owner)
         {"CAITaskSchedulerSetting", &CAITaskSchedulerSetting::staticMetaObject},
         {"VdQrcode", &VdQrcode::staticMetaObject},
         {"PnImage", &PnImage::staticMetaObject},
-        {"CPageThumbnailView", &CPageThumbnailView::staticMetaObject}};
+        {"CPageThumbnailView", &CPageThumbnailView::staticMetaObject},
+        {"CFuncParamManage", &CFuncParamManage::staticMetaObject},
+        {"CLocalCacheManage", &CLocalCacheManage::staticMetaObject}};
     return owners.value(owner);
 }
 
@@ -246,6 +249,10 @@ const QList<QPair<const char *, const char *>> kControllerOperations{
              "currentAIGCStyleImage/0 currentAIGCStyleType/0 setAIGCSelectedStyle/4 "
              "resetAIGCSelectedStyle/0 isDsEnhanceEnable/0 setDsEnhanceEnable/1 fineModeEnabled/0 "
              "setFineModeEnabled/1 reset/0 loadCurrentDocumentSetting/0"},
+            {"CFuncParamManage",
+             "onGetSysFuncParam/2 getFuncConfigByName/1 getFuncEnable/1 getFuncDetail/1 getFuncValue/1 "
+             "getFuncMemo/1"},
+            {"CLocalCacheManage", "addCache/2 updateCache/3"},
             {"VdQrcode", "invalidate/0"},
             {"CPageThumbnailView", "onNotifyUpdatePageScene/1"},
             {"CVDAppSetting",
@@ -419,6 +426,7 @@ const QList<QPair<const char *, const char *>> kControllerSignals{
             {"CAITaskSchedulerSetting",
              "notifySettingLoadFinished() notifySettingSeedKeyUUIDChanged() dsEnhanceEnabledChanged() "
              "fineModeEnabledChanged()"},
+            {"CFuncParamManage", "loadSysFuncParamFinished()"},
             {"VdQrcode", "qrcodeChanged()"},
             {"PnImage", "sourceChanged() fillModeChanged()"},
             {"CPageThumbnailView", "pageNoChanged()"},
