@@ -19,6 +19,7 @@
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDSoundController.h"
+#include "CVDSoundMaterial.h"
 #include "CVdColorspaceUIControl.h"
 #include "CVoiceToTextController.h"
 #include "FileContent.h"
@@ -118,7 +119,8 @@ const QMetaObject *publishedMetaObject(const QByteArray &owner)
         {"PnImage", &PnImage::staticMetaObject},
         {"CPageThumbnailView", &CPageThumbnailView::staticMetaObject},
         {"CFuncParamManage", &CFuncParamManage::staticMetaObject},
-        {"CLocalCacheManage", &CLocalCacheManage::staticMetaObject}};
+        {"CLocalCacheManage", &CLocalCacheManage::staticMetaObject},
+        {"CVDSoundMaterial", &CVDSoundMaterial::staticMetaObject}};
     return owners.value(owner);
 }
 
@@ -253,6 +255,10 @@ const QList<QPair<const char *, const char *>> kControllerOperations{
              "onGetSysFuncParam/2 getFuncConfigByName/1 getFuncEnable/1 getFuncDetail/1 getFuncValue/1 "
              "getFuncMemo/1"},
             {"CLocalCacheManage", "addCache/2 updateCache/3"},
+            {"CVDSoundMaterial",
+             "addSoundToAnalized/2 playSoundMaterial/3 playSoundMaterial/2 setIsPlaying/1 "
+             "onAnalizedMediaStatusChanged/1 onAnalizedDurationChanged/1 onAnalizedMetaDataChanged/0 "
+             "onStateChanged/1 onMediaStatusChanged/1"},
             {"VdQrcode", "invalidate/0"},
             {"CPageThumbnailView", "onNotifyUpdatePageScene/1"},
             {"CVDAppSetting",
@@ -427,6 +433,8 @@ const QList<QPair<const char *, const char *>> kControllerSignals{
              "notifySettingLoadFinished() notifySettingSeedKeyUUIDChanged() dsEnhanceEnabledChanged() "
              "fineModeEnabledChanged()"},
             {"CFuncParamManage", "loadSysFuncParamFinished()"},
+            {"CVDSoundMaterial",
+             "analizedResult(bool,QString,int,QString,qint64) isPlayingChanged(bool,QString,int,QString)"},
             {"VdQrcode", "qrcodeChanged()"},
             {"PnImage", "sourceChanged() fillModeChanged()"},
             {"CPageThumbnailView", "pageNoChanged()"},
