@@ -1,6 +1,10 @@
 #include "MainWindowFixture.h"
 
+#include "AlbumInfoManager.h"
+#include "CAdvanceRawReader.h"
 #include "CAIGCController.h"
+#include "CAITaskScheduler.h"
+#include "CAITaskSchedulerSetting.h"
 #include "CBaseObject.h"
 #include "CColorController.h"
 #include "CCommunityController.h"
@@ -15,21 +19,28 @@
 #include "CShapeToolController.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDSoundController.h"
+#include "CVDSoundMaterial.h"
 #include "CVdColorspaceUIControl.h"
 #include "CVoiceToTextController.h"
 #include "FileContent.h"
 #include "CFuncParamManage.h"
+#include "CLocalCacheManage.h"
 #include "EngineCodes.h"
 #include "CMaterialController.h"
 #include "CPeMaterialManage.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CMultiPageController.h"
+#include "CObjectListModel.h"
+#include "CPageThumbnailView.h"
 #include "CPlatformAPI.h"
 #include "PlatformPaths.h"
+#include "PnImage.h"
 #include "CVDMainWindow_p.h"
 #include "CVDTranslator.h"
 #include "StartUp.h"
+#include "ToolTip.h"
+#include "VdQrcode.h"
 
 #include "CImageWorker.h"
 #include "IconImageProvider.h"
@@ -94,11 +105,27 @@ const QMetaObject *publishedMetaObject(const QByteArray &owner)
         {"CCommunityController", &CCommunityController::staticMetaObject},
         {"COperGuideController", &COperGuideController::staticMetaObject},
         {"CPePosterController", &CPePosterController::staticMetaObject},
-        {"CMainController", &CMainController::staticMetaObject}};
+        {"CMainController", &CMainController::staticMetaObject},
+        {"CVDAppSetting", &CVDAppSetting::staticMetaObject},
+        {"CVDAppInstance", &CVDAppInstance::staticMetaObject},
+        {"CVDTranslator", &CVDTranslator::staticMetaObject},
+        {"CObjectListModel", &CObjectListModel::staticMetaObject},
+        {"AlbumInfoManager", &AlbumInfoManager::staticMetaObject},
+        {"CAdvanceRawReader", &CAdvanceRawReader::staticMetaObject},
+        {"ToolTip", &ToolTip::staticMetaObject},
+        {"CAITaskScheduler", &CAITaskScheduler::staticMetaObject},
+        {"CAITaskSchedulerSetting", &CAITaskSchedulerSetting::staticMetaObject},
+        {"VdQrcode", &VdQrcode::staticMetaObject},
+        {"PnImage", &PnImage::staticMetaObject},
+        {"CPageThumbnailView", &CPageThumbnailView::staticMetaObject},
+        {"CFuncParamManage", &CFuncParamManage::staticMetaObject},
+        {"CLocalCacheManage", &CLocalCacheManage::staticMetaObject},
+        {"CVDSoundMaterial", &CVDSoundMaterial::staticMetaObject}};
     return owners.value(owner);
 }
 
-// The controllers' operations, one class per entry: "name/arguments" for each form.
+// The controllers' and the other published objects' operations, one class per entry: "name/arguments"
+// for each form.
 const QList<QPair<const char *, const char *>> kControllerOperations{
             {"CAIGCController",
              "checkImageRatioVaild/1 checkImageSizeValid/1 deletUserAIGCRecordByGCID/3 "
@@ -206,9 +233,118 @@ const QList<QPair<const char *, const char *>> kControllerOperations{
              "startXfRecognizerListening/0 stopXfRecognizerListening/0"},
             {"FileContent",
              "clearContent/0 getContent/0 getFileName/0 setFileName/1"},
+            {"CAITaskScheduler",
+             "startScheduler/0 pauseScheduler/1 pauseScheduler/0 resumeScheduler/0 stopScheduler/0 "
+             "restartScheduler/0 startAutoSchedulerTimer/0 stopAutoSchedulerTimer/0 isActive/0 "
+             "isAutoModePaused/0 isAutoModeObservingCanvas/0 isAutoModeGeneratingContent/0 "
+             "isInManualMode/0 isInAutoMode/0 isUsingRealTimeUpdatePolicy/0 "
+             "needImmediateAddTaskAfterAutoModeResume/0 setNeedImmediateAddTaskAfterAutoModeResume/1 "
+             "doCurrentTaskUUID/1 getCanvasSnapShotForAIGC/2 getCanvasSnapShotForAIGC/1 addTask/4 "
+             "finishTask/2 getSuccessTaskHistoryList/0 getTaskInfoByUUID/1 "
+             "refreshSuccessTaskHistoryList/0 clearLocalCacheDataForDocument/1 fetchExtrasAIGCImage/3 "
+             "fetchExtrasAIGCImage/2 fetchExtrasAIGCImage/1 onUndoRedoStatusChanged/1 "
+             "onUndoRedoStatusChanged/0"},
+            {"CAITaskSchedulerSetting",
+             "schedulerMode/0 setSchedulerMode/1 autoSchedulerPolicy/0 setAutoSchedulerPolicy/1 "
+             "timerInterval/0 setTimerInterval/1 getDenoising/0 setDenoising/1 getSeedKey/0 "
+             "setSeedKey/1 getSeedUUID/0 setSeedUUID/1 currentAIGCStyleName/0 currentAIGCStyleEName/0 "
+             "currentAIGCStyleImage/0 currentAIGCStyleType/0 setAIGCSelectedStyle/4 "
+             "resetAIGCSelectedStyle/0 isDsEnhanceEnable/0 setDsEnhanceEnable/1 fineModeEnabled/0 "
+             "setFineModeEnabled/1 reset/0 loadCurrentDocumentSetting/0"},
+            {"CFuncParamManage",
+             "onGetSysFuncParam/2 getFuncConfigByName/1 getFuncEnable/1 getFuncDetail/1 getFuncValue/1 "
+             "getFuncMemo/1"},
+            {"CLocalCacheManage", "addCache/2 updateCache/3"},
+            {"CVDSoundMaterial",
+             "addSoundToAnalized/2 playSoundMaterial/3 playSoundMaterial/2 setIsPlaying/1 "
+             "onAnalizedMediaStatusChanged/1 onAnalizedDurationChanged/1 onAnalizedMetaDataChanged/0 "
+             "onStateChanged/1 onMediaStatusChanged/1"},
+            {"VdQrcode", "invalidate/0"},
+            {"CPageThumbnailView", "onNotifyUpdatePageScene/1"},
+            {"CVDAppSetting",
+             "OnDeskTopResize/1 OnLogicalDotsPerInchChanged/1 SetFontSizeRatio/1 addLike/1 "
+             "change_painter_advance_param/2 checkLike/1 clearLike/0 emitLogin/0 "
+             "exchangingColorValues/0 exportQrcForIos/0 getAIAutoSchedulerPolicy/0 "
+             "getAISchedulerMode/0 getAITimerInterval/0 getAccountCenterUrl/0 getAccountNo/0 "
+             "getAddObjKeepPrint/0 getAddObjSelected/0 getAigcWebUrl/0 getAlignAttributes/0 "
+             "getAllowPersonalizedRecommend/0 getAllowReadClipboard/0 getAnroidSdcardPath/0 "
+             "getAppDataPath/1 getAutoLogin/0 getAutoSave/0 getAutoSelect/0 getAutosaveMinutes/0 "
+             "getBackEndUrl/0 getBackgroundColor/0 getChannelCode/0 getClassroomMode/0 "
+             "getCloudPrintingUrl/0 getConfigPath/0 getCpuInfo/0 getCustomDataPath/0 "
+             "getCustomMaskObjectPath/0 getDisplayAttributes/0 getDisplayCheck/0 getDocDataPath/0 "
+             "getDownloadPath/0 getEmbeddedApp/0 getEnabledHardAcc/0 getFileExt/0 getFontFamily/0 "
+             "getFontPlusSize/0 getFontSize/1 getFontSizeRatio/0 getForegroundColor/0 getHelpUrl/0 "
+             "getHomepageApi/0 getHomepageUrl/0 getLangPath/1 getLanguageIndex/0 getLeftPanelSize/0 "
+             "getLoginModel/0 getMobileFontFamily/0 getMobileFontSize/1 getObjectHeightRatio/0 "
+             "getObjectWidthRatio/0 getOfficialWebsite/0 getOpenBottomToolBar/0 getOrreryUrl/0 "
+             "getPrivacyPolicy/0 getQmlImageCachePath/1 getRegionIndex/0 getRegisterTime/0 "
+             "getReplaceDefFileRecord/0 getRightAIGCWindowStatus/0 getRootPath/1 getRulerUnit/0 "
+             "getSavePassWord/0 getScreenHeight/0 getScreenWidth/0 getShapeType/0 "
+             "getShapeTypeAttributes/1 getShapeTypeName/1 getShowDeclaration/0 getShowDeformBox/0 "
+             "getShowMsgWithCursor/0 getShowOpenedLocalService/0 getShowRuler/0 getShowStartUp/0 "
+             "getShowToolBar/0 getSkinPath/1 getSkinSettings/0 getSoftWareVersion/0 getSoundPath/1 "
+             "getSysInfo/0 getTempCachePath/1 getThemeIndex/0 getThemePath/0 getTopMenuText/0 "
+             "getUndoLimit/0 getUpdatePrompt/0 getUserAvatar/0 getUserFlag/0 getUserId/0 "
+             "getUserLicense/0 getUserLogon/0 getUserMessageNotRead/0 getUserName/0 getUserRealToken/0 "
+             "getUserRecordMap/0 getUserToken/0 getUserType/0 getVectorShapeAttributes/0 "
+             "getWeChatToken/0 getZeroPoint/0 get_painter_advance_param/2 get_painter_current_param/1 "
+             "get_painter_param/3 isEnableAnimation/0 isEnableSound/0 isEnableVideo/0 "
+             "isEnableVorezLM/0 isOnlineMode/0 isOpenClassroomVersion/0 isVerticalTablet/0 "
+             "isVorezLMCheck/0 loadSetting/0 onUserLogin/0 reloadSetting/0 removeLike/1 "
+             "resetRegionIndex/0 saveSetting/0 setAIAutoSchedulerPolicy/1 setAISchedulerMode/1 "
+             "setAITimerInterval/1 setAccountNo/1 setAddObjKeepPrint/1 setAddObjKeepPrint/2 "
+             "setAddObjSelected/1 setAddObjSelected/2 setAlignAttributes/2 "
+             "setAllowPersonalizedRecommend/1 setAllowReadClipboard/1 setAutoLogin/1 setAutoSave/1 "
+             "setAutoSelect/1 setAutosaveMinutes/1 setChannelCode/1 setClassroomMode/1 "
+             "setClassroomMode/2 setCommonSkinPath/1 setCustomDataPath/1 setDisplayAttributes/2 "
+             "setDisplayCheck/1 setDownloadPath/1 setEnabledHardAcc/1 setFontPlusSize/1 "
+             "setFullSkinPath/1 setLanguageIndex/1 setLeftPanelSize/1 setLoginModel/1 "
+             "setOpenBottomToolBar/1 setRegionIndex/1 setRegisterTime/1 setReplaceDefFileRecord/1 "
+             "setRightAIGCWindowStatus/1 setRightPanelSize/1 setRightPanelSize/2 setRulerUnit/1 "
+             "setSavePassWord/1 setSavePassWord/2 setSaveWhenModify/1 setShapeAttributeForType/3 "
+             "setShapeType/1 setShowDeclaration/1 setShowDeformBox/1 setShowMsgWithCursor/1 "
+             "setShowOpenedLocalService/1 setShowRuler/1 setShowStartUp/1 setShowToolBar/1 "
+             "setThemeIndex/1 setThemePath/1 setTopMenuText/1 setUndoLimit/1 setUpdatePrompt/1 "
+             "setUserAvatar/1 setUserFlag/1 setUserId/1 setUserLogon/1 setUserMessageNotRead/1 "
+             "setUserName/1 setUserRecordMap/1 setUserToken/1 setUserType/1 setValue/2 "
+             "setVorezLocalModelDir/1 setZeroPoint/1 set_painter_current_param/2 supportFileFormat/1 "
+             "value/1 value/2 vorezLMDir/0 vorezLMVEname/0"},
+            {"CVDAppInstance",
+             "acceptFile/6 clearFilePath/0 doAIGCExtrasImg/1 doAIGCExtrasImgPro/1 "
+             "doAIGCImgGenerateImg/1 doAIGCImgGenerateImgByPC/1 doAIGCImgGenerateImgByTurbo/1 "
+             "doAIGCImgGenerateImgByTurboFlux/1 doAIGCTxtGenerateImg/1 doAIMagicPenEffect/1 "
+             "doFaceBeauty/4 doFaceMakeup/4 doFaceTidyup/2 doGetAIGCRandom/0 doGetAIGCStyleList/0 "
+             "doGetAIGCStyleList/1 doGetUserShareUrl/1 doLiquifyFace/2 doOnlineImageProcess/2 "
+             "doQueryParamByName/2 doRetouchSkin/3 getBackEndSource/0 getUserInfo/0 "
+             "getUserMessageList/0 getUserMessageList/1 loginUser/0 logoutUser/0 newDownload/0 "
+             "onAddSendFile/2 onAddSendFiles/1 onBlinkTimeout/0 onClearSendFiles/0 onDownloadFinish/3 "
+             "onDownloadProgress/3 onFileSendReponse/2 onFileSendRequest/7 onGetStorageFileFinish/2 "
+             "onIconActivated/1 onImageProcessResult/4 onImageUserProcessResult/3 onMessageClicked/0 "
+             "onMsgboxTimeout/0 onQueryParamByName/2 onRemoveSendFile/1 onReplyAIGCImgGenerateImg/2 "
+             "onReplyAIGCImgGenerateImgByExtras/2 onReplyAIGCImgGenerateImgByPC/2 "
+             "onReplyAIGCImgGenerateImgByTurbo/2 onReplyAIGCImgGenerateImgByTurboFlux/2 "
+             "onReplyAIGCRandom/2 onReplyAIGCStyleList/3 onReplyAIGCTxtGenerateImg/2 "
+             "onReplyAIMagicPenFilling/2 onReplyGetUserShareUrl/2 onReplyRetouchSkin/2 "
+             "onReplyViewUserMessage/1 onUpdateSendFile/1 onUpdateUserInfo/3 onUploadFinish/3 "
+             "onUploadProgress/3 onUploadRequest/4 onUserInfo/4 onUserLogin/5 onUserMessage/2 "
+             "onUserMessageTimeout/0 onUserRegister/2 onUserUnregister/2 reconnectServer/0 "
+             "resetCurrentSend/0 sendSelectedFile/0 setFilePath/1 setNewDownload/1 viewUserMessage/1"},
+            {"CVDTranslator",
+             "InitialTranslator/3 getString/2 getString/1 SetLanguage/1 GetLanguage/0 GetOSLanguage/0 "
+             "GetLanguageCount/0 GetLanguageByIndex/1 ReloadTranslator/0"},
+            {"CObjectListModel",
+             "setItemValue/3 length/0 append/1 prepend/1 insert/2 remove/2 setProperty/3 modifyItem/2 "
+             "get/2 get/1 clear/0 getList/0 move/3 setProperty/2 getProperty/0 findItem/2"},
+            {"AlbumInfoManager",
+             "append/1 clear/0 get/2 get/1 length/0 getList/0 getAuthorizationStatus/0 "
+             "getAuthorizationStatusInt/0 setAuthorizationStatus/1 setAuthorizationStatusInt/1"},
+            {"CAdvanceRawReader",
+             "readWithThread/3 readWithThread/2 initForNewRawFile/0 getCameraInfoForQml/1"},
+            {"ToolTip",
+             "showToolTip/1 showToolTip/0 setToolTipFont/1 hideToolTip/0"},
 };
 
-// The controllers' signals by name and parameter types.
+// The controllers' and the other published objects' signals by name and parameter types.
 const QList<QPair<const char *, const char *>> kControllerSignals{
             {"CAIGCController",
              "aiModeListChanged() aigcRandomNotifiUpParameter(int) "
@@ -285,6 +421,50 @@ const QList<QPair<const char *, const char *>> kControllerSignals{
              "isPlayingChanged()"},
             {"CVdColorspaceUIControl",
              "notifyColorspaceRecover(QString,int) notifyUpdateModel(QString)"},
+            {"CAITaskScheduler",
+             "notifyProcessTask(int,QVariantMap) notifyProcessTaskLocal(int,QVariantMap) "
+             "notifyAddTaskForTimeIntervalUpdate() notifyAutoModePaused() notifyAutoModeResume() "
+             "notifySchedulerStarted() notifySchedulerStopped() notifyBeginAIGeneratingContent() "
+             "notifyEndAIGeneratingContent() notifyResultImageFinished(QString) "
+             "notifyPaintPoster(QVariantMap) notifyAddTaskForUserAction() "
+             "notifyRelinquishAddTaskForUserAction() notifyCurrentTaskUUID(QString) "
+             "notifyCurrentTaskIndex(int)"},
+            {"CAITaskSchedulerSetting",
+             "notifySettingLoadFinished() notifySettingSeedKeyUUIDChanged() dsEnhanceEnabledChanged() "
+             "fineModeEnabledChanged()"},
+            {"CFuncParamManage", "loadSysFuncParamFinished()"},
+            {"CVDSoundMaterial",
+             "analizedResult(bool,QString,int,QString,qint64) isPlayingChanged(bool,QString,int,QString)"},
+            {"VdQrcode", "qrcodeChanged()"},
+            {"PnImage", "sourceChanged() fillModeChanged()"},
+            {"CPageThumbnailView", "pageNoChanged()"},
+            {"CVDAppSetting",
+             "workAreaChanged() enableWebviewChanged() enablePuzzleChanged() afterUserLogin() "
+             "afterUserLogout() userLogin() themeColorChanged() fontPlusSizeChanged() "
+             "themePathChanged() fullSkinPathChanged() commonSkinPathChanged() playRangeChanged() "
+             "playModeChanged() autoplayTypeChanged() customizedSecChanged() topMenuTextChanged(bool) "
+             "widthRatioChanged() heightRatioChanged() desktopSizeChanged(QSize,QSize) "
+             "fontSizesChanged() userTypeChanged() enableResetRegionChanged() showToolBarChanged(bool) "
+             "foregroundColorChanged() backgroundColorChanged() showLoginDialog() zeroPointChanged() "
+             "rightAIGCWindowStatusChanged() nofityShowDeclaration()"},
+            {"CVDAppInstance",
+             "appVersionChanged() usernameChanged() passwordChanged() qrcodeStringChanged() "
+             "selectFileChanged() recentTargetChanged() localIPListChanged() localIPIndexChanged() "
+             "currentSendTypeChanged() currentTargetChanged() autoReceiveChanged() autoOpenChanged() "
+             "userLoginedChanged() userIMLoginedChanged() loginUserNameChanged() "
+             "forMobileDeviceChanged() showMessageDialog(QString,QString) "
+             "downloadFinish(QString,bool,QString) acceptNotify(QString,bool,QString,QString) "
+             "iphoneSendEnd(QString,int) updateUserInfo(QString,bool,QString) "
+             "updateUserMessage(QJsonArray) updateUserMessageStatus(bool) "
+             "replyRetouchSkin(int,QJsonObject) replyAIGCStyleList(int,QJsonObject,QJsonArray) "
+             "replyAIGCRandom(int,QJsonObject) replyAIGCTxtGenerateImg(int,QJsonObject) "
+             "replyAIGCImgGenerateImg(int,QJsonObject) replyAIGCImgGenerateImgByTurbo(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByTurboFlux(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByExtras(int,QVariantMap) "
+             "replyAIGCImgGenerateImgByPC(int,QVariantMap) queryParamByName(int,QJsonArray) "
+             "replyGetUserShareUrl(int,QVariantMap) replyAIMagicPenFilling(int,QJsonObject)"},
+            {"CAdvanceRawReader",
+             "readedPercent(int) openRawFileFailed() notifyFailedMessage(QString)"},
 };
 
 } // namespace
