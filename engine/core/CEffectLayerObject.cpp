@@ -421,8 +421,8 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                 shown &= painter->clipBoundingRect();
             const QRect part = area & shown.toAlignedRect();
             if (!part.isEmpty()) {
-                QImage masked = m_adjusted.copy(part.translated(-area.topLeft()));
-                CLayerMask::apply(this, masked, QTransform::fromTranslate(-part.x(), -part.y()));
+                const QImage masked = CLayerMask::maskedCopy(this, m_adjusted, part.translated(-area.topLeft()),
+                                                             QTransform::fromTranslate(-part.x(), -part.y()));
                 drawWhole(painter, part.topLeft(), masked);
             }
         } else {

@@ -4,6 +4,7 @@
 
 class CVDRootObject;
 class QImage;
+class QRect;
 
 // Layer masks of the kinds that do not mask their own pixels (all but pictures): the
 // object is drawn into a buffer of its own, then the mask takes the alpha away. A linked
@@ -15,5 +16,8 @@ namespace CLayerMask {
 bool needsCompositing(CVDRootObject *obj);
 // Multiplies layer's alpha by obj's mask; sceneToLayer maps page pixels to the layer.
 void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer);
+// Part of source (32 bits a pixel) masked as apply() masks it, made in row bands on the
+// global pool; sceneToPart maps page pixels to the part. Null when part leaves source.
+QImage maskedCopy(CVDRootObject *obj, const QImage &source, const QRect &part, const QTransform &sceneToPart);
 
 } // namespace CLayerMask
