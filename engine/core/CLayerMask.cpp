@@ -146,43 +146,46 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer)
     p.drawImage(0, 0, alpha);
 }
 
-QImage maskedCopy(CVDRootObject *obj, const QImage &source, const QRect &part, const QTransform &sceneToPart)
+std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage &source, const QRect &part,
+                                                const QTransform &sceneToPart)
 {
     if ((part & source.rect()) != part || source.depth() != 32)
-        return QImage();
+        return {};
     const LaidMask laid = layMask(obj, sceneToPart);
     // Laid otherwise, the mask is drawn whole once: bands would each round it their own way.
     const QImage whole = laid.alpha.isNull() || laid.wholePixels ? QImage()
                                                                  : drawLaid(laid, QRect(QPoint(0, 0), part.size()));
-    QImage out(part.size(), source.format());
-    if (out.isNull())
+    return [source, part, laid, whole](const QRect &rows) {
+        QImage out(rows.size(), source.format());
+        if (out.isNull())
+            return out;
+        // Every band writes rows of its own: the buffer is detached once, before they start.
+        uchar *bits = out.bits();
+        const qsizetype stride = out.bytesPerLine();
+        std::vector<int> starts;
+        for (int top = 0; top < rows.height(); top += MaskRowsPerBand)
+            starts.push_back(top);
+        const auto band = [&](int top) {
+            const int count = std::min(MaskRowsPerBand, rows.height() - top);
+            for (int j = 0; j < count; ++j)
+                std::memcpy(bits + stride * (top + j),
+                            source.constScanLine(part.y() + rows.y() + top + j) + qsizetype(part.x() + rows.x()) * 4,
+                            size_t(rows.width()) * 4);
+            if (laid.alpha.isNull())
+                return;
+            const QRect these(rows.x(), rows.y() + top, rows.width(), count);
+            const QImage alpha = whole.isNull() ? drawLaid(laid, these) : whole;
+            QImage rowsOf(bits + stride * top, rows.width(), count, stride, out.format());
+            QPainter p(&rowsOf);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(QPoint(0, 0), alpha, whole.isNull() ? alpha.rect() : these);
+        };
+        if (starts.size() < 2 || qint64(rows.width()) * rows.height() < BandedMaskPixels)
+            std::for_each(starts.begin(), starts.end(), band);
+        else
+            QtConcurrent::blockingMap(starts, band);
         return out;
-    // Every band writes rows of its own: the buffer is detached once, before they start.
-    uchar *bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
-    const qsizetype rowBytes = qsizetype(part.width()) * 4;
-    std::vector<int> starts;
-    for (int top = 0; top < part.height(); top += MaskRowsPerBand)
-        starts.push_back(top);
-    const auto band = [&](int top) {
-        const int rows = std::min(MaskRowsPerBand, part.height() - top);
-        for (int j = 0; j < rows; ++j)
-            std::memcpy(bits + stride * (top + j), source.constScanLine(part.y() + top + j) + qsizetype(part.x()) * 4,
-                        size_t(rowBytes));
-        if (laid.alpha.isNull())
-            return;
-        const QRect these(0, top, part.width(), rows);
-        const QImage alpha = whole.isNull() ? drawLaid(laid, these) : whole;
-        QImage rowsOf(bits + stride * top, part.width(), rows, stride, out.format());
-        QPainter p(&rowsOf);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(QPoint(0, 0), alpha, whole.isNull() ? alpha.rect() : these);
     };
-    if (qint64(part.width()) * part.height() < BandedMaskPixels)
-        std::for_each(starts.begin(), starts.end(), band);
-    else
-        QtConcurrent::blockingMap(starts, band);
-    return out;
 }
 
 } // namespace CLayerMask

@@ -2,6 +2,8 @@
 
 #include <QTransform>
 
+#include <functional>
+
 class CVDRootObject;
 class QImage;
 class QRect;
@@ -16,8 +18,10 @@ namespace CLayerMask {
 bool needsCompositing(CVDRootObject *obj);
 // Multiplies layer's alpha by obj's mask; sceneToLayer maps page pixels to the layer.
 void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer);
-// Part of source (32 bits a pixel) masked as apply() masks it, made in row bands on the
-// global pool; sceneToPart maps page pixels to the part. Null when part leaves source.
-QImage maskedCopy(CVDRootObject *obj, const QImage &source, const QRect &part, const QTransform &sceneToPart);
+// Rows of part of source (32 bits a pixel), as many at a time as asked and from any thread,
+// masked as apply() masks them; sceneToPart maps page pixels to the part. The mask is laid
+// out here, on the object's thread. Empty when part leaves source.
+std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage &source, const QRect &part,
+                                                const QTransform &sceneToPart);
 
 } // namespace CLayerMask
