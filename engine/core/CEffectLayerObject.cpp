@@ -465,9 +465,12 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                 shown &= painter->clipBoundingRect();
             const QRect part = area & shown.toAlignedRect();
             if (!part.isEmpty()) {
-                QImage masked = own.copy(part.translated(-area.topLeft()));
-                CLayerMask::apply(this, masked, QTransform::fromTranslate(-part.x(), -part.y()));
-                drawWhole(painter, part.topLeft(), masked);
+                // Masked band by band as drawn: no masked copy of the whole part.
+                const auto rows = CLayerMask::maskedRows(this, own, part.translated(-area.topLeft()),
+                                                         QTransform::fromTranslate(-part.x(), -part.y()));
+                if (rows && !Fx::drawRowsInBands(painter, QRectF(part.topLeft(), part.size()), part.size(),
+                                                 own.format(), rows))
+                    painter->drawImage(part.topLeft(), rows(QRect(QPoint(0, 0), part.size())));
             }
         } else {
             drawWhole(painter, area.topLeft(), own);

@@ -11,8 +11,12 @@
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,10 @@ struct Prepared
     int margin = 0;
     QSize maskSize;
 };
+
+// Below this many pixels a masked copy is made in one thread: handing out bands costs more.
+constexpr qint64 BandedMaskPixels = 256 * 1024;
+constexpr int MaskRowsPerBand = 64;
 
 // About 128 MB of prepared masks, counted in kB.
 constexpr int PreparedBudgetKb = 128 * 1024;
@@ -58,6 +66,62 @@ Prepared prepare(const CBaseObject::MaskState &mask)
     return made;
 }
 
+// A mask as it lies over one picture, worked out on the thread that owns the object: any
+// thread may then draw it.
+struct LaidMask
+{
+    QImage alpha;
+    QRectF target;
+    QTransform placed;
+    // Laid pixel for pixel at a whole-pixel offset: any rows of it draw as those rows of the
+    // whole would.
+    bool wholePixels = false;
+};
+
+LaidMask layMask(CVDRootObject *obj, const QTransform &sceneToLayer)
+{
+    LaidMask laid;
+    const CBaseObject *base = CBaseObject::fromRoot(obj);
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!base || !item)
+        return laid;
+    const CBaseObject::MaskState mask = base->maskState();
+    if (mask.image.isNull() || !mask.enabled)
+        return laid;
+    const Prepared prepared = prepare(mask);
+    const int margin = prepared.margin;
+    const QSize maskSize = prepared.maskSize;
+    laid.target = mask.rect;
+    const double mx = margin * laid.target.width() / qMax(1, maskSize.width());
+    const double my = margin * laid.target.height() / qMax(1, maskSize.height());
+    laid.target.adjust(-mx, -my, mx, my);
+    laid.placed = mask.linked ? item->sceneTransform() * sceneToLayer : sceneToLayer;
+    const QPointF centre = mask.rect.center();
+    laid.placed.translate(centre.x(), centre.y());
+    laid.placed.rotate(mask.rotate);
+    laid.placed.translate(-centre.x(), -centre.y());
+    laid.alpha = prepared.alpha;
+    const QPointF at = laid.placed.map(laid.target.topLeft());
+    laid.wholePixels = laid.placed.type() <= QTransform::TxTranslate && laid.target.size() == QSizeF(laid.alpha.size())
+        && at.x() == std::round(at.x()) && at.y() == std::round(at.y());
+    return laid;
+}
+
+// The alpha the mask leaves over rows of the picture it was laid over; opaque outside it.
+QImage drawLaid(const LaidMask &laid, const QRect &rows)
+{
+    QImage alpha(rows.size(), QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return alpha;
+    alpha.fill(0xff);
+    QPainter p(&alpha);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(laid.placed * QTransform::fromTranslate(-rows.x(), -rows.y()));
+    p.drawImage(laid.target, laid.alpha);
+    return alpha;
+}
+
 } // namespace
 
 namespace CLayerMask {
@@ -73,38 +137,55 @@ bool needsCompositing(CVDRootObject *obj)
 
 void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer)
 {
-    const CBaseObject *base = CBaseObject::fromRoot(obj);
-    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
-    if (!base || !item || layer.isNull())
-        return;
-    const CBaseObject::MaskState mask = base->maskState();
-    if (mask.image.isNull() || !mask.enabled)
-        return;
-    const Prepared prepared = prepare(mask);
-    const int margin = prepared.margin;
-    const QSize maskSize = prepared.maskSize;
-    QRectF target = mask.rect;
-    const double mx = margin * target.width() / qMax(1, maskSize.width());
-    const double my = margin * target.height() / qMax(1, maskSize.height());
-    target.adjust(-mx, -my, mx, my);
-    QImage alpha(layer.size(), QImage::Format_Alpha8);
+    const LaidMask laid = layMask(obj, sceneToLayer);
+    const QImage alpha = laid.alpha.isNull() || layer.isNull() ? QImage() : drawLaid(laid, layer.rect());
     if (alpha.isNull())
         return;
-    alpha.fill(0xff);
-    {
-        QPainter p(&alpha);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setTransform(mask.linked ? item->sceneTransform() * sceneToLayer : sceneToLayer);
-        const QPointF centre = mask.rect.center();
-        p.translate(centre);
-        p.rotate(mask.rotate);
-        p.translate(-centre);
-        p.drawImage(target, prepared.alpha);
-    }
     QPainter p(&layer);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, alpha);
+}
+
+std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage &source, const QRect &part,
+                                                const QTransform &sceneToPart)
+{
+    if ((part & source.rect()) != part || source.depth() != 32)
+        return {};
+    const LaidMask laid = layMask(obj, sceneToPart);
+    // Laid otherwise, the mask is drawn whole once: bands would each round it their own way.
+    const QImage whole = laid.alpha.isNull() || laid.wholePixels ? QImage()
+                                                                 : drawLaid(laid, QRect(QPoint(0, 0), part.size()));
+    return [source, part, laid, whole](const QRect &rows) {
+        QImage out(rows.size(), source.format());
+        if (out.isNull())
+            return out;
+        // Every band writes rows of its own: the buffer is detached once, before they start.
+        uchar *bits = out.bits();
+        const qsizetype stride = out.bytesPerLine();
+        std::vector<int> starts;
+        for (int top = 0; top < rows.height(); top += MaskRowsPerBand)
+            starts.push_back(top);
+        const auto band = [&](int top) {
+            const int count = std::min(MaskRowsPerBand, rows.height() - top);
+            for (int j = 0; j < count; ++j)
+                std::memcpy(bits + stride * (top + j),
+                            source.constScanLine(part.y() + rows.y() + top + j) + qsizetype(part.x() + rows.x()) * 4,
+                            size_t(rows.width()) * 4);
+            if (laid.alpha.isNull())
+                return;
+            const QRect these(rows.x(), rows.y() + top, rows.width(), count);
+            const QImage alpha = whole.isNull() ? drawLaid(laid, these) : whole;
+            QImage rowsOf(bits + stride * top, rows.width(), count, stride, out.format());
+            QPainter p(&rowsOf);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(QPoint(0, 0), alpha, whole.isNull() ? alpha.rect() : these);
+        };
+        if (starts.size() < 2 || qint64(rows.width()) * rows.height() < BandedMaskPixels)
+            std::for_each(starts.begin(), starts.end(), band);
+        else
+            QtConcurrent::blockingMap(starts, band);
+        return out;
+    };
 }
 
 } // namespace CLayerMask

@@ -2,8 +2,11 @@
 
 #include <QTransform>
 
+#include <functional>
+
 class CVDRootObject;
 class QImage;
+class QRect;
 
 // Layer masks of the kinds that do not mask their own pixels (all but pictures): the
 // object is drawn into a buffer of its own, then the mask takes the alpha away. A linked
@@ -15,5 +18,10 @@ namespace CLayerMask {
 bool needsCompositing(CVDRootObject *obj);
 // Multiplies layer's alpha by obj's mask; sceneToLayer maps page pixels to the layer.
 void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer);
+// Rows of part of source (32 bits a pixel), as many at a time as asked and from any thread,
+// masked as apply() masks them; sceneToPart maps page pixels to the part. The mask is laid
+// out here, on the object's thread. Empty when part leaves source.
+std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage &source, const QRect &part,
+                                                const QTransform &sceneToPart);
 
 } // namespace CLayerMask

@@ -4,6 +4,7 @@
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
 #include "CImageObject.h"
+#include "CLayerMask.h"
 #include "CUndoRedo.h"
 #include "IFrameworkNotify.h"
 #include "IVdPage.h"
@@ -609,6 +610,49 @@ private slots:
                 QCOMPARE(channel.size(), 4);
         if (expect == "split at 128")
             QCOMPARE(values[0], (QSet<int>{0, 255}));
+    }
+
+    void maskedFillMatchesOneMaskedPicture_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("rotate");
+        QTest::newRow("over the whole page") << QRectF(0, 0, 300, 200) << 0.0;
+        QTest::newRow("whole pixels in") << QRectF(37, 11, 300, 200) << 0.0;
+        QTest::newRow("scaled, half a pixel in") << QRectF(10.5, 20, 520, 410) << 0.0;
+        QTest::newRow("turned") << QRectF(60, 40, 300, 200) << 15.0;
+    }
+
+    // A fill layer's mask, laid band by band on a large page, leaves the very bytes that
+    // masking its whole picture at once and drawing it over the rest leaves.
+    void maskedFillMatchesOneMaskedPicture()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(double, rotate);
+        const QSize page(700, 500);
+        m_page->setPageSize(QSizeF(page));
+        QVERIFY(addImage(patternImage(page.width(), page.height()), QPointF(0, 0)));
+        CEffectLayerObject *fill = addLayer(CEffectLayerParams::EL_PureColor);
+        QVERIFY(fill);
+        QImage mask(300, 200, QImage::Format_Grayscale8);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                mask.scanLine(y)[x] = uchar((x * 255 / mask.width() + y * 255 / mask.height()) / 2);
+        QVERIFY(fill->addMaskImage(mask, true, false, rect, rotate, true, false));
+        const QImage masked = m_page->renderPageImage(false, true);
+        fill->setVisible(false, false);
+        QImage want = m_page->renderPageImage(false, true);
+        fill->setVisible(true, false);
+        CBaseObject::MaskState off = fill->maskState();
+        off.enabled = false;
+        fill->setMaskState(off);
+        QImage picture = m_page->renderPageImage(false, true);
+        off.enabled = true;
+        fill->setMaskState(off);
+        // The unmasked fill covers the page: its picture is the fill alone.
+        CLayerMask::apply(fill, picture, QTransform());
+        QPainter(&want).drawImage(0, 0, picture);
+        QCOMPARE(masked.size(), page);
+        QVERIFY(masked == want);
     }
 
     // A mask hides what is black in it, on every kind: here a group and a plain object.

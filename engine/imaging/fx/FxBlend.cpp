@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -323,19 +324,31 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
 
 bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &image)
 {
+    if (image.isNull())
+        return false;
+    return drawRowsInBands(painter, target, image.size(), image.format(), [&image](const QRect &rows) {
+        // The image's own rows, read in place.
+        return QImage(image.constScanLine(rows.top()), image.width(), rows.height(), image.bytesPerLine(),
+                      image.format());
+    });
+}
+
+bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size, QImage::Format format,
+                     const std::function<QImage(const QRect &)> &rowsOf)
+{
     QPaintDevice *device = painter ? painter->device() : nullptr;
     QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
     // A redirected painter paints elsewhere than its device says.
     if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster
-        || engine->paintDevice() != device || image.isNull()
-        || qint64(image.width()) * image.height() < kBandedPixels || target.size() != QSizeF(image.size()))
+        || engine->paintDevice() != device || size.isEmpty()
+        || qint64(size.width()) * size.height() < kBandedPixels || target.size() != QSizeF(size))
         return false;
     const QTransform toDevice = painter->combinedTransform();
     const QPointF origin = toDevice.map(target.topLeft());
     if (toDevice.type() > QTransform::TxTranslate || !wholePixel(origin))
         return false;
     auto *canvas = static_cast<QImage *>(device);
-    QRect area = QRect(origin.toPoint(), image.size()).intersected(canvas->rect());
+    QRect area = QRect(origin.toPoint(), size).intersected(canvas->rect());
     if (painter->hasClipping()) {
         // Only a clip that is one whole-pixel rectangle cuts the same in every band.
         const QRegion clip = painter->clipRegion();
@@ -359,12 +372,14 @@ bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &ima
     // Rows of one pixel stay the painter's: it fills a single pixel as a colour, rounded otherwise.
     const OpaqueMix *opaque = opacity == 1.0 && area.width() > 1
             && canvas->format() == QImage::Format_ARGB32_Premultiplied
-            && image.format() == QImage::Format_ARGB32_Premultiplied
+            && format == QImage::Format_ARGB32_Premultiplied
         ? opaqueMix(mode)
         : nullptr;
     const auto drawBand = [&](int top) {
         const QRect band(area.left(), top, area.width(), std::min(kRowsPerBand, area.bottom() + 1 - top));
-        const QRect from = band.translated(-imageOrigin);
+        const QRect within = band.translated(-imageOrigin);
+        const QImage image = rowsOf(QRect(0, within.top(), size.width(), within.height()));
+        const QRect from = within.translated(0, -within.top());
         // The band's rows of the canvas, painted by a painter of its own.
         QImage rows(bits + stride * top, canvas->width(), band.height(), stride, canvas->format());
         std::optional<QPainter> painter;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <functional>
+
 namespace Fx {
 
 // A layer's blend mode: QPainter's own composition mode, or a kernel run over the whole
@@ -35,6 +37,10 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
 // the global pool, when the painter paints a large picture at a whole-pixel offset through
 // no clip or a whole-pixel rectangle; false, with nothing drawn, otherwise.
 bool drawImageInBands(QPainter *painter, const QRectF &target, const QImage &image);
+// The same for an image of size and format that never lies whole in memory: each band asks
+// rowsOf for the image's rows it draws (whole rows, any thread), as it draws them.
+bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size, QImage::Format format,
+                     const std::function<QImage(const QRect &)> &rowsOf);
 
 // result = original + (result − original) · mask / 255, per channel and alpha. Both
 // pictures Format_ARGB32 of one size; mask Grayscale8 of the same size.
