@@ -126,6 +126,21 @@ class tst_canvas_compose : public QObject
         return obj;
     }
 
+    // A colour fill layer over the whole page, in a mode.
+    CVDRootObject* colourFill(const QColor& colour, const QString& mode)
+    {
+        CVDRootObject* fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+        if (!fill)
+            return nullptr;
+        CELPureColorParams params;
+        params.color = colour;
+        fill->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
+        if (!fx.page->addObject(fill, QPointF(0, 0), false, false))
+            return nullptr;
+        fill->setOtherParams(QStringLiteral("org_blendmode"), mode);
+        return fill;
+    }
+
     CVDRootObject *group(const QList<CVDRootObject *> &members, const QString &mode, int opacity)
     {
         if (!fx.page->groupObjects(members))
@@ -296,13 +311,8 @@ private slots:
         } else if (layers == QLatin1String("shadow")) {
             shape(QString())->setOtherParams(dropShadow(), false);
         } else if (layers.endsWith(QLatin1String("fill layer"))) {
-            CVDRootObject *fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
+            CVDRootObject* fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
             QVERIFY(fill);
-            CELPureColorParams params;
-            params.color = QColor(0, 200, 255);
-            fill->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
-            QVERIFY(fx.page->addObject(fill, QPointF(0, 0), false, false));
-            fill->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
             fill->setOpacity(70);
             if (layers.startsWith(QLatin1String("masked"))) {
                 // Across the tiles' seam, part of the page: each tile masks its own part.
@@ -462,13 +472,7 @@ private slots:
         const QImage empty = shown();
         QVERIFY(!empty.isNull());
         // A colour layer across the corner, a shadow falling past it, a picture in a mode.
-        CVDRootObject *fill = fx.framework->createObject(ObjectType::EffectLayer, -1, true, nullptr);
-        QVERIFY(fill);
-        CELPureColorParams params;
-        params.color = QColor(0, 200, 255);
-        fill->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
-        QVERIFY(fx.page->addObject(fill, QPointF(0, 0), false, false));
-        fill->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Color"));
+        QVERIFY(colourFill(QColor(0, 200, 255), QStringLiteral("Color")));
         picture(disc(QColor(240, 220, 40)), QPointF(260, 150), QStringLiteral("SoftLight"));
         picture(disc(QColor(40, 200, 120, 230), 60), QPointF(280, 170))->setOtherParams(shadowAt(40), false);
         const QImage onCanvas = shown();

@@ -250,6 +250,13 @@ QStringList layerRows()
     return rows;
 }
 
+// A new white 640×480 document in front.
+void newWhiteDocument(CVDMainWindow* window)
+{
+    window->setDocInfo({ { "docWidth", 640 }, { "docHeight", 480 }, { "docRatio", 72 }, { "docBgColor", "white" } });
+    window->doNewDocument(QString(), 0, 45, 873, 755);
+}
+
 } // namespace
 
 class TestSaving : public QObject
@@ -399,8 +406,7 @@ private slots:
     {
         CVDMainWindow *window = E2E::window();
         IFramework *framework = window->framework();
-        window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
-        window->doNewDocument(QString(), 0, 45, 873, 755);
+        newWhiteDocument(window);
         QTRY_VERIFY(window->GetCurrentPage());
         IDocument *built = framework->getCurrentDocument();
         IVdPage *page = window->GetCurrentPage();
@@ -675,8 +681,7 @@ private slots:
     {
         CVDMainWindow *window = E2E::window();
         IFramework *framework = window->framework();
-        window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
-        window->doNewDocument(QString(), 0, 45, 873, 755);
+        newWhiteDocument(window);
         QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
         IDocument *document = framework->getCurrentDocument();
         QVERIFY(E2E::click(QStringLiteral("toolBrush")));
@@ -706,8 +711,7 @@ private slots:
     {
         CVDMainWindow *window = E2E::window();
         IFramework *framework = window->framework();
-        window->setDocInfo({{"docWidth", 640}, {"docHeight", 480}, {"docRatio", 72}, {"docBgColor", "white"}});
-        window->doNewDocument(QString(), 0, 45, 873, 755);
+        newWhiteDocument(window);
         QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
         IDocument *document = framework->getCurrentDocument();
         QVERIFY(E2E::click(QStringLiteral("pageListAdd")));
