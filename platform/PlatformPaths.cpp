@@ -95,9 +95,13 @@ QString privateTemporaryFolder()
         if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0 || takeOwnFolder(folder))
             return folder + QLatin1Char('/');
     }
-    QByteArray name = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
-    // Unusable when even that fails: the usual name then stays refused by makePrivateDir.
-    return (::mkdtemp(name.data()) ? QFile::decodeName(name) : usual) + QLatin1Char('/');
+    // Made once a run, so that every later call finds the same one. Unusable when even
+    // that fails: the usual name then stays refused by makePrivateDir.
+    static const QString own = [&usual] {
+        QByteArray name = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
+        return ::mkdtemp(name.data()) ? QFile::decodeName(name) : usual;
+    }();
+    return own + QLatin1Char('/');
 }
 } // namespace
 

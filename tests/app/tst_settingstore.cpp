@@ -648,6 +648,8 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused_data()
     QTest::newRow("the data folder and its stand-in") << QString() << 1 << false << QStringLiteral("-1");
     QTest::newRow("and the stand-in's next name") << QString() << 2 << false << QStringLiteral("-2");
     QTest::newRow("a name of ours open to all") << QString() << 1 << true << QStringLiteral("-2");
+    // Every name the next start would look at: a name of the run's own, the same all run.
+    QTest::newRow("every name of the stand-in") << QString() << 17 << false << QStringLiteral("-*");
 }
 
 void TestSettingStore::dataFolderOfAnotherUserIsRefused()
@@ -659,7 +661,7 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     if (::getuid() != 0)
         QSKIP("giving a folder to another user needs root");
     constexpr uid_t AnotherUser = 4242;
-    constexpr int NamesLooked = 4;
+    constexpr int NamesLooked = 18;
     const QFile::Permissions everybody = QFile::Permissions(0x7777);
     // The stand-in's names, made first by the other user, open to all.
     const QString usualStandIn = QDir::tempPath() + "/inkvane-data-" + QString::number(::getuid());
@@ -696,7 +698,12 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     CVDAppSetting *s = CVDAppSetting::GetInstance();
     QCOMPARE(s->refusedDataFolder(), userDataPath());
     const QString own = PlatformPaths::dataFolder();
-    QCOMPARE(QDir::cleanPath(own), usualStandIn + chosen);
+    if (chosen.endsWith('*')) {
+        QVERIFY2(QDir::cleanPath(own).startsWith(usualStandIn + chosen.chopped(1)), qPrintable(own));
+        QVERIFY(QDir::cleanPath(own) != standIn(namesTaken));
+    } else {
+        QCOMPARE(QDir::cleanPath(own), usualStandIn + chosen);
+    }
     for (int i = 0; i < namesTaken; ++i) {
         QCOMPARE(QDir(standIn(i)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         QCOMPARE(QFileInfo(standIn(i)).ownerId(), AnotherUser);
