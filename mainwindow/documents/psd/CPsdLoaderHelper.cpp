@@ -88,6 +88,8 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
         if (!profile.isEmpty())
             parser.colorProfile = profile;
     }
+    // A CMYK file's ink goes back as read while a layer is left as read.
+    parser.setKeepInk(true);
     bool loaded = false;
     if (!parser.openPsd(path)) {
         showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
@@ -180,9 +182,6 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     document->setValue(CPsdSaveHelper::kReadResolutionKey, parser.getResolution().x());
     document->setValue(CPsdSaveHelper::kReadLightAngleKey, parser.globalAngle());
     document->setValue(CPsdSaveHelper::kReadProfileKey, parser.iccProfile());
-    // A CMYK file's ink is read again from it at a save, through the profile of this read.
-    document->setValue(CPsdSaveHelper::kReadFileKey, path);
-    document->setValue(CPsdSaveHelper::kReadInkProfileKey, parser.colorProfile);
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},

@@ -1,7 +1,6 @@
 #include "CPsdSaveHelper.h"
 
 #include "Framework.h"
-#include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 
 CPsdSaveHelper::CPsdSaveHelper(CVDMainWindow *window)

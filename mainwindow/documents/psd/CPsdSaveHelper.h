@@ -14,11 +14,9 @@
 
 #include <memory>
 
-class CPePsdParser;
 class CPePsdSaver;
 class CVDMainWindow;
 class CVDRootObject;
-class IDocument;
 class IFramework;
 class IVdPage;
 class PsdValue;
@@ -49,9 +47,6 @@ public:
     static const QString kReadResolutionKey;
     static const QString kReadLightAngleKey;
     static const QString kReadProfileKey;
-    // The file a document was read from, and the profile its CMYK ink was read through.
-    static const QString kReadFileKey;
-    static const QString kReadInkProfileKey;
 
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
@@ -93,7 +88,6 @@ private:
     // its picture is the one read at the same place.
     void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     void addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record);
-    void readInkSource(IDocument *document, const QList<CVDRootObject *> &objects);
     void addKeptInk(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
@@ -142,8 +136,6 @@ private:
     // The layer styles carry the document's global light: the first one gives it.
     bool m_globalAngleSet = false;
     QStringList m_losses;
-    // A CMYK document's file read again for its ink, while the save lasts; null when not needed.
-    std::unique_ptr<CPePsdParser> m_inkSource;
     // Patterns already handed to the writer, by identifier.
     QSet<QString> m_patternsAdded;
 };

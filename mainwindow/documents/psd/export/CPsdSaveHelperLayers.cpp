@@ -19,7 +19,6 @@
 #include "ImageUtil.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
-#include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdFormat.h"
@@ -190,8 +189,6 @@ const QString CPsdSaveHelper::kReadModeKey = QStringLiteral("psd_read_mode");
 const QString CPsdSaveHelper::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdSaveHelper::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdSaveHelper::kReadProfileKey = QStringLiteral("psd_read_profile");
-const QString CPsdSaveHelper::kReadFileKey = QStringLiteral("psd_read_file");
-const QString CPsdSaveHelper::kReadInkProfileKey = QStringLiteral("psd_read_ink_profile");
 
 QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
@@ -239,8 +236,6 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     if (readDepth > kDeepestDepth)
         m_losses << QStringLiteral("%1-bit samples are written as %2-bit ones.").arg(readDepth).arg(kDeepestDepth);
     const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
-    if (cmyk)
-        readInkSource(document, objects);
     if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : grey ? kGreyChannels : kRgbChannels,
                          depth, mode))
         return false;
@@ -325,7 +320,6 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
     addGuideLines();
-    m_inkSource.reset();
     const bool saved = m_saver->save(path) == CPePsdSaver::SaveOk;
     m_losses << m_saver->notices();
     if (saved)
@@ -406,35 +400,14 @@ void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, co
     }
 }
 
-void CPsdSaveHelper::readInkSource(IDocument *document, const QList<CVDRootObject *> &objects)
-{
-    m_inkSource.reset();
-    const QString path = document->getValue(kReadFileKey).toString();
-    if (path.isEmpty() || std::none_of(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
-            return obj && obj->getOtherParams(CPsdLayerTool::keptInkKey()).isValid();
-        }))
-        return;
-    auto source = std::make_unique<CPePsdParser>();
-    source->colorProfile = document->getValue(kReadInkProfileKey).toByteArray();
-    source->setKeepInk(true);
-    if (source->openPsd(path) && source->startReadData(true) && source->waitForRead()
-        && source->errorState.load() == CPePsdParser::NoError)
-        m_inkSource = std::move(source);
-}
-
 void CPsdSaveHelper::addKeptInk(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
 {
     const QVariantMap kept = obj->getOtherParams(CPsdLayerTool::keptInkKey()).toMap();
-    if (!m_inkSource || kept.isEmpty() || rect.topLeft() != kept.value(QStringLiteral("at")).toPoint())
-        return;
-    // Both the object and the file's layer still hold the picture read: the file's ink made it.
-    const QByteArray hash = kept.value(QStringLiteral("hash")).toByteArray();
-    const int layerId = kept.value(QStringLiteral("layer")).toInt();
-    const QImageEx *read = m_inkSource->getLayerImage(layerId);
-    if (!read || hash != CPsdLayerTool::pictureHash(picture) || hash != CPsdLayerTool::pictureHash(*read))
+    if (kept.isEmpty() || rect.topLeft() != kept.value(QStringLiteral("at")).toPoint()
+        || kept.value(QStringLiteral("hash")).toByteArray() != CPsdLayerTool::pictureHash(picture))
         return;
     // The writer uses it only in a CMYK document and for a picture of the ink's size.
-    m_saver->setLayerInk(record, picture, m_inkSource->layerInk(layerId));
+    m_saver->setLayerInk(record, picture, qUncompress(kept.value(QStringLiteral("ink")).toByteArray()));
 }
 
 bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
