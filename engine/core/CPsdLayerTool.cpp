@@ -614,8 +614,6 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
 
 QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape"); }
 
-QString CPsdLayerTool::keptInkKey() { return QStringLiteral("psd_kept_ink"); }
-
 QString CPsdLayerTool::keptPatternsKey() { return QStringLiteral("psd_patterns"); }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)

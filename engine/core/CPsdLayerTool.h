@@ -25,9 +25,6 @@ public:
     // A stroked shape's blocks as read (JSON: the picture's hash and place, and the blocks),
     // which a save writes back while the object's picture is the one read there.
     static QString keptShapeKey();
-    // A CMYK file's ink of a layer as read: {"ink": qCompress'd bytes, "hash": pictureHash of
-    // the picture it was read as, "at": its place}.
-    static QString keptInkKey();
     static QByteArray pictureHash(const QImage &picture);
     // The patterns an object uses as read: their file's path to the file's name and identifier.
     static QString keptPatternsKey();

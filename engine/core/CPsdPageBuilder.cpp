@@ -44,9 +44,6 @@ namespace {
 // How often a waiting thread asks whether its caller still wants the picture.
 constexpr unsigned long WaitPollMs = 20;
 
-// zlib's fastest level: a read must not wait long on keeping what it may never write.
-constexpr int kInkCompression = 1;
-
 // The one anti-alias setting whose text the writer mixes plainly with what lies below: the
 // system's own grey smoothing. Every other setting mixes in the text gamma.
 constexpr char kPlainlyMixedAntiAlias[] = "antiAliasPlatformGray";
@@ -663,14 +660,6 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         return nullptr;
     page->addObject(object, QPointF(record->left, record->top), false, false);
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-    // A CMYK file's ink, packed: four bytes a pixel of mostly even areas shrink well, and
-    // a save writes it back only while the picture still hashes the same.
-    const QByteArray ink = parser->layerInk(record->layerId);
-    if (!ink.isEmpty())
-        object->setOtherParams(CPsdLayerTool::keptInkKey(),
-                               QVariantMap{{QStringLiteral("ink"), qCompress(ink, kInkCompression)},
-                                           {QStringLiteral("hash"), CPsdLayerTool::pictureHash(image)},
-                                           {QStringLiteral("at"), QPoint(record->left, record->top)}});
     // The picture stays as read (and is written back so); only its mixing follows the writer.
     if (mixesInTextGamma(*record, image, parser))
         object->setOtherParams(CDocRenderer::textGammaKey(), true);

@@ -361,44 +361,6 @@ private slots:
         }
     }
 
-    void cmykInkKeptThroughASave_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("8-bit, run-length") << QStringLiteral("cmyk8-rle");
-        QTest::newRow("16-bit, zip") << QStringLiteral("cmyk16-zip");
-    }
-
-    // A CMYK file opened and saved unchanged gives back the ink it was read with, not the ink
-    // of its pixels converted to RGB and back.
-    void cmykInkKeptThroughASave()
-    {
-        QFETCH(QString, name);
-        const auto inkOf = [](const QString &path, QMap<QString, QByteArray> &ink) {
-            CPePsdParser parser;
-            parser.setKeepInk(true);
-            if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
-                return false;
-            for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
-                if (!r->bounds().isEmpty())
-                    ink.insert(r->name, parser.layerInk(r->layerId));
-            return parser.getPsdHeader()->colorMode == psd_color_mode_cmyk;
-        };
-        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
-        QMap<QString, QByteArray> read;
-        QVERIFY(inkOf(source, read));
-        QVERIFY(!read.isEmpty());
-        window()->d->m_pageIndex = 0;
-        window()->openDocument(source, false, true, true, 0, QString());
-        const QString saved = m_dir.filePath(name + QStringLiteral("-saved.psd"));
-        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
-        QMap<QString, QByteArray> written;
-        QVERIFY(inkOf(saved, written));
-        for (auto layer = read.cbegin(); layer != read.cend(); ++layer) {
-            QVERIFY2(!layer.value().isEmpty(), qPrintable(layer.key()));
-            QVERIFY2(written.value(layer.key()) == layer.value(), qPrintable(layer.key()));
-        }
-    }
-
     // A placed picture keeps its source where this application does not read it: the save
     // writes its pixels and says so.
     void placedPictureIsNamedInTheSave()

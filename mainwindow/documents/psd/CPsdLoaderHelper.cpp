@@ -88,8 +88,6 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
         if (!profile.isEmpty())
             parser.colorProfile = profile;
     }
-    // A CMYK file's ink goes back as read while a layer is left as read.
-    parser.setKeepInk(true);
     bool loaded = false;
     if (!parser.openPsd(path)) {
         showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());

@@ -88,7 +88,6 @@ private:
     // its picture is the one read at the same place.
     void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     void addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record);
-    void addKeptInk(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);

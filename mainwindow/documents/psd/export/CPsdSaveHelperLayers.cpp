@@ -371,7 +371,6 @@ void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
         return;
     addLayerMask(obj, record);
     addKeptShape(obj, record, image, rect);
-    addKeptInk(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
 }
@@ -398,16 +397,6 @@ void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, co
         if (key.size() == 4)
             record->keptBlocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
     }
-}
-
-void CPsdSaveHelper::addKeptInk(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
-{
-    const QVariantMap kept = obj->getOtherParams(CPsdLayerTool::keptInkKey()).toMap();
-    if (kept.isEmpty() || rect.topLeft() != kept.value(QStringLiteral("at")).toPoint()
-        || kept.value(QStringLiteral("hash")).toByteArray() != CPsdLayerTool::pictureHash(picture))
-        return;
-    // The writer uses it only in a CMYK document and for a picture of the ink's size.
-    m_saver->setLayerInk(record, picture, qUncompress(kept.value(QStringLiteral("ink")).toByteArray()));
 }
 
 bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
