@@ -17,6 +17,7 @@
 #include "effectlayer/CELGradiantColorParams.h"
 #include "effectlayer/CELLevelParams.h"
 #include "effectlayer/CELPureColorParams.h"
+#include "fx/FxBlend.h"
 #include "LargeImage.h"
 #include "QImageEx.h"
 
@@ -174,6 +175,41 @@ void benchHitTests()
     bench::report("2000 hit tests, adjustment over 1000 pictures", "ms", pairs, "the same pictures, no layer");
 }
 
+// Linear dodge of a see-through 4000 × 3000 layer over a see-through backdrop through our
+// kernel, beside the painter's plus it was drawn with before it mixed as layered files do.
+void benchSeeThroughDodge()
+{
+    const auto seeThrough = [](int seed, int alpha) {
+        QImage image = bench::photoLike(kPage.width(), kPage.height(), seed)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(alpha / 255.0);
+        painter.drawImage(0, 0, image);
+        return faded;
+    };
+    const QImage below = seeThrough(3, 200), above = seeThrough(8, 128);
+    const BlendKernels::Kernel dodge = Fx::layerBlendByName(QStringLiteral("LinearDodge")).kernel;
+    const bench::Pairs pairs = bench::alternate(
+        [&] {
+            QImage out = below.copy();
+            return bench::timeMs([&] {
+                if (!Fx::blendKernel(out, above, dodge))
+                    qFatal("no kernel for linear dodge");
+            });
+        },
+        [&] {
+            QImage out = below.copy();
+            return bench::timeMs([&] {
+                QPainter painter(&out);
+                painter.setCompositionMode(QPainter::CompositionMode_Plus);
+                painter.drawImage(0, 0, above);
+            });
+        });
+    bench::report("linear dodge, see-through 4000x3000", "ms", pairs, "the painter's plus");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,6 +220,7 @@ int main(int argc, char **argv)
     if (args.size() == 5 && args.first() == kChildSwitch)
         return render(args.mid(1));
 
+    benchSeeThroughDodge();
     benchFillPage();
     benchHitTests();
 

@@ -188,6 +188,43 @@ namespace {
         return whole - ((x - __builtin_convertvector(whole, F)) >= 0.5f);
     }
 
+    // Linear dodge on several pixels at once, see-through ones among them, the sources
+    // already unpremultiplied: lane by lane the operations of the one-pixel composite in the
+    // same order, so the same bytes, without its branches. Between opaque pixels the mode
+    // is the clamped sum of the bytes.
+    template <typename F>
+    inline void linearDodgeLanes(std::uint32_t *backdrop, const std::uint32_t *source)
+    {
+        using I = typename Lanes<F>::Mask;
+        I d, u;
+        __builtin_memcpy(&d, backdrop, sizeof d);
+        __builtin_memcpy(&u, source, sizeof u);
+        const auto byteAt = [](I p, int shift) { return (p >> shift) & 0xff; };
+        const I ba = byteAt(d, 24), sa = byteAt(u, 24);
+        const F zero {}, one = zero + 1.0f;
+        const F as = __builtin_convertvector(sa, F) / 255.0f, ab = __builtin_convertvector(ba, F) / 255.0f;
+        const auto seen = ab > 0.0f;
+        // Each way is worked out only where some lane takes it.
+        const bool anyGeneral = any(ba != 255), anyOverOpaque = any((ba == 255) & (sa != 255));
+        I opaque = I {} + int(0xff000000), overOpaque = opaque;
+        I general = anyGeneral ? toBytes(as + ab * (1.0f - as)) << 24 : I {};
+        for (int shift = 0; shift < 24; shift += 8) {
+            const I cb = byteAt(d, shift), cs = byteAt(u, shift), sum = cb + cs;
+            const I t = pick(sum < 255, sum, I {} + 255);
+            opaque |= t << shift;
+            const F fb = __builtin_convertvector(cb, F);
+            if (anyGeneral) {
+                const F b = pick(seen, fb / 255.0f / ab, zero), s = __builtin_convertvector(cs, F) / 255.0f;
+                const F mixed = pick(b + s < 1.0f, b + s, one);
+                general |= toBytes(as * (1.0f - ab) * s + ab * (1.0f - as) * b + as * ab * mixed) << shift;
+            }
+            if (anyOverOpaque)
+                overOpaque |= toBytes(((1.0f - as) * fb + as * __builtin_convertvector(t, F)) / 255.0f) << shift;
+        }
+        const I out = pick(sa == 0, d, pick((sa & ba) == 255, opaque, pick(ba == 255, overOpaque, general)));
+        __builtin_memcpy(backdrop, &out, sizeof out);
+    }
+
     // For a byte v, the double product v · (1 / 255) rounds to the float v / 255.0f: a
     // multiplication in place of a division, the same value.
     constexpr bool unitByProductIsExact()
@@ -241,5 +278,7 @@ namespace {
 // kernels. Built for AVX2: ask only where __builtin_cpu_supports("avx2").
 using Opaque8Fn = void (*)(std::uint32_t *backdrop, const std::uint32_t *source);
 Opaque8Fn opaque8Avx2(Kernel kernel);
+// Linear dodge on eight pixels, their sources unpremultiplied.
+Opaque8Fn linearDodge8Avx2();
 
 } // namespace BlendKernels

@@ -166,10 +166,40 @@ namespace {
                                                   : composeAs<K>(backdrop, qUnpremultiply(source), 1.0f, 0.0f);
     }
 
+    // Between opaque pixels linear dodge's table holds the clamped sum of the bytes.
+    bool dodgeTableIsSum()
+    {
+        static const bool sum = [] {
+            const uchar *t = opaqueTable<Kernel::LinearDodge>().data();
+            for (int b = 0; b < 256; ++b)
+                for (int s = 0; s < 256; ++s)
+                    if (t[b * 256 + s] != std::min(b + s, 255))
+                        return false;
+            return true;
+        }();
+        return sum;
+    }
+
     template <Kernel K>
     void composeRowAs(QRgb *backdrop, const QRgb *source, int count)
     {
         int x = 0;
+        if constexpr (K == Kernel::LinearDodge) {
+            if (dodgeTableIsSum()) {
+                static const Opaque8Fn eight = __builtin_cpu_supports("avx2") ? linearDodge8Avx2() : nullptr;
+                std::uint32_t u[8];
+                for (; x + 8 <= count; x += 8) {
+                    for (int i = 0; i < 8; ++i)
+                        u[i] = qUnpremultiply(source[x + i]);
+                    if (eight) {
+                        eight(backdrop + x, u);
+                    } else {
+                        linearDodgeLanes<F4>(backdrop + x, u);
+                        linearDodgeLanes<F4>(backdrop + x + 4, u + 4);
+                    }
+                }
+            }
+        }
         if constexpr (mixesWholeColours(K)) {
             const auto opaque = [&](int at, int n) {
                 QRgb all = backdrop[at] & source[at];

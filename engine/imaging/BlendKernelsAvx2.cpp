@@ -14,7 +14,17 @@ namespace {
         composeOpaqueLanes<K, F8>(backdrop, source);
     }
 
+    void linearDodge8(std::uint32_t *backdrop, const std::uint32_t *source)
+    {
+        linearDodgeLanes<F8>(backdrop, source);
+    }
+
 } // namespace
+
+Opaque8Fn linearDodge8Avx2()
+{
+    return &linearDodge8;
+}
 
 Opaque8Fn opaque8Avx2(Kernel kernel)
 {
