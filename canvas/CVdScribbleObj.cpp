@@ -26,6 +26,19 @@ constexpr double kSmoothingFactor = 0.7;
 constexpr int kLargeBoundsAfter = 100;
 // Shorter live strokes are simply drawn whole.
 constexpr int kIndexedAfter = 64;
+// How far (pixels) a stroke's live tail may be drawn from the points it passes.
+constexpr double kTailStep = 0.5;
+
+// Distance from p to the segment of the live tail's chord.
+double offTailChord(const QLineF &chord, QPointF p)
+{
+    const QPointF d = chord.p2() - chord.p1();
+    const double squared = d.x() * d.x() + d.y() * d.y();
+    const QPointF e = p - chord.p1();
+    const double t = squared == 0.0 ? 0.0 : qBound(0.0, (e.x() * d.x() + e.y() * d.y()) / squared, 1.0);
+    return QLineF(chord.p1() + d * t, p).length();
+}
+
 // A stored QPoint is two qint32.
 constexpr qint64 kPointBytes = 8;
 
@@ -527,10 +540,29 @@ QPolygonF CVdScribbleObj::liveTail() const
 {
     if (isCreateFinished() || m_outline.isEmpty() || m_input.size() < 2)
         return {};
-    QPolygonF tail;
-    tail << m_outline.last();
+    QPolygonF all;
+    all << m_outline.last();
     for (const QPointF &t : StrokeGeometry::releaseTail(m_input))
-        tail << t;
+        all << t;
+    // The release's points lie close and nearly in line: a join at every one would cost
+    // the stroker more than the rest of the move's repaint. Those within kTailStep of the
+    // line through their neighbours kept are left out.
+    QPolygonF tail;
+    tail << all.first();
+    int from = 0;
+    while (from < all.size() - 1) {
+        int to = all.size() - 1;
+        for (; to > from + 1; --to) {
+            const QLineF chord(all.at(from), all.at(to));
+            bool straight = true;
+            for (int i = from + 1; i < to && straight; ++i)
+                straight = offTailChord(chord, all.at(i)) < kTailStep;
+            if (straight)
+                break;
+        }
+        tail << all.at(to);
+        from = to;
+    }
     return tail;
 }
 
