@@ -1,0 +1,165 @@
+#include "QueuedNetworkReply.h"
+
+#include <QNetworkRequest>
+
+#include <utility>
+
+namespace {
+
+// Attributes are numbered from 0; the ones Qt sets on an answer are all below this.
+constexpr int AttributeCount = 64;
+
+} // namespace
+
+QueuedNetworkReply::QueuedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+                                       QObject *parent)
+    : QNetworkReply(parent)
+{
+    setOperation(operation);
+    setRequest(request);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+QueuedNetworkReply::~QueuedNetworkReply()
+{
+    if (QNetworkReply *inner = m_inner) {
+        inner->disconnect(this);
+        // One that reported its error is finishing on its own; aborting it now would
+        // report a second error.
+        if (!inner->isFinished() && inner->error() == NoError)
+            inner->abort();
+        // Deleted at once unless its own signal is passing through here.
+        if (m_relaying > 0)
+            inner->deleteLater();
+        else
+            delete inner;
+    }
+    end();
+}
+
+template <typename Pass>
+void QueuedNetworkReply::relay(Pass pass)
+{
+    QPointer<QueuedNetworkReply> self(this);
+    ++m_relaying;
+    pass();
+    if (self)
+        --m_relaying;
+}
+
+void QueuedNetworkReply::start(QNetworkReply *inner)
+{
+    m_started = true;
+    m_inner = inner;
+    connect(inner, &QNetworkReply::metaDataChanged, this, [this] {
+        relay([this] {
+            copyMetaData();
+            emit metaDataChanged();
+        });
+    });
+    connect(inner, &QNetworkReply::readyRead, this, [this] {
+        // Not once it was aborted while the bytes came.
+        if (isOpen())
+            relay([this] { emit readyRead(); });
+    });
+    connect(inner, &QNetworkReply::downloadProgress, this,
+            [this](qint64 received, qint64 total) { relay([&] { emit downloadProgress(received, total); }); });
+    connect(inner, &QNetworkReply::uploadProgress, this,
+            [this](qint64 sent, qint64 total) { relay([&] { emit uploadProgress(sent, total); }); });
+    connect(inner, &QNetworkReply::redirected, this, [this](const QUrl &url) { relay([&] { emit redirected(url); }); });
+    connect(inner, &QNetworkReply::errorOccurred, this,
+            [this](QNetworkReply::NetworkError code) { relay([&] { onInnerError(code); }); });
+    connect(inner, &QNetworkReply::finished, this, [this] { relay([this] { onInnerFinished(); }); });
+}
+
+void QueuedNetworkReply::copyMetaData()
+{
+    if (!m_inner)
+        return;
+    setUrl(m_inner->url());
+    // All dropped first: a hop's Content-Length would otherwise stay.
+    for (const QByteArray &name : rawHeaderList())
+        setRawHeader(name, QByteArray());
+    for (const RawHeaderPair &pair : m_inner->rawHeaderPairs())
+        setRawHeader(pair.first, pair.second);
+    for (int code = 0; code < AttributeCount; ++code) {
+        const auto attribute = QNetworkRequest::Attribute(code);
+        setAttribute(attribute, m_inner->attribute(attribute));
+    }
+}
+
+void QueuedNetworkReply::onInnerError(QNetworkReply::NetworkError code)
+{
+    copyMetaData();
+    setError(code, m_inner ? m_inner->errorString() : QString());
+    emit errorOccurred(code);
+}
+
+void QueuedNetworkReply::onInnerFinished()
+{
+    copyMetaData();
+    setFinished(true);
+    QPointer<QueuedNetworkReply> self(this);
+    emit finished();
+    if (self)
+        end();
+}
+
+void QueuedNetworkReply::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_onEnd)
+        std::exchange(m_onEnd, nullptr)(m_started);
+}
+
+qint64 QueuedNetworkReply::received() const
+{
+    return m_read + (m_inner ? m_inner->bytesAvailable() : 0);
+}
+
+void QueuedNetworkReply::abort()
+{
+    if (isFinished())
+        return;
+    QNetworkReply::close();
+    if (m_inner) {
+        // Its error and end pass through here; after an error of its own its end follows.
+        if (m_inner->error() == NoError)
+            m_inner->abort();
+        return;
+    }
+    setError(OperationCanceledError, tr("Operation canceled"));
+    QPointer<QueuedNetworkReply> self(this);
+    emit errorOccurred(OperationCanceledError);
+    if (!self)
+        return;
+    setFinished(true);
+    emit finished();
+    if (self)
+        end();
+}
+
+void QueuedNetworkReply::close()
+{
+    if (m_inner)
+        m_inner->close();
+    QNetworkReply::close();
+}
+
+qint64 QueuedNetworkReply::bytesAvailable() const
+{
+    return QNetworkReply::bytesAvailable() + (m_inner ? m_inner->bytesAvailable() : 0);
+}
+
+qint64 QueuedNetworkReply::readData(char *data, qint64 maxSize)
+{
+    const qint64 read = m_inner ? m_inner->read(data, maxSize) : 0;
+    if (read > 0) {
+        m_read += read;
+        return read;
+    }
+    return isFinished() ? -1 : 0;
+}

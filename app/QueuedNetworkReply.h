@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <functional>
+
+// The reply of a request that may wait for its turn: handed out at once, it passes on the
+// real reply's headers, bytes and signals once the request has started, and counts what
+// has arrived. Aborted or deleted before its start, the request is never sent.
+class QueuedNetworkReply : public QNetworkReply
+{
+public:
+    // started: whether the request had started when it ended.
+    using EndCallback = std::function<void(bool started)>;
+
+    QueuedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, QObject *parent);
+    ~QueuedNetworkReply() override;
+
+    // Called once when the request no longer holds or waits for its turn: finished,
+    // aborted or deleted.
+    void setEndCallback(EndCallback onEnd) { m_onEnd = std::move(onEnd); }
+    // The real reply of the started request; it stays its manager's child.
+    void start(QNetworkReply *inner);
+    // The bytes of the answer that have arrived: those read and those waiting.
+    qint64 received() const;
+
+    void abort() override;
+    void close() override;
+    qint64 bytesAvailable() const override;
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+
+private:
+    void copyMetaData();
+    void onInnerError(QNetworkReply::NetworkError code);
+    void onInnerFinished();
+    void end();
+    // Runs pass, which may delete this reply, counting how deep passing goes.
+    template <typename Pass>
+    void relay(Pass pass);
+
+    QPointer<QNetworkReply> m_inner;
+    EndCallback m_onEnd;
+    qint64 m_read = 0;
+    int m_relaying = 0;
+    bool m_started = false;
+    bool m_ended = false;
+};
