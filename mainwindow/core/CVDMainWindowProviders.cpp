@@ -90,6 +90,13 @@ QImage alphaWithoutMask(CVDRootObject *obj, QSize size)
     return bare.isNull() ? bare : alphaToGray8Image(bare);
 }
 
+QImage emptyTile()
+{
+    QImage tile(1, 1, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    return tile;
+}
+
 } // namespace
 
 QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
@@ -112,16 +119,20 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
     }
 
     if (id.startsWith(QLatin1String("objectList"))) {
-        CVDRootObject *obj = getObjectById(parseImageProviderQuery(id).value(QStringLiteral("objId")).toString());
-        if (!obj)
-            return QImage();
-        if (obj->GetType() == ObjectType::BrushStroke) {
-            const QImage preview = obj->getPreviewImage(cappedSize(obj->getSize(), BrushPreviewCap), false, 0);
-            return preview.isNull() ? preview
-                                    : preview.scaled(LayerPreviewSide, LayerPreviewSide, Qt::KeepAspectRatio,
-                                                     Qt::SmoothTransformation);
+        // A row may ask before its object's first notice or after its document closed: it
+        // then gets an empty tile, as the effect rows do, not a null picture the page reports.
+        QImage preview;
+        if (CVDRootObject *obj = getObjectById(parseImageProviderQuery(id).value(QStringLiteral("objId")).toString())) {
+            if (obj->GetType() == ObjectType::BrushStroke) {
+                preview = obj->getPreviewImage(cappedSize(obj->getSize(), BrushPreviewCap), false, 0);
+                if (!preview.isNull())
+                    preview = preview.scaled(LayerPreviewSide, LayerPreviewSide, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation);
+            } else {
+                preview = obj->getPreviewImage(QSize(LayerPreviewSide, LayerPreviewSide), false, 0);
+            }
         }
-        return obj->getPreviewImage(QSize(LayerPreviewSide, LayerPreviewSide), false, 0);
+        return preview.isNull() ? emptyTile() : preview;
     }
     if (id.startsWith(QLatin1String("BinaryColorImage")))
         return processBinaryColorImage();
@@ -132,12 +143,8 @@ QImage CVDMainWindow::requestImage(const QString &id, QSize *, const QSize &)
     if (id.startsWith(QLatin1String("effect"))) {
         // An empty tile rather than a null picture, which the page would report: the list
         // may ask before it learns that the selection is gone.
-        QImage thumb = processThumbImage(id);
-        if (thumb.isNull()) {
-            thumb = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-            thumb.fill(Qt::transparent);
-        }
-        return thumb;
+        const QImage thumb = processThumbImage(id);
+        return thumb.isNull() ? emptyTile() : thumb;
     }
     if (id.startsWith(QLatin1String("biestamp")))
         return processBiestampImage(id);

@@ -349,14 +349,7 @@ private slots:
         // every later one: each starts without it.
         if (QTest::currentTestFailed())
             E2E::window()->closeDialog(QString());
-        QStringList warnings = E2E::takeQmlWarnings();
-        // Layer thumbnails come from the window's provider once its notifications are in.
-        if (QByteArray(QTest::currentTestFunction()).startsWith("layers"))
-            warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
-                                          [](const QString &w) {
-                                              return w.contains(QLatin1String("Failed to get image from provider"));
-                                          }),
-                           warnings.end());
+        const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 

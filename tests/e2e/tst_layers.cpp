@@ -38,8 +38,8 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -134,6 +134,16 @@ QQuickItem *opacitySliderOf(int row)
         if (!QTest::qWaitFor([&] { return E2E::windowRect(slider) != before; }, 1000))
             break;
     }
+    // The wheel's scroll glides on: a click's place is taken once the slider stays put.
+    constexpr int SteadyPollMs = 60;
+    QRect place = E2E::windowRect(slider);
+    const bool steady = QTest::qWaitFor([&] {
+        QTest::qWait(SteadyPollMs);
+        const QRect now = E2E::windowRect(slider);
+        return std::exchange(place, now) == now;
+    });
+    if (!steady)
+        return nullptr;
     return E2E::windowRect(panel).contains(E2E::windowRect(slider)) ? slider : nullptr;
 }
 
@@ -208,15 +218,7 @@ class TestLayers : public QObject
 private slots:
     void cleanup()
     {
-        // The rows' thumbnails come from the window's image provider, which serves layer
-        // previews once the notifications are in; until then their requests fail.
-        QStringList warnings = E2E::takeQmlWarnings();
-        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
-                                      [](const QString &w) {
-                                          return w.contains(QLatin1String(
-                                              "Failed to get image from provider: image://codeimg/objectList?"));
-                                      }),
-                       warnings.end());
+        const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 

@@ -167,13 +167,7 @@ class TestLayerStyle : public QObject
 private slots:
     void cleanup()
     {
-        QStringList warnings = E2E::takeQmlWarnings();
-        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
-                                      [](const QString &w) {
-                                          return w.contains(QLatin1String(
-                                              "Failed to get image from provider: image://codeimg/objectList?"));
-                                      }),
-                       warnings.end());
+        const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 

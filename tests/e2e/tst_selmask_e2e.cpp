@@ -94,13 +94,7 @@ class TestSelmask : public QObject
 private slots:
     void cleanup()
     {
-        // Layer thumbnails are served once the notifications are in.
-        QStringList warnings = E2E::takeQmlWarnings();
-        warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
-                                      [](const QString &w) {
-                                          return w.contains(QLatin1String("Failed to get image from provider"));
-                                      }),
-                       warnings.end());
+        const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 

@@ -252,9 +252,6 @@ class TestOpenFormats : public QObject
 
     void closeDocumentsBeyond(int documents)
     {
-        // The layer rows of a closed document may still ask for their objects' pictures.
-        const InkvaneTest::AllowMessages gone(
-            QRegularExpression(QStringLiteral("Failed to get image from provider: image://codeimg/objectList\\?")));
         while (documentCount() > documents)
             closeLastDocument();
         QTest::qWait(100);
