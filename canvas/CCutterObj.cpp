@@ -42,6 +42,9 @@ QRectF CCutterObj::boundingRect() const
     return ScribbleHelpers::strokeBoundingRect(*this);
 }
 
+// The scene finds the frame by its whole rectangle, not by the empty text it is made from.
+QPainterPath CCutterObj::shape() const { return getClientPath(); }
+
 void CCutterObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     paintContent(painter);
@@ -168,5 +171,7 @@ bool CCutterObj::setAllAttributes(const QVariantMap &attributes, bool commit)
 void CCutterObj::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     CBaseObject::mouseDoubleClickEvent(event);
+    // Taken, so that the scene keeps no grab for a frame the cut takes away.
+    event->accept();
     emit doubleClickEvent();
 }

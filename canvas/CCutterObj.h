@@ -16,6 +16,7 @@ public:
     CCutterObj(int type, bool flag);
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     int type() const override { return Type; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void paintContent(QPainter *painter);

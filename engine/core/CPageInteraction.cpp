@@ -951,8 +951,15 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
             endOpenPath();
             return true;
         }
-        // The window decides how the object is edited (a text starts typing).
         auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
+        // While the page is cut, a double click inside the frame is the frame's: it cuts.
+        if (CVDRootObject *frame = m_page->isCutterShown() ? m_page->getCutterObject() : nullptr) {
+            const QGraphicsItem *item = frame->GetGraphicsItemPtr();
+            const QPolygonF place = item ? item->sceneTransform().map(QPolygonF(frame->getClientRect())) : QPolygonF();
+            if (place.containsPoint(mouse->scenePos(), Qt::OddEvenFill))
+                return false;
+        }
+        // The window decides how the object is edited (a text starts typing).
         CVDRootObject *hit = current == ToolCode::Select ? objectAt(mouse->scenePos()) : nullptr;
         if (!hit || m_page->getEditingObject() == hit)
             return false;

@@ -117,6 +117,9 @@ void CVDMainWindow::onDocumentResized()
         UpdateViewMatrix();
     if (!d->m_keepZoomWhileSizing)
         updateSceneZoom();
+    else if (d->m_framework && d->m_graphicsView)
+        // The matrix above is the scene's, not the zoom shown: a kept zoom goes back on.
+        rebuildViewMatrix(d->m_framework->getViewZoom());
 }
 
 void CVDMainWindow::onFileModifiedChanged(bool)

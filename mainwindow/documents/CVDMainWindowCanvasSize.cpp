@@ -117,8 +117,9 @@ CVDGraphicsView *CVDMainWindow::doCutCanvas(bool bLockSize, int nWidth, int nHei
             block.offsetY = qRound(-pos.y());
             block.scaleX = locked ? nWidth / size.width() : 1.0;
             block.scaleY = locked ? nHeight / size.height() : 1.0;
-            block.widthA = locked ? nWidth : int(size.width());
-            block.heightA = locked ? nHeight : int(size.height());
+            // Rounded as the cutting bar shows the frame.
+            block.widthA = locked ? nWidth : qRound(size.width());
+            block.heightA = locked ? nHeight : qRound(size.height());
             block.valueC = DefaultRatio;
             block.valueD = DefaultRatio;
             block.valueE = document ? document->getValue(QStringLiteral("zoom_CanvasPageWidth")).toInt()

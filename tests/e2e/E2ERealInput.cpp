@@ -400,6 +400,17 @@ void click(QWidget *widget)
     g_awaitingDelivery = awaiting;
 }
 
+void doubleClick(const QPoint &windowPos)
+{
+    const QPoint global = toGlobal(windowPos);
+    hoverGlobal(global);
+    for (int press = 0; press < 2; ++press) {
+        XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    }
+    flushAndSettle(SettleMs, QEvent::MouseButtonRelease, global);
+}
+
 void moveTo(const QPoint &windowPos)
 {
     hoverGlobal(toGlobal(windowPos));

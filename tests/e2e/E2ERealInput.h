@@ -24,6 +24,8 @@ void clickQueued(const QPoint &windowPos);
 bool click(const QString &objectName);
 // The centre of a widget of any window (a message box's button).
 void click(QWidget *widget);
+// Two clicks within the double-click time, at one place.
+void doubleClick(const QPoint &windowPos);
 void drag(const QPoint &from, const QPoint &to);
 // The left button held down at the position, and let go where the pointer then is (moveTo
 // in between drags): a held button.

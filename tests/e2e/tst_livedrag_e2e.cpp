@@ -240,6 +240,37 @@ private slots:
         QCOMPARE(page()->getPageSize(), QSizeF(PictureSize));
     }
 
+    // A double click inside the frame cuts the page to the size the cutting bar shows, and the
+    // canvas shows the cut page at the zoom it had; Ctrl+Z puts the page back.
+    void cropFrameTakesADoubleClickInside()
+    {
+        page()->clearSelection();
+        QVERIFY(chooseTool(QStringLiteral("toolSelect"), ToolCode::Select));
+        QVERIFY(E2E::click(QStringLiteral("topCrop")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("cuttingWidth")));
+        QTRY_VERIFY(page()->isCutterShown());
+        CVDRootObject *frame = page()->getCutterObject();
+        QVERIFY(frame);
+        const QPointF corner = frame->GetGraphicsItemPtr()->mapToScene(frame->getClientRect().bottomRight());
+        QVERIFY(heldDragShows(QStringLiteral("05b-crop-smaller"), steps(corner, corner - QPointF(200, 100)), {}));
+        const QSize framed(E2E::item(QStringLiteral("cuttingWidth"))->property("value").toInt(),
+                           E2E::item(QStringLiteral("cuttingHeight"))->property("value").toInt());
+        const QPointF inside = frame->GetGraphicsItemPtr()->mapToScene(frame->getClientRect().center());
+        const QString zoom = E2E::itemText(QStringLiteral("statusZoom"));
+        E2E::real::doubleClick(E2E::toWindow(inside));
+        QTRY_VERIFY(!page()->isCutterShown());
+        QCOMPARE(page()->getPageSize().toSize(), framed);
+        QCOMPARE(E2E::itemText(QStringLiteral("statusZoom")), zoom);
+        // The page's grey reaches its new corner on screen and stops there.
+        const QPointF end(framed.width(), framed.height());
+        const auto grey = [](const QColor &c) { return !ink(c); };
+        QTRY_VERIFY(near(E2E::grabScreen(), end - QPointF(6, 6), grey, 0));
+        const QImage screen = E2E::shot(QStringLiteral("05c-crop-double-clicked"));
+        QVERIFY2(!near(screen, end + QPointF(6, 6), grey, 0), qPrintable(E2E::pixelAt(screen, E2E::toWindow(end + QPointF(6, 6))).name()));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(page()->getPageSize(), QSizeF(PictureSize));
+    }
+
     void selectionFollowsThePointer()
     {
         CVDRootObject *picture = page()->getObjects().first();
