@@ -272,6 +272,30 @@ bool writeUnusedPatterns(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A layer whose style holds, switched off, an inner glow of a range the styles here do not
+// hold, beside a colour overlay.
+bool writeStyleNotHeld(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("not held"), QPoint(6, 6), red, false);
+    PSDLayerEffects *effects = layer->addLayerStyle();
+    psd_layer_effects_color_overlay overlay;
+    overlay.enabled = false;
+    overlay.opacity = 40;
+    effects->colorOverlays << overlay;
+    psd_layer_effects_inner_glow glow;
+    glow.enabled = false;
+    glow.range = 50;
+    effects->innerGlows << glow;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
 // What an edit changes in an object's parameters, and how the file read back shows it.
 enum Edit { CurvePoint, BlackWhiteReds, FillColour, OverlayOpacity };
 
@@ -494,14 +518,20 @@ private slots:
         QTest::addColumn<QString>("layer");
         QTest::addColumn<int>("edit");
         QTest::addColumn<QString>("seen");
+        // Whether the save says it could not keep all of the style.
+        QTest::addColumn<bool>("told");
         QTest::newRow("a curve") << QStringLiteral("kept-curves") << QStringLiteral("curves green") << int(CurvePoint)
-                                 << QStringLiteral("green 1");
+                                 << QStringLiteral("green 1") << false;
         QTest::newRow("black and white") << QStringLiteral("kept-black-white-custom") << QStringLiteral("black and white")
-                                         << int(BlackWhiteReds) << QStringLiteral("reds 10");
+                                         << int(BlackWhiteReds) << QStringLiteral("reds 10") << false;
         QTest::newRow("a solid-colour fill") << QStringLiteral("merged-fill-solid") << QString() << int(FillColour)
-                                             << QStringLiteral("colour #0ac81e");
-        QTest::newRow("a style's colour overlay") << QStringLiteral("kept-style-blend-spellings") << QStringLiteral("styled")
-                                                  << int(OverlayOpacity) << QStringLiteral("overlays 1 1 55, inner shadows 0");
+                                             << QStringLiteral("colour #0ac81e") << false;
+        QTest::newRow("a style the settings here hold") << QStringLiteral("kept-style-blend-spellings") << QStringLiteral("styled")
+                                                        << int(OverlayOpacity) << QStringLiteral("overlays 1 1 55, inner shadows 0")
+                                                        << false;
+        QTest::newRow("a style with more than the settings here hold")
+            << QStringLiteral("#not-held") << QStringLiteral("not held") << int(OverlayOpacity)
+            << QStringLiteral("overlays 1 1 55, inner shadows 0") << true;
     }
 
     // Settings and styles kept as read give way to the object's own once it is changed.
@@ -511,7 +541,13 @@ private slots:
         QFETCH(QString, layer);
         QFETCH(int, edit);
         QFETCH(QString, seen);
-        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        QFETCH(bool, told);
+        QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        if (name == QLatin1String("#not-held")) {
+            name = QStringLiteral("not-held");
+            source = m_dir.filePath(QStringLiteral("source-not-held.psd"));
+            QVERIFY(writeStyleNotHeld(source));
+        }
         window()->d->m_pageIndex = 0;
         window()->openDocument(source, false, true, true, 0, QString());
         IVdPage *page = window()->GetCurrentPage();
@@ -530,7 +566,10 @@ private slots:
         const QString layerName = target->getOtherParams(QStringLiteral("object_name")).toString();
 
         const QString saved = m_dir.filePath(QStringLiteral("edited-%1.psd").arg(name));
-        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        const QStringList losses = helper.losses().filter(QStringLiteral("\"%1\"").arg(layerName));
+        QCOMPARE(!losses.isEmpty(), told);
         CPePsdParser parser;
         QVERIFY(parser.openPsd(saved) && parser.startReadData(true) && parser.waitForRead());
         const PSDLayerRecord *written = nullptr;

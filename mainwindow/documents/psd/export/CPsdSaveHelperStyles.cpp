@@ -8,6 +8,7 @@
 #include "QImageEx.h"
 #include "fx/FxGradient.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdBlendKeys.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdPatternCodec.h"
@@ -249,11 +250,19 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     return true;
 }
 
-// Only what draws: other writers leave switched-off records of the effects a style lacks.
+QString blendSpelling(const QString &value)
+{
+    return CPsdSaveHelper::effectBlendMode(PsdBlendKeys::programNameOfEffect(value));
+}
+
+// Only what draws, its blend modes spelled one way: other writers leave switched-off records
+// of the effects a style lacks, and newer ones spell the modes out.
 template<class T>
 void dropAbsent(QVector<T> &list)
 {
     list.erase(std::remove_if(list.begin(), list.end(), [](const T &e) { return !e.present; }), list.end());
+    for (T &e : list)
+        e.blendMode = blendSpelling(e.blendMode);
 }
 
 PSDLayerEffects presentEffects(PSDLayerEffects e)
@@ -268,6 +277,10 @@ PSDLayerEffects presentEffects(PSDLayerEffects e)
     dropAbsent(e.innerGlows);
     dropAbsent(e.bevels);
     dropAbsent(e.satins);
+    for (psd_layer_effects_bevel_emboss &bevel : e.bevels) {
+        bevel.highlightBlendMode = blendSpelling(bevel.highlightBlendMode);
+        bevel.shadowBlendMode = blendSpelling(bevel.shadowBlendMode);
+    }
     return e;
 }
 
