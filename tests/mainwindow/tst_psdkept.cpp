@@ -297,7 +297,7 @@ bool writeStyleNotHeld(const QString &path)
 }
 
 // What an edit changes in an object's parameters, and how the file read back shows it.
-enum Edit { CurvePoint, BlackWhiteReds, FillColour, OverlayOpacity };
+enum Edit { CurvePoint, GreyCurvePoint, BlackWhiteReds, FillColour, OverlayOpacity };
 
 QString edited(Edit edit, const QString &json)
 {
@@ -306,6 +306,14 @@ QString edited(Edit edit, const QString &json)
         CELCurveParams p;
         p.fromJson(json);
         p.points[2] = {QPoint(0, 0), QPoint(100, 180), QPoint(255, 255)};
+        return p.toJson();
+    }
+    case GreyCurvePoint: {
+        // A grey page's one channel stands for every colour here.
+        CELCurveParams p;
+        p.fromJson(json);
+        for (int channel = 1; channel <= 3; ++channel)
+            p.points[channel] = {QPoint(0, 0), QPoint(90, 200), QPoint(255, 255)};
         return p.toJson();
     }
     case BlackWhiteReds: {
@@ -339,6 +347,12 @@ QString editSeen(Edit edit, const PSDLayerRecord &r)
             if (c.channel == 2)
                 return QStringLiteral("green %1").arg(c.points.contains(QPoint(100, 180)));
         return QStringLiteral("no green curve");
+    case GreyCurvePoint: {
+        QStringList curves;
+        for (const PSDCurve &c : r.adjustment ? r.adjustment->curves : QVector<PSDCurve>())
+            curves << QStringLiteral("%1 at 90: %2").arg(c.channel).arg(c.points.contains(QPoint(90, 200)));
+        return curves.join(QStringLiteral(", "));
+    }
     case BlackWhiteReds:
         return QStringLiteral("reds %1").arg(r.adjustment ? r.adjustment->bwWeights[0] : -1);
     case FillColour:
@@ -522,6 +536,8 @@ private slots:
         QTest::addColumn<bool>("told");
         QTest::newRow("a curve") << QStringLiteral("kept-curves") << QStringLiteral("curves green") << int(CurvePoint)
                                  << QStringLiteral("green 1") << false;
+        QTest::newRow("a grey file's curve") << QStringLiteral("kept-curves-grey") << QStringLiteral("curves")
+                                             << int(GreyCurvePoint) << QStringLiteral("1 at 90: 1") << false;
         QTest::newRow("black and white") << QStringLiteral("kept-black-white-custom") << QStringLiteral("black and white")
                                          << int(BlackWhiteReds) << QStringLiteral("reds 10") << false;
         QTest::newRow("a solid-colour fill") << QStringLiteral("merged-fill-solid") << QString() << int(FillColour)

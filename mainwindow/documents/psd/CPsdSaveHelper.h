@@ -136,6 +136,8 @@ private:
     std::unique_ptr<CPePsdSaver> m_saver;
     // The page being written, in pixels.
     QSize m_pageSize;
+    // The page goes back as a greyscale file: its one colour channel is every colour's.
+    bool m_grey = false;
     // The layer styles carry the document's global light: the first one gives it.
     bool m_globalAngleSet = false;
     QStringList m_losses;

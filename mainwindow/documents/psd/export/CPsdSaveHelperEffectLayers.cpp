@@ -117,13 +117,16 @@ bool straightCurve(const QList<QPoint> &points)
     return points.isEmpty() || points == QList<QPoint>{QPoint(0, 0), QPoint(kFullByte, kFullByte)};
 }
 
-void fillCurves(PSDAdjustmentData &data, const CELCurveParams &p)
+// The composite's curve and the grey channel's, which the colour channels share here.
+constexpr int kGreyCurves = 2;
+
+void fillCurves(PSDAdjustmentData &data, const CELCurveParams &p, bool grey)
 {
     // Only the channels whose curve changes something, as other writers store them: none
-    // when none does.
+    // when none does. A greyscale file has no channels past its grey one.
     data.channelBitmap = 0;
     data.curves.clear();
-    for (int i = 0; i < CELCurveParams::MaxChannels; ++i) {
+    for (int i = 0; i < (grey ? kGreyCurves : int(CELCurveParams::MaxChannels)); ++i) {
         const QList<QPoint> points = p.points.value(i);
         if (straightCurve(points))
             continue;
@@ -410,7 +413,7 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         fillLevels(data, kindParams<CELLevelParams>(json));
         break;
     case psd_layer_type_curves:
-        fillCurves(data, kindParams<CELCurveParams>(json));
+        fillCurves(data, kindParams<CELCurveParams>(json), m_grey);
         break;
     case psd_layer_type_exposure: {
         const auto p = kindParams<CELExposureParams>(json);

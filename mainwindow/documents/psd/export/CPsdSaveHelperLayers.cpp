@@ -230,6 +230,7 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     // A document read from a greyscale or deeper file goes back so, while nothing in it has
     // taken colour; samples deeper than the writer's go back at its deepest.
     const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(objects);
+    m_grey = grey;
     const int readDepth = document->getValue(kReadDepthKey).toInt();
     const int depth = readDepth > kDepth ? kDeepestDepth : kDepth;
     m_losses.clear();
