@@ -12,8 +12,8 @@
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdPatternCodec.h"
-#include "psd/PsdStream.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdStream.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
