@@ -30,6 +30,7 @@
 #include "psd/PsdFormat.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdLayerEffects.h"
+#include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdRecords.h"
 
 #include <QCryptographicHash>
@@ -590,6 +591,17 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
     return style.paramsToJson();
 }
 
+// The style as the window holds it, and beside it the effects as read, which a save writes
+// back while the style is left as it came.
+void setStyle(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &layerTopLeft)
+{
+    const QString style = styleJson(obj, e, parser, layerTopLeft);
+    obj->setOtherParams(QStringLiteral("layerStyleData"), style);
+    const QJsonObject kept{{QStringLiteral("style"), style},
+                           {QStringLiteral("effects"), QString::fromLatin1(PsdLayerEffectsCodec::writeMulti(e).toBase64())}};
+    obj->setOtherParams(CPsdLayerTool::keptStyleKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+}
+
 } // namespace
 
 bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record, CPePsdParser *parser)
@@ -608,13 +620,17 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
                                       {QStringLiteral("psd_group_end"), closingRecordOf(record, parser)}},
                           false);
     if (record->effects)
-        group->setOtherParams(QStringLiteral("layerStyleData"), styleJson(group, *record->effects, parser, QPoint(record->left, record->top)));
+        setStyle(group, *record->effects, parser, QPoint(record->left, record->top));
     return true;
 }
 
 QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape"); }
 
 QString CPsdLayerTool::keptPatternsKey() { return QStringLiteral("psd_patterns"); }
+
+QString CPsdLayerTool::keptStyleKey() { return QStringLiteral("psd_kept_style"); }
+
+QString CPsdLayerTool::keptSettingsKey() { return QStringLiteral("psd_kept_settings"); }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
 {
@@ -649,7 +665,7 @@ bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, 
         obj->setOtherParams(keptShapeKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
     }
     if (record->effects)
-        obj->setOtherParams(QStringLiteral("layerStyleData"), styleJson(obj, *record->effects, parser, QPoint(record->left, record->top)));
+        setStyle(obj, *record->effects, parser, QPoint(record->left, record->top));
     return true;
 }
 
@@ -665,7 +681,21 @@ bool CPsdLayerTool::setPsdAdjustLayerInfo(CVDRootObject *obj, PSDLayerRecord *re
     // The file's colour has no alpha: a see-through colour is the fill's opacity.
     if (auto *p = kindParams<CELPureColorParams>(params))
         p->color.setAlpha(qRound(p->color.alpha() * record->fillOpacity / 255.0));
-    obj->setOtherParams(QStringLiteral("effectlayer_params"), params->toJson());
+    const QString json = params->toJson();
+    obj->setOtherParams(QStringLiteral("effectlayer_params"), json);
+    if (record->adjustment) {
+        // The newer brightness block says all the older one does and more: it is the one kept.
+        const bool current = record->layerKind == psd_layer_type_brightness_contrast && !record->adjustment->brightnessLegacy;
+        const QByteArray key = current ? QByteArrayLiteral("CgEd") : PsdAdjustmentCodec::keyOf(record->layerKind);
+        const QByteArray body = current ? PsdAdjustmentCodec::writeCurrentBrightness(*record->adjustment)
+                                        : PsdAdjustmentCodec::write(record->layerKind, *record->adjustment);
+        if (!key.isEmpty()) {
+            const QJsonObject kept{{QStringLiteral("params"), json},
+                                   {QStringLiteral("key"), QString::fromLatin1(key)},
+                                   {QStringLiteral("block"), QString::fromLatin1(body.toBase64())}};
+            obj->setOtherParams(keptSettingsKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+        }
+    }
     return true;
 }
 

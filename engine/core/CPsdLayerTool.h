@@ -28,6 +28,12 @@ public:
     static QByteArray pictureHash(const QImage &picture);
     // The patterns an object uses as read: their file's path to the file's name and identifier.
     static QString keptPatternsKey();
+    // A layer style as read (JSON: the style as first held, and the effects block), which a
+    // save writes back while the style is that one.
+    static QString keptStyleKey();
+    // An adjustment or fill layer's settings as read (JSON: the parameters as first held, the
+    // block's key and body), which a save writes back while the parameters are those.
+    static QString keptSettingsKey();
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

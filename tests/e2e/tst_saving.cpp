@@ -21,7 +21,11 @@
 #include "IVdPage.h"
 #include "TextLayerRecord.h"
 #include "effectlayer/CELReverseParams.h"
+#include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdAdjustmentCodec.h"
+#include "psd/PsdLayerEffects.h"
+#include "psd/PsdRecords.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -133,6 +137,39 @@ private:
 
 // Types the path into the open file dialog, then clicks Save once the dialog takes it,
 // as a user does. before runs first on the dialog (a filter choice).
+// A PSD's layers as read: kind, settings, every effect record, and the file's patterns.
+QString psdFacts(const QString &path, QString &error)
+{
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead()) {
+        error = parser.errorString();
+        return QString();
+    }
+    QStringList facts;
+    for (const PSDLayerRecord *r : parser.getLayerInfo()->layers) {
+        QString fact = QStringLiteral("%1: kind %2").arg(r->name).arg(int(r->layerKind));
+        if (r->adjustment)
+            fact += QStringLiteral(", settings %1").arg(QString::fromLatin1(PsdAdjustmentCodec::write(r->layerKind, *r->adjustment).toHex()));
+        const auto entries = [&fact](const char *kind, const auto &list) {
+            for (const auto &x : list)
+                fact += QStringLiteral(", %1%2 %3 %4 %5")
+                            .arg(x.present ? QString() : QStringLiteral("absent "), QLatin1String(kind),
+                                 x.enabled ? QStringLiteral("on") : QStringLiteral("off"), x.blendMode)
+                            .arg(x.opacity);
+        };
+        if (r->effects) {
+            entries("drop shadow", r->effects->dropShadows);
+            entries("colour overlay", r->effects->colorOverlays);
+            entries("stroke", r->effects->strokes);
+            fact += QStringLiteral(", bevels %1, glows %2").arg(r->effects->bevels.size()).arg(r->effects->outerGlows.size());
+        }
+        facts << fact;
+    }
+    for (const PE_Pattern &pattern : parser.patterns())
+        facts << QStringLiteral("pattern %1 %2").arg(pattern.name, pattern.identifier);
+    return facts.join(QLatin1Char('\n'));
+}
+
 void fileDialogSteps(Steps &steps, const QString &path, const std::function<void(QFileDialog *)> &before = {})
 {
     const auto typePath = [path] {
@@ -524,6 +561,66 @@ private slots:
         QVERIFY(greeting);
         QCOMPARE(greeting->getCreateType(), int(ObjectType::Text));
         QVERIFY(greeting->getOtherParams(QStringLiteral("document_data")).toString().contains(QStringLiteral("Hello")));
+    }
+
+    // A PSD as other programs write one: a style holding records of effects it lacks and an
+    // overlay switched off, its blend modes spelled out; curves of no channel; a pattern no
+    // layer uses. Opened as a file handed over and saved through Save As as a PSD, the file
+    // written holds them as read.
+    void saveAsPsdKeepsStyleAndSettingsAsRead()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        const QString source = tmp(QStringLiteral("written-elsewhere.psd"));
+        {
+            QImage picture(120, 80, QImage::Format_ARGB32);
+            picture.fill(QColor(200, 90, 40));
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(picture.width(), picture.height(), 4, 8, psd_color_mode_rgb));
+            PSDLayerRecord *styled = saver.addImageLayer(QStringLiteral("styled"), QPoint(0, 0), picture, false);
+            PSDLayerEffects *effects = styled->addLayerStyle();
+            psd_layer_effects_drop_shadow absent;
+            absent.present = false;
+            absent.enabled = false;
+            absent.setBlendMode(QStringLiteral("multiply"));
+            effects->dropShadows << absent;
+            psd_layer_effects_color_overlay overlay;
+            overlay.enabled = false;
+            overlay.opacity = 40;
+            overlay.setBlendMode(QStringLiteral("colorBurn"));
+            effects->colorOverlays << overlay;
+            saver.addEffectLayer(QStringLiteral("curves"), psd_layer_type_curves)->addAdjustmentData();
+            PE_Pattern pattern;
+            pattern.name = QStringLiteral("dots");
+            pattern.identifier = QStringLiteral("11111111-2222-3333-4444-555555555555");
+            pattern.image = QImage(6, 6, QImage::Format_ARGB32);
+            pattern.image.fill(Qt::darkGreen);
+            saver.addPattern(pattern);
+            saver.addCompositeLayer(picture);
+            saver.setCompositeData();
+            QVERIFY2(saver.save(source) == 0, qPrintable(saver.errorString()));
+        }
+        window->processArguments({source});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), source);
+        E2E::shot(QStringLiteral("30-psd-styled-opened"));
+
+        const QString psd = tmp(QStringLiteral("kept.psd"));
+        Steps steps;
+        fileDialogSteps(steps, psd, [](QFileDialog *dialog) {
+            for (const QString &filter : dialog->nameFilters()) {
+                if (filter.contains(QStringLiteral("*.psd")))
+                    dialog->selectNameFilter(filter);
+            }
+        });
+        QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
+        E2E::shot(QStringLiteral("31-psd-styled-saved"));
+        QString error;
+        const QString read = psdFacts(source, error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        QVERIFY2(read.contains(QStringLiteral("absent drop shadow off multiply")), qPrintable(read));
+        QCOMPARE(psdFacts(psd, error), read);
     }
 
     // Ctrl+S on an opened PSD, its dialog offering the native kinds: the person types the

@@ -2,14 +2,19 @@
 // opened, drawn, saved as PSD and opened again.
 #include "MainWindowFixture.h"
 
+#include "CLSLayerStyleAllParams.h"
 #include "CPsdPageBuilder.h"
 #include "CPsdSaveHelper.h"
 #include "CVDMsgBox.h"
+#include "CVDRootObject.h"
 #include "CVdCallback.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MessageBoxes.h"
 #include "PictureCompare.h"
+#include "effectlayer/CELBlackWhiteParams.h"
+#include "effectlayer/CELCurveParams.h"
+#include "effectlayer/CELPureColorParams.h"
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdFormat.h"
@@ -66,11 +71,33 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.artboard->frame.width())
                      .arg(r.artboard->frame.height());
     if (r.effects) {
+        const PSDLayerEffects &e = *r.effects;
         QStringList shadows;
-        for (const auto &shadow : r.effects->dropShadows)
+        for (const auto &shadow : e.dropShadows)
             if (shadow.present)
                 shadows << QStringLiteral("%1px at %2").arg(shadow.distance).arg(shadow.angle);
-        facts += QStringLiteral(", effects %1, drop shadows %2").arg(r.effects->enabled).arg(shadows.join(QLatin1Char(' ')));
+        facts += QStringLiteral(", effects %1, drop shadows %2").arg(e.enabled).arg(shadows.join(QLatin1Char(' ')));
+        // Every entry as written, records of absent effects too: a save adds none and keeps each switch.
+        const auto entries = [&facts](const char *kind, const auto &list) {
+            for (const auto &x : list)
+                facts += QStringLiteral(", %1%2 %3 %4 %5")
+                             .arg(x.present ? QString() : QStringLiteral("absent "))
+                             .arg(QLatin1String(kind))
+                             .arg(x.enabled ? QStringLiteral("on") : QStringLiteral("off"))
+                             .arg(x.blendMode)
+                             .arg(x.opacity);
+        };
+        entries("drop shadow", e.dropShadows);
+        entries("inner shadow", e.innerShadows);
+        entries("outer glow", e.outerGlows);
+        entries("colour overlay", e.colorOverlays);
+        entries("gradient overlay", e.gradientOverlays);
+        entries("pattern overlay", e.patternOverlays);
+        entries("stroke", e.strokes);
+        entries("inner glow", e.innerGlows);
+        entries("satin", e.satins);
+        for (const auto &x : e.bevels)
+            facts += QStringLiteral(", %1bevel %2").arg(x.present ? QString() : QStringLiteral("absent ")).arg(x.enabled);
     }
     if (r.maskHasParameters)
         facts += QStringLiteral(", mask parameters %1 density %2 feather %3 outline density %4 feather %5")
@@ -91,10 +118,14 @@ QString recordFacts(const PSDLayerRecord &r)
 // What the file as a whole says that a save must keep.
 QString documentFacts(CPePsdParser &parser)
 {
-    return QStringLiteral("light %1, resolution %2, profile %3")
+    QStringList patterns;
+    for (const PE_Pattern &pattern : parser.patterns())
+        patterns << QStringLiteral("%1 %2 %3x%4").arg(pattern.name, pattern.identifier).arg(pattern.width).arg(pattern.height);
+    return QStringLiteral("light %1, resolution %2, profile %3, patterns %4")
         .arg(parser.globalAngle())
         .arg(parser.getResolution().x(), 0, 'f', 5)
-        .arg(QString::fromLatin1(QCryptographicHash::hash(parser.iccProfile(), QCryptographicHash::Md5).toHex()));
+        .arg(QString::fromLatin1(QCryptographicHash::hash(parser.iccProfile(), QCryptographicHash::Md5).toHex()))
+        .arg(patterns.join(QStringLiteral("; ")));
 }
 
 // A file of the records a document has no place for: a clipped group whose closing record is
@@ -218,6 +249,126 @@ bool writeEffectsSwitchedOff(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A layer and, in the file's pattern block, two patterns no layer uses.
+bool writeUnusedPatterns(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(16, 16, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    saver.addImageLayer(QStringLiteral("plain"), QPoint(4, 4), green, false);
+    const QColor colours[] = {Qt::red, Qt::blue};
+    for (int i = 0; i < 2; ++i) {
+        PE_Pattern pattern;
+        pattern.name = QStringLiteral("unused %1").arg(i);
+        pattern.identifier = QStringLiteral("0000000%1-aaaa-bbbb-cccc-dddddddddddd").arg(i);
+        pattern.image = QImage(4 + i, 4, QImage::Format_ARGB32);
+        pattern.image.fill(colours[i]);
+        saver.addPattern(pattern);
+    }
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer whose style holds, switched off, an inner glow of a range the styles here do not
+// hold, beside a colour overlay.
+bool writeStyleNotHeld(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("not held"), QPoint(6, 6), red, false);
+    PSDLayerEffects *effects = layer->addLayerStyle();
+    psd_layer_effects_color_overlay overlay;
+    overlay.enabled = false;
+    overlay.opacity = 40;
+    effects->colorOverlays << overlay;
+    psd_layer_effects_inner_glow glow;
+    glow.enabled = false;
+    glow.range = 50;
+    effects->innerGlows << glow;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// What an edit changes in an object's parameters, and how the file read back shows it.
+enum Edit { CurvePoint, GreyCurvePoint, BlackWhiteReds, FillColour, OverlayOpacity };
+
+QString edited(Edit edit, const QString &json)
+{
+    switch (edit) {
+    case CurvePoint: {
+        CELCurveParams p;
+        p.fromJson(json);
+        p.points[2] = {QPoint(0, 0), QPoint(100, 180), QPoint(255, 255)};
+        return p.toJson();
+    }
+    case GreyCurvePoint: {
+        // A grey page's one channel stands for every colour here.
+        CELCurveParams p;
+        p.fromJson(json);
+        for (int channel = 1; channel <= 3; ++channel)
+            p.points[channel] = {QPoint(0, 0), QPoint(90, 200), QPoint(255, 255)};
+        return p.toJson();
+    }
+    case BlackWhiteReds: {
+        CELBlackWhiteParams p;
+        p.fromJson(json);
+        p.reds = 10;
+        return p.toJson();
+    }
+    case FillColour: {
+        CELPureColorParams p;
+        p.fromJson(json);
+        p.color = QColor(10, 200, 30);
+        return p.toJson();
+    }
+    case OverlayOpacity: {
+        CLSLayerStyleAllParams p;
+        p.jsonToParams(json);
+        p.colorOverlays.first().opacity = 55;
+        p.colorOverlays.first().enable = true;
+        return p.paramsToJson();
+    }
+    }
+    return json;
+}
+
+QString editSeen(Edit edit, const PSDLayerRecord &r)
+{
+    switch (edit) {
+    case CurvePoint:
+        for (const PSDCurve &c : r.adjustment ? r.adjustment->curves : QVector<PSDCurve>())
+            if (c.channel == 2)
+                return QStringLiteral("green %1").arg(c.points.contains(QPoint(100, 180)));
+        return QStringLiteral("no green curve");
+    case GreyCurvePoint: {
+        QStringList curves;
+        for (const PSDCurve &c : r.adjustment ? r.adjustment->curves : QVector<PSDCurve>())
+            curves << QStringLiteral("%1 at 90: %2").arg(c.channel).arg(c.points.contains(QPoint(90, 200)));
+        return curves.join(QStringLiteral(", "));
+    }
+    case BlackWhiteReds:
+        return QStringLiteral("reds %1").arg(r.adjustment ? r.adjustment->bwWeights[0] : -1);
+    case FillColour:
+        return QStringLiteral("colour %1").arg(r.adjustment ? r.adjustment->fillColor.name() : QString());
+    case OverlayOpacity: {
+        QStringList overlays;
+        for (const auto &x : r.effects ? r.effects->colorOverlays : QVector<psd_layer_effects_color_overlay>())
+            overlays << QStringLiteral("%1 %2 %3").arg(x.present).arg(x.enabled).arg(x.opacity);
+        return QStringLiteral("overlays %1, inner shadows %2")
+            .arg(overlays.join(QLatin1Char(' ')))
+            .arg(r.effects ? r.effects->innerShadows.size() : -1);
+    }
+    }
+    return QString();
+}
+
 class TestPsdKept : public QObject
 {
     Q_OBJECT
@@ -309,6 +460,16 @@ private slots:
         QTest::newRow("a shape's fill keeps its file's bounds past its outline") << QStringLiteral("drawn-outline-intersect");
         QTest::newRow("a shape's fill inside its outline") << QStringLiteral("shape-combine");
         QTest::newRow("curves of the channels they change") << QStringLiteral("fill_adjustments");
+        QTest::newRow("a style of one effect gains no records of absent ones") << QStringLiteral("kept-style-one-effect");
+        QTest::newRow("records of absent effects keep their switches and opacities")
+            << QStringLiteral("kept-style-absent-records");
+        QTest::newRow("effect blend modes as the file spells them") << QStringLiteral("kept-style-blend-spellings");
+        QTest::newRow("a solid-colour shape with a raster mask stays a fill") << QStringLiteral("kept-masked-shape");
+        QTest::newRow("gradient fill with fewer opacity stops than colour stops") << QStringLiteral("kept-gradient-stops");
+        QTest::newRow("patterns no layer uses") << QStringLiteral("#patterns");
+        QTest::newRow("black and white from a custom preset") << QStringLiteral("kept-black-white-custom");
+        QTest::newRow("curves of one channel, and of none") << QStringLiteral("kept-curves");
+        QTest::newRow("curves of a grey file's one channel") << QStringLiteral("kept-curves-grey");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),
@@ -333,6 +494,10 @@ private slots:
             name = QStringLiteral("mask-margin");
             source = m_dir.filePath(QStringLiteral("source-mask-margin.psd"));
             QVERIFY(writeMaskWithMargin(source));
+        } else if (name == QLatin1String("#patterns")) {
+            name = QStringLiteral("patterns");
+            source = m_dir.filePath(QStringLiteral("source-patterns.psd"));
+            QVERIFY(writeUnusedPatterns(source));
         }
         QString error;
         const QImage composite = CPsdPageBuilder::flattenedPicture(source, &error);
@@ -359,6 +524,76 @@ private slots:
             QVERIFY2(written.contains(layer.key()), qPrintable(layer.key()));
             QCOMPARE(written.value(layer.key()), layer.value());
         }
+    }
+
+    void editsReachTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("seen");
+        // Whether the save says it could not keep all of the style.
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a curve") << QStringLiteral("kept-curves") << QStringLiteral("curves green") << int(CurvePoint)
+                                 << QStringLiteral("green 1") << false;
+        QTest::newRow("a grey file's curve") << QStringLiteral("kept-curves-grey") << QStringLiteral("curves")
+                                             << int(GreyCurvePoint) << QStringLiteral("1 at 90: 1") << false;
+        QTest::newRow("black and white") << QStringLiteral("kept-black-white-custom") << QStringLiteral("black and white")
+                                         << int(BlackWhiteReds) << QStringLiteral("reds 10") << false;
+        QTest::newRow("a solid-colour fill") << QStringLiteral("merged-fill-solid") << QString() << int(FillColour)
+                                             << QStringLiteral("colour #0ac81e") << false;
+        QTest::newRow("a style the settings here hold") << QStringLiteral("kept-style-blend-spellings") << QStringLiteral("styled")
+                                                        << int(OverlayOpacity) << QStringLiteral("overlays 1 1 55, inner shadows 0")
+                                                        << false;
+        QTest::newRow("a style with more than the settings here hold")
+            << QStringLiteral("#not-held") << QStringLiteral("not held") << int(OverlayOpacity)
+            << QStringLiteral("overlays 1 1 55, inner shadows 0") << true;
+    }
+
+    // Settings and styles kept as read give way to the object's own once it is changed.
+    void editsReachTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, layer);
+        QFETCH(int, edit);
+        QFETCH(QString, seen);
+        QFETCH(bool, told);
+        QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        if (name == QLatin1String("#not-held")) {
+            name = QStringLiteral("not-held");
+            source = m_dir.filePath(QStringLiteral("source-not-held.psd"));
+            QVERIFY(writeStyleNotHeld(source));
+        }
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        const QString key = edit == OverlayOpacity ? QStringLiteral("layerStyleData") : QStringLiteral("effectlayer_params");
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj && obj->getOtherParams(key).isValid()
+                && (layer.isEmpty() || obj->getOtherParams(QStringLiteral("object_name")).toString() == layer))
+                target = obj;
+        QVERIFY(target);
+        const QString before = target->getOtherParams(key).toString();
+        const QString after = edited(Edit(edit), before);
+        QVERIFY(after != before);
+        target->setOtherParams(key, after);
+        const QString layerName = target->getOtherParams(QStringLiteral("object_name")).toString();
+
+        const QString saved = m_dir.filePath(QStringLiteral("edited-%1.psd").arg(name));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        const QStringList losses = helper.losses().filter(QStringLiteral("\"%1\"").arg(layerName));
+        QCOMPARE(!losses.isEmpty(), told);
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(saved) && parser.startReadData(true) && parser.waitForRead());
+        const PSDLayerRecord *written = nullptr;
+        for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+            if (r->name == layerName)
+                written = r;
+        QVERIFY2(written, qPrintable(layerName));
+        QCOMPARE(editSeen(Edit(edit), *written), seen);
     }
 
     // A placed picture keeps its source where this application does not read it: the save

@@ -5,7 +5,10 @@ gradient map, a colour lookup table, black and white with a tint), each file's f
 picture worked out here from the formulas where they are published; a picture with an
 outline and a raster mask beside it and the outline's density; a drop shadow lit by the
 document's global light at 30 degrees on a layer at opacity 128; a layer reaching past the
-page. Standard library only.
+page; layer styles with records of absent effects, switched-off effects and blend modes
+spelled both ways; a shape stroked inside its outline with a raster mask; a gradient fill
+with more colour than opacity stops; curves of one channel or none, in RGB and grey; black
+and white from a custom preset. Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, sys
 
@@ -186,6 +189,105 @@ def off_page():
     past = layer('past the page', box, [(0, [0.2] * n), (1, [0.6] * n), (2, [0.3] * n), (-1, [1.0] * n)], 8)
     return document(RGB, 8, 4, [[1.0] * N] * 4, [paper, past], version_info(False), size=(W, H))
 
+# --- layer styles as other writers leave them: what they lack written as records switched off ---
+def effect(cls, mode, opacity, enabled=False, present=True, extra=()):
+    items = [('enab', rich.Bol(enabled)), ('present', rich.Bol(present)), ('showInDialog', rich.Bol(True)),
+             ('Md  ', rich.Enm('BlnM', mode)), ('Clr ', rich.Rgb(0, 0, 0)), ('Opct', rich.Unt('#Prc', float(opacity)))]
+    return rich.Obj(cls, items + list(extra))
+
+LIT = [('uglg', rich.Bol(True)), ('lagl', rich.Unt('#Ang', 120.0)), ('Dstn', rich.Unt('#Pxl', 5.0)),
+       ('Ckmt', rich.Unt('#Pxl', 0.0)), ('blur', rich.Unt('#Pxl', 5.0)), ('Nose', rich.Unt('#Prc', 0.0)),
+       ('AntA', rich.Bol(False)), ('TrnS', rich.contour())]
+
+def styled(entries):
+    """A box on paper under a style whose every effect is switched off or absent: the
+    picture is the box's."""
+    box, colour = (4, 20, 12, 44), (0.9, 0.2, 0.1)
+    n = (box[2] - box[0]) * (box[3] - box[1])
+    effects = u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)),
+                                                    ('masterFXSwitch', rich.Bol(True))] + entries)
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    rec, chans = layer('styled', box, [(c, [colour[c]] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    flat = [[colour[c] if box[0] <= i // W < box[2] and box[1] <= i % W < box[3] else 1.0 for i in range(N)]
+            for c in range(3)]
+    return document(RGB, 8, 4, flat + [[1.0] * N], [paper, (add_block(rec, block(b'lfx2', effects)), chans)],
+                    version_info(True), size=(W, H))
+
+def style_one_effect():
+    return styled([('DrSh', effect('DrSh', 'Mltp', 35, extra=LIT))])
+
+def style_absent_records():
+    return styled([('DrSh', effect('DrSh', 'Mltp', 35, present=False, extra=LIT)),
+                   ('SoFi', effect('SoFi', 'Nrml', 100, present=False)),
+                   ('FrFX', effect('FrFX', 'Nrml', 100, present=False)),
+                   ('GrFl', effect('GrFl', 'Nrml', 40, enabled=True, present=False))])
+
+def style_blend_spellings():
+    return styled([('DrSh', effect('DrSh', 'multiply', 35, extra=LIT)),
+                   ('SoFi', effect('SoFi', 'colorBurn', 60)),
+                   ('IrSh', effect('IrSh', 'Scrn', 50, present=False, extra=LIT))])
+
+# --- a solid-colour shape stroked inside its outline by its writer, with a raster mask that
+# hides nothing ---
+def masked_shape():
+    import make_shapes as shapes
+    from make_drawn import rect_path
+    red, blue, width = (200, 30, 40), (30, 60, 210), 3
+    outline = (8, 8, 36, 32)
+    l, t, r, b = outline
+    fill = (l + width, t + width, r - width, b - width)
+    pixels = [red if shapes.in_rect(fill)(x + 0.5, y + 0.5) else blue for y in range(t, b) for x in range(l, r)]
+    n = len(pixels)
+    mask_rect = (t + 2, l + 2, b - 2, r - 2)
+    m = (mask_rect[2] - mask_rect[0]) * (mask_rect[3] - mask_rect[1])
+    rec, data = layer('masked shape', (t, l, b, r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
+                      + [(-1, [1.0] * n), (-2, [1.0] * m)], 8, mask_data(mask_rect, 255, 0))
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*red))])))
+    rec = add_block(rec, block(b'vmsk', shapes.vector_mask([rect_path(outline, shapes.COMBINE)])))
+    stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                          ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', float(width))),
+                          ('strokeStyleLineAlignment', rich.Enm('strokeStyleLineAlignment', 'strokeStyleAlignInside'))])
+    rec = add_block(rec, block(b'vstk', stroke))
+    parts = [(blue, shapes.coverage(shapes.in_rect(outline))), (red, shapes.coverage(shapes.in_rect(fill)))]
+    return shapes.shape_document([(rec, data)], parts)
+
+# --- a gradient fill with more colour stops than opacity stops ---
+def gradient_stops():
+    from make_adjusted import gradient_block
+    stops = [(0.0, (255, 0, 0)), (0.5, (0, 255, 0)), (1.0, (0, 0, 255))]
+    data = gradient_block(stops, lambda c: rich.Rgb(*c), 'Lnr ', 30.0, 100.0, (0.0, 0.0), False)
+    rec, chans = layer('gradient', (0, 0, 0, 0), EMPTY, 8)
+    return document(RGB, 8, 4, [[1.0] * N] * 4, [under(), (add_block(rec, block(b'GdFl', data)), chans)],
+                    version_info(False), size=(W, H))
+
+# --- curves as other writers store them: only the channels they change, none at all ---
+def curves_body(curves):
+    """curves: {channel: [(input, output), ...]}."""
+    bitmap = sum(1 << c for c in curves)
+    body = u8(0) + u16(1) + u32(bitmap) + b''.join(rich.curve(curves[c]) for c in sorted(curves))
+    return body + b'Crv ' + u16(4) + u32(len(curves)) + b''.join(u16(c) + rich.curve(curves[c]) for c in sorted(curves))
+
+def curves():
+    none = layer('curves none', (0, 0, 0, 0), EMPTY, 8)
+    green = layer('curves green', (0, 0, 0, 0), EMPTY, 8)
+    layers = [under(), (add_block(none[0], block(b'curv', curves_body({}))), none[1]),
+              (add_block(green[0], block(b'curv', curves_body({2: [(0, 0), (120, 160), (255, 255)]}))), green[1])]
+    return document(RGB, 8, 4, [[1.0] * N] * 4, layers, version_info(False), size=(W, H))
+
+def grey_curves():
+    grey_mode = 1
+    under_grey = layer('ramp', (0, 0, H, W), [(0, [v / 255 for v in PIXELS[0]]), (-1, [1.0] * N)], 8)
+    rec, chans = layer('curves', (0, 0, 0, 0), [(0, []), (-1, [])], 8)
+    adjust = (add_block(rec, block(b'curv', curves_body({1: [(0, 0), (147, 184), (255, 255)]}))), chans)
+    return document(grey_mode, 8, 1, [[1.0] * N], [under_grey, adjust], version_info(False), size=(W, H))
+
+def black_white_custom():
+    desc = rich.dblock([('Rd  ', rich.Lng(-40)), ('Yllw', rich.Lng(235)), ('Grn ', rich.Lng(144)), ('Cyn ', rich.Lng(-68)),
+                        ('Bl  ', rich.Lng(-3)), ('Mgnt', rich.Lng(-107)), ('useTint', rich.Bol(False)),
+                        ('tintColor', rich.Rgb(225, 211, 179)), ('bwPresetKind', rich.Lng(3)),
+                        ('blackAndWhitePresetFileName', rich.Txt(''))])
+    return adjusted('black and white', b'blwh', desc, lambda *c: c, real=False)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -198,6 +300,14 @@ def main(folder):
         'kept-masks.psd': masks(),
         'kept-light-and-opacity.psd': light_and_opacity(),
         'kept-off-page.psd': off_page(),
+        'kept-style-one-effect.psd': style_one_effect(),
+        'kept-style-absent-records.psd': style_absent_records(),
+        'kept-style-blend-spellings.psd': style_blend_spellings(),
+        'kept-masked-shape.psd': masked_shape(),
+        'kept-gradient-stops.psd': gradient_stops(),
+        'kept-curves.psd': curves(),
+        'kept-curves-grey.psd': grey_curves(),
+        'kept-black-white-custom.psd': black_white_custom(),
     }
     rich.write_fixtures(folder, files)
 

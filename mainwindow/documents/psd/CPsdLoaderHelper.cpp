@@ -8,6 +8,7 @@
 #include "CObjectHelper.h"
 #include "CPsdPageBuilder.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdPatternCodec.h"
 #include "psd/PsdTextData.h"
 #include "CPsdLayerTool.h"
 #include "CVDMainWindow.h"
@@ -180,6 +181,7 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     document->setValue(CPsdSaveHelper::kReadResolutionKey, parser.getResolution().x());
     document->setValue(CPsdSaveHelper::kReadLightAngleKey, parser.globalAngle());
     document->setValue(CPsdSaveHelper::kReadProfileKey, parser.iccProfile());
+    document->setValue(CPsdSaveHelper::kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},

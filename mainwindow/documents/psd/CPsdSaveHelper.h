@@ -47,6 +47,8 @@ public:
     static const QString kReadResolutionKey;
     static const QString kReadLightAngleKey;
     static const QString kReadProfileKey;
+    // The file's patterns, as the pattern block holds them.
+    static const QString kReadPatternsKey;
 
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
@@ -110,6 +112,8 @@ private:
     // A pattern of the file at path; the object's picture imageName, when it has one, goes
     // into the file with it.
     PE_Pattern objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName);
+    // The patterns the document's file came with go back with it, used here or not.
+    void addReadPatterns(const QByteArray &block);
 
     // Text layers
     void exportTextLayer(CVDRootObject *obj, IVdPage *page, int resolution);
@@ -132,6 +136,8 @@ private:
     std::unique_ptr<CPePsdSaver> m_saver;
     // The page being written, in pixels.
     QSize m_pageSize;
+    // The page goes back as a greyscale file: its one colour channel is every colour's.
+    bool m_grey = false;
     // The layer styles carry the document's global light: the first one gives it.
     bool m_globalAngleSet = false;
     QStringList m_losses;

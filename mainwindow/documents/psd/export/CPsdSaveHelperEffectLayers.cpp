@@ -5,6 +5,7 @@
 #include "CBaseObject.h"
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
+#include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "IVdPage.h"
@@ -28,7 +29,9 @@
 #include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdSaver.h"
 #include "fx/FxGradient.h"
+#include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
+#include "psd/PsdStream.h"
 #include "psd/PsdRecords.h"
 
 #include <QDebug>
@@ -43,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -113,15 +117,18 @@ bool straightCurve(const QList<QPoint> &points)
     return points.isEmpty() || points == QList<QPoint>{QPoint(0, 0), QPoint(kFullByte, kFullByte)};
 }
 
-void fillCurves(PSDAdjustmentData &data, const CELCurveParams &p)
+// The composite's curve and the grey channel's, which the colour channels share here.
+constexpr int kGreyCurves = 2;
+
+void fillCurves(PSDAdjustmentData &data, const CELCurveParams &p, bool grey)
 {
-    // Only the channels whose curve changes something, as other writers store them; the
-    // composite's curve stands for all when none does.
+    // Only the channels whose curve changes something, as other writers store them: none
+    // when none does. A greyscale file has no channels past its grey one.
     data.channelBitmap = 0;
     data.curves.clear();
-    for (int i = 0; i < CELCurveParams::MaxChannels; ++i) {
+    for (int i = 0; i < (grey ? kGreyCurves : int(CELCurveParams::MaxChannels)); ++i) {
         const QList<QPoint> points = p.points.value(i);
-        if (straightCurve(points) && !(i == 0 && std::all_of(p.points.cbegin(), p.points.cend(), straightCurve)))
+        if (straightCurve(points))
             continue;
         PSDCurve curve;
         curve.channel = i;
@@ -186,6 +193,36 @@ double ownContrastSlope(double contrast)
     constexpr double kOwnRange = 127.0;
     const double c = std::isfinite(contrast) ? std::clamp(contrast, -kOwnRange, kOwnRange) : 0.0;
     return (kOwnRange + c) / kOwnRange;
+}
+
+// Parameters as their kind holds them, so that two texts of the same values compare equal.
+QJsonObject heldParams(const QString &json)
+{
+    const std::unique_ptr<CEffectLayerParams> params = CEffectLayerParams::create(CEffectLayerParams::typeOf(json));
+    if (!params || !params->fromJson(json))
+        return QJsonObject();
+    return QJsonDocument::fromJson(params->toJson().toUtf8()).object();
+}
+
+// While an adjustment's or fill's parameters are those it was read with, its settings go back
+// as the file had them: the parameters here hold them only to their own precision.
+void keepReadSettings(CVDRootObject *obj, const QString &json, int kind, PSDAdjustmentData &data)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptSettingsKey()).toString().toUtf8()).object();
+    if (kept.isEmpty())
+        return;
+    const QJsonObject now = heldParams(json);
+    if (now.isEmpty() || now != heldParams(kept.value(QStringLiteral("params")).toString()))
+        return;
+    const QByteArray key = kept.value(QStringLiteral("key")).toString().toLatin1();
+    const QByteArray body = QByteArray::fromBase64(kept.value(QStringLiteral("block")).toString().toLatin1());
+    if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type(kind))
+        return;
+    PsdStream stream(reinterpret_cast<const uchar *>(body.constData()), body.size());
+    PSDAdjustmentData read;
+    if (PsdAdjustmentCodec::read(key, stream, read) && stream.ok())
+        data = read;
 }
 
 } // namespace
@@ -376,7 +413,7 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         fillLevels(data, kindParams<CELLevelParams>(json));
         break;
     case psd_layer_type_curves:
-        fillCurves(data, kindParams<CELCurveParams>(json));
+        fillCurves(data, kindParams<CELCurveParams>(json), m_grey);
         break;
     case psd_layer_type_exposure: {
         const auto p = kindParams<CELExposureParams>(json);
@@ -431,4 +468,5 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     default:
         break;
     }
+    keepReadSettings(obj, json, kind, data);
 }

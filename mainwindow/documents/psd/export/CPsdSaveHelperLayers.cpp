@@ -230,6 +230,7 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     // A document read from a greyscale or deeper file goes back so, while nothing in it has
     // taken colour; samples deeper than the writer's go back at its deepest.
     const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(objects);
+    m_grey = grey;
     const int readDepth = document->getValue(kReadDepthKey).toInt();
     const int depth = readDepth > kDepth ? kDeepestDepth : kDepth;
     m_losses.clear();
@@ -263,6 +264,7 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const int readAngle = document->getValue(kReadLightAngleKey).toInt(&angleKnown);
     if (angleKnown)
         m_saver->setGlobalAngle(readAngle);
+    addReadPatterns(document->getValue(kReadPatternsKey).toByteArray());
 
     // Adjustment layers leave the page background alone; other programs apply them to
     // everything below. Inside a group of their own (normal, not pass-through) the page's
@@ -381,16 +383,22 @@ void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, co
         QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptShapeKey()).toString().toUtf8()).object();
     const QByteArray outline =
         QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
-    if (kept.isEmpty() || outline.isEmpty() || record->vectorMask || record->maskRect.isValid()
+    if (kept.isEmpty() || outline.isEmpty()
         || rect.topLeft() != QPoint(kept.value(QStringLiteral("x")).toInt(), kept.value(QStringLiteral("y")).toInt())
         || kept.value(QStringLiteral("hash")).toString().toLatin1() != CPsdLayerTool::pictureHash(picture))
         return;
-    PsdStream stream(reinterpret_cast<const uchar *>(outline.constData()), outline.size());
-    auto vector = std::make_shared<PSDVectorMask>();
-    if (!PsdVectorMask::read(stream, *vector))
-        return;
-    record->vectorMask = vector;
-    record->hasVectorMask = true;
+    // Beside a raster mask the mask's writer gives the outline already; it must be this one.
+    if (record->vectorMask) {
+        if (PsdVectorMask::write(*record->vectorMask) != outline)
+            return;
+    } else {
+        PsdStream stream(reinterpret_cast<const uchar *>(outline.constData()), outline.size());
+        auto vector = std::make_shared<PSDVectorMask>();
+        if (!PsdVectorMask::read(stream, *vector))
+            return;
+        record->vectorMask = vector;
+        record->hasVectorMask = true;
+    }
     for (const QJsonValue &block : kept.value(QStringLiteral("blocks")).toArray()) {
         const QJsonArray pair = block.toArray();
         const QByteArray key = pair.at(0).toString().toLatin1();

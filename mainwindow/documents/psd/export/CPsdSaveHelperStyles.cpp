@@ -8,10 +8,19 @@
 #include "QImageEx.h"
 #include "fx/FxGradient.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdBlendKeys.h"
 #include "psd/PsdLayerEffects.h"
+#include "psd/PsdLayerEffectsCodec.h"
+#include "psd/PsdPatternCodec.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdStream.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
+
+#include <algorithm>
+#include <functional>
 
 #include <cmath>
 
@@ -96,7 +105,6 @@ bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorI
 template<class Glow>
 bool setGlow(Glow &glow, const GlowParams &p)
 {
-    glow.present = p.contains;
     glow.enabled = p.enable;
     glow.setBlendMode(CPsdSaveHelper::effectBlendMode(p.blendmode));
     glow.opacity = int(p.opacity);
@@ -111,16 +119,186 @@ bool setGlow(Glow &glow, const GlowParams &p)
     return true;
 }
 
-// What a style without such an effect still carries: a switched-off record.
-template<class Effect>
-Effect placeholder()
+using PatternOf = std::function<PE_Pattern(const QString &path, const QString &imageName)>;
+
+// The effects a style holds, each with its own switch, blend mode and opacity; false when a
+// stop text cannot be read, which spoils the whole style.
+bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopLeft, const PatternOf &patternOf,
+                    PSDLayerEffects &effects)
 {
-    Effect effect;
-    effect.present = false;
-    return effect;
+    effects = PSDLayerEffects();
+    // The layer's switch over all its effects, as the style has it.
+    effects.enabled = style.layerEffectsEnable ? 1 : 0;
+    for (const ShadowParams &p : style.dropShadows) {
+        psd_layer_effects_drop_shadow shadow;
+        setShadow(shadow, p);
+        shadow.knocksOut = true;
+        effects.dropShadows << shadow;
+    }
+    for (const ShadowParams &p : style.innerShadows) {
+        psd_layer_effects_inner_shadow shadow;
+        setShadow(shadow, p);
+        effects.innerShadows << shadow;
+    }
+    if (style.outerGlow.contains) {
+        psd_layer_effects_outer_glow outer;
+        if (!setGlow(outer, style.outerGlow))
+            return false;
+        outer.technique = style.outerGlow.technique;
+        outer.antiAliased = style.outerGlow.antialiased;
+        outer.range = int(std::lround(style.outerGlow.range));
+        outer.jitter = int(std::lround(style.outerGlow.jitter));
+        effects.outerGlows << outer;
+    }
+    for (const ColorOverlayParams &p : style.colorOverlays) {
+        psd_layer_effects_color_overlay overlay;
+        setBase(overlay, p.enable, p.blendmode, p.fillcolor, p.opacity);
+        effects.colorOverlays << overlay;
+    }
+    for (const GradientOverlayParams &p : style.gradientOverlays) {
+        psd_layer_effects_gradient_overlay overlay;
+        overlay.enabled = p.enable;
+        overlay.setBlendMode(CPsdSaveHelper::effectBlendMode(p.blendmode));
+        overlay.opacity = int(p.opacity);
+        if (!setGradientFill(overlay, p.color))
+            return false;
+        effects.gradientOverlays << overlay;
+    }
+    const PatternOverlayParams &patternStyle = style.patternOverlay;
+    if (patternStyle.contains) {
+        psd_layer_effects_pattern_overlay pattern;
+        pattern.enabled = patternStyle.enable;
+        pattern.setBlendMode(CPsdSaveHelper::effectBlendMode(patternStyle.blendmode));
+        pattern.opacity = int(patternStyle.opacity);
+        pattern.setPattern(patternOf(patternStyle.texturefile, QStringLiteral("patternoverlay_textureinfo")));
+        pattern.angle = CPsdSaveHelper::foldedAngle(int(patternStyle.angle));
+        pattern.scale = int(patternStyle.scale);
+        pattern.alignWithLayer = patternStyle.linked;
+        // The style keeps the pattern's origin with the layer; the file places it on the page.
+        pattern.phase = QPointF(patternStyle.offsetx + layerTopLeft.x(), patternStyle.offsety + layerTopLeft.y());
+        effects.patternOverlays << pattern;
+    }
+    for (const StrokeParams &p : style.strokes) {
+        psd_layer_effects_stroke stroke;
+        stroke.enabled = p.enable;
+        stroke.position = p.style;
+        stroke.fillType = fillTypeOf(p.filltype);
+        stroke.color = p.fillcolor;
+        stroke.setBlendMode(CPsdSaveHelper::effectBlendMode(p.blendmode));
+        stroke.opacity = int(p.opacity);
+        stroke.size = int(p.size);
+        if (stroke.fillType == psd_fill_gradient && !setGradientFill(stroke, p.color))
+            return false;
+        if (stroke.fillType == psd_fill_pattern) {
+            stroke.setPattern(patternOf(p.texturefile, QStringLiteral("border_textureinfo")));
+            stroke.patternScale = int(p.scale);
+            stroke.patternAngle = int(p.angle);
+            stroke.alignWithLayer = true;
+        }
+        stroke.overprint = false;
+        effects.strokes << stroke;
+    }
+    if (style.innerGlow.contains) {
+        psd_layer_effects_inner_glow inner;
+        if (!setGlow(inner, style.innerGlow))
+            return false;
+        inner.source = style.innerGlow.source;
+        inner.technique = 0;
+        inner.antiAliased = true;
+        inner.range = kInnerGlowRange;
+        inner.jitter = kInnerGlowJitter;
+        effects.innerGlows << inner;
+    }
+    const BevelParams &b = style.bevel;
+    if (b.contains) {
+        psd_layer_effects_bevel_emboss bevel;
+        bevel.enabled = b.enable;
+        bevel.setHighlightBlendMode(CPsdSaveHelper::effectBlendMode(b.hiliblendmode));
+        bevel.highlightColor = b.hilifillcolor;
+        bevel.highlightOpacity = int(b.hiliopacity);
+        bevel.setShadowBlendMode(CPsdSaveHelper::effectBlendMode(b.shadowblendmode));
+        bevel.shadowColor = b.shadowfillcolor;
+        bevel.shadowOpacity = int(b.shadowopacity);
+        bevel.useGlobalLight = b.globallight;
+        bevel.angle = CPsdSaveHelper::foldedAngle(int(b.angle));
+        bevel.altitude = int(b.elevation);
+        bevel.size = int(b.size);
+        bevel.style = b.style;
+        bevel.technique = b.method;
+        bevel.depth = int(b.depath);
+        bevel.direction = b.direction;
+        bevel.soften = int(b.chock);
+        bevel.range = 0;
+        bevel.useTexture = false;
+        bevel.useShape = false;
+        bevel.invertTexture = false;
+        bevel.setCurvePoints(psd_curve_point::defaultContour());
+        effects.bevels << bevel;
+    }
+    const SatinParams &s = style.satin;
+    if (s.contains) {
+        psd_layer_effects_satin satin;
+        setBase(satin, s.enable, s.blendmode, s.fillcolor, s.opacity);
+        satin.angle = CPsdSaveHelper::foldedAngle(int(s.angle));
+        satin.distance = int(s.distance);
+        satin.size = int(s.size);
+        satin.invert = s.invert;
+        satin.antiAliased = true;
+        satin.setCurvePoints(psd_curve_point::defaultContour());
+        effects.satins << satin;
+    }
+    return true;
+}
+
+QString blendSpelling(const QString &value)
+{
+    return CPsdSaveHelper::effectBlendMode(PsdBlendKeys::programNameOfEffect(value));
+}
+
+// Only what draws, its blend modes spelled one way: other writers leave switched-off records
+// of the effects a style lacks, and newer ones spell the modes out.
+template<class T>
+void dropAbsent(QVector<T> &list)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [](const T &e) { return !e.present; }), list.end());
+    for (T &e : list)
+        e.blendMode = blendSpelling(e.blendMode);
+}
+
+PSDLayerEffects presentEffects(PSDLayerEffects e)
+{
+    dropAbsent(e.dropShadows);
+    dropAbsent(e.innerShadows);
+    dropAbsent(e.outerGlows);
+    dropAbsent(e.colorOverlays);
+    dropAbsent(e.gradientOverlays);
+    dropAbsent(e.patternOverlays);
+    dropAbsent(e.strokes);
+    dropAbsent(e.innerGlows);
+    dropAbsent(e.bevels);
+    dropAbsent(e.satins);
+    for (psd_layer_effects_bevel_emboss &bevel : e.bevels) {
+        bevel.highlightBlendMode = blendSpelling(bevel.highlightBlendMode);
+        bevel.shadowBlendMode = blendSpelling(bevel.shadowBlendMode);
+    }
+    return e;
+}
+
+// The style as read and its effects as read, when the object came with them.
+bool readStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style, PSDLayerEffects &effects)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptStyleKey()).toString().toUtf8()).object();
+    if (kept.isEmpty() || !style.jsonToParams(kept.value(QStringLiteral("style")).toString()))
+        return false;
+    const QByteArray block = QByteArray::fromBase64(kept.value(QStringLiteral("effects")).toString().toLatin1());
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    return PsdLayerEffectsCodec::read(stream, effects) && stream.ok();
 }
 
 } // namespace
+
+const QString CPsdSaveHelper::kReadPatternsKey = QStringLiteral("psd_read_patterns");
 
 int CPsdSaveHelper::foldedAngle(int degrees) { return degrees > HalfTurn ? degrees - FullTurn : degrees; }
 
@@ -137,144 +315,34 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
         m_saver->setGlobalAngle(int(std::lround(style.globalAngle)));
         m_globalAngleSet = true;
     }
-    PSDLayerEffects *effects = record->addLayerStyle();
-    if (!effects)
+    const QPoint topLeft(record->left, record->top);
+    const PatternOf patternOf = [this, obj](const QString &path, const QString &imageName) {
+        return objectPattern(obj, path, imageName);
+    };
+    CLSLayerStyleAllParams read;
+    PSDLayerEffects readEffects;
+    const bool fromFile = readStyle(obj, read, readEffects);
+    if (fromFile && read.paramsToJson() == style.paramsToJson()) {
+        // Left as read: the effects go back as they came, with what this application does not hold.
+        for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
+            if (pattern.present && style.patternOverlay.contains)
+                pattern.phase = QPointF(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
+        *record->addLayerStyle() = readEffects;
         return;
-    // The layer's switch over all its effects, as the style has it.
-    effects->enabled = style.layerEffectsEnable ? 1 : 0;
-    // A stop text that cannot be read spoils the whole style, not only its effect.
-    auto drop = [record] { record->deleteLayerStyle(); };
-
-    for (const ShadowParams &p : style.dropShadows) {
-        psd_layer_effects_drop_shadow shadow;
-        setShadow(shadow, p);
-        shadow.knocksOut = true;
-        effects->dropShadows << shadow;
     }
-    if (style.dropShadows.isEmpty())
-        effects->dropShadows << placeholder<psd_layer_effects_drop_shadow>();
-    for (const ShadowParams &p : style.innerShadows) {
-        psd_layer_effects_inner_shadow shadow;
-        setShadow(shadow, p);
-        effects->innerShadows << shadow;
-    }
-    if (style.innerShadows.isEmpty())
-        effects->innerShadows << placeholder<psd_layer_effects_inner_shadow>();
-
-    psd_layer_effects_outer_glow outer;
-    if (!setGlow(outer, style.outerGlow))
-        return drop();
-    outer.technique = style.outerGlow.technique;
-    outer.antiAliased = style.outerGlow.antialiased;
-    outer.range = int(std::lround(style.outerGlow.range));
-    outer.jitter = int(std::lround(style.outerGlow.jitter));
-    effects->outerGlows << outer;
-
-    for (const ColorOverlayParams &p : style.colorOverlays) {
-        psd_layer_effects_color_overlay overlay;
-        setBase(overlay, p.enable, p.blendmode, p.fillcolor, p.opacity);
-        effects->colorOverlays << overlay;
-    }
-    if (style.colorOverlays.isEmpty())
-        effects->colorOverlays << placeholder<psd_layer_effects_color_overlay>();
-    for (const GradientOverlayParams &p : style.gradientOverlays) {
-        psd_layer_effects_gradient_overlay overlay;
-        overlay.enabled = p.enable;
-        overlay.setBlendMode(effectBlendMode(p.blendmode));
-        overlay.opacity = int(p.opacity);
-        if (!setGradientFill(overlay, p.color))
-            return drop();
-        effects->gradientOverlays << overlay;
-    }
-    if (style.gradientOverlays.isEmpty()) {
-        auto overlay = placeholder<psd_layer_effects_gradient_overlay>();
-        gradientOf(GradientColorInfo(), overlay.gradient);
-        effects->gradientOverlays << overlay;
-    }
-
-    const PatternOverlayParams &patternStyle = style.patternOverlay;
-    psd_layer_effects_pattern_overlay pattern;
-    pattern.present = patternStyle.contains;
-    pattern.enabled = patternStyle.enable;
-    pattern.setBlendMode(effectBlendMode(patternStyle.blendmode));
-    pattern.opacity = int(patternStyle.opacity);
-    pattern.setPattern(objectPattern(obj, patternStyle.texturefile, QStringLiteral("patternoverlay_textureinfo")));
-    pattern.angle = foldedAngle(int(patternStyle.angle));
-    pattern.scale = int(patternStyle.scale);
-    pattern.alignWithLayer = patternStyle.linked;
-    effects->patternOverlays << pattern;
-
-    for (const StrokeParams &p : style.strokes) {
-        psd_layer_effects_stroke stroke;
-        stroke.enabled = p.enable;
-        stroke.position = p.style;
-        stroke.fillType = fillTypeOf(p.filltype);
-        stroke.color = p.fillcolor;
-        stroke.setBlendMode(effectBlendMode(p.blendmode));
-        stroke.opacity = int(p.opacity);
-        stroke.size = int(p.size);
-        if (stroke.fillType == psd_fill_gradient && !setGradientFill(stroke, p.color))
-            return drop();
-        if (stroke.fillType == psd_fill_pattern) {
-            stroke.setPattern(objectPattern(obj, p.texturefile, QStringLiteral("border_textureinfo")));
-            stroke.patternScale = int(p.scale);
-            stroke.patternAngle = int(p.angle);
-            stroke.alignWithLayer = true;
-        }
-        stroke.overprint = false;
-        effects->strokes << stroke;
-    }
-    if (style.strokes.isEmpty())
-        effects->strokes << placeholder<psd_layer_effects_stroke>();
-
-    psd_layer_effects_inner_glow inner;
-    if (!setGlow(inner, style.innerGlow))
-        return drop();
-    inner.source = style.innerGlow.source;
-    inner.technique = 0;
-    inner.antiAliased = true;
-    inner.range = kInnerGlowRange;
-    inner.jitter = kInnerGlowJitter;
-    effects->innerGlows << inner;
-
-    const BevelParams &b = style.bevel;
-    psd_layer_effects_bevel_emboss bevel;
-    bevel.present = b.contains;
-    bevel.enabled = b.enable;
-    bevel.setHighlightBlendMode(effectBlendMode(b.hiliblendmode));
-    bevel.highlightColor = b.hilifillcolor;
-    bevel.highlightOpacity = int(b.hiliopacity);
-    bevel.setShadowBlendMode(effectBlendMode(b.shadowblendmode));
-    bevel.shadowColor = b.shadowfillcolor;
-    bevel.shadowOpacity = int(b.shadowopacity);
-    bevel.useGlobalLight = b.globallight;
-    bevel.angle = foldedAngle(int(b.angle));
-    bevel.altitude = int(b.elevation);
-    bevel.size = int(b.size);
-    bevel.style = b.style;
-    bevel.technique = b.method;
-    bevel.depth = int(b.depath);
-    bevel.direction = b.direction;
-    bevel.soften = int(b.chock);
-    bevel.range = 0;
-    bevel.useTexture = false;
-    bevel.useShape = false;
-    bevel.invertTexture = false;
-    bevel.setCurvePoints(psd_curve_point::defaultContour());
-    effects->bevels << bevel;
-
-    const SatinParams &s = style.satin;
-    psd_layer_effects_satin satin;
-    satin.present = s.contains;
-    setBase(satin, s.enable, s.blendmode, s.fillcolor, s.opacity);
-    satin.angle = foldedAngle(int(s.angle));
-    satin.distance = int(s.distance);
-    satin.size = int(s.size);
-    satin.invert = s.invert;
-    satin.antiAliased = true;
-    satin.setCurvePoints(psd_curve_point::defaultContour());
-    effects->satins << satin;
-
+    PSDLayerEffects effects;
+    if (!effectsOfStyle(style, topLeft, patternOf, effects))
+        return;
+    *record->addLayerStyle() = effects;
+    if (!fromFile)
+        return;
+    // Changed here: what the settings here could not hold of the file's style is said.
+    PSDLayerEffects held;
+    if (!effectsOfStyle(read, topLeft, patternOf, held)
+        || PsdLayerEffectsCodec::writeMulti(held) != PsdLayerEffectsCodec::writeMulti(presentEffects(readEffects)))
+        m_losses << QStringLiteral("The changed layer style of \"%1\" is written from the settings here; what they "
+                                   "do not hold of the file's style is not kept.")
+                        .arg(layerName(obj));
 }
 
 PE_Pattern CPsdSaveHelper::objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName)
@@ -293,4 +361,18 @@ PE_Pattern CPsdSaveHelper::objectPattern(CVDRootObject *obj, const QString &path
         m_patternsAdded.insert(pattern.identifier);
     }
     return pattern;
+}
+
+void CPsdSaveHelper::addReadPatterns(const QByteArray &block)
+{
+    QVector<PE_Pattern> patterns;
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    if (block.isEmpty() || !PsdPatternCodec::read(stream, block.size(), patterns))
+        return;
+    for (const PE_Pattern &pattern : patterns) {
+        if (pattern.image.isNull() || m_patternsAdded.contains(pattern.identifier))
+            continue;
+        m_saver->addPattern(pattern);
+        m_patternsAdded.insert(pattern.identifier);
+    }
 }
