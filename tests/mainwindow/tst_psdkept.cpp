@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 class KeptWindow : public InspectableWindow
@@ -436,6 +438,56 @@ private slots:
         }
         const QRgb flattened = back.mergedImage()->pixel(paintedAt);
         QVERIFY2(PictureCompare::near(flattened, colour.rgb(), tolerance), qPrintable(QString::number(flattened, 16)));
+    }
+
+    // A file changed on disk after it was opened (its size and time as they were): the save
+    // writes the pictures the window shows (its page for the flattened one), none of the
+    // file's new bytes.
+    void changedSourceIsNotCopied()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("changed-after-open.psd"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/cmyk8-rle.psd"), source));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+        CPePsdParser shown;
+        QVERIFY(shown.openPsd(source) && shown.startReadData(true) && shown.waitForRead());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+
+        // Every layer's and the flattened picture's bytes turned over, in place.
+        qint64 first = QFileInfo(source).size();
+        for (const PSDLayerRecord *r : shown.getLayerInfo()->layers)
+            for (const PSDChannelInfo &c : r->channels)
+                first = qMin(first, c.offset);
+        struct stat before {};
+        QCOMPARE(stat(QFile::encodeName(source).constData(), &before), 0);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(first));
+        QByteArray bytes = file.read(file.size() - first);
+        for (char &b : bytes)
+            b = char(~b);
+        QVERIFY(file.seek(first) && file.write(bytes) == bytes.size() && file.flush());
+        QCOMPARE(futimens(file.handle(), times), 0);
+        file.close();
+
+        const QString saved = m_dir.filePath(QStringLiteral("changed-after-open-saved.psd"));
+        const QImage page = window()->GetCurrentPage()->renderAreaToImage(QRectF(shown.mergedImage()->rect()), Qt::transparent);
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        CPePsdParser back;
+        QVERIFY2(back.openPsd(saved) && back.startReadData(true) && back.waitForRead(), qPrintable(back.errorString()));
+        // Ink converted from the pictures shown, and read back: as far as colour through the
+        // profile moves; the bytes turned over would be another picture or none.
+        constexpr int Tolerance = 30;
+        QMap<QString, const QImageEx *> pictures;
+        for (const PSDLayerRecord *r : shown.getLayerInfo()->layers)
+            pictures.insert(r->name, shown.getLayerImage(r->layerId));
+        for (const PSDLayerRecord *r : back.getLayerInfo()->layers) {
+            QVERIFY2(pictures.value(r->name) && back.getLayerImage(r->layerId), qPrintable(r->name));
+            const QString difference = PictureCompare::worstDifference(*back.getLayerImage(r->layerId), *pictures.value(r->name), Tolerance);
+            QVERIFY2(difference.isEmpty(), qPrintable(r->name + QStringLiteral(": ") + difference));
+        }
+        const QString difference = PictureCompare::worstDifference(*back.mergedImage(), page, Tolerance);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // A placed picture keeps its source where this application does not read it: the save
