@@ -26,6 +26,7 @@ namespace {
 constexpr int kGuideUnits = 32;
 constexpr int kPlainDepth = 8;
 constexpr int kDeepDepth = 16;
+constexpr int kFloatDepth = 32;
 
 bool read(CPePsdParser &parser, const QString &path, bool full)
 {
@@ -201,6 +202,7 @@ int copy(const QStringList &args)
             return 2;
     CPePsdParser parser;
     parser.setKeepInk(true);
+    parser.setKeepStored(true);
     if (!read(parser, args.at(0), true))
         return 1;
     const PSDHeader *h = parser.getPsdHeader();
@@ -208,10 +210,14 @@ int copy(const QStringList &args)
     // An RGB document made CMYK keeps no RGB profile: the writer takes its own CMYK one.
     const bool toCmyk = options.contains(QLatin1String("--cmyk")) && h->colorMode != psd_color_mode_cmyk;
     const bool cmyk = h->colorMode == psd_color_mode_cmyk || toCmyk;
-    if (options.contains(QLatin1String("--zip")))
+    const bool zip = options.contains(QLatin1String("--zip"));
+    if (zip)
         saver.setChannelCompression(PsdChannelCodec::Zip);
-    // The writer writes 8 and 16 bits; the read pictures hold 8, so other depths go as 8.
-    const int depth = h->depth == kDeepDepth ? h->depth : kPlainDepth;
+    // Pictures read are not changed here: their channels go back as stored where the copy
+    // keeps the file's mode and depth, unless another compression is asked for.
+    const bool asStored = !toCmyk && !zip;
+    // The writer writes 8, 16 and 32 bits (not 32-bit CMYK); other depths go as 8.
+    const int depth = h->depth == kDeepDepth || (h->depth == kFloatDepth && !cmyk) ? h->depth : kPlainDepth;
     if (depth != h->depth)
         QTextStream(stderr) << args.at(0) << " has " << h->depth << "-bit samples; the copy has " << depth << "\n";
     // Bitmap documents are read as grey levels: the copy is grey.
@@ -242,6 +248,8 @@ int copy(const QStringList &args)
             out = saver.addImageLayer(r.name, QPoint(r.left, r.top), *image, r.isTextLayer);
             if (!toCmyk)
                 saver.setLayerInk(out, *image, parser.layerInk(r.layerId));
+            if (out && asStored)
+                saver.setLayerStoredChannels(out, parser.storedChannels(r.layerId));
         }
         else
             out = saver.addEffectLayer(r.name, r.layerKind);
@@ -297,6 +305,8 @@ int copy(const QStringList &args)
         saver.addCompositeLayer(*parser.mergedImage());
         if (!toCmyk)
             saver.setCompositeInk(*parser.mergedImage(), parser.compositeInk());
+        if (asStored)
+            saver.setCompositeStored(parser.storedComposite());
     }
     // A placeholder stays one: only the layers make the picture.
     saver.setRealMergedData(parser.mergedImage() && parser.hasRealMergedData());

@@ -1,4 +1,5 @@
 #include "CPsdPageBuilder.h"
+#include "CPsdStoredPixels.h"
 
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
@@ -665,6 +666,8 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         object->setOtherParams(CDocRenderer::textGammaKey(), true);
     // Outside a mask's rectangle its default hides the picture too.
     importLayerMask(object, record, parser, QRectF(record->bounds()));
+    // A save gives the file's own channel bytes back while this picture stays untouched.
+    CPsdStoredPixels::remember(object, parser->storedChannels(record->layerId));
     return object;
 }
 

@@ -26,6 +26,7 @@
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
+#include "PsdStoredSamples.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -621,6 +622,43 @@ private slots:
         QVERIFY2(!read.isEmpty(), qPrintable(error));
         QVERIFY2(read.contains(QStringLiteral("absent drop shadow off multiply")), qPrintable(read));
         QCOMPARE(psdFacts(psd, error), read);
+    }
+
+    // A CMYK file of 16-bit ink opened from the command line and saved through Save As as a
+    // PSD: every layer's ink and the flattened picture's come back exactly as the file
+    // stores them, and the window says nothing of a loss.
+    void saveAsPsdKeepsTheFilesInk()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        const QString source = tmp(QStringLiteral("ink-source.psd"));
+        QVERIFY(QFile::copy(QStringLiteral(INKVANE_PSD_FIXTURES "/cmyk16-zip.psd"), source));
+        window->processArguments({source});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), source);
+        QTRY_VERIFY(framework->getCurrentDocument()->getCurrentPage()->getAllObjects().size() >= 3);
+        E2E::shot(QStringLiteral("32-ink-opened"));
+
+        const QString psd = tmp(QStringLiteral("ink.psd"));
+        Steps steps;
+        fileDialogSteps(steps, psd, [](QFileDialog *dialog) {
+            for (const QString &filter : dialog->nameFilters()) {
+                if (filter.contains(QStringLiteral("*.psd")))
+                    dialog->selectNameFilter(filter);
+            }
+        });
+        QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
+        QVERIFY(!messageBox() || !messageBox()->isVisible());
+        E2E::shot(QStringLiteral("33-ink-saved"));
+
+        QMap<QString, QByteArray> was, is;
+        QString error;
+        QVERIFY2(PsdStoredSamples::samplesOf(source, was, &error), qPrintable(error));
+        QVERIFY2(PsdStoredSamples::samplesOf(psd, is, &error), qPrintable(error));
+        QCOMPARE(is.keys(), was.keys());
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            QVERIFY2(!it.value().isEmpty() && is.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     // Ctrl+S on an opened PSD, its dialog offering the native kinds: the person types the

@@ -33,6 +33,7 @@
 #include "psd/PsdValue.h"
 #include "psd/PsdVectorMask.h"
 #include "PictureCompare.h"
+#include "PsdStoredSamples.h"
 #include "PsdBytes.h"
 
 #include <QDir>
@@ -54,6 +55,8 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace PsdBytes;
 
@@ -508,6 +511,11 @@ private slots:
     void copyKeepsAPlaceholderMarked();
     void copyWritesWhatItRead_data();
     void copyWritesWhatItRead();
+    void writesFloatSamples();
+    void copyKeepsStoredSamples_data();
+    void copyKeepsStoredSamples();
+    void storedBytesNeedTheFileAsRead_data();
+    void storedBytesNeedTheFileAsRead();
     void resolutionPastTheFormatIsClamped_data();
     void resolutionPastTheFormatIsClamped();
     void pageBackgroundCostsWhatThePageNeeds_data();
@@ -2334,8 +2342,7 @@ void TestPsdFiles::copyWritesWhatItRead_data()
                            << QStringLiteral("has 1-bit samples; the copy has 8");
     QTest::newRow("1-bit is grey") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
                                    << QStringLiteral("is a bitmap document; the copy is greyscale");
-    QTest::newRow("32-bit") << QStringLiteral("merged-deep32-rgb") << QByteArray("copy.psd")
-                            << QStringLiteral("has 32-bit samples; the copy has 8");
+    QTest::newRow("32-bit") << QStringLiteral("merged-deep32-rgb") << QByteArray("copy.psd") << QString();
     QTest::newRow("name not UTF-8") << QStringLiteral("merged-matted") << QByteArray("caf\xE9.psd") << QString();
     QTest::newRow("greyscale") << QStringLiteral("grey8-rle") << QByteArray("copy.psd") << QString();
     QTest::newRow("mask density and feather") << QStringLiteral("merged-mask-parameters") << QByteArray("copy.psd") << QString();
@@ -2392,7 +2399,7 @@ void TestPsdFiles::copyWritesWhatItRead()
     copied.setKeepInk(true);
     QVERIFY(readAll(original, source));
     QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
-    QVERIFY(copied.getPsdHeader()->depth == 8 || copied.getPsdHeader()->depth == 16);
+    QCOMPARE(copied.getPsdHeader()->depth, original.getPsdHeader()->depth == 1 ? 8 : original.getPsdHeader()->depth);
     const psd_color_mode mode = original.getPsdHeader()->colorMode;
     QCOMPARE(copied.getPsdHeader()->colorMode, mode == psd_color_mode_bitmap    ? psd_color_mode_grayscale
                                                : mode == psd_color_mode_indexed ? psd_color_mode_rgb
@@ -2437,6 +2444,174 @@ void TestPsdFiles::copyWritesWhatItRead()
             QCOMPARE(b.psdLayerId, a.psdLayerId);
         QCOMPARE(copied.layerInk(b.layerId), original.layerInk(a.layerId));
     }
+}
+
+// Float documents hold linear light: each 8-bit level goes there and back as itself, layers
+// deflated and the flattened picture raw, blended over white.
+void TestPsdFiles::writesFloatSamples()
+{
+    QImage levels(256, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 256; ++x) {
+        levels.setPixel(x, 0, qRgba(x, 255 - x, (x * 7) % 256, 255));
+        levels.setPixel(x, 1, qRgba(x, x, x, x));
+        levels.setPixel(x, 2, qRgba((x * 3) % 256, x, 128, 255));
+    }
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(256, 3, 4, 32, psd_color_mode_rgb));
+    QVERIFY(saver.addImageLayer(QStringLiteral("levels"), QPoint(0, 0), levels, false));
+    saver.addCompositeLayer(levels);
+    saver.setCompositeData();
+    const QString path = m_dir.filePath(QStringLiteral("float.psd"));
+    QCOMPARE(saver.save(path), 0);
+    QVERIFY(saver.notices().isEmpty());
+
+    CPePsdParser parser;
+    parser.setKeepStored(true);
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QCOMPARE(parser.getPsdHeader()->depth, 32);
+    const PSDLayerRecord *r = parser.getLayerInfo()->layers.value(0);
+    QVERIFY(r && parser.getLayerImage(r->layerId));
+    const QString layer = PictureCompare::worstDifference(*parser.getLayerImage(r->layerId), levels, 0);
+    QVERIFY2(layer.isEmpty(), qPrintable(layer));
+    // Opaque pixels exactly; seen through, the white taken out again within a level.
+    const QImage composite = parser.mergedImage()->convertToFormat(QImage::Format_ARGB32);
+    for (int y : {0, 2})
+        for (int x = 0; x < 256; ++x)
+            QCOMPARE(composite.pixel(x, y), levels.pixel(x, y));
+    for (int x = 1; x < 256; ++x)
+        QVERIFY2(PictureCompare::near(composite.pixel(x, 1), levels.pixel(x, 1), 1), qPrintable(QString::number(x)));
+
+    const PsdStoredChannels stored = parser.storedChannels(r->layerId);
+    const QByteArray red = stored.read(0);
+    QCOMPARE(int(red.at(1)), int(PsdChannelCodec::Zip));
+    const QByteArray flattened = parser.storedComposite().read(0);
+    QCOMPARE(int(flattened.at(1)), int(PsdChannelCodec::Raw));
+    // Level 128 of sRGB is 0.2158605 of linear light.
+    quint32 bits = qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(flattened.constData()) + 2 + 128 * 4);
+    float sample;
+    std::memcpy(&sample, &bits, sizeof sample);
+    QVERIFY2(qAbs(sample - 0.2158605f) < 1e-6f, qPrintable(QString::number(double(sample), 'g', 8)));
+}
+
+// The engine's copy gives back a file's samples as stored: floats between 8-bit levels, 16-bit
+// ink and 8-bit ink, layer by layer and the flattened picture.
+void TestPsdFiles::copyKeepsStoredSamples_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("32-bit floats") << QString();
+    QTest::newRow("16-bit ink") << QStringLiteral("cmyk16-zip");
+    QTest::newRow("8-bit ink") << QStringLiteral("cmyk8-rle");
+    QTest::newRow("16-bit RGB") << QStringLiteral("rgb16-zip");
+}
+
+void TestPsdFiles::copyKeepsStoredSamples()
+{
+    QFETCH(QString, name);
+    QString source = testData(QStringLiteral("psd/%1.psd").arg(name));
+    if (name.isEmpty()) {
+        source = m_dir.filePath(QStringLiteral("fine-floats.psd"));
+        QVERIFY(PsdStoredSamples::writeFineFloats(source));
+    }
+    const QString copy = m_dir.filePath(QStringLiteral("stored-copy.psd"));
+    QProcess cli;
+    cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-copy"), source, copy});
+    QVERIFY(cli.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(cli.readAllStandardError());
+    QVERIFY2(cli.exitCode() == 0 && !errors.contains(QLatin1String("the copy")), qPrintable(errors));
+    QMap<QString, QByteArray> was, is;
+    QString error;
+    QVERIFY2(PsdStoredSamples::samplesOf(source, was, &error), qPrintable(error));
+    QVERIFY2(PsdStoredSamples::samplesOf(copy, is, &error), qPrintable(error));
+    QVERIFY(was.size() > 2);
+    QCOMPARE(is.keys(), was.keys());
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+        QVERIFY2(is.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+}
+
+// Stored bytes are copied only while the file is still the one read; otherwise the picture
+// is written from what was read (run-length here, where the file had raw channels), and
+// never from the file's new content.
+void TestPsdFiles::storedBytesNeedTheFileAsRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("unchanged") << QString() << true;
+    QTest::newRow("other bytes, same size and time") << QStringLiteral("bytes") << false;
+    QTest::newRow("touched") << QStringLiteral("time") << false;
+    QTest::newRow("removed") << QStringLiteral("removed") << false;
+}
+
+void TestPsdFiles::storedBytesNeedTheFileAsRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, copied);
+    const auto writeSolid = [](const QString &path, QRgb colour) {
+        QImage picture(10, 8, QImage::Format_ARGB32);
+        picture.fill(colour);
+        CPePsdSaver saver;
+        saver.newPsd(10, 8, 4, 16, psd_color_mode_rgb);
+        saver.setChannelCompression(PsdChannelCodec::Raw);
+        saver.addImageLayer(QStringLiteral("solid"), QPoint(0, 0), picture, false);
+        saver.addCompositeLayer(picture);
+        saver.setCompositeData();
+        return saver.save(path) == CPePsdSaver::SaveOk;
+    };
+    const QString source = m_dir.filePath(QStringLiteral("as-read.psd"));
+    const QRgb red = qRgba(200, 10, 10, 255);
+    QVERIFY(writeSolid(source, red));
+    CPePsdParser parser;
+    parser.setKeepStored(true);
+    QVERIFY2(readAll(parser, source), qPrintable(parser.errorString()));
+    const PSDLayerRecord *r = parser.getLayerInfo()->layers.value(0);
+    QVERIFY(r && parser.getLayerImage(r->layerId));
+
+    QFile file(source);
+    struct stat before {};
+    QCOMPARE(stat(QFile::encodeName(source).constData(), &before), 0);
+    // The modification time to the nanosecond, as it was.
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    if (change == QLatin1String("bytes")) {
+        // Blue where the layer's and the flattened picture's red were.
+        const qint64 plane = 10 * 8 * 2;
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        for (const PSDChannelInfo &c : r->channels)
+            if (c.id == 0 || c.id == 2)
+                QVERIFY(file.seek(c.offset + 2) && file.write(QByteArray(int(plane), c.id ? '\xc8' : '\x0a')) == plane);
+        const qint64 composite = file.size() - 4 * plane - 2;
+        QVERIFY(file.seek(composite + 2) && file.write(QByteArray(int(plane), '\x0a')) == plane);
+        QVERIFY(file.seek(composite + 2 + 2 * plane) && file.write(QByteArray(int(plane), '\xc8')) == plane);
+        QVERIFY(file.flush() && futimens(file.handle(), times) == 0);
+        file.close();
+    } else if (change == QLatin1String("time")) {
+        QVERIFY(file.open(QIODevice::ReadWrite)
+                && file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(file.remove());
+    }
+
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(10, 8, 4, 16, psd_color_mode_rgb));
+    PSDLayerRecord *out = saver.addImageLayer(r->name, QPoint(0, 0), *parser.getLayerImage(r->layerId), false);
+    saver.setLayerStoredChannels(out, parser.storedChannels(r->layerId));
+    saver.addCompositeLayer(*parser.mergedImage());
+    saver.setCompositeStored(parser.storedComposite());
+    saver.setCompositeData();
+    const QString written = m_dir.filePath(QStringLiteral("written.psd"));
+    QCOMPARE(saver.save(written), 0);
+
+    CPePsdParser back;
+    back.setKeepStored(true);
+    QVERIFY2(readAll(back, written), qPrintable(back.errorString()));
+    const PSDLayerRecord *b = back.getLayerInfo()->layers.value(0);
+    QVERIFY(b && back.getLayerImage(b->layerId));
+    QCOMPARE(back.getLayerImage(b->layerId)->pixel(3, 3), red);
+    QCOMPARE(back.mergedImage()->pixel(3, 3), red);
+    const int raw = copied ? int(PsdChannelCodec::Raw) : int(PsdChannelCodec::Rle);
+    QCOMPARE(int(back.storedChannels(b->layerId).read(0).at(1)), raw);
+    QCOMPARE(int(back.storedComposite().read(0).at(1)), raw);
 }
 
 void TestPsdFiles::resolutionPastTheFormatIsClamped_data()

@@ -12,6 +12,7 @@
 #include "IVdPage.h"
 #include "MessageBoxes.h"
 #include "PictureCompare.h"
+#include "PsdStoredSamples.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELCurveParams.h"
 #include "effectlayer/CELPureColorParams.h"
@@ -27,8 +28,11 @@
 
 #include <QColorSpace>
 #include <QCryptographicHash>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -594,6 +598,131 @@ private slots:
                 written = r;
         QVERIFY2(written, qPrintable(layerName));
         QCOMPARE(editSeen(Edit(edit), *written), seen);
+    }
+
+    void storedSamplesThroughASave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("painted");
+        QTest::newRow("8-bit ink") << QStringLiteral("cmyk8-rle") << QString();
+        QTest::newRow("16-bit ink") << QStringLiteral("cmyk16-zip") << QString();
+        QTest::newRow("32-bit floats") << QString() << QString();
+        QTest::newRow("8-bit ink, a layer painted on") << QStringLiteral("cmyk8-rle") << QStringLiteral("Ramp");
+        QTest::newRow("32-bit floats, a layer painted on") << QString() << QStringLiteral("Fine");
+    }
+
+    // Saved as PSD, a document keeps its file's mode and depth with nothing said, and every
+    // layer's samples and the flattened picture as the file stores them; a layer painted on
+    // goes from its new picture, and so does the flattened picture, the other layers as stored.
+    void storedSamplesThroughASave()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, painted);
+        QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        if (name.isEmpty()) {
+            source = m_dir.filePath(QStringLiteral("fine-floats.psd"));
+            QVERIFY(PsdStoredSamples::writeFineFloats(source));
+        }
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        const QRect paint(1, 1, 4, 3);
+        // Within the ink's gamut.
+        const QColor colour(90, 120, 150);
+        QPoint paintedAt;
+        if (!painted.isEmpty()) {
+            CVDRootObject *layer = nullptr;
+            for (CVDRootObject *obj : page->getAllObjects())
+                if (obj->getOtherParams(QStringLiteral("object_name")).toString() == painted)
+                    layer = obj;
+            QVERIFY(layer && layer->editablePixels());
+            QPainter(layer->editablePixels()).fillRect(paint, colour);
+            layer->pixelsChanged(paint);
+            paintedAt = layer->getPos().toPoint() + paint.topLeft();
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("stored-samples.psd"));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        QVERIFY2(helper.losses().isEmpty(), qPrintable(helper.losses().join(QLatin1Char(' '))));
+
+        QMap<QString, QByteArray> was, is;
+        QString error;
+        QVERIFY2(PsdStoredSamples::samplesOf(source, was, &error), qPrintable(error));
+        QVERIFY2(PsdStoredSamples::samplesOf(saved, is, &error), qPrintable(error));
+        QVERIFY(was.size() > 2);
+        for (auto it = was.cbegin(); it != was.cend(); ++it) {
+            QVERIFY2(is.contains(it.key()), qPrintable(it.key()));
+            const bool changed = !painted.isEmpty() && (it.key() == painted || it.key().isEmpty());
+            QVERIFY2((is.value(it.key()) == it.value()) != changed, qPrintable(it.key()));
+        }
+        CPePsdParser original, back;
+        QVERIFY(original.openPsd(source) && back.openPsd(saved));
+        QCOMPARE(back.getPsdHeader()->depth, original.getPsdHeader()->depth);
+        QCOMPARE(back.getPsdHeader()->colorMode, original.getPsdHeader()->colorMode);
+        if (painted.isEmpty())
+            return;
+        QVERIFY(back.startReadData(true) && back.waitForRead());
+        // Ink goes through the profile and back: near the colour painted; floats exactly.
+        const int tolerance = back.getPsdHeader()->colorMode == psd_color_mode_cmyk ? 12 : 0;
+        for (const PSDLayerRecord *r : back.getLayerInfo()->layers) {
+            if (r->name == painted) {
+                const QRgb shown = back.getLayerImage(r->layerId)->pixel(paint.topLeft());
+                QVERIFY2(PictureCompare::near(shown, colour.rgb(), tolerance), qPrintable(QString::number(shown, 16)));
+            }
+        }
+        const QRgb flattened = back.mergedImage()->pixel(paintedAt);
+        QVERIFY2(PictureCompare::near(flattened, colour.rgb(), tolerance), qPrintable(QString::number(flattened, 16)));
+    }
+
+    // A file changed on disk after it was opened (its size and time as they were): the save
+    // writes the pictures the window shows (its page for the flattened one), none of the
+    // file's new bytes.
+    void changedSourceIsNotCopied()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("changed-after-open.psd"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/cmyk8-rle.psd"), source));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+        CPePsdParser shown;
+        QVERIFY(shown.openPsd(source) && shown.startReadData(true) && shown.waitForRead());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+
+        // Every layer's and the flattened picture's bytes turned over, in place.
+        qint64 first = QFileInfo(source).size();
+        for (const PSDLayerRecord *r : shown.getLayerInfo()->layers)
+            for (const PSDChannelInfo &c : r->channels)
+                first = qMin(first, c.offset);
+        struct stat before {};
+        QCOMPARE(stat(QFile::encodeName(source).constData(), &before), 0);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(first));
+        QByteArray bytes = file.read(file.size() - first);
+        for (char &b : bytes)
+            b = char(~b);
+        QVERIFY(file.seek(first) && file.write(bytes) == bytes.size() && file.flush());
+        QCOMPARE(futimens(file.handle(), times), 0);
+        file.close();
+
+        const QString saved = m_dir.filePath(QStringLiteral("changed-after-open-saved.psd"));
+        const QImage page = window()->GetCurrentPage()->renderAreaToImage(QRectF(shown.mergedImage()->rect()), Qt::transparent);
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        CPePsdParser back;
+        QVERIFY2(back.openPsd(saved) && back.startReadData(true) && back.waitForRead(), qPrintable(back.errorString()));
+        // Ink converted from the pictures shown, and read back: as far as colour through the
+        // profile moves; the bytes turned over would be another picture or none.
+        constexpr int Tolerance = 30;
+        QMap<QString, const QImageEx *> pictures;
+        for (const PSDLayerRecord *r : shown.getLayerInfo()->layers)
+            pictures.insert(r->name, shown.getLayerImage(r->layerId));
+        for (const PSDLayerRecord *r : back.getLayerInfo()->layers) {
+            QVERIFY2(pictures.value(r->name) && back.getLayerImage(r->layerId), qPrintable(r->name));
+            const QString difference = PictureCompare::worstDifference(*back.getLayerImage(r->layerId), *pictures.value(r->name), Tolerance);
+            QVERIFY2(difference.isEmpty(), qPrintable(r->name + QStringLiteral(": ") + difference));
+        }
+        const QString difference = PictureCompare::worstDifference(*back.mergedImage(), page, Tolerance);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // A placed picture keeps its source where this application does not read it: the save

@@ -150,8 +150,10 @@ bool CPePsdParser::openPsd(const QString &path)
 {
     d->stop();
     const bool keepInk = d->keepInk;
+    const bool keepStored = d->keepStored;
     d = std::make_unique<Private>(this);
     d->keepInk = keepInk;
+    d->keepStored = keepStored;
     errorState = NoError;
     d->path = path;
     qDebug().noquote() << "psd: parsing" << path;
@@ -193,6 +195,10 @@ bool CPePsdParser::openPsd(const QString &path)
         return false;
     }
     d->compositeOffset = s.pos();
+    d->source = PsdStoredChannels::sourceOf(path, d->file.handle());
+    d->source.wide = d->header.psb;
+    d->source.depth = d->header.depth;
+    d->source.mode = int(d->header.colorMode);
     errorState = NoError;
     d->opened = true;
     return true;
@@ -321,6 +327,8 @@ QImageEx *CPePsdParser::getLayerImage(int layerId)
 
 void CPePsdParser::setKeepInk(bool keep) { d->keepInk = keep; }
 
+void CPePsdParser::setKeepStored(bool keep) { d->keepStored = keep; }
+
 QByteArray CPePsdParser::layerInk(int layerId) const
 {
     if (!d->ended)
@@ -365,3 +373,41 @@ int CPePsdParser::globalAngle() const { return d->globalAngle; }
 QStringList CPePsdParser::warnings() const { return d->ended ? d->warnings : QStringList(); }
 
 QImageEx *CPePsdParser::mergedImage() const { return d->ended ? d->composite.get() : nullptr; }
+
+PsdStoredChannels CPePsdParser::storedChannels(int layerId) const
+{
+    const PSDLayerRecord *r = d->ended ? d->record(layerId) : nullptr;
+    if (!r || d->source.size != d->size || r->sectionKind != psd_section_none || r->width() <= 0
+        || r->height() <= 0 || d->layerImages.count(layerId) == 0)
+        return PsdStoredChannels();
+    const int colours = colourChannels(d->header.colorMode);
+    QVector<PsdStoredChannels::Channel> channels;
+    for (int id = kAlphaChannel; id < colours; ++id) {
+        // The last of a repeated channel counts, as for the picture.
+        const auto it = std::find_if(r->channels.rbegin(), r->channels.rend(),
+                                     [id](const PSDChannelInfo &c) { return c.id == id && c.length >= 2; });
+        if (it == r->channels.rend()) {
+            if (id == kAlphaChannel)
+                continue;
+            return PsdStoredChannels();
+        }
+        const auto sum = d->storedSums.find(it->offset);
+        if (sum == d->storedSums.end())
+            return PsdStoredChannels();
+        channels.append({qint16(id), it->offset, qint64(it->length), sum->second});
+    }
+    return PsdStoredChannels(d->source, r->bounds(), channels);
+}
+
+PsdStoredChannels CPePsdParser::storedComposite() const
+{
+    const auto sum = d->storedSums.find(d->compositeOffset);
+    if (!d->ended || !d->composite || d->source.size != d->size || d->compositeOffset < 0
+        || d->size - d->compositeOffset < 2 || sum == d->storedSums.end())
+        return PsdStoredChannels();
+    const qint64 length = d->size - d->compositeOffset;
+    PsdStoredChannels stored(d->source, QRect(0, 0, d->header.width, d->header.height),
+                             {{0, d->compositeOffset, length, sum->second}});
+    stored.setPlanes(d->header.channels, compositeHasTransparency());
+    return stored;
+}

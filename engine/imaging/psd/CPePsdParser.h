@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PsdRecords.h"
+#include "PsdStoredChannels.h"
 #include "QImageEx.h"
 
 #include <QByteArray>
@@ -95,6 +96,14 @@ public:
     // The layer mask with its place on the page, its parameter flags and density (or feather).
     QImageEx *getLayerMaskImage(int layerId, QRect &rect, quint8 &parameterFlags, double &parameter);
     QImageEx *mergedImage() const;
+    // Before the read: the sums of the stored bytes are taken as they are read, for a writer
+    // to copy them later.
+    void setKeepStored(bool keep);
+    // Where a layer's colour and transparency channels, and the flattened picture, lie in the
+    // file as stored, for a writer to give back; null for a layer without a picture, or
+    // without setKeepStored.
+    PsdStoredChannels storedChannels(int layerId) const;
+    PsdStoredChannels storedComposite() const;
 
 private:
     struct Private;

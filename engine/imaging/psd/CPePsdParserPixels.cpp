@@ -258,7 +258,7 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             for (size_t k = index; k < end; ++k)
                 for (const PSDChannelInfo &c : layers[k].record->channels)
                     if (!layers[k].direct || c.id < kAlphaChannel)
-                        releaseMapped(c.offset, qint64(c.length));
+                        doneWith(c.offset, qint64(c.length));
         }
         const auto release = qScopeGuard([&] {
             for (size_t i = planes.firstJob; i < planes.endJob; ++i)
@@ -399,7 +399,7 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
     }, inOrder);
     for (const PSDChannelInfo &c : r.channels)
         if (c.id >= kAlphaChannel && c.id < colours && c.length >= 2) {
-            releaseMapped(c.offset, qint64(c.length));
+            doneWith(c.offset, qint64(c.length));
             advance();
         }
     if (!failure.isEmpty()) {
@@ -594,7 +594,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         });
         for (int c = 0; c < used; ++c)
             advance();
-        releaseMapped(compositeOffset, size - compositeOffset);
+        doneWith(compositeOffset, size - compositeOffset);
         if (!damaged.isEmpty()) {
             failure = damaged;
             return false;
@@ -606,7 +606,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
     // CMYK converts whole planes.
     if (!runJobs(jobs, failure))
         return false;
-    releaseMapped(compositeOffset, size - compositeOffset);
+    doneWith(compositeOffset, size - compositeOffset);
     inflated.clear();
     const uchar *in[5] = {};
     for (int c = 0; c < used; ++c)

@@ -107,6 +107,7 @@ struct CPePsdParser::Private {
     const uchar *map = nullptr;
     qint64 size = 0;
     QString path;
+    PsdStoredChannels::Source source;
     bool opened = false;
 
     PSDHeader header;
@@ -141,6 +142,9 @@ struct CPePsdParser::Private {
     QByteArray compositeInk;
     QVector<QByteArray> compositeExtras;
     bool keepInk = false;
+    // Sums of stored bytes as read (by their offset), for a writer that copies them.
+    bool keepStored = false;
+    std::map<qint64, quint32> storedSums;
 
     std::thread thread;
     std::atomic_bool cancel{false};
@@ -176,6 +180,13 @@ struct CPePsdParser::Private {
         const qint64 to = qMin(offset + length, size) / page * page;
         if (map && page > 0 && to > from)
             madvise(const_cast<uchar *>(map) + from, size_t(to - from), MADV_DONTNEED);
+    }
+    // Done with bytes read: their sum kept where asked for, then their pages released.
+    void doneWith(qint64 offset, qint64 length)
+    {
+        if (keepStored && map && offset >= 0 && length > 0 && length <= size - offset)
+            storedSums[offset] = PsdStoredChannels::sum(map + offset, length);
+        releaseMapped(offset, length);
     }
     PsdChannelCodec::Plane planeOf(int width, int height) const
     {

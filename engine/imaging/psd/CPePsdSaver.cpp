@@ -23,7 +23,9 @@
 #include <QtConcurrent>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -106,10 +108,54 @@ QByteArray resource(int id, const QByteArray &data)
 }
 
 // Channels packed together, in the file's order: the bytes after each one's compression word.
+// `worded`: each one's bytes already start with their compression word.
 struct PackJob {
     int compression = PsdChannelCodec::Raw;
     std::function<std::vector<QByteArray>()> pack;
+    bool worded = false;
 };
+
+// A job's channels, each after its compression word.
+std::vector<QByteArray> withWords(const PackJob &job)
+{
+    std::vector<QByteArray> channels = job.pack();
+    if (job.worded)
+        return channels;
+    QByteArray word;
+    PsdBytes::put16(word, job.compression);
+    for (QByteArray &bytes : channels)
+        bytes.prepend(word);
+    return channels;
+}
+
+// A picture's colour and transparency channels as stored in the file it was read from, in
+// `ids` order; where the stored bytes are gone or changed, all of them packed from the
+// picture (`packed`, whose last job is the transparency, used alone where the file had none).
+PackJob storedJob(const PsdStoredChannels &stored, const QVector<qint16> &ids, const std::vector<PackJob> &packed)
+{
+    PackJob job;
+    job.worded = true;
+    job.pack = [=] {
+        std::vector<QByteArray> channels;
+        for (const qint16 id : ids) {
+            if (id == kAlphaChannelId && !stored.has(id) && !packed.empty()) {
+                channels.push_back(withWords(packed.back()).front());
+                continue;
+            }
+            QByteArray bytes = stored.read(id);
+            if (bytes.isEmpty()) {
+                channels.clear();
+                for (const PackJob &one : packed)
+                    for (QByteArray &b : withWords(one))
+                        channels.push_back(std::move(b));
+                return channels;
+            }
+            channels.push_back(std::move(bytes));
+        }
+        return channels;
+    };
+    return job;
+}
 
 // The file being replaced: its cached pages are of no use once the new one is in place.
 // Dropped before the write, their memory serves the new file's pages.
@@ -146,10 +192,48 @@ bool packInOrder(const std::vector<PackJob> &jobs, const std::function<bool(cons
     return true;
 }
 
-// One channel's row in the document's depth. Given an `alpha` row, colour is stored blended
-// over white at that opacity, as readers expect the flattened picture.
-void putSamples(const uchar *values, int stride, const uchar *alpha, int alphaStride, int width, int depth, uchar *out)
+constexpr int kFloatDepth = 32;
+
+// 8-bit sRGB levels as the linear light float documents store.
+const std::array<float, 256> &linearLevels()
 {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double v = i / 255.0;
+            t[size_t(i)] = float(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return t;
+    }();
+    return table;
+}
+
+void putFloatSample(float v, uchar *out)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    qToBigEndian<quint32>(bits, out);
+}
+
+// One channel's row in the document's depth. Given an `alpha` row, colour is stored blended
+// over white at that opacity, as readers expect the flattened picture. At 32 bits colour
+// (`light`) is stored as linear light, and blended so.
+void putSamples(const uchar *values, int stride, const uchar *alpha, int alphaStride, int width, int depth, uchar *out,
+                bool light = false)
+{
+    if (depth == kFloatDepth) {
+        const std::array<float, 256> &linear = linearLevels();
+        for (int x = 0; x < width; ++x) {
+            const int v = values[qint64(x) * stride];
+            float f = light ? linear[size_t(v)] : float(v / 255.0);
+            if (alpha) {
+                const float a = float(alpha[qint64(x) * alphaStride] / 255.0);
+                f = f * a + (1 - a);
+            }
+            putFloatSample(f, out + 4 * x);
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x) {
         const int v = values[qint64(x) * stride];
         if (alpha) {
@@ -183,7 +267,7 @@ QByteArray packRgbChannel(const QImage &image, int channel, bool matte, int comp
     const int alphaAt = byteOf(kShifts[3]);
     for (int y = 0; y < plane.height; ++y) {
         const uchar *line = scanLineIn(image, y, QImage::Format_ARGB32, scratch);
-        putSamples(line + at, 4, matte && channel < 3 ? line + alphaAt : nullptr, 4, plane.width, depth, out);
+        putSamples(line + at, 4, matte && channel < 3 ? line + alphaAt : nullptr, 4, plane.width, depth, out, channel < 3);
         packer.add(out);
     }
     return packer.finish();
@@ -301,11 +385,13 @@ bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_col
     m_composite = QImage();
     m_compositeInkPicture = QImage();
     m_compositeInk.clear();
+    m_compositeStored = PsdStoredChannels();
     m_notices.clear();
     m_compositeTransparency = true;
     m_compositeExtras.clear();
     m_error.clear();
-    if (width <= 0 || height <= 0 || width > kMaxSidePsb || height > kMaxSidePsb || (depth != 8 && depth != 16)
+    if (width <= 0 || height <= 0 || width > kMaxSidePsb || height > kMaxSidePsb
+        || (depth != 8 && depth != 16 && depth != kFloatDepth) || (depth == kFloatDepth && mode == psd_color_mode_cmyk)
         || (mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk && mode != psd_color_mode_grayscale)) {
         m_width = m_height = 0;
         return fail(SaveNoDocument, QStringLiteral("Cannot write a %1 x %2 document at %3 bits in colour mode %4")
@@ -460,6 +546,30 @@ QByteArray CPePsdSaver::keptInk(const QImage &picture, const QImage &asRead, con
         if (memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width()) * 4) != 0)
             return QByteArray();
     return ink;
+}
+
+void CPePsdSaver::setLayerStoredChannels(PSDLayerRecord *record, const PsdStoredChannels &stored)
+{
+    if (Layer *layer = layerOf(record))
+        layer->stored = stored;
+}
+
+void CPePsdSaver::setCompositeStored(const PsdStoredChannels &stored) { m_compositeStored = stored; }
+
+bool CPePsdSaver::storedFits(const PsdStoredChannels &stored, const QRect &rect) const
+{
+    if (stored.isNull())
+        return false;
+    const PsdStoredChannels::Source &source = stored.source();
+    return source.wide == m_wide && source.depth == m_depth && source.mode == int(m_mode) && stored.rect() == rect
+           && m_sourcesUnchanged.value(source.path, false);
+}
+
+int CPePsdSaver::layerCompression() const
+{
+    // Float samples pack poorly by runs; other readers take them deflated, not all of them
+    // predicted.
+    return m_depth == kFloatDepth && m_compression == PsdChannelCodec::Rle ? int(PsdChannelCodec::Zip) : m_compression;
 }
 
 void CPePsdSaver::addPattern(const PE_Pattern &pattern) { m_patterns << pattern; }
@@ -721,25 +831,35 @@ bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint6
         } else {
             plane.width = layer->image.width();
             plane.height = layer->image.height();
-            addPictureJobs(jobs, layer->image, m_mode, m_profile, m_depth, m_compression, plane, false,
+            std::vector<PackJob> picture;
+            addPictureJobs(picture, layer->image, m_mode, m_profile, m_depth, layerCompression(), plane, false,
                            keptInk(layer->image, layer->inkPicture, layer->ink));
+            const PSDLayerRecord &r = *layer->record;
+            if (storedFits(layer->stored, QRect(r.left, r.top, plane.width, plane.height))) {
+                QVector<qint16> ids = channelIds(*layer);
+                ids.resize(colours + 1);
+                jobs.push_back(storedJob(layer->stored, ids, picture));
+            } else {
+                jobs.insert(jobs.end(), picture.begin(), picture.end());
+            }
         }
         if (!layer->mask.isNull()) {
             plane.width = layer->mask.width();
             plane.height = layer->mask.height();
             const QImage mask = layer->mask;
-            const int compression = m_compression;
+            const int compression = layerCompression();
             const int depth = m_depth;
             jobs.push_back({compression, [=] { return std::vector<QByteArray>{packMask(mask, compression, plane, depth)}; }});
         }
     }
     return packInOrder(jobs, [&](const PackJob &job, std::vector<QByteArray> &channels) {
         QByteArray compression;
-        put16(compression, job.compression);
+        if (!job.worded)
+            put16(compression, job.compression);
         for (QByteArray &bytes : channels) {
             if (file.write(compression) != compression.size() || file.write(bytes) != bytes.size())
                 return false;
-            lengths.push_back(2 + quint64(bytes.size()));
+            lengths.push_back(quint64(compression.size()) + quint64(bytes.size()));
             bytes.clear();
         }
         return true;
@@ -823,8 +943,14 @@ bool CPePsdSaver::writeComposite(QFileDevice &file, bool wide) const
     plane.height = m_height;
     plane.bytesPerSample = m_depth / 8;
     plane.wide = wide;
+    if (m_storedComposite) {
+        const QByteArray stored = m_compositeStored.read(0);
+        if (!stored.isEmpty())
+            return file.write(stored) == stored.size();
+    }
     // Other readers take only raw or run-length composites; ZIP stays with the layers.
-    const int compression = m_compression == PsdChannelCodec::Raw ? PsdChannelCodec::Raw : PsdChannelCodec::Rle;
+    // Float samples go raw, which every reader of them takes.
+    const int compression = m_compression == PsdChannelCodec::Raw || m_depth == kFloatDepth ? PsdChannelCodec::Raw : PsdChannelCodec::Rle;
     std::vector<PackJob> jobs;
     addPictureJobs(jobs, m_composite, m_mode, m_profile, m_depth, compression, plane, true,
                    keptInk(m_composite, m_compositeInkPicture, m_compositeInk), m_compositeTransparency);
@@ -869,6 +995,23 @@ int CPePsdSaver::save(const QString &path)
     setCompositeData();
     const bool wide = path.endsWith(QLatin1String(".psb"), Qt::CaseInsensitive) || m_width > kMaxPsdSide || m_height > kMaxPsdSide;
     m_wide = wide;
+    // Each source file is looked at once: while it is still the file read, its stored bytes
+    // may be copied (each checked again as it is read).
+    m_sourcesUnchanged.clear();
+    auto look = [this](const PsdStoredChannels &stored) {
+        if (!stored.isNull() && !m_sourcesUnchanged.contains(stored.source().path))
+            m_sourcesUnchanged.insert(stored.source().path, stored.sourceUnchanged());
+    };
+    for (const Layer &layer : m_layers)
+        look(layer.stored);
+    look(m_compositeStored);
+    // The stored flattened picture comes with its own channels.
+    m_storedComposite = m_compositeStored.planes() >= colourCount()
+                        && storedFits(m_compositeStored, QRect(0, 0, m_width, m_height));
+    if (m_storedComposite) {
+        m_compositeTransparency = m_compositeStored.transparency();
+        m_channels = m_compositeStored.planes();
+    }
     QByteArray head("8BPS");
     put16(head, wide ? 2 : 1);
     head += QByteArray(6, '\0');

@@ -2,9 +2,11 @@
 
 #include "PsdFormat.h"
 #include "PsdRecords.h"
+#include "PsdStoredChannels.h"
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -34,8 +36,8 @@ public:
     explicit CPePsdSaver(QObject *parent = nullptr);
     ~CPePsdSaver() override;
 
-    // channels: 4 for RGB with transparency, 5 for CMYK, 2 for grey; depth 8 or 16; mode RGB,
-    // CMYK or grey (pictures' levels taken from their grey).
+    // channels: 4 for RGB with transparency, 5 for CMYK, 2 for grey; depth 8, 16 or 32 (float
+    // linear light; not for CMYK); mode RGB, CMYK or grey (pictures' levels taken from their grey).
     bool newPsd(int width, int height, int channels, int depth, psd_color_mode mode);
     // Past the largest the format stores, the resolution is clamped and a notice says so.
     void setResolution(double dpi);
@@ -55,6 +57,12 @@ public:
     // in place of a conversion while the layer's or flattened picture still equals `asRead`.
     void setLayerInk(PSDLayerRecord *record, const QImage &asRead, const QByteArray &ink);
     void setCompositeInk(const QImage &asRead, const QByteArray &ink);
+    // A layer's colour and transparency channels (or the flattened picture) as stored in the
+    // file they were read from: copied as they are, where the document keeps that file's mode
+    // and depth, the picture its place and the file is still the one read; else written
+    // from the picture. The caller vouches that the picture is still the one read.
+    void setLayerStoredChannels(PSDLayerRecord *record, const PsdStoredChannels &stored);
+    void setCompositeStored(const PsdStoredChannels &stored);
     // The flattened picture's channels after its colour: its transparency or not, then extra
     // planes as stored at the document's depth (a plane of another size is written full).
     void setCompositeChannels(bool transparency, const QVector<QByteArray> &extras);
@@ -86,7 +94,10 @@ private:
         QImage mask;
         QImage inkPicture;
         QByteArray ink;
+        PsdStoredChannels stored;
     };
+    bool storedFits(const PsdStoredChannels &stored, const QRect &rect) const;
+    int layerCompression() const;
     QByteArray keptInk(const QImage &picture, const QImage &asRead, const QByteArray &ink) const;
     Layer *layerOf(const PSDLayerRecord *record);
     PSDLayerRecord *addRecord(const QString &name);
@@ -125,6 +136,10 @@ private:
     QImage m_composite;
     QImage m_compositeInkPicture;
     QByteArray m_compositeInk;
+    PsdStoredChannels m_compositeStored;
+    bool m_storedComposite = false;
+    // Per source file, whether it is still the one read; looked at once a save.
+    QHash<QString, bool> m_sourcesUnchanged;
     bool m_compositeTransparency = true;
     QVector<QByteArray> m_compositeExtras;
     bool m_realMergedData = false;

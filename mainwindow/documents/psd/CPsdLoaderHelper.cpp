@@ -7,6 +7,7 @@
 #include "CDocRenderer.h"
 #include "CObjectHelper.h"
 #include "CPsdPageBuilder.h"
+#include "CPsdStoredPixels.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdPatternCodec.h"
 #include "psd/PsdTextData.h"
@@ -83,6 +84,8 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     // A local object: nothing of it outlives this call, whatever the dialogs' event loops do.
     CPePsdParser parser;
     m_parser = &parser;
+    // A save as PSD copies the layers' stored bytes while they stay as read.
+    parser.setKeepStored(true);
     qDebug().noquote() << logClockTime() << "CPsdLoaderHelper::loadPsdFile start!";
     if (CVdColorspaceUIControl *control = m_window->colorspaceControl()) {
         const QByteArray profile = control->getFileProfileData();
@@ -187,6 +190,11 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},
                           {QStringLiteral("docHeight"), double(size.height())},
                           {QStringLiteral("docRatio"), document->getDpi()}});
+    // Last: from here on, any change to what the page shows retires the file's flattened
+    // picture (a placeholder never stands for the page).
+    IVdPage *shown = m_window->GetCurrentPage();
+    if (shown && parser.hasRealMergedData())
+        CPsdStoredPixels::rememberComposite(shown, parser.storedComposite());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "CPageBgProp.h"
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
+#include "CPsdStoredPixels.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
@@ -45,7 +46,8 @@ constexpr int kCmykColorSpace = 1;
 constexpr int kRgbChannels = 4;
 constexpr int kCmykChannels = 5;
 constexpr int kDepth = 8;
-constexpr int kDeepestDepth = 16;
+constexpr int kDeepDepth = 16;
+constexpr int kFloatDepth = 32;
 constexpr int kGreyChannels = 2;
 constexpr int kTextDefaultResolution = 300;
 constexpr int kFullByteOpacity = 255;
@@ -232,10 +234,11 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(objects);
     m_grey = grey;
     const int readDepth = document->getValue(kReadDepthKey).toInt();
-    const int depth = readDepth > kDepth ? kDeepestDepth : kDepth;
+    // CMYK has no float form.
+    const int depth = readDepth > kDeepDepth && !cmyk ? kFloatDepth : readDepth > kDepth ? kDeepDepth : kDepth;
     m_losses.clear();
-    if (readDepth > kDeepestDepth)
-        m_losses << QStringLiteral("%1-bit samples are written as %2-bit ones.").arg(readDepth).arg(kDeepestDepth);
+    if (readDepth > depth && readDepth > kDeepDepth)
+        m_losses << QStringLiteral("%1-bit samples are written as %2-bit ones.").arg(readDepth).arg(depth);
     const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
     if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : grey ? kGreyChannels : kRgbChannels,
                          depth, mode))
@@ -320,6 +323,7 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const QImage composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
     if (!composite.isNull())
         m_saver->addCompositeLayer(composite);
+    m_saver->setCompositeStored(CPsdStoredPixels::recallComposite(page));
     m_saver->setCompositeData();
     addGuideLines();
     const bool saved = m_saver->save(path) == CPePsdSaver::SaveOk;
@@ -371,6 +375,7 @@ void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
                                                     : m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
     if (!record)
         return;
+    m_saver->setLayerStoredChannels(record, CPsdStoredPixels::recall(obj, image, rect));
     addLayerMask(obj, record);
     addKeptShape(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);

@@ -1,0 +1,63 @@
+#include "CPsdStoredPixels.h"
+
+#include "CRenderGeneration.h"
+#include "CVDRootObject.h"
+#include "IVdPage.h"
+#include "QImageEx.h"
+
+#include <QImage>
+#include <QObject>
+#include <QVariant>
+
+namespace {
+
+// A picture's serial and edit count together: any write to its pixels moves it.
+struct StoredPictureMark {
+    PsdStoredChannels stored;
+    qint64 key = 0;
+};
+
+const char *const kStoredPictureProperty = "_psd_stored_picture";
+const char *const kStoredCompositeProperty = "_psd_stored_composite";
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoredPictureMark)
+
+void CPsdStoredPixels::remember(CVDRootObject *object, const PsdStoredChannels &stored)
+{
+    auto *holder = dynamic_cast<QObject *>(object);
+    if (!holder || stored.isNull())
+        return;
+    holder->setProperty(kStoredPictureProperty, QVariant::fromValue(StoredPictureMark{stored, object->getImage().cacheKey()}));
+}
+
+PsdStoredChannels CPsdStoredPixels::recall(CVDRootObject *object, const QImage &picture, const QRect &rect)
+{
+    const auto *holder = dynamic_cast<const QObject *>(object);
+    if (!holder || picture.isNull())
+        return PsdStoredChannels();
+    const StoredPictureMark mark = holder->property(kStoredPictureProperty).value<StoredPictureMark>();
+    if (mark.stored.isNull() || mark.key != picture.cacheKey() || mark.stored.rect() != rect
+        || picture.size() != rect.size())
+        return PsdStoredChannels();
+    return mark.stored;
+}
+
+void CPsdStoredPixels::rememberComposite(IVdPage *page, const PsdStoredChannels &stored)
+{
+    auto *holder = dynamic_cast<QObject *>(page);
+    if (!holder || stored.isNull())
+        return;
+    holder->setProperty(kStoredCompositeProperty,
+                        QVariant::fromValue(StoredPictureMark{stored, qint64(CRenderGeneration::current())}));
+}
+
+PsdStoredChannels CPsdStoredPixels::recallComposite(IVdPage *page)
+{
+    const auto *holder = dynamic_cast<const QObject *>(page);
+    if (!holder)
+        return PsdStoredChannels();
+    const StoredPictureMark mark = holder->property(kStoredCompositeProperty).value<StoredPictureMark>();
+    return mark.key == qint64(CRenderGeneration::current()) ? mark.stored : PsdStoredChannels();
+}

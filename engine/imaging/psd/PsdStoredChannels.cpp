@@ -1,0 +1,81 @@
+#include "PsdStoredChannels.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+namespace {
+
+bool statOf(const struct stat &info, PsdStoredChannels::Source &source)
+{
+    if (!S_ISREG(info.st_mode))
+        return false;
+    source.size = qint64(info.st_size);
+    source.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    source.inode = quint64(info.st_ino);
+    source.device = quint64(info.st_dev);
+    return true;
+}
+
+} // namespace
+
+PsdStoredChannels::PsdStoredChannels(const Source &source, const QRect &rect, const QVector<Channel> &channels)
+    : m_source(source), m_rect(rect), m_channels(channels)
+{
+}
+
+bool PsdStoredChannels::has(qint16 id) const
+{
+    return std::any_of(m_channels.cbegin(), m_channels.cend(), [id](const Channel &c) { return c.id == id; });
+}
+
+void PsdStoredChannels::setPlanes(int planes, bool transparency)
+{
+    m_planes = planes;
+    m_transparency = transparency;
+}
+
+PsdStoredChannels::Source PsdStoredChannels::sourceOf(const QString &path, int fd)
+{
+    Source source;
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !statOf(info, source))
+        return Source();
+    source.path = path;
+    return source;
+}
+
+quint32 PsdStoredChannels::sum(const uchar *bytes, qint64 length)
+{
+    uLong crc = crc32_z(0L, Z_NULL, 0);
+    return quint32(crc32_z(crc, bytes, z_size_t(length)));
+}
+
+bool PsdStoredChannels::sourceUnchanged() const
+{
+    struct stat info {};
+    Source now;
+    if (m_source.path.isEmpty() || stat(QFile::encodeName(m_source.path).constData(), &info) != 0 || !statOf(info, now))
+        return false;
+    return now.size == m_source.size && now.modifiedNs == m_source.modifiedNs && now.inode == m_source.inode
+           && now.device == m_source.device;
+}
+
+QByteArray PsdStoredChannels::read(qint16 id) const
+{
+    const auto it = std::find_if(m_channels.crbegin(), m_channels.crend(), [id](const Channel &c) { return c.id == id; });
+    if (it == m_channels.crend() || it->length < 2 || it->length > INT_MAX || it->offset < 0
+        || it->offset + it->length > m_source.size)
+        return QByteArray();
+    QFile file(m_source.path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(it->offset))
+        return QByteArray();
+    QByteArray bytes = file.read(it->length);
+    if (bytes.size() != it->length || sum(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()) != it->sum)
+        return QByteArray();
+    return bytes;
+}
