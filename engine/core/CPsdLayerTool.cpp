@@ -64,6 +64,8 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
                             {QStringLiteral("psd_transparency_locked"), record.transparencyProtected != 0},
                         },
                         false);
+    if (record.name.isEmpty())
+        obj->setOtherParams(CPsdLayerTool::unnamedKey(), true);
     obj->setOpacity(percentOf(record.opacity));
     obj->setShowContent(record.visible, false, false, false);
     obj->setLocked(record.locked, false, false);
@@ -615,6 +617,8 @@ bool CPsdLayerTool::setPsdGroupInfo(CVDRootObject *group, PSDLayerRecord *record
 QString CPsdLayerTool::keptShapeKey() { return QStringLiteral("psd_kept_shape"); }
 
 QString CPsdLayerTool::keptPatternsKey() { return QStringLiteral("psd_patterns"); }
+
+QString CPsdLayerTool::unnamedKey() { return QStringLiteral("psd_unnamed"); }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
 {

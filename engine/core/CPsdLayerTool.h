@@ -28,6 +28,8 @@ public:
     static QByteArray pictureHash(const QImage &picture);
     // The patterns an object uses as read: their file's path to the file's name and identifier.
     static QString keptPatternsKey();
+    // Set on a layer read without a name: the layer list numbers it, the save does not.
+    static QString unnamedKey();
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

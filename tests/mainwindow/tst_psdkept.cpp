@@ -2,10 +2,14 @@
 // opened, drawn, saved as PSD and opened again.
 #include "MainWindowFixture.h"
 
+#include "CLayerController.h"
+#include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CPsdSaveHelper.h"
 #include "CVDMsgBox.h"
 #include "CVdCallback.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MessageBoxes.h"
@@ -218,6 +222,100 @@ bool writeEffectsSwitchedOff(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A text layer "Title" whose pixels (a black bar at 30,40) are not what this program lays
+// out for its text, over a white base.
+bool writeTextLayer(const QString &path)
+{
+    QImage base(120, 80, QImage::Format_ARGB32);
+    base.fill(Qt::white);
+    QImage bar(60, 20, QImage::Format_ARGB32);
+    bar.fill(Qt::black);
+    CPePsdSaver saver;
+    if (!saver.newPsd(base.width(), base.height(), 4, 8, psd_color_mode_rgb))
+        return false;
+    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), bar, true);
+    PSDTextData *data = text->addTextData();
+    data->text = QStringLiteral("Harbour");
+    data->transform[4] = 30;
+    data->transform[5] = 55;
+    data->textRect = QRect(0, 0, 60, 20);
+    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// Only a flattened picture, no layer records; two guides placed to 1/32 pixel.
+bool writeFlatPicture(const QString &path)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, 90));
+    CPePsdSaver saver;
+    if (!saver.newPsd(picture.width(), picture.height(), 4, 8, psd_color_mode_rgb))
+        return false;
+    saver.addCompositeLayer(picture);
+    saver.setCompositeData();
+    saver.addGuideLine(PE_GUIDE{654, 0}); // 20.4375, vertical
+    saver.addGuideLine(PE_GUIDE{442, 1}); // 13.8125, horizontal
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer without a name below a named one.
+bool writeUnnamedLayer(const QString &path)
+{
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    saver.addImageLayer(QStringLiteral("named"), QPoint(12, 12), red, false);
+    saver.addImageLayer(QString(), QPoint(2, 2), red, false);
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// Each layer's name, kind, bounds, pixels and text; the flattened picture of a file without
+// layers; the guides.
+bool fileFacts(const QString &path, QStringList &facts, QString &error)
+{
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead()) {
+        error = parser.errorString();
+        return false;
+    }
+    const PSDLayerMaskSection *section = parser.getLayerInfo();
+    const auto hash = [](const QImage *picture) {
+        return picture ? QString::fromLatin1(CPsdLayerTool::pictureHash(*picture)) : QStringLiteral("none");
+    };
+    if (!section || section->layers.isEmpty())
+        facts << QStringLiteral("no layers, picture %1").arg(hash(parser.mergedImage()));
+    for (PSDLayerRecord *r : section ? section->layers : QVector<PSDLayerRecord *>()) {
+        facts << QStringLiteral("layer \"%1\" kind %2 at %3,%4 to %5,%6 pixels %7")
+                     .arg(r->name)
+                     .arg(int(r->layerKind))
+                     .arg(r->left)
+                     .arg(r->top)
+                     .arg(r->right)
+                     .arg(r->bottom)
+                     .arg(r->bounds().isEmpty() ? QStringLiteral("none") : hash(parser.getLayerImage(r->layerId)));
+        if (r->textData)
+            facts << QStringLiteral("text \"%1\" in %2,%3 %4x%5 moved %6,%7")
+                         .arg(r->textData->text)
+                         .arg(r->textData->textRect.x())
+                         .arg(r->textData->textRect.y())
+                         .arg(r->textData->textRect.width())
+                         .arg(r->textData->textRect.height())
+                         .arg(r->textData->transform[4])
+                         .arg(r->textData->transform[5]);
+    }
+    for (const PSDGuideLineInfo &guide : parser.getGuideLineInfo())
+        facts << QStringLiteral("guide %1 at %2").arg(guide.direction).arg(guide.position, 0, 'f', 4);
+    return true;
+}
+
 class TestPsdKept : public QObject
 {
     Q_OBJECT
@@ -358,6 +456,70 @@ private slots:
         for (auto layer = read.cbegin(); layer != read.cend(); ++layer) {
             QVERIFY2(written.contains(layer.key()), qPrintable(layer.key()));
             QCOMPARE(written.value(layer.key()), layer.value());
+        }
+    }
+
+    void keptUntilChanged_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("change");
+        // Empty: the save gives the file's facts back; else a fact it must now hold.
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a text as read: its type block and pixels") << "text" << QString() << QString();
+        QTest::newRow("an edited text: from its new state")
+            << "text" << "edit" << QStringLiteral("text \"Harbour lights\"");
+        QTest::newRow("no layers, guides to 1/32 pixel") << "flat" << QString() << QString();
+        QTest::newRow("no layers, the picture moved: a layer") << "flat" << "move" << QStringLiteral("layer \"");
+        QTest::newRow("a layer without a name") << "unnamed" << QString() << QString();
+        QTest::newRow("a layer without a name, renamed")
+            << "unnamed" << "rename" << QStringLiteral("layer \"renamed\"");
+    }
+
+    // What the window has no place for, or lays out again, goes back as read until the
+    // person changes it; then the save writes what the page holds.
+    void keptUntilChanged()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        const QString source = m_dir.filePath(QStringLiteral("source-%1.psd").arg(fixture));
+        QVERIFY(fixture == QLatin1String("text")   ? writeTextLayer(source)
+                : fixture == QLatin1String("flat") ? writeFlatPicture(source)
+                                                   : writeUnnamedLayer(source));
+        QStringList read;
+        QString error;
+        QVERIFY2(fileFacts(source, read, error), qPrintable(error));
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        const QList<CVDRootObject *> objects = page->getAllObjects();
+        if (change == QLatin1String("edit")) {
+            const auto title = std::find_if(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
+                return obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Title");
+            });
+            QVERIFY(title != objects.cend() && (*title)->GetType() == ObjectType::Text);
+            QVERIFY((*title)->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Harbour lights")}}, true));
+        } else if (change == QLatin1String("move")) {
+            QCOMPARE(objects.size(), 1);
+            objects.first()->setPos(QPointF(3, 0), false);
+        } else if (change == QLatin1String("rename")) {
+            const auto unnamed = std::find_if(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
+                return obj->getOtherParams(QStringLiteral("object_name")).toString() != QLatin1String("named");
+            });
+            QVERIFY(unnamed != objects.cend());
+            window()->adjustObjectByObjId(CLayerController::objectId(*unnamed), QStringLiteral("name"),
+                                          QStringLiteral("renamed"));
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("%1-%2.psd").arg(fixture, change));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QStringList written;
+        QVERIFY2(fileFacts(saved, written, error), qPrintable(error));
+        if (expected.isEmpty()) {
+            QCOMPARE(written, read);
+        } else {
+            QVERIFY2(written.join(QLatin1Char('\n')).contains(expected), qPrintable(written.join(QLatin1Char('\n'))));
+            QVERIFY(written != read);
         }
     }
 

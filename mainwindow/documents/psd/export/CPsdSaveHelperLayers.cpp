@@ -181,6 +181,25 @@ double keptFeather(CVDRootObject *obj, const QString &key, int pixels)
     return known && int(read) == pixels ? read : double(pixels);
 }
 
+// The one picture a file without layers came in as, while it still is that picture, whole,
+// in place and shown as read; null otherwise.
+CVDRootObject *flatPicture(const QList<CVDRootObject *> &objects, IVdPage *page, const QSize &pageSize)
+{
+    CVDRootObject *obj = objects.size() == 1 ? objects.first() : nullptr;
+    if (!obj || obj->GetType() != ObjectType::Image || !page->getBackgroundImage().isNull())
+        return nullptr;
+    const QByteArray hash = obj->getOtherParams(CPsdPageBuilder::flatPictureKey()).toString().toLatin1();
+    const QVariant blend = obj->getOtherParams(QStringLiteral("org_blendmode"));
+    if (hash.isEmpty() || obj->getPos().toPoint() != QPoint(0, 0) || obj->getClientRect().size().toSize() != pageSize
+        || CPsdSaveHelper::isRotated(obj->getRotate()) || obj->getMaskItem(kLayerMaskKind)
+        || obj->getOpacityEx() != kWholePercent || !obj->isShowContent()
+        || (blend.isValid() && CPsdSaveHelper::psdBlendKey(blend.toString()) != QLatin1String("norm"))
+        || !obj->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty())
+        return nullptr;
+    const QImage picture = obj->getImage();
+    return picture.size() == pageSize && CPsdLayerTool::pictureHash(picture) == hash ? obj : nullptr;
+}
+
 } // namespace
 
 const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
@@ -201,6 +220,10 @@ quint8 CPsdSaveHelper::opacityByte(int percent)
 
 QString CPsdSaveHelper::layerName(CVDRootObject *obj)
 {
+    // The number the layer list gave a layer read without a name is the list's own.
+    if (obj->getOtherParams(CPsdLayerTool::unnamedKey()).toBool()
+        && !obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool())
+        return QString();
     return obj->getOtherParams(QStringLiteral("object_name")).toString();
 }
 
@@ -226,10 +249,13 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const QSizeF size = document->getDocumentSize();
     m_pageSize = size.toSize();
     const bool cmyk = document->getColorSpace() == kCmykColorSpace;
-    const QList<CVDRootObject *> objects = page->getAllObjects();
+    const QList<CVDRootObject *> all = page->getAllObjects();
+    // A file read without layers goes back without them while its one picture is as read.
+    CVDRootObject *flat = flatPicture(all, page, m_pageSize);
+    const QList<CVDRootObject *> objects = flat ? QList<CVDRootObject *>() : all;
     // A document read from a greyscale or deeper file goes back so, while nothing in it has
     // taken colour; samples deeper than the writer's go back at its deepest.
-    const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(objects);
+    const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(all);
     const int readDepth = document->getValue(kReadDepthKey).toInt();
     const int depth = readDepth > kDepth ? kDeepestDepth : kDepth;
     m_losses.clear();
@@ -315,7 +341,8 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addGroupDeliverLayer();
 
     addBackgroundLayer(page);
-    const QImage composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
+    const QImage composite =
+        flat ? QImage(flat->getImage()) : page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
     if (!composite.isNull())
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
@@ -548,7 +575,7 @@ void CPsdSaveHelper::addGuideLines()
         return;
     for (const QVariantMap &guide : guides->getGuides()) {
         PE_GUIDE line;
-        line.location = guide.value(QStringLiteral("pos")).toInt() << kGuideShift;
+        line.location = qRound(guide.value(QStringLiteral("pos")).toDouble() * (1 << kGuideShift));
         line.direction = guide.value(QStringLiteral("dir")).toInt() == 0 ? 1 : 0;
         m_saver->addGuideLine(line);
     }
