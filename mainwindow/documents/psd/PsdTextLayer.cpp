@@ -5,11 +5,11 @@
 #include "psd/PsdTextCodec.h"
 #include "psd/PsdTextData.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QSize>
 #include <QStringList>
 
 #include <algorithm>
@@ -140,22 +140,16 @@ TextLayerRecord textLayerRecordOf(const PSDLayerRecord &record)
 
 void keepTextAsRead(CVDRootObject *object, const PSDLayerRecord &record, const QImage &picture)
 {
-    if (!object || !record.textData)
+    // The object holds the pixels (TextLayerPictureKey); a picture of another size than the
+    // record's is not the layer's as read.
+    if (!object || !record.textData || (!record.bounds().isEmpty() && picture.size() != record.bounds().size()))
         return;
-    QByteArray png;
-    if (!record.bounds().isEmpty()) {
-        // Pixels of another size than the record's are not the layer's as read.
-        if (picture.size() != record.bounds().size())
-            return;
-        QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
-            return;
-    }
     const QJsonObject kept{
         {QStringLiteral("block"), QString::fromLatin1(PsdTextCodec::write(*record.textData).toBase64())},
-        {QStringLiteral("picture"), QString::fromLatin1(png.toBase64())},
         {QStringLiteral("x"), record.left},
         {QStringLiteral("y"), record.top},
+        {QStringLiteral("width"), record.width()},
+        {QStringLiteral("height"), record.height()},
         {QStringLiteral("state"), textState(object)},
     };
     object->setOtherParams(PsdKeptTextKey, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
@@ -168,9 +162,11 @@ bool keptTextAsRead(CVDRootObject *object, PsdKeptText &kept)
     if (read.isEmpty() || read.value(QStringLiteral("state")).toString() != textState(object))
         return false;
     kept.block = QByteArray::fromBase64(read.value(QStringLiteral("block")).toString().toLatin1());
-    const QByteArray png = QByteArray::fromBase64(read.value(QStringLiteral("picture")).toString().toLatin1());
-    kept.picture = QImage();
-    if (kept.block.isEmpty() || (!png.isEmpty() && !kept.picture.loadFromData(png, "PNG")))
+    const QSize size(read.value(QStringLiteral("width")).toInt(), read.value(QStringLiteral("height")).toInt());
+    // Pixels held only while the document is open: a text read back from this program's own
+    // file has none and is laid out again.
+    kept.picture = size.isEmpty() ? QImage() : object->getTempValue(TextLayerPictureKey).value<QImage>();
+    if (kept.block.isEmpty() || (!size.isEmpty() && kept.picture.size() != size))
         return false;
     kept.topLeft = QPoint(read.value(QStringLiteral("x")).toInt(), read.value(QStringLiteral("y")).toInt());
     return true;

@@ -24,9 +24,10 @@ inline const QString PsdAntiAliasKey = QStringLiteral("psd_anti_alias");
 // box and warp. The layer picture is left to the caller.
 TextLayerRecord textLayerRecordOf(const PSDLayerRecord &record);
 
-// What a text object keeps of the layer it was read from: the type block, the layer's pixels
-// and their place, with the text's state at reading. A save writes them back while the text
-// is still in that state; the text laid out here again may look otherwise.
+// What a text object keeps of the layer it was read from: the type block, the place and size
+// of the layer's pixels (which the object holds, see TextLayerPictureKey), with the text's
+// state at reading. A save writes them back while the text is still in that state; the text
+// laid out here again may look otherwise.
 inline const QString PsdKeptTextKey = QStringLiteral("psd_kept_text");
 
 struct PsdKeptText {
