@@ -503,13 +503,16 @@ private slots:
         } else if (change == QLatin1String("move")) {
             QCOMPARE(objects.size(), 1);
             objects.first()->setPos(QPointF(3, 0), false);
-        } else if (change == QLatin1String("rename")) {
+        } else if (fixture == QLatin1String("unnamed")) {
             const auto unnamed = std::find_if(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
                 return obj->getOtherParams(QStringLiteral("object_name")).toString() != QLatin1String("named");
             });
             QVERIFY(unnamed != objects.cend());
-            window()->adjustObjectByObjId(CLayerController::objectId(*unnamed), QStringLiteral("name"),
-                                          QStringLiteral("renamed"));
+            // The layer list shows a number in place of the missing name.
+            QVERIFY(!(*unnamed)->getOtherParams(QStringLiteral("object_name")).toString().isEmpty());
+            if (change == QLatin1String("rename"))
+                window()->adjustObjectByObjId(CLayerController::objectId(*unnamed), QStringLiteral("name"),
+                                              QStringLiteral("renamed"));
         }
         const QString saved = m_dir.filePath(QStringLiteral("%1-%2.psd").arg(fixture, change));
         QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
