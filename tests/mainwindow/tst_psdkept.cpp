@@ -526,6 +526,27 @@ private slots:
         }
     }
 
+    void modesTheWriterLacksAreTold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("indexed colours") << "merged-indexed" << "Indexed colours are written as RGB.";
+        QTest::newRow("1-bit black and white") << "merged-bitmap" << "1-bit black and white is written as 8-bit RGB.";
+        QTest::newRow("RGB: nothing to tell") << "rgb8-rle" << QString();
+    }
+
+    void modesTheWriterLacksAreTold()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, told);
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name),
+                               false, true, true, 0, QString());
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(m_dir.filePath(name + QStringLiteral("-told.psd"))));
+        QCOMPARE(helper.losses(), told.isEmpty() ? QStringList() : QStringList{told});
+    }
+
     // A placed picture keeps its source where this application does not read it: the save
     // writes its pixels and says so.
     void placedPictureIsNamedInTheSave()

@@ -283,6 +283,12 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
                               || (mode == psd_color_mode_rgb && readMode.toInt() == int(psd_color_mode_indexed)));
     if (profile.isEmpty() && sameMode)
         profile = document->getValue(kReadProfileKey).toByteArray();
+    // The writer has no colour table and no 1-bit samples.
+    if (readMode.isValid() && readMode.toInt() == int(psd_color_mode_indexed))
+        m_losses << QStringLiteral("Indexed colours are written as RGB.");
+    else if (readMode.isValid() && readMode.toInt() == int(psd_color_mode_bitmap))
+        m_losses << QStringLiteral("1-bit black and white is written as 8-bit %1.")
+                        .arg(mode == psd_color_mode_grayscale ? QStringLiteral("grey") : QStringLiteral("RGB"));
     m_saver->setICCProfile(profile);
     // Layer styles that use the global light set it again; without any the file's stays.
     bool angleKnown = false;
