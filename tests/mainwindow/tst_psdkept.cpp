@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "CLayerController.h"
+#include "CObjectHelper.h"
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CPsdSaveHelper.h"
@@ -340,6 +341,14 @@ class TestPsdKept : public QObject
         return true;
     }
 
+    // As the text panel changes a text: a preview, then its confirmation.
+    static void editText(CVDRootObject *text, const QString &words)
+    {
+        CObjectHelper *helper = CObjectHelper::instance();
+        helper->setTextParamAction({}, QStringLiteral("startview"), text);
+        helper->setTextParamAction({{QStringLiteral("text"), words}}, QStringLiteral("confirm"), text);
+    }
+
     QImage shownAfterOpening(const QString &path, const QSize &size)
     {
         window()->d->m_pageIndex = 0;
@@ -499,7 +508,7 @@ private slots:
                 return obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Title");
             });
             QVERIFY(title != objects.cend() && (*title)->GetType() == ObjectType::Text);
-            QVERIFY((*title)->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Harbour lights")}}, true));
+            editText(*title, QStringLiteral("Harbour lights"));
         } else if (change == QLatin1String("move")) {
             QCOMPARE(objects.size(), 1);
             objects.first()->setPos(QPointF(3, 0), false);
@@ -524,6 +533,42 @@ private slots:
             QVERIFY2(written.join(QLatin1Char('\n')).contains(expected), qPrintable(written.join(QLatin1Char('\n'))));
             QVERIFY(written != read);
         }
+    }
+
+    // Left as it was read, a document goes back with the flattened picture of its file, which
+    // shows the text as the file drew it; once edited, with the page's own.
+    void flattenedPictureAsReadUntilEdited()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("source-flattened.psd"));
+        QVERIFY(writeTextLayer(source));
+        const auto flattened = [](const QString &path) {
+            CPePsdParser parser;
+            if (!parser.openPsd(path) || !parser.startReadData(false) || !parser.waitForRead() || !parser.mergedImage())
+                return QByteArray();
+            return CPsdLayerTool::pictureHash(*parser.mergedImage());
+        };
+        const QByteArray read = flattened(source);
+        QVERIFY(!read.isEmpty());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        const QString unchanged = m_dir.filePath(QStringLiteral("flattened-unchanged.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(unchanged));
+        QCOMPARE(flattened(unchanged), read);
+
+        CVDRootObject *title = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj->GetType() == ObjectType::Text)
+                title = obj;
+        QVERIFY(title);
+        editText(title, QStringLiteral("Harbour lights"));
+        QVERIFY(page->getDocument()->isModified());
+        const QString edited = m_dir.filePath(QStringLiteral("flattened-edited.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(edited));
+        const QByteArray drawn = flattened(edited);
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY(drawn != read);
     }
 
     void modesTheWriterLacksAreTold_data()

@@ -11,6 +11,7 @@
 #include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "CVdPage.h"
 #include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -200,6 +201,14 @@ CVDRootObject *flatPicture(const QList<CVDRootObject *> &objects, IVdPage *page,
     return picture.size() == pageSize && CPsdLayerTool::pictureHash(picture) == hash ? obj : nullptr;
 }
 
+// The flattened picture the page was read with, while its document is unchanged since.
+QImage readComposite(IVdPage *page, IDocument *document, const QSize &pageSize)
+{
+    const auto *read = dynamic_cast<const CVdPage *>(page);
+    const QImage picture = read && !document->isModified() ? read->referenceImage() : QImage();
+    return picture.size() == pageSize ? picture : QImage();
+}
+
 } // namespace
 
 const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
@@ -347,8 +356,11 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addGroupDeliverLayer();
 
     addBackgroundLayer(page);
-    const QImage composite =
-        flat ? QImage(flat->getImage()) : page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
+    // A document left as it was read goes back with the flattened picture it was read with:
+    // the page lays some layers out again (text among them) where the file's layers are kept.
+    QImage composite = flat ? QImage(flat->getImage()) : readComposite(page, document, m_pageSize);
+    if (composite.isNull())
+        composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
     if (!composite.isNull())
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeData();
