@@ -96,7 +96,7 @@ CVDRootObject *CObjectHelper::createTextObject(const TextLayerRecord &record)
     buffer.open(QIODevice::ReadWrite);
     QDataStream stream(&buffer);
     // The object keeps its own copy of the pixels: the reader's buffer does not last.
-    object->setTempValue(QStringLiteral("temp_img_data"), record.layerImage);
+    object->setTempValue(TextLayerPictureKey, record.layerImage);
     // A text the text kind refuses leaves no empty object behind.
     if (!object->SetSpecialProperty(MakeFromLayer, stream, false)) {
         page->deleteObject(object, false);

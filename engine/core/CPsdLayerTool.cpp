@@ -65,6 +65,8 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
                             {QStringLiteral("psd_transparency_locked"), record.transparencyProtected != 0},
                         },
                         false);
+    if (record.name.isEmpty())
+        obj->setOtherParams(CPsdLayerTool::unnamedKey(), true);
     obj->setOpacity(percentOf(record.opacity));
     obj->setShowContent(record.visible, false, false, false);
     obj->setLocked(record.locked, false, false);
@@ -631,6 +633,8 @@ QString CPsdLayerTool::keptPatternsKey() { return QStringLiteral("psd_patterns")
 QString CPsdLayerTool::keptStyleKey() { return QStringLiteral("psd_kept_style"); }
 
 QString CPsdLayerTool::keptSettingsKey() { return QStringLiteral("psd_kept_settings"); }
+
+QString CPsdLayerTool::unnamedKey() { return QStringLiteral("psd_unnamed"); }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
 {

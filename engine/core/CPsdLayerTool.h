@@ -34,6 +34,8 @@ public:
     // An adjustment or fill layer's settings as read (JSON: the parameters as first held, the
     // block's key and body), which a save writes back while the parameters are those.
     static QString keptSettingsKey();
+    // Set on a layer read without a name: the layer list numbers it, the save does not.
+    static QString unnamedKey();
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

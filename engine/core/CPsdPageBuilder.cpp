@@ -387,6 +387,8 @@ QString CPsdPageBuilder::artboardKey() { return QStringLiteral("psd_artboard"); 
 
 QString CPsdPageBuilder::artboardBackgroundKey() { return QStringLiteral("psd_artboard_background"); }
 
+QString CPsdPageBuilder::flatPictureKey() { return QStringLiteral("psd_flat_picture"); }
+
 QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mask"); }
 
 QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
@@ -522,6 +524,7 @@ void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
                                        CVDLocalizeManager::GetInstance()->tr(QStringLiteral("IDS_VP_BACKGROUND"),
                                                                              QStringLiteral("BackGround")));
                 object->setLocked(true, false, false);
+                object->setOtherParams(flatPictureKey(), QString::fromLatin1(CPsdLayerTool::pictureHash(*composite)));
             }
         }
     } else {

@@ -68,6 +68,10 @@ public:
     // locked picture, its group's lowest member, marked by artboardBackgroundKey.
     static QString artboardKey();
     static QString artboardBackgroundKey();
+    // A file of its flattened picture alone comes in as one locked picture, which keeps the
+    // picture's hash under flatPictureKey: while it holds that picture, a save writes the
+    // file without layers again.
+    static QString flatPictureKey();
     // The outline's picture over area (shape, grey) with the record's vector density and
     // feather, times the raster mask over rasterRect (outside it the record's default colour)
     // with the record's mask density and feather: the one mask the object gets for both.

@@ -25,4 +25,6 @@ public:
     // The stored flattened picture while nothing that changes what a page shows has been
     // done since; null otherwise.
     static PsdStoredChannels recallComposite(IVdPage *page);
+    // Whether the page still shows the flattened picture it was read with, by the same proof.
+    static bool compositeAsRead(IVdPage *page) { return !recallComposite(page).isNull(); }
 };

@@ -23,6 +23,7 @@
 #include "effectlayer/CELReverseParams.h"
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdTextData.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
@@ -562,6 +563,93 @@ private slots:
         QVERIFY(greeting);
         QCOMPARE(greeting->getCreateType(), int(ObjectType::Text));
         QVERIFY(greeting->getOtherParams(QStringLiteral("document_data")).toString().contains(QStringLiteral("Hello")));
+    }
+
+    // A PSD with a text layer whose pixels are not this program's layout of its text, opened
+    // with the text kept editable (No), saved with Ctrl+Shift+S as a PSD and opened again as
+    // pictures (Yes): the text layer holds the file's own pixels, where the file had them.
+    void saveAsPsdKeepsAnUntouchedTextAsRead()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        const QString source = tmp(QStringLiteral("words.psd"));
+        QImage bar(60, 20, QImage::Format_ARGB32);
+        bar.fill(QColor(200, 30, 30));
+        {
+            QImage base(160, 100, QImage::Format_ARGB32);
+            base.fill(Qt::white);
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(base.width(), base.height(), 4, 8, psd_color_mode_rgb));
+            PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), bar, true);
+            PSDTextData *data = text->addTextData();
+            data->text = QStringLiteral("Harbour");
+            data->transform[4] = 30;
+            data->transform[5] = 55;
+            data->textRect = QRect(0, 0, 60, 20);
+            saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+            saver.addCompositeLayer(base);
+            saver.setCompositeData();
+            QVERIFY2(saver.save(source) == 0, qPrintable(saver.errorString()));
+        }
+        const auto answerTextQuestion = [](Steps &steps, const char *button, const QString &shot) {
+            steps.then(
+                [button] {
+                    auto *answer = messageBox() ? messageBox()->findChild<QPushButton *>(QLatin1String(button)) : nullptr;
+                    return answer && answer->isVisible();
+                },
+                [button, shot] {
+                    E2E::shot(shot);
+                    E2E::real::click(messageBox()->findChild<QPushButton *>(QLatin1String(button)));
+                });
+        };
+        const auto title = [framework]() -> CVDRootObject * {
+            IDocument *document = framework->getCurrentDocument();
+            IVdPage *page = document ? document->getCurrentPage() : nullptr;
+            for (CVDRootObject *object : page ? page->getAllObjects() : QList<CVDRootObject *>())
+                if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Title"))
+                    return object;
+            return nullptr;
+        };
+
+        Steps asText;
+        answerTextQuestion(asText, "secondaryButton", QStringLiteral("40-text-question-no"));
+        window->processArguments({source});
+        QTRY_VERIFY_WITH_TIMEOUT(asText.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), source);
+        QTRY_VERIFY(title());
+        QCOMPARE(title()->getCreateType(), int(ObjectType::Text));
+        E2E::shot(QStringLiteral("41-text-psd-opened"));
+
+        const QString saved = tmp(QStringLiteral("words-saved.psd"));
+        Steps steps;
+        fileDialogSteps(steps, saved, [](QFileDialog *dialog) {
+            for (const QString &filter : dialog->nameFilters()) {
+                if (filter.contains(QStringLiteral("*.psd")))
+                    dialog->selectNameFilter(filter);
+            }
+        });
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_VERIFY(QFileInfo(saved).size() > 0);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), saved);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        E2E::shot(QStringLiteral("42-text-psd-saved"));
+
+        IDocument *first = framework->getCurrentDocument();
+        window->closeCurrentDocument();
+        QTRY_VERIFY(!framework->getDocuments().contains(first));
+        Steps asPictures;
+        answerTextQuestion(asPictures, "primaryButton", QStringLiteral("43-text-question-yes"));
+        window->processArguments({saved});
+        QTRY_VERIFY_WITH_TIMEOUT(asPictures.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), saved);
+        QTRY_VERIFY(title());
+        E2E::shot(QStringLiteral("44-text-psd-reopened"));
+        QCOMPARE(title()->getCreateType(), int(ObjectType::Image));
+        QCOMPARE(title()->getPos(), QPointF(30, 40));
+        const QImage pixels = QImage(title()->getImage()).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(pixels.size(), bar.size());
+        QCOMPARE(pixels, bar);
     }
 
     // A PSD as other programs write one: a style holding records of effects it lacks and an

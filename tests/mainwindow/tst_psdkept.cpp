@@ -3,11 +3,15 @@
 #include "MainWindowFixture.h"
 
 #include "CLSLayerStyleAllParams.h"
+#include "CLayerController.h"
+#include "CObjectHelper.h"
+#include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CPsdSaveHelper.h"
 #include "CVDMsgBox.h"
 #include "CVDRootObject.h"
 #include "CVdCallback.h"
+#include "EngineCodes.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "MessageBoxes.h"
@@ -253,6 +257,100 @@ bool writeEffectsSwitchedOff(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A text layer "Title" whose pixels (a black bar at 30,40) are not what this program lays
+// out for its text, over a white base.
+bool writeTextLayer(const QString &path)
+{
+    QImage base(120, 80, QImage::Format_ARGB32);
+    base.fill(Qt::white);
+    QImage bar(60, 20, QImage::Format_ARGB32);
+    bar.fill(Qt::black);
+    CPePsdSaver saver;
+    if (!saver.newPsd(base.width(), base.height(), 4, 8, psd_color_mode_rgb))
+        return false;
+    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), bar, true);
+    PSDTextData *data = text->addTextData();
+    data->text = QStringLiteral("Harbour");
+    data->transform[4] = 30;
+    data->transform[5] = 55;
+    data->textRect = QRect(0, 0, 60, 20);
+    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
+    saver.addCompositeLayer(base);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// Only a flattened picture, no layer records; two guides placed to 1/32 pixel.
+bool writeFlatPicture(const QString &path)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, 90));
+    CPePsdSaver saver;
+    if (!saver.newPsd(picture.width(), picture.height(), 4, 8, psd_color_mode_rgb))
+        return false;
+    saver.addCompositeLayer(picture);
+    saver.setCompositeData();
+    saver.addGuideLine(PE_GUIDE{654, 0}); // 20.4375, vertical
+    saver.addGuideLine(PE_GUIDE{442, 1}); // 13.8125, horizontal
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// A layer without a name below a named one.
+bool writeUnnamedLayer(const QString &path)
+{
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    saver.addImageLayer(QStringLiteral("named"), QPoint(12, 12), red, false);
+    saver.addImageLayer(QString(), QPoint(2, 2), red, false);
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// Each layer's name, kind, bounds, pixels and text; the flattened picture of a file without
+// layers; the guides.
+bool fileFacts(const QString &path, QStringList &facts, QString &error)
+{
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead()) {
+        error = parser.errorString();
+        return false;
+    }
+    const PSDLayerMaskSection *section = parser.getLayerInfo();
+    const auto hash = [](const QImage *picture) {
+        return picture ? QString::fromLatin1(CPsdLayerTool::pictureHash(*picture)) : QStringLiteral("none");
+    };
+    if (!section || section->layers.isEmpty())
+        facts << QStringLiteral("no layers, picture %1").arg(hash(parser.mergedImage()));
+    for (PSDLayerRecord *r : section ? section->layers : QVector<PSDLayerRecord *>()) {
+        facts << QStringLiteral("layer \"%1\" kind %2 at %3,%4 to %5,%6 pixels %7")
+                     .arg(r->name)
+                     .arg(int(r->layerKind))
+                     .arg(r->left)
+                     .arg(r->top)
+                     .arg(r->right)
+                     .arg(r->bottom)
+                     .arg(r->bounds().isEmpty() ? QStringLiteral("none") : hash(parser.getLayerImage(r->layerId)));
+        if (r->textData)
+            facts << QStringLiteral("text \"%1\" in %2,%3 %4x%5 moved %6,%7")
+                         .arg(r->textData->text)
+                         .arg(r->textData->textRect.x())
+                         .arg(r->textData->textRect.y())
+                         .arg(r->textData->textRect.width())
+                         .arg(r->textData->textRect.height())
+                         .arg(r->textData->transform[4])
+                         .arg(r->textData->transform[5]);
+    }
+    for (const PSDGuideLineInfo &guide : parser.getGuideLineInfo())
+        facts << QStringLiteral("guide %1 at %2").arg(guide.direction).arg(guide.position, 0, 'f', 4);
+    return true;
+}
+
 // A layer and, in the file's pattern block, two patterns no layer uses.
 bool writeUnusedPatterns(const QString &path)
 {
@@ -395,6 +493,14 @@ class TestPsdKept : public QObject
             layers.insert(r->name, recordFacts(*r));
         document = documentFacts(parser);
         return true;
+    }
+
+    // As the text panel changes a text: a preview, then its confirmation.
+    static void editText(CVDRootObject *text, const QString &words)
+    {
+        CObjectHelper *helper = CObjectHelper::instance();
+        helper->setTextParamAction({}, QStringLiteral("startview"), text);
+        helper->setTextParamAction({{QStringLiteral("text"), words}}, QStringLiteral("confirm"), text);
     }
 
     QImage shownAfterOpening(const QString &path, const QSize &size)
@@ -723,6 +829,130 @@ private slots:
         }
         const QString difference = PictureCompare::worstDifference(*back.mergedImage(), page, Tolerance);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void keptUntilChanged_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("change");
+        // Empty: the save gives the file's facts back; else a fact it must now hold.
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a text as read: its type block and pixels") << "text" << QString() << QString();
+        QTest::newRow("an edited text: from its new state")
+            << "text" << "edit" << QStringLiteral("text \"Harbour lights\"");
+        QTest::newRow("no layers, guides to 1/32 pixel") << "flat" << QString() << QString();
+        QTest::newRow("no layers, the picture moved: a layer") << "flat" << "move" << QStringLiteral("layer \"");
+        QTest::newRow("a layer without a name") << "unnamed" << QString() << QString();
+        QTest::newRow("a layer without a name, renamed")
+            << "unnamed" << "rename" << QStringLiteral("layer \"renamed\"");
+    }
+
+    // What the window has no place for, or lays out again, goes back as read until the
+    // person changes it; then the save writes what the page holds.
+    void keptUntilChanged()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        const QString source = m_dir.filePath(QStringLiteral("source-%1.psd").arg(fixture));
+        QVERIFY(fixture == QLatin1String("text")   ? writeTextLayer(source)
+                : fixture == QLatin1String("flat") ? writeFlatPicture(source)
+                                                   : writeUnnamedLayer(source));
+        QStringList read;
+        QString error;
+        QVERIFY2(fileFacts(source, read, error), qPrintable(error));
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        const QList<CVDRootObject *> objects = page->getAllObjects();
+        if (change == QLatin1String("edit")) {
+            const auto title = std::find_if(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
+                return obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Title");
+            });
+            QVERIFY(title != objects.cend() && (*title)->GetType() == ObjectType::Text);
+            editText(*title, QStringLiteral("Harbour lights"));
+        } else if (change == QLatin1String("move")) {
+            QCOMPARE(objects.size(), 1);
+            objects.first()->setPos(QPointF(3, 0), false);
+        } else if (fixture == QLatin1String("unnamed")) {
+            const auto unnamed = std::find_if(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
+                return obj->getOtherParams(QStringLiteral("object_name")).toString() != QLatin1String("named");
+            });
+            QVERIFY(unnamed != objects.cend());
+            // The layer list shows a number in place of the missing name.
+            QVERIFY(!(*unnamed)->getOtherParams(QStringLiteral("object_name")).toString().isEmpty());
+            if (change == QLatin1String("rename"))
+                window()->adjustObjectByObjId(CLayerController::objectId(*unnamed), QStringLiteral("name"),
+                                              QStringLiteral("renamed"));
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("%1-%2.psd").arg(fixture, change));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QStringList written;
+        QVERIFY2(fileFacts(saved, written, error), qPrintable(error));
+        if (expected.isEmpty()) {
+            QCOMPARE(written, read);
+        } else {
+            QVERIFY2(written.join(QLatin1Char('\n')).contains(expected), qPrintable(written.join(QLatin1Char('\n'))));
+            QVERIFY(written != read);
+        }
+    }
+
+    // Left as it was read, a document goes back with the flattened picture of its file, which
+    // shows the text as the file drew it; once edited, with the page's own.
+    void flattenedPictureAsReadUntilEdited()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("source-flattened.psd"));
+        QVERIFY(writeTextLayer(source));
+        const auto flattened = [](const QString &path) {
+            CPePsdParser parser;
+            if (!parser.openPsd(path) || !parser.startReadData(false) || !parser.waitForRead() || !parser.mergedImage())
+                return QByteArray();
+            return CPsdLayerTool::pictureHash(*parser.mergedImage());
+        };
+        const QByteArray read = flattened(source);
+        QVERIFY(!read.isEmpty());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        const QString unchanged = m_dir.filePath(QStringLiteral("flattened-unchanged.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(unchanged));
+        QCOMPARE(flattened(unchanged), read);
+
+        CVDRootObject *title = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj->GetType() == ObjectType::Text)
+                title = obj;
+        QVERIFY(title);
+        editText(title, QStringLiteral("Harbour lights"));
+        QVERIFY(page->getDocument()->isModified());
+        const QString edited = m_dir.filePath(QStringLiteral("flattened-edited.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(edited));
+        const QByteArray drawn = flattened(edited);
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY(drawn != read);
+    }
+
+    void modesTheWriterLacksAreTold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("indexed colours") << "merged-indexed" << "Indexed colours are written as RGB.";
+        QTest::newRow("1-bit black and white") << "merged-bitmap" << "1-bit black and white is written as 8-bit RGB.";
+        QTest::newRow("RGB: nothing to tell") << "rgb8-rle" << QString();
+    }
+
+    void modesTheWriterLacksAreTold()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, told);
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name),
+                               false, true, true, 0, QString());
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(m_dir.filePath(name + QStringLiteral("-told.psd"))));
+        QCOMPARE(helper.losses(), told.isEmpty() ? QStringList() : QStringList{told});
     }
 
     // A placed picture keeps its source where this application does not read it: the save

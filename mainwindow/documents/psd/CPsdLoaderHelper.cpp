@@ -19,6 +19,7 @@
 #include "DialogPages.h"
 #include "EngineCodes.h"
 #include "Framework.h"
+#include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -147,10 +148,14 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
         return false;
     }
     importLayers(&parser);
-    for (const PSDGuideLineInfo &guide : parser.getGuideLineInfo())
-        m_window->doDrawGuideLine(guide.direction == 0 ? GuideVertical : GuideHorizontal, int(guide.position),
-                                  GuideUnitPixel);
     IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    // The file places guides to 1/32 pixel: the fraction stays for the next save.
+    if (GuideManager *guides = document ? document->getGuideManager() : nullptr)
+        for (const PSDGuideLineInfo &guide : parser.getGuideLineInfo())
+            guides->addGuide({{QStringLiteral("direction"), guide.direction == 0 ? GuideVertical : GuideHorizontal},
+                              {QStringLiteral("position"), guide.position},
+                              {QStringLiteral("unit"), GuideUnitPixel}},
+                             true);
     if (const PSDHeader *header = parser.getPsdHeader()) {
         if (document
             && (header->colorMode == psd_color_mode_cmyk || header->colorMode == psd_color_mode_cmyk8)) {
@@ -277,5 +282,6 @@ CVDRootObject *CPsdLoaderHelper::createTextLayerObject(PSDLayerRecord *record, C
         object->setOtherParams(PsdAntiAliasKey, record->textData->antiAlias);
     object->onCreateFinished(false);
     CPsdPageBuilder::importLayerMask(object, record, parser);
+    keepTextAsRead(object, *record, layerImage);
     return object;
 }

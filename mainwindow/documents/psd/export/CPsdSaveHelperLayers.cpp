@@ -12,6 +12,7 @@
 #include "CPsdStoredPixels.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
+#include "CVdPage.h"
 #include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IDocument.h"
@@ -183,6 +184,33 @@ double keptFeather(CVDRootObject *obj, const QString &key, int pixels)
     return known && int(read) == pixels ? read : double(pixels);
 }
 
+// The one picture a file without layers came in as, while it still is that picture, whole,
+// in place and shown as read; null otherwise.
+CVDRootObject *flatPicture(const QList<CVDRootObject *> &objects, IVdPage *page, const QSize &pageSize)
+{
+    CVDRootObject *obj = objects.size() == 1 ? objects.first() : nullptr;
+    if (!obj || obj->GetType() != ObjectType::Image || !page->getBackgroundImage().isNull())
+        return nullptr;
+    const QByteArray hash = obj->getOtherParams(CPsdPageBuilder::flatPictureKey()).toString().toLatin1();
+    const QVariant blend = obj->getOtherParams(QStringLiteral("org_blendmode"));
+    if (hash.isEmpty() || obj->getPos().toPoint() != QPoint(0, 0) || obj->getClientRect().size().toSize() != pageSize
+        || CPsdSaveHelper::isRotated(obj->getRotate()) || obj->getMaskItem(kLayerMaskKind)
+        || obj->getOpacityEx() != kWholePercent || !obj->isShowContent()
+        || (blend.isValid() && CPsdSaveHelper::psdBlendKey(blend.toString()) != QLatin1String("norm"))
+        || !obj->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty())
+        return nullptr;
+    const QImage picture = obj->getImage();
+    return picture.size() == pageSize && CPsdLayerTool::pictureHash(picture) == hash ? obj : nullptr;
+}
+
+// The flattened picture the page was read with, while the page shows it still.
+QImage readComposite(IVdPage *page, const QSize &pageSize)
+{
+    const auto *read = dynamic_cast<const CVdPage *>(page);
+    const QImage picture = read && CPsdStoredPixels::compositeAsRead(page) ? read->referenceImage() : QImage();
+    return picture.size() == pageSize ? picture : QImage();
+}
+
 } // namespace
 
 const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
@@ -203,6 +231,10 @@ quint8 CPsdSaveHelper::opacityByte(int percent)
 
 QString CPsdSaveHelper::layerName(CVDRootObject *obj)
 {
+    // The number the layer list gave a layer read without a name is the list's own.
+    if (obj->getOtherParams(CPsdLayerTool::unnamedKey()).toBool()
+        && !obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool())
+        return QString();
     return obj->getOtherParams(QStringLiteral("object_name")).toString();
 }
 
@@ -228,10 +260,13 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const QSizeF size = document->getDocumentSize();
     m_pageSize = size.toSize();
     const bool cmyk = document->getColorSpace() == kCmykColorSpace;
-    const QList<CVDRootObject *> objects = page->getAllObjects();
+    const QList<CVDRootObject *> all = page->getAllObjects();
+    // A file read without layers goes back without them while its one picture is as read.
+    CVDRootObject *flat = flatPicture(all, page, m_pageSize);
+    const QList<CVDRootObject *> objects = flat ? QList<CVDRootObject *>() : all;
     // A document read from a greyscale or deeper file goes back so, while nothing in it has
     // taken colour; samples deeper than the writer's go back at its deepest.
-    const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(objects);
+    const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(all);
     m_grey = grey;
     const int readDepth = document->getValue(kReadDepthKey).toInt();
     // CMYK has no float form.
@@ -261,6 +296,12 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
                               || (mode == psd_color_mode_rgb && readMode.toInt() == int(psd_color_mode_indexed)));
     if (profile.isEmpty() && sameMode)
         profile = document->getValue(kReadProfileKey).toByteArray();
+    // The writer has no colour table and no 1-bit samples.
+    if (readMode.isValid() && readMode.toInt() == int(psd_color_mode_indexed))
+        m_losses << QStringLiteral("Indexed colours are written as RGB.");
+    else if (readMode.isValid() && readMode.toInt() == int(psd_color_mode_bitmap))
+        m_losses << QStringLiteral("1-bit black and white is written as 8-bit %1.")
+                        .arg(mode == psd_color_mode_grayscale ? QStringLiteral("grey") : QStringLiteral("RGB"));
     m_saver->setICCProfile(profile);
     // Layer styles that use the global light set it again; without any the file's stays.
     bool angleKnown = false;
@@ -320,7 +361,11 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
         m_saver->addGroupDeliverLayer();
 
     addBackgroundLayer(page);
-    const QImage composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
+    // A document left as it was read goes back with the flattened picture it was read with:
+    // the page lays some layers out again (text among them) where the file's layers are kept.
+    QImage composite = flat ? QImage(flat->getImage()) : readComposite(page, m_pageSize);
+    if (composite.isNull())
+        composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
     if (!composite.isNull())
         m_saver->addCompositeLayer(composite);
     m_saver->setCompositeStored(CPsdStoredPixels::recallComposite(page));
@@ -561,7 +606,7 @@ void CPsdSaveHelper::addGuideLines()
         return;
     for (const QVariantMap &guide : guides->getGuides()) {
         PE_GUIDE line;
-        line.location = guide.value(QStringLiteral("pos")).toInt() << kGuideShift;
+        line.location = qRound(guide.value(QStringLiteral("pos")).toDouble() * (1 << kGuideShift));
         line.direction = guide.value(QStringLiteral("dir")).toInt() == 0 ? 1 : 0;
         m_saver->addGuideLine(line);
     }

@@ -41,6 +41,22 @@ PSDTextBounds boundsOf(const QRectF &rect)
 
 void CPsdSaveHelper::exportTextLayer(CVDRootObject *obj, IVdPage *, int resolution)
 {
+    PsdKeptText kept;
+    if (keptTextAsRead(obj, kept)) {
+        // Unchanged since it was read: the file's type block and pixels, not the text laid out here.
+        PSDLayerRecord *record = kept.picture.isNull()
+                                     ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_text)
+                                     : m_saver->addImageLayer(layerName(obj), kept.topLeft, kept.picture, true);
+        if (!record)
+            return;
+        record->isTextLayer = true;
+        record->layerKind = psd_layer_type_text;
+        record->keptBlocks.append({QByteArrayLiteral("TySh"), kept.block});
+        addLayerMask(obj, record);
+        applyBlendAndOpacity(obj, record);
+        addLayerStyles(obj, record);
+        return;
+    }
     const QJsonDocument document =
         QJsonDocument::fromJson(obj->getOtherParams(QStringLiteral("document_data")).toString().toUtf8());
     // A text that cannot be read as text is still kept, as its pixels.
