@@ -782,8 +782,8 @@ private slots:
     }
 
     // A file changed on disk after it was opened (its size and time as they were): the save
-    // writes the pictures the window shows (its page for the flattened one), none of the
-    // file's new bytes.
+    // writes the pictures the window holds (for the flattened one, the one read at the open,
+    // since the page is as read), none of the file's new bytes.
     void changedSourceIsNotCopied()
     {
         const QString source = m_dir.filePath(QStringLiteral("changed-after-open.psd"));
@@ -812,7 +812,6 @@ private slots:
         file.close();
 
         const QString saved = m_dir.filePath(QStringLiteral("changed-after-open-saved.psd"));
-        const QImage page = window()->GetCurrentPage()->renderAreaToImage(QRectF(shown.mergedImage()->rect()), Qt::transparent);
         QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
         CPePsdParser back;
         QVERIFY2(back.openPsd(saved) && back.startReadData(true) && back.waitForRead(), qPrintable(back.errorString()));
@@ -827,7 +826,7 @@ private slots:
             const QString difference = PictureCompare::worstDifference(*back.getLayerImage(r->layerId), *pictures.value(r->name), Tolerance);
             QVERIFY2(difference.isEmpty(), qPrintable(r->name + QStringLiteral(": ") + difference));
         }
-        const QString difference = PictureCompare::worstDifference(*back.mergedImage(), page, Tolerance);
+        const QString difference = PictureCompare::worstDifference(*back.mergedImage(), *shown.mergedImage(), Tolerance);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
