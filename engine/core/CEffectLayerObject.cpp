@@ -276,7 +276,8 @@ void CEffectLayerObject::refresh()
     else
         adjusted.convertTo(QImage::Format_ARGB32);
     const QPointF origin = rect.toAlignedRect().topLeft();
-    if (!CEffectLayerAdjuster::apply(json, adjusted, QTransform::fromTranslate(-origin.x(), -origin.y()), fill))
+    if (!CEffectLayerAdjuster::apply(json, adjusted, QTransform::fromTranslate(-origin.x(), -origin.y()), fill,
+                                     pageRect()))
         return;
     // Most kinds keep an opaque picture opaque: then it is premultiplied as it is.
     convertOpaqueAware(adjusted, QImage::Format_ARGB32_Premultiplied);

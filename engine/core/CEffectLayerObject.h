@@ -24,6 +24,8 @@ public:
     static QString fillRectKey();
     // What a fill covers, in page pixels: its rectangle within the page, or the page.
     QRectF fillRect() const;
+    // The page, in page pixels (empty when the layer is on none).
+    QRectF pageRect() const;
 
     using CBaseObject::setOtherParams;
     // New parameters show at once: the layer covers the page.
@@ -56,7 +58,6 @@ private:
     // Whether the kind changes colour only (a fill replaces alpha too), read once per change.
     bool keepsAlpha() const;
     QRectF computeCover(const QRectF &page, const QList<CVDRootObject *> &all, const QRectF &view) const;
-    QRectF pageRect() const;
     // The page, and for an adjustment what lies below beyond it within the scene: page pixels.
     QRectF coverRect() const;
     // Whether the composite below and its adjusted form are those of what lies below now.

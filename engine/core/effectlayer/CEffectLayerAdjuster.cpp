@@ -163,6 +163,7 @@ struct FillPlace
 {
     QTransform pageToPicture;
     QRectF rect;
+    QRectF page;
 };
 
 // The fills replace what lies below: their own pixels inside their rectangle, nothing outside.
@@ -192,7 +193,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
     shape.angle = std::isfinite(p.angle) ? p.angle : 0.0;
     shape.scale = (std::isfinite(p.scale) && p.scale > 0 ? p.scale : kFullScale) / kFullScale;
     const QPointF centreInBox = Fx::gradientCentreInBox(shape.style, p.beginPos, p.endPos);
-    const QRectF &r = place.rect;
+    const QRectF &r = p.align || place.page.isEmpty() ? place.rect : place.page;
     shape.centre = QPointF(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
     shape.box = r;
     // A deeper document shows no dither.
@@ -205,7 +206,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
                                            Fx::srgbOfLinear(stop.colour.blueF()), stop.colour.alphaF());
         ramp.mix = Fx::GradientMix::LinearLight;
     }
-    Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, r);
+    Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, place.rect);
     return true;
 }
 
@@ -448,9 +449,9 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
 }
 
 bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTransform &pageToPicture,
-                                 const QRectF &fillRect)
+                                 const QRectF &fillRect, const QRectF &page)
 {
-    const FillPlace place{pageToPicture, fillRect};
+    const FillPlace place{pageToPicture, fillRect, page};
     if (below.format() != QImage::Format_ARGB32)
         return false;
     // Text that is not an object has no type.

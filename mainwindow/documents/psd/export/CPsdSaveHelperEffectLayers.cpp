@@ -256,10 +256,13 @@ bool CPsdSaveHelper::parseGradientStops(PSDGradient &gradient, const QString &st
         qDebug() << "gradient stops:" << error.errorString();
         return false;
     }
+    // A file keeps the midpoint of a run on the stop that ends it.
+    double runMidpoint = kStopMidpoint;
     for (const Fx::GradientStop &stop : Fx::readGradientStops(stops)) {
         PSDColorStop colourStop;
         colourStop.color = QColor(stop.colour.rgb());
-        colourStop.midpoint = stop.midpoint * kPercent;
+        colourStop.midpoint = runMidpoint;
+        runMidpoint = stop.midpoint * kPercent;
         colourStop.location = stop.position;
         PSDTransparencyStop opacityStop;
         opacityStop.opacity = stop.colour.alpha() * int(kPercent) / kFullByte;
@@ -336,6 +339,7 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         data.gradient.name = p.name;
         data.gradient.smoothness = std::clamp(p.smoothness, 0.0, kPercent);
         data.gradientMethod = gradientMethodKey(p.method);
+        data.gradientAlign = p.align ? 1 : 0;
         if (p.dither)
             data.gradientFlags |= kGradientDithered;
         if (parseGradientStops(data.gradient, p.stops)) {
