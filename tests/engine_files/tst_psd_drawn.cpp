@@ -169,6 +169,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("gradient mixed in linear light, its key spelled out") << QStringLiteral("drawn-gradient-light")
                                                                          << true;
     QTest::newRow("threshold at the luminance files weigh") << QStringLiteral("drawn-threshold-luma") << true;
+    QTest::newRow("curve joined by a natural cubic spline") << QStringLiteral("drawn-curve-spline") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

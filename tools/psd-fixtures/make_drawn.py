@@ -9,7 +9,8 @@ as newer writers spell them, text layers whose edges their writer mixed in the t
 masks at densities below whole (an outline beside a raster mask, a fill's outline), a
 layer clipped to a group and a clipped group, gradient fills spanning the page rather than
 their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
-under the key newer writers spell out, and a threshold at the luminance files weigh. The
+under the key newer writers spell out, a threshold at the luminance files weigh, and a
+curve whose nodes files join by a natural cubic spline. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -18,7 +19,7 @@ import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_rich as rich
-from make_rich import u16, i16, u32, f64
+from make_rich import u8, u16, i16, u32, f64
 from make_merged import layer, add_block, block, document, version_info, red_blue_gradient
 from make_shapes import (W, H, PALE, SUBTRACT, INTERSECT, COMBINE, knot, coverage, backdrop, shape_layer,
                          shape_document, in_rect, vector_mask)
@@ -441,6 +442,54 @@ def threshold_luma():
     return document(3, 8, 4, flat, [layer('two colours', WHOLE, channels, 8), thrs], version_info(True), size=(W, H))
 
 
+def natural_spline(points):
+    """A curve's levels 0..255 through points [(x, y)] joined as files join them: a natural
+    cubic spline (no bend at the ends), level beyond the first and last point."""
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    n = len(points)
+    bend = [0.0] * n
+    if n > 2:
+        # The inner second derivatives, by the tridiagonal system solved forward and back.
+        diagonal, right = [0.0] * n, [0.0] * n
+        for i in range(1, n - 1):
+            before, after = xs[i] - xs[i - 1], xs[i + 1] - xs[i]
+            diagonal[i] = (before + after) / 3
+            right[i] = (ys[i + 1] - ys[i]) / after - (ys[i] - ys[i - 1]) / before
+            if i > 1:
+                link = before / 6 / diagonal[i - 1]
+                diagonal[i] -= link * before / 6
+                right[i] -= link * right[i - 1]
+        for i in range(n - 2, 0, -1):
+            bend[i] = (right[i] - (xs[i + 1] - xs[i]) / 6 * bend[i + 1]) / diagonal[i]
+    table = []
+    for x in range(256):
+        if x <= xs[0]:
+            v = ys[0]
+        elif x >= xs[-1]:
+            v = ys[-1]
+        else:
+            k = max(i for i in range(n - 1) if xs[i] < x)
+            h = xs[k + 1] - xs[k]
+            a = (xs[k + 1] - x) / h
+            b = 1 - a
+            v = a * ys[k] + b * ys[k + 1] + ((a ** 3 - a) * bend[k] + (b ** 3 - b) * bend[k + 1]) * h * h / 6
+        table.append(min(255, max(0, round(v))))
+    return table
+
+
+def spline_curve():
+    """A grey ramp from black at the left to white at the right under a curve that lifts 52
+    to 127: between its nodes it bends as a natural cubic spline does."""
+    points = [(0, 0), (52, 127), (255, 255)]
+    table = natural_spline(points)
+    ramp = [round((x + 0.5) * 255 / W) for y in range(H) for x in range(W)]
+    channels = [(c, [v / 255 for v in ramp]) for c in range(3)] + [(-1, [1.0] * (W * H))]
+    flat = [[table[v] / 255 for v in ramp]] * 3 + [[1.0] * (W * H)]
+    curve = rich.curve(points)
+    curv = rich.layer('curves', (0, 0, 0, 0), [('curv', u8(0) + u16(1) + u32(1) + curve)])
+    return document(3, 8, 4, flat, [layer('ramp', WHOLE, channels, 8), curv], version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -464,6 +513,7 @@ def main(folder):
         'drawn-gradient-midpoint.psd': midpoint_gradient(),
         'drawn-gradient-light.psd': light_gradient(),
         'drawn-threshold-luma.psd': threshold_luma(),
+        'drawn-curve-spline.psd': spline_curve(),
     }
     rich.write_fixtures(folder, files)
 
