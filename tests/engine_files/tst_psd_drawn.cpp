@@ -170,6 +170,10 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                          << true;
     QTest::newRow("threshold at the luminance files weigh") << QStringLiteral("drawn-threshold-luma") << true;
     QTest::newRow("curve joined by a natural cubic spline") << QStringLiteral("drawn-curve-spline") << true;
+    QTest::newRow("gradient fill as its writer drew it, as the file shows it")
+        << QStringLiteral("drawn-gradient-writer-pixels") << true;
+    QTest::newRow("gradient fill whose writer's pixels the file does not show")
+        << QStringLiteral("drawn-gradient-stale-pixels") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

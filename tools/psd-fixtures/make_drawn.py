@@ -9,8 +9,9 @@ as newer writers spell them, text layers whose edges their writer mixed in the t
 masks at densities below whole (an outline beside a raster mask, a fill's outline), a
 layer clipped to a group and a clipped group, gradient fills spanning the page rather than
 their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
-under the key newer writers spell out, a threshold at the luminance files weigh, and a
-curve whose nodes files join by a natural cubic spline. The
+under the key newer writers spell out, a threshold at the luminance files weigh, a
+curve whose nodes files join by a natural cubic spline, and gradient fills whose writer's
+pixels differ from their settings, the flattened picture showing the pixels or the settings. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -490,6 +491,22 @@ def spline_curve():
     return document(3, 8, 4, flat, [layer('ramp', WHOLE, channels, 8), curv], version_info(True), size=(W, H))
 
 
+def writer_pixels_gradient(shown):
+    """A gradient fill over the page whose settings run red to blue from left to right while
+    its writer's pixels run from top to bottom; the flattened picture shows the pixels
+    (shown), or the settings (a writer whose pixels are stale)."""
+    red, blue = (255, 0, 0), (0, 0, 255)
+    mix = lambda f: tuple(round(p + (q - p) * f) for p, q in zip(red, blue))
+    across = [mix((x + 0.5) / W) for y in range(H) for x in range(W)]
+    down = [mix((y + 0.5) / H) for y in range(H) for x in range(W)]
+    channels = [(c, [p[c] / 255 for p in down]) for c in range(3)] + [(-1, [1.0] * (W * H))]
+    rec, data = layer('drawn gradient', WHOLE, channels, 8)
+    rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
+    picture = down if shown else across
+    flat = [[p[c] / 255 for p in picture] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -514,6 +531,8 @@ def main(folder):
         'drawn-gradient-light.psd': light_gradient(),
         'drawn-threshold-luma.psd': threshold_luma(),
         'drawn-curve-spline.psd': spline_curve(),
+        'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
+        'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
     }
     rich.write_fixtures(folder, files)
 

@@ -315,9 +315,12 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         bounds = effectLayer->fillRect().toAlignedRect();
     // While the fill covers what it covered when read, the file's own bounds go back.
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
-    if (effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect())
+    const bool asRead = effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect();
+    if (asRead)
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
-    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds);
+    // A fill still as its writer drew it goes back with its writer's pixels.
+    const QImage writer = asRead ? effectLayer->writerPixels() : QImage();
+    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
