@@ -93,7 +93,7 @@ void adjustClipped(QImage &layer, CVDRootObject *obj, const QTransform &sceneToL
         fill.fill(Qt::transparent);
         const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
         const QRectF fillRect = effectLayer ? effectLayer->fillRect() : sceneToLayer.inverted().mapRect(QRectF(fill.rect()));
-        if (!CEffectLayerAdjuster::apply(json, fill, sceneToLayer, fillRect))
+        if (!CEffectLayerAdjuster::apply(json, fill, sceneToLayer, fillRect, effectLayer ? effectLayer->pageRect() : QRectF()))
             return;
         mixed = layer.copy();
         QPainter p(&mixed);

@@ -67,6 +67,19 @@ void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo
 
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
 
+void CEffectLayerObject::keepWriterPixels(const QImage &pixels, const QPoint &at)
+{
+    m_writer = {pixels.convertToFormat(QImage::Format_ARGB32), at, effectParamsJson(), fillRect()};
+    clearLayerEffectCache(0);
+}
+
+QImage CEffectLayerObject::writerPixels() const
+{
+    if (m_writer.pixels.isNull() || m_writer.json != effectParamsJson() || m_writer.fill != fillRect())
+        return QImage();
+    return m_writer.pixels;
+}
+
 const CEffectLayerObject::Kind &CEffectLayerObject::kind() const
 {
     const quint64 generation = CRenderGeneration::current();
@@ -275,9 +288,16 @@ void CEffectLayerObject::refresh()
         adjusted.reinterpretAsFormat(QImage::Format_ARGB32);
     else
         adjusted.convertTo(QImage::Format_ARGB32);
-    const QPointF origin = rect.toAlignedRect().topLeft();
-    if (!CEffectLayerAdjuster::apply(json, adjusted, QTransform::fromTranslate(-origin.x(), -origin.y()), fill))
+    const QPoint origin = rect.toAlignedRect().topLeft();
+    const QImage writer = keepsAlpha() ? QImage() : writerPixels();
+    if (!writer.isNull()) {
+        QPainter painter(&adjusted);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(m_writer.at - origin, writer);
+    } else if (!CEffectLayerAdjuster::apply(json, adjusted, QTransform::fromTranslate(-origin.x(), -origin.y()), fill,
+                                            pageRect())) {
         return;
+    }
     // Most kinds keep an opaque picture opaque: then it is premultiplied as it is.
     convertOpaqueAware(adjusted, QImage::Format_ARGB32_Premultiplied);
     m_below = composite;

@@ -24,6 +24,13 @@ public:
     static QString fillRectKey();
     // What a fill covers, in page pixels: its rectangle within the page, or the page.
     QRectF fillRect() const;
+    // The page, in page pixels (empty when the layer is on none).
+    QRectF pageRect() const;
+    // The pixels a fill's writer drew, at `at` in page pixels: the fill shows them, rather
+    // than what its parameters give, while its parameters and rectangle stay as they are now.
+    void keepWriterPixels(const QImage &pixels, const QPoint &at);
+    // Those pixels (Format_ARGB32) while they still show; else null.
+    QImage writerPixels() const;
 
     using CBaseObject::setOtherParams;
     // New parameters show at once: the layer covers the page.
@@ -56,7 +63,6 @@ private:
     // Whether the kind changes colour only (a fill replaces alpha too), read once per change.
     bool keepsAlpha() const;
     QRectF computeCover(const QRectF &page, const QList<CVDRootObject *> &all, const QRectF &view) const;
-    QRectF pageRect() const;
     // The page, and for an adjustment what lies below beyond it within the scene: page pixels.
     QRectF coverRect() const;
     // Whether the composite below and its adjusted form are those of what lies below now.
@@ -106,6 +112,16 @@ private:
     // A colour fill's colour without its alpha over what it covers within area; null when
     // its alpha is whole.
     QImage opaqueColour(const QRect &area) const;
+
+    // What keepWriterPixels kept, and the parameters and rectangle they stand for.
+    struct WriterPixels
+    {
+        QImage pixels;
+        QPoint at;
+        QString json;
+        QRectF fill;
+    };
+    WriterPixels m_writer;
 
     QImage m_below;    // premultiplied, page pixels, as adjusted
     QImage m_adjusted; // premultiplied, page pixels; null: the layer changes nothing

@@ -159,11 +159,12 @@ QString stopText(const PSDGradient &g, bool reverse)
                                                     : kOpaque);
         const double location = std::isfinite(c.location) ? qBound(0.0, c.location, 1.0) : 0.0;
         stop.position = reverse ? 1.0 - location : location;
-        // Mirrored, the run to the next stop is the run that came to this one, turned round.
-        if (!reverse)
-            stop.midpoint = midpointOf(c);
-        else if (from > 0)
-            stop.midpoint = 1.0 - midpointOf(colours.at(from - 1));
+        // A file keeps the midpoint of a run on the stop that ends it; mirrored, the run to the
+        // next stop is the run that came to this one, turned round.
+        if (!reverse && from + 1 < colours.size())
+            stop.midpoint = midpointOf(colours.at(from + 1));
+        else if (reverse)
+            stop.midpoint = 1.0 - midpointOf(c);
         stops << stop;
     }
     return Fx::gradientStopText(stops);
@@ -299,6 +300,7 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
         p->style = p->type = a.gradientType;
         p->angle = a.gradientAngle;
         p->scale = a.gradientScale;
+        p->align = a.gradientAlign != 0;
         const auto points = gradientPoints(a.gradientType, a.gradientAngle, a.gradientScale,
                                            QPointF(a.gradientOffsetX, a.gradientOffsetY));
         p->beginPos = points.first;
@@ -329,6 +331,7 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
             }
         }
     } else if (auto *p = kindParams<CELCurveParams>(params)) {
+        p->fileSpline = true;
         const QVector<PSDCurve> &curves = a.extraCurves.isEmpty() ? a.curves : a.extraCurves;
         for (const PSDCurve &c : curves) {
             const int channel = levelsChannelOf(c.channel, grey);

@@ -52,6 +52,9 @@ constexpr char kPlainlyMixedAntiAlias[] = "antiAliasPlatformGray";
 // Coverage within which an edge pixel of a text tells how it was mixed.
 constexpr int kTellingEdgeLow = 24;
 constexpr int kTellingEdgeHigh = 232;
+// A fill's pixel this many levels (over its three channels) from the file's picture is what
+// the picture shows: their writer rounds and dithers the two apart.
+constexpr int kShownLevels = 6;
 // Fewer telling edge pixels than this tell nothing.
 constexpr int kEnoughEdges = 16;
 // The way of mixing that comes this much nearer the file's picture than the other is the writer's.
@@ -381,6 +384,47 @@ QString artboardJson(const PSDArtboard &board)
     return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
 }
 
+// Whether the file's own picture shows a fill's pixels where it lies: every pixel it covers
+// whole within a few levels, its bounds within the picture.
+bool pictureShows(const QImage &pixels, const QPoint &at, CPePsdParser *parser)
+{
+    const QImageEx *merged = parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
+    const QRect place(at, pixels.size());
+    if (!merged || merged->isNull() || !merged->rect().contains(place))
+        return false;
+    const QImage picture = merged->copy(place).convertToFormat(QImage::Format_ARGB32);
+    int covered = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const QRgb *own = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        const QRgb *shown = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(own[x]) != 255)
+                continue;
+            if (qAlpha(shown[x]) != 255 || channelsApart(own[x], shown[x]) > kShownLevels)
+                return false;
+            ++covered;
+        }
+    }
+    return covered > 0;
+}
+
+// A gradient fill its writer drew, unchanged, shows its writer's pixels where the file's own
+// picture shows them too: its writer's drawing of a small page is not what its settings
+// give anew. A shape's pixels hold its outline's edges as well: its outline draws those.
+void keepGradientPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(object));
+    if (!layer || record->hasVectorMask || !record->visible || record->opacity != 255 || record->fillOpacity != 255
+        || record->blendKey != QLatin1String("norm") || record->effects)
+        return;
+    const QImageEx *image = parser->getLayerImage(record->layerId);
+    if (!image || image->size() != record->bounds().size())
+        return;
+    const QImage pixels = image->convertToFormat(QImage::Format_ARGB32);
+    if (pictureShows(pixels, record->bounds().topLeft(), parser))
+        layer->keepWriterPixels(pixels, record->bounds().topLeft());
+}
+
 } // namespace
 
 QString CPsdPageBuilder::artboardKey() { return QStringLiteral("psd_artboard"); }
@@ -603,6 +647,8 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         if (fill)
             object->setOtherParams(QVariantMap{{readFillKey(), effectLayer->fillRect()}, {readBoundsKey(), record->bounds()}},
                                    false);
+        if (fill && record->layerKind == psd_layer_type_gradient_fill)
+            keepGradientPixels(object, record, parser);
         // Kept and written back, but not drawn (a lookup table of another form): said in the log.
         QImage probe(1, 1, QImage::Format_ARGB32);
         probe.fill(Qt::white);

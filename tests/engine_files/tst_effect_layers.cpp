@@ -599,7 +599,7 @@ private slots:
                 values[1].insert(qGreen(p));
                 values[2].insert(qBlue(p));
                 if (expect == "split at 128")
-                    QCOMPARE(qRed(p), Fx::luma(q) < 128 ? 0 : 255);
+                    QCOMPARE(qRed(p), Fx::thresholdLuma(q) < 128 ? 0 : 255);
                 if (expect == "grey")
                     QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
                 if (expect == "brighter")

@@ -163,6 +163,17 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;
     QTest::newRow("group clipped to the layer below it") << QStringLiteral("drawn-clipped-group") << true;
+    QTest::newRow("gradient fill spanning the page, not its layer") << QStringLiteral("drawn-gradient-page") << true;
+    QTest::newRow("gradient midpoint kept on the stop ending its run") << QStringLiteral("drawn-gradient-midpoint")
+                                                                       << true;
+    QTest::newRow("gradient mixed in linear light, its key spelled out") << QStringLiteral("drawn-gradient-light")
+                                                                         << true;
+    QTest::newRow("threshold at the luminance files weigh") << QStringLiteral("drawn-threshold-luma") << true;
+    QTest::newRow("curve joined by a natural cubic spline") << QStringLiteral("drawn-curve-spline") << true;
+    QTest::newRow("gradient fill as its writer drew it, as the file shows it")
+        << QStringLiteral("drawn-gradient-writer-pixels") << true;
+    QTest::newRow("gradient fill whose writer's pixels the file does not show")
+        << QStringLiteral("drawn-gradient-stale-pixels") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

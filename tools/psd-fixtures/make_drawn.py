@@ -6,8 +6,12 @@ lies outside its outline, sibling groups (the
 upper one must stay on top), a gradient fill whose offset is far past any page, artboards
 (their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
 as newer writers spell them, text layers whose edges their writer mixed in the text gamma, and
-masks at densities below whole (an outline beside a raster mask, a fill's outline), and a
-layer clipped to a group and a clipped group. The
+masks at densities below whole (an outline beside a raster mask, a fill's outline), a
+layer clipped to a group and a clipped group, gradient fills spanning the page rather than
+their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
+under the key newer writers spell out, a threshold at the luminance files weigh, a
+curve whose nodes files join by a natural cubic spline, and gradient fills whose writer's
+pixels differ from their settings, the flattened picture showing the pixels or the settings. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -16,7 +20,7 @@ import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_rich as rich
-from make_rich import u16, i16, u32, f64
+from make_rich import u8, u16, i16, u32, f64
 from make_merged import layer, add_block, block, document, version_info, red_blue_gradient
 from make_shapes import (W, H, PALE, SUBTRACT, INTERSECT, COMBINE, knot, coverage, backdrop, shape_layer,
                          shape_document, in_rect, vector_mask)
@@ -354,6 +358,155 @@ def clipped_group():
     return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
 
 
+def gradient_fill(red, blue, extra=(), end_midpoint=50, align=True, angle=0.0):
+    """A linear gradient fill's descriptor from red to blue at the angle, scale 100 %, no
+    smoothness; extra items go first, as newer writers put them."""
+    stop = lambda colour, at, mid: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
+                                                     ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(mid))])
+    opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)),
+                                          ('Mdpn', rich.Lng(50))])
+    gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(0.0)),
+                                 ('Clrs', rich.Lst([stop(red, 0, 50), stop(blue, 4096, end_midpoint)])),
+                                 ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
+    return rich.dblock(list(extra) + [('Grad', gradient), ('Angl', rich.Unt('#Ang', angle)),
+                                      ('Type', rich.Enm('GrdT', 'Lnr ')), ('Rvrs', rich.Bol(False)),
+                                      ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(align)),
+                                      ('Scl ', rich.Unt('#Prc', 100.0)),
+                                      ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)),
+                                                                  ('Vrtc', rich.Unt('#Prc', 0.0))]))])
+
+
+def srgb_linear(v):
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+
+def srgb_encoded(v):
+    return 12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055
+
+
+def gradient_document(name, data, bounds, share, light=False):
+    """A gradient fill from red to blue over the backdrop, inside bounds (l, t, r, b); share(x)
+    is how far the colours have mixed at pixel column x."""
+    red, blue = (255, 0, 0), (0, 0, 255)
+    l, t, r, b = bounds
+
+    def colour(x):
+        f = share(x)
+        if light:
+            return tuple(255 * srgb_encoded(srgb_linear(p / 255) + (srgb_linear(q / 255) - srgb_linear(p / 255)) * f)
+                         for p, q in zip(red, blue))
+        return tuple(p + (q - p) * f for p, q in zip(red, blue))
+    pixels = [colour(x) if l <= x < r and t <= y < b else PALE for y in range(H) for x in range(W)]
+    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), rich.layer(name, (t, l, b, r), [('GdFl', data)])],
+                    version_info(True), size=(W, H))
+
+
+def page_gradient():
+    """A gradient fill on the middle of the page that is not aligned with its layer: it runs
+    across the whole page, and shows inside its own rectangle."""
+    data = gradient_fill((255, 0, 0), (0, 0, 255), align=False)
+    return gradient_document('page gradient', data, (16, 8, 48, 40), lambda x: (x + 0.5) / W)
+
+
+def midpoint_gradient():
+    """A gradient fill over the page whose colours are half mixed a fifth of the way: the
+    file keeps that midpoint on the stop that ends the run."""
+    data = gradient_fill((255, 0, 0), (0, 0, 255), end_midpoint=20)
+
+    def share(x):
+        u = (x + 0.5) / W
+        return 0.5 * u / 0.2 if u < 0.2 else 0.5 + 0.5 * (u - 0.2) / 0.8
+    return gradient_document('midpoint', data, (0, 0, W, H), share)
+
+
+def light_gradient():
+    """A gradient fill over the page mixed in linear light, under the key newer writers
+    spell out rather than its short form."""
+    method = ('gradientsInterpolationMethod', rich.Enm('gradientInterpolationMethodType', 'Lnr '))
+    data = gradient_fill((255, 0, 0), (0, 0, 255), extra=[method])
+    return gradient_document('light', data, (0, 0, W, H), lambda x: (x + 0.5) / W, light=True)
+
+
+def threshold_luma():
+    """Two colours under a threshold at 125 whose luminance falls on either side of it by the
+    weights files use (0.3, 0.59, 0.11, rounded) and the other way by plainer ones."""
+    level = 125
+    green, blue = (90, 160, 80), (100, 120, 200)
+    left = lambda x: x < W // 2
+    colours = [green if left(x) else blue for y in range(H) for x in range(W)]
+    channels = [(c, [p[c] / 255 for p in colours]) for c in range(3)] + [(-1, [1.0] * (W * H))]
+    luma = lambda p: round(0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2])
+    split = [1.0 if luma(p) >= level else 0.0 for p in colours]
+    flat = [split] * 3 + [[1.0] * (W * H)]
+    thrs = rich.layer('threshold', (0, 0, 0, 0), [('thrs', u16(level) + u16(0))])
+    return document(3, 8, 4, flat, [layer('two colours', WHOLE, channels, 8), thrs], version_info(True), size=(W, H))
+
+
+def natural_spline(points):
+    """A curve's levels 0..255 through points [(x, y)] joined as files join them: a natural
+    cubic spline (no bend at the ends), level beyond the first and last point."""
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    n = len(points)
+    bend = [0.0] * n
+    if n > 2:
+        # The inner second derivatives, by the tridiagonal system solved forward and back.
+        diagonal, right = [0.0] * n, [0.0] * n
+        for i in range(1, n - 1):
+            before, after = xs[i] - xs[i - 1], xs[i + 1] - xs[i]
+            diagonal[i] = (before + after) / 3
+            right[i] = (ys[i + 1] - ys[i]) / after - (ys[i] - ys[i - 1]) / before
+            if i > 1:
+                link = before / 6 / diagonal[i - 1]
+                diagonal[i] -= link * before / 6
+                right[i] -= link * right[i - 1]
+        for i in range(n - 2, 0, -1):
+            bend[i] = (right[i] - (xs[i + 1] - xs[i]) / 6 * bend[i + 1]) / diagonal[i]
+    table = []
+    for x in range(256):
+        if x <= xs[0]:
+            v = ys[0]
+        elif x >= xs[-1]:
+            v = ys[-1]
+        else:
+            k = max(i for i in range(n - 1) if xs[i] < x)
+            h = xs[k + 1] - xs[k]
+            a = (xs[k + 1] - x) / h
+            b = 1 - a
+            v = a * ys[k] + b * ys[k + 1] + ((a ** 3 - a) * bend[k] + (b ** 3 - b) * bend[k + 1]) * h * h / 6
+        table.append(min(255, max(0, round(v))))
+    return table
+
+
+def spline_curve():
+    """A grey ramp from black at the left to white at the right under a curve that lifts 52
+    to 127: between its nodes it bends as a natural cubic spline does."""
+    points = [(0, 0), (52, 127), (255, 255)]
+    table = natural_spline(points)
+    ramp = [round((x + 0.5) * 255 / W) for y in range(H) for x in range(W)]
+    channels = [(c, [v / 255 for v in ramp]) for c in range(3)] + [(-1, [1.0] * (W * H))]
+    flat = [[table[v] / 255 for v in ramp]] * 3 + [[1.0] * (W * H)]
+    curve = rich.curve(points)
+    curv = rich.layer('curves', (0, 0, 0, 0), [('curv', u8(0) + u16(1) + u32(1) + curve)])
+    return document(3, 8, 4, flat, [layer('ramp', WHOLE, channels, 8), curv], version_info(True), size=(W, H))
+
+
+def writer_pixels_gradient(shown):
+    """A gradient fill over the page whose settings run red to blue from left to right while
+    its writer's pixels run from top to bottom; the flattened picture shows the pixels
+    (shown), or the settings (a writer whose pixels are stale)."""
+    red, blue = (255, 0, 0), (0, 0, 255)
+    mix = lambda f: tuple(round(p + (q - p) * f) for p, q in zip(red, blue))
+    across = [mix((x + 0.5) / W) for y in range(H) for x in range(W)]
+    down = [mix((y + 0.5) / H) for y in range(H) for x in range(W)]
+    channels = [(c, [p[c] / 255 for p in down]) for c in range(3)] + [(-1, [1.0] * (W * H))]
+    rec, data = layer('drawn gradient', WHOLE, channels, 8)
+    rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
+    picture = down if shown else across
+    flat = [[p[c] / 255 for p in picture] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -373,6 +526,13 @@ def main(folder):
         'drawn-fill-outline-density.psd': fill_outline_density(),
         'drawn-clipped-to-group.psd': clipped_to_group(),
         'drawn-clipped-group.psd': clipped_group(),
+        'drawn-gradient-page.psd': page_gradient(),
+        'drawn-gradient-midpoint.psd': midpoint_gradient(),
+        'drawn-gradient-light.psd': light_gradient(),
+        'drawn-threshold-luma.psd': threshold_luma(),
+        'drawn-curve-spline.psd': spline_curve(),
+        'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
+        'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
     }
     rich.write_fixtures(folder, files)
 

@@ -102,8 +102,9 @@ def eased(u):
 
 
 def gradient(stops, smoothness, midpoint=50):
+    # A run's midpoint is kept on the stop that ends it: the first stop's is the even one.
     clrs = [Obj('Clrt', [('Clr ', Rgb(*c)), ('Type', Enm('Clry', 'UsrS')), ('Lctn', Lng(round(at * 4096))),
-                         ('Mdpn', Lng(midpoint))]) for at, c in stops]
+                         ('Mdpn', Lng(midpoint if i else 50))]) for i, (at, c) in enumerate(stops)]
     opaque = lambda at: Obj('TrnS', [('Opct', Unt('#Prc', 100.0)), ('Lctn', Lng(at)), ('Mdpn', Lng(50))])
     return Obj('Grdn', [('Nm  ', Txt('Two')), ('GrdF', Enm('GrdF', 'CstS')), ('Intr', Dbl(smoothness * 4096.0)),
                         ('Clrs', Lst(clrs)), ('Trns', Lst([opaque(0), opaque(4096)]))])

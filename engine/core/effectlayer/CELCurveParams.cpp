@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kMaxCurveNodes = 256;
 constexpr int kMaxCoord = 255;
+const QString kFileSplineKey = QStringLiteral("file_spline");
 
 QString pointsKey(int channel)
 {
@@ -64,6 +65,7 @@ CELCurveParams::CELCurveParams()
 void CELCurveParams::resetMembers()
 {
     channelCount = MaxChannels;
+    fileSpline = false;
     points.clear();
     for (int i = 0; i < MaxChannels; ++i)
         points.append(identityNodes());
@@ -72,6 +74,7 @@ void CELCurveParams::resetMembers()
 void CELCurveParams::readMembers(const QJsonObject &obj)
 {
     channelCount = readInt(obj, QStringLiteral("channel_count"), MaxChannels, 0, MaxChannels);
+    fileSpline = readBool(obj, kFileSplineKey, fileSpline);
     for (int i = 0; i < MaxChannels; ++i) {
         if (obj.contains(pointsKey(i)))
             points[i] = readNodes(obj.value(pointsKey(i)));
@@ -81,6 +84,11 @@ void CELCurveParams::readMembers(const QJsonObject &obj)
 void CELCurveParams::writeMembers(QJsonObject &obj) const
 {
     obj.insert(QStringLiteral("channel_count"), channelCount);
+    // Written only when set, so that the text of the editor's own curves stays as it was.
+    if (fileSpline)
+        obj.insert(kFileSplineKey, fileSpline);
+    else
+        obj.remove(kFileSplineKey);
     for (int i = 0; i < MaxChannels; ++i) {
         QJsonArray arr;
         for (const QPoint &p : points.value(i, identityNodes()))

@@ -15,6 +15,9 @@ public:
     int channelCount = MaxChannels;
     // Always MaxChannels lists, each sorted by x with at least two nodes.
     QList<QList<QPoint>> points;
+    // Whether the nodes are joined as layered files join them (a natural cubic spline) rather
+    // than by the editor's own monotone curve.
+    bool fileSpline = false;
 
 protected:
     void resetMembers() override;

@@ -39,6 +39,7 @@ void CELGradiantColorParams::resetMembers()
     smoothness = 0;
     dither = false;
     depth = kByteDepth;
+    align = true;
     name.clear();
 }
 
@@ -63,6 +64,7 @@ void CELGradiantColorParams::readMembers(const QJsonObject &obj)
     smoothness = readNumber(info, QStringLiteral("smoothness"), smoothness, 0, kMaxOpacity);
     dither = info.value(QStringLiteral("dither")).toBool(dither);
     depth = readInt(info, QStringLiteral("depth"), depth, kByteDepth, kLightDepth);
+    align = info.value(QStringLiteral("align")).toBool(align);
     name = readString(info, QStringLiteral("name"), name);
 }
 
@@ -87,6 +89,10 @@ void CELGradiantColorParams::writeMembers(QJsonObject &obj) const
         info.insert(QStringLiteral("dither"), dither);
     if (depth != kByteDepth)
         info.insert(QStringLiteral("depth"), depth);
+    if (!align)
+        info.insert(QStringLiteral("align"), align);
+    else
+        info.remove(QStringLiteral("align"));
     if (!name.isEmpty())
         info.insert(QStringLiteral("name"), name);
     obj.insert(QStringLiteral("colorInfos"), info);

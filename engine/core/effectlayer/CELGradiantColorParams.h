@@ -24,6 +24,8 @@ public:
     int depth = kByteDepth;
     static constexpr int kByteDepth = 8;
     static constexpr int kLightDepth = 32;
+    // Whether the gradient spans the fill's own rectangle; else it spans the page.
+    bool align = true;
     // The gradient's name in the file it came from.
     QString name;
     int type = 0;

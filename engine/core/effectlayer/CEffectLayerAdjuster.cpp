@@ -124,12 +124,64 @@ bool colorBalance(const QString &json, QImage &image)
     return Fx::colorBalance(image, b, nullptr);
 }
 
+// Layered files join a curve's nodes by a natural cubic spline (no bend at the ends), level
+// beyond the first and last node.
+void naturalSplineTable(const QList<QPoint> &nodes, uchar table[256])
+{
+    const int n = nodes.size();
+    if (n < 2) {
+        for (int x = 0; x < 256; ++x)
+            table[x] = uchar(x);
+        return;
+    }
+    QVector<double> bend(n, 0.0);
+    if (n > 2) {
+        // The tridiagonal system of the inner nodes' second derivatives, solved forward and back.
+        QVector<double> diagonal(n, 0.0), right(n, 0.0);
+        for (int i = 1; i < n - 1; ++i) {
+            const double before = nodes[i].x() - nodes[i - 1].x(), after = nodes[i + 1].x() - nodes[i].x();
+            diagonal[i] = (before + after) / 3.0;
+            right[i] = double(nodes[i + 1].y() - nodes[i].y()) / after - double(nodes[i].y() - nodes[i - 1].y()) / before;
+            if (i > 1) {
+                const double link = before / 6.0 / diagonal[i - 1];
+                diagonal[i] -= link * before / 6.0;
+                right[i] -= link * right[i - 1];
+            }
+        }
+        for (int i = n - 2; i >= 1; --i) {
+            const double after = nodes[i + 1].x() - nodes[i].x();
+            bend[i] = (right[i] - (i + 1 < n - 1 ? after / 6.0 * bend[i + 1] : 0.0)) / diagonal[i];
+        }
+    }
+    int k = 0;
+    for (int x = 0; x < 256; ++x) {
+        double v;
+        if (x <= nodes.first().x()) {
+            v = nodes.first().y();
+        } else if (x >= nodes.last().x()) {
+            v = nodes.last().y();
+        } else {
+            while (x > nodes[k + 1].x())
+                ++k;
+            const double h = nodes[k + 1].x() - nodes[k].x();
+            const double a = (nodes[k + 1].x() - x) / h, b = 1.0 - a;
+            v = a * nodes[k].y() + b * nodes[k + 1].y()
+                + ((a * a * a - a) * bend[k] + (b * b * b - b) * bend[k + 1]) * h * h / 6.0;
+        }
+        table[x] = uchar(std::clamp(std::lround(v), 0L, 255L));
+    }
+}
+
 bool curve(const QString &json, QImage &image)
 {
     CELCurveParams p;
     p.fromJson(json);
     uchar tables[4][256];
     for (int c = 0; c < 4; ++c) {
+        if (p.fileSpline) {
+            naturalSplineTable(p.points.value(c), tables[c]);
+            continue;
+        }
         CCubicSplineData spline;
         spline.setKeyNodesForModel(p.points.value(c));
         QMap<int, int> map;
@@ -163,6 +215,7 @@ struct FillPlace
 {
     QTransform pageToPicture;
     QRectF rect;
+    QRectF page;
 };
 
 // The fills replace what lies below: their own pixels inside their rectangle, nothing outside.
@@ -192,7 +245,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
     shape.angle = std::isfinite(p.angle) ? p.angle : 0.0;
     shape.scale = (std::isfinite(p.scale) && p.scale > 0 ? p.scale : kFullScale) / kFullScale;
     const QPointF centreInBox = Fx::gradientCentreInBox(shape.style, p.beginPos, p.endPos);
-    const QRectF &r = place.rect;
+    const QRectF &r = p.align || place.page.isEmpty() ? place.rect : place.page;
     shape.centre = QPointF(r.left() + centreInBox.x() * r.width(), r.top() + centreInBox.y() * r.height());
     shape.box = r;
     // A deeper document shows no dither.
@@ -205,7 +258,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
                                            Fx::srgbOfLinear(stop.colour.blueF()), stop.colour.alphaF());
         ramp.mix = Fx::GradientMix::LinearLight;
     }
-    Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, r);
+    Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, place.rect);
     return true;
 }
 
@@ -448,9 +501,9 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below)
 }
 
 bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTransform &pageToPicture,
-                                 const QRectF &fillRect)
+                                 const QRectF &fillRect, const QRectF &page)
 {
-    const FillPlace place{pageToPicture, fillRect};
+    const FillPlace place{pageToPicture, fillRect, page};
     if (below.format() != QImage::Format_ARGB32)
         return false;
     // Text that is not an object has no type.

@@ -14,9 +14,10 @@ public:
     // replaced by the fills.
     static bool apply(const QString &json, QImage &below);
     // The same, where pageToPicture maps page pixels onto `below`: a fill covers only
-    // fillRect (page pixels), its gradient spanning that rectangle and its pattern tiled
-    // from the page's origin.
-    static bool apply(const QString &json, QImage &below, const QTransform &pageToPicture, const QRectF &fillRect);
+    // fillRect (page pixels), its gradient spanning that rectangle (the page, when given and
+    // the gradient is not aligned with its layer) and its pattern tiled from the page's origin.
+    static bool apply(const QString &json, QImage &below, const QTransform &pageToPicture, const QRectF &fillRect,
+                      const QRectF &page = QRectF());
     // Whether the kind of json changes colour only (the fills replace alpha as well).
     static bool keepsAlpha(const QString &json);
     static bool keepsAlphaOfType(int effectType);

@@ -426,10 +426,10 @@ bool posterize(QImage &image, int levels, const StopFlag *stop)
 
 bool threshold(QImage &image, int threshold, const StopFlag *stop)
 {
-    // luma(p) < t exactly when its weighted sum is below 32 t: no division, no branch, so
-    // the row loop vectorises.
-    constexpr int kLumaScale = 32;
-    const int limit = std::clamp(threshold, 0, 256) * kLumaScale;
+    // thresholdLuma(p) < t exactly when its weighted sum plus half is below 100 t: no
+    // division, no branch, so the row loop vectorises.
+    constexpr int kLumaScale = 100, kHalf = kLumaScale / 2;
+    const int limit = std::clamp(threshold, 0, 256) * kLumaScale - kHalf;
     constexpr QRgb kAlpha = 0xff000000u, kWhite = 0x00ffffffu;
     if (image.isNull())
         return !stopped(stop);
@@ -440,7 +440,7 @@ bool threshold(QImage &image, int threshold, const StopFlag *stop)
         QRgb *row = reinterpret_cast<QRgb *>(bits + stride * y);
         for (int x = 0; x < width; ++x) {
             const QRgb p = row[x];
-            const int sum = 11 * int((p >> 16) & 0xff) + 16 * int((p >> 8) & 0xff) + 5 * int(p & 0xff);
+            const int sum = 30 * int((p >> 16) & 0xff) + 59 * int((p >> 8) & 0xff) + 11 * int(p & 0xff);
             row[x] = (p & kAlpha) | (sum < limit ? 0u : kWhite);
         }
     });

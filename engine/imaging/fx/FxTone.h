@@ -92,7 +92,9 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
 
 // Each colour channel to `levels` (2–255) evenly spaced values.
 bool posterize(QImage &image, int levels, const StopFlag *stop);
-// Luminance below threshold turns black, the rest white; alpha stays.
+// The luminance a threshold splits at, as layered files weigh it: 0.3 R + 0.59 G + 0.11 B, rounded.
+inline int thresholdLuma(QRgb p) { return (30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p) + 50) / 100; }
+// Luminance (thresholdLuma) below threshold turns black, the rest white; alpha stays.
 bool threshold(QImage &image, int threshold, const StopFlag *stop);
 // Saturation and vibrance −100..100; vibrance lifts the duller colours more.
 bool vibrance(QImage &image, double vibrance, double saturation, const StopFlag *stop);

@@ -482,16 +482,20 @@ PSDLayerRecord *CPePsdSaver::addGroupDeliverLayer()
     return r;
 }
 
-PSDLayerRecord *CPePsdSaver::addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds)
+PSDLayerRecord *CPePsdSaver::addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds,
+                                            const QImage &pixels)
 {
     PSDLayerRecord *r = addRecord(name);
     if (!r)
         return nullptr;
     r->layerKind = kind;
     if (!bounds.isEmpty()) {
-        QImage clear(bounds.size(), QImage::Format_ARGB32);
+        // The fill's pixels where they are given for its bounds, else clear ones.
+        const bool given = pixels.size() == bounds.size();
+        QImage clear = given ? pixels.convertToFormat(QImage::Format_ARGB32) : QImage(bounds.size(), QImage::Format_ARGB32);
         if (!clear.isNull()) {
-            clear.fill(Qt::transparent);
+            if (!given)
+                clear.fill(Qt::transparent);
             r->left = bounds.left();
             r->top = bounds.top();
             r->right = bounds.left() + bounds.width();

@@ -51,7 +51,8 @@ public:
     PSDLayerRecord *addGroupDeliverLayer();
     // A fill that covers only part of the page gives its bounds; the layer then carries
     // clear pixels there, which readers repaint from the fill.
-    PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds = QRect());
+    PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds = QRect(),
+                                   const QImage &pixels = QImage());
     bool addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect);
     // A CMYK document's stored ink (four bytes a pixel) for a picture as it was read: written
     // in place of a conversion while the layer's or flattened picture still equals `asRead`.

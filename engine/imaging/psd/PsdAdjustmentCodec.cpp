@@ -599,8 +599,11 @@ bool read(const QByteArray &key, PsdStream &s, PSDAdjustmentData &a)
         a.gradientAngle = PsdFormat::bounded(d.value(k("Angl")).toDouble(), PsdFormat::kMaxGradientAngle, 0);
         a.gradientType = gradientTypeOf(d.value(k("Type")).toString());
         a.gradientFlags = quint16((d.value(k("Rvrs")).toBool() ? 1 : 0) | (d.value(k("Dthr")).toBool() ? 2 : 0));
+        // Newer writers spell the key out.
         if (d.contains(k("gs99")))
             a.gradientMethod = d.value(k("gs99")).toString().toLatin1();
+        else if (d.contains(k("gradientsInterpolationMethod")))
+            a.gradientMethod = d.value(k("gradientsInterpolationMethod")).toString().toLatin1();
         a.gradientAlign = d.contains(k("Algn")) ? d.value(k("Algn")).toBool() : 1;
         if (d.contains(k("Scl ")))
             a.gradientScale = PsdFormat::bounded(d.value(k("Scl ")).toDouble(), PsdFormat::kMaxGradientScale, a.gradientScale);

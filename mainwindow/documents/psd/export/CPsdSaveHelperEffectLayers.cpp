@@ -293,10 +293,13 @@ bool CPsdSaveHelper::parseGradientStops(PSDGradient &gradient, const QString &st
         qDebug() << "gradient stops:" << error.errorString();
         return false;
     }
+    // A file keeps the midpoint of a run on the stop that ends it.
+    double runMidpoint = kStopMidpoint;
     for (const Fx::GradientStop &stop : Fx::readGradientStops(stops)) {
         PSDColorStop colourStop;
         colourStop.color = QColor(stop.colour.rgb());
-        colourStop.midpoint = stop.midpoint * kPercent;
+        colourStop.midpoint = runMidpoint;
+        runMidpoint = stop.midpoint * kPercent;
         colourStop.location = stop.position;
         PSDTransparencyStop opacityStop;
         opacityStop.opacity = stop.colour.alpha() * int(kPercent) / kFullByte;
@@ -349,9 +352,12 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         bounds = effectLayer->fillRect().toAlignedRect();
     // While the fill covers what it covered when read, the file's own bounds go back.
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
-    if (effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect())
+    const bool asRead = effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect();
+    if (asRead)
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
-    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds);
+    // A fill still as its writer drew it goes back with its writer's pixels.
+    const QImage writer = asRead ? effectLayer->writerPixels() : QImage();
+    PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
@@ -373,6 +379,7 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         data.gradient.name = p.name;
         data.gradient.smoothness = std::clamp(p.smoothness, 0.0, kPercent);
         data.gradientMethod = gradientMethodKey(p.method);
+        data.gradientAlign = p.align ? 1 : 0;
         if (p.dither)
             data.gradientFlags |= kGradientDithered;
         if (parseGradientStops(data.gradient, p.stops)) {
