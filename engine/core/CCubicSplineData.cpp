@@ -74,6 +74,59 @@ private:
     QVector<double> m_tangents;
 };
 
+// Natural cubic spline (no bend at the ends) through points with strictly increasing x;
+// flat outside the first and last point.
+class NaturalCubic
+{
+public:
+    explicit NaturalCubic(const QVector<QPointF> &pts)
+        : m_pts(pts)
+        , m_bend(pts.size(), 0.0)
+    {
+        const int n = m_pts.size();
+        if (n < 3)
+            return;
+        // The tridiagonal system of the inner points' second derivatives, solved forward and back.
+        QVector<double> diagonal(n, 0.0), right(n, 0.0);
+        for (int i = 1; i < n - 1; ++i) {
+            const double before = m_pts[i].x() - m_pts[i - 1].x(), after = m_pts[i + 1].x() - m_pts[i].x();
+            diagonal[i] = (before + after) / 3.0;
+            right[i] = (m_pts[i + 1].y() - m_pts[i].y()) / after - (m_pts[i].y() - m_pts[i - 1].y()) / before;
+            if (i > 1) {
+                const double link = before / 6.0 / diagonal[i - 1];
+                diagonal[i] -= link * before / 6.0;
+                right[i] -= link * right[i - 1];
+            }
+        }
+        for (int i = n - 2; i >= 1; --i) {
+            const double after = m_pts[i + 1].x() - m_pts[i].x();
+            m_bend[i] = (right[i] - (i + 1 < n - 1 ? after / 6.0 * m_bend[i + 1] : 0.0)) / diagonal[i];
+        }
+    }
+
+    double value(double x) const
+    {
+        const int n = m_pts.size();
+        if (n == 0)
+            return x;
+        if (n == 1 || x <= m_pts.first().x())
+            return m_pts.first().y();
+        if (x >= m_pts.last().x())
+            return m_pts.last().y();
+        int k = 0;
+        while (k < n - 2 && x > m_pts[k + 1].x())
+            ++k;
+        const double h = m_pts[k + 1].x() - m_pts[k].x();
+        const double a = (m_pts[k + 1].x() - x) / h, b = 1.0 - a;
+        return a * m_pts[k].y() + b * m_pts[k + 1].y()
+               + ((a * a * a - a) * m_bend[k] + (b * b * b - b) * m_bend[k + 1]) * h * h / 6.0;
+    }
+
+private:
+    QVector<QPointF> m_pts;
+    QVector<double> m_bend;
+};
+
 // Sorted by x, one node per x (the first given wins), inside [0,w] x [0,h].
 QList<QPoint> sanitized(const QList<QPointF> &nodes, int w, int h)
 {
@@ -188,9 +241,11 @@ QMap<int, int> &CCubicSplineData::getCurlvePointsPtr()
 void CCubicSplineData::getColorMap(QMap<int, int> &map) const
 {
     map.clear();
-    const MonotoneCubic spline(toPoints(getKeyNodesModelMap()));
+    const QVector<QPointF> pts = toPoints(getKeyNodesModelMap());
+    const MonotoneCubic monotone(pts);
+    const NaturalCubic natural(pts);
     for (int level = 0; level < 256; ++level)
-        map.insert(level, qBound(0, int(std::lround(spline.value(level))), 255));
+        map.insert(level, qBound(0, int(std::lround(m_natural ? natural.value(level) : monotone.value(level))), 255));
 }
 
 void CCubicSplineData::setKeyNodesForModel(const QList<QPoint> &nodes)
@@ -224,9 +279,19 @@ void CCubicSplineData::setPlotNodes(QList<QPointF> nodes)
 void CCubicSplineData::updateCurve()
 {
     m_curve.clear();
-    const MonotoneCubic spline(toPoints(m_nodes));
+    const QVector<QPointF> pts = toPoints(m_nodes);
+    const MonotoneCubic monotone(pts);
+    const NaturalCubic natural(pts);
     for (int x = 0; x <= m_width; ++x)
-        m_curve.insert(x, qBound(0, int(std::lround(spline.value(x))), m_height));
+        m_curve.insert(x, qBound(0, int(std::lround(m_natural ? natural.value(x) : monotone.value(x))), m_height));
+}
+
+void CCubicSplineData::setNatural(bool natural)
+{
+    if (natural == m_natural)
+        return;
+    m_natural = natural;
+    updateCurve();
 }
 
 void CCubicSplineData::save(QDataStream &out) const

@@ -8,7 +8,8 @@
 class QDataStream;
 
 // One tone curve: key nodes on a w x h plot (x right, y up) joined by a
-// monotone cubic. Levels (0-255) are the plot scaled to 255 x 255.
+// monotone cubic, or by a natural cubic spline as layered files join theirs. Levels
+// (0-255) are the plot scaled to 255 x 255.
 class CCubicSplineData
 {
 public:
@@ -29,6 +30,9 @@ public:
     void getColorMap(QMap<int, int> &map) const;
 
     void setKeyNodesForModel(const QList<QPoint> &nodes);
+    // A natural spline bends freely between nodes and is level beyond the end ones.
+    void setNatural(bool natural);
+    bool isNatural() const { return m_natural; }
     void setKeyNodesForRate(const QList<QPointF> &nodes);
 
     int plotWidth() const { return m_width; }
@@ -48,4 +52,5 @@ private:
     int m_height = 255;
     QList<QPoint> m_nodes;
     QMap<int, int> m_curve;
+    bool m_natural = false;
 };

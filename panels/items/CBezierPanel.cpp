@@ -59,8 +59,10 @@ void CBezierPanel::resetCurves()
     m_plotRect = clipRect().toAlignedRect().adjusted(m_border, m_border, -m_border, -m_border);
     const int w = m_plotRect.width();
     const int h = m_plotRect.height();
-    for (CCubicSplineData& curve : m_curves)
+    for (CCubicSplineData& curve : m_curves) {
+        curve.setNatural(false);
         curve.init(w, h, QPoint(0, 0), QPoint(w, h));
+    }
 }
 
 void CBezierPanel::fillHistograms()
@@ -97,6 +99,9 @@ void CBezierPanel::initWithJsonParam(const QString& jsonparam)
     params.fromJson(jsonparam);
     resetCurves();
     const int channels = qMin(qMin(params.channelCount, int(params.points.size())), int(Curves));
+    // A file's curve is drawn here as the page draws it.
+    for (CCubicSplineData &curve : m_curves)
+        curve.setNatural(params.fileSpline);
     for (int i = 0; i < channels; ++i)
         m_curves[i].setKeyNodesForModel(params.points.at(i));
     m_labels.setItemRect(clipRect().toAlignedRect());
@@ -110,6 +115,7 @@ QString CBezierPanel::getJsonParam() const
     params.points.clear();
     for (const CCubicSplineData& curve : m_curves)
         params.points.append(curve.getKeyNodesModelMap());
+    params.fileSpline = m_curves[0].isNatural();
     return params.toJson();
 }
 

@@ -2,6 +2,8 @@
 // and its curve-layer parameters.
 #include "CBezierPanel.h"
 #include "CVDAppInstance.h"
+#include "effectlayer/CELCurveParams.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -147,6 +149,36 @@ private slots:
             QCOMPARE(other.curve(i).getKeyNodesModelMap(), panel.curve(i).getKeyNodesModelMap());
         QCOMPARE(other.curve(3).getKeyNodesModelMap().size(), 4);
         QCOMPARE(other.lookupTable(3), panel.lookupTable(3));
+    }
+
+    // A curve read from a layered file joins its nodes as that file does: the panel draws the
+    // table the page applies, and its parameters keep that kind.
+    void fileCurveShowsWhatThePageApplies()
+    {
+        CELCurveParams params;
+        params.points = {{QPoint(0, 0), QPoint(70, 30), QPoint(150, 210), QPoint(255, 255)},
+                         {QPoint(0, 0), QPoint(255, 255)},
+                         {QPoint(0, 0), QPoint(255, 255)},
+                         {QPoint(0, 0), QPoint(255, 255)}};
+        params.fileSpline = true;
+        const QString json = params.toJson();
+        QImage ramp(256, 1, QImage::Format_ARGB32);
+        for (int x = 0; x < 256; ++x)
+            ramp.setPixel(x, 0, qRgb(x, x, x));
+        QVERIFY(CEffectLayerAdjuster::apply(json, ramp));
+        Panel panel;
+        panel.initWithJsonParam(json);
+        const QByteArray table = panel.lookupTable(0);
+        for (int x = 0; x < 256; ++x)
+            QCOMPARE(int(uchar(table.at(x))), qRed(ramp.pixel(x, 0)));
+        CELCurveParams back;
+        back.fromJson(panel.getJsonParam());
+        QVERIFY(back.fileSpline);
+        // The editor's own curves stay monotone: a new panel does not inherit the kind.
+        panel.reset();
+        CELCurveParams fresh;
+        fresh.fromJson(panel.getJsonParam());
+        QVERIFY(!fresh.fileSpline);
     }
 
     void paintsTheCurveAndItsNodes()

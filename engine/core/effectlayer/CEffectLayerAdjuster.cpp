@@ -124,65 +124,14 @@ bool colorBalance(const QString &json, QImage &image)
     return Fx::colorBalance(image, b, nullptr);
 }
 
-// Layered files join a curve's nodes by a natural cubic spline (no bend at the ends), level
-// beyond the first and last node.
-void naturalSplineTable(const QList<QPoint> &nodes, uchar table[256])
-{
-    const int n = nodes.size();
-    if (n < 2) {
-        for (int x = 0; x < 256; ++x)
-            table[x] = uchar(x);
-        return;
-    }
-    QVector<double> bend(n, 0.0);
-    if (n > 2) {
-        // The tridiagonal system of the inner nodes' second derivatives, solved forward and back.
-        QVector<double> diagonal(n, 0.0), right(n, 0.0);
-        for (int i = 1; i < n - 1; ++i) {
-            const double before = nodes[i].x() - nodes[i - 1].x(), after = nodes[i + 1].x() - nodes[i].x();
-            diagonal[i] = (before + after) / 3.0;
-            right[i] = double(nodes[i + 1].y() - nodes[i].y()) / after - double(nodes[i].y() - nodes[i - 1].y()) / before;
-            if (i > 1) {
-                const double link = before / 6.0 / diagonal[i - 1];
-                diagonal[i] -= link * before / 6.0;
-                right[i] -= link * right[i - 1];
-            }
-        }
-        for (int i = n - 2; i >= 1; --i) {
-            const double after = nodes[i + 1].x() - nodes[i].x();
-            bend[i] = (right[i] - (i + 1 < n - 1 ? after / 6.0 * bend[i + 1] : 0.0)) / diagonal[i];
-        }
-    }
-    int k = 0;
-    for (int x = 0; x < 256; ++x) {
-        double v;
-        if (x <= nodes.first().x()) {
-            v = nodes.first().y();
-        } else if (x >= nodes.last().x()) {
-            v = nodes.last().y();
-        } else {
-            while (x > nodes[k + 1].x())
-                ++k;
-            const double h = nodes[k + 1].x() - nodes[k].x();
-            const double a = (nodes[k + 1].x() - x) / h, b = 1.0 - a;
-            v = a * nodes[k].y() + b * nodes[k + 1].y()
-                + ((a * a * a - a) * bend[k] + (b * b * b - b) * bend[k + 1]) * h * h / 6.0;
-        }
-        table[x] = uchar(std::clamp(std::lround(v), 0L, 255L));
-    }
-}
-
 bool curve(const QString &json, QImage &image)
 {
     CELCurveParams p;
     p.fromJson(json);
     uchar tables[4][256];
     for (int c = 0; c < 4; ++c) {
-        if (p.fileSpline) {
-            naturalSplineTable(p.points.value(c), tables[c]);
-            continue;
-        }
         CCubicSplineData spline;
+        spline.setNatural(p.fileSpline);
         spline.setKeyNodesForModel(p.points.value(c));
         QMap<int, int> map;
         spline.getColorMap(map);
