@@ -150,19 +150,29 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
         clear();
         return m_styled;
     }
-    QImage source(local.size(), QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::transparent);
-    {
-        // A fill's style works on its pixels whole; its fill fades them alone below.
-        std::unique_ptr<CEffectLayerObject::WholeFill> whole;
-        if (styledFill(obj))
-            whole = std::make_unique<CEffectLayerObject::WholeFill>();
-        QPainter p(&source);
+    const bool fill = styledFill(obj);
+    const auto paintObject = [&](QImage &into) {
+        into = QImage(local.size(), QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::transparent);
+        QPainter p(&into);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setWorldTransform(linear * QTransform::fromTranslate(-local.x(), -local.y()));
         QStyleOptionGraphicsItem option;
         option.exposedRect = obj->boundingRect();
         obj->paint(&p, &option, nullptr);
+    };
+    QImage source, outline;
+    {
+        // A fill's style works on its pixels whole; its fill fades them alone below.
+        std::unique_ptr<CEffectLayerObject::WholeFill> whole;
+        if (fill)
+            whole = std::make_unique<CEffectLayerObject::WholeFill>();
+        paintObject(source);
+        // What a fill's style goes round is its outline, not its see-through parts.
+        if (fill) {
+            const CEffectLayerObject::OutlineOnly only;
+            paintObject(outline);
+        }
     }
     m_generation = generation;
     // Moved by whole pixels, or something else changed: the same pixels need no new style.
@@ -170,7 +180,7 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
         return m_styled;
     m_styled.clear();
     for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj))) {
+         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline)) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
         // Pieces drawn plainly one after another are one picture.

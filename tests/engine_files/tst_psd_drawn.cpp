@@ -152,6 +152,10 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outside stroke about a smoothed edge") << QStringLiteral("drawn-style-stroke-soft-edge") << true;
     QTest::newRow("colour fill at fill 0, its outside stroke shown") << QStringLiteral("drawn-style-fill-zero-stroke")
                                                                      << true;
+    QTest::newRow("outside stroke under and round a layer fading to almost nothing")
+        << QStringLiteral("drawn-style-stroke-faint-edge") << true;
+    QTest::newRow("outside stroke round a fill's outline, not its faded pixels")
+        << QStringLiteral("drawn-style-stroke-fill-outline") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

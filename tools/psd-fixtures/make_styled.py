@@ -6,7 +6,9 @@ the upper one (multiplied) hides the lower, a pattern overlay whose origin is th
 drop shadow that fades over its size, an outer glow whose contour spans half its range,
 a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
 edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
-Subtract, and a colour fill at fill 0 whose outside stroke still shows;
+Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outside stroke
+about a layer that fades to almost nothing, and one about a fill that fades out inside its
+outline;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -354,6 +356,75 @@ def stroked_empty_fill():
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- an outside stroke about a layer that fades out: under its faint pixels and round them ---
+def stroke_faint_edge():
+    """A band the page's height, opaque at its left and fading to almost nothing at its
+    right, with a 3-pixel outside stroke: the stroke runs on under every pixel the band
+    touches at all, whole to two pixels past its faint side, and its third pixel there is as
+    strong as the band's last one."""
+    size = 3
+    l, r = 16, 44
+    alpha = [1.0 - (x - l) / (r - l) * 0.97 for x in range(l, r)]
+    n = (r - l) * H
+    rec, data = layer('fading', (0, l, H, r), [(c, [GREEN[c] / 255] * n) for c in range(3)]
+                      + [(-1, [alpha[i % (r - l)] for i in range(n)])], 8)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+    mix = lambda top, a, under: tuple(t * a + u * (1 - a) for t, u in zip(top, under))
+
+    def pixel(x, y):
+        if l <= x < r:
+            return mix(GREEN, alpha[x - l], BLUE)
+        if l - size <= x < l or r <= x < r + size - 1:
+            return BLUE
+        if x == r + size - 1:
+            return mix(BLUE, round(alpha[-1] * 255) / 255, PALE)
+        return None
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a fill fading to nothing inside its outline, stroked outside: the stroke goes round the outline ---
+def stroke_fill_outline():
+    """A gradient fill, orange at the left fading to nothing at the right, shown inside a
+    rectangle outline, with a 3-pixel outside stroke: the stroke lies outside the outline
+    alone, however little of the fill shows within it."""
+    import make_shapes as shapes
+    size = 3
+    l, t, r, b = BOX
+    fill = rich.dblock([('Grad', Obj('Grdn', [
+        ('Nm  ', Txt('Fade')), ('GrdF', Enm('GrdF', 'CstS')), ('Intr', Dbl(4096.0)),
+        ('Clrs', Lst([Obj('Clrt', [('Clr ', Rgb(*ORANGE)), ('Type', Enm('Clry', 'UsrS')), ('Lctn', Lng(at)),
+                                   ('Mdpn', Lng(50))]) for at in (0, 4096)])),
+        ('Trns', Lst([Obj('TrnS', [('Opct', Unt('#Prc', o)), ('Lctn', Lng(at)), ('Mdpn', Lng(50))])
+                      for o, at in ((100.0, 0), (0.0, 4096))]))])),
+        ('Angl', Unt('#Ang', 0.0)), ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)),
+        ('Algn', Bol(True)), ('Scl ', Unt('#Prc', 100.0)),
+        ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+    shown = lambda x: 1.0 - (x + 0.5 - l) / (r - l)
+    n = (r - l) * (b - t)
+    rec, data = layer('faded fill', (t, l, b, r), [(c, [ORANGE[c] / 255] * n) for c in range(3)]
+                      + [(-1, [shown(l + i % (r - l)) for i in range(n)])], 8)
+    rec = add_block(rec, block(b'GdFl', fill))
+    rec = add_block(rec, block(b'vmsk', shapes.vector_mask([shapes.rect_path(BOX, shapes.COMBINE)])))
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        return BLUE if 0 < d <= size else None
+
+    def pixel(x, y):
+        if inside(x, y):
+            a = shown(x)
+            return tuple(o * a + p * (1 - a) for o, p in zip(ORANGE, PALE))
+        return sampled(at)(x, y)
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -379,6 +450,8 @@ def main(folder):
         'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
         'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),
         'drawn-style-fill-zero-stroke.psd': stroked_empty_fill(),
+        'drawn-style-stroke-faint-edge.psd': stroke_faint_edge(),
+        'drawn-style-stroke-fill-outline.psd': stroke_fill_outline(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

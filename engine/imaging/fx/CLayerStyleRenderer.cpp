@@ -35,6 +35,13 @@ constexpr int kEdgePixels = 2;
 constexpr double kMaxOffset = 1e6;
 // Coverage from which a pixel belongs to the shape, as the distances take it.
 constexpr int kHalfCover = 128;
+// An outer stroke is whole this far inside its width from the nearest pixel the layer
+// touches, and fades out over this much past it (pixels).
+constexpr double kRimInside = 0.1;
+constexpr double kRimFade = 0.7;
+// Faint pixels reaching this far past the edge the layer's stronger pixels make are its
+// edge for an outer stroke (pixels).
+constexpr double kFaintReach = 1.0;
 // A gradient reaches at least this share of its box.
 constexpr double kMinGradientScale = 0.01;
 
@@ -492,9 +499,31 @@ void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
     paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
 }
 
-// A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a), less what the
-// strokes above it cover (`above`, which then takes the ring in).
-QImage stroke(const Alpha &a, const std::vector<float> &edge, const StrokeParams &s, Alpha &above)
+// How much of a pixel `touched` away from the layer's faintest pixels an outer ring of
+// `outside` covers: whole within the ring, as much as that nearest pixel is covered on its
+// rim, then fading out within a pixel. Layers faded to nothing over a span are stroked
+// round all they touch, as files draw them.
+double touchedRing(const Fx::TouchedDistance &touched, size_t i, double outside)
+{
+    const double d = touched.distance[i];
+    if (d < outside - kRimInside)
+        return 1.0;
+    return touched.cover[i] / 255.0 * std::clamp((outside + kRimFade - d) / kRimFade, 0.0, 1.0);
+}
+
+// How much of a pixel `d` past the layer's edge an outer ring of `outside` covers; where
+// faint pixels reach well past that edge, the ring goes round them too.
+double outerRing(double d, const Fx::TouchedDistance &touched, size_t i, double outside)
+{
+    const double fromEdge = outside + 0.5 - d;
+    return d > touched.distance[i] + kFaintReach ? std::max(fromEdge, touchedRing(touched, i, outside)) : fromEdge;
+}
+
+// A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a; `touched`,
+// Fx::touchedDistance of a), less what the strokes above it cover (`above`, which then
+// takes the ring in).
+QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedDistance &touched,
+              const StrokeParams &s, Alpha &above)
 {
     const double size = extent(s.size);
     if (size <= 0)
@@ -512,7 +541,9 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const StrokeParams
             const bool covered = cover[x] >= kHalfCover;
             // The outer part runs on under the shape's soft edge, which is drawn over it;
             // the inner part reaches out over it.
-            const double outer = outside <= 0 ? 0.0 : covered ? (cover[x] < 255 ? 1.0 : 0.0) : outside + 0.5 - d;
+            const double outer = outside <= 0 ? 0.0
+                                 : cover[x]    ? (cover[x] < 255 ? 1.0 : 0.0)
+                                               : outerRing(d, touched, size_t(y) * a.width() + x, outside);
             double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
             // A stroke all inside shows no further than the shape does.
             if (outside <= 0)
@@ -592,7 +623,7 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
                                                                      const CLSLayerStyleAllParams &s, quint32 seed,
-                                                                     double fill)
+                                                                     double fill, const QImage &outline)
 {
     using P = CLSLayerStyleAllParams;
     if (layer.isNull())
@@ -609,6 +640,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     ++g_renders;
     // The style follows the object's shape, whatever its fill.
     const Alpha a = coverageOf(content);
+    const Alpha around = outline.size() == content.size() ? coverageOf(outline) : a;
     fade();
     const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
 
@@ -617,9 +649,9 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     if (on(P::OpDropShadow))
         for (const ShadowParams &d : reversed(s.dropShadows))
             if (d.enable)
-                pieces.append({dropShadow(a, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
+                pieces.append({dropShadow(around, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
     if (on(P::OpOuterGlow) && s.outerGlow.contains && s.outerGlow.enable)
-        pieces.append({outerGlow(a, s.outerGlow, seed), s.outerGlow.blendmode});
+        pieces.append({outerGlow(around, s.outerGlow, seed), s.outerGlow.blendmode});
 
     if (on(P::OpInnerShadow))
         for (const ShadowParams &d : reversed(s.innerShadows))
@@ -661,10 +693,12 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         // An upper stroke hides the strokes below it where it lies, whatever its blend.
         Alpha above(a.size(), QImage::Format_Alpha8);
         above.fill(0);
-        const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(a) : std::vector<float>();
+        const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(around) : std::vector<float>();
+        const Fx::TouchedDistance touched =
+            anyOn(s.strokes) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(a, edge, st, above);
+                const QImage ring = stroke(around, edge, touched, st, above);
                 if (!ring.isNull())
                     (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }

@@ -218,6 +218,46 @@ std::vector<float> edgeDistance(const QImage &alpha8)
     return out;
 }
 
+TouchedDistance touchedDistance(const QImage &alpha8)
+{
+    const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
+    const int w = a.width(), h = a.height();
+    TouchedDistance out;
+    out.distance.assign(size_t(w) * size_t(h), std::sqrt(kFar));
+    out.cover.assign(out.distance.size(), 0);
+    if (out.distance.empty())
+        return out;
+    std::vector<float> grid(out.distance.size());
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = a.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            grid[size_t(y) * w + x] = row[x] ? 0.0f : kFar;
+    }
+    std::vector<int> v, nearestRow(grid.size()), nearest(size_t(std::max(w, h)));
+    std::vector<float> z, in(size_t(std::max(w, h))), line(size_t(std::max(w, h)));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            in[size_t(y)] = grid[size_t(y) * w + x];
+        transform1d(in.data(), line.data(), h, v, z, nearest.data());
+        for (int y = 0; y < h; ++y) {
+            grid[size_t(y) * w + x] = line[size_t(y)];
+            nearestRow[size_t(y) * w + x] = nearest[size_t(y)];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, in.begin());
+        transform1d(in.data(), line.data(), w, v, z, nearest.data());
+        for (int x = 0; x < w; ++x) {
+            if (line[size_t(x)] >= kFar)
+                continue;
+            const int nx = nearest[size_t(x)], ny = nearestRow[size_t(y) * w + nx];
+            out.distance[size_t(y) * w + x] = std::sqrt(line[size_t(x)]);
+            out.cover[size_t(y) * w + x] = a.constScanLine(ny)[nx];
+        }
+    }
+    return out;
+}
+
 std::vector<float> distanceTo(const QImage &alpha8, bool toCovered)
 {
     const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
