@@ -511,11 +511,36 @@ double touchedRing(const Fx::TouchedDistance &touched, size_t i, double outside)
     return touched.cover[i] / 255.0 * std::clamp((outside + kRimFade - d) / kRimFade, 0.0, 1.0);
 }
 
+// Whether some faint pixel lies more than a pixel from every strong one: only then does an
+// outer stroke need to go round the faint pixels (a smoothed edge is one pixel wide).
+bool fadesOut(const Alpha &a)
+{
+    const int w = a.width(), h = a.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = a.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (!row[x] || row[x] >= kHalfCover)
+                continue;
+            bool strongBeside = false;
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1) && !strongBeside; ++ny) {
+                const uchar *near = a.constScanLine(ny);
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                    strongBeside = strongBeside || near[nx] >= kHalfCover;
+            }
+            if (!strongBeside)
+                return true;
+        }
+    }
+    return false;
+}
+
 // How much of a pixel `d` past the layer's edge an outer ring of `outside` covers; where
 // faint pixels reach well past that edge, the ring goes round them too.
 double outerRing(double d, const Fx::TouchedDistance &touched, size_t i, double outside)
 {
     const double fromEdge = outside + 0.5 - d;
+    if (touched.distance.empty())
+        return fromEdge;
     return d > touched.distance[i] + kFaintReach ? std::max(fromEdge, touchedRing(touched, i, outside)) : fromEdge;
 }
 
@@ -695,7 +720,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         above.fill(0);
         const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(around) : std::vector<float>();
         const Fx::TouchedDistance touched =
-            anyOn(s.strokes) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
+            anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
                 const QImage ring = stroke(around, edge, touched, st, above);
