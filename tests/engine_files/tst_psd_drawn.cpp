@@ -156,6 +156,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-style-stroke-faint-edge") << true;
     QTest::newRow("outside stroke round a fill's outline, not its faded pixels")
         << QStringLiteral("drawn-style-stroke-fill-outline") << true;
+    QTest::newRow("colour overlay mixed with what its layer in a mode made") << QStringLiteral("drawn-style-overlay-after-mode")
+                                                                            << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

@@ -8,7 +8,7 @@ a colour overlay and an outside stroke about a disc whose pixels are smoothed at
 edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
 Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outside stroke
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
-outline;
+outline, and a colour overlay that screens what its layer multiplied;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -425,6 +425,18 @@ def stroke_fill_outline():
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- a layer in Multiply with a colour overlay in Screen: the overlay screens what the layer made ---
+def overlay_after_mode():
+    """The layer multiplies the backdrop; its colour overlay, in Screen, then screens that
+    result within the layer, rather than the layer's own colour before it multiplies."""
+    rec, data = box_layer('multiplied', ORANGE, [('SoFi', Obj('SoFi', common('Scrn', 100, SKY)))])
+    rec = rec.replace(b'8BIMnorm', b'8BIMmul ', 1)
+    multiplied = tuple(p * c / 255 for p, c in zip(PALE, ORANGE))
+    screened = tuple(m + k - m * k / 255 for m, k in zip(multiplied, SKY))
+    return document(3, 8, 4, page_of(lambda x, y: screened if inside(x, y) else None), [backdrop(), (rec, data)],
+                    version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -452,6 +464,7 @@ def main(folder):
         'drawn-style-fill-zero-stroke.psd': stroked_empty_fill(),
         'drawn-style-stroke-faint-edge.psd': stroke_faint_edge(),
         'drawn-style-stroke-fill-outline.psd': stroke_fill_outline(),
+        'drawn-style-overlay-after-mode.psd': overlay_after_mode(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -438,7 +439,10 @@ QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
     return glowFill(glow, g);
 }
 
-void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
+// Where an interior effect goes: into the object's pixels, or beside them.
+using InteriorSink = std::function<void(const QImage &effect, const QString &mode)>;
+
+void innerGlow(const InteriorSink &inside, const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, false), a.size(), g.size, g.chock)
                                         : softGlow(inverted(a), g.size, g.chock);
@@ -446,10 +450,10 @@ void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 see
         glow = inverted(glow);
     throughRange(glow, g.range);
     addNoise(glow, g.noise, seed);
-    paintInside(content, a, glowFill(glow, g), g.blendmode);
+    inside(glowFill(glow, g), g.blendmode);
 }
 
-void satin(QImage &content, const Alpha &a, const SatinParams &s)
+void satin(const InteriorSink &inside, const Alpha &a, const SatinParams &s)
 {
     const Alpha soft = spreadAndBlur(a, s.size, s.chock);
     const QPoint offset = castOffset(s.angle, s.distance);
@@ -464,7 +468,7 @@ void satin(QImage &content, const Alpha &a, const SatinParams &s)
             row[x] = uchar(s.invert ? 255 - diff : diff);
         }
     }
-    paintInside(content, a, coloured(sheen, s.fillcolor, percent(s.opacity)), s.blendmode);
+    inside(coloured(sheen, s.fillcolor, percent(s.opacity)), s.blendmode);
 }
 
 void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
@@ -648,7 +652,8 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
                                                                      const CLSLayerStyleAllParams &s, quint32 seed,
-                                                                     double fill, const QImage &outline)
+                                                                     double fill, const QImage &outline,
+                                                                     bool interiorAfterMix)
 {
     using P = CLSLayerStyleAllParams;
     if (layer.isNull())
@@ -682,10 +687,18 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         for (const ShadowParams &d : reversed(s.innerShadows))
             if (d.enable)
                 innerShadow(content, a, d, lightAngle(s, d.globallight, d.angle), seed);
+    // Interior effects go into the object's pixels, or after them where it mixes in a mode.
+    QVector<Piece> interior;
+    const auto inside = [&](const QImage &effect, const QString &mode) {
+        if (interiorAfterMix)
+            interior.append({masked(effect, a, 1.0), mode, true});
+        else
+            paintInside(content, a, effect, mode);
+    };
     if (on(P::OpInnerGlow) && s.innerGlow.contains && s.innerGlow.enable)
-        innerGlow(content, a, s.innerGlow, seed);
+        innerGlow(inside, a, s.innerGlow, seed);
     if (on(P::OpSatin) && s.satin.contains && s.satin.enable)
-        satin(content, a, s.satin);
+        satin(inside, a, s.satin);
     const bool overlaid = (on(P::OpColorOverlay) && anyOn(s.colorOverlays))
                           || (on(P::OpGradientOverlay) && anyOn(s.gradientOverlays))
                           || (on(P::OpPatternOverlay) && s.patternOverlay.contains && s.patternOverlay.enable);
@@ -693,22 +706,21 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     if (on(P::OpColorOverlay))
         for (const ColorOverlayParams &c : reversed(s.colorOverlays))
             if (c.enable)
-                paintInside(content, a, coloured(whole, c.fillcolor, percent(c.opacity)), c.blendmode);
+                inside(coloured(whole, c.fillcolor, percent(c.opacity)), c.blendmode);
     if (on(P::OpGradientOverlay))
         for (const GradientOverlayParams &g : reversed(s.gradientOverlays))
             if (g.enable)
-                paintInside(content, a,
-                            masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
-                            g.blendmode);
+                inside(masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
+                       g.blendmode);
     const PatternOverlayParams &pattern = s.patternOverlay;
     // The layer's top left lies the style's margin into its picture.
     const double edge = margin(s);
     const QPointF patternOrigin(edge + (std::isfinite(pattern.offsetx) ? std::clamp(pattern.offsetx, -kMaxOffset, kMaxOffset) : 0.0),
                                 edge + (std::isfinite(pattern.offsety) ? std::clamp(pattern.offsety, -kMaxOffset, kMaxOffset) : 0.0));
     if (on(P::OpPatternOverlay) && pattern.contains && pattern.enable)
-        paintInside(content, a,
-                    brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin), percent(pattern.opacity)),
-                    pattern.blendmode);
+        inside(brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin),
+                       percent(pattern.opacity)),
+               pattern.blendmode);
     if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
         bevel(content, a, s);
     // Strokes outside the shape lie under its pixels, which soften their inner edge; the
@@ -730,6 +742,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     }
     pieces += under;
     pieces.append({content, QString()});
+    pieces += interior;
     pieces += over;
     return pieces;
 }
