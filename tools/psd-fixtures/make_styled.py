@@ -8,7 +8,8 @@ a colour overlay and an outside stroke about a disc whose pixels are smoothed at
 edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
 Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outside stroke
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
-outline, and a colour overlay that screens what its layer multiplied;
+outline, a colour overlay that screens what its layer multiplied, and a drop shadow
+spread round about its corners;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -217,6 +218,24 @@ def soft_shadow():
         return tuple(c * (1 - shade) for c in PALE)
 
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a drop shadow spread whole: round about the corners ---
+def spread_shadow():
+    """A drop shadow spread over all its size reaches that far every way alike: its corners
+    are round."""
+    size = 6
+    shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+        ('uglg', Bol(False)), ('lagl', Unt('#Ang', 90.0)), ('Dstn', Unt('#Pxl', 0.0)), ('Ckmt', Unt('#Prc', 100.0)),
+        ('blur', Unt('#Pxl', float(size))), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
+    rec, data = box_layer('shadowed', ORANGE, [('DrSh', shadow)])
+    l, t, r, b = BOX
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        return ORANGE if d == 0 else (0, 0, 0) if d <= size else None
+
+    return document(3, 8, 4, page_of(sampled(at)), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
 # --- a disc smoothed at its edge, and the styles about it ---
@@ -465,6 +484,7 @@ def main(folder):
         'drawn-style-stroke-faint-edge.psd': stroke_faint_edge(),
         'drawn-style-stroke-fill-outline.psd': stroke_fill_outline(),
         'drawn-style-overlay-after-mode.psd': overlay_after_mode(),
+        'drawn-style-shadow-spread.psd': spread_shadow(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

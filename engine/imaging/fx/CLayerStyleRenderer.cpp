@@ -153,12 +153,29 @@ Alpha spreadAndBlur(const Alpha &a, double size, double chock)
     return blurred(Fx::dilate(a, int(std::lround(s * percent(chock)))), s);
 }
 
+// The coverage spread by `by` pixels every way alike: its corners round, its edge smooth.
+Alpha spreadRound(const Alpha &a, double by)
+{
+    if (by <= 0)
+        return a;
+    const std::vector<float> edge = Fx::edgeDistance(a);
+    Alpha out = a.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            const double reach = std::clamp(by + 0.5 - edge[size_t(y) * out.width() + x], 0.0, 1.0);
+            row[x] = std::max(row[x], uchar(std::lround(reach * 255)));
+        }
+    }
+    return out;
+}
+
 // The coverage spread solid by choke % of size, then faded over the rest of the size.
 Alpha spreadAndFade(const Alpha &a, double size, double chock)
 {
     const double s = extent(size);
     const double solid = s * percent(chock);
-    Alpha out = Fx::dilate(a, int(std::lround(solid)));
+    Alpha out = spreadRound(a, solid);
     boxBlurImage(out, int(std::lround((s - solid) * kFadeRadiusPerSize)));
     return out;
 }
