@@ -159,6 +159,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("colour overlay mixed with what its layer in a mode made") << QStringLiteral("drawn-style-overlay-after-mode")
                                                                             << true;
     QTest::newRow("drop shadow spread round about the corners") << QStringLiteral("drawn-style-shadow-spread") << true;
+    QTest::newRow("drop shadow cast by parts of a pixel") << QStringLiteral("drawn-style-shadow-part-pixels") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

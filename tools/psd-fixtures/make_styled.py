@@ -8,8 +8,8 @@ a colour overlay and an outside stroke about a disc whose pixels are smoothed at
 edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
 Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outside stroke
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
-outline, a colour overlay that screens what its layer multiplied, and a drop shadow
-spread round about its corners;
+outline, a colour overlay that screens what its layer multiplied, a drop shadow
+spread round about its corners and one cast by parts of a pixel;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -236,6 +236,28 @@ def spread_shadow():
         return ORANGE if d == 0 else (0, 0, 0) if d <= size else None
 
     return document(3, 8, 4, page_of(sampled(at)), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a hard drop shadow cast by parts of a pixel ---
+def shadow_part_pixels():
+    """A drop shadow without softening, cast 3 pixels at 120 degrees: 1.5 pixels right and
+    2.6 down, its edges shared between the pixels they cross."""
+    distance, angle = 3.0, 120.0
+    shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+        ('uglg', Bol(False)), ('lagl', Unt('#Ang', angle)), ('Dstn', Unt('#Pxl', distance)),
+        ('Ckmt', Unt('#Prc', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
+    rec, data = box_layer('cast', ORANGE, [('DrSh', shadow)])
+    l, t, r, b = BOX
+    dx, dy = -distance * math.cos(math.radians(angle)), distance * math.sin(math.radians(angle))
+    overlap = lambda v, lo, hi: max(0.0, min(v + 1, hi) - max(v, lo))
+
+    def pixel(x, y):
+        if inside(x, y):
+            return ORANGE
+        shade = overlap(x, l + dx, r + dx) * overlap(y, t + dy, b + dy)
+        return tuple(c * (1 - shade) for c in PALE)
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
 # --- a disc smoothed at its edge, and the styles about it ---
@@ -485,6 +507,7 @@ def main(folder):
         'drawn-style-stroke-fill-outline.psd': stroke_fill_outline(),
         'drawn-style-overlay-after-mode.psd': overlay_after_mode(),
         'drawn-style-shadow-spread.psd': spread_shadow(),
+        'drawn-style-shadow-part-pixels.psd': shadow_part_pixels(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

@@ -125,8 +125,37 @@ Alpha shifted(const Alpha &a, int dx, int dy, uchar fill = 0)
     return out;
 }
 
+// Moved by (dx, dy) pixels and parts of pixels, each pixel shared between the four it
+// lands on; what comes in from outside is `fill`.
+Alpha shiftedFinely(const Alpha &a, QPointF by, uchar fill = 0)
+{
+    const int wx = int(std::floor(by.x())), wy = int(std::floor(by.y()));
+    const double fx = by.x() - wx, fy = by.y() - wy;
+    if (fx < 1e-3 && fy < 1e-3)
+        return shifted(a, wx, wy, fill);
+    const Alpha base = shifted(a, wx, wy, fill);
+    const Alpha right = shifted(a, wx + 1, wy, fill), down = shifted(a, wx, wy + 1, fill);
+    const Alpha both = shifted(a, wx + 1, wy + 1, fill);
+    Alpha out(a.size(), QImage::Format_Alpha8);
+    const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p00 = base.constScanLine(y), *p10 = right.constScanLine(y);
+        const uchar *p01 = down.constScanLine(y), *p11 = both.constScanLine(y);
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            row[x] = uchar(std::lround(p00[x] * w00 + p10[x] * w10 + p01[x] * w01 + p11[x] * w11));
+    }
+    return out;
+}
+
 // The light comes from `angle` degrees anticlockwise from the right; what it casts moves
-// away from it, y downwards.
+// away from it, y downwards: to parts of a pixel, and to the nearest whole one.
+QPointF castBy(double angle, double distance)
+{
+    const double d = extent(distance);
+    return QPointF(-d * std::cos(angle * kDegToRad), d * std::sin(angle * kDegToRad));
+}
+
 QPoint castOffset(double angle, double distance)
 {
     const double d = extent(distance);
@@ -176,6 +205,7 @@ Alpha spreadAndFade(const Alpha &a, double size, double chock)
     const double s = extent(size);
     const double solid = s * percent(chock);
     Alpha out = spreadRound(a, solid);
+    // Its three passes each reach the nearest whole pixels to a third of that.
     boxBlurImage(out, int(std::lround((s - solid) * kFadeRadiusPerSize)));
     return out;
 }
@@ -372,8 +402,7 @@ double lightAngle(const CLSLayerStyleAllParams &style, bool global, double own)
 // backdrop through.
 QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
-    const QPoint offset = castOffset(angle, s.distance);
-    Alpha shadow = shifted(spreadAndFade(a, s.size, s.chock), offset.x(), offset.y());
+    Alpha shadow = shiftedFinely(spreadAndFade(a, s.size, s.chock), castBy(angle, s.distance));
     addNoise(shadow, s.noise, seed);
     for (int y = 0; y < shadow.height(); ++y) {
         uchar *row = shadow.scanLine(y);
@@ -386,8 +415,7 @@ QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 s
 
 void innerShadow(QImage &content, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
-    const QPoint offset = castOffset(angle, s.distance);
-    Alpha shadow = shifted(spreadAndFade(inverted(a), s.size, s.chock), offset.x(), offset.y(), 255);
+    Alpha shadow = shiftedFinely(spreadAndFade(inverted(a), s.size, s.chock), castBy(angle, s.distance), 255);
     addNoise(shadow, s.noise, seed);
     paintInside(content, a, coloured(shadow, s.fillcolor, percent(s.opacity)), s.blendmode);
 }
