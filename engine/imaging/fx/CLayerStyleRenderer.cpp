@@ -187,12 +187,12 @@ Alpha spreadRound(const Alpha &a, double by)
 {
     if (by <= 0)
         return a;
-    const std::vector<float> edge = Fx::edgeDistance(a);
+    const std::vector<float> apart = Fx::distanceToCoveredSquares(a);
     Alpha out = a.copy();
     for (int y = 0; y < out.height(); ++y) {
         uchar *row = out.scanLine(y);
         for (int x = 0; x < out.width(); ++x) {
-            const double reach = std::clamp(by + 0.5 - edge[size_t(y) * out.width() + x], 0.0, 1.0);
+            const double reach = std::clamp(by + 0.5 - apart[size_t(y) * out.width() + x], 0.0, 1.0);
             row[x] = std::max(row[x], uchar(std::lround(reach * 255)));
         }
     }
