@@ -167,6 +167,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                                 << true;
     QTest::newRow("smoothed text edges its writer mixed plainly") << QStringLiteral("drawn-text-edges-plain") << true;
     QTest::newRow("outline and raster mask, each at its own density") << QStringLiteral("drawn-mask-densities") << true;
+    QTest::newRow("raster mask alone, feathered") << QStringLiteral("drawn-mask-feathered") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;
