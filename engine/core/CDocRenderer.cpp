@@ -481,6 +481,13 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     if (masked)
         CLayerMask::apply(obj, layer, base * QTransform::fromTranslate(-area.x(), -area.y()));
     compositeLayer(painter, area, layer, mixing, opacity, base);
+    if (!obj->isGroup())
+        for (CStyledLayer::AfterMix &piece : CStyledLayer::afterOwnMix(CBaseObject::fromRoot(obj), base, area)) {
+            if (masked)
+                CLayerMask::apply(obj, piece.image, base * QTransform::fromTranslate(-area.x(), -area.y()));
+            compositeLayer(painter, area, piece.image, Mixing{Fx::layerBlendByName(piece.blendMode)},
+                           relativeOpacity(obj->GetGraphicsItemPtr()), base);
+        }
     return true;
 }
 

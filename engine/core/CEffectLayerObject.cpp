@@ -109,6 +109,7 @@ bool CEffectLayerObject::keepsAlpha() const { return kind().keepsAlpha; }
 
 namespace {
 thread_local int t_wholeFills = 0;
+thread_local int t_outlines = 0;
 
 QColor solidColourOf(const QString &json)
 {
@@ -121,6 +122,10 @@ QColor solidColourOf(const QString &json)
 CEffectLayerObject::WholeFill::WholeFill() { ++t_wholeFills; }
 
 CEffectLayerObject::WholeFill::~WholeFill() { --t_wholeFills; }
+
+CEffectLayerObject::OutlineOnly::OutlineOnly() { ++t_outlines; }
+
+CEffectLayerObject::OutlineOnly::~OutlineOnly() { --t_outlines; }
 
 double CEffectLayerObject::ownFill() const
 {
@@ -456,6 +461,18 @@ QImage CEffectLayerObject::opaqueColour(const QRect &area) const
     return out;
 }
 
+QImage CEffectLayerObject::opaqueOutline(const QRect &area) const
+{
+    if (m_adjusted.size() != area.size())
+        return QImage();
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::transparent);
+    QPainter(&out).fillRect(fillRect().translated(-area.topLeft()), Qt::white);
+    return out;
+}
+
 void CEffectLayerObject::paintLayer(QPainter *painter)
 {
     if (adjustInPlace(painter))
@@ -475,7 +492,9 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
         // Over an opaque composite the adjusted one covers it, by the layer's opacity and
         // mask.
         // Painted whole, a colour faded by its alpha is its colour over what it covers.
-        const QImage whole = t_wholeFills > 0 && kind().solidColour ? opaqueColour(area) : QImage();
+        const QImage whole = t_outlines > 0                             ? opaqueOutline(area)
+                             : t_wholeFills > 0 && kind().solidColour ? opaqueColour(area)
+                                                                      : QImage();
         const QImage &own = whole.isNull() ? m_adjusted : whole;
         if (onPicture && CLayerMask::needsCompositing(this)) {
             // Only the part the picture shows is masked: a view's tile is a small part of the page.

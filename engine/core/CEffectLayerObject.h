@@ -55,6 +55,16 @@ public:
         WholeFill(const WholeFill &) = delete;
         WholeFill &operator=(const WholeFill &) = delete;
     };
+    // While one lives on this thread, fills paint their outline alone, opaque: what a
+    // style's outer effects go round, whatever the fill's own see-through parts.
+    class OutlineOnly
+    {
+    public:
+        OutlineOnly();
+        ~OutlineOnly();
+        OutlineOnly(const OutlineOnly &) = delete;
+        OutlineOnly &operator=(const OutlineOnly &) = delete;
+    };
 
 private:
     // What lies beside the layer in its container, bottom first, itself among them.
@@ -112,6 +122,8 @@ private:
     // A colour fill's colour without its alpha over what it covers within area; null when
     // its alpha is whole.
     QImage opaqueColour(const QRect &area) const;
+    // The fill's rectangle within area, opaque.
+    QImage opaqueOutline(const QRect &area) const;
 
     // What keepWriterPixels kept, and the parameters and rectangle they stand for.
     struct WriterPixels

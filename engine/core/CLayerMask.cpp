@@ -58,7 +58,7 @@ Prepared prepare(const CBaseObject::MaskState &mask)
     Prepared made;
     made.maskSize = grey.size();
     grey = Fx::maskWithParameters(grey, CMaskItem::densityOf(mask.param1),
-                                  CMaskItem::featherOf(mask.param1, mask.param2), made.margin);
+                                  CMaskItem::blurOf(mask.param1, mask.param2), made.margin);
     made.alpha = Fx::greyAsAlpha(grey);
     lock.relock();
     preparedMasks().insert(key, new Prepared(made), int(std::min<qint64>(made.alpha.sizeInBytes() / 1024 + 1,

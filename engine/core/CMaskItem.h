@@ -19,4 +19,8 @@ struct CMaskItem {
     static int packParameters(int flags, int density) { return (flags & 0xFF) | ((density & 0xFF) << 8); }
     static int densityOf(int param1) { return (param1 & kHasDensity) ? (param1 >> 8) & 0xFF : kFullDensity; }
     static int featherOf(int param1, int param2) { return (param1 & kHasFeather) && param2 > 0 ? param2 : 0; }
+    // A feather of n pixels softens the edge over kBlurPerFeather · n pixels either side, as
+    // files' own pictures show it: the blur radius it draws with.
+    static constexpr int kBlurPerFeather = 3;
+    static int blurOf(int param1, int param2) { return kBlurPerFeather * featherOf(param1, param2); }
 };

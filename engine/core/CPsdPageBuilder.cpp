@@ -805,8 +805,13 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (image)
         object->setOtherParams(readMaskRectKey(), rect);
     const bool inverted = record->maskDefaultColor != 0;
-    if (!inverted && !reach.isEmpty() && !QRectF(rect).contains(reach))
-        growMask(mask, rect, reach.toAlignedRect());
+    // A feather reads past the object as far as it softens: what it reads there is hidden too.
+    const int featherPad = record->maskHasParameters && (parameterByte & CMaskItem::kHasFeather)
+                               ? blurPad(featherReach(record->maskFeather))
+                               : 0;
+    const QRectF hiddenReach = reach.adjusted(-featherPad, -featherPad, featherPad, featherPad);
+    if (!inverted && !reach.isEmpty() && !QRectF(rect).contains(hiddenReach))
+        growMask(mask, rect, hiddenReach.toAlignedRect());
     if (inverted)
         invertImagePixels(mask);
     // The object's mask item is only a view of the attached mask: the flags go in with it.

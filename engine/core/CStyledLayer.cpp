@@ -94,11 +94,43 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     painter->setWorldTransform(toDevice);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, toDevice.type() > QTransform::TxTranslate);
     for (const Layer &layer : layers) {
+        if (layer.afterOwnMix)
+            continue;
         painter->setCompositionMode(layer.mode);
         painter->drawImage(0, 0, layer.image);
     }
     painter->restore();
     return true;
+}
+
+QVector<CStyledLayer::AfterMix> CStyledLayer::afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice,
+                                                          const QRect &deviceArea)
+{
+    CLSLayerStyleAllParams style;
+    if (!obj || obj->isGroup() || deviceArea.isEmpty() || !activeStyle(obj, style))
+        return {};
+    QRect area;
+    const double fill = ownFillUnderStyle(obj);
+    const QString key = fill < 1.0 ? styleTextOf(obj) + QStringLiteral("\nfill ") + QString::number(fill)
+                                   : styleTextOf(obj);
+    QVector<AfterMix> out;
+    for (const Layer &layer : obj->styledLayer().styled(obj, style, key, area)) {
+        if (!layer.afterOwnMix)
+            continue;
+        QImage picture(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            continue;
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        const QTransform onPicture = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice
+                                     * QTransform::fromTranslate(-deviceArea.x(), -deviceArea.y());
+        p.setWorldTransform(onPicture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, onPicture.type() > QTransform::TxTranslate);
+        p.drawImage(0, 0, layer.image);
+        p.end();
+        out.append({picture, layer.blendMode});
+    }
+    return out;
 }
 
 QRectF CStyledLayer::sceneReach(CVDRootObject *obj, const QRectF &sceneRect)
@@ -141,8 +173,9 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     area = local.translated(anchor);
     const quint64 generation = CRenderGeneration::current();
     const QPainter::CompositionMode ownMode = obj->blendMode();
-    const bool sameFrame =
-        linear == m_linear && local == m_localArea && styleText == m_styleText && ownMode == m_ownMode;
+    const QString ownBlend = obj->blendName();
+    const bool sameFrame = linear == m_linear && local == m_localArea && styleText == m_styleText
+                           && ownMode == m_ownMode && ownBlend == m_ownBlend;
     if (sameFrame && generation == m_generation && !m_styled.isEmpty())
         return m_styled;
 
@@ -150,41 +183,56 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
         clear();
         return m_styled;
     }
-    QImage source(local.size(), QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::transparent);
-    {
-        // A fill's style works on its pixels whole; its fill fades them alone below.
-        std::unique_ptr<CEffectLayerObject::WholeFill> whole;
-        if (styledFill(obj))
-            whole = std::make_unique<CEffectLayerObject::WholeFill>();
-        QPainter p(&source);
+    const bool fill = styledFill(obj);
+    const auto paintObject = [&](QImage &into) {
+        into = QImage(local.size(), QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::transparent);
+        QPainter p(&into);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setWorldTransform(linear * QTransform::fromTranslate(-local.x(), -local.y()));
         QStyleOptionGraphicsItem option;
         option.exposedRect = obj->boundingRect();
         obj->paint(&p, &option, nullptr);
+    };
+    QImage source, outline;
+    {
+        // A fill's style works on its pixels whole; its fill fades them alone below.
+        std::unique_ptr<CEffectLayerObject::WholeFill> whole;
+        if (fill)
+            whole = std::make_unique<CEffectLayerObject::WholeFill>();
+        paintObject(source);
+        // What a fill's style goes round is its outline, not its see-through parts.
+        if (fill) {
+            const CEffectLayerObject::OutlineOnly only;
+            paintObject(outline);
+        }
     }
     m_generation = generation;
     // Moved by whole pixels, or something else changed: the same pixels need no new style.
     if (sameFrame && source == m_source && !m_styled.isEmpty())
         return m_styled;
     m_styled.clear();
+    // An object in a mode of its own mixes its interior effects with its result below.
+    const Fx::LayerBlend ownBlendMix = Fx::layerBlendByName(ownBlend);
+    const bool inOwnMode = ownBlendMix.needsKernel() || ownBlendMix.mode != QPainter::CompositionMode_SourceOver;
     for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj))) {
+         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
+                                           inOwnMode)) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
         // Pieces drawn plainly one after another are one picture.
-        if (mode == QPainter::CompositionMode_SourceOver && !m_styled.isEmpty()
-            && m_styled.last().mode == QPainter::CompositionMode_SourceOver) {
+        if (!piece.afterOwnMix && mode == QPainter::CompositionMode_SourceOver && !m_styled.isEmpty()
+            && m_styled.last().mode == QPainter::CompositionMode_SourceOver && !m_styled.last().afterOwnMix) {
             QPainter(&m_styled.last().image).drawImage(0, 0, piece.image);
             continue;
         }
-        m_styled.append({piece.image, mode});
+        m_styled.append({piece.image, mode, piece.blendMode, piece.afterOwnMix});
     }
     m_source = source;
     m_linear = linear;
     m_localArea = local;
     m_styleText = styleText;
     m_ownMode = ownMode;
+    m_ownBlend = ownBlend;
     return m_styled;
 }

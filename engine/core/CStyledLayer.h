@@ -29,6 +29,15 @@ public:
     // members make together); pageToDevice maps page pixels to the painter's device. False
     // (nothing drawn) when the object has no active style.
     static bool draw(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice);
+    // A styled object in a mode of its own mixes its interior effects with what its pixels
+    // made of the backdrop: those pieces, after draw() and the object's mix, in device
+    // pixels over deviceArea, each with its blend mode's name. Empty for other objects.
+    struct AfterMix
+    {
+        QImage image;
+        QString blendMode;
+    };
+    static QVector<AfterMix> afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice, const QRect &deviceArea);
     // Gives the object's view item what it needs to show its style (or takes it away).
     static void refreshView(CBaseObject *obj);
     // The object's scene rectangle grown by what its active style draws outside it.
@@ -45,6 +54,8 @@ private:
     {
         QImage image;
         QPainter::CompositionMode mode;
+        QString blendMode;
+        bool afterOwnMix = false;
     };
 
     const QVector<Layer> &styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
@@ -52,6 +63,7 @@ private:
 
     QString m_styleText;
     QPainter::CompositionMode m_ownMode = QPainter::CompositionMode_SourceOver;
+    QString m_ownBlend;
     QTransform m_linear;   // the object's transform without its whole-pixel position
     QRect m_localArea;     // the layer relative to the object's whole-pixel position
     quint64 m_generation = 0;

@@ -195,7 +195,7 @@ QImage CImageObject::maskAlpha(const QImage &source) const
         int margin = 0;
         const QSize maskSize = mask.size();
         mask = Fx::greyAsAlpha(Fx::maskWithParameters(mask, CMaskItem::densityOf(m_maskParam1),
-                                                      CMaskItem::featherOf(m_maskParam1, m_maskParam2), margin));
+                                                      CMaskItem::blurOf(m_maskParam1, m_maskParam2), margin));
         QPainter p(&alpha);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform);

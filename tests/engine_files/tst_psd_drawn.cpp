@@ -152,6 +152,14 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outside stroke about a smoothed edge") << QStringLiteral("drawn-style-stroke-soft-edge") << true;
     QTest::newRow("colour fill at fill 0, its outside stroke shown") << QStringLiteral("drawn-style-fill-zero-stroke")
                                                                      << true;
+    QTest::newRow("outside stroke under and round a layer fading to almost nothing")
+        << QStringLiteral("drawn-style-stroke-faint-edge") << true;
+    QTest::newRow("outside stroke round a fill's outline, not its faded pixels")
+        << QStringLiteral("drawn-style-stroke-fill-outline") << true;
+    QTest::newRow("colour overlay mixed with what its layer in a mode made") << QStringLiteral("drawn-style-overlay-after-mode")
+                                                                            << true;
+    QTest::newRow("drop shadow spread round about the corners") << QStringLiteral("drawn-style-shadow-spread") << true;
+    QTest::newRow("drop shadow cast by parts of a pixel") << QStringLiteral("drawn-style-shadow-part-pixels") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
@@ -159,6 +167,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                                 << true;
     QTest::newRow("smoothed text edges its writer mixed plainly") << QStringLiteral("drawn-text-edges-plain") << true;
     QTest::newRow("outline and raster mask, each at its own density") << QStringLiteral("drawn-mask-densities") << true;
+    QTest::newRow("raster mask alone, feathered") << QStringLiteral("drawn-mask-feathered") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;

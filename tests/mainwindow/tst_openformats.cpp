@@ -1051,7 +1051,7 @@ private slots:
         IVdPage *page = framework()->getCurrentDocument()->getPage(0);
         const QImage render = page->renderAreaToImage(QRectF(0, 0, 8, 8), Qt::transparent).convertToFormat(QImage::Format_ARGB32);
         const int middle = qAlpha(render.pixel(4, 3));
-        QVERIFY2(middle > 180 && middle < 250, qPrintable(QString::number(middle)));
+        QVERIFY2(middle > 150 && middle < 250, qPrintable(QString::number(middle)));
         // Half density: nothing is hidden below half.
         const int edge = qAlpha(render.pixel(1, 3));
         QVERIFY2(edge < middle && edge > 128, qPrintable(QString::number(edge)));

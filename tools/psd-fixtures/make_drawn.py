@@ -312,6 +312,25 @@ def masks_with_densities():
     return document(3, 8, 4, flatten([(RED, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+def raster_mask_feathered():
+    """A red layer over the whole page with a raster mask alone that hides its left half,
+    feathered by 6 pixels: the edge softens like a Gaussian of that spread, and the page's
+    sides, beside the mask's shown outside, a little too."""
+    from make_merged import mask_data
+    feather, edge = 6.0, W // 2
+    n = W * H
+    mask = mask_data(WHOLE, 255, 0x10, params=rich.u8(0x02) + f64(feather))
+    hidden = [0.0 if x < edge else 1.0 for y in range(H) for x in range(W)]
+    channels = [(c, [RED[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n), (-2, hidden)]
+    rec, data = layer('feathered', WHOLE, channels, 8, mask)
+    spread = lambda v: 0.5 * (1 + math.erf(v / (feather * math.sqrt(2))))
+    # What the mask hides, the page's part left of the edge, softened; outside the page it shows.
+    across = lambda v, lo, hi: spread(hi - v) - spread(lo - v)
+    alpha = [1 - across(x + 0.5, 0, edge) * across(y + 0.5, 0, H) for y in range(H) for x in range(W)]
+    from make_shapes import flatten
+    return document(3, 8, 4, flatten([(RED, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def fill_outline_density():
     """A colour fill whose outline (A, also its bounds) has a density: the fill shows faded
     over the whole page outside it."""
@@ -524,6 +543,7 @@ def main(folder):
         'drawn-text-edges-plain.psd': text_edges(smooth_in_gamma=False),
         'drawn-mask-densities.psd': masks_with_densities(),
         'drawn-fill-outline-density.psd': fill_outline_density(),
+        'drawn-mask-feathered.psd': raster_mask_feathered(),
         'drawn-clipped-to-group.psd': clipped_to_group(),
         'drawn-clipped-group.psd': clipped_group(),
         'drawn-gradient-page.psd': page_gradient(),

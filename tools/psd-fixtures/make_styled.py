@@ -6,7 +6,10 @@ the upper one (multiplied) hides the lower, a pattern overlay whose origin is th
 drop shadow that fades over its size, an outer glow whose contour spans half its range,
 a colour overlay and an outside stroke about a disc whose pixels are smoothed at its
 edge, a group's own drop shadow cast by its two boxes as one, and a colour overlay in
-Subtract, and a colour fill at fill 0 whose outside stroke still shows;
+Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outside stroke
+about a layer that fades to almost nothing, and one about a fill that fades out inside its
+outline, a colour overlay that screens what its layer multiplied, a drop shadow
+spread round about its corners and one cast by parts of a pixel;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -218,6 +221,46 @@ def soft_shadow():
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- a drop shadow spread whole: round about the corners ---
+def spread_shadow():
+    """A drop shadow spread over all its size reaches that far every way alike: its corners
+    are round."""
+    size = 6
+    shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+        ('uglg', Bol(False)), ('lagl', Unt('#Ang', 90.0)), ('Dstn', Unt('#Pxl', 0.0)), ('Ckmt', Unt('#Prc', 100.0)),
+        ('blur', Unt('#Pxl', float(size))), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
+    rec, data = box_layer('shadowed', ORANGE, [('DrSh', shadow)])
+    l, t, r, b = BOX
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        return ORANGE if d == 0 else (0, 0, 0) if d <= size else None
+
+    return document(3, 8, 4, page_of(sampled(at)), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a hard drop shadow cast by parts of a pixel ---
+def shadow_part_pixels():
+    """A drop shadow without softening, cast 3 pixels at 120 degrees: 1.5 pixels right and
+    2.6 down, its edges shared between the pixels they cross."""
+    distance, angle = 3.0, 120.0
+    shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+        ('uglg', Bol(False)), ('lagl', Unt('#Ang', angle)), ('Dstn', Unt('#Pxl', distance)),
+        ('Ckmt', Unt('#Prc', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
+    rec, data = box_layer('cast', ORANGE, [('DrSh', shadow)])
+    l, t, r, b = BOX
+    dx, dy = -distance * math.cos(math.radians(angle)), distance * math.sin(math.radians(angle))
+    overlap = lambda v, lo, hi: max(0.0, min(v + 1, hi) - max(v, lo))
+
+    def pixel(x, y):
+        if inside(x, y):
+            return ORANGE
+        shade = overlap(x, l + dx, r + dx) * overlap(y, t + dy, b + dy)
+        return tuple(c * (1 - shade) for c in PALE)
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 # --- a disc smoothed at its edge, and the styles about it ---
 DISC = (32.0, 24.0, 13.3)
 
@@ -355,6 +398,87 @@ def stroked_empty_fill():
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+# --- an outside stroke about a layer that fades out: under its faint pixels and round them ---
+def stroke_faint_edge():
+    """A band the page's height, opaque at its left and fading to almost nothing at its
+    right, with a 3-pixel outside stroke: the stroke runs on under every pixel the band
+    touches at all, whole to two pixels past its faint side, and its third pixel there is as
+    strong as the band's last one."""
+    size = 3
+    l, r = 16, 44
+    alpha = [1.0 - (x - l) / (r - l) * 0.97 for x in range(l, r)]
+    n = (r - l) * H
+    rec, data = layer('fading', (0, l, H, r), [(c, [GREEN[c] / 255] * n) for c in range(3)]
+                      + [(-1, [alpha[i % (r - l)] for i in range(n)])], 8)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+    mix = lambda top, a, under: tuple(t * a + u * (1 - a) for t, u in zip(top, under))
+
+    def pixel(x, y):
+        if l <= x < r:
+            return mix(GREEN, alpha[x - l], BLUE)
+        if l - size <= x < l or r <= x < r + size - 1:
+            return BLUE
+        if x == r + size - 1:
+            return mix(BLUE, round(alpha[-1] * 255) / 255, PALE)
+        return None
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a fill fading to nothing inside its outline, stroked outside: the stroke goes round the outline ---
+def stroke_fill_outline():
+    """A gradient fill, orange at the left fading to nothing at the right, shown inside a
+    rectangle outline, with a 3-pixel outside stroke: the stroke lies outside the outline
+    alone, however little of the fill shows within it."""
+    import make_shapes as shapes
+    size = 3
+    l, t, r, b = BOX
+    fill = rich.dblock([('Grad', Obj('Grdn', [
+        ('Nm  ', Txt('Fade')), ('GrdF', Enm('GrdF', 'CstS')), ('Intr', Dbl(4096.0)),
+        ('Clrs', Lst([Obj('Clrt', [('Clr ', Rgb(*ORANGE)), ('Type', Enm('Clry', 'UsrS')), ('Lctn', Lng(at)),
+                                   ('Mdpn', Lng(50))]) for at in (0, 4096)])),
+        ('Trns', Lst([Obj('TrnS', [('Opct', Unt('#Prc', o)), ('Lctn', Lng(at)), ('Mdpn', Lng(50))])
+                      for o, at in ((100.0, 0), (0.0, 4096))]))])),
+        ('Angl', Unt('#Ang', 0.0)), ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)),
+        ('Algn', Bol(True)), ('Scl ', Unt('#Prc', 100.0)),
+        ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+    shown = lambda x: 1.0 - (x + 0.5 - l) / (r - l)
+    n = (r - l) * (b - t)
+    rec, data = layer('faded fill', (t, l, b, r), [(c, [ORANGE[c] / 255] * n) for c in range(3)]
+                      + [(-1, [shown(l + i % (r - l)) for i in range(n)])], 8)
+    rec = add_block(rec, block(b'GdFl', fill))
+    rec = add_block(rec, block(b'vmsk', shapes.vector_mask([shapes.rect_path(BOX, shapes.COMBINE)])))
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        return BLUE if 0 < d <= size else None
+
+    def pixel(x, y):
+        if inside(x, y):
+            a = shown(x)
+            return tuple(o * a + p * (1 - a) for o, p in zip(ORANGE, PALE))
+        return sampled(at)(x, y)
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a layer in Multiply with a colour overlay in Screen: the overlay screens what the layer made ---
+def overlay_after_mode():
+    """The layer multiplies the backdrop; its colour overlay, in Screen, then screens that
+    result within the layer, rather than the layer's own colour before it multiplies."""
+    rec, data = box_layer('multiplied', ORANGE, [('SoFi', Obj('SoFi', common('Scrn', 100, SKY)))])
+    rec = rec.replace(b'8BIMnorm', b'8BIMmul ', 1)
+    multiplied = tuple(p * c / 255 for p, c in zip(PALE, ORANGE))
+    screened = tuple(m + k - m * k / 255 for m, k in zip(multiplied, SKY))
+    return document(3, 8, 4, page_of(lambda x, y: screened if inside(x, y) else None), [backdrop(), (rec, data)],
+                    version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -380,6 +504,11 @@ def main(folder):
         'drawn-style-overlay-soft-edge.psd': overlay_soft_edge(),
         'drawn-style-stroke-soft-edge.psd': stroke_soft_edge(),
         'drawn-style-fill-zero-stroke.psd': stroked_empty_fill(),
+        'drawn-style-stroke-faint-edge.psd': stroke_faint_edge(),
+        'drawn-style-stroke-fill-outline.psd': stroke_fill_outline(),
+        'drawn-style-overlay-after-mode.psd': overlay_after_mode(),
+        'drawn-style-shadow-spread.psd': spread_shadow(),
+        'drawn-style-shadow-part-pixels.psd': shadow_part_pixels(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

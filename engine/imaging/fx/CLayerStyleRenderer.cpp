@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +36,13 @@ constexpr int kEdgePixels = 2;
 constexpr double kMaxOffset = 1e6;
 // Coverage from which a pixel belongs to the shape, as the distances take it.
 constexpr int kHalfCover = 128;
+// An outer stroke is whole this far inside its width from the nearest pixel the layer
+// touches, and fades out over this much past it (pixels).
+constexpr double kRimInside = 0.1;
+constexpr double kRimFade = 0.7;
+// Faint pixels reaching this far past the edge the layer's stronger pixels make are its
+// edge for an outer stroke (pixels).
+constexpr double kFaintReach = 1.0;
 // A gradient reaches at least this share of its box.
 constexpr double kMinGradientScale = 0.01;
 
@@ -117,8 +125,37 @@ Alpha shifted(const Alpha &a, int dx, int dy, uchar fill = 0)
     return out;
 }
 
+// Moved by (dx, dy) pixels and parts of pixels, each pixel shared between the four it
+// lands on; what comes in from outside is `fill`.
+Alpha shiftedFinely(const Alpha &a, QPointF by, uchar fill = 0)
+{
+    const int wx = int(std::floor(by.x())), wy = int(std::floor(by.y()));
+    const double fx = by.x() - wx, fy = by.y() - wy;
+    if (fx < 1e-3 && fy < 1e-3)
+        return shifted(a, wx, wy, fill);
+    const Alpha base = shifted(a, wx, wy, fill);
+    const Alpha right = shifted(a, wx + 1, wy, fill), down = shifted(a, wx, wy + 1, fill);
+    const Alpha both = shifted(a, wx + 1, wy + 1, fill);
+    Alpha out(a.size(), QImage::Format_Alpha8);
+    const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p00 = base.constScanLine(y), *p10 = right.constScanLine(y);
+        const uchar *p01 = down.constScanLine(y), *p11 = both.constScanLine(y);
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            row[x] = uchar(std::lround(p00[x] * w00 + p10[x] * w10 + p01[x] * w01 + p11[x] * w11));
+    }
+    return out;
+}
+
 // The light comes from `angle` degrees anticlockwise from the right; what it casts moves
-// away from it, y downwards.
+// away from it, y downwards: to parts of a pixel, and to the nearest whole one.
+QPointF castBy(double angle, double distance)
+{
+    const double d = extent(distance);
+    return QPointF(-d * std::cos(angle * kDegToRad), d * std::sin(angle * kDegToRad));
+}
+
 QPoint castOffset(double angle, double distance)
 {
     const double d = extent(distance);
@@ -145,12 +182,30 @@ Alpha spreadAndBlur(const Alpha &a, double size, double chock)
     return blurred(Fx::dilate(a, int(std::lround(s * percent(chock)))), s);
 }
 
+// The coverage spread by `by` pixels every way alike: its corners round, its edge smooth.
+Alpha spreadRound(const Alpha &a, double by)
+{
+    if (by <= 0)
+        return a;
+    const std::vector<float> apart = Fx::distanceToCoveredSquares(a);
+    Alpha out = a.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        uchar *row = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            const double reach = std::clamp(by + 0.5 - apart[size_t(y) * out.width() + x], 0.0, 1.0);
+            row[x] = std::max(row[x], uchar(std::lround(reach * 255)));
+        }
+    }
+    return out;
+}
+
 // The coverage spread solid by choke % of size, then faded over the rest of the size.
 Alpha spreadAndFade(const Alpha &a, double size, double chock)
 {
     const double s = extent(size);
     const double solid = s * percent(chock);
-    Alpha out = Fx::dilate(a, int(std::lround(solid)));
+    Alpha out = spreadRound(a, solid);
+    // Its three passes each reach the nearest whole pixels to a third of that.
     boxBlurImage(out, int(std::lround((s - solid) * kFadeRadiusPerSize)));
     return out;
 }
@@ -347,8 +402,7 @@ double lightAngle(const CLSLayerStyleAllParams &style, bool global, double own)
 // backdrop through.
 QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
-    const QPoint offset = castOffset(angle, s.distance);
-    Alpha shadow = shifted(spreadAndFade(a, s.size, s.chock), offset.x(), offset.y());
+    Alpha shadow = shiftedFinely(spreadAndFade(a, s.size, s.chock), castBy(angle, s.distance));
     addNoise(shadow, s.noise, seed);
     for (int y = 0; y < shadow.height(); ++y) {
         uchar *row = shadow.scanLine(y);
@@ -361,8 +415,7 @@ QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 s
 
 void innerShadow(QImage &content, const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
 {
-    const QPoint offset = castOffset(angle, s.distance);
-    Alpha shadow = shifted(spreadAndFade(inverted(a), s.size, s.chock), offset.x(), offset.y(), 255);
+    Alpha shadow = shiftedFinely(spreadAndFade(inverted(a), s.size, s.chock), castBy(angle, s.distance), 255);
     addNoise(shadow, s.noise, seed);
     paintInside(content, a, coloured(shadow, s.fillcolor, percent(s.opacity)), s.blendmode);
 }
@@ -431,7 +484,10 @@ QImage outerGlow(const Alpha &a, const GlowParams &g, quint32 seed)
     return glowFill(glow, g);
 }
 
-void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 seed)
+// Where an interior effect goes: into the object's pixels, or beside them.
+using InteriorSink = std::function<void(const QImage &effect, const QString &mode)>;
+
+void innerGlow(const InteriorSink &inside, const Alpha &a, const GlowParams &g, quint32 seed)
 {
     Alpha glow = g.technique == Precise ? fadeByDistance(Fx::distanceTo(a, false), a.size(), g.size, g.chock)
                                         : softGlow(inverted(a), g.size, g.chock);
@@ -439,10 +495,10 @@ void innerGlow(QImage &content, const Alpha &a, const GlowParams &g, quint32 see
         glow = inverted(glow);
     throughRange(glow, g.range);
     addNoise(glow, g.noise, seed);
-    paintInside(content, a, glowFill(glow, g), g.blendmode);
+    inside(glowFill(glow, g), g.blendmode);
 }
 
-void satin(QImage &content, const Alpha &a, const SatinParams &s)
+void satin(const InteriorSink &inside, const Alpha &a, const SatinParams &s)
 {
     const Alpha soft = spreadAndBlur(a, s.size, s.chock);
     const QPoint offset = castOffset(s.angle, s.distance);
@@ -457,7 +513,7 @@ void satin(QImage &content, const Alpha &a, const SatinParams &s)
             row[x] = uchar(s.invert ? 255 - diff : diff);
         }
     }
-    paintInside(content, a, coloured(sheen, s.fillcolor, percent(s.opacity)), s.blendmode);
+    inside(coloured(sheen, s.fillcolor, percent(s.opacity)), s.blendmode);
 }
 
 void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
@@ -492,9 +548,56 @@ void bevel(QImage &content, const Alpha &a, const CLSLayerStyleAllParams &style)
     paintInside(content, a, coloured(hi, b.hilifillcolor, percent(b.hiliopacity)), b.hiliblendmode);
 }
 
-// A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a), less what the
-// strokes above it cover (`above`, which then takes the ring in).
-QImage stroke(const Alpha &a, const std::vector<float> &edge, const StrokeParams &s, Alpha &above)
+// How much of a pixel `touched` away from the layer's faintest pixels an outer ring of
+// `outside` covers: whole within the ring, as much as that nearest pixel is covered on its
+// rim, then fading out within a pixel. Layers faded to nothing over a span are stroked
+// round all they touch, as files draw them.
+double touchedRing(const Fx::TouchedDistance &touched, size_t i, double outside)
+{
+    const double d = touched.distance[i];
+    if (d < outside - kRimInside)
+        return 1.0;
+    return touched.cover[i] / 255.0 * std::clamp((outside + kRimFade - d) / kRimFade, 0.0, 1.0);
+}
+
+// Whether some faint pixel lies more than a pixel from every strong one: only then does an
+// outer stroke need to go round the faint pixels (a smoothed edge is one pixel wide).
+bool fadesOut(const Alpha &a)
+{
+    const int w = a.width(), h = a.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = a.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (!row[x] || row[x] >= kHalfCover)
+                continue;
+            bool strongBeside = false;
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1) && !strongBeside; ++ny) {
+                const uchar *near = a.constScanLine(ny);
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                    strongBeside = strongBeside || near[nx] >= kHalfCover;
+            }
+            if (!strongBeside)
+                return true;
+        }
+    }
+    return false;
+}
+
+// How much of a pixel `d` past the layer's edge an outer ring of `outside` covers; where
+// faint pixels reach well past that edge, the ring goes round them too.
+double outerRing(double d, const Fx::TouchedDistance &touched, size_t i, double outside)
+{
+    const double fromEdge = outside + 0.5 - d;
+    if (touched.distance.empty())
+        return fromEdge;
+    return d > touched.distance[i] + kFaintReach ? std::max(fromEdge, touchedRing(touched, i, outside)) : fromEdge;
+}
+
+// A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a; `touched`,
+// Fx::touchedDistance of a), less what the strokes above it cover (`above`, which then
+// takes the ring in).
+QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedDistance &touched,
+              const StrokeParams &s, Alpha &above)
 {
     const double size = extent(s.size);
     if (size <= 0)
@@ -512,7 +615,9 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const StrokeParams
             const bool covered = cover[x] >= kHalfCover;
             // The outer part runs on under the shape's soft edge, which is drawn over it;
             // the inner part reaches out over it.
-            const double outer = outside <= 0 ? 0.0 : covered ? (cover[x] < 255 ? 1.0 : 0.0) : outside + 0.5 - d;
+            const double outer = outside <= 0 ? 0.0
+                                 : cover[x]    ? (cover[x] < 255 ? 1.0 : 0.0)
+                                               : outerRing(d, touched, size_t(y) * a.width() + x, outside);
             double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
             // A stroke all inside shows no further than the shape does.
             if (outside <= 0)
@@ -592,7 +697,8 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
                                                                      const CLSLayerStyleAllParams &s, quint32 seed,
-                                                                     double fill)
+                                                                     double fill, const QImage &outline,
+                                                                     bool interiorAfterMix)
 {
     using P = CLSLayerStyleAllParams;
     if (layer.isNull())
@@ -609,6 +715,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     ++g_renders;
     // The style follows the object's shape, whatever its fill.
     const Alpha a = coverageOf(content);
+    const Alpha around = outline.size() == content.size() ? coverageOf(outline) : a;
     fade();
     const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
 
@@ -617,18 +724,26 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     if (on(P::OpDropShadow))
         for (const ShadowParams &d : reversed(s.dropShadows))
             if (d.enable)
-                pieces.append({dropShadow(a, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
+                pieces.append({dropShadow(around, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
     if (on(P::OpOuterGlow) && s.outerGlow.contains && s.outerGlow.enable)
-        pieces.append({outerGlow(a, s.outerGlow, seed), s.outerGlow.blendmode});
+        pieces.append({outerGlow(around, s.outerGlow, seed), s.outerGlow.blendmode});
 
     if (on(P::OpInnerShadow))
         for (const ShadowParams &d : reversed(s.innerShadows))
             if (d.enable)
                 innerShadow(content, a, d, lightAngle(s, d.globallight, d.angle), seed);
+    // Interior effects go into the object's pixels, or after them where it mixes in a mode.
+    QVector<Piece> interior;
+    const auto inside = [&](const QImage &effect, const QString &mode) {
+        if (interiorAfterMix)
+            interior.append({masked(effect, a, 1.0), mode, true});
+        else
+            paintInside(content, a, effect, mode);
+    };
     if (on(P::OpInnerGlow) && s.innerGlow.contains && s.innerGlow.enable)
-        innerGlow(content, a, s.innerGlow, seed);
+        innerGlow(inside, a, s.innerGlow, seed);
     if (on(P::OpSatin) && s.satin.contains && s.satin.enable)
-        satin(content, a, s.satin);
+        satin(inside, a, s.satin);
     const bool overlaid = (on(P::OpColorOverlay) && anyOn(s.colorOverlays))
                           || (on(P::OpGradientOverlay) && anyOn(s.gradientOverlays))
                           || (on(P::OpPatternOverlay) && s.patternOverlay.contains && s.patternOverlay.enable);
@@ -636,22 +751,21 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     if (on(P::OpColorOverlay))
         for (const ColorOverlayParams &c : reversed(s.colorOverlays))
             if (c.enable)
-                paintInside(content, a, coloured(whole, c.fillcolor, percent(c.opacity)), c.blendmode);
+                inside(coloured(whole, c.fillcolor, percent(c.opacity)), c.blendmode);
     if (on(P::OpGradientOverlay))
         for (const GradientOverlayParams &g : reversed(s.gradientOverlays))
             if (g.enable)
-                paintInside(content, a,
-                            masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
-                            g.blendmode);
+                inside(masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
+                       g.blendmode);
     const PatternOverlayParams &pattern = s.patternOverlay;
     // The layer's top left lies the style's margin into its picture.
     const double edge = margin(s);
     const QPointF patternOrigin(edge + (std::isfinite(pattern.offsetx) ? std::clamp(pattern.offsetx, -kMaxOffset, kMaxOffset) : 0.0),
                                 edge + (std::isfinite(pattern.offsety) ? std::clamp(pattern.offsety, -kMaxOffset, kMaxOffset) : 0.0));
     if (on(P::OpPatternOverlay) && pattern.contains && pattern.enable)
-        paintInside(content, a,
-                    brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin), percent(pattern.opacity)),
-                    pattern.blendmode);
+        inside(brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin),
+                       percent(pattern.opacity)),
+               pattern.blendmode);
     if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
         bevel(content, a, s);
     // Strokes outside the shape lie under its pixels, which soften their inner edge; the
@@ -661,16 +775,19 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         // An upper stroke hides the strokes below it where it lies, whatever its blend.
         Alpha above(a.size(), QImage::Format_Alpha8);
         above.fill(0);
-        const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(a) : std::vector<float>();
+        const std::vector<float> edge = anyOn(s.strokes) ? Fx::edgeDistance(around) : std::vector<float>();
+        const Fx::TouchedDistance touched =
+            anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(a, edge, st, above);
+                const QImage ring = stroke(around, edge, touched, st, above);
                 if (!ring.isNull())
                     (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }
     }
     pieces += under;
     pieces.append({content, QString()});
+    pieces += interior;
     pieces += over;
     return pieces;
 }

@@ -27,13 +27,22 @@ public:
     {
         QImage image;
         QString blendMode;
+        // Drawn after the object's pixels have mixed with what lies below in its mode.
+        bool afterOwnMix = false;
     };
     // The styled layer as pieces drawn in order: drop shadows and outer glow, strokes outside
     // the shape, the object's pixels with the inner effects, then the other strokes. A list
     // of one effect is drawn from its last entry up. seed keeps one object's noise stable.
-    // fill (0..1) fades the object's own pixels only, not what the style draws.
+    // fill (0..1) fades the object's own pixels only, not what the style draws. outline,
+    // where given (same size as layer), is what the shadows, outer glow and strokes go round
+    // in place of the layer's own coverage.
+    // With interiorAfterMix (an object in a mode of its own), the inner glow, satin and
+    // overlays are not mixed into the object's pixels but follow them as pieces of their
+    // own, after the object has mixed with what lies below: they blend with that result
+    // within the object's coverage.
     static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
-                                       double fill = 1.0);
+                                       double fill = 1.0, const QImage &outline = QImage(),
+                                       bool interiorAfterMix = false);
     // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.

@@ -218,6 +218,65 @@ std::vector<float> edgeDistance(const QImage &alpha8)
     return out;
 }
 
+// Calls found(x, y, nx, ny, squared) for each pixel with the nearest pixel (nx, ny) of
+// the set `in` picks from the coverage, when there is one.
+template<typename In, typename Found>
+void nearestOf(const QImage &a, const In &in, const Found &found)
+{
+    const int w = a.width(), h = a.height();
+    std::vector<float> grid(size_t(w) * size_t(h));
+    if (grid.empty())
+        return;
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = a.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            grid[size_t(y) * w + x] = in(row[x]) ? 0.0f : kFar;
+    }
+    std::vector<int> v, nearestRow(grid.size()), nearest(size_t(std::max(w, h)));
+    std::vector<float> z, line(size_t(std::max(w, h))), column(size_t(std::max(w, h)));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            column[size_t(y)] = grid[size_t(y) * w + x];
+        transform1d(column.data(), line.data(), h, v, z, nearest.data());
+        for (int y = 0; y < h; ++y) {
+            grid[size_t(y) * w + x] = line[size_t(y)];
+            nearestRow[size_t(y) * w + x] = nearest[size_t(y)];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, column.begin());
+        transform1d(column.data(), line.data(), w, v, z, nearest.data());
+        for (int x = 0; x < w; ++x)
+            if (line[size_t(x)] < kFar)
+                found(x, y, nearest[size_t(x)], nearestRow[size_t(y) * w + nearest[size_t(x)]], line[size_t(x)]);
+    }
+}
+
+TouchedDistance touchedDistance(const QImage &alpha8)
+{
+    const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
+    TouchedDistance out;
+    out.distance.assign(size_t(a.width()) * size_t(a.height()), std::sqrt(kFar));
+    out.cover.assign(out.distance.size(), 0);
+    nearestOf(a, [](uchar c) { return c > 0; }, [&](int x, int y, int nx, int ny, float squared) {
+        out.distance[size_t(y) * a.width() + x] = std::sqrt(squared);
+        out.cover[size_t(y) * a.width() + x] = a.constScanLine(ny)[nx];
+    });
+    return out;
+}
+
+std::vector<float> distanceToCoveredSquares(const QImage &alpha8)
+{
+    const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
+    std::vector<float> out(size_t(a.width()) * size_t(a.height()), std::sqrt(kFar));
+    nearestOf(a, [](uchar c) { return inSet(c, true); }, [&](int x, int y, int nx, int ny, float) {
+        const float ax = std::max(0.0f, std::abs(float(x - nx)) - 0.5f);
+        const float ay = std::max(0.0f, std::abs(float(y - ny)) - 0.5f);
+        out[size_t(y) * a.width() + x] = std::sqrt(ax * ax + ay * ay);
+    });
+    return out;
+}
+
 std::vector<float> distanceTo(const QImage &alpha8, bool toCovered)
 {
     const QImage a = alpha8.convertToFormat(QImage::Format_Alpha8);
