@@ -511,7 +511,12 @@ private slots:
 
     void providers()
     {
-        QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=0"), nullptr, QSize()), QImage());
+        // A row asking for an object that is not there gets an empty tile, which the page
+        // shows as nothing, not a null picture it reports.
+        const auto emptyTile = [](const QImage &tile) {
+            return tile.size() == QSize(1, 1) && qAlpha(tile.pixel(0, 0)) == 0;
+        };
+        QVERIFY(emptyTile(window()->requestImage(QStringLiteral("objectList?objId=0"), nullptr, QSize())));
         CVDRootObject *image = addObject(3);
         page()->setSelection({image});
         const QString imageId = QStringLiteral("objectList?objId=") + notifyIdOf(image) + QStringLiteral("&prviewId=4");
@@ -529,8 +534,8 @@ private slots:
 
         // Selected and then deleted: the id names nothing.
         page()->deleteObject(stroke, false);
-        QCOMPARE(window()->requestImage(QStringLiteral("objectList?objId=") + notifyIdOf(stroke), nullptr, QSize()),
-                 QImage());
+        QVERIFY(emptyTile(
+            window()->requestImage(QStringLiteral("objectList?objId=") + notifyIdOf(stroke), nullptr, QSize())));
 
         // Base64 with its padding, which the query split cuts off.
         QImage small;
