@@ -15,8 +15,14 @@ namespace {
 
 // A burst of changes is over once the page has been quiet this long.
 constexpr int SettleMs = 120;
+// After this long at rest a picture drawn in parts is drawn whole once: objects drawn scaled
+// down may be drawn from reduced copies made only once a stroke is over.
+constexpr int RestMs = 1000;
+// A change reaches this many pixels of the picture beyond its own: reduced copies and smooth
+// scaling spread it.
+constexpr int ChangeBleed = 2;
 // Pixels drawn around a changed part and left out again, so that its edges are drawn as the
-// whole picture draws them (smooth scaling reads a pixel beyond).
+// whole picture draws them.
 constexpr int PartMargin = 2;
 
 } // namespace
@@ -32,6 +38,9 @@ CPagePreview::CPagePreview(QWidget *parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMs);
     connect(&m_settle, &QTimer::timeout, this, &CPagePreview::showChanges);
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(RestMs);
+    connect(&m_rest, &QTimer::timeout, this, &CPagePreview::drawAgain);
 }
 
 IVdPage *CPagePreview::pageInFront(const QString &guid)
@@ -87,7 +96,9 @@ QImage CPagePreview::picture()
 void CPagePreview::drawPart(IVdPage *page, const QRectF &area)
 {
     const QTransform toPicture = pageToPicture();
-    const QRect part = toPicture.mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1) & m_picture.rect();
+    const QRect part = toPicture.mapRect(area).toAlignedRect().adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed,
+                                                                         ChangeBleed)
+                       & m_picture.rect();
     if (part.isEmpty())
         return;
     const QRect drawn = part.adjusted(-PartMargin, -PartMargin, PartMargin, PartMargin);
@@ -113,8 +124,10 @@ void CPagePreview::pageChanged(const QList<QRectF> &areas)
         m_undrawn |= onPage;
         m_unshown |= onPage;
     }
-    if (!m_unshown.isEmpty())
+    if (!m_unshown.isEmpty()) {
         m_settle.start();
+        m_rest.start();
+    }
 }
 
 void CPagePreview::showChanges()
@@ -128,11 +141,13 @@ void CPagePreview::showChanges()
         return;
     }
     if (!changed.isEmpty())
-        m_shown->update(pageToPicture().mapRect(changed).toAlignedRect().adjusted(-1, -1, 1, 1));
+        m_shown->update(
+            pageToPicture().mapRect(changed).toAlignedRect().adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed));
 }
 
 void CPagePreview::drawAgain()
 {
+    m_rest.stop();
     m_stale = true;
     m_undrawn = QRectF();
     m_unshown = QRectF();

@@ -61,4 +61,5 @@ private:
     QRectF m_unshown;
     // Changes come in bursts (every dab of a stroke): one repaint for each burst.
     QTimer m_settle;
+    QTimer m_rest;
 };
