@@ -173,6 +173,13 @@ void CPagePreview::resizeEvent(QResizeEvent *event)
     drawAgain();
 }
 
+void CPagePreview::paintEvent(QPaintEvent *)
+{
+    // A page that came to the front since the row was last placed shows from its next repaint.
+    if (m_shown->isHidden() && pageInFront(m_guid))
+        QMetaObject::invokeMethod(this, &CPagePreview::drawAgain, Qt::QueuedConnection);
+}
+
 bool CPagePreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_shown || event->type() != QEvent::Paint)
