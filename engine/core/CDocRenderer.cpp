@@ -754,12 +754,16 @@ QImage CDocRenderer::renderPageScaled(IVdPage *page, const QSize &size, bool wit
     if (!page || size.isEmpty())
         return QImage();
     const QRectF rect = page->getPageRect();
+    return renderArea(page, rect, scaledPageSize(rect, size), QColor(), withBackground, highQuality);
+}
+
+QSize CDocRenderer::scaledPageSize(const QRectF &pageRect, const QSize &size)
+{
     // A size already in the page's proportions (to a pixel of rounding) is kept as asked:
     // fitting it again would round the short side down a second time.
-    const QSize fitted = rect.size().toSize().scaled(size, Qt::KeepAspectRatio);
+    const QSize fitted = pageRect.size().toSize().scaled(size, Qt::KeepAspectRatio);
     const bool sameShape = qAbs(fitted.width() - size.width()) <= 1 && qAbs(fitted.height() - size.height()) <= 1;
-    const QSize target = (sameShape ? size : fitted).expandedTo(QSize(1, 1));
-    return renderArea(page, rect, target, QColor(), withBackground, highQuality);
+    return (sameShape ? size : fitted).expandedTo(QSize(1, 1));
 }
 
 QImage CDocRenderer::renderObject(CVDRootObject *obj, bool)

@@ -67,6 +67,8 @@ public:
                              const QList<QGraphicsItem *> &exclude);
     // The page scaled into size, aspect kept.
     static QImage renderPageScaled(IVdPage *page, const QSize &size, bool withBackground, bool highQuality);
+    // The size of that picture for a page of pageRect.
+    static QSize scaledPageSize(const QRectF &pageRect, const QSize &size);
     static QImage renderObject(CVDRootObject *obj, bool withEffects);
     // Only the included items (all visible objects when empty), minus the excluded ones.
     static QImage renderItems(IVdPage *page, const QColor &bg, bool withBackground,

@@ -243,9 +243,11 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     // widest reached before the change or reaches after it.
     const double reach = std::max(widest, m_widestReach);
     QList<QRectF> grown;
+    QList<QRectF> changed;
     for (const QRectF &rect : rects) {
         const QRectF wide = rect.adjusted(-reach, -reach, reach, reach);
         invalidate(wide);
+        changed << wide;
         if (reach > 0)
             grown << wide;
     }
@@ -258,6 +260,7 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
             if (c.reach != c.box) {
                 invalidate(c.reach);
                 grown << c.reach;
+                changed << c.reach;
             }
     };
     for (auto it = m_covered.cbegin(); it != m_covered.cend(); ++it)
@@ -270,6 +273,8 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     if (!grown.isEmpty())
         for (QGraphicsView *view : m_scene->views())
             view->updateScene(grown);
+    if (!changed.isEmpty())
+        emit pictureChanged(changed);
 }
 
 QList<QGraphicsItem *> CPageCompositor::drawnByThemselves()

@@ -41,6 +41,11 @@ public:
     // Device pixels composed so far: what a change costs.
     qint64 composedPixels() const { return m_composedPixels; }
 
+signals:
+    // Where the picture changed (scene coordinates), styles' reach included: what any other
+    // picture of the page has to draw again.
+    void pictureChanged(const QList<QRectF> &areas);
+
 private:
     // Where an object draws: its box, and with its style's reach.
     struct Covered

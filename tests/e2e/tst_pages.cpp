@@ -417,6 +417,46 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QTRY_COMPARE(currentDocument()->getCurrentPageIndex(), 1);
         E2E::shot(QStringLiteral("08-page-bar"));
+
+        // A stroke on the page shows in its row on the screen, as the page draws it, and its
+        // undo takes it away there again.
+        auto *row = qobject_cast<ListBuddy *>(list->itemWidget(list->item(1)));
+        QVERIFY(row);
+        IVdPage *page = currentDocument()->getPage(1);
+        const int objects = page->getAllObjects().size();
+        const auto rowShowsThePage = [&](bool marked) {
+            const QImage drawn = page->renderPageImage(row->preview()->size(), true).convertToFormat(QImage::Format_RGB32);
+            int dark = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    dark += qGray(drawn.pixel(x, y)) < 128;
+            if ((dark > 0) != marked)
+                return false;
+            const QImage screen = E2E::grabScreen();
+            const QPoint corner = row->preview()->mapTo(row->preview()->window(),
+                                                        QPoint((row->preview()->width() - drawn.width()) / 2,
+                                                               (row->preview()->height() - drawn.height()) / 2));
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor a = E2E::pixelAt(screen, corner + QPoint(x, y));
+                    const QColor b = drawn.pixelColor(x, y);
+                    if (qAbs(a.red() - b.red()) > 1 || qAbs(a.green() - b.green()) > 1 || qAbs(a.blue() - b.blue()) > 1) {
+                        return false;
+                    }
+                }
+            return true;
+        };
+        QVERIFY(rowShowsThePage(false));
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(E2E::window()->framework()->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(E2E::toWindow(QPointF(250, 150)), E2E::toWindow(QPointF(800, 300)));
+        QTRY_COMPARE(page->getAllObjects().size(), objects + 1);
+        QTRY_VERIFY(rowShowsThePage(true));
+        E2E::shot(QStringLiteral("08a-page-bar-row-with-the-stroke"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(page->getAllObjects().size(), objects);
+        QTRY_VERIFY(rowShowsThePage(false));
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
         bar->slotButton(8)->click();
         QVERIFY(E2E::click(QStringLiteral("topPageBar")));
         QTRY_VERIFY(!E2E::window()->pageBar()->isVisible());

@@ -869,6 +869,83 @@ private slots:
         QCOMPARE(bar.pageList()->item(0)->sizeHint(), QSize(256, 160));
     }
 
+    // A change draws again what it touches of a row's picture, which is then the picture
+    // drawn whole: a layer in a mode that mixes with what lies below, and a shadow drawn far
+    // from its layer, whose change the scene reports by the layer's box alone.
+    void barRowFollowsAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a layer in a mode moved") << "move";
+        QTest::newRow("a far shadow switched off") << "shadow off";
+        QTest::newRow("a far shadow's layer moved") << "shadow move";
+    }
+
+    void barRowFollowsAChange()
+    {
+        QFETCH(QString, change);
+        newCanvas(300, 200);
+        QImage under(300, 200, QImage::Format_ARGB32);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, qRgb(x * 255 / 300, 200 - y, 120));
+        CVDRootObject *base = GetFramework()->createObjectFromImage(ObjectType::Image, under, -1, true, page());
+        QVERIFY(base);
+        page()->addObject(base, QPointF(0, 0), false, false);
+        QImage swatch(40, 40, QImage::Format_ARGB32);
+        swatch.fill(QColor(40, 180, 220));
+        CVDRootObject *layer = GetFramework()->createObjectFromImage(ObjectType::Image, swatch, -1, true, page());
+        QVERIFY(layer);
+        page()->addObject(layer, QPointF(30, 30), false, false);
+        const QVariantMap farShadow{{"dropshadow_enable", true},        {"dropshadow_distance", 120},
+                                    {"dropshadow_size", 3},             {"dropshadow_fillcolor", "#2040c0"},
+                                    {"dropshadow_opacity", 90},         {"dropshadow_angle", 135},
+                                    {"dropshadow_globallight", false}};
+        if (change == "move")
+            layer->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
+        else
+            layer->setOtherParams(farShadow, false);
+        CMultiPageNavigationBar bar(2, 24, false, MainWindowPanelHost::of(window()), window());
+        float listHeight = 0;
+        float rowHeight = 0;
+        bar.addPageItem(page(), QSizeF(300, 200), 0, listHeight, rowHeight);
+        bar.show();
+        auto *row = qobject_cast<ListBuddy *>(bar.pageList()->itemWidget(bar.pageList()->item(0)));
+        QVERIFY(row);
+        // The page's building and the list's layout reported and done with.
+        QCoreApplication::processEvents();
+        const QImage before = row->preview()->picture();
+        QVERIFY(!before.isNull());
+        if (change == "shadow off") {
+            QVariantMap off = farShadow;
+            off.insert(QStringLiteral("dropshadow_enable"), false);
+            layer->setOtherParams(off, false);
+        } else {
+            layer->setPos(QPointF(137.3, 41.6), false);
+        }
+        QTRY_VERIFY(row->preview()->picture() != before);
+        const QImage part = row->preview()->picture().convertToFormat(QImage::Format_ARGB32);
+        const QImage whole = page()->renderPageImage(part.size(), true).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(whole.size(), part.size());
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb a = part.pixel(x, y), b = whole.pixel(x, y);
+                const int d = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                                   qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        QVERIFY2(worst == 0, qPrintable(QStringLiteral("%1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
+        // What the row shows is that picture, where the list puts it.
+        const QImage shown = row->preview()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPoint corner((shown.width() - part.width()) / 2, (shown.height() - part.height()) / 2);
+        QCOMPARE(shown.pixel(corner + QPoint(part.width() / 2, part.height() / 2)),
+                 part.pixel(part.width() / 2, part.height() / 2));
+    }
+
     void pageLabelAndLockedSlots()
     {
         QCOMPARE(CMultiPageNavigationBar::pageLabelText(1, 5),
