@@ -13,6 +13,29 @@ constexpr int kMaxPlotSide = 65535;
 constexpr int kMaxSplineNodes = 1024;
 constexpr quint16 kSplineStreamVersion = 1;
 
+// Where x stands against points with strictly increasing x: true with `y` set when x lies
+// outside them (flat beyond the ends), else the segment k that holds x.
+bool beyondPoints(const QVector<QPointF> &pts, double x, double &y, int &k)
+{
+    const int n = pts.size();
+    if (n == 0) {
+        y = x;
+        return true;
+    }
+    if (n == 1 || x <= pts.first().x()) {
+        y = pts.first().y();
+        return true;
+    }
+    if (x >= pts.last().x()) {
+        y = pts.last().y();
+        return true;
+    }
+    k = 0;
+    while (k < n - 2 && x > pts[k + 1].x())
+        ++k;
+    return false;
+}
+
 // Fritsch-Carlson monotone cubic through points with strictly increasing x;
 // flat outside the first and last point.
 class MonotoneCubic
@@ -51,16 +74,10 @@ public:
 
     double value(double x) const
     {
-        const int n = m_pts.size();
-        if (n == 0)
-            return x;
-        if (n == 1 || x <= m_pts.first().x())
-            return m_pts.first().y();
-        if (x >= m_pts.last().x())
-            return m_pts.last().y();
+        double y = 0.0;
         int k = 0;
-        while (k < n - 2 && x > m_pts[k + 1].x())
-            ++k;
+        if (beyondPoints(m_pts, x, y, k))
+            return y;
         const double h = m_pts[k + 1].x() - m_pts[k].x();
         const double s = (x - m_pts[k].x()) / h;
         const double s2 = s * s;
@@ -106,16 +123,10 @@ public:
 
     double value(double x) const
     {
-        const int n = m_pts.size();
-        if (n == 0)
-            return x;
-        if (n == 1 || x <= m_pts.first().x())
-            return m_pts.first().y();
-        if (x >= m_pts.last().x())
-            return m_pts.last().y();
+        double y = 0.0;
         int k = 0;
-        while (k < n - 2 && x > m_pts[k + 1].x())
-            ++k;
+        if (beyondPoints(m_pts, x, y, k))
+            return y;
         const double h = m_pts[k + 1].x() - m_pts[k].x();
         const double a = (m_pts[k + 1].x() - x) / h, b = 1.0 - a;
         return a * m_pts[k].y() + b * m_pts[k + 1].y()

@@ -137,6 +137,16 @@ bool chooseTool(const QString &button, int tool)
     return QTest::qWaitFor([tool] { return GetFramework()->getCurrentTool() == tool; }, 5000);
 }
 
+// The crop frame of the select tool's Crop, once it shows; null when it did not come.
+CVDRootObject *openCropFrame()
+{
+    page()->clearSelection();
+    if (!chooseTool(QStringLiteral("toolSelect"), ToolCode::Select) || !E2E::click(QStringLiteral("topCrop"))
+        || !E2E::waitForItem(QStringLiteral("cuttingWidth")) || !QTest::qWaitFor([] { return page()->isCutterShown(); }))
+        return nullptr;
+    return page()->getCutterObject();
+}
+
 } // namespace
 
 class TestLiveDrag : public QObject
@@ -215,12 +225,7 @@ private slots:
     // the corner, the cutting bar's fields show the frame, and Cancel leaves the page whole.
     void cropFrameFollowsThePointer()
     {
-        page()->clearSelection();
-        QVERIFY(chooseTool(QStringLiteral("toolSelect"), ToolCode::Select));
-        QVERIFY(E2E::click(QStringLiteral("topCrop")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("cuttingWidth")));
-        QTRY_VERIFY(page()->isCutterShown());
-        CVDRootObject *frame = page()->getCutterObject();
+        CVDRootObject *frame = openCropFrame();
         QVERIFY(frame);
         const QSize before = frame->getSize().toSize();
         // The bar shows the frame it opened with.
@@ -244,12 +249,7 @@ private slots:
     // canvas shows the cut page at the zoom it had; Ctrl+Z puts the page back.
     void cropFrameTakesADoubleClickInside()
     {
-        page()->clearSelection();
-        QVERIFY(chooseTool(QStringLiteral("toolSelect"), ToolCode::Select));
-        QVERIFY(E2E::click(QStringLiteral("topCrop")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("cuttingWidth")));
-        QTRY_VERIFY(page()->isCutterShown());
-        CVDRootObject *frame = page()->getCutterObject();
+        CVDRootObject *frame = openCropFrame();
         QVERIFY(frame);
         const QPointF corner = frame->GetGraphicsItemPtr()->mapToScene(frame->getClientRect().bottomRight());
         QVERIFY(heldDragShows(QStringLiteral("05b-crop-smaller"), steps(corner, corner - QPointF(200, 100)), {}));

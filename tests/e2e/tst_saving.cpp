@@ -28,6 +28,7 @@
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
 #include "PsdStoredSamples.h"
+#include "PsdTextFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -170,6 +171,17 @@ QString psdFacts(const QString &path, QString &error)
     for (const PE_Pattern &pattern : parser.patterns())
         facts << QStringLiteral("pattern %1 %2").arg(pattern.name, pattern.identifier);
     return facts.join(QLatin1Char('\n'));
+}
+
+// The dialog's file kind whose filter names the pattern, chosen before the path is typed.
+std::function<void(QFileDialog *)> choosingFilter(const QString &pattern)
+{
+    return [pattern](QFileDialog *dialog) {
+        for (const QString &filter : dialog->nameFilters()) {
+            if (filter.contains(pattern))
+                dialog->selectNameFilter(filter);
+        }
+    };
 }
 
 void fileDialogSteps(Steps &steps, const QString &path, const std::function<void(QFileDialog *)> &before = {})
@@ -393,12 +405,7 @@ private slots:
     {
         Steps steps;
         QString sizeText;
-        fileDialogSteps(steps, tmp(QStringLiteral("art")), [](QFileDialog *dialog) {
-            for (const QString &filter : dialog->nameFilters()) {
-                if (filter.contains(QStringLiteral("*.jpg")))
-                    dialog->selectNameFilter(filter);
-            }
-        });
+        fileDialogSteps(steps, tmp(QStringLiteral("art")), choosingFilter(QStringLiteral("*.jpg")));
         steps.then(
             [] {
                 QQuickItem *size = E2E::item(QStringLiteral("jpgOptionSize"));
@@ -504,12 +511,7 @@ private slots:
         E2E::shot(QStringLiteral("10-psd-source"));
 
         Steps steps;
-        fileDialogSteps(steps, tmp(QStringLiteral("art.psd")), [](QFileDialog *dialog) {
-            for (const QString &filter : dialog->nameFilters()) {
-                if (filter.contains(QStringLiteral("*.psd")))
-                    dialog->selectNameFilter(filter);
-            }
-        });
+        fileDialogSteps(steps, tmp(QStringLiteral("art.psd")), choosingFilter(QStringLiteral("*.psd")));
         QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         const QString psd = tmp(QStringLiteral("art.psd"));
@@ -573,24 +575,9 @@ private slots:
         CVDMainWindow *window = E2E::window();
         IFramework *framework = window->framework();
         const QString source = tmp(QStringLiteral("words.psd"));
-        QImage bar(60, 20, QImage::Format_ARGB32);
-        bar.fill(QColor(200, 30, 30));
-        {
-            QImage base(160, 100, QImage::Format_ARGB32);
-            base.fill(Qt::white);
-            CPePsdSaver saver;
-            QVERIFY(saver.newPsd(base.width(), base.height(), 4, 8, psd_color_mode_rgb));
-            PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), bar, true);
-            PSDTextData *data = text->addTextData();
-            data->text = QStringLiteral("Harbour");
-            data->transform[4] = 30;
-            data->transform[5] = 55;
-            data->textRect = QRect(0, 0, 60, 20);
-            saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
-            saver.addCompositeLayer(base);
-            saver.setCompositeData();
-            QVERIFY2(saver.save(source) == 0, qPrintable(saver.errorString()));
-        }
+        const QColor ink(200, 30, 30);
+        const QString written = PsdTextFixture::write(source, QSize(160, 100), ink);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
         const auto answerTextQuestion = [](Steps &steps, const char *button, const QString &shot) {
             steps.then(
                 [button] {
@@ -622,12 +609,7 @@ private slots:
 
         const QString saved = tmp(QStringLiteral("words-saved.psd"));
         Steps steps;
-        fileDialogSteps(steps, saved, [](QFileDialog *dialog) {
-            for (const QString &filter : dialog->nameFilters()) {
-                if (filter.contains(QStringLiteral("*.psd")))
-                    dialog->selectNameFilter(filter);
-            }
-        });
+        fileDialogSteps(steps, saved, choosingFilter(QStringLiteral("*.psd")));
         E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         QTRY_VERIFY(QFileInfo(saved).size() > 0);
@@ -648,6 +630,8 @@ private slots:
         QCOMPARE(title()->getCreateType(), int(ObjectType::Image));
         QCOMPARE(title()->getPos(), QPointF(30, 40));
         const QImage pixels = QImage(title()->getImage()).convertToFormat(QImage::Format_ARGB32);
+        QImage bar(60, 20, QImage::Format_ARGB32);
+        bar.fill(ink);
         QCOMPARE(pixels.size(), bar.size());
         QCOMPARE(pixels, bar);
     }
@@ -695,12 +679,7 @@ private slots:
 
         const QString psd = tmp(QStringLiteral("kept.psd"));
         Steps steps;
-        fileDialogSteps(steps, psd, [](QFileDialog *dialog) {
-            for (const QString &filter : dialog->nameFilters()) {
-                if (filter.contains(QStringLiteral("*.psd")))
-                    dialog->selectNameFilter(filter);
-            }
-        });
+        fileDialogSteps(steps, psd, choosingFilter(QStringLiteral("*.psd")));
         QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
@@ -728,12 +707,7 @@ private slots:
 
         const QString psd = tmp(QStringLiteral("ink.psd"));
         Steps steps;
-        fileDialogSteps(steps, psd, [](QFileDialog *dialog) {
-            for (const QString &filter : dialog->nameFilters()) {
-                if (filter.contains(QStringLiteral("*.psd")))
-                    dialog->selectNameFilter(filter);
-            }
-        });
+        fileDialogSteps(steps, psd, choosingFilter(QStringLiteral("*.psd")));
         QVERIFY(E2E::click(QStringLiteral("headerFileSaveAs")));
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
         QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
@@ -954,12 +928,7 @@ private slots:
 
         const QString png = tmp(QStringLiteral("x2.png"));
         Steps steps;
-        fileDialogSteps(steps, png, [](QFileDialog *dialog) {
-            for (const QString &filter : dialog->nameFilters()) {
-                if (filter.contains(QStringLiteral("*.png")))
-                    dialog->selectNameFilter(filter);
-            }
-        });
+        fileDialogSteps(steps, png, choosingFilter(QStringLiteral("*.png")));
         QString told;
         steps.then([] { return messageBox() && messageBox()->isVisible() && !labelTexts(messageBox()).isEmpty(); },
                    [&told] {

@@ -12,6 +12,7 @@
 #include "CVDRootObject.h"
 #include "../support/DngFixture.h"
 #include "../support/PsdBytes.h"
+#include "PsdTextFixture.h"
 #include "CMaskItem.h"
 #include "CVDGraphicsView.h"
 #include "CPageBgProp.h"
@@ -138,26 +139,7 @@ QString psdFixture(const QString &name)
 }
 
 // One text layer "Harbour" at (30, 40) over an opaque base.
-QString writeTextPsd(const QString &path)
-{
-    QImage base(120, 80, QImage::Format_ARGB32);
-    base.fill(Qt::white);
-    QImage words(60, 20, QImage::Format_ARGB32);
-    words.fill(qRgba(0, 0, 0, 255));
-    CPePsdSaver saver;
-    if (!saver.newPsd(120, 80, 4, 8, psd_color_mode_rgb))
-        return saver.errorString();
-    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), words, true);
-    PSDTextData *data = text->addTextData();
-    data->text = QStringLiteral("Harbour");
-    data->transform[4] = 30;
-    data->transform[5] = 55;
-    data->textRect = QRect(0, 0, 60, 20);
-    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
-    saver.addCompositeLayer(base);
-    saver.setCompositeData();
-    return saver.save(path) == 0 ? QString() : saver.errorString();
-}
+QString writeTextPsd(const QString &path) { return PsdTextFixture::write(path); }
 
 // Answers each question box with `answer`, noting whether the progress dialog was up then.
 class QuestionAnswerer : public QObject

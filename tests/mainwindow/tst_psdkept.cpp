@@ -17,6 +17,7 @@
 #include "MessageBoxes.h"
 #include "PictureCompare.h"
 #include "PsdStoredSamples.h"
+#include "PsdTextFixture.h"
 #include "effectlayer/CELBlackWhiteParams.h"
 #include "effectlayer/CELCurveParams.h"
 #include "effectlayer/CELPureColorParams.h"
@@ -259,26 +260,7 @@ bool writeEffectsSwitchedOff(const QString &path)
 
 // A text layer "Title" whose pixels (a black bar at 30,40) are not what this program lays
 // out for its text, over a white base.
-bool writeTextLayer(const QString &path)
-{
-    QImage base(120, 80, QImage::Format_ARGB32);
-    base.fill(Qt::white);
-    QImage bar(60, 20, QImage::Format_ARGB32);
-    bar.fill(Qt::black);
-    CPePsdSaver saver;
-    if (!saver.newPsd(base.width(), base.height(), 4, 8, psd_color_mode_rgb))
-        return false;
-    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), bar, true);
-    PSDTextData *data = text->addTextData();
-    data->text = QStringLiteral("Harbour");
-    data->transform[4] = 30;
-    data->transform[5] = 55;
-    data->textRect = QRect(0, 0, 60, 20);
-    saver.addImageLayer(QStringLiteral("Base"), QPoint(0, 0), base, false);
-    saver.addCompositeLayer(base);
-    saver.setCompositeData();
-    return saver.save(path) == CPePsdSaver::SaveOk;
-}
+bool writeTextLayer(const QString &path) { return PsdTextFixture::write(path).isEmpty(); }
 
 // Only a flattened picture, no layer records; two guides placed to 1/32 pixel.
 bool writeFlatPicture(const QString &path)
