@@ -136,6 +136,21 @@ class TestPages : public QObject
         return object;
     }
 
+    // A 300 x 200 canvas under a picture of colour ramps, which modes mix with; null when the
+    // picture did not come.
+    CVDRootObject *newCanvasOverARamp()
+    {
+        newCanvas(300, 200);
+        QImage under(300, 200, QImage::Format_ARGB32);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, qRgb(x * 255 / 300, 200 - y, 120));
+        CVDRootObject *base = GetFramework()->createObjectFromImage(ObjectType::Image, under, -1, true, page());
+        if (base)
+            page()->addObject(base, QPointF(0, 0), false, false);
+        return base;
+    }
+
     CObjectListModel *pageList() const
     {
         return CVDAppInstance::GetInstance()->getMultiPageController()->getMultiPageModel();
@@ -883,14 +898,7 @@ private slots:
     void barRowFollowsAChange()
     {
         QFETCH(QString, change);
-        newCanvas(300, 200);
-        QImage under(300, 200, QImage::Format_ARGB32);
-        for (int y = 0; y < under.height(); ++y)
-            for (int x = 0; x < under.width(); ++x)
-                under.setPixel(x, y, qRgb(x * 255 / 300, 200 - y, 120));
-        CVDRootObject *base = GetFramework()->createObjectFromImage(ObjectType::Image, under, -1, true, page());
-        QVERIFY(base);
-        page()->addObject(base, QPointF(0, 0), false, false);
+        QVERIFY(newCanvasOverARamp());
         QImage swatch(40, 40, QImage::Format_ARGB32);
         swatch.fill(QColor(40, 180, 220));
         CVDRootObject *layer = GetFramework()->createObjectFromImage(ObjectType::Image, swatch, -1, true, page());
@@ -973,14 +981,7 @@ private slots:
     void pagePicturesAreTheExportScaled()
     {
         QFETCH(QString, picture);
-        newCanvas(300, 200);
-        QImage under(300, 200, QImage::Format_ARGB32);
-        for (int y = 0; y < under.height(); ++y)
-            for (int x = 0; x < under.width(); ++x)
-                under.setPixel(x, y, qRgb(x * 255 / 300, 200 - y, 120));
-        CVDRootObject *base = GetFramework()->createObjectFromImage(ObjectType::Image, under, -1, true, page());
-        QVERIFY(base);
-        page()->addObject(base, QPointF(0, 0), false, false);
+        QVERIFY(newCanvasOverARamp());
         const QStringList modes{"Hue", "Color", "Luminosity", "LinearLight", "Exclusion"};
         for (int i = 0; i < modes.size(); ++i) {
             QImage swatch(50, 150, QImage::Format_ARGB32);
