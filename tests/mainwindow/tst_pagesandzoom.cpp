@@ -33,6 +33,7 @@
 #include "IVdPage.h"
 #include "ViewZoomRules.h"
 #include "effectlayer/CELReverseParams.h"
+#include "psd/CPePsdSaver.h"
 #include "WindowNames.h"
 #include "ZoomTable.h"
 
@@ -1169,6 +1170,40 @@ private slots:
         if (bar && !bar->isListShown())
             bar->slot_ShowHide();
         return bar;
+    }
+
+    // A layered file opened over another document shows in the page list and the page bar,
+    // as a document made here does.
+    void pageBarShowsAnOpenedLayeredFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("layered.psd"));
+        QImage orange(160, 100, QImage::Format_ARGB32);
+        orange.fill(QColor(230, 120, 30));
+        {
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(orange.width(), orange.height(), 4, 8, psd_color_mode_rgb));
+            saver.addImageLayer(QStringLiteral("orange"), QPoint(0, 0), orange, false);
+            saver.addCompositeLayer(orange);
+            saver.setCompositeData();
+            QCOMPARE(saver.save(path), 0);
+        }
+        newCanvas(300, 200);
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(path, false, true, true, 0, QString());
+        QTRY_VERIFY(page() && !page()->getAllObjects().isEmpty());
+        // The page list's row names this document's page.
+        QCOMPARE(pageList()->length(), 1);
+        QCOMPARE(pageList()->get(0, "page_guid").toString(), page()->getPageGuid());
+        CMultiPageNavigationBar *bar = shownPageBar();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->pageList()->count() > 0);
+        auto *row = qobject_cast<ListBuddy *>(bar->pageList()->itemWidget(bar->pageList()->item(0)));
+        QVERIFY(row);
+        QCOMPARE(row->preview()->pageGuid(), page()->getPageGuid());
+        const QImage shown = row->preview()->picture();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(230, 120, 30));
     }
 
     void dropsLandOnRows_data()

@@ -195,6 +195,8 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},
                           {QStringLiteral("docHeight"), double(size.height())},
                           {QStringLiteral("docRatio"), document->getDpi()}});
+    // The page list still names the pages of the document in front before this one.
+    m_window->syncPageList(true);
     // Last: from here on, any change to what the page shows retires the file's flattened
     // picture (a placeholder never stands for the page).
     IVdPage *shown = m_window->GetCurrentPage();
