@@ -526,7 +526,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             own.setRenderHints(painter->renderHints());
             drawTree(obj, &own, sceneToLayer, only, skip);
         }
-        CClipMask::compositeClipped(layer, clipped, sceneToLayer);
+        CClipMask::compositeClipped(layer, obj, clipped, sceneToLayer);
         // The base's blend mode mixes the clipped result with what lies below, as in views.
         compositeLayer(painter, area, layer, mixingOf(obj), 1.0, base);
     }
