@@ -213,7 +213,7 @@ QList<CVDRootObject *> clippedAbove(CVDRootObject *base)
 }
 
 void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObject *> &clipped,
-                      const QTransform &sceneToLayer)
+                      const QTransform &sceneToLayer, QImage *strokeOut)
 {
     if (layer.isNull())
         return;
@@ -224,6 +224,10 @@ void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObj
         QPainter cut(&stroke);
         cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         cut.drawImage(0, 0, ring);
+    }
+    if (strokeOut) {
+        *strokeOut = stroke;
+        stroke = QImage();
     }
     for (CVDRootObject *obj : clipped) {
         if (obj && obj->GetType() == ObjectType::EffectLayer) {

@@ -22,9 +22,10 @@ CVDRootObject *baseOf(CVDRootObject *obj);
 QList<CVDRootObject *> clippedAbove(CVDRootObject *base);
 // Draws the clipped objects onto layer, which already holds the base's pixels;
 // sceneToLayer maps page pixels to the layer's pixels. A base whose pixels carry a shape's
-// stroke shows that stroke above them.
+// stroke shows that stroke above them; given stroke, that stroke's pixels go there instead,
+// to be drawn above the base's style.
 void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObject *> &clipped,
-                      const QTransform &sceneToLayer);
+                      const QTransform &sceneToLayer, QImage *stroke = nullptr);
 // Where a base keeps the ring its shape's stroke covers (JSON: width, align, join, cap, the
 // page's size, the picture's place on it, the outline's block in base64).
 QString strokeRingKey();

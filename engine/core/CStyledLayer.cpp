@@ -103,6 +103,57 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     return true;
 }
 
+bool CStyledLayer::drawClippedUnder(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice,
+                                    const std::function<QImage(QImage &, const QTransform &)> &clipped)
+{
+    CLSLayerStyleAllParams style;
+    if (!obj || !painter || obj->isGroup() || styledFill(obj) || fillOf(obj) < 1.0 || !activeStyle(obj, style)
+        || !CLayerStyleRenderer::drawsAnything(style))
+        return false;
+    const int margin = CLayerStyleRenderer::margin(style);
+    const QRect area = obj->sceneBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
+        return false;
+    QImage together(area.size(), QImage::Format_ARGB32_Premultiplied);
+    together.fill(Qt::transparent);
+    const QTransform pageToPicture = QTransform::fromTranslate(-area.x(), -area.y());
+    {
+        QPainter p(&together);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setWorldTransform(obj->sceneTransform() * pageToPicture);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = obj->boundingRect();
+        obj->paint(&p, &option, nullptr);
+    }
+    const QImage above = clipped(together, pageToPicture);
+    painter->save();
+    const QTransform toDevice = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice;
+    painter->setWorldTransform(toDevice);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, toDevice.type() > QTransform::TxTranslate);
+    // The base's own mode mixes the whole group with what lies below; inside it, plainly.
+    // What goes above lies over the pixels and their inner effects, under the strokes after.
+    const QVector<CLayerStyleRenderer::Piece> pieces =
+        CLayerStyleRenderer::renderPieces(together, style, quint32(obj->getObjId()));
+    int own = int(pieces.size()) - 1;
+    for (int i = 0; i < pieces.size(); ++i)
+        if (pieces.at(i).blendMode.isEmpty())
+            own = i;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const CLayerStyleRenderer::Piece &piece = pieces.at(i);
+        painter->setCompositionMode(piece.blendMode.isEmpty() ? QPainter::CompositionMode_SourceOver
+                                                              : Fx::compositionModeByName(piece.blendMode));
+        painter->drawImage(0, 0, piece.image);
+        if (i == own && !above.isNull()) {
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter->drawImage(0, 0, above);
+        }
+    }
+    if (pieces.isEmpty() && !above.isNull())
+        painter->drawImage(0, 0, above);
+    painter->restore();
+    return true;
+}
+
 QVector<CStyledLayer::AfterMix> CStyledLayer::afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice,
                                                           const QRect &deviceArea)
 {

@@ -7,6 +7,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
+
 class CBaseObject;
 class CLSLayerStyleAllParams;
 class CVDRootObject;
@@ -38,6 +40,13 @@ public:
         QString blendMode;
     };
     static QVector<AfterMix> afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice, const QRect &deviceArea);
+    // A pixel layer's style over what it and the objects clipped to it make together: its
+    // effects go round its own pixels and over the whole. False (nothing drawn) for a group,
+    // a fill, a faded fill or an object without a style that draws. clipped draws them onto
+    // the object's pixels, given the picture and how page pixels map onto it, and answers
+    // what goes above the style (a shape's stroke), in the picture's pixels.
+    static bool drawClippedUnder(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice,
+                                 const std::function<QImage(QImage &, const QTransform &)> &clipped);
     // Gives the object's view item what it needs to show its style (or takes it away).
     static void refreshView(CBaseObject *obj);
     // The object's scene rectangle grown by what its active style draws outside it.
