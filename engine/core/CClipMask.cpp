@@ -184,6 +184,18 @@ namespace CClipMask {
 
 QString strokeRingKey() { return QStringLiteral("psd_stroke_ring"); }
 
+QImage shapeStroke(const QImage &pixels, CVDRootObject *obj, const QTransform &sceneToPixels)
+{
+    const QImage ring = strokeRing(obj, pixels.size(), sceneToPixels);
+    if (ring.isNull())
+        return QImage();
+    QImage stroke = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter cut(&stroke);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, ring);
+    return stroke;
+}
+
 bool isClipped(const CVDRootObject *obj) { return obj && obj->getOtherParams(kClipKey).toBool(); }
 
 CVDRootObject *baseOf(CVDRootObject *obj)
@@ -217,14 +229,7 @@ void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObj
 {
     if (layer.isNull())
         return;
-    const QImage ring = strokeRing(base, layer.size(), sceneToLayer);
-    QImage stroke;
-    if (!ring.isNull()) {
-        stroke = layer.copy();
-        QPainter cut(&stroke);
-        cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        cut.drawImage(0, 0, ring);
-    }
+    QImage stroke = shapeStroke(layer, base, sceneToLayer);
     if (strokeOut) {
         *strokeOut = stroke;
         stroke = QImage();

@@ -26,6 +26,9 @@ QList<CVDRootObject *> clippedAbove(CVDRootObject *base);
 // to be drawn above the base's style.
 void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObject *> &clipped,
                       const QTransform &sceneToLayer, QImage *stroke = nullptr);
+// The part of pixels (obj's, sceneToPixels mapping page pixels onto them) that its shape's
+// stroke covers, to be drawn above what lies over the rest; null for an object without one.
+QImage shapeStroke(const QImage &pixels, CVDRootObject *obj, const QTransform &sceneToPixels);
 // Where a base keeps the ring its shape's stroke covers (JSON: width, align, join, cap, the
 // page's size, the picture's place on it, the outline's block in base64).
 QString strokeRingKey();

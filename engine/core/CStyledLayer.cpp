@@ -1,6 +1,7 @@
 #include "CStyledLayer.h"
 
 #include "CBaseObject.h"
+#include "CClipMask.h"
 #include "CEffectLayerObject.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CRenderGeneration.h"
@@ -266,9 +267,21 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     // An object in a mode of its own mixes its interior effects with its result below.
     const Fx::LayerBlend ownBlendMix = Fx::layerBlendByName(ownBlend);
     const bool inOwnMode = ownBlendMix.needsKernel() || ownBlendMix.mode != QPainter::CompositionMode_SourceOver;
-    for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
-                                           inOwnMode)) {
+    QVector<CLayerStyleRenderer::Piece> pieces =
+        CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
+                                          inOwnMode);
+    // A shape's stroke lies over its pixels' inner effects, under the style's strokes.
+    const QImage stroke = ownFillUnderStyle(obj) < 1.0 || inOwnMode
+                              ? QImage()
+                              : CClipMask::shapeStroke(source, obj, QTransform::fromTranslate(-area.x(), -area.y()));
+    if (!stroke.isNull()) {
+        int own = int(pieces.size());
+        for (int i = 0; i < pieces.size(); ++i)
+            if (pieces.at(i).blendMode.isEmpty() && !pieces.at(i).afterOwnMix)
+                own = i + 1;
+        pieces.insert(own, CLayerStyleRenderer::Piece{stroke, QString(), false});
+    }
+    for (const CLayerStyleRenderer::Piece &piece : qAsConst(pieces)) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
         // Pieces drawn plainly one after another are one picture.

@@ -176,6 +176,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                         << true;
     QTest::newRow("layer clipped to a styled stroked shape, the style over both")
         << QStringLiteral("drawn-clipped-over-stroke-styled") << true;
+    QTest::newRow("shape's stroke over its style's overlay") << QStringLiteral("drawn-shape-stroke-over-style") << true;
     QTest::newRow("gradient fill spanning the page, not its layer") << QStringLiteral("drawn-gradient-page") << true;
     QTest::newRow("gradient midpoint kept on the stop ending its run") << QStringLiteral("drawn-gradient-midpoint")
                                                                        << true;

@@ -7,7 +7,7 @@ upper one must stay on top), a gradient fill whose offset is far past any page, 
 (their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
 as newer writers spell them, text layers whose edges their writer mixed in the text gamma, and
 masks at densities below whole (an outline beside a raster mask, a fill's outline), a
-layer clipped to a group and a clipped group, a layer clipped to a stroked shape (its style over both, under the stroke), gradient fills spanning the page rather than
+layer clipped to a group and a clipped group, a layer clipped to a stroked shape (its style over both, under the stroke) and a shape's stroke over its style's overlay, gradient fills spanning the page rather than
 their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
 under the key newer writers spell out, a threshold at the luminance files weigh, a
 curve whose nodes files join by a natural cubic spline, and gradient fills whose writer's
@@ -154,11 +154,12 @@ def stroked_shapes_without_pixels():
     return shape_document(layers, [(RED, coverage(in_rect(A))), (BLUE, coverage(in_rect(B)))])
 
 
-def clipped_over_stroked_shape(overlay=None):
+def clipped_over_stroked_shape(overlay=None, clipped=True):
     """A solid-colour shape stroked inside its outline in blue, drawn by its writer into the
     layer's pixels, with a green rectangle clipped to it: the green shows over the fill
     alone, and the stroke stays above it. Given a colour, the shape's style lays it half
-    over the fill and the green alike, under the stroke."""
+    over the fill and the green alike, under the stroke; without the green, over the fill
+    alone."""
     width = 3
     l, t, r, b = A
     inner = (l + width, t + width, r - width, b - width)
@@ -180,7 +181,10 @@ def clipped_over_stroked_shape(overlay=None):
         rec = add_block(rec, block(b'lfx2', u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)),
                                                                                  ('masterFXSwitch', rich.Bol(True)),
                                                                                  ('SoFi', fx)])))
-    parts = [(BLUE, coverage(in_rect(A))), (half(RED), coverage(in_rect(inner))), (half(GREEN), coverage(both))]
+    parts = [(BLUE, coverage(in_rect(A))), (half(RED), coverage(in_rect(inner)))]
+    if not clipped:
+        return shape_document([(rec, data)], parts)
+    parts.append((half(GREEN), coverage(both)))
     return shape_document([(rec, data), clipping(plain('clipped', B, GREEN))], parts)
 
 
@@ -579,6 +583,7 @@ def main(folder):
         'drawn-clipped-group.psd': clipped_group(),
         'drawn-clipped-over-stroke.psd': clipped_over_stroked_shape(),
         'drawn-clipped-over-stroke-styled.psd': clipped_over_stroked_shape(overlay=(250, 230, 100)),
+        'drawn-shape-stroke-over-style.psd': clipped_over_stroked_shape(overlay=(250, 230, 100), clipped=False),
         'drawn-gradient-page.psd': page_gradient(),
         'drawn-gradient-midpoint.psd': midpoint_gradient(),
         'drawn-gradient-light.psd': light_gradient(),
