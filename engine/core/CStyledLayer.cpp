@@ -115,34 +115,36 @@ bool CStyledLayer::drawClippedUnder(CBaseObject *obj, QPainter *painter, const Q
     const QRect area = obj->sceneBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
         return false;
-    QImage together(area.size(), QImage::Format_ARGB32_Premultiplied);
-    together.fill(Qt::transparent);
-    const QTransform pageToPicture = QTransform::fromTranslate(-area.x(), -area.y());
-    {
-        QPainter p(&together);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setWorldTransform(obj->sceneTransform() * pageToPicture);
-        QStyleOptionGraphicsItem option;
-        option.exposedRect = obj->boundingRect();
-        obj->paint(&p, &option, nullptr);
-    }
-    const QImage above = clipped(together, pageToPicture);
+    const auto make = [obj, &area, &clipped](QImage &above) {
+        QImage together(area.size(), QImage::Format_ARGB32_Premultiplied);
+        together.fill(Qt::transparent);
+        const QTransform pageToPicture = QTransform::fromTranslate(-area.x(), -area.y());
+        {
+            QPainter p(&together);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setWorldTransform(obj->sceneTransform() * pageToPicture);
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = obj->boundingRect();
+            obj->paint(&p, &option, nullptr);
+        }
+        above = clipped(together, pageToPicture);
+        return together;
+    };
+    CStyledLayer &cache = obj->styledLayer();
+    const QVector<Layer> &pieces = cache.clippedUnder(style, styleTextOf(obj), quint32(obj->getObjId()), area, make);
+    const QImage &above = cache.m_clippedAbove;
     painter->save();
     const QTransform toDevice = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice;
     painter->setWorldTransform(toDevice);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, toDevice.type() > QTransform::TxTranslate);
-    // The base's own mode mixes the whole group with what lies below; inside it, plainly.
     // What goes above lies over the pixels and their inner effects, under the strokes after.
-    const QVector<CLayerStyleRenderer::Piece> pieces =
-        CLayerStyleRenderer::renderPieces(together, style, quint32(obj->getObjId()));
     int own = int(pieces.size()) - 1;
     for (int i = 0; i < pieces.size(); ++i)
         if (pieces.at(i).blendMode.isEmpty())
             own = i;
     for (int i = 0; i < pieces.size(); ++i) {
-        const CLayerStyleRenderer::Piece &piece = pieces.at(i);
-        painter->setCompositionMode(piece.blendMode.isEmpty() ? QPainter::CompositionMode_SourceOver
-                                                              : Fx::compositionModeByName(piece.blendMode));
+        const Layer &piece = pieces.at(i);
+        painter->setCompositionMode(piece.mode);
         painter->drawImage(0, 0, piece.image);
         if (i == own && !above.isNull()) {
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -153,6 +155,28 @@ bool CStyledLayer::drawClippedUnder(CBaseObject *obj, QPainter *painter, const Q
         painter->drawImage(0, 0, above);
     painter->restore();
     return true;
+}
+
+const QVector<CStyledLayer::Layer> &CStyledLayer::clippedUnder(const CLSLayerStyleAllParams &style,
+                                                               const QString &styleText, quint32 seed,
+                                                               const QRect &area,
+                                                               const std::function<QImage(QImage &)> &together)
+{
+    const quint64 generation = CRenderGeneration::current();
+    if (generation == m_clippedGeneration && styleText == m_clippedStyleText && area == m_clippedArea)
+        return m_clippedStyled;
+    m_clippedStyled.clear();
+    const QImage source = together(m_clippedAbove);
+    // The base's own mode mixes the whole group with what lies below; inside it, plainly.
+    for (const CLayerStyleRenderer::Piece &piece : CLayerStyleRenderer::renderPieces(source, style, seed))
+        m_clippedStyled.append({piece.image,
+                                piece.blendMode.isEmpty() ? QPainter::CompositionMode_SourceOver
+                                                          : Fx::compositionModeByName(piece.blendMode),
+                                piece.blendMode, false});
+    m_clippedStyleText = styleText;
+    m_clippedArea = area;
+    m_clippedGeneration = generation;
+    return m_clippedStyled;
 }
 
 QVector<CStyledLayer::AfterMix> CStyledLayer::afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice,
@@ -207,6 +231,10 @@ void CStyledLayer::refreshView(CBaseObject *obj)
 
 void CStyledLayer::clear()
 {
+    m_clippedStyleText.clear();
+    m_clippedGeneration = 0;
+    m_clippedAbove = QImage();
+    m_clippedStyled.clear();
     m_styleText.clear();
     m_source = QImage();
     m_styled.clear();

@@ -70,6 +70,12 @@ private:
     const QVector<Layer> &styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
                                  QRect &area);
 
+    // The style over what the object and those clipped to it make together (made by
+    // together, which also answers what goes above), in page pixels at area; made again
+    // only when the page changed, or the object's place or style did.
+    const QVector<Layer> &clippedUnder(const CLSLayerStyleAllParams &style, const QString &styleText, quint32 seed,
+                                       const QRect &area, const std::function<QImage(QImage &above)> &together);
+
     QString m_styleText;
     QPainter::CompositionMode m_ownMode = QPainter::CompositionMode_SourceOver;
     QString m_ownBlend;
@@ -78,4 +84,9 @@ private:
     quint64 m_generation = 0;
     QImage m_source;
     QVector<Layer> m_styled;
+    QString m_clippedStyleText;
+    QRect m_clippedArea;
+    quint64 m_clippedGeneration = 0;
+    QImage m_clippedAbove;
+    QVector<Layer> m_clippedStyled;
 };
