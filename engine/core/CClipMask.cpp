@@ -10,9 +10,15 @@
 #include "EngineCodes.h"
 #include "IVdPage.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "psd/PsdStream.h"
+#include "psd/PsdVectorMask.h"
 
 #include <QGraphicsItem>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainterPath>
+#include <QPen>
 #include <QPainter>
 
 namespace {
@@ -122,9 +128,73 @@ void adjustClipped(QImage &layer, CVDRootObject *obj, const QTransform &sceneToL
     }
 }
 
+// How much of each layer pixel the base's shape stroke covers (Alpha8); null without one.
+QImage strokeRing(CVDRootObject *base, const QSize &size, const QTransform &sceneToLayer)
+{
+    QGraphicsItem *item = base ? base->GetGraphicsItemPtr() : nullptr;
+    const QString json = item ? base->getOtherParams(CClipMask::strokeRingKey()).toString() : QString();
+    if (json.isEmpty())
+        return QImage();
+    const QJsonObject ring = QJsonDocument::fromJson(json.toUtf8()).object();
+    const double width = ring.value(QStringLiteral("width")).toDouble();
+    const QSize page(ring.value(QStringLiteral("pageWidth")).toInt(), ring.value(QStringLiteral("pageHeight")).toInt());
+    const QByteArray block = QByteArray::fromBase64(ring.value(QStringLiteral("outline")).toString().toLatin1());
+    PsdStream s(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    PSDVectorMask mask;
+    if (width <= 0 || page.isEmpty() || !PsdVectorMask::read(s, mask))
+        return QImage();
+    const QPainterPath outline = PsdVectorMask::outline(mask, page);
+    if (outline.isEmpty())
+        return QImage();
+    QImage out(size, QImage::Format_Alpha8);
+    if (out.isNull())
+        return QImage();
+    out.fill(0);
+    // The outline is in page pixels as read; the picture may have moved since.
+    const QRectF local = item->boundingRect();
+    const QTransform toLayer = QTransform::fromTranslate(local.left() - ring.value(QStringLiteral("x")).toDouble(),
+                                                         local.top() - ring.value(QStringLiteral("y")).toDouble())
+                               * item->sceneTransform() * sceneToLayer;
+    const QString align = ring.value(QStringLiteral("align")).toString();
+    const QString join = ring.value(QStringLiteral("join")).toString();
+    const QString cap = ring.value(QStringLiteral("cap")).toString();
+    QPen pen(Qt::black, align == QLatin1String("center") ? width : 2 * width);
+    pen.setJoinStyle(join.endsWith(QLatin1String("RoundJoin"))   ? Qt::RoundJoin
+                     : join.endsWith(QLatin1String("BevelJoin")) ? Qt::BevelJoin
+                                                                 : Qt::MiterJoin);
+    pen.setCapStyle(cap.endsWith(QLatin1String("RoundCap"))    ? Qt::RoundCap
+                    : cap.endsWith(QLatin1String("SquareCap")) ? Qt::SquareCap
+                                                               : Qt::FlatCap);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(toLayer);
+    p.strokePath(outline, pen);
+    // A stroke inside or outside the outline is the half of a stroke twice as wide.
+    if (align != QLatin1String("center")) {
+        p.setCompositionMode(align == QLatin1String("inside") ? QPainter::CompositionMode_DestinationIn
+                                                              : QPainter::CompositionMode_DestinationOut);
+        p.fillPath(outline, Qt::black);
+    }
+    return out;
+}
+
 } // namespace
 
 namespace CClipMask {
+
+QString strokeRingKey() { return QStringLiteral("psd_stroke_ring"); }
+
+QImage shapeStroke(const QImage &pixels, CVDRootObject *obj, const QTransform &sceneToPixels)
+{
+    const QImage ring = strokeRing(obj, pixels.size(), sceneToPixels);
+    if (ring.isNull())
+        return QImage();
+    QImage stroke = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter cut(&stroke);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, ring);
+    return stroke;
+}
 
 bool isClipped(const CVDRootObject *obj) { return obj && obj->getOtherParams(kClipKey).toBool(); }
 
@@ -154,10 +224,16 @@ QList<CVDRootObject *> clippedAbove(CVDRootObject *base)
     return out;
 }
 
-void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, const QTransform &sceneToLayer)
+void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObject *> &clipped,
+                      const QTransform &sceneToLayer, QImage *strokeOut)
 {
     if (layer.isNull())
         return;
+    QImage stroke = shapeStroke(layer, base, sceneToLayer);
+    if (strokeOut) {
+        *strokeOut = stroke;
+        stroke = QImage();
+    }
     for (CVDRootObject *obj : clipped) {
         if (obj && obj->GetType() == ObjectType::EffectLayer) {
             adjustClipped(layer, obj, sceneToLayer);
@@ -175,6 +251,10 @@ void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, cons
         QPainter onto(&layer);
         onto.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         onto.drawImage(0, 0, own);
+    }
+    if (!stroke.isNull()) {
+        QPainter onto(&layer);
+        onto.drawImage(0, 0, stroke);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QString>
 #include <QTransform>
 
 class CVDRootObject;
@@ -20,8 +21,17 @@ CVDRootObject *baseOf(CVDRootObject *obj);
 // The marked objects right above base, bottom first.
 QList<CVDRootObject *> clippedAbove(CVDRootObject *base);
 // Draws the clipped objects onto layer, which already holds the base's pixels;
-// sceneToLayer maps page pixels to the layer's pixels.
-void compositeClipped(QImage &layer, const QList<CVDRootObject *> &clipped, const QTransform &sceneToLayer);
+// sceneToLayer maps page pixels to the layer's pixels. A base whose pixels carry a shape's
+// stroke shows that stroke above them; given stroke, that stroke's pixels go there instead,
+// to be drawn above the base's style.
+void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObject *> &clipped,
+                      const QTransform &sceneToLayer, QImage *stroke = nullptr);
+// The part of pixels (obj's, sceneToPixels mapping page pixels onto them) that its shape's
+// stroke covers, to be drawn above what lies over the rest; null for an object without one.
+QImage shapeStroke(const QImage &pixels, CVDRootObject *obj, const QTransform &sceneToPixels);
+// Where a base keeps the ring its shape's stroke covers (JSON: width, align, join, cap, the
+// page's size, the picture's place on it, the outline's block in base64).
+QString strokeRingKey();
 // Gives the views the compositing where roles may have changed: at index of a container's
 // list (an object placed there, or the one below a place emptied) and just below it; a
 // group placed whole brings its members. The work follows the change, not the page:

@@ -521,12 +521,26 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             continue;
         layer.fill(Qt::transparent);
         const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
-        {
-            QPainter own(&layer);
-            own.setRenderHints(painter->renderHints());
-            drawTree(obj, &own, sceneToLayer, only, skip);
+        QPainter into(&layer);
+        into.setRenderHints(painter->renderHints());
+        into.setOpacity(relativeOpacity(obj->GetGraphicsItemPtr()));
+        // A styled base's effects lie over what is clipped to it as well.
+        const bool styled = (!only || only->isEmpty() || only->contains(obj->GetGraphicsItemPtr()))
+                            && !(skip && skip->contains(obj->GetGraphicsItemPtr()))
+                            && CStyledLayer::drawClippedUnder(CBaseObject::fromRoot(obj), &into, sceneToLayer,
+                                                              [obj, &clipped](QImage &together, const QTransform &to) {
+                                                                  QImage stroke;
+                                                                  CClipMask::compositeClipped(together, obj, clipped, to,
+                                                                                              &stroke);
+                                                                  return stroke;
+                                                              });
+        if (!styled) {
+            into.setOpacity(1.0);
+            drawTree(obj, &into, sceneToLayer, only, skip);
         }
-        CClipMask::compositeClipped(layer, clipped, sceneToLayer);
+        into.end();
+        if (!styled)
+            CClipMask::compositeClipped(layer, obj, clipped, sceneToLayer);
         // The base's blend mode mixes the clipped result with what lies below, as in views.
         compositeLayer(painter, area, layer, mixingOf(obj), 1.0, base);
     }

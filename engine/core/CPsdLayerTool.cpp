@@ -1,5 +1,6 @@
 #include "CPsdLayerTool.h"
 
+#include "CClipMask.h"
 #include "CEffectLayerParams.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CVDRootObject.h"
@@ -29,9 +30,12 @@
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdDescriptor.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdStream.h"
+#include "psd/PsdVectorMask.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -649,6 +653,44 @@ QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
     return hash.result().toHex();
 }
 
+namespace {
+
+// A shape's stroke lies in its pixels over its fill; what is clipped to the shape shows
+// under that stroke, so the ring it covers is kept to be drawn again above them. A dashed
+// stroke leaves its fill bare between dashes: no ring.
+void keepStrokeRing(CVDRootObject *obj, const PSDLayerRecord &record, const QByteArray &block, CPePsdParser *parser)
+{
+    const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
+    if (!header || !record.vectorMask || record.vectorMask->disabled())
+        return;
+    PsdStream s(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    if (s.u32() != PsdFormat::kDescriptorVersion)
+        return;
+    const PsdValue style = PsdDescriptor::read(s);
+    const PsdValue width = style.value(QStringLiteral("strokeStyleLineWidth"));
+    if (!s.ok() || !style.value(QStringLiteral("strokeEnabled")).toBool() || width.toDouble() <= 0
+        || style.value(QStringLiteral("strokeStyleLineDashSet")).size() > 0)
+        return;
+    constexpr double kPointsPerInch = 72.0;
+    const double pixels = width.unit() == QLatin1String("#Pnt") ? width.toDouble() * parser->getResolution().x() / kPointsPerInch
+                                                                : width.toDouble();
+    const QString align = style.value(QStringLiteral("strokeStyleLineAlignment")).toString();
+    const QJsonObject ring{{QStringLiteral("width"), pixels},
+                           {QStringLiteral("align"), align.endsWith(QLatin1String("Inside"))    ? QStringLiteral("inside")
+                                                     : align.endsWith(QLatin1String("Outside")) ? QStringLiteral("outside")
+                                                                                                : QStringLiteral("center")},
+                           {QStringLiteral("join"), style.value(QStringLiteral("strokeStyleLineJoinType")).toString()},
+                           {QStringLiteral("cap"), style.value(QStringLiteral("strokeStyleLineCapType")).toString()},
+                           {QStringLiteral("pageWidth"), int(header->width)},
+                           {QStringLiteral("pageHeight"), int(header->height)},
+                           {QStringLiteral("x"), record.left},
+                           {QStringLiteral("y"), record.top},
+                           {QStringLiteral("outline"), QString::fromLatin1(PsdVectorMask::write(*record.vectorMask).toBase64())}};
+    obj->setOtherParams(CClipMask::strokeRingKey(), QString::fromUtf8(QJsonDocument(ring).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace
+
 bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, CPePsdParser *parser)
 {
     if (!obj || !record)
@@ -670,6 +712,7 @@ bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, 
                                {QStringLiteral("y"), record->top},
                                {QStringLiteral("blocks"), blocks}};
         obj->setOtherParams(keptShapeKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+        keepStrokeRing(obj, *record, stroke->second, parser);
     }
     if (record->effects)
         setStyle(obj, *record->effects, parser, QPoint(record->left, record->top));

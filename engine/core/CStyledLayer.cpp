@@ -1,6 +1,7 @@
 #include "CStyledLayer.h"
 
 #include "CBaseObject.h"
+#include "CClipMask.h"
 #include "CEffectLayerObject.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CRenderGeneration.h"
@@ -103,6 +104,81 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     return true;
 }
 
+bool CStyledLayer::drawClippedUnder(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice,
+                                    const std::function<QImage(QImage &, const QTransform &)> &clipped)
+{
+    CLSLayerStyleAllParams style;
+    if (!obj || !painter || obj->isGroup() || styledFill(obj) || fillOf(obj) < 1.0 || !activeStyle(obj, style)
+        || !CLayerStyleRenderer::drawsAnything(style))
+        return false;
+    const int margin = CLayerStyleRenderer::margin(style);
+    const QRect area = obj->sceneBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty() || !QImageEx::sizeAllowed(area.size()))
+        return false;
+    const auto make = [obj, &area, &clipped](QImage &above) {
+        QImage together(area.size(), QImage::Format_ARGB32_Premultiplied);
+        together.fill(Qt::transparent);
+        const QTransform pageToPicture = QTransform::fromTranslate(-area.x(), -area.y());
+        {
+            QPainter p(&together);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setWorldTransform(obj->sceneTransform() * pageToPicture);
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = obj->boundingRect();
+            obj->paint(&p, &option, nullptr);
+        }
+        above = clipped(together, pageToPicture);
+        return together;
+    };
+    CStyledLayer &cache = obj->styledLayer();
+    const QVector<Layer> &pieces = cache.clippedUnder(style, styleTextOf(obj), quint32(obj->getObjId()), area, make);
+    const QImage &above = cache.m_clippedAbove;
+    painter->save();
+    const QTransform toDevice = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice;
+    painter->setWorldTransform(toDevice);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, toDevice.type() > QTransform::TxTranslate);
+    // What goes above lies over the pixels and their inner effects, under the strokes after.
+    int own = int(pieces.size()) - 1;
+    for (int i = 0; i < pieces.size(); ++i)
+        if (pieces.at(i).blendMode.isEmpty())
+            own = i;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const Layer &piece = pieces.at(i);
+        painter->setCompositionMode(piece.mode);
+        painter->drawImage(0, 0, piece.image);
+        if (i == own && !above.isNull()) {
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter->drawImage(0, 0, above);
+        }
+    }
+    if (pieces.isEmpty() && !above.isNull())
+        painter->drawImage(0, 0, above);
+    painter->restore();
+    return true;
+}
+
+const QVector<CStyledLayer::Layer> &CStyledLayer::clippedUnder(const CLSLayerStyleAllParams &style,
+                                                               const QString &styleText, quint32 seed,
+                                                               const QRect &area,
+                                                               const std::function<QImage(QImage &)> &together)
+{
+    const quint64 generation = CRenderGeneration::current();
+    if (generation == m_clippedGeneration && styleText == m_clippedStyleText && area == m_clippedArea)
+        return m_clippedStyled;
+    m_clippedStyled.clear();
+    const QImage source = together(m_clippedAbove);
+    // The base's own mode mixes the whole group with what lies below; inside it, plainly.
+    for (const CLayerStyleRenderer::Piece &piece : CLayerStyleRenderer::renderPieces(source, style, seed))
+        m_clippedStyled.append({piece.image,
+                                piece.blendMode.isEmpty() ? QPainter::CompositionMode_SourceOver
+                                                          : Fx::compositionModeByName(piece.blendMode),
+                                piece.blendMode, false});
+    m_clippedStyleText = styleText;
+    m_clippedArea = area;
+    m_clippedGeneration = generation;
+    return m_clippedStyled;
+}
+
 QVector<CStyledLayer::AfterMix> CStyledLayer::afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice,
                                                           const QRect &deviceArea)
 {
@@ -155,6 +231,10 @@ void CStyledLayer::refreshView(CBaseObject *obj)
 
 void CStyledLayer::clear()
 {
+    m_clippedStyleText.clear();
+    m_clippedGeneration = 0;
+    m_clippedAbove = QImage();
+    m_clippedStyled.clear();
     m_styleText.clear();
     m_source = QImage();
     m_styled.clear();
@@ -215,9 +295,21 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     // An object in a mode of its own mixes its interior effects with its result below.
     const Fx::LayerBlend ownBlendMix = Fx::layerBlendByName(ownBlend);
     const bool inOwnMode = ownBlendMix.needsKernel() || ownBlendMix.mode != QPainter::CompositionMode_SourceOver;
-    for (const CLayerStyleRenderer::Piece &piece :
-         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
-                                           inOwnMode)) {
+    QVector<CLayerStyleRenderer::Piece> pieces =
+        CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
+                                          inOwnMode);
+    // A shape's stroke lies over its pixels' inner effects, under the style's strokes.
+    const QImage stroke = ownFillUnderStyle(obj) < 1.0 || inOwnMode
+                              ? QImage()
+                              : CClipMask::shapeStroke(source, obj, QTransform::fromTranslate(-area.x(), -area.y()));
+    if (!stroke.isNull()) {
+        int own = int(pieces.size());
+        for (int i = 0; i < pieces.size(); ++i)
+            if (pieces.at(i).blendMode.isEmpty() && !pieces.at(i).afterOwnMix)
+                own = i + 1;
+        pieces.insert(own, CLayerStyleRenderer::Piece{stroke, QString(), false});
+    }
+    for (const CLayerStyleRenderer::Piece &piece : qAsConst(pieces)) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
         // Pieces drawn plainly one after another are one picture.

@@ -7,6 +7,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
+
 class CBaseObject;
 class CLSLayerStyleAllParams;
 class CVDRootObject;
@@ -38,6 +40,13 @@ public:
         QString blendMode;
     };
     static QVector<AfterMix> afterOwnMix(CBaseObject *obj, const QTransform &pageToDevice, const QRect &deviceArea);
+    // A pixel layer's style over what it and the objects clipped to it make together: its
+    // effects go round its own pixels and over the whole. False (nothing drawn) for a group,
+    // a fill, a faded fill or an object without a style that draws. clipped draws them onto
+    // the object's pixels, given the picture and how page pixels map onto it, and answers
+    // what goes above the style (a shape's stroke), in the picture's pixels.
+    static bool drawClippedUnder(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice,
+                                 const std::function<QImage(QImage &, const QTransform &)> &clipped);
     // Gives the object's view item what it needs to show its style (or takes it away).
     static void refreshView(CBaseObject *obj);
     // The object's scene rectangle grown by what its active style draws outside it.
@@ -61,6 +70,12 @@ private:
     const QVector<Layer> &styled(CBaseObject *obj, const CLSLayerStyleAllParams &style, const QString &styleText,
                                  QRect &area);
 
+    // The style over what the object and those clipped to it make together (made by
+    // together, which also answers what goes above), in page pixels at area; made again
+    // only when the page changed, or the object's place or style did.
+    const QVector<Layer> &clippedUnder(const CLSLayerStyleAllParams &style, const QString &styleText, quint32 seed,
+                                       const QRect &area, const std::function<QImage(QImage &above)> &together);
+
     QString m_styleText;
     QPainter::CompositionMode m_ownMode = QPainter::CompositionMode_SourceOver;
     QString m_ownBlend;
@@ -69,4 +84,9 @@ private:
     quint64 m_generation = 0;
     QImage m_source;
     QVector<Layer> m_styled;
+    QString m_clippedStyleText;
+    QRect m_clippedArea;
+    quint64 m_clippedGeneration = 0;
+    QImage m_clippedAbove;
+    QVector<Layer> m_clippedStyled;
 };

@@ -172,6 +172,11 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;
     QTest::newRow("group clipped to the layer below it") << QStringLiteral("drawn-clipped-group") << true;
+    QTest::newRow("layer clipped to a stroked shape, under its stroke") << QStringLiteral("drawn-clipped-over-stroke")
+                                                                        << true;
+    QTest::newRow("layer clipped to a styled stroked shape, the style over both")
+        << QStringLiteral("drawn-clipped-over-stroke-styled") << true;
+    QTest::newRow("shape's stroke over its style's overlay") << QStringLiteral("drawn-shape-stroke-over-style") << true;
     QTest::newRow("gradient fill spanning the page, not its layer") << QStringLiteral("drawn-gradient-page") << true;
     QTest::newRow("gradient midpoint kept on the stop ending its run") << QStringLiteral("drawn-gradient-midpoint")
                                                                        << true;

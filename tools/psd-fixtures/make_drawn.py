@@ -7,7 +7,7 @@ upper one must stay on top), a gradient fill whose offset is far past any page, 
 (their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
 as newer writers spell them, text layers whose edges their writer mixed in the text gamma, and
 masks at densities below whole (an outline beside a raster mask, a fill's outline), a
-layer clipped to a group and a clipped group, gradient fills spanning the page rather than
+layer clipped to a group and a clipped group, a layer clipped to a stroked shape (its style over both, under the stroke) and a shape's stroke over its style's overlay, gradient fills spanning the page rather than
 their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
 under the key newer writers spell out, a threshold at the luminance files weigh, a
 curve whose nodes files join by a natural cubic spline, and gradient fills whose writer's
@@ -27,6 +27,7 @@ from make_shapes import (W, H, PALE, SUBTRACT, INTERSECT, COMBINE, knot, coverag
 
 RED = (200, 30, 40)
 BLUE = (30, 60, 210)
+GREEN = (40, 170, 60)
 A = (8, 8, 36, 32)
 B = (24, 16, 56, 40)
 WHOLE = (0, 0, H, W)
@@ -151,6 +152,40 @@ def stroked_shapes_without_pixels():
         rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(rect, COMBINE)])))
         layers.append((add_block(rec, block(b'vstk', stroke)), data))
     return shape_document(layers, [(RED, coverage(in_rect(A))), (BLUE, coverage(in_rect(B)))])
+
+
+def clipped_over_stroked_shape(overlay=None, clipped=True):
+    """A solid-colour shape stroked inside its outline in blue, drawn by its writer into the
+    layer's pixels, with a green rectangle clipped to it: the green shows over the fill
+    alone, and the stroke stays above it. Given a colour, the shape's style lays it half
+    over the fill and the green alike, under the stroke; without the green, over the fill
+    alone."""
+    width = 3
+    l, t, r, b = A
+    inner = (l + width, t + width, r - width, b - width)
+    pixels = [RED if in_rect(inner)(x + 0.5, y + 0.5) else BLUE for y in range(t, b) for x in range(l, r)]
+    n = len(pixels)
+    rec, data = layer('stroked', (t, l, b, r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
+                      + [(-1, [1.0] * n)], 8)
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*RED))])))
+    rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
+    stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                          ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', float(width))),
+                          ('strokeStyleLineAlignment', rich.Enm('strokeStyleLineAlignment', 'strokeStyleAlignInside')),
+                          ('strokeStyleContent', rich.Obj('solidColorLayer', [('Clr ', rich.Rgb(*BLUE))]))])
+    rec = add_block(rec, block(b'vstk', stroke))
+    both = lambda x, y: in_rect(inner)(x, y) and in_rect(B)(x, y)
+    half = lambda c: c if overlay is None else tuple((c[i] + overlay[i] + 1) // 2 for i in range(3))
+    if overlay is not None:
+        fx = rich.Obj('SoFi', rich.common('Nrml', 50, overlay))
+        rec = add_block(rec, block(b'lfx2', u32(0) + u32(16) + rich.desc('null', [('Scl ', rich.Unt('#Prc', 100.0)),
+                                                                                 ('masterFXSwitch', rich.Bol(True)),
+                                                                                 ('SoFi', fx)])))
+    parts = [(BLUE, coverage(in_rect(A))), (half(RED), coverage(in_rect(inner)))]
+    if not clipped:
+        return shape_document([(rec, data)], parts)
+    parts.append((half(GREEN), coverage(both)))
+    return shape_document([(rec, data), clipping(plain('clipped', B, GREEN))], parts)
 
 
 def artboard(name, frame, background, colour=(0, 0, 0)):
@@ -546,6 +581,9 @@ def main(folder):
         'drawn-mask-feathered.psd': raster_mask_feathered(),
         'drawn-clipped-to-group.psd': clipped_to_group(),
         'drawn-clipped-group.psd': clipped_group(),
+        'drawn-clipped-over-stroke.psd': clipped_over_stroked_shape(),
+        'drawn-clipped-over-stroke-styled.psd': clipped_over_stroked_shape(overlay=(250, 230, 100)),
+        'drawn-shape-stroke-over-style.psd': clipped_over_stroked_shape(overlay=(250, 230, 100), clipped=False),
         'drawn-gradient-page.psd': page_gradient(),
         'drawn-gradient-midpoint.psd': midpoint_gradient(),
         'drawn-gradient-light.psd': light_gradient(),

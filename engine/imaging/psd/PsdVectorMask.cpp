@@ -249,4 +249,32 @@ QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &
     return coverage;
 }
 
+QPainterPath outline(const PSDVectorMask &mask, const QSize &pageSize)
+{
+    bool startFilled = false;
+    const QVector<PathShape> shapes = pathShapesOf(mask.records, pageSize, startFilled);
+    QPainterPath out;
+    if (startFilled
+        || (!shapes.isEmpty() && (shapes.first().operation == PathSubtract || shapes.first().operation == PathIntersect)))
+        out.addRect(QRectF(QPointF(0, 0), QSizeF(pageSize)));
+    for (const PathShape &shape : shapes) {
+        QPainterPath path = shape.path.simplified();
+        switch (shape.operation) {
+        case PathSubtract:
+            out = out.subtracted(path);
+            break;
+        case PathIntersect:
+            out = out.intersected(path);
+            break;
+        case PathExclude:
+            out = out.subtracted(path).united(path.subtracted(out));
+            break;
+        default:
+            out = out.united(path);
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace PsdVectorMask

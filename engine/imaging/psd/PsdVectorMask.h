@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 #include <QSize>
 
@@ -34,5 +35,9 @@ QByteArray write(const PSDVectorMask &mask);
 // excluded as the records say, inverted when the mask is. Grayscale8 of area's size; null
 // for an empty area.
 QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &area);
+
+// The outline as one path in page pixels, its shapes met as the records say (inversion
+// aside): the line a stroke follows.
+QPainterPath outline(const PSDVectorMask &mask, const QSize &pageSize);
 
 } // namespace PsdVectorMask
