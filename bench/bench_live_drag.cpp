@@ -6,6 +6,7 @@
 // the other build is this file compiled and linked against that commit's build tree.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
+#include "BenchView.h"
 
 #include "CMultiPageNavigationBar.h"
 #include "CPageInteraction.h"
@@ -28,12 +29,6 @@ constexpr int kMoves = 60;
 constexpr int kChanges = 12;
 // Long enough for the list's pictures to follow a change.
 constexpr int kSettleMs = 200;
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 double cpuMs()
 {
@@ -62,24 +57,17 @@ double dragMove()
 {
     Page page;
     QGraphicsView view(page.engine.page->getScene());
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.resize(kView);
-    view.setSceneRect(QRectF(QPointF(0, 0), QSizeF(kPage)));
-    view.centerOn(QPointF(kPage.width() / 2.0, kPage.height() / 2.0));
-    view.show();
-    settle();
+    bench::frameView(view, kView, QSizeF(kPage));
     view.viewport()->repaint();
     page.engine.framework->setCurrentTool(ToolCode::Shape, false);
     CPageInteraction *interaction = CPageInteraction::forPage(page.engine.page);
     const QPointF from = view.mapToScene(QPoint(200, 150));
     interaction->press(from);
-    settle();
+    bench::settle();
     const double ms = bench::timeMs([&] {
         for (int i = 1; i <= kMoves; ++i) {
             interaction->move(from + QPointF(i * 15.0, i * 10.0));
-            settle();
+            bench::settle();
             view.viewport()->repaint();
         }
     });

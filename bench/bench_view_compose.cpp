@@ -6,6 +6,7 @@
 // masked fill layer's view and export beside the same page with its mask off.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
+#include "BenchView.h"
 
 #include "CBaseObject.h"
 #include "CPageCompositor.h"
@@ -36,13 +37,6 @@ void setModes(const QList<CVDRootObject *> &layers, const QStringList &modes)
         layers.at(i)->setOtherParams(QStringLiteral("org_blendmode"), modes.isEmpty() ? QString() : modes.at(i));
 }
 
-// Events the change left (the scene's report of it, the view's repaint) run to the end.
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 struct Page
 {
     bench::Engine engine{kPage};
@@ -61,20 +55,13 @@ struct Page
                 layers << engine.addImage(bench::photoLike(2400, 1600, 10 + i), QPointF(1600 + i * 120, 1000 + i * 80));
         }
         view = std::make_unique<QGraphicsView>(engine.page->getScene());
-        view->setFrameShape(QFrame::NoFrame);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->resize(kView);
-        view->setSceneRect(QRectF(QPointF(0, 0), QSizeF(kPage)));
-        view->centerOn(QPointF(kPage.width() / 2.0, kPage.height() / 2.0));
-        view->show();
-        settle();
+        bench::frameView(*view, kView, QSizeF(kPage));
     }
 
     double wholeRepaintsMs()
     {
         auto *compositor = static_cast<CVdPageScene *>(engine.page->getScene())->compositor();
-        settle();
+        bench::settle();
         return bench::timeMs([&] {
             for (int i = 0; i < kRepaints; ++i) {
                 compositor->invalidateAll();
@@ -109,22 +96,7 @@ void benchDabs()
     page.engine.document->setPainterObject(page.base);
     engine->setParams({{"radius", kDab}, {"color", "#FF2040C0"}, {"spacing", 0.1}}, 0, QString());
     const QRectF visible = page.view->mapToScene(page.view->viewport()->rect()).boundingRect();
-    const auto stroke = [&] {
-        settle();
-        QPointF at = visible.topLeft() + QPointF(2 * kDab, 2 * kDab);
-        engine->beginStroke(at, 1.0);
-        settle();
-        const double ms = bench::timeMs([&] {
-            for (int i = 0; i < kDabs; ++i) {
-                at.rx() += kDab / 2.0;
-                engine->strokeTo(at, 1.0);
-                settle();
-            }
-        });
-        engine->endStroke();
-        settle();
-        return ms / kDabs;
-    };
+    const auto stroke = [&] { return bench::dabStrokeMs(engine, visible.topLeft() + QPointF(2 * kDab, 2 * kDab), kDabs, kDab); };
     const bench::Pairs pairs = bench::alternate(
         [&] {
             setModes(page.layers, {QStringLiteral("Multiply")});
@@ -185,17 +157,10 @@ void benchMaskedFill()
         state.enabled = on;
         state.image = mask.copy();
         masked->setMaskState(state);
-        settle();
+        bench::settle();
     };
     QGraphicsView view(engine.page->getScene());
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.resize(kView);
-    view.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
-    view.centerOn(QPointF(size.width() / 2.0, size.height() / 2.0));
-    view.show();
-    settle();
+    bench::frameView(view, kView, QSizeF(size));
     auto *compositor = static_cast<CVdPageScene *>(engine.page->getScene())->compositor();
     const auto repaint = [&] {
         return bench::timeMs([&] {

@@ -6,6 +6,7 @@
 // figures on one line. Only interfaces both commits have are used.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
+#include "BenchView.h"
 
 #include "CPainterEngine.h"
 #include "EngineCodes.h"
@@ -25,12 +26,6 @@ constexpr int kDabs = 60;
 constexpr int kDab = 40;
 constexpr int kStrokes = 3;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Milliseconds per dab on a page of one picture (below a Multiply one when asked), the
 // view at scale; the median of a few strokes.
 double dabMs(bool belowMultiply, double scale)
@@ -41,15 +36,7 @@ double dabMs(bool belowMultiply, double scale)
         page.addImage(bench::photoLike(kPage.width(), kPage.height(), 8))
             ->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Multiply"));
     QGraphicsView view(page.page->getScene());
-    view.setFrameShape(QFrame::NoFrame);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.resize(kView);
-    view.setSceneRect(QRectF(QPointF(0, 0), QSizeF(kPage)));
-    view.setTransform(QTransform::fromScale(scale, scale));
-    view.centerOn(QPointF(kPage.width() / 2.0, kPage.height() / 2.0));
-    view.show();
-    settle();
+    bench::frameView(view, kView, QSizeF(kPage), scale);
     auto *engine = static_cast<CPainterEngine *>(create_vdcontroller_ex(QString(), QString()));
     page.framework->setPainterEngine(engine);
     page.framework->setCurrentTool(ToolCode::Brush, false);
@@ -57,22 +44,8 @@ double dabMs(bool belowMultiply, double scale)
     engine->setParams({{"radius", kDab}, {"color", "#FF2040C0"}, {"spacing", 0.1}}, 0, QString());
     const QRectF visible = view.mapToScene(view.viewport()->rect()).boundingRect();
     QVector<double> strokes;
-    for (int s = 0; s < kStrokes; ++s) {
-        settle();
-        QPointF at = visible.topLeft() + QPointF(2 * kDab, (2 + 3 * s) * kDab);
-        engine->beginStroke(at, 1.0);
-        settle();
-        const double ms = bench::timeMs([&] {
-            for (int i = 0; i < kDabs; ++i) {
-                at.rx() += kDab / 2.0;
-                engine->strokeTo(at, 1.0);
-                settle();
-            }
-        });
-        engine->endStroke();
-        settle();
-        strokes << ms / kDabs;
-    }
+    for (int s = 0; s < kStrokes; ++s)
+        strokes << bench::dabStrokeMs(engine, visible.topLeft() + QPointF(2 * kDab, (2 + 3 * s) * kDab), kDabs, kDab);
     page.framework->setPainterEngine(nullptr);
     engine->release();
     return bench::median(strokes);

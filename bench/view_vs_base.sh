@@ -10,7 +10,7 @@ BASE="${2:-$(pwd)-base}"
 BUILD="${BUILD_DIR:-build-bench}"
 JOBS="${INKVANE_BENCH_JOBS:-3}"
 [ -d "$BASE" ] || git worktree add --detach "$BASE" "$COMMIT"
-cp bench/bench_view_vs_base.cpp "$BASE/bench/"
+cp bench/bench_view_vs_base.cpp bench/BenchView.h "$BASE/bench/"
 grep -q bench_view_vs_base "$BASE/bench/CMakeLists.txt" \
     || echo 'inkvane_add_bench(bench_view_vs_base SOURCES bench_view_vs_base.cpp LIBS inkvane_engine_objects)' \
         >>"$BASE/bench/CMakeLists.txt"
