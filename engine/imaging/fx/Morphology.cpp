@@ -81,6 +81,37 @@ void transform1d(const float *f, float *d, int n, std::vector<int> &v, std::vect
     }
 }
 
+// The columns of a w x h grid of squared distances through transform1d, in place; with
+// nearestRow, also the row of each column's minimum. Bands of columns are gathered into
+// contiguous lines first: a column walked down the grid would miss the cache at every row.
+void columnPass(std::vector<float> &grid, int w, int h, std::vector<int> *nearestRow = nullptr)
+{
+    constexpr int kBand = 16;
+    std::vector<int> v, nearest(nearestRow ? size_t(kBand) * size_t(h) : 0);
+    std::vector<float> z, in(size_t(kBand) * size_t(h)), out(in.size());
+    for (int x0 = 0; x0 < w; x0 += kBand) {
+        const int n = std::min(kBand, w - x0);
+        for (int y = 0; y < h; ++y) {
+            const float *row = grid.data() + size_t(y) * w + x0;
+            for (int i = 0; i < n; ++i)
+                in[size_t(i) * h + y] = row[i];
+        }
+        for (int i = 0; i < n; ++i)
+            transform1d(in.data() + size_t(i) * h, out.data() + size_t(i) * h, h, v, z,
+                        nearestRow ? nearest.data() + size_t(i) * h : nullptr);
+        for (int y = 0; y < h; ++y) {
+            float *row = grid.data() + size_t(y) * w + x0;
+            for (int i = 0; i < n; ++i)
+                row[i] = out[size_t(i) * h + y];
+            if (nearestRow) {
+                int *rows = nearestRow->data() + size_t(y) * w + x0;
+                for (int i = 0; i < n; ++i)
+                    rows[i] = nearest[size_t(i) * h + y];
+            }
+        }
+    }
+}
+
 bool inSet(uchar cover, bool toCovered) { return (cover >= kHalfCoverage) == toCovered; }
 
 // The signed distance from a pixel's centre to the straight edge through it that leaves
@@ -181,15 +212,7 @@ std::vector<float> edgeDistance(const QImage &alpha8)
     // Columns, then rows, keeping where each minimum lies: every pixel's nearest site.
     std::vector<int> v, siteRow(out.size()), nearest(size_t(std::max(w, h)));
     std::vector<float> z, in(size_t(std::max(w, h))), line(size_t(std::max(w, h)));
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            in[size_t(y)] = grid[size_t(y) * w + x];
-        transform1d(in.data(), line.data(), h, v, z, nearest.data());
-        for (int y = 0; y < h; ++y) {
-            grid[size_t(y) * w + x] = line[size_t(y)];
-            siteRow[size_t(y) * w + x] = nearest[size_t(y)];
-        }
-    }
+    columnPass(grid, w, h, &siteRow);
     for (int y = 0; y < h; ++y) {
         std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, in.begin());
         transform1d(in.data(), line.data(), w, v, z, nearest.data());
@@ -234,15 +257,7 @@ void nearestOf(const QImage &a, const In &in, const Found &found)
     }
     std::vector<int> v, nearestRow(grid.size()), nearest(size_t(std::max(w, h)));
     std::vector<float> z, line(size_t(std::max(w, h))), column(size_t(std::max(w, h)));
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            column[size_t(y)] = grid[size_t(y) * w + x];
-        transform1d(column.data(), line.data(), h, v, z, nearest.data());
-        for (int y = 0; y < h; ++y) {
-            grid[size_t(y) * w + x] = line[size_t(y)];
-            nearestRow[size_t(y) * w + x] = nearest[size_t(y)];
-        }
-    }
+    columnPass(grid, w, h, &nearestRow);
     for (int y = 0; y < h; ++y) {
         std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, column.begin());
         transform1d(column.data(), line.data(), w, v, z, nearest.data());
@@ -289,16 +304,10 @@ std::vector<float> distanceTo(const QImage &alpha8, bool toCovered)
         for (int x = 0; x < w; ++x)
             grid[size_t(y) * w + x] = ((row[x] >= kHalfCoverage) == toCovered) ? 0.0f : kFar;
     }
+    columnPass(grid, w, h);
     std::vector<int> v;
     std::vector<float> z;
-    std::vector<float> in(size_t(std::max(w, h))), out(size_t(std::max(w, h)));
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            in[size_t(y)] = grid[size_t(y) * w + x];
-        transform1d(in.data(), out.data(), h, v, z);
-        for (int y = 0; y < h; ++y)
-            grid[size_t(y) * w + x] = out[size_t(y)];
-    }
+    std::vector<float> in(size_t(std::max(w, h)));
     for (int y = 0; y < h; ++y) {
         float *row = grid.data() + size_t(y) * w;
         std::copy(row, row + w, in.begin());
