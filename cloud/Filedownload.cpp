@@ -2,20 +2,25 @@
 
 #include "DownloadTask.h"
 #include "FileUtil.h"
+#include "Log.h"
 #include "NetworkAccess.h"
+#include "WriteFailure.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace {
 constexpr int HttpStatusOk = 200;
 constexpr int HttpPartial = 206;
 constexpr int RedirectFirst = 300;
 constexpr int RedirectLast = 399;
+constexpr int HttpRangeNotSatisfiable = 416;
 std::atomic<int> inactivityTimeoutMs{Filedownload::InactivityTimeoutMs};
+std::atomic<qint64> freeRoomForTesting{-1};
 
 // The first byte offset of "bytes <start>-<end>/<total>"; -1 when unreadable.
 qint64 rangeStart(const QByteArray &contentRange)
@@ -24,6 +29,25 @@ qint64 rangeStart(const QByteArray &contentRange)
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(contentRange.trimmed()));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
+
+// The whole file's size of "bytes <start>-<end>/<total>" or "bytes */<total>"; -1 when
+// it tells none.
+qint64 rangeTotal(const QByteArray &contentRange)
+{
+    static const QRegularExpression form(QStringLiteral("^bytes\\s+(?:\\d+-\\d+|\\*)/(\\d+)$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(contentRange.trimmed()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The room free for this process on the disk of path; -1 when the system does not tell.
+qint64 freeRoom(const QString &path)
+{
+    const qint64 given = freeRoomForTesting.load();
+    if (given >= 0)
+        return given;
+    QStorageInfo storage(QFileInfo(path).absolutePath());
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
 } // namespace
 
 const QString Filedownload::WriteFailedText = QStringLiteral("the file could not be written");
@@ -31,6 +55,11 @@ const QString Filedownload::WriteFailedText = QStringLiteral("the file could not
 void Filedownload::setInactivityTimeoutForTesting(int ms)
 {
     inactivityTimeoutMs = ms > 0 ? ms : InactivityTimeoutMs;
+}
+
+void Filedownload::setFreeRoomForTesting(qint64 bytes)
+{
+    freeRoomForTesting = bytes < 0 ? -1 : bytes;
 }
 
 Filedownload::Filedownload()
@@ -114,6 +143,9 @@ void Filedownload::sendRequest()
 {
     m_answerChecked = false;
     m_discardBody = false;
+    m_discardPart = false;
+    m_capBytes = -1;
+    m_capIsRoom = false;
     m_failure = QNetworkReply::NoError;
     QNetworkRequest request(m_url);
     // Redirects are ours to follow, so that their bodies never reach the file.
@@ -136,6 +168,8 @@ bool Filedownload::acceptAnswer()
         return m_failure == QNetworkReply::NoError;
     m_answerChecked = true;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 total = rangeTotal(m_reply->rawHeader("Content-Range"));
     if (status >= RedirectFirst && status <= RedirectLast) {
         m_discardBody = true;
     } else if (status == HttpPartial) {
@@ -145,6 +179,12 @@ bool Filedownload::acceptAnswer()
             m_reply->abort();
             return false;
         }
+        if (total >= 0 && m_answerStart >= total) {
+            discard(QNetworkReply::ProtocolFailure, false);
+            return false;
+        }
+        const qint64 declaredEnd = total >= 0 ? total : length.isValid() ? m_answerStart + length.toLongLong() : -1;
+        return fitsTheDisk(declaredEnd);
     } else if (status == HttpStatusOk) {
         m_answerStart = 0;
         // The server sends the whole file: start it over.
@@ -153,10 +193,43 @@ bool Filedownload::acceptAnswer()
             m_reply->abort();
             return false;
         }
+        return fitsTheDisk(length.isValid() ? length.toLongLong() : -1);
     } else {
-        m_discardBody = true; // an error page; the reply reports the error itself
+        // An error page; the reply reports the error itself. A part file that holds the
+        // whole file the server declares, or more, would be refused again at every resume.
+        if (status == HttpRangeNotSatisfiable && total >= 0 && m_file->size() >= total)
+            m_discardPart = true;
+        m_discardBody = true;
     }
     return true;
+}
+
+bool Filedownload::fitsTheDisk(qint64 declaredEnd)
+{
+    const qint64 room = freeRoom(m_temporary);
+    const qint64 usable = room < 0 ? -1 : qMax<qint64>(0, room - FreeRoomReserveBytes);
+    if (declaredEnd >= 0) {
+        m_capBytes = declaredEnd;
+        if (usable >= 0 && declaredEnd - m_file->size() > usable) {
+            writeLog(QStringLiteral("download refused: %1 bytes to come, %2 bytes free on its disk")
+                         .arg(declaredEnd - m_file->size())
+                         .arg(room));
+            discard(QNetworkReply::UnknownContentError, true);
+            return false;
+        }
+    } else if (usable >= 0) {
+        m_capBytes = m_file->size() + usable;
+        m_capIsRoom = true;
+    }
+    return true;
+}
+
+void Filedownload::discard(int error, bool diskFull)
+{
+    m_failure = error;
+    m_writeFailed = diskFull;
+    m_discardPart = true;
+    m_reply->abort();
 }
 
 void Filedownload::httpReadyRead()
@@ -167,10 +240,15 @@ void Filedownload::httpReadyRead()
     const QByteArray data = m_reply->readAll();
     if (m_discardBody)
         return;
+    if (m_capBytes >= 0 && m_file->size() + data.size() > m_capBytes) {
+        if (m_capIsRoom)
+            writeLog(m_temporary + QStringLiteral(": the disk is full"));
+        discard(m_capIsRoom ? QNetworkReply::UnknownContentError : QNetworkReply::ProtocolFailure, m_capIsRoom);
+        return;
+    }
     if (m_file->write(data) != data.size()) {
-        m_failure = QNetworkReply::UnknownContentError;
-        m_writeFailed = true;
-        m_reply->abort();
+        writeLog(WriteFailure::note(m_temporary, *m_file));
+        discard(QNetworkReply::UnknownContentError, true);
     }
 }
 
@@ -237,9 +315,14 @@ void Filedownload::downloadFinished()
         fail(QNetworkReply::RemoteHostClosedError, QStringLiteral("connection closed early"));
         return;
     }
-    const bool flushed = m_file->flush();
+    if (!m_file->flush()) {
+        writeLog(WriteFailure::note(m_temporary, *m_file));
+        m_discardPart = true;
+        fail(QNetworkReply::UnknownContentError, WriteFailedText);
+        return;
+    }
     m_file->close();
-    if (!flushed || !QFile::rename(m_temporary, m_target)) {
+    if (!QFile::rename(m_temporary, m_target)) {
         fail(QNetworkReply::UnknownContentError, QStringLiteral("the finished file could not be put in place"));
         return;
     }
@@ -251,6 +334,9 @@ void Filedownload::fail(int error, const QString &text)
 {
     if (m_file)
         m_file->close();
+    // What was written is no use to a resume: the next attempt starts afresh.
+    if (m_discardPart)
+        QFile::remove(m_temporary);
     if (m_task)
         m_task->reportError(error, text);
 }

@@ -1,7 +1,10 @@
 #include "DownloadTask.h"
 #include "FakeCloudService.h"
 #include "FileDownloadController.h"
+#include "FileSizeLimit.h"
 #include "Filedownload.h"
+#include "HostileHttpService.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -45,6 +48,11 @@ private slots:
     void neverMoreThanEightAtOnce();
     void stopAllReturnsOnceWorkersLeft();
     void stoppedDownloadResumes();
+    void downloadKeptToItsSizeAndTheRoom_data();
+    void downloadKeptToItsSizeAndTheRoom();
+    void undeclaredDownloadStopsShortOfAFullDisk_data();
+    void undeclaredDownloadStopsShortOfAFullDisk();
+    void fullDiskLeavesNoPartFile();
 
 private:
     static QByteArray source(int size);
@@ -95,6 +103,7 @@ void TestFileDownload::init()
 
 void TestFileDownload::cleanup()
 {
+    Filedownload::setFreeRoomForTesting(-1);
     m_controller.reset();
     m_relay.reset();
     m_dir.reset();
@@ -319,6 +328,106 @@ void TestFileDownload::stoppedDownloadResumes()
     QVERIFY(done.wait(DownloadWaitMs));
     QCOMPARE(m_fake.requestsTo("/files/r.bin").last().header("Range"), "bytes=" + QByteArray::number(held) + '-');
     QCOMPARE(readAll(path), body);
+}
+
+// A download never grows its file past the size its answer declares, nor into the disk's
+// last reserve: what cannot fit is refused before a byte is written, and a part file
+// larger than the file is thrown away. A failed attempt leaves nothing behind, and the next
+// one fetches the whole file.
+void TestFileDownload::downloadKeptToItsSizeAndTheRoom_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("held");
+    // Room free above the reserve; -1: the disk's own.
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("fits the room exactly") << 200000 << 0 << qint64(200000) << true;
+    QTest::newRow("declared past the room") << 200000 << 0 << qint64(199999) << false;
+    QTest::newRow("resumed within the room") << 200000 << 150000 << qint64(50000) << true;
+    QTest::newRow("resumed past the room") << 200000 << 50000 << qint64(100000) << false;
+    QTest::newRow("part file as large as the file") << 5000 << 5000 << qint64(-1) << false;
+    QTest::newRow("part file larger than the file") << 5000 << 6000 << qint64(-1) << false;
+}
+
+void TestFileDownload::downloadKeptToItsSizeAndTheRoom()
+{
+    QFETCH(int, size);
+    QFETCH(int, held);
+    QFETCH(qint64, room);
+    QFETCH(bool, succeeds);
+    const QByteArray body = source(size);
+    const QString path = target("m.bin");
+    if (held > 0)
+        TestHelpers::writeBytes(path + ".tmp", source(held));
+    Filedownload::setFreeRoomForTesting(room < 0 ? -1 : room + Filedownload::FreeRoomReserveBytes);
+    m_fake.setReply("/files/m.bin", FakeReply::file(body, FakeReply::Range::Honour));
+    QSignalSpy done(m_relay.get(), &Relay::downloadTest);
+    QSignalSpy failed(m_relay.get(), &Relay::downloadFailed);
+    m_controller->addTask(path, url("/files/m.bin"), Params);
+    QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, DownloadWaitMs));
+    if (succeeds) {
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(readAll(path), body);
+        return;
+    }
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(path + ".tmp"));
+
+    Filedownload::setFreeRoomForTesting(-1);
+    m_controller->addTask(path, url("/files/m.bin"), Params);
+    QVERIFY(done.wait(DownloadWaitMs));
+    QCOMPARE(m_fake.requestsTo("/files/m.bin").last().header("Range"), QByteArray());
+    QCOMPARE(readAll(path), body);
+}
+
+// An answer that declares no size, ended by the connection or sent in chunks, stops where
+// the disk's reserve begins: the download fails as a write failure and keeps nothing.
+void TestFileDownload::undeclaredDownloadStopsShortOfAFullDisk_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::newRow("ended by the connection") << int(HostileHttpService::Framing::ConnectionClose);
+    QTest::newRow("chunked") << int(HostileHttpService::Framing::Chunked);
+}
+
+void TestFileDownload::undeclaredDownloadStopsShortOfAFullDisk()
+{
+    QFETCH(int, framing);
+    constexpr qint64 Flood = 256LL * 1024 * 1024;
+    constexpr qint64 Room = 300000;
+    HostileHttpService service(HostileHttpService::Mode::Flood, HostileHttpService::Framing(framing), Flood);
+    Filedownload::setFreeRoomForTesting(Room + Filedownload::FreeRoomReserveBytes);
+    QSignalSpy done(m_relay.get(), &Relay::downloadTest);
+    QSignalSpy failed(m_relay.get(), &Relay::downloadFailed);
+    const QString path = target("u.bin");
+    m_controller->addTask(path, service.url(), Params);
+    QVERIFY(failed.wait(DownloadWaitMs));
+    QCOMPARE(failed.first().at(1).toInt(), int(QNetworkReply::UnknownContentError));
+    QCOMPARE(done.size(), 0);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(path + ".tmp"));
+    QVERIFY2(service.sent() < Flood / 8, qPrintable(QString::number(service.sent())));
+}
+
+// A disk that fills while the download writes ends it as a write failure, and what it
+// wrote goes: no part file is kept for a resume that would fill the disk again.
+void TestFileDownload::fullDiskLeavesNoPartFile()
+{
+    const QByteArray body = source(400000);
+    m_fake.setReply("/files/full.bin", FakeReply::file(body));
+    QSignalSpy done(m_relay.get(), &Relay::downloadTest);
+    QSignalSpy failed(m_relay.get(), &Relay::downloadFailed);
+    const QString path = target("full.bin");
+    {
+        FileSizeLimit full(100000);
+        QVERIFY(full.isActive());
+        m_controller->addTask(path, url("/files/full.bin"), Params);
+        QVERIFY(failed.wait(DownloadWaitMs));
+    }
+    QCOMPARE(failed.first().at(1).toInt(), int(QNetworkReply::UnknownContentError));
+    QCOMPARE(done.size(), 0);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(path + ".tmp"));
 }
 
 QTEST_GUILESS_MAIN(TestFileDownload)

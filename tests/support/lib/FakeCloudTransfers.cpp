@@ -60,6 +60,7 @@ FakeReply FakeReply::answering(const FakeRequest &request) const
     if (start >= body.size()) {
         partial.status = 416;
         partial.body.clear();
+        partial.headers.append({"Content-Range", "bytes */" + QByteArray::number(body.size())});
         return partial;
     }
     const qint64 claimed = range == Range::WrongStart ? start + 1 : start;
