@@ -1,5 +1,6 @@
 #include "CLocalModelController.h"
 #include "CloudTestSupport.h"
+#include "Filedownload.h"
 #include "LocalModelFixture.h"
 #include "LocalServiceLines.h"
 #include "TestHelpers.h"
@@ -142,6 +143,7 @@ private slots:
 
     void cleanup()
     {
+        Filedownload::setFreeRoomForTesting(-1);
         cloud.reset();
         dir.reset();
     }
@@ -232,6 +234,26 @@ private slots:
         QVERIFY(startOnceLinked(controller));
         QTRY_VERIFY_WITH_TIMEOUT(controller.getIsEnviromentReady(), LocalModelWait);
         QVERIFY(alerts.isEmpty());
+    }
+
+    // A package that does not fit the room left on its disk ends the download before a byte
+    // is written, as the page's write failure, and leaves no part file to fill the disk.
+    void packagePastTheRoomLeavesNoPartFile()
+    {
+        const QByteArray package = fixturePackage();
+        const QString part = folder() + Base.chopped(1) + ".zip.tmp";
+        serveLink(package);
+        cloud->fake.setReply(PackageRoute, FakeReply::file(package, FakeReply::Range::Honour));
+        TestHelpers::writeBytes(part, package.left(100));
+        Filedownload::setFreeRoomForTesting(Filedownload::FreeRoomReserveBytes + package.size() / 2);
+        CLocalModelController controller(options());
+        controller.checkEnviroment();
+        controller.setModelPath(folder());
+        QVERIFY(startOnceLinked(controller));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.getWriteFileError(), LocalModelWait);
+        QVERIFY(!controller.getDownloadingModel());
+        QVERIFY(!QFile::exists(part));
+        QCOMPARE(cloud->fake.requestsTo(PackageRoute).size(), 1);
     }
 
     // A cut connection waits for the reachability probe and resumes where it stopped.
