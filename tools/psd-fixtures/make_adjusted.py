@@ -152,10 +152,15 @@ def grey_levels():
     return document(GREY, 8, 1, [flat], [under, adjust], version_info(True), size=(w, h))
 
 def legacy_brightness(b, c):
+    """Raised, the contrast works on the brightened values; lowered, the brightness comes after it."""
     out = []
     for i in range(256):
-        v = i + b
-        v = (255.0 if v >= 128 else 0.0) if c >= 100 else (v - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
+        if c >= 100:
+            v = 255.0 if i + b >= 128 else 0.0
+        elif c < 0:
+            v = (i - 128) * (100 + c) / 100 + 128 + b
+        else:
+            v = (i + b - 128) * 100 / (100 - c) + 128
         out.append(clamp_byte(v))
     return out
 
@@ -169,10 +174,10 @@ def current_brightness(b, c):
         out.append(clamp_byte((x + (towards - x) * abs(cc)) * 255))
     return out
 
-def brightness(legacy):
+def brightness(legacy, lowered=False):
     w, h = 64, 16
     pixels = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
-    b, c = (25, 40) if legacy else (-40, 60)
+    b, c = ((-23, -26) if lowered else (25, 40)) if legacy else (-40, 60)
     table = legacy_brightness(b, c) if legacy else current_brightness(b, c)
     flat = [[table[v] / 255 for v in plane] for plane in pixels] + [[1.0] * (w * h)]
     under = layer('ramp', (0, 0, h, w), [(c, [v / 255 for v in pixels[c]]) for c in range(3)] + [(-1, [1.0] * (w * h))], 8)
@@ -321,6 +326,7 @@ def main(folder):
         'adjusted-gradients-light.psd': gradients(RGB, 32),
         'adjusted-levels-grey.psd': grey_levels(),
         'adjusted-brightness-legacy.psd': brightness(True),
+        'adjusted-brightness-legacy-lowered.psd': brightness(True, lowered=True),
         'adjusted-brightness-current.psd': brightness(False),
         'adjusted-pass-through.psd': pass_through(),
         'adjusted-pass-through-fill.psd': pass_through_fill(),
