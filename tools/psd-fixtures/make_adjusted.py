@@ -119,6 +119,19 @@ def gradients(mode, depth=8):
     return document(mode, depth, colours, page, layers, version_info(True), size=(w, h),
                     deep_block=b'Lr32' if light else None)
 
+def solid_light():
+    """A solid colour fill over part of white paper in a 32-bit document: its colour, like the
+    pixels, is light (172, 11, 11 shows as 214, 59, 59)."""
+    w, h, square = 32, 16, (4, 4, 12, 20)
+    red = (172, 11, 11)
+    inside = lambda x, y: square[1] <= x < square[3] and square[0] <= y < square[2]
+    page = [[(red[c] if inside(x, y) else 255) / 255 for y in range(h) for x in range(w)] for c in range(3)]
+    paper = layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(3)] + [(-1, [1.0] * (w * h))], 32)
+    n = (square[2] - square[0]) * (square[3] - square[1])
+    rec, chans = layer('solid', square, [(c, [red[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 32)
+    solid = (add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*red))]))), chans)
+    return document(RGB, 32, 3, page, [paper, solid], version_info(True), size=(w, h), deep_block=b'Lr32')
+
 # --- levels, brightness and contrast ---
 def levels_table(in_low, in_high, out_low, out_high, gamma):
     out = []
@@ -324,6 +337,7 @@ def main(folder):
         'adjusted-gradients-rgb.psd': gradients(RGB),
         'adjusted-gradients-grey.psd': gradients(GREY),
         'adjusted-gradients-light.psd': gradients(RGB, 32),
+        'adjusted-solid-light.psd': solid_light(),
         'adjusted-levels-grey.psd': grey_levels(),
         'adjusted-brightness-legacy.psd': brightness(True),
         'adjusted-brightness-legacy-lowered.psd': brightness(True, lowered=True),

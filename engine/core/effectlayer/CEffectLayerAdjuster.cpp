@@ -205,8 +205,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
     // A document of light holds its stops as light and mixes them so, whatever the method.
     if (p.depth >= CELGradiantColorParams::kLightDepth) {
         for (Fx::GradientStop &stop : ramp.stops)
-            stop.colour = QColor::fromRgbF(Fx::srgbOfLinear(stop.colour.redF()), Fx::srgbOfLinear(stop.colour.greenF()),
-                                           Fx::srgbOfLinear(stop.colour.blueF()), stop.colour.alphaF());
+            stop.colour = CEffectLayerParams::shownColour(stop.colour, p.depth);
         ramp.mix = Fx::GradientMix::LinearLight;
     }
     Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, place.rect);
@@ -466,7 +465,7 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTran
     case CEffectLayerParams::EL_PureColor: {
         CELPureColorParams p;
         p.fromJson(json);
-        fillWith(below, p.color, place);
+        fillWith(below, p.shownColor(), place);
         return true;
     }
     case CEffectLayerParams::EL_GradiantColor: return gradient(json, below, place);
