@@ -275,7 +275,7 @@ void compositeLayer(QPainter *painter, const QRect &area, const QImage &layer, c
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), mixed.size()), mixed))
             painter->drawImage(area.topLeft(), mixed);
-    } else {
+    } else if (!(Fx::liftsClearAlpha(mixing.blend.mode) && Fx::isClear(layer))) {
         painter->setCompositionMode(mixing.blend.mode);
         if (!Fx::drawImageInBands(painter, QRectF(area.topLeft(), layer.size()), layer))
             painter->drawImage(area.topLeft(), layer);

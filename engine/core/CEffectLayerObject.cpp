@@ -115,7 +115,7 @@ QColor solidColourOf(const QString &json)
 {
     CELPureColorParams params;
     params.fromJson(json);
-    return params.color;
+    return params.shownColor();
 }
 } // namespace
 

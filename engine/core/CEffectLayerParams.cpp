@@ -20,6 +20,8 @@
 #include "effectlayer/CELSelectiveColorParams.h"
 #include "effectlayer/CELThresholdParams.h"
 
+#include "fx/FxTone.h"
+
 #include <QDataStream>
 #include <QJsonDocument>
 
@@ -48,6 +50,14 @@ bool numberOf(const QJsonValue &v, double &out)
     return true;
 }
 } // namespace
+
+QColor CEffectLayerParams::shownColour(const QColor &colour, int depth)
+{
+    if (depth < kLightDepth || !colour.isValid())
+        return colour;
+    return QColor::fromRgbF(Fx::srgbOfLinear(colour.redF()), Fx::srgbOfLinear(colour.greenF()),
+                            Fx::srgbOfLinear(colour.blueF()), colour.alphaF());
+}
 
 CEffectLayerParams::CEffectLayerParams(int type)
     : m_type(type)

@@ -41,6 +41,13 @@ public:
         EL_ColorLookup = 1020,
     };
 
+    // The bits per channel of the document a fill came from; 32-bit documents hold colours
+    // as linear light.
+    static constexpr int kByteDepth = 8;
+    static constexpr int kLightDepth = 32;
+    // A colour as a fill of a document of depth shows it: light is encoded as sRGB.
+    static QColor shownColour(const QColor &colour, int depth);
+
     explicit CEffectLayerParams(int type = 0);
     virtual ~CEffectLayerParams();
     CEffectLayerParams(const CEffectLayerParams &) = default;

@@ -3,6 +3,7 @@
 #include "CBaseObject.h"
 #include "CMaskItem.h"
 #include "EngineCodes.h"
+#include "fx/FxBands.h"
 #include "fx/FxMask.h"
 
 #include <QCache>
@@ -28,10 +29,6 @@ struct Prepared
     int margin = 0;
     QSize maskSize;
 };
-
-// Below this many pixels a masked copy is made in one thread: handing out bands costs more.
-constexpr qint64 BandedMaskPixels = 256 * 1024;
-constexpr int MaskRowsPerBand = 64;
 
 // About 128 MB of prepared masks, counted in kB.
 constexpr int PreparedBudgetKb = 128 * 1024;
@@ -162,11 +159,8 @@ std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage
         // Every band writes rows of its own: the buffer is detached once, before they start.
         uchar *bits = out.bits();
         const qsizetype stride = out.bytesPerLine();
-        std::vector<int> starts;
-        for (int top = 0; top < rows.height(); top += MaskRowsPerBand)
-            starts.push_back(top);
-        const auto band = [&](int top) {
-            const int count = std::min(MaskRowsPerBand, rows.height() - top);
+        const auto band = [&](int top, int end) {
+            const int count = end - top;
             for (int j = 0; j < count; ++j)
                 std::memcpy(bits + stride * (top + j),
                             source.constScanLine(part.y() + rows.y() + top + j) + qsizetype(part.x() + rows.x()) * 4,
@@ -180,10 +174,8 @@ std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(QPoint(0, 0), alpha, whole.isNull() ? alpha.rect() : these);
         };
-        if (starts.size() < 2 || qint64(rows.width()) * rows.height() < BandedMaskPixels)
-            std::for_each(starts.begin(), starts.end(), band);
-        else
-            QtConcurrent::blockingMap(starts, band);
+        Fx::forBands(0, rows.height(), Fx::kPaintedRowsPerBand, Fx::worthBanding(qint64(rows.width()) * rows.height()),
+                     nullptr, band);
         return out;
     };
 }

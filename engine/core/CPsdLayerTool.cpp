@@ -285,6 +285,12 @@ int levelsChannelOf(int record, bool grey)
     return record <= 1 ? record : -1;
 }
 
+// The file's bits per channel as a fill keeps them.
+int fileDepth(const PSDHeader *header)
+{
+    return std::clamp(int(header->depth), int(CEffectLayerParams::kByteDepth), int(CEffectLayerParams::kLightDepth));
+}
+
 void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSDAdjustmentData &a, CVDRootObject *obj,
                     CPePsdParser *parser)
 {
@@ -292,14 +298,15 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
     const bool grey = header && header->colorMode == psd_color_mode_grayscale;
     if (auto *p = kindParams<CELPureColorParams>(params)) {
         p->color = a.fillColor.isValid() ? a.fillColor : QColor(Qt::black);
+        if (header)
+            p->depth = fileDepth(header);
     } else if (auto *p = kindParams<CELGradiantColorParams>(params)) {
         p->stops = stopText(a.gradient, a.gradientFlags & kGradientReversed);
         p->method = methodOf(a.gradientMethod);
         p->smoothness = smoothnessOf(a.gradient);
         p->dither = a.gradientFlags & kGradientDithered;
         if (header)
-            p->depth = std::clamp(int(header->depth), int(CELGradiantColorParams::kByteDepth),
-                                  int(CELGradiantColorParams::kLightDepth));
+            p->depth = fileDepth(header);
         p->name = a.gradient.name;
         p->style = p->type = a.gradientType;
         p->angle = a.gradientAngle;

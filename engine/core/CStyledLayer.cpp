@@ -312,6 +312,9 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     for (const CLayerStyleRenderer::Piece &piece : qAsConst(pieces)) {
         const QPainter::CompositionMode mode =
             piece.blendMode.isEmpty() ? ownMode : Fx::compositionModeByName(piece.blendMode);
+        // A clear piece leaves the page as it is, and the painter would not.
+        if (Fx::liftsClearAlpha(mode) && Fx::isClear(piece.image))
+            continue;
         // Pieces drawn plainly one after another are one picture.
         if (!piece.afterOwnMix && mode == QPainter::CompositionMode_SourceOver && !m_styled.isEmpty()
             && m_styled.last().mode == QPainter::CompositionMode_SourceOver && !m_styled.last().afterOwnMix) {

@@ -269,20 +269,9 @@ bool CImageObject::isEmpty() const
         return true;
     if (m_emptyCheckedKey == m_image.cacheKey())
         return m_emptyChecked;
-    const QImage argb = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    bool empty = true;
-    for (int y = 0; empty && y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) != 0) {
-                empty = false;
-                break;
-            }
-        }
-    }
     m_emptyCheckedKey = m_image.cacheKey();
-    m_emptyChecked = empty;
-    return empty;
+    m_emptyChecked = Fx::isClear(m_image);
+    return m_emptyChecked;
 }
 
 void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
@@ -295,10 +284,13 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
         const QImage &pixels = drawable(scale);
         const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
         painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-        painter->setCompositionMode(blendMode());
-        if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
-            painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QPainter::CompositionMode mode = blendMode();
+        if (!(Fx::liftsClearAlpha(mode) && isEmpty())) {
+            painter->setCompositionMode(mode);
+            if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
+                painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     }
     // On screen only: page renders and exports never carry the guide.
     if (m_focusGuideShown && widget)

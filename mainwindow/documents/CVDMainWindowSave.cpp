@@ -20,6 +20,7 @@
 #include "FileDialogs.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "native/CDocFileSaver.h"
 #include "IVdPage.h"
 #include "PageString.h"
 #include "WriteFailure.h"
@@ -46,8 +47,7 @@ bool isPsdFile(const QString &path)
 // document, which keeps its own file, name and unsaved changes.
 bool leavesPagesOut(const IDocument *document, const QString &path)
 {
-    return document && document->getPageCount() > 1 && !CVDMainWindow::isPvdOrPvtFile(path)
-        && !CVDMainWindow::isPndOrPntFile(path);
+    return document && !CDocFileSaver::keepsEveryPage(document, path);
 }
 
 // A file that is there and refuses writing, in a place that takes files: every save road

@@ -136,6 +136,42 @@ private slots:
         QCOMPARE(m_page->renderPageImage(false, false).pixelColor(20, 20).alpha(), 0);
     }
 
+    // A clear layer leaves a see-through page as it was in every mode: the painter's own
+    // separable modes would lift each pixel's alpha a level, a veil once layers pile up.
+    void clearLayersLeaveTheSeeThroughPage_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("styled");
+        for (const char *mode : {"Multiply", "Screen", "Overlay", "Darken", "Lighten", "ColorDodge", "HardLight",
+                                 "SoftLight", "Difference", "Exclusion", "ColorBurn", "LinearDodge", "Dissolve"}) {
+            QTest::addRow("%s", mode) << QString::fromLatin1(mode) << false;
+            QTest::addRow("%s, through a buffer", mode) << QString::fromLatin1(mode) << true;
+        }
+    }
+
+    void clearLayersLeaveTheSeeThroughPage()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, styled);
+        QImage half(200, 100, QImage::Format_ARGB32);
+        half.fill(qRgba(40, 90, 200, 128));
+        QVERIFY(addImage(half, QPointF(0, 0)));
+        const QImage before = m_page->renderPageImage(false, false);
+        constexpr int kClearLayers = 3;
+        for (int i = 0; i < kClearLayers; ++i) {
+            QImage clear(200, 100, QImage::Format_ARGB32);
+            clear.fill(Qt::transparent);
+            CVDRootObject *obj = addImage(clear, QPointF(0, 0));
+            QVERIFY(obj);
+            obj->setOtherParams(QStringLiteral("org_blendmode"), mode);
+            if (styled)
+                obj->setOtherParams(blueShadow(90), false);
+        }
+        const QImage after = m_page->renderPageImage(false, false);
+        QCOMPARE(after.pixel(100, 50), before.pixel(100, 50));
+        QCOMPARE(after.pixel(0, 99), before.pixel(0, 99));
+    }
+
     void backgroundAndScaledEntryPoints()
     {
         addImage(solidImage(50, 50, Qt::red), QPointF(10, 10));

@@ -2227,8 +2227,10 @@ void TestPsdFiles::layersRenderAsTheirComposite_data()
     QTest::newRow("gradient fill of each style") << QStringLiteral("adjusted-gradients-rgb");
     QTest::newRow("gradient fill of each style, greyscale") << QStringLiteral("adjusted-gradients-grey");
     QTest::newRow("gradient fill of each style, 32-bit light") << QStringLiteral("adjusted-gradients-light");
+    QTest::newRow("solid fill, 32-bit light") << QStringLiteral("adjusted-solid-light");
     QTest::newRow("greyscale levels") << QStringLiteral("adjusted-levels-grey");
     QTest::newRow("old brightness and contrast") << QStringLiteral("adjusted-brightness-legacy");
+    QTest::newRow("old brightness and contrast, both lowered") << QStringLiteral("adjusted-brightness-legacy-lowered");
     QTest::newRow("newer brightness and contrast") << QStringLiteral("adjusted-brightness-current");
     QTest::newRow("masked pass-through group") << QStringLiteral("adjusted-pass-through");
     QTest::newRow("pass-through group with a fill below whole") << QStringLiteral("adjusted-pass-through-fill");

@@ -467,6 +467,36 @@ private slots:
         QCOMPARE(document->getFilePath(), tmp(QStringLiteral("wide.webp")));
     }
 
+    // The question before a save of one page of many asks for exactly the kinds that leave
+    // pages out: the native kinds, in any case, keep every page.
+    void theOnePageQuestionFollowsTheKind_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("asked");
+        for (const char *native : {"pvd", "pvt", "pnd", "pnt", "pvg", "aid", "ait", "PND", "Pvd"})
+            QTest::newRow(native) << QString::fromLatin1(native) << false;
+        for (const char *picture : {"png", "jpg", "tif", "bmp", "webp", "psd", "PNG"})
+            QTest::newRow(picture) << QString::fromLatin1(picture) << true;
+    }
+
+    void theOnePageQuestionFollowsTheKind()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, asked);
+        const QString path = tmp(QStringLiteral("kind.") + suffix);
+        IDocument *document = newCanvas(64, 48);
+        window()->boxes.clear();
+        window()->boxAnswer = CVDMsgBox::ResultNo;
+        // A document of one page is all in any file.
+        QVERIFY(window()->confirmOnePageOfMany(document, path));
+        QVERIFY(window()->boxes.isEmpty());
+        window()->insertPage(-1);
+        QCOMPARE(document->getPageCount(), 2);
+        QCOMPARE(window()->confirmOnePageOfMany(document, path), !asked);
+        QCOMPARE(window()->boxes.filter(QStringLiteral("will hold only page")).size(), asked ? 1 : 0);
+        window()->boxAnswer = CVDMsgBox::ResultYes;
+    }
+
     // Every save road into every picture kind, of a document of one page and of five with
     // page 3 in view: the file holds the page in view, as asked. Only a file that gives the
     // whole document back names it and marks it saved; a picture of one page of several is

@@ -119,6 +119,19 @@ def gradients(mode, depth=8):
     return document(mode, depth, colours, page, layers, version_info(True), size=(w, h),
                     deep_block=b'Lr32' if light else None)
 
+def solid_light():
+    """A solid colour fill over part of white paper in a 32-bit document: its colour, like the
+    pixels, is light (172, 11, 11 shows as 214, 59, 59)."""
+    w, h, square = 32, 16, (4, 4, 12, 20)
+    red = (172, 11, 11)
+    inside = lambda x, y: square[1] <= x < square[3] and square[0] <= y < square[2]
+    page = [[(red[c] if inside(x, y) else 255) / 255 for y in range(h) for x in range(w)] for c in range(3)]
+    paper = layer('paper', (0, 0, h, w), [(c, [1.0] * (w * h)) for c in range(3)] + [(-1, [1.0] * (w * h))], 32)
+    n = (square[2] - square[0]) * (square[3] - square[1])
+    rec, chans = layer('solid', square, [(c, [red[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 32)
+    solid = (add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*red))]))), chans)
+    return document(RGB, 32, 3, page, [paper, solid], version_info(True), size=(w, h), deep_block=b'Lr32')
+
 # --- levels, brightness and contrast ---
 def levels_table(in_low, in_high, out_low, out_high, gamma):
     out = []
@@ -152,10 +165,15 @@ def grey_levels():
     return document(GREY, 8, 1, [flat], [under, adjust], version_info(True), size=(w, h))
 
 def legacy_brightness(b, c):
+    """Raised, the contrast works on the brightened values; lowered, the brightness comes after it."""
     out = []
     for i in range(256):
-        v = i + b
-        v = (255.0 if v >= 128 else 0.0) if c >= 100 else (v - 128) * (100 / (100 - c) if c >= 0 else (100 + c) / 100) + 128
+        if c >= 100:
+            v = 255.0 if i + b >= 128 else 0.0
+        elif c < 0:
+            v = (i - 128) * (100 + c) / 100 + 128 + b
+        else:
+            v = (i + b - 128) * 100 / (100 - c) + 128
         out.append(clamp_byte(v))
     return out
 
@@ -169,10 +187,10 @@ def current_brightness(b, c):
         out.append(clamp_byte((x + (towards - x) * abs(cc)) * 255))
     return out
 
-def brightness(legacy):
+def brightness(legacy, lowered=False):
     w, h = 64, 16
     pixels = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
-    b, c = (25, 40) if legacy else (-40, 60)
+    b, c = ((-23, -26) if lowered else (25, 40)) if legacy else (-40, 60)
     table = legacy_brightness(b, c) if legacy else current_brightness(b, c)
     flat = [[table[v] / 255 for v in plane] for plane in pixels] + [[1.0] * (w * h)]
     under = layer('ramp', (0, 0, h, w), [(c, [v / 255 for v in pixels[c]]) for c in range(3)] + [(-1, [1.0] * (w * h))], 8)
@@ -319,8 +337,10 @@ def main(folder):
         'adjusted-gradients-rgb.psd': gradients(RGB),
         'adjusted-gradients-grey.psd': gradients(GREY),
         'adjusted-gradients-light.psd': gradients(RGB, 32),
+        'adjusted-solid-light.psd': solid_light(),
         'adjusted-levels-grey.psd': grey_levels(),
         'adjusted-brightness-legacy.psd': brightness(True),
+        'adjusted-brightness-legacy-lowered.psd': brightness(True, lowered=True),
         'adjusted-brightness-current.psd': brightness(False),
         'adjusted-pass-through.psd': pass_through(),
         'adjusted-pass-through-fill.psd': pass_through_fill(),

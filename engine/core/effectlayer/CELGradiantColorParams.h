@@ -22,8 +22,6 @@ public:
     // The bits per channel of the document the fill came from: finer levels than a byte's
     // show no dither, and 32-bit documents hold their stops as light, mixed as light.
     int depth = kByteDepth;
-    static constexpr int kByteDepth = 8;
-    static constexpr int kLightDepth = 32;
     // Whether the gradient spans the fill's own rectangle; else it spans the page.
     bool align = true;
     // The gradient's name in the file it came from.

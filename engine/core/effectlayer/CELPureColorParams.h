@@ -10,6 +10,10 @@ public:
     CELPureColorParams();
 
     QColor color;
+    // The bits per channel of the document the fill came from (kLightDepth: color is light).
+    int depth = kByteDepth;
+    // The colour as the page shows it.
+    QColor shownColor() const { return shownColour(color, depth); }
 
 protected:
     void resetMembers() override;

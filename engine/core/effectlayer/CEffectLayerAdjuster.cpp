@@ -53,19 +53,21 @@ bool levels(const QString &json, QImage &image)
     return Fx::levels(image, groups[0], groups[1], groups[2], groups[3], nullptr);
 }
 
-// The old formula of files: brightness added first, then contrast a straight line through
-// the middle grey, steeper until at 100 it is a step.
+// The old formula of files: contrast a straight line through the middle grey, steeper until
+// at 100 it is a step. Raised, it works on the brightened values; lowered, it works first and
+// the brightness is added after, so a lowered contrast never shrinks the brightness.
 void legacyBrightnessTable(double bright, double contrast, uchar table[256])
 {
     constexpr double kMiddle = 128.0, kFull = 100.0;
     const double c = std::clamp(contrast, -kFull, kFull);
     for (int i = 0; i < 256; ++i) {
-        const double brighter = i + bright;
         double v;
         if (c >= kFull)
-            v = brighter >= kMiddle ? 255.0 : 0.0;
+            v = i + bright >= kMiddle ? 255.0 : 0.0;
+        else if (c < 0)
+            v = (i - kMiddle) * (kFull + c) / kFull + kMiddle + bright;
         else
-            v = (brighter - kMiddle) * (c >= 0 ? kFull / (kFull - c) : (kFull + c) / kFull) + kMiddle;
+            v = (i + bright - kMiddle) * kFull / (kFull - c) + kMiddle;
         table[i] = uchar(std::clamp(std::lround(v), 0L, 255L));
     }
 }
@@ -203,8 +205,7 @@ bool gradient(const QString &json, QImage &image, const FillPlace &place)
     // A document of light holds its stops as light and mixes them so, whatever the method.
     if (p.depth >= CELGradiantColorParams::kLightDepth) {
         for (Fx::GradientStop &stop : ramp.stops)
-            stop.colour = QColor::fromRgbF(Fx::srgbOfLinear(stop.colour.redF()), Fx::srgbOfLinear(stop.colour.greenF()),
-                                           Fx::srgbOfLinear(stop.colour.blueF()), stop.colour.alphaF());
+            stop.colour = CEffectLayerParams::shownColour(stop.colour, p.depth);
         ramp.mix = Fx::GradientMix::LinearLight;
     }
     Fx::paintGradient(image, Fx::GradientTable(ramp), shape, place.pageToPicture, place.rect);
@@ -464,7 +465,7 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTran
     case CEffectLayerParams::EL_PureColor: {
         CELPureColorParams p;
         p.fromJson(json);
-        fillWith(below, p.color, place);
+        fillWith(below, p.shownColor(), place);
         return true;
     }
     case CEffectLayerParams::EL_GradiantColor: return gradient(json, below, place);

@@ -61,7 +61,7 @@ bool isOpaque(const QImage &image)
 
 } // namespace
 
-bool CDocFileSaver::keepsEveryPage(const CDocument *document, const QString &path)
+bool CDocFileSaver::keepsEveryPage(const IDocument *document, const QString &path)
 {
     return document
         && (CNativeDocWriter::isNativeKind(QFileInfo(path).suffix()) || document->getPageCount() <= 1);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CDocument;
+class IDocument;
 
 // Saving a document by the file's suffix: the native kinds as containers, pictures as
 // one page rendered over its background. Results: 1 written, 2 written scaled down to the
@@ -12,7 +13,8 @@ class CDocFileSaver
 public:
     static int save(CDocument *document, const QString &path, int pageIndex, int quality, bool optimize,
                     bool progressive);
-    // Whether a file at path gives the whole document back: a native container, or a
-    // picture of a document that has only its one page.
-    static bool keepsEveryPage(const CDocument *document, const QString &path);
+    // Whether a file at path gives the whole document back: a native container (its suffix in
+    // any case), or a picture of a document that has only its one page. The one rule the
+    // window's question before a save of one page of many asks too.
+    static bool keepsEveryPage(const IDocument *document, const QString &path);
 };

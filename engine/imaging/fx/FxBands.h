@@ -8,28 +8,51 @@
 #include <atomic>
 #include <vector>
 
-// Runs body(y) for every row in bands on the global pool; the stop flag is polled per
-// band. False when stopped.
 namespace Fx {
 
-template <typename RowFn>
-bool forRows(int height, const StopFlag *stop, const RowFn &row)
+// Rows a band of arithmetic holds: each band is a cheap job for the pool.
+constexpr int kRowsPerBand = 16;
+// Rows a band holds where each band starts a painter of its own or lays a mask: fewer, taller
+// bands spend less on starting them.
+constexpr int kPaintedRowsPerBand = 64;
+// Below this many pixels one thread is quicker than handing out bands.
+constexpr qint64 kBandedPixels = 256 * 1024;
+
+// Whether work over pixels is worth handing out in bands.
+inline bool worthBanding(qint64 pixels) { return pixels >= kBandedPixels; }
+
+// Runs band(top, end) over rows [first, end) in bands of rowsPerBand rows, on the global pool
+// when pooled and there is more than one band, else in order on this thread; the stop flag is
+// polled per band. False when stopped.
+template <typename BandFn>
+bool forBands(int first, int end, int rowsPerBand, bool pooled, const StopFlag *stop, const BandFn &band)
 {
-    constexpr int kRowsPerBand = 16;
     std::vector<int> starts;
-    for (int s = 0; s < height; s += kRowsPerBand)
+    for (int s = first; s < end; s += rowsPerBand)
         starts.push_back(s);
     std::atomic<bool> halted{false};
-    QtConcurrent::blockingMap(starts, [&](int start) {
+    const auto run = [&](int start) {
         if (halted.load(std::memory_order_relaxed) || stopped(stop)) {
             halted.store(true);
             return;
         }
-        const int end = std::min(start + kRowsPerBand, height);
-        for (int y = start; y < end; ++y)
+        band(start, std::min(start + rowsPerBand, end));
+    };
+    if (pooled && starts.size() > 1)
+        QtConcurrent::blockingMap(starts, run);
+    else
+        std::for_each(starts.begin(), starts.end(), run);
+    return !halted.load() && !stopped(stop);
+}
+
+// Runs row(y) for every row in bands on the global pool. False when stopped.
+template <typename RowFn>
+bool forRows(int height, const StopFlag *stop, const RowFn &row)
+{
+    return forBands(0, height, kRowsPerBand, true, stop, [&row](int top, int end) {
+        for (int y = top; y < end; ++y)
             row(y);
     });
-    return !halted.load() && !stopped(stop);
 }
 
 // Straight-alpha bilinear sample, coordinates clamped into the picture.

@@ -22,10 +22,6 @@ namespace Fx {
 
 namespace {
 
-// Below this many pixels one painter is quicker than starting the bands.
-constexpr qint64 kBandedPixels = 256 * 1024;
-constexpr int kRowsPerBand = 64;
-
 bool wholePixel(const QPointF &p)
 {
     return p.x() == std::round(p.x()) && p.y() == std::round(p.y());
@@ -314,11 +310,47 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
         }
     };
     // A dab's few hundred pixels cost less than handing them out.
-    if (qint64(width) * backdrop.height() < kBandedPixels)
-        for (int y = 0; y < backdrop.height(); ++y)
-            blendRow(y);
-    else
-        forRows(backdrop.height(), nullptr, blendRow);
+    forBands(0, backdrop.height(), kRowsPerBand, worthBanding(qint64(width) * backdrop.height()), nullptr,
+             [&blendRow](int top, int end) {
+                 for (int y = top; y < end; ++y)
+                     blendRow(y);
+             });
+    return true;
+}
+
+bool liftsClearAlpha(QPainter::CompositionMode mode)
+{
+    switch (mode) {
+    case QPainter::CompositionMode_Multiply:
+    case QPainter::CompositionMode_Screen:
+    case QPainter::CompositionMode_Overlay:
+    case QPainter::CompositionMode_Darken:
+    case QPainter::CompositionMode_Lighten:
+    case QPainter::CompositionMode_ColorDodge:
+    case QPainter::CompositionMode_ColorBurn:
+    case QPainter::CompositionMode_HardLight:
+    case QPainter::CompositionMode_SoftLight:
+    case QPainter::CompositionMode_Difference:
+    case QPainter::CompositionMode_Exclusion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isClear(const QImage &image)
+{
+    if (image.isNull() || !image.hasAlphaChannel())
+        return image.isNull();
+    const QImage argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
     return true;
 }
 
@@ -341,7 +373,7 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
     // A redirected painter paints elsewhere than its device says.
     if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster
         || engine->paintDevice() != device || size.isEmpty()
-        || qint64(size.width()) * size.height() < kBandedPixels || target.size() != QSizeF(size))
+        || !worthBanding(qint64(size.width()) * size.height()) || target.size() != QSizeF(size))
         return false;
     const QTransform toDevice = painter->combinedTransform();
     const QPointF origin = toDevice.map(target.topLeft());
@@ -365,9 +397,6 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
     // The buffer the painter's engine paints into, shared or not: never a detached copy.
     uchar *bits = const_cast<uchar *>(canvas->constBits());
     const qsizetype stride = canvas->bytesPerLine();
-    std::vector<int> starts;
-    for (int y = area.top(); y <= area.bottom(); y += kRowsPerBand)
-        starts.push_back(y);
     // Opaque pixels over opaque pixels, most of a photograph, mix by the painter's own table.
     // Rows of one pixel stay the painter's: it fills a single pixel as a colour, rounded otherwise.
     const OpaqueMix *opaque = opacity == 1.0 && area.width() > 1
@@ -375,8 +404,8 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
             && format == QImage::Format_ARGB32_Premultiplied
         ? opaqueMix(mode)
         : nullptr;
-    const auto drawBand = [&](int top) {
-        const QRect band(area.left(), top, area.width(), std::min(kRowsPerBand, area.bottom() + 1 - top));
+    const auto drawBand = [&](int top, int end) {
+        const QRect band(area.left(), top, area.width(), end - top);
         const QRect within = band.translated(-imageOrigin);
         const QImage image = rowsOf(QRect(0, within.top(), size.width(), within.height()));
         const QRect from = within.translated(0, -within.top());
@@ -420,10 +449,8 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
         }
         drawSeeThrough(band.height());
     };
-    if (qint64(area.width()) * area.height() < kBandedPixels)
-        std::for_each(starts.begin(), starts.end(), drawBand);
-    else
-        QtConcurrent::blockingMap(starts, drawBand);
+    forBands(area.top(), area.bottom() + 1, kPaintedRowsPerBand, worthBanding(qint64(area.width()) * area.height()),
+             nullptr, drawBand);
     return true;
 }
 

@@ -33,6 +33,13 @@ QPainter::CompositionMode compositionModeByName(const QString &name);
 // drawn whole.
 bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel kernel, const QPoint &origin = QPoint());
 
+// Whether the painter's mode, drawing a clear pixel over a see-through one, lifts that pixel's
+// alpha by a level (its separable modes round the alpha up): a clear layer drawn so would veil
+// a see-through page, so it is not drawn at all.
+bool liftsClearAlpha(QPainter::CompositionMode mode);
+// Whether every pixel of image is fully transparent; a null image is.
+bool isClear(const QImage &image);
+
 // Draws image 1:1 into target as painter->drawImage(target, image) would, in row bands on
 // the global pool, when the painter paints a large picture at a whole-pixel offset through
 // no clip or a whole-pixel rectangle; false, with nothing drawn, otherwise.
