@@ -219,9 +219,7 @@ void CPlatformAPI::showAlertDialog(const QString &title, const QString &message,
 
 void CPlatformAPI::showErrorWithText(const QString &text, const QString &detailText, int)
 {
-    if (QWidget *window = mainWindow())
-        QMetaObject::invokeMethod(window, "showMessageDialog", Q_ARG(QString, text), Q_ARG(QString, detailText),
-                                  Q_ARG(QString, QStringLiteral("OK")), Q_ARG(bool, true));
+    CVDMsgBoxQueue::instance()->ask({text, detailText});
 }
 
 void CPlatformAPI::showSuccessWithText(const QString &text, const QString &detailText, int delay)

@@ -37,8 +37,12 @@ bool CVDMsgBoxQueue::sameNotice(const Request &a, const Request &b)
     return a.title == b.title && a.text == b.text && a.buttons == b.buttons && a.icon == b.icon;
 }
 
-int CVDMsgBoxQueue::ask(const Request &request, QObject *context, Answer answer)
+int CVDMsgBoxQueue::ask(const Request &given, QObject *context, Answer answer)
 {
+    // A box nobody can answer closes itself.
+    Request request = given;
+    if (request.buttons == CVDMsgBox::ButtonsNone && request.closeAfterMs <= 0)
+        request.closeAfterMs = ToastMs;
     const int ticket = ++m_lastTicket;
     emit asked(request);
     const Asker asker{ticket, QPointer<QObject>(context), context != nullptr, std::move(answer)};

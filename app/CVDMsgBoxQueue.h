@@ -27,8 +27,8 @@ public:
         int buttons = CVDMsgBox::ButtonsOk;
         int icon = CVDMsgBox::IconInfo;
         bool scrollable = false;
-        // A notice without buttons that closes itself after this long on screen; 0: it waits
-        // for its answer.
+        // Closes itself after this long on screen; 0: it waits for its answer, except a notice
+        // without buttons, which closes itself after ToastMs.
         int closeAfterMs = 0;
     };
     using Answer = std::function<void(int result)>;

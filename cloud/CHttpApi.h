@@ -85,6 +85,15 @@ public:
     // callbackUrl(path) followed by the items in their order, values percent-encoded.
     static QUrl callbackUrl(const QString &path, const QList<QPair<QString, QString>> &items);
 
+    // The road that carries every callback request of every instance, the one of the whole
+    // process (NetworkAccess): each request on a manager of its own, so that one cut answer
+    // fails no other.
+    static NetworkAccess &networkManager()
+    {
+        static NetworkAccess road;
+        return road;
+    }
+
     // The request this instance sent last.
     const HttpRequestRecord &lastRequest() const { return m_lastRequest; }
 

@@ -37,6 +37,8 @@ function(inkvane_check_checked_commits)
   set(_id "[A-Za-z_][A-Za-z0-9_]*")
   # What may stand between "class" and the class's name: attributes, alignas, export macros.
   set(_attributes "((\\[\\[[^]]*\\]\\]|alignas *\\([^)]*\\)|[A-Z_][A-Z0-9_]*) +)*")
+  # Namespaces or enclosing classes before a name.
+  set(_qualifier "(${_id} *:: *)*")
   # Only files that mention a save file or a commit are read whole.
   set(_texts "")
   set(_index 0)
@@ -57,12 +59,14 @@ function(inkvane_check_checked_commits)
   while(_grew)
     set(_grew FALSE)
     string(REPLACE ";" "|" _typeAlternatives "${_types}")
+    # The class's name and its base's may be qualified (Outer::Inner, ns::Base): the last part
+    # names the type.
     set(_derived
-        "(class|struct) +${_attributes}(${_id})( +final)? *:[^#{(]*[^A-Za-z0-9_:](::)?(${_typeAlternatives})([^A-Za-z0-9_]|$)")
+        "(class|struct) +${_attributes}${_qualifier}(${_id})( +final)? *:[^#{(]*[^A-Za-z0-9_:]:?:?${_qualifier}(${_typeAlternatives})([^A-Za-z0-9_]|$)")
     foreach(_i ${_texts})
       string(REGEX MATCHALL "${_derived}" _matches "${_text_${_i}}")
       foreach(_m ${_matches})
-        string(REGEX REPLACE "${_derived}" "\\4" _new "${_m}")
+        string(REGEX REPLACE "${_derived}" "\\5" _new "${_m}")
         if(NOT _new IN_LIST _types)
           list(APPEND _types ${_new})
           set(_grew TRUE)
@@ -73,22 +77,22 @@ function(inkvane_check_checked_commits)
   string(REPLACE ";" "|" _typeAlternatives "${_types}")
   set(_type "(${_typeAlternatives})")
 
-  # "T name", "::T name", "T *name", "T *const name", "T &name", "holder<T> name",
-  # "holder<T>name", "holder<T, D> name", each further declarator of "T a, b", and
-  # "auto name = ...T...". The rest of a statement is taken along to find the further
-  # declarators.
+  # "T name", "::T name", "ns::T name", "T *name", "T *const name", "T &name", "holder<T> name",
+  # "holder<T>name", "holder<T, D> name" (D with one level of parentheses: "void (*)(T *)",
+  # "decltype(&f)"), each further declarator of "T a, b", and "auto name = ...T...". The rest
+  # of a statement is taken along to find the further declarators.
   set(_declared "")
-  set(_holderRest "( *,([^<>#{}();]|<[^<>#{}();]*>)*)?")
-  set(_declaration "(^|[^A-Za-z0-9_:])(::)?${_type}${_holderRest}[ &*>]*[ &*>](const[ &*]+)?(${_id})([^#{]*)")
+  set(_holderRest "( *,([^<>#{}();]|<[^<>#{}();]*>|\\([^()#{};]*\\))*)?")
+  set(_declaration "(^|[^A-Za-z0-9_:])(::)?${_qualifier}${_type}${_holderRest}[ &*>]*[ &*>](const[ &*]+)?(${_id})([^#{]*)")
   set(_byAuto "auto[ &*]+(${_id}) *[={][^#]*[^A-Za-z0-9_]${_type}[^A-Za-z0-9_]")
   foreach(_i ${_texts})
     string(REGEX MATCHALL "${_declaration}" _matches "${_text_${_i}}")
     foreach(_m ${_matches})
-      string(REGEX REPLACE "${_declaration}" "\\7" _name "${_m}")
+      string(REGEX REPLACE "${_declaration}" "\\8" _name "${_m}")
       list(APPEND _declared ${_name})
       # Further declarators: the statement's rest without its bracketed parts, up to
       # the end of an enclosing parameter list.
-      string(REGEX REPLACE "${_declaration}" "\\8" _rest "${_m}")
+      string(REGEX REPLACE "${_declaration}" "\\9" _rest "${_m}")
       set(_before "")
       while(NOT _rest STREQUAL _before)
         set(_before "${_rest}")
@@ -99,8 +103,8 @@ function(inkvane_check_checked_commits)
       foreach(_part ${_parts})
         if(_part MATCHES "^ *[&*]*(const[ &*]+)?(${_id}) *(=.*)?$")
           list(APPEND _declared ${CMAKE_MATCH_2})
-        elseif(_part MATCHES "(^|[^A-Za-z0-9_:])(::)?${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})")
-          list(APPEND _declared ${CMAKE_MATCH_5})
+        elseif(_part MATCHES "(^|[^A-Za-z0-9_:])(::)?${_qualifier}${_type}[ &*>]*[ &*>](const[ &*]+)?(${_id})")
+          list(APPEND _declared ${CMAKE_MATCH_6})
         endif()
       endforeach()
     endforeach()
@@ -123,7 +127,7 @@ function(inkvane_check_checked_commits)
   if(_madeTypes)
     string(REPLACE ";" "|" _madeAlternatives "${_madeTypes}")
     set(_thisCall "(^|[^A-Za-z0-9_])(this *->|\\( *\\* *this *\\) *\\.) *${_commit}")
-    set(_madeHere "(class|struct) +${_attributes}(${_madeAlternatives})( +final)? *:|(^|[^A-Za-z0-9_])(${_madeAlternatives}) *::")
+    set(_madeHere "(class|struct) +${_attributes}${_qualifier}(${_madeAlternatives})( +final)? *:|(^|[^A-Za-z0-9_])(${_madeAlternatives}) *::")
     foreach(_i ${_texts})
       if("${_text_${_i}}" MATCHES "${_thisCall}")
         set(_found "${CMAKE_MATCH_0}")

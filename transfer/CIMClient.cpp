@@ -139,7 +139,7 @@ CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road 
     }
     if (waiting >= (unpaired ? MaxWaitingUnpaired : MaxWaitingRequests))
         return RoadFull;
-    if (fromSender >= MaxWaitingPerSender)
+    if (fromSender >= (unpaired ? UnpairedPlacesPerSender : MaxWaitingPerSender))
         return SenderFull;
     if (fromContact >= PlacesPerFirstContact)
         return FirstContactFull;
@@ -152,21 +152,14 @@ CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road 
     entry.message = request;
     entry.created = entry.answered = QDateTime::currentSecsSinceEpoch();
     entry.state = P2pPendingMessage::WaitingForUser;
-    entry.expiry = QDeadlineTimer(m_offerLifetimeMs);
+    // Not on show yet, an unpaired offer waits a short while only.
+    const bool unseenSooner = m_unseenLifetimeMs >= 0 && (m_offerLifetimeMs < 0 || m_unseenLifetimeMs < m_offerLifetimeMs);
+    entry.expiry = QDeadlineTimer(unpaired && unseenSooner ? m_unseenLifetimeMs : m_offerLifetimeMs);
     entry.firstContact = contact;
     entry.peerLink = road == LinkRoad;
     entry.road = road;
     queueHistory(request, RowReceived, entry.peerLink);
     m_pending.append(entry);
-    // A crowd came together: what of it is not on show waits a short while only.
-    const bool unseenSooner = m_unseenLifetimeMs >= 0 && (m_offerLifetimeMs < 0 || m_unseenLifetimeMs < m_offerLifetimeMs);
-    if (unpaired && unseenSooner && m_contactSenders.value(contact) >= CrowdedContact) {
-        const QDeadlineTimer sooner(m_unseenLifetimeMs);
-        for (P2pPendingMessage &waiting : m_pending)
-            if (waiting.firstContact == contact && !waiting.shown && waiting.state == P2pPendingMessage::WaitingForUser
-                && sooner < waiting.expiry)
-                waiting.expiry = sooner;
-    }
     return Recorded;
 }
 
@@ -207,13 +200,9 @@ int CIMClient::firstContactOf(const QString &sender)
         m_contactStarted.start();
     }
     m_firstContact.insert(sender, m_contact);
-    ++m_contactSenders[m_contact];
     m_contactOrder.append(sender);
-    if (m_contactOrder.size() > MaxRememberedSenders) {
-        const int oldest = m_firstContact.take(m_contactOrder.takeFirst());
-        if (--m_contactSenders[oldest] <= 0)
-            m_contactSenders.remove(oldest);
-    }
+    if (m_contactOrder.size() > MaxRememberedSenders)
+        m_firstContact.remove(m_contactOrder.takeFirst());
     return m_contact;
 }
 

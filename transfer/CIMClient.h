@@ -31,13 +31,14 @@ public:
     // What one sender may have waiting: one account's flood leaves room for the others.
     static constexpr int MaxWaitingPerSender = 16;
     // Unpaired offers the person is asked about. Names cost a sender nothing, so a waiting
-    // offer is never pushed out by a newer one; instead the senders that first made contact
-    // together (within one contact window) share half the places, and when a crowd of them
-    // did, their offers not yet on show wait a short while only: fresh names neither take
-    // every place nor hold one for long, and a sender that comes after them is asked.
+    // offer is never pushed out by a newer one; instead each name has a share of the places,
+    // the senders that first made contact together (within one contact window) share half of
+    // them, and an offer not yet on show waits a short while only: neither a crowd of fresh
+    // names nor a few of them, however far apart they came, takes every place or holds one for
+    // long, and a sender that comes after them is asked.
     static constexpr int MaxAskedUnpaired = MaxWaitingUnpaired;
+    static constexpr int UnpairedPlacesPerSender = MaxWaitingUnpaired / 4;
     static constexpr int PlacesPerFirstContact = MaxWaitingUnpaired / 2;
-    static constexpr int CrowdedContact = 4;
     static constexpr int DefaultContactWindowMs = 10 * 1000;
     static constexpr int DefaultUnseenOfferLifetimeMs = 60 * 1000;
     // Senders whose first contact is remembered: the newest this many.
@@ -68,8 +69,7 @@ public:
     // A received request nobody answered within this time no longer waits: its room
     // is given to newer ones. Negative (as at first): they wait for ever.
     void setOfferLifetime(int ms) { m_offerLifetimeMs = ms; }
-    // An unpaired offer of a crowd waits this long until it is on show (markShown), then its
-    // lifetime.
+    // An unpaired offer waits this long until it is on show (markShown), then its lifetime.
     void setUnseenOfferLifetime(int ms) { m_unseenLifetimeMs = ms; }
     // Senders first seen within this long of the first of them made contact together.
     void setContactWindow(int ms) { m_contactWindowMs = ms; }
@@ -102,7 +102,6 @@ private:
     int m_contact = -1;
     QElapsedTimer m_contactStarted;
     QHash<QString, int> m_firstContact;
-    QHash<int, int> m_contactSenders; // senders first seen in each contact
     QList<QString> m_contactOrder;
     QList<P2pPendingMessage> m_pending;
     // Seqids of received requests, oldest first; they outlive reset, so a replay after a

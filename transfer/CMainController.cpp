@@ -365,3 +365,78 @@ void CMainController::onReplyAIGCImgGenerateImgByTurbo(int nCode, const QVariant
 {
     emit replyAIGCImgGenerateImgByTurbo(nCode, resultMap);
 }
+
+void CMainController::onGetUserMessageList(int retCode, const QJsonArray &arr)
+{
+    emit userMessage(retCode, arr);
+}
+
+void CMainController::onReplyViewUserMessage(int retCode)
+{
+    emit replyViewUserMessage(retCode);
+}
+
+void CMainController::onQueryParamByName(int retCode, const QJsonArray &arr)
+{
+    emit queryParamByName(retCode, arr);
+}
+
+void CMainController::onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj)
+{
+    emit replyRetouchSkin(nCode, jsonObj);
+}
+
+void CMainController::onReplyAIGCStyleList(int retCode, const QJsonObject &jsonObj, const QJsonArray &arrStyle)
+{
+    emit replyAIGCStyleList(retCode, jsonObj, arrStyle);
+}
+
+void CMainController::onReplyAIGCRandom(int retCode, const QJsonObject &jsonObj)
+{
+    emit replyAIGCRandom(retCode, jsonObj);
+}
+
+void CMainController::onReplyAIGCTxtGenerateImg(int retCode, const QJsonObject &jsonObj)
+{
+    emit replyAIGCTxtGenerateImg(retCode, jsonObj);
+}
+
+void CMainController::onReplyAIGCImgGenerateImg(int retCode, const QJsonObject &jsonObj)
+{
+    emit replyAIGCImgGenerateImg(retCode, jsonObj);
+}
+
+void CMainController::onReplyAIGCImgGenerateImgByTurboFlux(int retCode, const QVariantMap &resultMap)
+{
+    emit replyAIGCImgGenerateImgByTurboFlux(retCode, resultMap);
+}
+
+void CMainController::onReplyAIGCImgGenerateImgByExtras(int retCode, const QVariantMap &resultMap)
+{
+    emit replyAIGCImgGenerateImgByExtras(retCode, resultMap);
+}
+
+void CMainController::onReplyAIGCImgGenerateImgByPC(int retCode, const QVariantMap &resultMap)
+{
+    emit replyAIGCImgGenerateImgByPC(retCode, resultMap);
+}
+
+void CMainController::onReplyGetUserShareUrl(int retCode, const QVariantMap &resultMap)
+{
+    emit replyGetUserShareUrl(retCode, resultMap);
+}
+
+void CMainController::onReplyAIMagicPenFilling(int retCode, const QJsonObject &jsonObj)
+{
+    emit replyAIMagicPenFilling(retCode, jsonObj);
+}
+
+void CMainController::onReplyLocalModelPrompt(int retCode, const QString &promptResult)
+{
+    emit replyLocalModelPrompt(retCode, promptResult);
+}
+
+void CMainController::onReplyLocalModelCheckfile(int retCode, const QString &strResult)
+{
+    emit replyLocalModelCheckfile(retCode, strResult);
+}

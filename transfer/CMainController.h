@@ -200,6 +200,23 @@ public slots:
     // Also called directly by the local AI service with its own finished picture, so that
     // a local result reaches every listener like a cloud one.
     void onReplyAIGCImgGenerateImgByTurbo(int nCode, const QVariantMap &resultMap);
+    // The client's other replies reach the signal of their name straight (the relay table);
+    // these doors hand one on the same way, for a caller that has a reply to give.
+    void onGetUserMessageList(int retCode, const QJsonArray &arr);
+    void onReplyViewUserMessage(int retCode);
+    void onQueryParamByName(int retCode, const QJsonArray &arr);
+    void onReplyRetouchSkin(int nCode, const QJsonObject &jsonObj);
+    void onReplyAIGCStyleList(int retCode, const QJsonObject &jsonObj, const QJsonArray &arrStyle);
+    void onReplyAIGCRandom(int retCode, const QJsonObject &jsonObj);
+    void onReplyAIGCTxtGenerateImg(int retCode, const QJsonObject &jsonObj);
+    void onReplyAIGCImgGenerateImg(int retCode, const QJsonObject &jsonObj);
+    void onReplyAIGCImgGenerateImgByTurboFlux(int retCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByExtras(int retCode, const QVariantMap &resultMap);
+    void onReplyAIGCImgGenerateImgByPC(int retCode, const QVariantMap &resultMap);
+    void onReplyGetUserShareUrl(int retCode, const QVariantMap &resultMap);
+    void onReplyAIMagicPenFilling(int retCode, const QJsonObject &jsonObj);
+    void onReplyLocalModelPrompt(int retCode, const QString &promptResult);
+    void onReplyLocalModelCheckfile(int retCode, const QString &strResult);
 
     // ---- Phone transfer: relay socket, direct links and registration -------------------------
     void onIMConnected();

@@ -219,6 +219,14 @@ void CNotifyDispatcher::soundPlayStateChanged(CVDRootObject *sound, bool playing
     }
 }
 
+void CNotifyDispatcher::objectSettingsChanged(CVDRootObject *obj, const QString &settingsJson)
+{
+    if (IFrameworkNotify *notify = target()) {
+        CEngineCallLog::record(kNotifyIface, "onObjectSettingsChanged", static_cast<void *>(obj), settingsJson);
+        notify->onObjectSettingsChanged(obj, settingsJson);
+    }
+}
+
 void CNotifyDispatcher::startEditObject(IVdPage *page, CVDRootObject *obj)
 {
     tell("StartEditObject", [&](IFrameworkNotify *n) { n->StartEditObject(page, obj); }, static_cast<void *>(obj));

@@ -44,6 +44,7 @@ public:
     static void gmicBlurCentreMoved(double x, double y);
     static void gmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY);
     static void soundPlayStateChanged(CVDRootObject *sound, bool playing);
+    static void objectSettingsChanged(CVDRootObject *obj, const QString &settingsJson);
 
     static void startEditObject(IVdPage *page, CVDRootObject *obj);
     static void pathDrawFinished(CVDRootObject *obj);

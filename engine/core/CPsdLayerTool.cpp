@@ -342,7 +342,7 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
             }
         }
     } else if (auto *p = kindParams<CELCurveParams>(params)) {
-        p->fileSpline = true;
+        p->natural = true;
         const QVector<PSDCurve> &curves = a.extraCurves.isEmpty() ? a.curves : a.extraCurves;
         for (const PSDCurve &c : curves) {
             const int channel = levelsChannelOf(c.channel, grey);

@@ -67,6 +67,8 @@ public:
     virtual void onGmicBlurCentreMoved(double /*x*/, double /*y*/) {}
     virtual void onGmicCircleMoved(double /*centreX*/, double /*centreY*/, double /*radiusX*/, double /*radiusY*/) {}
     virtual void onSoundPlayStateChanged(CVDRootObject * /*sound*/, bool /*playing*/) {}
+    // Settings of an object took values: settingsJson is {"settings":[{"id":…,"value":…},…]}.
+    virtual void onObjectSettingsChanged(CVDRootObject * /*obj*/, const QString & /*settingsJson*/) {}
 
     // A text object started or stopped taking typed input.
     virtual void onTextEditingChanged(CVDRootObject * /*text*/, bool /*editing*/) {}

@@ -1,5 +1,6 @@
 #include "CAnimatedPortraitObject.h"
 
+#include "CNotifyDispatcher.h"
 #include "ImageUtil.h"
 #include "KindHelpers.h"
 #include "ObjectImageIo.h"
@@ -278,6 +279,7 @@ bool CAnimatedPortraitObject::SetSettingJson(const QString &json, bool, bool)
     if (!KindHelpers::applySettingsJson(json, portraitDefaults(), settings))
         return false;
     m_otherParams.insert(kSettings, settings);
+    CNotifyDispatcher::objectSettingsChanged(this, json);
     return true;
 }
 

@@ -127,6 +127,7 @@ bool CSoundObject::SetSettingJson(const QString &json, bool, bool)
     const bool playing = settings.value(QStringLiteral("idPlayState")).toBool();
     if (playing != wasPlaying)
         playing ? play() : stop();
+    CNotifyDispatcher::objectSettingsChanged(this, json);
     return true;
 }
 

@@ -469,8 +469,12 @@ signals:
     void colorSelectorValueChanged(const QString &colorSelectorValue);
     void colorSelectorValueForTextObjectChanged(const QString &colorSelectorValue);
     void exportVideoDlgShowingChanged();
-    // The pages' message bus: raised by a page calling the signal, heard by others through
-    // Connections on appMainWindow. Declared whether or not the window itself raises them.
+    // A setting of the selected object changed, by its id and its value as text.
+    void objectValueUpdate(const QString &strID, const QString &strValue);
+
+    // Names the QML surface keeps for the pages, apart from the signals above: neither the
+    // window nor any page raises them. A page may raise one (appMainWindow.name(...)), and the
+    // others hear it through Connections on appMainWindow.
     void editImageFromBrowse();
     void nofityLocalAlbumInfo(const QString &albumName, const QString &albumPath, const QString &coverPath, int mediaCount);
     void nofityLocalAlbumInfoFinished(int authorizationStatus);
@@ -527,5 +531,4 @@ signals:
     void notifyUpNetWorkStatus(bool isOnline);
     void notifyClickedAIImageBtn();
     void notifyClickPicMakePicBtn();
-    void objectValueUpdate(const QString &strID, const QString &strValue);
 };

@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 const QString FontNotFoundPage = QStringLiteral("VdTextFontNotFound.qml");
@@ -65,11 +67,7 @@ void setDone(CObjectListModel *model, int from, int to, bool done)
 CVDMsgBoxQueue::Request pageRequest(const QString &title, const QString &text, const QString &type, const QString &icon,
                                     bool scrollable)
 {
-    CVDMsgBoxQueue::Request request{title, text, CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(icon),
-                                    scrollable};
-    if (request.buttons == CVDMsgBox::ButtonsNone)
-        request.closeAfterMs = CVDMsgBoxQueue::ToastMs;
-    return request;
+    return {title, text, CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(icon), scrollable};
 }
 
 } // namespace
@@ -91,11 +89,20 @@ void CVDMainWindow::askMessage(const QString &title, const QString &text, const 
 void CVDMainWindow::showMessageDialog(const QString &title, const QString &text, const QString &type,
                                       bool clear_callback)
 {
+    const bool question = type == QLatin1String("yes_no");
+    d->m_messageBoxParam.insert(QStringLiteral("type"), type);
+    d->m_messageBoxParam.insert(QStringLiteral("title"), title);
+    d->m_messageBoxParam.insert(QStringLiteral("text"), text);
+    d->m_messageBoxParam.insert(QStringLiteral("confirm"),
+                                question ? translated("IDS_BTN_YES", "Yes") : translated("IDS_BTN_CONFIRM", "confirm"));
+    // A question whose asker installed nothing of its own is the one before an open.
     if (clear_callback)
-        setMessageBoxReply({});
+        setMessageBoxReply(question ? std::function<void(const QString &)>([this](const QString &answer) {
+            saveBeforeOpenAnswered(answer);
+        })
+                                    : std::function<void(const QString &)>());
     // The reply installed now is this box's asker: a later dialog's does not hear its answer.
     const std::function<void(const QString &)> reply = d->m_messageBoxReply;
-    const bool question = type == QLatin1String("yes_no");
     const bool toast = type == QLatin1String("toast");
     CVDMsgBoxQueue::instance()->ask(pageRequest(title, text, type, type, false), this,
                                     [reply, question, toast](int result) {
@@ -117,12 +124,30 @@ void CVDMainWindow::messageboxDoModal(const QString &result)
     d->m_messageBoxReply(result);
 }
 
+void CVDMainWindow::saveBeforeOpenAnswered(const QString &answer)
+{
+    // With no open waiting, a Yes saves nothing: the question was not this one.
+    if (d->m_pendingOpen.path.isEmpty())
+        return;
+    if (answer == QLatin1String("yes")) {
+        if (!saveCurrentDocument(true))
+            return;
+    } else if (answer != QLatin1String("no")) {
+        return;
+    }
+    const State::PendingOpen pending = std::exchange(d->m_pendingOpen, State::PendingOpen());
+    openDocument(pending.path, pending.clear, true, true, 0, QString(), QString());
+    emit openDocumentFinished();
+}
+
+QVariantMap CVDMainWindow::getMessageboxParam() const
+{
+    return d->m_messageBoxParam;
+}
+
 int CVDMainWindow::showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText)
 {
-    CVDMsgBoxQueue::Request request{title, text, buttons, icon, scrollText};
-    if (request.buttons == CVDMsgBox::ButtonsNone)
-        request.closeAfterMs = CVDMsgBoxQueue::ToastMs;
-    return CVDMsgBoxQueue::instance()->askAndWait(request);
+    return CVDMsgBoxQueue::instance()->askAndWait({title, text, buttons, icon, scrollText});
 }
 
 void CVDMainWindow::showInformationBox(const QString &info)
@@ -193,24 +218,27 @@ void CVDMainWindow::showProgressDialog(int type)
 {
     const CVDAppSetting *setting = CVDAppSetting::GetInstance();
     d->m_progressDialogType = type;
-    d->m_progressDialogParam.insert(QStringLiteral("kind"), type);
+    QString title;
     switch (type) {
     case 0:
     case 2:
     case 4:
-        d->m_progressDialogParam.insert(QStringLiteral("title"),
-                                        translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…"));
+        title = translated("IDS_PUZZLE_PIC_LOADDING", "Loading pictures…");
         break;
     case DialogPages::ProgressKindVideo:
-        d->m_progressDialogParam.insert(QStringLiteral("title"),
-                                        translated("IDS_EXPORTING_VIDEO", "video is being exported"));
+        title = translated("IDS_EXPORTING_VIDEO", "video is being exported");
         break;
     case 3:
-        d->m_progressDialogParam.insert(QStringLiteral("title"),
-                                        translated("IDS_IMAGE_PROCESSING", "image is processing..."));
+        title = translated("IDS_IMAGE_PROCESSING", "image is processing...");
         break;
     default:
         break;
+    }
+    // The message dialog's parameters carry the progress dialog's as well.
+    for (QVariantMap *param : {&d->m_progressDialogParam, &d->m_messageBoxParam}) {
+        param->insert(QStringLiteral("kind"), type);
+        if (!title.isEmpty())
+            param->insert(QStringLiteral("title"), title);
     }
     // Told before it shows: a kept page shown again starts from nothing, not at the last
     // work's share; a new page reads the title as it is made.

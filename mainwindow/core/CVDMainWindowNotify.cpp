@@ -29,6 +29,9 @@
 #include <QCursor>
 #include <QDataStream>
 #include <QGraphicsItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -37,6 +40,8 @@ constexpr int PropStartEditing = 101;
 
 // Motion path rows and the z step below the owner.
 constexpr int MotionPathDurationMs = 5000;
+// How often the motion preview redraws while it plays.
+constexpr int MotionPreviewFrameMs = 40;
 constexpr double MotionPathZStep = 1.0;
 constexpr int ObjectListRefreshMs = 100;
 constexpr char ObjectListRefreshTimer[] = "objectListRefresh";
@@ -178,6 +183,39 @@ void CVDMainWindow::onSoundPlayStateChanged(CVDRootObject *sound, bool)
     // The sound panel shows the selected sound's state; others keep theirs in the object.
     if (sound && sound == getSelectedObject())
         loadSelectedSound(sound);
+}
+
+void CVDMainWindow::onObjectSettingsChanged(CVDRootObject *, const QString &settingsJson)
+{
+    CVDRootObject *selected = getSelectedObject();
+    if (!selected || settingsJson.isEmpty())
+        return;
+    const QJsonObject document = QJsonDocument::fromJson(settingsJson.toUtf8()).object();
+    if (!document.value(QStringLiteral("settings")).isArray())
+        return;
+    const bool current = selected == d->m_currentObject.get();
+    const QJsonArray settings = document.value(QStringLiteral("settings")).toArray();
+    for (const QJsonValue &item : settings) {
+        const QJsonObject setting = item.toObject();
+        if (!setting.contains(QStringLiteral("id")) || !setting.contains(QStringLiteral("value")))
+            continue;
+        const QString id = setting.value(QStringLiteral("id")).toVariant().toString();
+        const QVariant value = setting.value(QStringLiteral("value")).toVariant();
+        if (current && id == QLatin1String("idMotionPlay")) {
+            if (value.toString() == QLatin1String("true")) {
+                connect(&d->m_motionPlayTimer, &QTimer::timeout, this, &CVDMainWindow::motionTimerTimeout,
+                        Qt::UniqueConnection);
+                d->m_motionPlayTimer.start(MotionPreviewFrameMs);
+            } else {
+                d->m_motionPlayTimer.stop();
+            }
+        }
+        if (current && id == QLatin1String("idAnimatedType") && selected->GetType() == ObjectType::AnimatedPortrait) {
+            d->m_vpAnimatedType = value.toInt();
+            emit vpAnimatedTypeChanged();
+        }
+        emit objectValueUpdate(id, value.toString());
+    }
 }
 
 void CVDMainWindow::NotifySelectionChanged(QList<CVDRootObject *> &objs)

@@ -106,9 +106,9 @@ public:
     int floatSliderValue() const;
     Q_INVOKABLE void setFloatSliderValue(int value);
     QString colorSelectorValue() const;
-    void setColorSelectorValue(const QString &value);
+    Q_INVOKABLE void setColorSelectorValue(const QString &value);
     QString colorSelectorValueForTextObject() const;
-    void setColorSelectorValueForTextObject(const QString &value);
+    Q_INVOKABLE void setColorSelectorValueForTextObject(const QString &value);
     bool exportVideoDlgShowing() const;
     int painterBrushSize() const;
     int painterBrushOpacity() const;
@@ -280,8 +280,10 @@ public:
     // Every box is asked of the process's one queue (CVDMsgBoxQueue::ask; the asker goes on
     // from its answer). These are the pages' edge: they take the pages' names for buttons and
     // icons (CVDMsgBox::buttonsByName).
-    // A notice nobody waits for, by kind ("warning", "info", "ok", "yes_no", "toast"). (The last
-    // argument is kept for the pages that pass it.)
+    // A box by kind ("warning", "info", "ok", "yes_no", "toast") that nobody waits for: its
+    // answer ("yes" or "no") goes to the reply installed when it was asked. clear_callback false
+    // keeps the asker's own reply; true installs the question before an open for "yes_no"
+    // (saveBeforeOpenAnswered), else a reply that does nothing.
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
     // answer is called with the result (CVDMsgBox::Result) while the window lives.
@@ -292,9 +294,9 @@ public:
     void showOfferQuestion();
     // The progress dialog's kind and title, for its page.
     Q_INVOKABLE QVariantMap getProgressDialogParam() const;
-    // The older name of the same parameters; the message dialog's own keys went with the
-    // queue, which shows its boxes itself.
-    Q_INVOKABLE QVariantMap getMessageboxParam() const { return getProgressDialogParam(); }
+    // The last message dialog's "type", "title", "text" and "confirm" (its button's label), with
+    // the progress dialog's "kind" and, when it was shown last, its "title".
+    Q_INVOKABLE QVariantMap getMessageboxParam() const;
     // A box by button set and icon as numbers (CVDMsgBox), for native callers that need the
     // answer where they stand: it waits in the queue's turn and returns the answer code.
     Q_INVOKABLE int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
@@ -302,6 +304,10 @@ public:
     // showMessageDialog that kept its caller's (clear_callback false); by default it does nothing.
     Q_INVOKABLE void messageboxDoModal(const QString &result);
     void setMessageBoxReply(std::function<void(const QString &)> reply);
+    // The answer to the question before an open (a "yes_no" dialog without a reply of its
+    // asker's): Yes saves the current document first, and stops when that fails; Yes or No then
+    // opens the document that waited for it. Without one waiting it does nothing.
+    void saveBeforeOpenAnswered(const QString &answer);
     void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);
     Q_INVOKABLE void showMessageInfo();
@@ -428,7 +434,6 @@ public:
                                   int width, int height, bool bTop = true);
     Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
     Q_INVOKABLE void hideToolBarDialogs();
-    bool getStretchMode();
     void releaseFileSystemModel();
     Q_INVOKABLE int updateTopToolbarWidth();
     // A waiting box for a page that needs the answer where it stands; the pages of this
@@ -535,6 +540,9 @@ public:
     void onGmicBlurCentreMoved(double x, double y) override;
     void onGmicCircleMoved(double centreX, double centreY, double radiusX, double radiusY) override;
     void onSoundPlayStateChanged(CVDRootObject *sound, bool playing) override;
+    // A setting of the selected object: each is told as objectValueUpdate; the current
+    // object's motion preview and a portrait's animation type follow theirs.
+    void onObjectSettingsChanged(CVDRootObject *obj, const QString &settingsJson) override;
     void onTextEditingChanged(CVDRootObject *text, bool editing) override;
     void onTextEditFinished(CVDRootObject *text) override;
     void onTextSelectionChanged(CVDRootObject *text, int start, int end) override;

@@ -318,6 +318,13 @@ struct CVDMainWindow::State {
     QString m_orreryClassType;
     QString m_inputType;
     QVariantMap m_progressDialogParam;
+    QVariantMap m_messageBoxParam;
+    // The document an open put off to ask whether the current one is saved first.
+    struct PendingOpen {
+        QString path;
+        bool clear = false;
+    };
+    PendingOpen m_pendingOpen;
     // Never empty: an answer with nobody installed does nothing.
     std::function<void(const QString &)> m_messageBoxReply = [](const QString &) {};
     HeldObject m_lastSelectedItem;

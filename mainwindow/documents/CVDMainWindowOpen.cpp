@@ -25,6 +25,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "ImageProcessTask.h"
 #include "ImageLimits.h"
 #include "ImageUtil.h"
 #include "Log.h"
@@ -46,7 +47,6 @@
 #include <QMimeDatabase>
 #include <QScopeGuard>
 #include <QQmlContext>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <atomic>
@@ -472,7 +472,7 @@ int CVDMainWindow::loadImageWithProgress(const QString &path, bool insertAsObjec
     showProgressDialog(0);
     // The task writes only into this frame, which outlives it: whatever ends the wait, the task
     // is awaited before anything here goes; a cancel or a quit signal stops it first.
-    QFuture<void> task = QtConcurrent::run([this, &image, &ok, &damage, &ended, path, removeAfterLoad] {
+    QFuture<void> task = ImageProcessTask::start([this, &image, &ok, &damage, &ended, path, removeAfterLoad] {
         ok = image->load(path);
         damage = image->loadDamage();
         if (removeAfterLoad) {

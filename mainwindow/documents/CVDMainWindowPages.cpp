@@ -185,8 +185,9 @@ void CVDMainWindow::movePages(const QList<int> &pages, int slot)
 
 void CVDMainWindow::movePage(int nIndexFrom, int nIndexTo)
 {
-    // Moving down, the page goes in behind the one it passes.
-    movePages({nIndexFrom}, nIndexTo > nIndexFrom ? nIndexTo + 1 : nIndexTo);
+    // nIndexTo is the insertion place, as the page list passes it (one past the page it
+    // lands behind when moving down).
+    movePages({nIndexFrom}, nIndexTo);
 }
 
 void CVDMainWindow::syncPageList(bool rebuild)

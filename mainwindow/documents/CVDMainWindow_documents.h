@@ -81,7 +81,8 @@ public:
     // The pages go together to the insertion place slot (0..count) of the list as it stands.
     // (Virtual for the page list's tests.)
     Q_INVOKABLE virtual void movePages(const QList<int> &pages, int slot);
-    // One page, so that it ends at index to: the same move.
+    // One page to the insertion place nIndexTo: the same move (the page list passes one past
+    // the page it lands behind when moving down).
     Q_INVOKABLE void movePage(int nIndexFrom, int nIndexTo);
     int getCurrentPageIndex();
     Q_INVOKABLE void doAddObjctPage(const QString &strAiType);

@@ -392,10 +392,8 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
             translated("IDS_MSGBOX_INFO_TITLE", "tip"),
             made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
                  : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask.")};
-        if (!params.contains(QStringLiteral("msgbox"))) {
+        if (!params.contains(QStringLiteral("msgbox")))
             notice.buttons = CVDMsgBox::ButtonsNone;
-            notice.closeAfterMs = CVDMsgBoxQueue::ToastMs;
-        }
         CVDMsgBoxQueue::instance()->ask(notice);
         return true;
     } else {

@@ -214,6 +214,7 @@ public:
     // Stretch mode of the selected picture; other objects are left alone.
     Q_INVOKABLE void setStretchMode(bool transform);
     Q_INVOKABLE void setStretchMode(bool stretch_transform, const QString &transform_tool);
+    Q_INVOKABLE bool getStretchMode();
     Q_INVOKABLE QVariantMap getStretchParams();
     Q_INVOKABLE double getSelectedObjectScale();
     Q_INVOKABLE int getSelectedObjectMatchValue();

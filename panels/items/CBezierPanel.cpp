@@ -101,7 +101,7 @@ void CBezierPanel::initWithJsonParam(const QString& jsonparam)
     const int channels = qMin(qMin(params.channelCount, int(params.points.size())), int(Curves));
     // A file's curve is drawn here as the page draws it.
     for (CCubicSplineData &curve : m_curves)
-        curve.setNatural(params.fileSpline);
+        curve.setNatural(params.natural);
     for (int i = 0; i < channels; ++i)
         m_curves[i].setKeyNodesForModel(params.points.at(i));
     m_labels.setItemRect(clipRect().toAlignedRect());
@@ -115,7 +115,7 @@ QString CBezierPanel::getJsonParam() const
     params.points.clear();
     for (const CCubicSplineData& curve : m_curves)
         params.points.append(curve.getKeyNodesModelMap());
-    params.fileSpline = m_curves[0].isNatural();
+    params.natural = m_curves[0].isNatural();
     return params.toJson();
 }
 

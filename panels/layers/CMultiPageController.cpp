@@ -52,7 +52,8 @@ void CMultiPageController::movePages(const QList<int> &pages, int slot)
 
 void CMultiPageController::movePage(int from, int to)
 {
-    // Moving down, the page goes in behind the one it passes.
+    // The row lands at to; the window takes the insertion place, which moving down lies
+    // behind the page it passes.
     movePages({from}, to > from ? to + 1 : to);
 }
 

@@ -534,12 +534,13 @@ void TestTransferState::freshNamesLeaveAGenuineOfferAsked()
 
 // A flood of fresh names first seen together takes its contact's places only, and those
 // of its offers not on show stop waiting soon: a genuine sender that comes after it gets a
-// place and is asked once the person answers the one question on show.
+// place at once and, once the flood's gave way, is asked when the person answers the one
+// question on show; on show, its offer waits past that short while.
 void TestTransferState::genuineOfferAfterAFloodIsShown()
 {
     constexpr int Flood = 40;
     constexpr int ContactWindowMs = 200;
-    constexpr int UnseenMs = 400;
+    constexpr int UnseenMs = 1500;
     const QByteArray picture = "picture bytes";
     m_services->cloud.setReply("/files/f.jpg", FakeReply::file(picture));
     const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/f.jpg");
@@ -559,17 +560,25 @@ void TestTransferState::genuineOfferAfterAFloodIsShown()
     }
     QTRY_VERIFY_WITH_TIMEOUT(refusedOnRelay(m_services->relay, flood.last()), Wait);
     QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"m0.jpg\"")));
-    QTest::qWait(ContactWindowMs + 50);
+    QTest::qWait(ContactWindowMs + UnseenMs / 2);
     const P2pMessage genuine = strangerOffer(QStringLiteral("friend"), QStringLiteral("f.jpg"), url, picture.size());
     phone->write(genuine.toFrame().toUtf8());
     QTRY_VERIFY_WITH_TIMEOUT(book->pendingEntry(genuine.seqid), Wait);
     QVERIFY(!refusedOnRelay(m_services->relay, genuine.seqid));
     // The flood's offers not on show give way; the one on show waits for its answer.
-    QTest::qWait(UnseenMs + 50);
+    auto floodGaveWay = [&] {
+        for (int i = 1; i < flood.size(); ++i) {
+            const P2pPendingMessage *entry = book->pendingEntry(flood.at(i));
+            if (entry && entry->state == P2pPendingMessage::WaitingForUser && !entry->expiry.hasExpired())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(floodGaveWay(), Wait);
     QVERIFY(instance->offerQuestion().contains(QStringLiteral("\"m0.jpg\"")));
     instance->answerQuestion(false);
     QVERIFY2(instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")), qPrintable(instance->offerQuestion()));
-    // Now on show, it waits past the flood's short while.
+    // Now on show, it waits past the short while.
     QTest::qWait(UnseenMs + 50);
     QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
     instance->answerQuestion(true);

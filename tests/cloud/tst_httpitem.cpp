@@ -720,7 +720,7 @@ void TestHttpItem::chunkedAnswerBoundedByItsKind()
         QVERIFY(!reply->isFinished());
         reply->abort();
     }
-#ifndef __SANITIZE_ADDRESS__
+#ifndef INKVANE_ADDRESS_SANITIZER
     // (The sanitizer keeps freed blocks resident a while: there the bytes sent tell alone.)
     const qint64 held = limits.readWhole ? limits.maxReplyBytes : NetworkAccess::StreamBufferBytes;
     const qint64 peak = memoryFigure("VmHWM") - before;

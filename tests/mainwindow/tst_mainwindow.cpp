@@ -465,6 +465,269 @@ const QList<QPair<const char *, const char *>> kControllerSignals{
              "replyGetUserShareUrl(int,QVariantMap) replyAIMagicPenFilling(int,QJsonObject)"},
             {"CAdvanceRawReader",
              "readedPercent(int) openRawFileFailed() notifyFailedMessage(QString)"},
+            {"CPlatformAPI",
+             "OnGetAlbumImage(QString) getAlbumImages(QStringList) OnGetCameraImage(QString) "
+             "OnGetCaptureImage(QString) keyboardVisibleChanged(bool,int) wechatResponse(int,QString) "
+             "capturePhotoResult(int,QString) iosImagePath(QString,QString) albumByIdentifier(QString) "
+             "notifyFetchAlbumMediaList(QString) notifyCloseKeyboard(bool) notifyCloseKeyboard() "
+             "notifyDidAlertAction(bool,QString) notifySliderPickerDone(double,QString) "
+             "notifySliderPickerDidSelect(double,QString) notifyAccountCanceled() pict2VideoResponse(int,QString) "
+             "notifyNetworkConnected() notifyNetworkDisconnected() storagePermissionGrantedForCreateDocument() "
+             "storagePermissionGrantedForImagePicker() storagePermissionGrantedForDocumentPicker() "
+             "storagePermissionDenied()"},
+};
+
+// Operations the pages and the other classes reach through the meta-object, by their result and
+// parameter types, one per line; each form a default argument gives is a line of its own.
+const QList<QPair<const char *, const char *>> kOperationSignatures{
+            {"CPlatformAPI", R"(
+QString getAppName()
+QString GetAppVersion()
+QString getAppVersion()
+QString GetAppCurrentVersion()
+QString GetAppVersionSpecies()
+QString getOSVersion()
+QString getOsType()
+QString fetchChannelCode()
+bool networkIsOK()
+bool isBackground()
+void ShowNotification(QString)
+void openUrl(QString)
+int GetVolumeValue()
+int GetVolumeValueEx()
+bool SetVolumeValue(int)
+bool SetVolumeValueEx(int)
+QStringList getAlbumImages(int)
+void openImagePicker(QString)
+void openImagePicker(QString,QString)
+QImage getQImageByFilePath(QString)
+QString getSdcardPath()
+void showInfoMessageBox(QString,QString)
+void closeInfoMessageBox()
+int showQuestionBox(QString,QString,int)
+void closeQuestionBox()
+void showAlertDialog(QString,QString)
+void showAlertDialog(QString,QString,QString,QString)
+void showAlertDialog(QString,QString,QString,QString,QString)
+void showErrorWithText(QString,QString,int)
+void showSuccessWithText(QString,QString,int)
+void uploadPublishedPict(QString,QString)
+void NotifyKBEvent(int)
+void SLOT_PlatformTimeout()
+void SLOT_ScreenCaptureFinish(bool)
+bool isMIUIOS()
+bool isWXAppInstalled()
+bool IsSupportGPS()
+bool saveImageToAlbumByPath(QString)
+bool shareAIImage(QString)
+bool shareDocumentExportedImage(QString)
+bool getStatusBarStyleLight()
+bool startXfRecognizerListening()
+bool isTabletDevice()
+bool checkPermission(QString)
+bool doTransmitPicture(QString)
+bool hasLargeLayout()
+bool checkStoragePermission()
+bool isScreenRotationLock()
+bool SaveImageToStorage(QString)
+int getScreenWidth()
+int getScreenHeight()
+int getSystemVersion()
+int ShowLoading(QString,bool,int)
+int GetPushType()
+float getStatusBarHeight()
+float getSafeAreaInsetsBottom()
+QPointF getLastTouchPoint()
+QString GetPushToken()
+QString getPhotoUrls()
+QString getPictureSize(QString)
+QString getImgPath()
+QString getSystemLocaleCountryCode()
+QString getInternalCachePath()
+QString getAlbumByIdentifier(QString)
+QString openUIPickerView()
+QString openUIPickerView(double)
+QString openUIPickerView(double,double)
+QString openUIPickerView(double,double,double)
+QString getLanguageCode()
+QString getReceiveAccount()
+QString getFilesNameByPath(QString)
+QVariantMap getCaid()
+QImage generateQrCode(QString,int)
+QImage getQImageByPath(QString,QSize)
+void ShowToast(QString)
+void GetCameraImage()
+void GetCaptureImage(bool,int)
+void GetCaptureImage(bool,int,int)
+void EndLoading(int)
+void SetSoftKeyboardVisible(bool)
+void ForceCloseSoftKeyboardVisible()
+void installApk(QString)
+void SetAppDirection(int)
+void SetProcessBackBtn(bool)
+void SetPushToken(QString)
+void DoPushOperation(int)
+void getLocalAlbumInfo()
+void startCapturePhoto()
+void startCapturePhoto(QString)
+void runFFmpeg(QString)
+void wechatLogin()
+void wechatShareWebpage(QString,QString,QString,QString,int)
+void wechatShareImage(QString,QString,QString,int)
+void shareFile(QString)
+void shareFileUri(QString)
+void getAlbumByIdentifierAsynchronous(QString)
+void getImagePathByIdentifier(QString,QString)
+void showTextOnly(QString,QString,int)
+void showLoadingWithText(QString,QString,int)
+void showWaringWithText(QString,QString,int)
+void showLoadingOnly(int)
+void showSuccessOnly(int)
+void showErrorOnly(int)
+void showWaringOnly(int)
+void changeHUDSetting(QString,QString,int,bool)
+void changeHUDSettingWithType(QString,QString,int,int)
+void hideLoadingView()
+void setStatusBarStyleLight(bool)
+void openDocumentPicker(QString)
+void openDocumentPicker(QString,QString)
+void openSystemAppSetting()
+void showInputDialog(QString,QString,int)
+void showInputDialog(QString,QString,int,QString)
+void showInputDialog(QString,QString,int,QString,QString)
+void updateUserinfo(QString,QString,bool)
+void resetReceiveAccount()
+void openWebView(QString,QString)
+void openWebView(QString,QString,QString)
+void openWebViewPopup(QString)
+void openWebViewPopup(QString,QString)
+void closeWebViewPopup()
+void webViewEvaluateJavascript(QString)
+void prepareDataForUploadToCloudSpace(QString)
+void openScanQrCode()
+void stopXfRecognizerListening()
+void cancelXfRecognizerListening()
+void requestStoragePermission()
+void requestStoragePermissionWhenCreateDocument()
+void showMissingStoragePermissionDialog()
+void appleLogin()
+void scrollRootView(int)
+void doLoadImageByClipboard()
+void impactFeedbackGenerator(int)
+void openSettings()
+void openPresentLimitedLibraryPicker()
+void openPHPickerView(QString,QString)
+void exitApp(bool)
+void showNativeVdMeOpenFileView(int,int,int,int)
+void setPopoverSourcePointF(QPointF)
+void uploadFileToQinNiu(QString,QString,QString,QString,QString)
+void updateCzjhTask()
+void setScreenOrientation(int)
+)"},
+            {"CMainController", R"(
+void uploadPublishedPict(QString,QString)
+void onLogined(bool,int,QString,QString,QString)
+void onGetUserInfo(int,QJsonObject)
+void onUploadProgress(QString,QString,QString,qint64,qint64)
+void onUploadFinish(QString,bool,QString,QString,QString)
+void onDownloadProgress(QString,QString,QString,qint64,qint64)
+void onDownloadFinish(QString,bool,QString,QString)
+void onFaceSeparate(int,QString,QString)
+void onStylizeImage(int,QString,QString)
+void onOnlineCutout(int,QJsonObject)
+void onOnSplitTheSky(int,QJsonObject)
+void onOnlineSuperPoints(int,QJsonObject)
+void onGetUserMessageList(int,QJsonArray)
+void onReplyViewUserMessage(int)
+void onQueryParamByName(int,QJsonArray)
+void onReplyRetouchSkin(int,QJsonObject)
+void onReplyAIGCStyleList(int,QJsonObject,QJsonArray)
+void onReplyAIGCRandom(int,QJsonObject)
+void onReplyAIGCTxtGenerateImg(int,QJsonObject)
+void onReplyAIGCImgGenerateImg(int,QJsonObject)
+void onReplyAIGCImgGenerateImgByTurbo(int,QVariantMap)
+void onReplyAIGCImgGenerateImgByTurboFlux(int,QVariantMap)
+void onReplyAIGCImgGenerateImgByExtras(int,QVariantMap)
+void onReplyAIGCImgGenerateImgByPC(int,QVariantMap)
+void onReplyGetUserShareUrl(int,QVariantMap)
+void onReplyAIMagicPenFilling(int,QJsonObject)
+void onReplyLocalModelPrompt(int,QString)
+void onReplyLocalModelCheckfile(int,QString)
+void onIMConnected()
+void onIMDisconnected()
+void onIMError(QAbstractSocket::SocketError)
+void onIMHostFound()
+void onIMStateChanged(QAbstractSocket::SocketState)
+void onIMBytesWritten(qint64)
+void onIMReadyRead()
+void onAcceptError(QAbstractSocket::SocketError)
+void onNewConnection()
+void onServerConnected()
+void onServerDisconnected()
+void onServerError(QAbstractSocket::SocketError)
+void onServerHostFound()
+void onServerStateChanged(QAbstractSocket::SocketState)
+void onServerBytesWritten(qint64)
+void onServerReadyRead()
+void onP2PConnected()
+void onP2PDisconnected()
+void onP2PError(QAbstractSocket::SocketError)
+void onP2PHostFound()
+void onP2PStateChanged(QAbstractSocket::SocketState)
+void onP2PBytesWritten(qint64)
+void onP2PReadyRead()
+void onRegisterTimeout()
+)"},
+            {"CMaterialController", R"(
+void onNotifyUpdateMaterialModel(QString,QString,QString,int,QJsonArray)
+void onNotifyUpdateMaterialModelProperty(QString,QString,QString,QString,int)
+void onNotifyMessageSendResult(QString,QString,QString,int)
+void onNotifyMaterialDownloadFinished(QString,QString,QString,QString,QString,bool)
+)"},
+            {"CPePosterController", R"(
+void onPosterFinished(QVariantMap)
+void onReplyGetUserShareUrl(int,QVariantMap)
+void onReplyGetRemoteImage(bool,QString,QString)
+)"},
+            {"CMultiPageController", R"(
+CObjectListModel* getMultiPageModel()
+CObjectListModel* getMultiPageSelectedModel()
+void movePages(QList<int>,int)
+void movePage(int,int)
+void deletePage(int)
+void copyPage(int)
+void playPage(int)
+)"},
+            {"CLayerController", R"(
+void addGroup()
+void setLayerExpand(int,bool)
+void move2Group(int,int,int)
+void setLayerSelected(int,bool)
+void setLayerMain(int,bool)
+)"},
+            {"CColorController", R"(
+QColor colorFromHsv(double,double,double,double)
+QColor colorFromName(QString)
+void notifyUpdateHsvUI(QColor,QString)
+void notifyUpdateRgbUI(QColor,double)
+void notifyUpdateCmykUI(QColor,double)
+void notifyUpdatePresetsPanelUI(QColor)
+)"},
+            {"CVDMainWindow", R"(
+QVariantMap getMessageboxParam()
+void messageboxDoModal(QString)
+void showMessageDialog(QString,QString,QString)
+void showMessageDialog(QString,QString,QString,bool)
+int showMsgBox(QString,QString,int,int,bool)
+void movePage(int,int)
+void movePages(QList<int>,int)
+bool getStretchMode()
+void setStretchMode(bool)
+void setStretchMode(bool,QString)
+QVariantMap getStretchParams()
+void setColorSelectorValue(QString)
+void setColorSelectorValueForTextObject(QString)
+)"},
 };
 
 } // namespace
@@ -1022,6 +1285,38 @@ private slots:
                     && method.access() == QMetaMethod::Public;
         }
         QVERIFY2(found, "not invokable with that many arguments");
+    }
+
+    // The same surface by each operation's result and parameter types: a caller written to
+    // them finds the operation it means.
+    void operationsByParameterList_data()
+    {
+        QTest::addColumn<QByteArray>("owner");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QByteArray>("signature");
+        for (const auto &entry : kOperationSignatures) {
+            for (const QByteArray &line : QByteArray(entry.second).trimmed().split('\n')) {
+                const int space = line.indexOf(' ');
+                const QByteArray signature = QMetaObject::normalizedSignature(line.mid(space + 1).constData());
+                const QByteArray tag = QByteArray(entry.first) + "::" + signature;
+                QTest::newRow(tag.constData()) << QByteArray(entry.first) << line.left(space) << signature;
+            }
+        }
+    }
+
+    void operationsByParameterList()
+    {
+        QFETCH(QByteArray, owner);
+        QFETCH(QByteArray, result);
+        QFETCH(QByteArray, signature);
+        const QMetaObject *meta = publishedMetaObject(owner);
+        QVERIFY(meta);
+        const int index = meta->indexOfMethod(signature.constData());
+        QVERIFY2(index >= 0, "no such operation");
+        const QMetaMethod method = meta->method(index);
+        QVERIFY(method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot);
+        QCOMPARE(method.access(), QMetaMethod::Public);
+        QCOMPARE(QByteArray(method.typeName()), QMetaObject::normalizedType(result.constData()));
     }
 
     // The internal rotated bounds: a quarter turn stands the box up, a whole turn leaves it.

@@ -9,6 +9,8 @@
 #include "CVDMainWindow_p.h"
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
+#include "CVdCallback.h"
+#include "CVDGraphicsView.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "MessageBoxes.h"
@@ -22,6 +24,9 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QThread>
 #include <QWindow>
 #include <QtTest>
@@ -319,6 +324,97 @@ private slots:
         QCOMPARE(heard.size(), 2);
     }
 
+    // The message dialog's parameters, as the pages read them: its kind, its texts and its
+    // button's label, beside the progress dialog's kind.
+    void messageboxParamFollowsTheLastDialog_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("confirm");
+        QTest::newRow("question") << "yes_no" << "Yes";
+        QTest::newRow("warning") << "warning" << "confirm";
+        QTest::newRow("toast") << "toast" << "confirm";
+    }
+
+    void messageboxParamFollowsTheLastDialog()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, confirm);
+        window()->showMessageDialog(QStringLiteral("a title"), QStringLiteral("a text"), type);
+        QVariantMap param;
+        QVERIFY(QMetaObject::invokeMethod(window(), "getMessageboxParam", Q_RETURN_ARG(QVariantMap, param)));
+        QCOMPARE(param.value("type").toString(), type);
+        QCOMPARE(param.value("title").toString(), QStringLiteral("a title"));
+        QCOMPARE(param.value("text").toString(), QStringLiteral("a text"));
+        QCOMPARE(param.value("confirm").toString(), confirm);
+        QCOMPARE(param.value("kind"), window()->getProgressDialogParam().value("kind"));
+    }
+
+    // A question before an open, asked with no reply of the asker's: No opens the document
+    // that waited (Yes would save the current one first); another answer, or the answer to a
+    // question no open waits for, does nothing.
+    void saveBeforeOpenAnswerOpensWhatWaited_data()
+    {
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<QString>("answer"); // a button of the box, or an answer handed on by name
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no, an open waits") << true << "secondaryButton" << true;
+        QTest::newRow("dismissed, an open waits") << true << "escape" << true;
+        QTest::newRow("another answer, an open waits") << true << "cancel" << false;
+        QTest::newRow("no, nothing waits") << false << "secondaryButton" << false;
+    }
+
+    void saveBeforeOpenAnswerOpensWhatWaited()
+    {
+        QFETCH(bool, waiting);
+        QFETCH(QString, answer);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("waited.png"));
+        QImage picture(24, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(path));
+        const QList<IDocument *> earlier = GetFramework()->getDocuments();
+        const auto closeOpened = qScopeGuard([this, earlier] {
+            for (int i = window()->d->m_viewList.size() - 1; i >= 0; --i) {
+                IDocument *opened = window()->d->m_viewList.at(i)->getDocument();
+                if (opened && !earlier.contains(opened)) {
+                    opened->setModified(false);
+                    window()->closeDocument(i, false);
+                }
+            }
+            window()->d->m_pendingOpen = {};
+            window()->d->m_pageIndex = 0;
+        });
+        // Objects are made through the application's own factory.
+        CVdCallback objects;
+        IVdCallback *const before = GetFramework()->getCallback();
+        GetFramework()->setCallback(&objects);
+        const auto noFactory = qScopeGuard([before] { GetFramework()->setCallback(before); });
+        window()->d->m_pageIndex = 0;
+        if (waiting)
+            window()->d->m_pendingOpen = {path, false};
+        QSignalSpy finished(window(), &CVDMainWindow::openDocumentFinished);
+        window()->showMessageDialog(QStringLiteral("Save"), QStringLiteral("Save the picture first?"),
+                                    QStringLiteral("yes_no"));
+        if (answer == QLatin1String("secondaryButton")) {
+            QVERIFY(MessageBoxes::answer("secondaryButton"));
+        } else if (answer == QLatin1String("escape")) {
+            QVERIFY(MessageBoxes::current());
+            MessageBoxes::current()->reject();
+        } else {
+            window()->messageboxDoModal(answer);
+        }
+        QTRY_COMPARE(GetFramework()->getDocuments().size(), earlier.size() + (opens ? 1 : 0));
+        if (opens) {
+            QCOMPARE(GetFramework()->getCurrentDocument()->getFilePath(), path);
+            QVERIFY(!finished.isEmpty());
+            QCOMPARE(window()->d->m_pendingOpen.path, QString());
+        } else {
+            QVERIFY(finished.isEmpty());
+            QCOMPARE(window()->d->m_pendingOpen.path, waiting ? path : QString());
+        }
+    }
+
     // Boxes of every road wait in one queue: each shows its own text after the one before,
     // and each answer goes to its own asker; an asker that is gone is not called.
     void eachBoxAnswersItsOwnAsker()
@@ -435,6 +531,19 @@ private slots:
         QVERIFY(MessageBoxes::current());
         QVERIFY(MessageBoxes::current()->findChildren<QPushButton *>().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!MessageBoxes::queue()->isShowing(), 4000);
+    }
+
+    // A box without buttons closes itself by whichever road it was asked: a caller that waits
+    // for it goes on once it closed.
+    void boxWithoutButtonsClosesItselfOnEveryRoad()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const int answer = window()->showMsgBox(QStringLiteral("t"), QStringLiteral("passing"), CVDMsgBox::ButtonsNone,
+                                                CVDMsgBox::IconInfo, false);
+        QCOMPARE(answer, int(CVDMsgBox::ResultCancel));
+        QVERIFY(waited.elapsed() >= CVDMsgBoxQueue::ToastMs - ToastSlackMs);
+        QVERIFY(!MessageBoxes::queue()->isShowing());
     }
 
     // A toast that comes up while the window is still busy (a custom mask being written)

@@ -293,7 +293,10 @@ private slots:
         // The one-page verb the pages call by name, as they call it: the same move.
         QTest::newRow("one page down by its index") << "movePage 0 2" << "BCA" << 2 << true;
         QTest::newRow("one page up by its index") << "movePage 2 0" << "CAB" << 1 << true;
-        QTest::newRow("the window's one page") << "windowMovePage 0 1" << "BAC" << 1 << true;
+        // The window's takes the insertion place, as the page list hands it on.
+        QTest::newRow("the window's one page down") << "windowMovePage 0 2" << "BAC" << 1 << true;
+        QTest::newRow("the window's one page to the end") << "windowMovePage 0 3" << "BCA" << 2 << true;
+        QTest::newRow("the window's one page up") << "windowMovePage 2 0" << "CAB" << 1 << true;
         QTest::newRow("one page past the end") << "movePage 0 3" << "ABC" << 0 << false;
         QTest::newRow("insert") << "insert" << "A+BC" << 1 << true;
         QTest::newRow("copy") << "copy 1" << "AB+C" << 2 << true;

@@ -184,6 +184,33 @@ private slots:
                  int(DotsPerMetre96 * 2.54 / 100 + 0.5));
     }
 
+    // Each setting the selected portrait takes is told by its id and value; the current
+    // object's motion preview runs while "idMotionPlay" is on, and its animation type follows.
+    void settingsTheObjectTakesAreTold()
+    {
+        CAnimatedPortraitObject *portrait = addPortrait();
+        QCOMPARE(window()->getSelectedObject(), static_cast<CVDRootObject *>(portrait));
+        QSignalSpy told(window(), &CVDMainWindow::objectValueUpdate);
+        QVERIFY(portrait->SetSettingJson(QStringLiteral("{\"settings\":[{\"id\":\"idMotionPlay\",\"value\":true},"
+                                                        "{\"id\":\"idAnimatedType\",\"value\":1}]}"),
+                                         false, true));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.at(0), (QVariantList{"idMotionPlay", "true"}));
+        QCOMPARE(told.at(1), (QVariantList{"idAnimatedType", "1"}));
+        QCOMPARE(window()->vpAnimatedType(), 1);
+        QVERIFY(window()->d->m_motionPlayTimer.isActive());
+        QVERIFY(portrait->SetSettingJson(QStringLiteral("{\"settings\":[{\"id\":\"idMotionPlay\",\"value\":\"false\"}]}"),
+                                         false, true));
+        QCOMPARE(told.size(), 3);
+        QCOMPARE(told.at(2), (QVariantList{"idMotionPlay", "false"}));
+        QVERIFY(!window()->d->m_motionPlayTimer.isActive());
+        // Nothing selected: nothing is told.
+        page()->clearSelection();
+        QVERIFY(portrait->SetSettingJson(QStringLiteral("{\"settings\":[{\"id\":\"idPlayCount\",\"value\":2}]}"),
+                                         false, true));
+        QCOMPARE(told.size(), 3);
+    }
+
     void doneWritesTheFrameBack()
     {
         CAnimatedPortraitObject *portrait = addPortrait();

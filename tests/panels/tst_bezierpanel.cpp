@@ -160,7 +160,7 @@ private slots:
                          {QPoint(0, 0), QPoint(255, 255)},
                          {QPoint(0, 0), QPoint(255, 255)},
                          {QPoint(0, 0), QPoint(255, 255)}};
-        params.fileSpline = true;
+        params.natural = true;
         const QString json = params.toJson();
         QImage ramp(256, 1, QImage::Format_ARGB32);
         for (int x = 0; x < 256; ++x)
@@ -173,12 +173,12 @@ private slots:
             QCOMPARE(int(uchar(table.at(x))), qRed(ramp.pixel(x, 0)));
         CELCurveParams back;
         back.fromJson(panel.getJsonParam());
-        QVERIFY(back.fileSpline);
+        QVERIFY(back.natural);
         // The editor's own curves stay monotone: a new panel does not inherit the kind.
         panel.reset();
         CELCurveParams fresh;
         fresh.fromJson(panel.getJsonParam());
-        QVERIFY(!fresh.fileSpline);
+        QVERIFY(!fresh.natural);
     }
 
     void paintsTheCurveAndItsNodes()

@@ -953,7 +953,7 @@ void TestPhoneTransfer::relayOfferFlood()
     mallory->relay().write(flood);
     // One account keeps its few; many names fill only the small room of senders that
     // never scanned the QR code.
-    const int kept = senders == 1 ? CIMClient::MaxWaitingPerSender : CIMClient::PlacesPerFirstContact;
+    const int kept = senders == 1 ? CIMClient::UnpairedPlacesPerSender : CIMClient::PlacesPerFirstContact;
     QTRY_COMPARE_WITH_TIMEOUT(offered.size(), kept, PhoneWait);
     auto refusedByBob = [&](const QString &seqid) {
         int refused = 0;

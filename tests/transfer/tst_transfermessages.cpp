@@ -16,6 +16,10 @@ namespace {
 
 const QByteArray Start = P2pMessage::StartMarker;
 const QByteArray End = P2pMessage::EndMarker;
+// An unpaired offer's wait until it is on show, and the contact window, shortened: every
+// name's offers are in well within the wait.
+constexpr int BriefUnseenMs = 1000;
+constexpr int BriefContactWindowMs = 50;
 
 // The body of a frame holding data, as a peer writes it.
 QByteArray body(const QVariantMap &data, bool withTimestamp = true)
@@ -277,6 +281,8 @@ private slots:
         const int window = CIMClient::DefaultContactWindowMs;
         QTest::newRow("one sender") << 1 << paired << -1 << window << CIMClient::MaxWaitingPerSender
                                     << int(CIMClient::SenderFull);
+        QTest::newRow("one sender never paired") << 1 << unpaired << -1 << window << CIMClient::UnpairedPlacesPerSender
+                                                 << int(CIMClient::SenderFull);
         QTest::newRow("many senders") << CIMClient::MaxWaitingRequests << paired << -1 << window
                                       << CIMClient::MaxWaitingRequests << int(CIMClient::RoadFull);
         QTest::newRow("many senders never paired, first seen together")
@@ -319,17 +325,34 @@ private slots:
                 QCOMPARE(record(senders + other, other), CIMClient::Recorded);
     }
 
-    // Offers of a crowd of unpaired senders first seen together wait a short while until the
-    // person is shown them, then their lifetime; a lone newcomer and a paired sender wait
-    // their lifetime.
-    void unseenOffersOfACrowdStopWaitingSooner()
+    // Unpaired offers wait a short while until the person is shown them, then their lifetime,
+    // and each name has its share of the places: neither a crowd of names first seen together
+    // nor a few names far apart hold the places for long, and a newcomer is asked at once. A
+    // paired sender waits its lifetime.
+    void fewNamesHoldNoPlacesForLong_data()
     {
-        constexpr int UnseenMs = 100;
-        constexpr int ContactWindowMs = 50;
+        QTest::addColumn<int>("senders");
+        QTest::addColumn<int>("offersEach");
+        QTest::addColumn<int>("apartMs"); // between one name's first offer and the next's
+        QTest::addColumn<int>("keptEach");
+        const int share = CIMClient::UnpairedPlacesPerSender;
+        QTest::newRow("two names, each apart, a flood each")
+            << 2 << CIMClient::MaxWaitingPerSender << BriefContactWindowMs + 10 << share;
+        QTest::newRow("three names, each apart") << 3 << share << BriefContactWindowMs + 10 << share;
+        QTest::newRow("a crowd first seen together") << 6 << 1 << 0 << 1;
+        QTest::newRow("one name") << 1 << CIMClient::MaxWaitingPerSender << 0 << share;
+    }
+
+    void fewNamesHoldNoPlacesForLong()
+    {
+        QFETCH(int, senders);
+        QFETCH(int, offersEach);
+        QFETCH(int, apartMs);
+        QFETCH(int, keptEach);
         CIMClient book;
         book.setOfferLifetime(-1);
-        book.setUnseenOfferLifetime(UnseenMs);
-        book.setContactWindow(ContactWindowMs);
+        book.setUnseenOfferLifetime(BriefUnseenMs);
+        book.setContactWindow(BriefContactWindowMs);
         P2pMessage offer;
         QVERIFY(offer.parse(body(sendData())));
         auto record = [&](const QString &sender, CIMClient::Road on) {
@@ -337,24 +360,37 @@ private slots:
             offer.userfrom = sender;
             return book.recordIncomingSend(offer, on) == CIMClient::Recorded ? offer.seqid : QString();
         };
-        const QString shown = record(QStringLiteral("a"), CIMClient::UnpairedRelayRoad);
-        book.markShown(shown);
-        QStringList crowd;
-        for (int i = 1; i < CIMClient::CrowdedContact; ++i)
-            crowd << record(QStringLiteral("a%1").arg(i), CIMClient::UnpairedRelayRoad);
-        const QString paired = record(QStringLiteral("c"), CIMClient::PairedRelayRoad);
-        QTest::qWait(ContactWindowMs + 10);
-        const QString lone = record(QStringLiteral("d"), CIMClient::UnpairedRelayRoad);
-        QVERIFY(!shown.isEmpty() && !paired.isEmpty() && !lone.isEmpty() && !crowd.contains(QString()));
-        QTest::qWait(2 * UnseenMs);
-        QVERIFY(!book.pendingEntry(shown)->expiry.hasExpired());
-        for (const QString &seqid : qAsConst(crowd))
-            QVERIFY(book.pendingEntry(seqid)->expiry.hasExpired());
+        QList<QStringList> kept;
+        for (int s = 0; s < senders; ++s) {
+            if (s > 0)
+                QTest::qWait(apartMs);
+            QStringList taken;
+            for (int i = 0; i < offersEach; ++i)
+                taken << record(QStringLiteral("n%1").arg(s), CIMClient::UnpairedRelayRoad);
+            taken.removeAll(QString());
+            QCOMPARE(taken.size(), keptEach);
+            kept << taken;
+        }
+        // The first name's offers are on show, as its question is.
+        for (const QString &seqid : qAsConst(kept.first()))
+            book.markShown(seqid);
+        // A newcomer is asked at once, whatever the names before it hold.
+        const QString newcomer = record(QStringLiteral("newcomer"), CIMClient::UnpairedRelayRoad);
+        const QString paired = record(QStringLiteral("paired"), CIMClient::PairedRelayRoad);
+        QVERIFY(!newcomer.isEmpty() && !paired.isEmpty());
+        QTest::qWait(BriefUnseenMs + 100);
+        for (const QString &seqid : qAsConst(kept.first()))
+            QVERIFY(!book.pendingEntry(seqid)->expiry.hasExpired());
+        for (int s = 1; s < senders; ++s)
+            for (const QString &seqid : qAsConst(kept.at(s)))
+                QVERIFY(book.pendingEntry(seqid)->expiry.hasExpired());
+        QVERIFY(book.pendingEntry(newcomer)->expiry.hasExpired());
         QVERIFY(!book.pendingEntry(paired)->expiry.hasExpired());
-        QVERIFY(!book.pendingEntry(lone)->expiry.hasExpired());
         // Too late to be shown: it stays expired.
-        book.markShown(crowd.first());
-        QVERIFY(book.pendingEntry(crowd.first())->expiry.hasExpired());
+        book.markShown(newcomer);
+        QVERIFY(book.pendingEntry(newcomer)->expiry.hasExpired());
+        // What expired gives its places to the next name.
+        QVERIFY(!record(QStringLiteral("later"), CIMClient::UnpairedRelayRoad).isEmpty());
     }
 
     // An offer's id is taken once: its replay is told while it waits, after its answer

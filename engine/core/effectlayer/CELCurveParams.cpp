@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kMaxCurveNodes = 256;
 constexpr int kMaxCoord = 255;
-const QString kFileSplineKey = QStringLiteral("file_spline");
+// Stored documents name the flag by its first name.
+const QString kNaturalKey = QStringLiteral("file_spline");
 
 QString pointsKey(int channel)
 {
@@ -65,7 +66,7 @@ CELCurveParams::CELCurveParams()
 void CELCurveParams::resetMembers()
 {
     channelCount = MaxChannels;
-    fileSpline = false;
+    natural = false;
     points.clear();
     for (int i = 0; i < MaxChannels; ++i)
         points.append(identityNodes());
@@ -74,7 +75,7 @@ void CELCurveParams::resetMembers()
 void CELCurveParams::readMembers(const QJsonObject &obj)
 {
     channelCount = readInt(obj, QStringLiteral("channel_count"), MaxChannels, 0, MaxChannels);
-    fileSpline = readBool(obj, kFileSplineKey, fileSpline);
+    natural = readBool(obj, kNaturalKey, natural);
     for (int i = 0; i < MaxChannels; ++i) {
         if (obj.contains(pointsKey(i)))
             points[i] = readNodes(obj.value(pointsKey(i)));
@@ -85,10 +86,10 @@ void CELCurveParams::writeMembers(QJsonObject &obj) const
 {
     obj.insert(QStringLiteral("channel_count"), channelCount);
     // Written only when set, so that the text of the editor's own curves stays as it was.
-    if (fileSpline)
-        obj.insert(kFileSplineKey, fileSpline);
+    if (natural)
+        obj.insert(kNaturalKey, natural);
     else
-        obj.remove(kFileSplineKey);
+        obj.remove(kNaturalKey);
     for (int i = 0; i < MaxChannels; ++i) {
         QJsonArray arr;
         for (const QPoint &p : points.value(i, identityNodes()))

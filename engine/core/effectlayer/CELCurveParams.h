@@ -17,7 +17,7 @@ public:
     QList<QList<QPoint>> points;
     // Whether the nodes are joined as layered files join them (a natural cubic spline) rather
     // than by the editor's own monotone curve.
-    bool fileSpline = false;
+    bool natural = false;
 
 protected:
     void resetMembers() override;

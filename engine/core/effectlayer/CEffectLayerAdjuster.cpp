@@ -133,7 +133,7 @@ bool curve(const QString &json, QImage &image)
     uchar tables[4][256];
     for (int c = 0; c < 4; ++c) {
         CCubicSplineData spline;
-        spline.setNatural(p.fileSpline);
+        spline.setNatural(p.natural);
         spline.setKeyNodesForModel(p.points.value(c));
         QMap<int, int> map;
         spline.getColorMap(map);

@@ -7,6 +7,16 @@
 
 class QByteArray;
 
+// Defined when AddressSanitizer is in the build: gcc says so by a macro, clang only through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define INKVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INKVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace TestHelpers {
 
 // Folder of the built executable's run-time data (setting/, skin/, language/ ...).
