@@ -455,6 +455,11 @@ Rectangle {
             else
                 appSetting.showLoginDialog()
         }
+        // What the new user's guide points at.
+        Item {
+            objectName: "idUserPortrait"
+            anchors.fill: parent
+        }
         Platform.Menu {
             id: accountMenu
             Platform.MenuItem {
