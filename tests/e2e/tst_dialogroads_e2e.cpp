@@ -99,11 +99,13 @@ private slots:
         const QString entry = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_IMAGE_replaceImg"));
         QVERIFY(!entry.isEmpty());
         bool chosen = false;
+        int drawnPolls = 0;
+        constexpr int DrawnPolls = 6;
         QTimer poll;
         // The menu runs its own loop: its entry is clicked from inside it, as a person does.
         connect(&poll, &QTimer::timeout, this, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible() || chosen)
+            if (!menu || !menu->isVisible() || chosen || ++drawnPolls < DrawnPolls)
                 return;
             const QList<QAction *> actions = menu->actions();
             for (QAction *action : actions) {
@@ -218,6 +220,9 @@ private slots:
         QTRY_VERIFY(!window->checkQmlDialogExists(QStringLiteral("VdLoginBindTelDlg.qml")));
         QTRY_VERIFY(setting->getUserLogon());
         QCOMPARE(setting->getUserToken(), QString::fromLatin1(FakeCloudService::loginToken()));
+        // The header knows the account as the settings do.
+        QTRY_COMPARE(E2E::item(QStringLiteral("headerAccount"))->property("caption").toString(),
+                     QStringLiteral("Fake User"));
         const QList<FakeRequest> posts = m_fake.requestsTo(QStringLiteral("/api/v2/pc/bindphone"));
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().queryValue(QStringLiteral("token")), QStringLiteral("wechat-token-1"));
@@ -232,12 +237,11 @@ private slots:
         CVDMainWindow *window = E2E::window();
         const QString missing = QStringLiteral("./pad/VdNoSuchPage.qml");
         BoxCloser boxes;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("VdNoSuchPage.qml: No such file")));
         QVERIFY(!window->showDialog(missing, QString(), false, 0, 0, window->width(), window->height(), true));
         QTRY_COMPARE(boxes.shown, 1);
         QVERIFY2(boxes.texts().contains(QStringLiteral("could not be opened")), qPrintable(boxes.texts()));
-        const QStringList warnings = E2E::takeQmlWarnings();
-        QVERIFY2(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("VdNoSuchPage.qml")),
-                 qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(E2E::logText().contains(QStringLiteral("showDialog ./pad/VdNoSuchPage.qml")));
         QVERIFY(!window->checkQmlDialogExists(missing));
         QVERIFY(window->getShortcutEnabled());
         E2E::real::click(pictureCentre());
