@@ -103,6 +103,14 @@ void CHttpApi::httpPostJson(const QUrl &url, const QVariantMap &params, JsonCall
                     std::move(callback));
 }
 
+void CHttpApi::bindPhone(const QString &phone, JsonCallback callback)
+{
+    CVDAppSetting *setting = CVDAppSetting::GetInstance();
+    const QString url = CloudQuery::withItem(setting->getBackEndUrl() + QStringLiteral("/api/v2/pc/bindphone"),
+                                             QStringLiteral("token"), setting->getWeChatToken());
+    httpPostJson(QUrl(url), {{QStringLiteral("phone"), phone}}, std::move(callback));
+}
+
 void CHttpApi::httpPostMultiPart(const QUrl &url, QHttpMultiPart *multiPart, JsonCallback callback)
 {
     const HttpRequestRecord record = requestRecord("POST", url.toString(QUrl::FullyEncoded),

@@ -33,6 +33,8 @@ public:
     void httpGet(const QUrl &url, JsonCallback callback);
     void httpPostJson(const QUrl &url, const QVariantMap &params, JsonCallback callback);
     void httpPostMultiPart(const QUrl &url, QHttpMultiPart *multiPart, JsonCallback callback);
+    // Binds a phone number to the WeChat account that logged in without one.
+    void bindPhone(const QString &phone, JsonCallback callback);
     void httpPostOnly(const QString &strUrl, const QString &jsonData);
 
     // ---- Community, discussion and follow requests -----------------------------------

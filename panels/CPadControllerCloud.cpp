@@ -34,7 +34,6 @@ namespace {
 
 constexpr qint64 LargestAlbumFile = 1073741824;
 const QString CloudSpaceBusiness = QStringLiteral("CloudSpace");
-const QString OpenFilePage = QStringLiteral("./pad/VdMeOpenFile.qml");
 const QString DataUrlMarker = QStringLiteral("base64,");
 
 enum AlbumResult { Stored = 0, Failed = 1, TooLarge = 2, NoRoom = 3, NoFile = 4 };
@@ -303,7 +302,6 @@ void CPadController::handleOpenCloudSpaceData(const QString &jsonStr)
         IPanelHost *owner = self ? self->m_host : nullptr;
         if (!owner)
             return;
-        owner->closeDialog(OpenFilePage, QVariantMap());
         owner->menuDialogClosed();
         owner->openDocument(path, true, false, false, 1, QString(), QString());
     };

@@ -15,12 +15,10 @@ inline const QString Setup = QStringLiteral("VdSetup.qml");
 inline const QString LeftToolBar = QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml");
 inline const QString TopToolBar = QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml");
 inline const QString AigcBottomToolBar = QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml");
-inline const QString AigcTopToolBar = QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml");
 inline const QString AigcTopParamToolBar = QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml");
 inline const QString AigcTopRetentionToolBar = QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml");
 inline const QString AigcWindowStatus = QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml");
 inline const QString AigcStartButton = QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml");
-inline const QString MagicPenToolBar = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
 inline const QString ProgressDialog = QStringLiteral("VdProgressDialog.qml");
 // The progress dialog of the presentation's video export; its cancel ends the export.
 constexpr int ProgressKindVideo = 1;

@@ -9,7 +9,9 @@ Rectangle {
     color: Theme.color("moreDarkBg")
 
     property int currentDocument: -1
-    readonly property bool loggedIn: appInstance ? appInstance.userLogined : false
+    // An account logs in through the account client or, by WeChat, through the settings alone.
+    property bool settingsLogon: appSetting ? appSetting.getUserLogon() : false
+    readonly property bool loggedIn: (appInstance ? appInstance.userLogined : false) || settingsLogon
     readonly property bool online: appSetting ? appSetting.isOnlineMode() : false
     property bool unreadMessages: appSetting ? appSetting.getUserMessageNotRead() : false
 
@@ -22,8 +24,14 @@ Rectangle {
     }
     Connections {
         target: appSetting
-        function onUserLogin() { header.nickname = appSetting.getUserName() }
-        function onAfterUserLogout() { header.nickname = "" }
+        function onUserLogin() {
+            header.nickname = appSetting.getUserName()
+            header.settingsLogon = true
+        }
+        function onAfterUserLogout() {
+            header.nickname = ""
+            header.settingsLogon = false
+        }
     }
 
     Connections {
@@ -454,6 +462,11 @@ Rectangle {
                 accountMenu.open(accountButton)
             else
                 appSetting.showLoginDialog()
+        }
+        // What the new user's guide points at.
+        Item {
+            objectName: "idUserPortrait"
+            anchors.fill: parent
         }
         Platform.Menu {
             id: accountMenu

@@ -4,19 +4,23 @@ import "theme"
 
 // The pictures of a local folder as a grid that fills with thumbnails while the folder is
 // scanned. Row 0 is the add-picture cell. As a picture panel a click inserts the picture;
-// in the browser a click shows it there; on the puzzle page it hands the picture over.
+// in the browser a click shows it there; on the puzzle page and a picker it hands the
+// picture over.
 Rectangle {
     id: page
     objectName: "localPicPage"
     color: Theme.color("rightToolBarItemBgColor")
 
-    // "panel", "browser" or "puzzle".
+    // "panel", "browser", "puzzle" or "pick".
     property string role: "panel"
+    readonly property bool handsOver: role === "puzzle" || role === "pick"
     property int highlighted: -1
     property int columns: 3
+    // The cells' object names, told apart where two grids are up at once.
+    property string cellName: "localPic_"
     readonly property string curDirectory: appMainWindow ? appMainWindow.curDirectory : ""
 
-    // A picture chosen in the browser or puzzle role.
+    // A picture chosen in the browser, puzzle or pick role.
     signal picked(string path)
 
 
@@ -50,7 +54,7 @@ Rectangle {
         var path = appMainWindow.getOpenFileForAddName()
         if (path === "")
             return
-        if (page.role === "puzzle")
+        if (page.handsOver)
             page.picked(path)
         else
             page.insert(path, "")
@@ -62,7 +66,7 @@ Rectangle {
             appMainWindow.doBrowseImage(path, index)
             page.picked(path)
         }
-        else if (page.role === "puzzle")
+        else if (page.handsOver)
             page.picked(path)
         else
             page.insert(path, name)
@@ -156,7 +160,7 @@ Rectangle {
 
         delegate: Item {
             id: cell
-            objectName: "localPic_" + index
+            objectName: page.cellName + index
             readonly property bool addCell: model.image_url === ""
             width: grid.cellWidth
             height: grid.cellHeight

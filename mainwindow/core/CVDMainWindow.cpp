@@ -521,8 +521,6 @@ void CVDMainWindow::openArgumentFiles(const QStringList &paths)
         writeLog(QStringLiteral("processArgument strArgument:") + path);
         if (!setting->supportFileFormat(path))
             continue;
-        if (setting->getShowStartUp() == QLatin1String("y"))
-            closeDialog(QStringLiteral("VdStartup.qml"));
         // The editing page's header takes the open requests: it must be there to hear them.
         buildEditPages();
         emit menuFileOpenDocumet(path);

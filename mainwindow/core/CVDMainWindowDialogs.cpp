@@ -31,6 +31,7 @@
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
+#include "CVDMsgBoxQueue.h"
 #include "CVDPackageDownloadController.h"
 #include "CVDRootObject.h"
 #include "CVDSoundController.h"
@@ -42,7 +43,9 @@
 #include "ImageProvider.h"
 #include "Log.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QEventLoop>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -51,18 +54,13 @@
 
 namespace {
 
-const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
-const QString ColorPickerPage = QStringLiteral("VdObjectPhotoColorSelection.qml");
-const QString GradientPickerPage = QStringLiteral("VdObjectPhotoGradientSelection.qml");
 const QString CuttingToolBarPage = QStringLiteral("./pad/toolbar/VdMeCanvasCuttingToolBar.qml");
 const QString FocusBlurPage = QStringLiteral("VdObjectSettingEffectFocusBlur.qml");
 const QString SmartBeautyPage = QStringLiteral("VdOpenSmartBeautyDialog.qml");
-const QString ExportVideoPage = QStringLiteral("VdAIGCPreviewExportVideoPC.qml");
+const QString ExportVideoPage = QStringLiteral("VdExportVideo.qml");
 const QStringList MultiInstancePages{QStringLiteral("./pad/community/VdProductDetailsPage.qml"),
                                      QStringLiteral("./pad/community/VdPersonalHomePage.qml")};
 const QStringList FilterPages{QStringLiteral("VdObjectRadialBlur.qml"), QStringLiteral("VdObjectCircleTransform.qml")};
-const QStringList NewImagePages{DialogPages::NewImage, QStringLiteral("VdNewBlankImage.qml"),
-                                QStringLiteral("VdNewBlankImagePC.qml")};
 const QStringList PreviewPages{QStringLiteral("VdPageMoreCropPreview.qml"),
                                QStringLiteral("VdPageMoreWaterMarkPreview.qml")};
 const char ContainerStyle[] = "QWidget { background:#00000000;}";
@@ -74,21 +72,17 @@ constexpr float WideRightPanel = 400.0f;
 const QStringList LongLivedPages{
     DialogPages::ProgressDialog,
     DialogPages::AigcBottomToolBar,
-    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
     DialogPages::LeftToolBar,
     DialogPages::TopToolBar,
-    DialogPages::AigcTopToolBar,
     DialogPages::AigcTopParamToolBar,
     DialogPages::AigcTopRetentionToolBar,
-    QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
 };
 
 const QStringList ToolBarPages{
     DialogPages::LeftToolBar,
     DialogPages::TopToolBar,
-    DialogPages::AigcTopToolBar,
     DialogPages::AigcTopParamToolBar,
     DialogPages::AigcTopRetentionToolBar,
     DialogPages::AigcWindowStatus,
@@ -112,7 +106,6 @@ const QStringList NotBlockingPages{
     DialogPages::PageTips,
     DialogPages::LeftToolBar,
     DialogPages::TopToolBar,
-    DialogPages::MagicPenToolBar,
     DialogPages::AigcTopParamToolBar,
     DialogPages::AigcWindowStatus,
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
@@ -125,7 +118,6 @@ const QStringList ClampedPages{
     QStringLiteral("VdObjectSettingEffectFocusBlur.qml"),
     QStringLiteral("VdObjectCircleTransform.qml"),
     DialogPages::AigcBottomToolBar,
-    DialogPages::MagicPenToolBar,
     QStringLiteral("VdObjectRadialBlur.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
 };
@@ -149,16 +141,10 @@ int clampInto(int pos, int size, int limit)
 bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y, int width,
                                int height, bool bTop)
 {
-    // The colour and gradient pickers exclude each other.
-    if (qmlName == ColorPickerPage && d->m_dialogMap.contains(GradientPickerPage))
-        closeDialog(GradientPickerPage);
-    else if (qmlName == GradientPickerPage && d->m_dialogMap.contains(ColorPickerPage))
-        closeDialog(ColorPickerPage);
-
     QWidget *container = d->m_dialogMap.value(qmlName);
     if (!container || MultiInstancePages.contains(qmlName)) {
         // A bar built behind a modal page (the login page at start) leaves it the keyboard.
-        const bool takesKeyboard = qmlName != SliderPage && (modal || !isModalPageUp());
+        const bool takesKeyboard = modal || !isModalPageUp();
         container = buildDialog(qmlName, pageData, modal, QRect(x, y, width, height), bTop, takesKeyboard);
         if (!container)
             return false;
@@ -185,6 +171,9 @@ QWidget *CVDMainWindow::buildDialog(const QString &qmlName, const QString &pageD
                                     bool bTop, bool takesKeyboard)
 {
     const bool multiInstance = MultiInstancePages.contains(qmlName);
+    // What a page that does not load gives back.
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const bool shortcutsBefore = d->m_shortcutEnabled;
     auto *container = new QWidget(this);
     container->setStyleSheet(QString::fromLatin1(ContainerStyle));
     if (multiInstance)
@@ -211,10 +200,13 @@ QWidget *CVDMainWindow::buildDialog(const QString &qmlName, const QString &pageD
     const QList<QQmlError> errors = view->errors();
     for (const QQmlError &error : errors)
         writeLog(QStringLiteral("showDialog ") + qmlName + QStringLiteral(": ") + error.toString());
-    if (qmlName == SliderPage) {
-        container->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        container->setAttribute(Qt::WA_TranslucentBackground);
+    // A page that did not load would leave a transparent cover that takes every click, and a
+    // modal caller waiting for ever: it goes at once, answering "cancel", and says so.
+    if (view->status() != QQuickWidget::Ready || !view->rootObject()) {
+        dropUnloadedDialog(qmlName, focusBefore, shortcutsBefore);
+        return nullptr;
     }
+    d->m_unloadedPages.remove(qmlName);
     emit settingPageChanged(dialogPageString(qmlName, pageData));
     if (modal) {
         view->setGeometry(geometry);
@@ -223,13 +215,22 @@ QWidget *CVDMainWindow::buildDialog(const QString &qmlName, const QString &pageD
         container->setGeometry(geometry);
         view->setGeometry(0, 0, geometry.width(), geometry.height());
     }
-    // A broken modal page would leave a transparent cover over the window and its
-    // caller waiting for ever: it answers "cancel" at once.
-    if (modal && !errors.isEmpty()) {
-        closeDialog(qmlName, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
-        return nullptr;
-    }
     return container;
+}
+
+void CVDMainWindow::dropUnloadedDialog(const QString &qmlName, QWidget *focusBefore, bool shortcutsBefore)
+{
+    d->m_unloadedPages.insert(qmlName);
+    closeDialog(qmlName, QVariantMap{{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+    d->m_shortcutEnabled = shortcutsBefore;
+    if (focusBefore && focusBefore->isVisible())
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    else
+        takeKeyboard();
+    CVDMsgBoxQueue::instance()->ask({translated("IDS_SETUP_MSG_TITLE", "Message"),
+                                     translated("IDS_MSG_PAGE_NOT_LOADED",
+                                                "This window could not be opened. The log names the fault."),
+                                     CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
 }
 
 void CVDMainWindow::buildHiddenDialog(const QString &qmlName, const QString &pageData, const QRect &geometry)
@@ -326,7 +327,7 @@ CVDMainWindow::DialogOpenFlag CVDMainWindow::dialogOpenFlag(const QString &qmlNa
 
 void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *context)
 {
-    if (qmlName.contains(QLatin1String("VdMeRecordsDetail.qml")) || qmlName.contains(QLatin1String("VdMeFileManage.qml")))
+    if (qmlName == QLatin1String("VdMeFileManage.qml"))
         context->setContextProperty(QStringLiteral("fileRecordsModel"), d->m_fileRecordsModel);
     static const QStringList PhotoPages{
         DialogPages::Browse,          QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml"),
@@ -339,7 +340,7 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
     if (qmlName == DialogPages::Setup)
         context->setContextProperty(QStringLiteral("shortcutsModel"), d->m_shortcutsModel);
     CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
-    if (pad && (qmlName == DialogPages::Setup || qmlName.contains(QLatin1String("VdSettingHomePage.qml")))) {
+    if (pad && qmlName == DialogPages::Setup) {
         context->setContextProperty(QStringLiteral("scratchFilesModel"), pad->getScratchFilesModel());
         context->setContextProperty(QStringLiteral("padUserPermissionListModel"), pad->getKeyPermissionStatusList());
     }
@@ -372,7 +373,7 @@ void CVDMainWindow::publishPageModels(const QString &qmlName, QQmlContext *conte
         kinds = QStringList{QStringLiteral("texture")};
     else if (qmlName == QLatin1String("VdPsdLayerStylePatternBox.qml"))
         kinds = QStringList{QStringLiteral("background")};
-    else if (NewImagePages.contains(qmlName) || qmlName.contains(QLatin1String("VdMeOpenLocalPic.qml")))
+    else if (qmlName == DialogPages::NewImage)
         kinds = QStringList{QStringLiteral("online_template"), QStringLiteral("new_create")};
     for (const auto &prefix : Prefixes) {
         if (!kinds.contains(prefix.first))
@@ -675,6 +676,9 @@ void CVDMainWindow::addDialogImageProviders(QQmlEngine *engine)
 
 QString CVDMainWindow::waitModalResult(const QString &qmlName)
 {
+    // Nothing would ever close a page that did not load.
+    if (d->m_unloadedPages.remove(qmlName))
+        return QStringLiteral("cancel");
     d->m_awaitedDialogMap.insert(qmlName, true);
     d->m_awaitedResults.remove(qmlName);
     // Any awaited close wakes every wait; each goes on until its own dialog has closed.

@@ -49,15 +49,13 @@ namespace {
 
 // The tool bar's rectangle is taken once the resize has settled.
 constexpr int ToolbarRecordDelayMs = 50;
-const QString AigcImagePreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");
 const QString AigcPreviewListPage = QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml");
 const QString ProductDetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
 
 // Floating pages that a grab of the window keeps: the tool bars and the progress dialog.
 const QStringList ShotKeepsPages{DialogPages::ProgressDialog,      DialogPages::LeftToolBar,
-                                 DialogPages::TopToolBar,          DialogPages::AigcTopToolBar,
-                                 DialogPages::AigcTopParamToolBar, DialogPages::AigcTopRetentionToolBar,
-                                 DialogPages::AigcBottomToolBar};
+                                 DialogPages::TopToolBar,          DialogPages::AigcTopParamToolBar,
+                                 DialogPages::AigcTopRetentionToolBar, DialogPages::AigcBottomToolBar};
 
 // A work-area value in window pixels: design pixels times the width ratio, truncated;
 // a missing key counts as 0.
@@ -149,11 +147,7 @@ void CVDMainWindow::placeFollowingDialogs(const QSize &windowSize)
         QWidget *dialog = it.value();
         const QRect g = dialog->geometry();
         QQuickWidget *view = d->m_quickDialogMap.value(name);
-        if (name == DialogPages::MagicPenToolBar) {
-            dialog->setGeometry(int(355 * s), winH - int(18 * s) - g.height(), g.width(), g.height());
-        } else if (name == AigcImagePreviewPage) {
-            dialog->setGeometry(0, 0, winW, winH);
-        } else if (name == ProductDetailsPage) {
+        if (name == ProductDetailsPage) {
             dialog->setGeometry(0, 0, winW, winH);
             if (view)
                 view->resize(winW, winH);
@@ -357,10 +351,8 @@ void CVDMainWindow::adjustToolBarDialogPos()
     if (setting->isOpenClassroomVersion())
         return;
     const float scale = float(setting->getObjectWidthRatio());
-    for (const QString &name : {DialogPages::AigcBottomToolBar, DialogPages::MagicPenToolBar}) {
-        if (QWidget *bar = d->m_dialogMap.value(name))
-            bar->move(int(scale * BottomBarLeft), height() - int(scale * BottomBarMargin) - bar->height());
-    }
+    if (QWidget *bar = d->m_dialogMap.value(DialogPages::AigcBottomToolBar))
+        bar->move(int(scale * BottomBarLeft), height() - int(scale * BottomBarMargin) - bar->height());
 }
 
 void CVDMainWindow::showFolderTree(int, int, int, int, const QString &)

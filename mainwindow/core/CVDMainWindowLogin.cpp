@@ -9,7 +9,9 @@
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
+#include "CHttpApi.h"
 #include "CVDHomeOrrerySystem.h"
+#include "CloudEnvelope.h"
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
 #include "CVDTranslator.h"
@@ -22,6 +24,7 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickWidget>
 #include <QShortcut>
 #include <QTimer>
@@ -206,6 +209,29 @@ void CVDMainWindow::showWeChatBindDlg()
 {
     if (CVDAppSetting::GetInstance()->isOnlineMode())
         showDialog(BindPhonePage, QString(), true, 0, 0, width(), height(), true);
+}
+
+void CVDMainWindow::bindWeChatPhone(const QString &phone)
+{
+    const QPointer<CVDMainWindow> self(this);
+    postClient()->bindPhone(phone, [self](const QJsonObject &reply) {
+        if (!self)
+            return;
+        // The account's record, token included, goes to the settings; the page hears only
+        // the outcome.
+        const int code = reply.value(QStringLiteral("code")).toInt(CloudEnvelope::NetworkFailureCode);
+        const QJsonObject user = reply.value(QStringLiteral("data")).toObject();
+        const bool bound = code == 0 && !user.value(QStringLiteral("token")).toString().isEmpty();
+        QString text = reply.value(QStringLiteral("result")).toString();
+        if (code == CloudEnvelope::NetworkFailureCode)
+            text = CloudEnvelope::networkErrorText();
+        if (bound)
+            self->upWeChatUserInfo(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact)));
+        const QJsonObject outcome{{QStringLiteral("code"), bound ? 0 : (code == 0 ? 1 : code)},
+                                  {QStringLiteral("result"), text}};
+        emit self->httpPostEnd(QStringLiteral("bindPhone"),
+                               QString::fromUtf8(QJsonDocument(outcome).toJson(QJsonDocument::Compact)));
+    });
 }
 
 void CVDMainWindow::upWeChatUserInfo(const QString &userInfo)

@@ -376,18 +376,10 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         return false;
     }
     const auto announce = [this](const char *key) { emit objectSelectionChanged(QString::fromLatin1(key)); };
-    const auto closeIfHosted = [this](const QString &qmlName) {
-        if (!d->m_dialogMap.contains(qmlName))
-            return false;
-        closeDialog(qmlName);
-        return true;
-    };
     switch (first->GetType()) {
     case ObjectType::Image:
         if (getStretchMode())
             setStretchMode(false);
-        if (!closeIfHosted(QStringLiteral("VdFolderBrowser.qml")))
-            closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
         if (first->GetSubType() == ObjectSubType::SelectionImage || selectionRegion) {
             d->m_framework->setCurrentTool(ToolCode::Selection, true, nullptr);
             announce("selection");
@@ -404,7 +396,6 @@ bool CVDMainWindow::announceSelectedObject(const QList<CVDRootObject *> &objs, C
         }
         break;
     case ObjectType::Text:
-        closeIfHosted(QStringLiteral("./pad/VdMeTopToolBarSlider.qml"));
         getTextParam();
         announce("text");
         break;

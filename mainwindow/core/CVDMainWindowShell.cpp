@@ -97,8 +97,6 @@ constexpr int HomeDoubleClickBandDesign = 45;
 constexpr int RestoreDragThreshold = 2;
 constexpr int TopEdgeY = 1;
 
-const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
-
 // The left tool bar's buttons with a shape menu, and the menu each opens (the one their
 // corner arrow opens).
 const std::pair<const char *, const char *> ShapeMenuButtons[] = {{"tool_selection", "SELECTION"},
@@ -699,22 +697,6 @@ bool CVDMainWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else {
-            if (isTopLevelWindow(watched)) {
-                if (QWidget *slider = d->m_dialogMap.value(SliderPage)) {
-                    const QRect g = slider->geometry();
-                    const QPoint p = mouse->globalPos();
-                    const float r = widthRatio();
-                    const bool inPopup = g.x() < p.x() && p.x() < g.x() + g.width() && g.y() < p.y()
-                        && p.y() < g.y() + g.height();
-                    const int handleWidth = int(60 * r);
-                    const int handleLeft = g.x() + g.width() / 2 - handleWidth / 2;
-                    const int handleBottom = g.y() - int(13 * r);
-                    const bool inHandle = handleLeft < p.x() && p.x() < handleLeft + handleWidth
-                        && handleBottom - int(38 * r) < p.y() && p.y() < handleBottom;
-                    if (!inPopup && !inHandle)
-                        emit sliderClose();
-                }
-            }
             if (d->m_resizeRegion != NoRegion) {
                 mouseReleaseEvent(mouse);
                 return true;

@@ -377,6 +377,8 @@ public:
     // The WeChat page's result, handed over by its bridge.
     void onWeChatLoginResult(const QString &userInfo);
     Q_INVOKABLE void showWeChatBindDlg();
+    // The phone-binding page's request; its outcome comes back as httpPostEnd("bindPhone", …).
+    Q_INVOKABLE void bindWeChatPhone(const QString &phone);
     Q_INVOKABLE void upWeChatUserInfo(const QString &userInfo);
     Q_INVOKABLE void upWeChatUserdataToInfo(const QString &userInfo);
     Q_INVOKABLE void showMyInfo();
@@ -655,9 +657,11 @@ protected:
     void releaseQmlViews();
     // Dialog host steps of showDialog and closeDialog, by page name.
 
-    // A page's container and view, hidden; null for a modal page that failed to load.
+    // A page's container and view, hidden; null for a page that failed to load.
     QWidget *buildDialog(const QString &qmlName, const QString &pageData, bool modal, const QRect &geometry, bool bTop,
                          bool takesKeyboard);
+    // Takes away a page that did not load, gives back the keyboard and shortcuts and says so.
+    void dropUnloadedDialog(const QString &qmlName, QWidget *focusBefore, bool shortcutsBefore);
     // A bar built ahead of its first show: it neither renders nor takes the keyboard until then.
     void buildHiddenDialog(const QString &qmlName, const QString &pageData, const QRect &geometry);
     // The image worker's busy cover lets clicks through to the window; a modal one does not.

@@ -194,6 +194,8 @@ struct CVDMainWindow::State {
     QMap<QString, bool> m_awaitedDialogMap;
     // Hosted pages shown as modal and not closed since.
     QSet<QString> m_modalPages;
+    // Pages whose last show failed to load: a wait for one answers at once.
+    QSet<QString> m_unloadedPages;
     QVariantMap m_modalResults;
     QMap<QString, QQuickWidget *> m_quickDialogMap;
     QQuickWidget *m_quickWidget = nullptr;

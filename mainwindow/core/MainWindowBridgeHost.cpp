@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString AigcPreviewPage = QStringLiteral("./pad/aigc/VdAIGCImagePreview.qml");
-// The preview closes once the opened document has taken the screen.
-constexpr int AigcPreviewCloseDelayMs = 200;
 
 CFrontendController *frontend()
 {
@@ -189,11 +186,5 @@ QString MainWindowBridgeHost::cloudSpaceUploadPath()
 
 void MainWindowBridgeHost::closeAigcPreviewSoon()
 {
-    if (!m_window->checkQmlDialogExists(AigcPreviewPage))
-        return;
-    QPointer<CVDMainWindow> window = m_window;
-    QTimer::singleShot(AigcPreviewCloseDelayMs, this, [window] {
-        if (window)
-            window->closeDialog(AigcPreviewPage, QVariantMap());
-    });
+    // The AI results show in the AI window's own pages here, never as a picture over the window.
 }

@@ -146,7 +146,6 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
 {
     if (!checkOpenDocumentCount())
         return;
-    closeDialog(QStringLiteral("./VdRecentAdd.qml"));
     // The new page's size is read before the document-change refresh announces the
     // engine's default page size into docInfo.
     const int docWidth = d->m_docDefaultMap.value(QStringLiteral("docWidth")).toInt();
@@ -500,7 +499,6 @@ void CVDMainWindow::closeDocumentNow(int index, bool bSwitchToHome)
     const int leftAction = d->m_curAction;
     if (doc && closingInFront) {
         closeAiMagicPenV2IfNeeded();
-        closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"));
     }
     CVDRootObject *painter = d->m_graphicsView->getPainterObject();
     const bool paintingHere = painter && painter->GetPage() && painter->GetPage()->getDocument() == doc;

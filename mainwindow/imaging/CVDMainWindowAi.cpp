@@ -389,7 +389,6 @@ void CVDMainWindow::clearMaskObjectsForAiMagicPenV2IfNeeded()
 
 void CVDMainWindow::closeAiMagicPenV2()
 {
-    closeDialog(DialogPages::MagicPenToolBar, QVariantMap());
     closeDialog(PenDialog, QVariantMap());
     // The desktop dialog shades the window around the canvas; the shade goes with the pen.
     closeInkVaneMask();
@@ -403,9 +402,7 @@ void CVDMainWindow::closeAiMagicPenV2()
 
 void CVDMainWindow::closeAiMagicPenV2IfNeeded()
 {
-    // The left bar opens the pen's dialog, the pad layout its tool bar: either is the pen's panel.
-    if (!isAiMagicPenActive()
-        || (!checkQmlDialogExists(DialogPages::MagicPenToolBar) && !checkQmlDialogExists(PenDialog)))
+    if (!isAiMagicPenActive() || !checkQmlDialogExists(PenDialog))
         return;
     closeAiMagicPenV2();
     emit notifyChooseLeftFunc(QStringLiteral("graffiti"));

@@ -338,8 +338,8 @@ void CVDMainWindow::doPreviewBlur(const QString& strEid)
     const QSize size = object->getImageSize();
     const QString pageData
         = QStringLiteral("eid=%1&imgWidth=%2&imgHeight=%3").arg(strEid).arg(size.width()).arg(size.height());
-    showDialog(QStringLiteral("VdObjectBlurPreview.qml"), pageData, true, 0, 0, width(), height(), true);
-    setShortcutEnabled(false);
+    if (showDialog(QStringLiteral("VdObjectBlurPreview.qml"), pageData, true, 0, 0, width(), height(), true))
+        setShortcutEnabled(false);
 }
 
 void CVDMainWindow::doFocusBlur(const QVariantMap& parameters)

@@ -775,5 +775,5 @@ CVDRootObject *CVDMainWindow::mainLayerObject()
 
 void CVDMainWindow::closePaintBucketToolbarV2IfNeeded()
 {
-    closeDialog(QStringLiteral("./pad/toolbar/VdMePaintBucketToolBarPad.qml"), QVariantMap());
+    // The bucket's bar is part of the top tool bar here, which follows the tool: nothing floats.
 }

@@ -35,8 +35,6 @@ constexpr int kAttrFillColor = 34;
 
 constexpr int kFirstType = 0;
 constexpr int kLastType = 15;
-constexpr double kToolbarHeight = 98.0;
-constexpr double kCuteThemePadding = 8.0;
 
 const QString kConfirm = QStringLiteral("confirm");
 
@@ -155,21 +153,8 @@ void CShapeToolController::doSelectShapeObject()
 
 void CShapeToolController::showShapeToolbar()
 {
-    IPanelHost *window = m_host;
-    QObject *pad = CVDAppInstance::GetInstance()->getPadController();
-    if (!window || !pad)
-        return;
-    const double ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-    const double padding = pad->property("cuteTheme").toBool() ? kCuteThemePadding * ratio : 0.0;
-    const double height = kToolbarHeight * ratio + 2.0 * padding;
-    const QSize size = window->getMainWindowSize();
-    const QString data = QStringLiteral("width=%1&height=%2&hPadding=%3&vPadding=%4")
-                             .arg(size.width())
-                             .arg(height, 0, 'g', 6)
-                             .arg(0)
-                             .arg(padding, 0, 'g', 6);
-    window->showDialog(QStringLiteral("./pad/toolbar/VdMeShapeToolBarPad.qml"), data, false, 0,
-                       int(qCeil(size.height() - height + padding)), size.width(), int(height), true);
+    // The shape bar of this layout is part of the top tool bar, which shows it with the shape
+    // tool: no strip of its own floats over the window's foot.
 }
 
 bool CShapeToolController::isShapeToolActivated()

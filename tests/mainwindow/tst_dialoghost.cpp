@@ -8,10 +8,12 @@
 #include "DialogPages.h"
 #include "DisplayFileSystemModel.h"
 #include "IFramework.h"
+#include "MessageBoxes.h"
 #include "CVDTooltip.h"
 #include "ToolTip.h"
 #include "WatermarkImageProvider.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,21 +30,16 @@ namespace {
 const QString TestPage = QStringLiteral("TestPage.qml");
 const QString OtherPage = QStringLiteral("TestOtherPage.qml");
 const QString HomePage = QStringLiteral("./pad/community/VdPersonalHomePage.qml");
-const QString ColorPicker = QStringLiteral("VdObjectPhotoColorSelection.qml");
-const QString GradientPicker = QStringLiteral("VdObjectPhotoGradientSelection.qml");
 
 const QStringList SparedPages{
     ProgressPage,
     QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPC.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCBottomToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewDialog.qml"),
     QStringLiteral("./pad/aigc/VdAIGCPreviewListDialog.qml"),
     QStringLiteral("./pad/toolbar/VdMeLeftToolBarDialog.qml"),
     QStringLiteral("./pad/toolbar/VdMeTopToolBarPC.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml"),
     QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
-    QStringLiteral("./pad/aigc/VdAIGCSaveGeneratedFeatureToolBar.qml"),
 };
 
 // The flags that features read to know which dialog is open.
@@ -144,16 +141,6 @@ private slots:
         QVERIFY(!window()->checkQmlDialogExists(OtherPage));
     }
 
-    void gradientPickerClosesTheColourPicker()
-    {
-        QVERIFY(window()->showDialog(ColorPicker, QString(), false, 0, 0, 10, 10));
-        QVERIFY(window()->showDialog(GradientPicker, QString(), false, 0, 0, 10, 10));
-        QVERIFY(!window()->checkQmlDialogExists(ColorPicker));
-        QVERIFY(window()->showDialog(ColorPicker, QString(), false, 0, 0, 10, 10));
-        QVERIFY(!window()->checkQmlDialogExists(GradientPicker));
-        window()->closeDialog(ColorPicker);
-    }
-
     void moveDialog_data()
     {
         QTest::addColumn<QString>("name");
@@ -222,10 +209,58 @@ private slots:
         window()->closeDialog(TestPage);
     }
 
-    void brokenModalPageAnswersCancel()
+    // A page that does not load never holds the window: no cover is left over it, the
+    // keyboard, the shortcuts and the focus are as they were, a wait answers "cancel" and a
+    // box says what happened.
+    void unloadedPageLeavesTheWindowWorking_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<bool>("shortcuts");
+        QTest::newRow("missing, modal") << "TestNoSuchPage.qml" << true << true;
+        QTest::newRow("missing, not modal") << "./pad/TestNoSuchPage.qml" << false << true;
+        QTest::newRow("QML error, modal") << "TestBrokenPage.qml" << true << false;
+        QTest::newRow("QML error, not modal, whole window") << "TestBrokenPage.qml" << false << true;
+        QTest::newRow("QML error, shortcuts off before") << "TestBrokenPage.qml" << false << false;
+    }
+
+    void unloadedPageLeavesTheWindowWorking()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, modal);
+        QFETCH(bool, shortcuts);
+        if (page == QLatin1String("TestBrokenPage.qml"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TestBrokenPage.qml.*noSuchProperty|non-existent property"));
+        else
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TestNoSuchPage.qml.*No such file or directory"));
+        window()->activateWindow();
+        window()->quickWidget()->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), window()->quickWidget());
+        window()->d->m_shortcutEnabled = shortcuts;
+        const int children = window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
+        MessageBoxes::Answerer answerer(CVDMsgBox::ResultYes);
+
+        QVERIFY(!window()->showDialog(page, QStringLiteral("a=1"), modal, 0, 0, window()->width(), window()->height()));
+        QVERIFY(!window()->checkQmlDialogExists(page));
+        QVERIFY(!window()->getQuickDialogMap().contains(page));
+        QVERIFY(!window()->d->m_modalPages.contains(page));
+        QTRY_COMPARE(window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), children);
+        QCOMPARE(window()->childAt(window()->width() / 2, window()->height() / 2)->window(), window());
+        QVERIFY(!window()->isAnyDialogVisible());
+        QCOMPARE(window()->d->m_shortcutEnabled, shortcuts);
+        QCOMPARE(QApplication::focusWidget(), window()->quickWidget());
+        QCOMPARE(MessageBoxes::lastAsked().text, QStringLiteral("This window could not be opened. The log names the fault."));
+        QCOMPARE(MessageBoxes::lastAsked().icon, int(CVDMsgBox::IconWarning));
+        // A caller that waits for the page hears at once.
+        QCOMPARE(window()->waitModalResult(page), QStringLiteral("cancel"));
+        window()->d->m_shortcutEnabled = true;
+    }
+
+    void waitBegunBeforeAFailedShowHearsCancel()
     {
         const QString broken = QStringLiteral("TestBrokenPage.qml");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TestBrokenPage.qml.*noSuchProperty|non-existent property"));
+        MessageBoxes::Answerer answerer(CVDMsgBox::ResultYes);
         QTimer::singleShot(0, window(), [this, broken] { window()->showDialog(broken, QString(), true, 0, 0, 10, 10); });
         QCOMPARE(window()->waitModalResult(broken), QStringLiteral("cancel"));
         QVERIFY(!window()->checkQmlDialogExists(broken));
@@ -278,7 +313,7 @@ private slots:
         QTest::newRow("crop preview") << "VdPageMoreCropPreview.qml" << "cropPreview" << true;
         QTest::newRow("crop preview shown") << "VdPageMoreCropPreview.qml" << "preview" << true;
         QTest::newRow("watermark preview") << "VdPageMoreWaterMarkPreview.qml" << "preview" << true;
-        QTest::newRow("export video") << "VdAIGCPreviewExportVideoPC.qml" << "exportVideo" << true;
+        QTest::newRow("export video") << "VdExportVideo.qml" << "exportVideo" << true;
         QTest::newRow("raw image") << "VdRawImageOpen.qml" << "shortcuts" << false;
         QTest::newRow("smart beauty") << "VdOpenSmartBeautyDialog.qml" << "shortcuts" << false;
     }
@@ -460,8 +495,7 @@ private slots:
                                 QStringLiteral("./pad/aigc/VdAIGCWindowStatusSetting.qml"),
                                 QStringLiteral("./pad/aigc/VdAIGCConductBtnPC.qml")};
         // The top AI bars follow the AI generation window's status.
-        const QStringList hidden{QStringLiteral("./pad/aigc/VdAIGCTopToolBarPad.qml"),
-                                 QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
+        const QStringList hidden{QStringLiteral("./pad/aigc/VdAIGCTopRetentionFeatureToolBarPad.qml"),
                                  QStringLiteral("./pad/aigc/VdAIGCTopParamToolBarPad.qml")};
         for (const QString &name : shown + hidden) {
             if (!window()->checkQmlDialogExists(name))

@@ -17,6 +17,8 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -439,10 +441,21 @@ private slots:
         QCOMPARE(refreshed.size(), 0);
     }
 
-    // Without the portrait item of the home page there is nothing to point at.
-    void newFeaturesGuideNeedsThePortrait()
+    // The guide opens over the window pointing at the account's portrait in the header.
+    void newFeaturesGuidePointsAtThePortrait()
     {
+        QQuickItem *root = window()->quickWidget()->rootObject();
+        auto *portrait = root ? root->findChild<QQuickItem *>(QStringLiteral("idUserPortrait")) : nullptr;
+        QVERIFY(portrait);
+        QSignalSpy pages(window(), &CVDMainWindow::settingPageChanged);
         window()->showPopNewUserBenefitsGuidelines();
+        QVERIFY(window()->d->m_dialogMap.contains("VdNewFeaturesGuideDialog.qml"));
+        const QPoint at = window()->mapFromGlobal(portrait->mapToGlobal(QPointF(0, 0)).toPoint());
+        QVERIFY(!pages.isEmpty());
+        QCOMPARE(pages.last().first().toString(),
+                 QStringLiteral("pageName=VdNewFeaturesGuideDialog.qml&posX=%1&posY=%2&posW=%3&posH=%4")
+                     .arg(at.x()).arg(at.y()).arg(portrait->width()).arg(portrait->height()));
+        window()->closeDialog(QStringLiteral("VdNewFeaturesGuideDialog.qml"));
         QVERIFY(!window()->d->m_dialogMap.contains("VdNewFeaturesGuideDialog.qml"));
     }
 };

@@ -331,12 +331,13 @@ private slots:
     {
         window()->showWeChatLogin();
         m_lastWeChat->pageUrl = QUrl(setting()->getBackEndUrl() + "/api/v1/app/inkvane/wxlogin");
-        // The binding page itself comes with the login pages: asking for it is what counts here.
         QVERIFY(setting()->isOnlineMode());
-        QTest::ignoreMessage(QtWarningMsg, "qrc:/qml/VdLoginBindTelDlg.qml: No such file or directory");
         window()->onWeChatLoginResult(QJsonDocument(QJsonObject{{"usertype", 0}, {"username", ""}}).toJson());
         QVERIFY(!m_lastWeChat->isVisible());
         QVERIFY(!setting()->getUserLogon());
+        // The phone-binding page takes over.
+        QVERIFY(window()->checkQmlDialogExists(QStringLiteral("VdLoginBindTelDlg.qml")));
+        window()->closeDialog(QStringLiteral("VdLoginBindTelDlg.qml"));
     }
 
     void loginDialogsCloseUnlessThePuzzleIsUp()

@@ -736,6 +736,18 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    // Loads a page of the bundle with the main view's context properties: no error, no warning.
+    void loadBundlePage(const QString &page)
+    {
+        g_qmlWarnings.clear();
+        QQuickWidget *view = window()->quickWidget();
+        QQmlComponent component(view->engine(), QUrl(QStringLiteral("qrc:///qml/") + page));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> item(component.create(view->rootContext()));
+        QVERIFY(item);
+        QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1532,13 +1544,62 @@ private slots:
     void bundlePagesLoad()
     {
         QFETCH(QString, page);
-        g_qmlWarnings.clear();
-        QQuickWidget *view = window()->quickWidget();
-        QQmlComponent component(view->engine(), QUrl(QStringLiteral("qrc:///qml/") + page));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        std::unique_ptr<QObject> item(component.create(view->rootContext()));
-        QVERIFY(item);
-        QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join('\n')));
+        loadBundlePage(page);
+    }
+
+    // Every page name the product's sources write is a page of the bundle that loads: a
+    // name that is not opens as nothing, or is closed and compared while it never comes.
+    void pageNamesInTheSourcesAreInTheBundle_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("source");
+        static const QRegularExpression literal(QStringLiteral("\"((?:\\./)?[A-Za-z0-9_][A-Za-z0-9_/]*\\.qml)\""));
+        const QStringList folders{"ai", "app", "batch", "canvas", "cloud", "community", "engine", "mainwindow",
+                                  "materials", "panels", "platform", "transfer", "viewer"};
+        QMap<QString, QString> names;
+        for (const QString &folder : folders) {
+            QDirIterator it(QStringLiteral(INKVANE_SOURCE_DIR "/") + folder, {"*.cpp", "*.h"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                for (auto match = literal.globalMatch(text); match.hasNext();) {
+                    const QString page = match.next().captured(1);
+                    if (!names.contains(page))
+                        names.insert(page, QDir(QStringLiteral(INKVANE_SOURCE_DIR)).relativeFilePath(file.fileName()));
+                }
+            }
+        }
+        // The pages open and close hosted pages by name too.
+        static const QRegularExpression hosted(QStringLiteral(
+            "\\b(?:showDialog|doShowDialog|closeDialog|checkQmlDialogExists)\\(\\s*\"([^\"]+\\.qml)\""));
+        QDirIterator pages(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (pages.hasNext()) {
+            QFile file(pages.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = hosted.globalMatch(text); match.hasNext();) {
+                const QString page = match.next().captured(1);
+                if (!names.contains(page))
+                    names.insert(page, file.fileName());
+            }
+        }
+        // The harvest itself works: names the window opens by road are among them.
+        for (const char *known : {"./pad/VdMeAddPhotoImageBtoomSheetPC.qml", "VdObjectBlurPreview.qml",
+                                  "VdNewFeaturesGuideDialog.qml", "VdLoginBindTelDlg.qml", "VdExportVideo.qml"})
+            QVERIFY2(names.contains(QLatin1String(known)), known);
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+    }
+
+    void pageNamesInTheSourcesAreInTheBundle()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, source);
+        const QString path = page.startsWith(QLatin1String("./")) ? page.mid(2) : page;
+        QVERIFY2(QFile::exists(QStringLiteral(":/qml/") + path), qPrintable(source + " names " + page));
+        loadBundlePage(path);
     }
 
     // Pages translate through Theme.tr only: no page reaches the translator itself or keeps

@@ -31,8 +31,7 @@
 
 namespace {
 
-const QString SliderPage = QStringLiteral("./pad/VdMeTopToolBarSlider.qml");
-const QString AiMagicPenBar = QStringLiteral("./pad/toolbar/VdMeAiMagicPenToolBarPad.qml");
+const QString ProductDetailsPage = QStringLiteral("./pad/community/VdProductDetailsPage.qml");
 const QString OtherPage = QStringLiteral("VdOtherDialog.qml");
 const QRect Normal(100, 80, 500, 400);
 const QSize SmallMinimum(300, 200);
@@ -284,11 +283,10 @@ private slots:
 
     void resizePlacesTheFollowingDialogs()
     {
-        const double s = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-        QWidget *bar = hostedDummy(AiMagicPenBar, QRect(0, 0, 200, 50));
+        QWidget *page = hostedDummy(ProductDetailsPage, QRect(0, 0, 200, 50));
         placeNormally(QRect(50, 50, 700, 500));
-        QCOMPARE(bar->geometry(), QRect(int(355 * s), 500 - int(18 * s) - 50, 200, 50));
-        removeDummy(AiMagicPenBar);
+        QCOMPARE(page->geometry(), QRect(0, 0, 700, 500));
+        removeDummy(ProductDetailsPage);
     }
 
     void homePageResizeAsksForThePartnerViewOnlyOnline_data()
@@ -550,39 +548,6 @@ private slots:
         window()->d->m_focusBlurOpen = false;
         QTest::mouseClick(&outside, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         QCOMPARE(outside.presses, 1);
-    }
-
-    void releaseOutsideTheSliderClosesIt_data()
-    {
-        QTest::addColumn<QPoint>("offset"); // from the window's top-left
-        QTest::addColumn<int>("closes");
-        // The popup lies at (200, 200, 100, 40) of the window; its handle zone above it.
-        const float r = CVDAppSetting::GetInstance()->getObjectWidthRatio();
-        QTest::newRow("outside both") << QPoint(20, 300) << 1;
-        QTest::newRow("on the popup") << QPoint(250, 220) << 0;
-        QTest::newRow("on the handle zone") << QPoint(250, 200 - int(13 * r) - int(38 * r) / 2) << 0;
-        QTest::newRow("beside the handle zone") << QPoint(250 + int(60 * r), 200 - int(13 * r) - int(38 * r) / 2) << 1;
-    }
-
-    void releaseOutsideTheSliderClosesIt()
-    {
-        QFETCH(QPoint, offset);
-        QFETCH(int, closes);
-        placeNormally();
-        auto *slider = new QWidget;
-        slider->setGeometry(QRect(Normal.topLeft() + QPoint(200, 200), QSize(100, 40)));
-        window()->d->m_dialogMap.insert(SliderPage, slider);
-        QSignalSpy closed(window(), &CVDMainWindow::sliderClose);
-        // The window sees the release before any page does; the page under the point (a
-        // home tile) must not act on the click as well.
-        const QList<QQuickWidget *> pages = window()->findChildren<QQuickWidget *>();
-        for (QQuickWidget *page : pages)
-            page->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, offset);
-        for (QQuickWidget *page : pages)
-            page->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        QCOMPARE(closed.count(), closes);
-        removeDummy(SliderPage);
     }
 
     void minimiseAndRestoreKeepTheGeometry()

@@ -52,6 +52,10 @@ QMap<QString, FakeReply> standardRoutes()
          FakeReply::json(R"({"code":0,"data":{"token":")" + FakeLoginToken
                          + R"(","nickName":"Fake User","headimgurl":"%BASE%/avatar.png","account":"fake01",)"
                            R"("flag":1,"createTime":"2026-01-01 08:00:00"}})")},
+        // The WeChat account's record once its phone number is bound.
+        {"/api/v2/pc/bindphone",
+         FakeReply::json(R"({"code":0,"data":{"token":")" + FakeLoginToken
+                         + R"(","nickName":"Fake User","account":"fake01","usertype":"1"}})")},
         {"/api/v1/pc/getUserInfo", FakeReply::json(R"({"code":0,"data":{"nickName":"Fake User","account":"fake01"}})")},
         {"/api/v1/user/message/getmessagelist",
          // One message read, one not, for one user.
