@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class CDocument;
+class IVdPage;
 
 // Saving a document by the file's suffix: the native kinds as containers, pictures as
 // one page rendered over its background. Results: 1 written, 2 written scaled down to the
@@ -15,4 +17,9 @@ public:
     // Whether a file at path gives the whole document back: a native container, or a
     // picture of a document that has only its one page.
     static bool keepsEveryPage(const CDocument *document, const QString &path);
+    // The page as it is shown, at size: its background drawn, and under a format that keeps
+    // no alpha, over white. Every written picture of a page is this one.
+    static QImage pagePicture(IVdPage *page, const QSize &size, bool keepsAlpha);
+    // Whether a picture of a page can be written with this suffix (lower case, no dot).
+    static bool writesPicture(const QString &suffix);
 };
