@@ -614,7 +614,11 @@ const QString CVDMainWindow::PdfPrinterName = QStringLiteral("PDF file");
 
 void CVDMainWindow::doMenuprintFile()
 {
-    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg"), true, 0, 0, width(), height(), true);
+    // The range offered runs over every page, to the last.
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    const int pages = document ? qMax(1, document->getPageCount()) : 1;
+    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg&pageCount=%1").arg(pages), true, 0, 0,
+               width(), height(), true);
 }
 
 int CVDMainWindow::runPrintDialog(QPrinter *printer, int lastPage)
