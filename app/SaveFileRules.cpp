@@ -10,6 +10,24 @@ namespace {
 
 constexpr qint64 BytesPerKilobyte = 1024;
 
+// Every type a page is written as besides the native ones, in the order the dialogs offer
+// them; the flat ones are also what Export writes.
+struct PictureType {
+    const char *id;
+    const char *name;
+    const char *patterns;
+    bool rgbOnly;
+    bool layered;
+};
+const PictureType PictureTypes[] = {
+    {"IDS_JPEG_FILE", "JPEG File", "*.jpg *.jpeg *.jfif", false, false},
+    {"IDS_PNG_FILE", "PNG File", "*.png", true, false},
+    {"IDS_TIFF_FILE", "TIFF File", "*.tif *.tiff", false, false},
+    {"IDS_BMP_FILE", "BMP File", "*.bmp", true, false},
+    {"IDS_PSD_FILE", "PSD File", "*.psd", false, true},
+    {"IDS_WEBP_FILE", "WEBP File", "*.webp", true, false},
+};
+
 QString label(const char *id, const char *fallback)
 {
     return CVDTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
@@ -31,28 +49,24 @@ QString documentFilters(bool isSave, bool isSingleLayer, bool cmyk)
     filters += QStringLiteral(";;%1 (*%2)").arg(label("IDS_PELLORYN_TEMPLATE", "Pelloryn Template"), QStringLiteral(".pvt"));
     if (isSave)
         return filters;
-    const bool pictures = isSingleLayer;
-    const bool rgbPictures = pictures && !cmyk;
-    if (pictures)
-        filters += QStringLiteral(";;%1(*.jpg *.jpeg *.jfif)").arg(label("IDS_JPEG_FILE", "JPEG File"));
-    if (rgbPictures)
-        filters += QStringLiteral(";;%1(*.png)").arg(label("IDS_PNG_FILE", "PNG File"));
-    if (pictures)
-        filters += QStringLiteral(";;%1(*.tif *.tiff)").arg(label("IDS_TIFF_FILE", "TIFF File"));
-    if (rgbPictures)
-        filters += QStringLiteral(";;%1(*.bmp)").arg(label("IDS_BMP_FILE", "BMP File"));
-    filters += QStringLiteral(";;%1(*.psd)").arg(label("IDS_PSD_FILE", "PSD File"));
-    if (rgbPictures)
-        filters += QStringLiteral(";;%1(*.webp)").arg(label("IDS_WEBP_FILE", "WEBP File"));
+    for (const PictureType &type : PictureTypes) {
+        if (type.layered || (isSingleLayer && (!cmyk || !type.rgbOnly)))
+            filters += QStringLiteral(";;%1(%2)").arg(label(type.id, type.name), QLatin1String(type.patterns));
+    }
     return filters;
 }
 
 QString imageExportFilters()
 {
-    return QStringLiteral("%1(*.png)").arg(label("IDS_PNG_FILE", "PNG File"))
-        + QStringLiteral(";;%1(*.jpg *.jpeg)").arg(label("IDS_JPEG_FILE", "JPEG File"))
-        + QStringLiteral(";;%1(*.tif *.tiff)").arg(label("IDS_TIFF_FILE", "TIFF File"))
-        + QStringLiteral(";;%1(*.bmp)").arg(label("IDS_BMP_FILE", "BMP File"));
+    // The page's picture is written as Save As writes it, in each of its flat types.
+    QStringList filters;
+    for (const PictureType &type : PictureTypes) {
+        if (!type.layered)
+            filters << QStringLiteral("%1(%2)").arg(label(type.id, type.name), QLatin1String(type.patterns));
+    }
+    // PNG first: it keeps the page as shown, see-through parts too.
+    filters.move(1, 0);
+    return filters.join(QStringLiteral(";;"));
 }
 
 QStringList filterExtensions(const QString &filter)

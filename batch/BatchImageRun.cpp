@@ -55,8 +55,10 @@ QString batchWriteFailure(const QString &path)
     case WriteFailure::DiskFull:
         return batchText("IDS_DISK_FULL", "The disk is full: make room on it or save somewhere else.");
     case WriteFailure::FolderRefused:
-        return batchText("IDS_FOLDER_NOT_WRITABLE", "This folder cannot be written to:") + QLatin1Char(' ')
-            + QFileInfo(path).absolutePath();
+        return (QFileInfo::exists(QFileInfo(path).absolutePath())
+                    ? batchText("IDS_FOLDER_NOT_WRITABLE", "This folder cannot be written to:")
+                    : batchText("IDS_FOLDER_MISSING", "This folder does not exist:"))
+            + QLatin1Char(' ') + QFileInfo(path).absolutePath();
     default:
         return batchText("IDS_FILE_OPERATE_ERROR", "Please check the file and its folder, then try again.");
     }

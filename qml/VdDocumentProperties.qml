@@ -37,7 +37,7 @@ Column {
     VdLabel {
         objectName: "propertyBackground"
         colorKey: "rightToolBarLabelColor"
-        text: properties.row(Theme.tr("IDS_LABEL_BACKGROUND", "Background"), appMainWindow.docInfo.docBgColor)
+        text: properties.row(Theme.tr("IDS_LABEL_BACKGROUND", "Background"), appMainWindow.pageBackground)
     }
     Row {
         spacing: Theme.px(8)

@@ -24,6 +24,8 @@ Rectangle {
     property string puzzleFile: ""
     property var printers: []
     property int alignIndex: 4
+    // The document's pages: the range runs from the first to the last.
+    property int pageCount: 1
     property string message: ""
 
     color: Theme.color("primaryDialogMaskBgColor")
@@ -99,6 +101,9 @@ Rectangle {
             if (!PageString.isFor(pageData, page.pageName))
                 return
             page.docType = PageString.value(pageData, "docType") || "normalImg"
+            page.pageCount = Math.max(1, parseInt(PageString.value(pageData, "pageCount")) || 1)
+            fromBox.value = 1
+            toBox.value = page.pageCount
             page.message = ""
             page.loadPrinters()
             page.refreshPreview()
@@ -326,8 +331,8 @@ Rectangle {
                             objectName: "printToPage"
                             enabled: rangeFromTo.checked
                             from: fromBox.value
-                            to: 9999
-                            value: 1
+                            to: page.pageCount
+                            value: page.pageCount
                             editable: true
                             font.pixelSize: Theme.font("font13")
                         }

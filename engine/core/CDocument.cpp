@@ -137,7 +137,7 @@ void CDocument::attachPage(int index, std::unique_ptr<CVdPage> page)
     CNotifyDispatcher::pageSwitched();
 }
 
-std::unique_ptr<CVdPage> CDocument::detachPage(int index)
+std::unique_ptr<CVdPage> CDocument::detachPage(int index, int shownAfter)
 {
     if (index < 0 || index >= getPageCount())
         return nullptr;
@@ -146,7 +146,9 @@ std::unique_ptr<CVdPage> CDocument::detachPage(int index)
     // The page on show stays on show when an earlier one goes.
     if (index < m_current)
         --m_current;
-    else if (m_current >= getPageCount())
+    else if (index == m_current && shownAfter >= 0)
+        m_current = shownAfter;
+    if (m_current >= getPageCount())
         m_current = qMax(0, getPageCount() - 1);
     CNotifyDispatcher::pageListChanged();
     CNotifyDispatcher::pageSwitched();

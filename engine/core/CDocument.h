@@ -42,7 +42,9 @@ public:
     // order[i] is the index of the page that goes to i; without an undo step.
     bool reorderPages(const QVector<int> &order);
     // Page ownership moves for the page commands; both report the change.
-    std::unique_ptr<CVdPage> detachPage(int index);
+    // shownAfter: the page to show when the page on show is the one detached (−1: the page
+    // that comes to its place).
+    std::unique_ptr<CVdPage> detachPage(int index, int shownAfter = -1);
     void attachPage(int index, std::unique_ptr<CVdPage> page);
 
     QVariant getValue(const QString &key) const override;

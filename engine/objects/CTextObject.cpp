@@ -288,7 +288,7 @@ void CTextObject::setSize(QSizeF size, bool withUndo, bool scaleContent)
 void CTextObject::drawContent(QPainter *painter, bool onView)
 {
     painter->save();
-    painter->setClipRect(m_clientRect);
+    painter->setClipRect(m_clientRect, Qt::IntersectClip);
     painter->setCompositionMode(blendMode());
     if (m_doc->isEmpty() && onView && !m_editing) {
         QFont font = m_doc->defaultFont();

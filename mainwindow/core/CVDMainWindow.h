@@ -83,6 +83,9 @@ class CVDMainWindow : public QWidget, public IFrameworkNotify, public QQuickImag
     friend class MaterialWindowHost;
 
     Q_PROPERTY(QVariantMap docInfo READ getDocInfo WRITE setDocInfo NOTIFY updateDocInfo)
+    // The current page's background as Properties names it: "white", "transparent", a colour
+    // "#rrggbb", or the kind of fill.
+    Q_PROPERTY(QString pageBackground READ pageBackground NOTIFY pageBackgroundChanged)
     Q_PROPERTY(QString curDirectory READ getCurrentFolder WRITE setCurDirectory NOTIFY updateFolderInfo)
     Q_PROPERTY(QVariantMap colorInfo READ getColorInfo WRITE setColorInfo NOTIFY updateColorInfo)
     Q_PROPERTY(QVariantMap runCache READ getRunCache WRITE setRunCache NOTIFY updateRunCache)
@@ -361,6 +364,7 @@ signals:
     void updateCurPageSize(int width, int height);
     void pageBarShownChanged();
     void pageBgUndoredoChanged();
+    void pageBackgroundChanged();
     void minVdRightPanel();
     // A person asked for that tab of the right panel elsewhere (the top bar's Canvas);
     // announcements alone leave the panel on the tab the person chose.

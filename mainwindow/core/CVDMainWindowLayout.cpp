@@ -27,6 +27,7 @@
 #include "ImageProvider.h"
 #include "Log.h"
 #include "MaterialListToolbar.h"
+#include "ViewZoomRules.h"
 #include "ZoomTable.h"
 
 #include <QApplication>
@@ -418,8 +419,7 @@ QVariantList CVDMainWindow::getZoomModel()
                     << zoomEntry(FitHeightIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEHEIGHT"),
                                                                        QStringLiteral("Height adaptation")));
         for (int i = ZoomTable::MaxIndex; i >= 0; --i) {
-            d->m_zoomModel << zoomEntry(i, QString::number(double(ZoomTable::Rates[i]) * 100.0, 'f', 1)
-                                            + QLatin1Char('%'));
+            d->m_zoomModel << zoomEntry(i, ViewZoomRules::percentLabel(ZoomTable::Rates[i]));
         }
     }
     return d->m_zoomModel;

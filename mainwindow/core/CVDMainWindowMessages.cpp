@@ -338,6 +338,9 @@ int CVDMainWindow::notifyProgressChanged(int percent, int phase)
 
 void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, int count)
 {
+    // A new step may have been the page's background.
+    if (kind == UndoHistory::Pushed)
+        emit pageBackgroundChanged();
     CUndoRedo *stack = CUndoRedo::GetInstance();
     if (!stack || !d->m_historyListModel || (d->m_framework && d->m_framework->isHistoryFrozen()))
         return;

@@ -80,8 +80,10 @@ void CVDMainWindow::onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code)
 {
     emit undoredoStatusChanged(d->m_framework && d->m_framework->canUndo(), d->m_framework && d->m_framework->canRedo());
     notifyAISchedulerUndoChanged(step);
-    if (code == UndoId::PageBackground)
+    if (code == UndoId::PageBackground) {
         emit pageBgUndoredoChanged();
+        emit pageBackgroundChanged();
+    }
     updatePageScene(QString());
     if (code == UndoId::AddRemove || code == UndoId::Grouping || code == UndoId::Restacking || code == UndoId::Pixels)
         updateObjectList(false, true);
@@ -89,6 +91,7 @@ void CVDMainWindow::onUndoRedoApplied(UndoStep::Kind step, UndoId::Code code)
 
 void CVDMainWindow::onPageSwitched()
 {
+    emit pageBackgroundChanged();
     IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
     // An open makes its document current before the document has a view: the view in
     // front is still the leaving document's and keeps its page, zoom and tool.

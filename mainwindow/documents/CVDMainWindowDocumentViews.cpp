@@ -198,6 +198,7 @@ void CVDMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
             background.setColor(colour);
             page->setBackground(&background, false);
             d->m_framework->applyPageBackground(page, &background, false);
+            emit pageBackgroundChanged();
             if (d->m_graphicsView)
                 d->m_graphicsView->setGeometry(getEditViewRect(x, y, width, height));
             updateSceneSize(docWidth, docHeight, false);

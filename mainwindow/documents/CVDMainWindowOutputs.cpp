@@ -34,6 +34,7 @@
 #include "Printing.h"
 #include "QImageEx.h"
 #include "WriteFailure.h"
+#include "native/CDocFileSaver.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -137,20 +138,33 @@ constexpr int MaxFrameWidth = 1920;
 constexpr int MaxFrameHeight = 1080;
 const QSize DefaultFrameSize(800, 600);
 
-enum class ExportFormat { None, Png, Jpg, Tiff, Bmp };
+enum class ExportFormat { None, Png, Jpg, Tiff, Bmp, Webp };
 
 ExportFormat exportFormatOf(const QString &path)
 {
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".bmp")))
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!CDocFileSaver::writesPicture(suffix))
+        return ExportFormat::None;
+    if (suffix == QLatin1String("bmp"))
         return ExportFormat::Bmp;
-    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
-        return ExportFormat::Jpg;
-    if (lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff")))
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
         return ExportFormat::Tiff;
-    if (lower.endsWith(QLatin1String(".png")))
+    if (suffix == QLatin1String("png"))
         return ExportFormat::Png;
-    return ExportFormat::None;
+    if (suffix == QLatin1String("webp"))
+        return ExportFormat::Webp;
+    return ExportFormat::Jpg;
+}
+
+bool keepsAlpha(ExportFormat format)
+{
+    return format == ExportFormat::Png || format == ExportFormat::Tiff || format == ExportFormat::Webp;
+}
+
+// The page as it is shown, as Save As writes it.
+QImageEx pageAsShown(IVdPage *page, ExportFormat format)
+{
+    return QImageEx(CDocFileSaver::pagePicture(page, page->getPageRect().size().toSize(), keepsAlpha(format)));
 }
 
 int dotsPerMetre(int dpi)
@@ -190,11 +204,11 @@ struct ExportPicture {
 
 // The selected objects as a picture: a single picture object's own pixels when the
 // format keeps them (PNG, TIFF) and takeOwn allows it, else the objects as the page shows
-// them, PNG on transparent white and the other formats on white.
+// them, PNG and WebP on transparent white and the other formats on white.
 ExportPicture selectionPicture(IVdPage *page, const QList<CVDRootObject *> &selection, ExportFormat format, int dpi,
                                const std::function<bool(CVDRootObject *, const QImageEx &)> &takeOwn)
 {
-    const bool png = format == ExportFormat::Png;
+    const bool png = format == ExportFormat::Png || format == ExportFormat::Webp;
     CVDRootObject *object = selection.first();
     if (selection.size() == 1 && object->GetType() == ObjectType::Image && (png || format == ExportFormat::Tiff)) {
         const QImageEx own = object->getImageByName(QStringLiteral("original_no_property"));
@@ -315,7 +329,7 @@ QImageEx CVDMainWindow::renderPageForOutput(IVdPage *page)
 {
     if (!page)
         return QImageEx();
-    return QImageEx(page->renderAreaToImage(page->getPageRect(), QColor(255, 255, 255, 0)));
+    return pageAsShown(page, ExportFormat::Png);
 }
 
 QString CVDMainWindow::createCloudPrintFile()
@@ -527,7 +541,7 @@ void CVDMainWindow::doMenuSaveAsImageFile(bool bObject)
     if (!page)
         return;
     if (!bObject) {
-        writeExportImage(QImageEx(page->renderPageImage(format != ExportFormat::Png, true)), path, dotsPerMetre(dpi));
+        writeExportImage(pageAsShown(page, format), path, dotsPerMetre(dpi));
         return;
     }
     const QList<CVDRootObject *> selection = page->getSelectedObjects();
@@ -558,7 +572,7 @@ void CVDMainWindow::menuSaveAsImageFile(const QString &fileName, bool isPage)
     if (selection.isEmpty())
         return;
     if (isPage) {
-        writeExportImage(QImageEx(page->renderPageImage(format != ExportFormat::Png, true)), path, dotsPerMetre(dpi));
+        writeExportImage(pageAsShown(page, format), path, dotsPerMetre(dpi));
         return;
     }
     // Here a picture's own pixels serve only for a bitmap or a picture whose content is hidden.
@@ -600,7 +614,11 @@ const QString CVDMainWindow::PdfPrinterName = QStringLiteral("PDF file");
 
 void CVDMainWindow::doMenuprintFile()
 {
-    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg"), true, 0, 0, width(), height(), true);
+    // The range offered runs over every page, to the last.
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    const int pages = document ? qMax(1, document->getPageCount()) : 1;
+    showDialog(QStringLiteral("VdPrint.qml"), QStringLiteral("docType=normalImg&pageCount=%1").arg(pages), true, 0, 0,
+               width(), height(), true);
 }
 
 int CVDMainWindow::runPrintDialog(QPrinter *printer, int lastPage)

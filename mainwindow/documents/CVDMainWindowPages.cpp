@@ -10,6 +10,7 @@
 #include "CLayerController.h"
 #include "CMultiPageNavigationBar.h"
 #include "CMultiPageController.h"
+#include "CPageBgProp.h"
 #include "CObjectListModel.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -295,6 +296,28 @@ CVDRootObject *CVDMainWindow::getCurrentPageBackgroundObj()
             return object;
     }
     return nullptr;
+}
+
+QString CVDMainWindow::pageBackground() const
+{
+    IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;
+    IVdPage *page = document ? document->getCurrentPage() : nullptr;
+    const CPageBgProp *background = page ? page->getBackground() : nullptr;
+    if (!background || !background->isFillEnable() || background->fillType() == CPageBgProp::FillNone)
+        return QStringLiteral("transparent");
+    switch (background->fillType()) {
+    case CPageBgProp::FillColor: {
+        QColor colour = background->color();
+        if (colour.alpha() == 0 || background->alpha() == 0)
+            return QStringLiteral("transparent");
+        colour.setAlpha(255);
+        return colour == QColor(Qt::white) ? QStringLiteral("white") : colour.name();
+    }
+    case CPageBgProp::FillGradient:
+        return translated("IDS_BACKGROUND_GRADIENT", "gradient");
+    default:
+        return translated("IDS_BACKGROUND_PICTURE", "picture");
+    }
 }
 
 int CVDMainWindow::getDocColorSpace()

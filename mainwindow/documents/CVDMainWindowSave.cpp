@@ -345,13 +345,17 @@ bool CVDMainWindow::confirmOnePageOfMany(IDocument *document, const QString &pat
     const QString pages = QString::number(document->getPageCount());
     const QString name = QFileInfo(path).fileName();
     // A PSD file keeps the page's layers; the other kinds are one flat picture.
-    const QString holds = isPsdFile(path)
+    const bool layered = isPsdFile(path);
+    const QString holds = layered
         ? translated("IDS_SAVE_ONE_PAGE_LAYERED", "\"%1\" will hold only page %2 of %3.").arg(name, page, pages)
         : translated("IDS_SAVE_ONE_PAGE_FLAT", "\"%1\" will hold only page %2 of %3, flattened.").arg(name, page, pages);
     const QString text = holds + QLatin1Char(' ')
-        + translated("IDS_SAVE_ONE_PAGE_UNSAVED",
-                     "The document keeps its name and stays unsaved until it is saved with every page. "
-                     "Write the picture?");
+        + (layered ? translated("IDS_SAVE_ONE_PAGE_UNSAVED_LAYERED",
+                                "The document keeps its name and stays unsaved until it is saved with every page. "
+                                "Write this page with its layers?")
+                   : translated("IDS_SAVE_ONE_PAGE_UNSAVED",
+                                "The document keeps its name and stays unsaved until it is saved with every page. "
+                                "Write the picture?"));
     return CVDMsgBoxQueue::instance()->askAndWait({translated("IDS_SETUP_MSG_TITLE", "Message"), text,
                                                    CVDMsgBox::ButtonsYesNo, CVDMsgBox::IconQuestion})
         == CVDMsgBox::ResultYes;
@@ -362,9 +366,12 @@ void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
     const WriteFailure::Kind failure = WriteFailure::lastFor(path);
     QString text;
     if (failure == WriteFailure::FolderRefused) {
-        // The folder is what refuses: checking the file would not help.
-        text = translated("IDS_FOLDER_NOT_WRITABLE", "This folder cannot be written to:")
-            + QStringLiteral(" %1\n%2").arg(QFileInfo(path).absolutePath(),
+        // The folder is what refuses: checking the file would not help. One that is gone is
+        // named so, as nothing about its rights would help either.
+        const QString folder = QFileInfo(path).absolutePath();
+        text = (QFileInfo::exists(folder) ? translated("IDS_FOLDER_NOT_WRITABLE", "This folder cannot be written to:")
+                                          : translated("IDS_FOLDER_MISSING", "This folder does not exist:"))
+            + QStringLiteral(" %1\n%2").arg(folder,
                                             translated("IDS_SAVE_ELSEWHERE", "Save %1 in another folder.")
                                                 .arg(QFileInfo(path).fileName()));
     } else {

@@ -100,6 +100,7 @@ public:
     // canvas size follow it.
     void showInsertedPage(const QSizeF &size);
     CVDRootObject *getCurrentPageBackgroundObj();
+    QString pageBackground() const;
     // Handed to the document loaders; runs on their threads and only emits.
     static bool loaderProgressCallback(void *window, int percent);
     Q_INVOKABLE void adjustCanvasPosAndSize(int xOffset, int yOffset, double widthScale, double heightScale,

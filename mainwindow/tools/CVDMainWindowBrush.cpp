@@ -528,21 +528,27 @@ void CVDMainWindow::setEraserOpacity(int opacity)
 
 QVariantMap CVDMainWindow::getPenParameter()
 {
-    if (!d->m_penAttribute.isEmpty())
+    // The shape tools share the pen's colour and width and start its record with them: a
+    // record without the pen's type is completed, or the pen button would take up no pen.
+    if (d->m_penAttribute.contains(QStringLiteral("type")))
         return d->m_penAttribute;
-    d->m_penAttribute.insert(QStringLiteral("type"), QStringLiteral("pen"));
-    d->m_penAttribute.insert(QStringLiteral("pen_width"), kDefaultPenWidth);
-    d->m_penAttribute.insert(QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor")));
-    d->m_penAttribute.insert(QStringLiteral("pen_style"), 1);
-    d->m_penAttribute.insert(QStringLiteral("fill_color"), getToolColor(QStringLiteral("fillcolor")));
+    QVariantMap defaults{{QStringLiteral("type"), QStringLiteral("pen")},
+                         {QStringLiteral("pen_width"), kDefaultPenWidth},
+                         {QStringLiteral("pen_color"), getToolColor(QStringLiteral("pencolor"))},
+                         {QStringLiteral("pen_style"), 1},
+                         {QStringLiteral("fill_color"), getToolColor(QStringLiteral("fillcolor"))}};
     const QVariantMap graffiti = d->m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
     if (graffiti.contains(QStringLiteral("pen_color"))) {
         QColor color(graffiti.value(QStringLiteral("pen_color")).toString());
         color.setAlpha(255);
-        d->m_penAttribute.insert(QStringLiteral("pen_color"), color);
+        defaults.insert(QStringLiteral("pen_color"), color);
     }
     if (graffiti.contains(QStringLiteral("pen_width")))
-        d->m_penAttribute.insert(QStringLiteral("pen_width"), graffiti.value(QStringLiteral("pen_width")));
+        defaults.insert(QStringLiteral("pen_width"), graffiti.value(QStringLiteral("pen_width")));
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        if (!d->m_penAttribute.contains(it.key()))
+            d->m_penAttribute.insert(it.key(), it.value());
+    }
     return d->m_penAttribute;
 }
 
@@ -657,7 +663,10 @@ void CVDMainWindow::doSelectGraffiti()
     const QVariantMap graffiti = d->m_userRecordMap.value(QStringLiteral("graffitiparam")).toMap();
     if (graffiti.contains(QStringLiteral("pen_type_index"))
         && graffiti.value(QStringLiteral("pen_type_index")).toInt() == kImagePenIndex) {
-        // The art pen chosen with the image pen stays.
+        // The art pen chosen with the image pen stays, with its stamps; its tool is taken up
+        // again whatever tool came between.
+        if (d->m_framework)
+            d->m_framework->setCurrentTool(ToolCode::ArtPen, true, nullptr);
         createPenCursor(graffiti.value(QStringLiteral("pen_width")).toInt(), false);
     } else {
         setPenParameter(getPenParameter());

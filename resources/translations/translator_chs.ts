@@ -184,6 +184,10 @@
         <translation>无法写入此文件夹：</translation>
     </message>
     <message>
+        <source>IDS_FOLDER_MISSING</source>
+        <translation>此文件夹不存在：</translation>
+    </message>
+    <message>
         <source>IDS_SAVE_CHANGED_NAME_EXISTS</source>
         <translation>将保存为“%1”，该文件已存在。要替换它吗？</translation>
     </message>

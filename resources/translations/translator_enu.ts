@@ -524,6 +524,10 @@
         <translation>This folder cannot be written to:</translation>
     </message>
     <message>
+        <source>IDS_FOLDER_MISSING</source>
+        <translation>This folder does not exist:</translation>
+    </message>
+    <message>
         <source>IDS_SAVE_CHANGED_NAME_EXISTS</source>
         <translation>This is saved as &quot;%1&quot;, which already exists. Do you want to replace it?</translation>
     </message>

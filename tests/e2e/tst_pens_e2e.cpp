@@ -149,6 +149,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("colorSelectorConfirm")));
         const QRectF page = E2E::window()->GetCurrentPage()->getPageRect();
         QVERIFY(E2E::waitForPixel(QStringLiteral("01-light-blue-page"), E2E::toWindow(page.center()), LightBlue));
+        // The document's properties name the page's background as it now is.
+        QTRY_COMPARE(E2E::item(QStringLiteral("propertyBackground"))->property("text").toString(),
+                     QStringLiteral("Background: #add8e6"));
     }
 
     void penDrawsAStrokeOnANewLayer()

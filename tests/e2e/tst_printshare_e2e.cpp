@@ -94,6 +94,10 @@ private slots:
         QVERIFY(choose(QStringLiteral("printPrinter"), CVDMainWindow::PdfPrinterName));
         QTRY_COMPARE(E2E::item(QStringLiteral("printPreview"))->property("status").toInt(), ImageReady);
         QVERIFY(E2E::waitForItem(QStringLiteral("printOutputPath")));
+        // The range offered runs from the first page to the last.
+        QCOMPARE(E2E::item(QStringLiteral("printFromPage"))->property("value").toInt(), 1);
+        QCOMPARE(E2E::item(QStringLiteral("printToPage"))->property("value").toInt(), 2);
+        QCOMPARE(E2E::item(QStringLiteral("printToPage"))->property("to").toInt(), 2);
         E2E::shot(QStringLiteral("01-print-dialog"));
 
         const QString pdf = m_dir.filePath(QStringLiteral("pages.pdf"));

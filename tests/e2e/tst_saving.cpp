@@ -9,6 +9,7 @@
 #include "CLayerController.h"
 #include "CObjectHelper.h"
 #include "CObjectListModel.h"
+#include "CPageBgProp.h"
 #include "CTextObject.h"
 #include "EngineCodes.h"
 #include "CVDAppInstance.h"
@@ -959,7 +960,8 @@ private slots:
     }
 
     // The shortcut table's save-as-image with nothing selected exports the page, as the
-    // header's "Export page as picture…" does.
+    // header's "Export page as picture…" does: the page as it is shown, its coloured
+    // background too, and Properties names that colour.
     void saveAsImageWithNothingSelectedExportsThePage()
     {
         CVDMainWindow *window = E2E::window();
@@ -967,6 +969,27 @@ private slots:
         QVERIFY(page);
         page->clearSelection();
         QTRY_COMPARE(window->getSelectedObjectsNumber(), 0);
+        const QColor lightBlue(0xad, 0xd8, 0xe6);
+        CPageBgProp blue;
+        blue.setFillEnable(true);
+        blue.setFillType(CPageBgProp::FillColor);
+        blue.setColor(lightBlue);
+        window->framework()->applyPageBackground(page, &blue, true);
+        QVERIFY(E2E::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(QStringLiteral("propertyBackground")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("propertyBackground"))->property("text").toString(),
+                     QStringLiteral("Background: #add8e6"));
+        // Where no object covers the page, the export shows its background.
+        const QImage bare = page->renderPageImage(false, true).convertToFormat(QImage::Format_ARGB32);
+        QPoint uncovered(-1, -1);
+        for (int y = 0; y < bare.height() && uncovered.x() < 0; y += 7)
+            for (int x = 0; x < bare.width(); x += 7)
+                if (qAlpha(bare.pixel(x, y)) == 0) {
+                    uncovered = QPoint(x, y);
+                    break;
+                }
+        QVERIFY(uncovered.x() >= 0);
+        E2E::shot(QStringLiteral("33a-light-blue-page"));
         const QString png = tmp(QStringLiteral("page.png"));
         Steps steps;
         QString title;
@@ -979,6 +1002,11 @@ private slots:
         QCOMPARE(title, QStringLiteral("Export the page as a picture"));
         QTRY_VERIFY(QFileInfo::exists(png));
         QCOMPARE(QImageReader(png).size(), page->getPageSize().toSize());
+        const QImage written(png);
+        QCOMPARE(written.pixelColor(uncovered), lightBlue);
+        // The one picture of the page that every output shows.
+        QCOMPARE(written.convertToFormat(QImage::Format_ARGB32),
+                 page->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32));
     }
 };
 

@@ -437,6 +437,33 @@ private slots:
         QCOMPARE(CUndoRedo::GetInstance()->retiredCount(), 0);
     }
 
+    // Undoing an insert shows again the page that was on show before it, not the page that
+    // comes to the inserted one's place; one not on show stays as it is.
+    void undoingPageInsertsShowsThePageOnShowBefore()
+    {
+        IVdPage *second = doc->createPage(0);
+        QVERIFY(doc->insertPage(1, second));
+        IVdPage *third = doc->createPage(0);
+        QVERIFY(doc->insertPage(2, third));
+        QVERIFY(doc->setCurrentPageIndex(0));
+        IVdPage *inserted = doc->createPage(0);
+        QVERIFY(doc->insertPage(1, inserted));
+        IVdPage *last = doc->createPage(0);
+        QVERIFY(doc->insertPage(4, last));
+        QCOMPARE(doc->getCurrentPage(), last);
+        fw->undo();
+        QCOMPARE(doc->getCurrentPage(), inserted);
+        fw->undo();
+        QCOMPARE(doc->getCurrentPage(), page);
+        fw->redo();
+        QCOMPARE(doc->getCurrentPage(), inserted);
+        // Another page brought into view before the undo stays in view.
+        QVERIFY(doc->setCurrentPageIndex(3));
+        fw->undo();
+        QCOMPARE(doc->getCurrentPage(), third);
+        QCOMPARE(doc->getPageCount(), 3);
+    }
+
     void undoOfAddAfterRemovalWithoutUndo()
     {
         CVDRootObject *a = make("A");

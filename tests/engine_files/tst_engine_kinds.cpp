@@ -3,9 +3,11 @@
 #include "CAnimatedImageObject.h"
 #include "CAnimatedPortraitObject.h"
 #include "CArtTextObject.h"
+#include "CDocRenderer.h"
 #include "CImageKindsCallback.h"
 #include "CObjectLoader.h"
 #include "CSoundObject.h"
+#include "CSvgShapeObject.h"
 #include "CTextObject.h"
 
 #include <QBuffer>
@@ -174,6 +176,73 @@ private slots:
         QVERIFY(loaded->loadFile(path, true, &status));
         QCOMPARE(loaded->getCurrentPage()->getPageSize().toSize(),
                  QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()));
+    }
+
+    // Each kind reaching past the page's right edge is cut there, as the view shows it at
+    // any zoom: the pasteboard around the page stays clear.
+    void everyKindIsCutAtThePageEdge_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("zoom");
+        for (const char *kind : {"text", "vertical text", "art text", "picture", "portrait", "shape"})
+            for (double zoom : {0.5, 1.0, 1.357})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 %").arg(QLatin1String(kind)).arg(zoom * 100)))
+                    << QString::fromLatin1(kind) << zoom;
+    }
+    void everyKindIsCutAtThePageEdge()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, zoom);
+        const QRectF pageRect = m_page->getPageRect();
+        const QPointF at(pageRect.right() - 30, 10);
+        CVDRootObject *obj = nullptr;
+        if (kind.endsWith(QLatin1String("text")) && kind != QLatin1String("art text")) {
+            auto *text = dynamic_cast<CTextObject *>(m_framework->createObject(7, 0, true, m_page));
+            QVERIFY(text);
+            QByteArray payload = textPayload(QStringLiteral("WWWWWWWWWWWW"), kind == QLatin1String("text") ? 1 : 2);
+            QBuffer buffer(&payload);
+            buffer.open(QIODevice::ReadWrite);
+            QDataStream stream(&buffer);
+            QVERIFY(text->SetSpecialProperty(CTextObject::LayerPayload, stream, false));
+            text->setSize(QSizeF(160, 160), false, false);
+            obj = text;
+        } else if (kind == QLatin1String("art text")) {
+            obj = m_framework->createObject(CArtTextObject::kType, 0, true, m_page);
+            obj->setAllAttributes({{"text", "WWWWWW"}, {"font_family", "DejaVu Sans"}}, true);
+            obj->setSize(QSizeF(120, 40), false, true);
+        } else if (kind == QLatin1String("picture")) {
+            obj = m_framework->createObjectFromImage(3, solidImage(80, 40, Qt::blue), -1, true, m_page);
+        } else if (kind == QLatin1String("portrait")) {
+            auto *portrait = dynamic_cast<CAnimatedPortraitObject *>(
+                m_framework->createObject(CAnimatedPortraitObject::kType, 0, true, m_page));
+            QVERIFY(portrait);
+            portrait->setFrames({{"a", solidImage(8, 8, Qt::magenta)}});
+            portrait->setSize(QSizeF(80, 40), false, true);
+            obj = portrait;
+        } else {
+            auto *shape = new CSvgShapeObject(0, CSvgShapeObject::Rectangle, m_page);
+            shape->setPagePoints({at, at + QPointF(80, 40)});
+            shape->setAllAttributes({{"stroke_color", "#ff0000"}, {"stroke_width", 8}}, false);
+            obj = shape;
+        }
+        add(obj, at);
+        constexpr int Margin = 60;
+        const QTransform pageToImage = QTransform::fromTranslate(Margin, Margin) * QTransform::fromScale(zoom, zoom);
+        const QSize size = (pageRect.size() * zoom).toSize() + QSize(2 * Margin, 2 * Margin) * zoom;
+        const QImage view = CDocRenderer::renderView(m_page, pageToImage, size, {}).convertToFormat(QImage::Format_ARGB32);
+        const QRect page = pageToImage.mapRect(pageRect).toAlignedRect().adjusted(-1, -1, 1, 1);
+        int drawnOnPage = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x) {
+                if (page.contains(x, y)) {
+                    drawnOnPage += qAlpha(view.pixel(x, y)) != 0 ? 1 : 0;
+                    continue;
+                }
+                QVERIFY2(qAlpha(view.pixel(x, y)) == 0, qPrintable(QStringLiteral("drawn past the page at %1,%2")
+                                                                        .arg(x)
+                                                                        .arg(y)));
+            }
+        QVERIFY(drawnOnPage > 0);
     }
 
     void cutObjectsAreDroppedWithOneWarning()

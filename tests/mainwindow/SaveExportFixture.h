@@ -255,12 +255,14 @@ inline QString fileWarning(const char *id, const QString &path)
     return text(id) + QStringLiteral(" %1\n%2").arg(path, text("IDS_FILE_OPERATE_ERROR"));
 }
 
-// The warning of a write into a folder that takes no files, which names the folder.
+// The warning of a write into a folder that takes no files, which names the folder; one
+// that is gone is said to be gone.
 inline QString folderWarning(const QString &path)
 {
     const QFileInfo target(path);
-    return QStringLiteral("This folder cannot be written to: %1\nSave %2 in another folder.")
-        .arg(target.absolutePath(), target.fileName());
+    const QString says = QFileInfo::exists(target.absolutePath()) ? QStringLiteral("This folder cannot be written to:")
+                                                                  : QStringLiteral("This folder does not exist:");
+    return QStringLiteral("%1 %2\nSave %3 in another folder.").arg(says, target.absolutePath(), target.fileName());
 }
 
 inline QByteArray readAll(const QString &path)

@@ -265,6 +265,35 @@ private slots:
         QVERIFY(qFuzzyCompare(float(transform.m11()), rate));
     }
 
+    // Properties name the page's background as it is, after a change and its undo too.
+    void pageBackgroundIsNamedAsItIs_data()
+    {
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("white") << "white" << "white";
+        QTest::newRow("transparent") << "transparent" << "transparent";
+    }
+
+    void pageBackgroundIsNamedAsItIs()
+    {
+        QFETCH(QString, colour);
+        QFETCH(QString, named);
+        IDocument *document = newCanvas({{"docWidth", 64}, {"docHeight", 48}, {"docRatio", 72}, {"docBgColor", colour}});
+        QCOMPARE(window()->pageBackground(), named);
+        QSignalSpy changed(window(), &CVDMainWindow::pageBackgroundChanged);
+        CPageBgProp blue;
+        blue.setFillEnable(true);
+        blue.setFillType(CPageBgProp::FillColor);
+        blue.setColor(QColor(0xad, 0xd8, 0xe6));
+        window()->framework()->applyPageBackground(document->getCurrentPage(), &blue, true);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(window()->pageBackground(), QStringLiteral("#add8e6"));
+        changed.clear();
+        window()->framework()->undo();
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(window()->pageBackground(), named);
+    }
+
     void sceneSizeFollowsThePage()
     {
         newCanvas();

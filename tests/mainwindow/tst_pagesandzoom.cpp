@@ -1560,7 +1560,7 @@ private slots:
         QCOMPARE(height.at(0).toString(), QStringLiteral("IDS_ZOOM_PAGEHEIGHT"));
         QCOMPARE(page.at(1).toFloat(), std::min(width.at(1).toFloat(), height.at(1).toFloat()));
         QCOMPARE(shrunk.at(1).toFloat(), page.at(1).toFloat() * 0.95f);
-        QCOMPARE(shrunk.at(0).toString(), ViewZoomRules::percentLabel(shrunk.at(1).toFloat(), 1));
+        QCOMPARE(shrunk.at(0).toString(), ViewZoomRules::percentLabel(shrunk.at(1).toFloat()));
         // The whole page is in the view.
         const QRect shown = view()->mapFromScene(window()->GetCurrentPage()->getPageRect()).boundingRect();
         QVERIFY(shown.width() <= ViewWidth && shown.height() <= ViewHeight);
@@ -1571,7 +1571,13 @@ private slots:
         newCanvas();
         QSignalSpy rate(window(), &CVDMainWindow::updateViewZoomRate);
         window()->customViewZoom(0.5f, true);
-        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("50.00%"));
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("50.0%"));
+        // One zoom reads alike whichever road set it.
+        window()->customViewZoom(1.3569f, true);
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("135.7%"));
+        window()->customViewZoomPC(1.3569f, true, false, QPointF(300, 200));
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("135.7%"));
+        window()->customViewZoom(0.5f, true);
         QCOMPARE(view()->transform().m11(), 0.5);
         window()->customViewZoom(0.0f, true);
         QCOMPARE(rate.last().at(1).toFloat(), 0.01f);
@@ -1586,8 +1592,8 @@ private slots:
         QTest::addColumn<float>("rate");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("keeps");
-        QTest::newRow("2.5") << 2.5f << "250%" << true;
-        QTest::newRow("1.25") << 1.25f << "125%" << true;
+        QTest::newRow("2.5") << 2.5f << "250.0%" << true;
+        QTest::newRow("1.25") << 1.25f << "125.0%" << true;
         // The scene is smaller than the view: the view centres it.
         QTest::newRow("0.375") << 0.375f << "37.5%" << false;
     }

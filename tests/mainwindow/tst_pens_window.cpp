@@ -200,12 +200,45 @@ private slots:
         QVERIFY(!window()->d->m_penAttribute.value("pen_width").isValid());
     }
 
+    // The pen button takes up its pen whatever tool came before; the shape tools start the
+    // pen's record with their colour and width.
+    void penButtonTakesUpThePenAfterAnotherTool_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("shapeStyled");
+        QTest::addColumn<bool>("imagePen");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("pencil after the shape tool") << int(ToolCode::Shape) << true << false << int(ToolCode::Pen);
+        QTest::newRow("pencil after the sign tool") << int(ToolCode::Sign) << true << false << int(ToolCode::Pen);
+        QTest::newRow("pencil after the select tool") << int(ToolCode::Select) << false << false << int(ToolCode::Pen);
+        QTest::newRow("image pen after the shape tool") << int(ToolCode::Shape) << true << true << int(ToolCode::ArtPen);
+    }
+
+    void penButtonTakesUpThePenAfterAnotherTool()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, shapeStyled);
+        QFETCH(bool, imagePen);
+        QFETCH(int, taken);
+        if (imagePen)
+            window()->d->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_type_index", 4}, {"pen_width", 9}});
+        if (shapeStyled)
+            window()->setShapeParam({{"pen_color", "#ff0000"}, {"pen_width", 3}});
+        GetFramework()->setCurrentTool(before, true, nullptr);
+        window()->doSelectGraffiti();
+        QCOMPARE(GetFramework()->getCurrentTool(), taken);
+        if (!imagePen)
+            QCOMPARE(window()->getPenParameter().value("type").toString(), QStringLiteral("pen"));
+    }
+
     void imagePenKeepsTheArtPen()
     {
         window()->d->m_userRecordMap.insert("graffitiparam", QVariantMap{{"pen_type_index", 4}, {"pen_width", 9}});
         QSignalSpy selection(window(), &CVDMainWindow::objectSelectionChanged);
         window()->doSelectGraffiti();
-        QVERIFY(callsContaining("setCurrentTool").isEmpty());
+        // The art pen's tool again, with the stamps it has.
+        QCOMPARE(callsContaining("setCurrentTool(").size(), 1);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::ArtPen));
         QCOMPARE(selection.size(), 1);
         QCOMPARE(selection.first().first().toString(), QStringLiteral("Graffiti"));
     }

@@ -57,8 +57,8 @@ private slots:
         QTest::addColumn<bool>("written");
         const int yes = CVDMsgBox::ResultYes;
         const int no = CVDMsgBox::ResultNo;
-        QTest::newRow("export webp, no") << "export" << "pic.webp" << no << "pic.png" << false;
-        QTest::newRow("export webp, yes") << "export" << "pic.webp" << yes << "pic.png" << true;
+        // Export writes every type Save As writes.
+        QTest::newRow("export webp, as typed") << "export" << "pic.webp" << yes << "pic.webp" << true;
         QTest::newRow("export gif, yes") << "export" << "pic.gif" << yes << "pic.png" << true;
         QTest::newRow("save as gif, no") << "save as" << "pic.gif" << no << "pic.pvd" << false;
         QTest::newRow("save as gif, yes") << "save as" << "pic.gif" << yes << "pic.pvd" << true;
@@ -592,9 +592,14 @@ private slots:
         }
         QCOMPARE(m_requests.size(), formatText ? 0 : 1);
         QCOMPARE(window()->boxes.filter(QStringLiteral("will hold only page")).size(), whole ? 0 : 1);
-        if (!whole)
-            QVERIFY2(window()->boxes.filter(QStringLiteral("will hold only page")).first().startsWith(onePage),
-                     qPrintable(where));
+        if (!whole) {
+            const QString asked = window()->boxes.filter(QStringLiteral("will hold only page")).first();
+            QVERIFY2(asked.startsWith(onePage), qPrintable(where));
+            // A PSD keeps the page's layers, and the question says what is written.
+            QVERIFY2(asked.endsWith(suffix == QLatin1String("psd") ? QStringLiteral("Write this page with its layers?")
+                                                                   : QStringLiteral("Write the picture?")),
+                     qPrintable(asked));
+        }
 
         // What the file holds: the page in view, as asked, or nothing when cancelled.
         const bool written = reply == CVDMsgBox::ResultYes;

@@ -18,14 +18,17 @@ CPageCmd::~CPageCmd() = default;
 
 void CPageCmd::insert()
 {
-    if (m_document && m_held)
-        m_document->attachPage(m_index, std::move(m_held));
+    if (!m_document || !m_held)
+        return;
+    if (m_insert)
+        m_shownBefore = m_document->getCurrentPageIndex();
+    m_document->attachPage(m_index, std::move(m_held));
 }
 
 void CPageCmd::remove()
 {
     if (m_document && !m_held)
-        m_held = m_document->detachPage(m_index);
+        m_held = m_document->detachPage(m_index, m_insert ? m_shownBefore : -1);
 }
 
 void CPageCmd::undo() { m_insert ? remove() : insert(); }

@@ -29,4 +29,6 @@ private:
     std::unique_ptr<CVdPage> m_held;
     int m_index;
     bool m_insert;
+    // The page on show before the insert, shown again when the insert is undone.
+    int m_shownBefore = -1;
 };

@@ -61,6 +61,29 @@ bool isOpaque(const QImage &image)
 
 } // namespace
 
+QImage CDocFileSaver::pagePicture(IVdPage *page, const QSize &size, bool keepsAlpha)
+{
+    if (!page || size.isEmpty())
+        return QImage();
+    CPageBgProp *background = page->getBackground();
+    const bool backgroundOn = background && background->isFillEnable();
+    const QColor under = keepsAlpha || backgroundOn ? QColor(Qt::transparent) : QColor(Qt::white);
+    QImage pixels = CDocRenderer::renderArea(page, page->getPageRect(), size, under, true, true);
+    if (pixels.isNull() || keepsAlpha)
+        return pixels;
+    // Formats without alpha get the page over white.
+    QImage flat(pixels.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, pixels);
+    return flat;
+}
+
+bool CDocFileSaver::writesPicture(const QString &suffix)
+{
+    PictureKind kind;
+    return pictureKind(suffix, kind);
+}
+
 bool CDocFileSaver::keepsEveryPage(const IDocument *document, const QString &path)
 {
     return document
@@ -95,10 +118,7 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
                      qMax(1, int(std::floor(pageSize.height() * scale))));
     const bool scaledDown = size.width() < qRound(pageSize.width()) || size.height() < qRound(pageSize.height());
 
-    CPageBgProp *background = page->getBackground();
-    const bool backgroundOn = background && background->isFillEnable();
-    const QColor under = kind.keepsAlpha || backgroundOn ? QColor(Qt::transparent) : QColor(Qt::white);
-    QImage pixels = CDocRenderer::renderArea(page, page->getPageRect(), size, under, true, true);
+    QImage pixels = pagePicture(page, size, kind.keepsAlpha);
     if (pixels.isNull()) {
         qWarning() << "save: the page could not be rendered for" << path;
         return 0;
@@ -106,12 +126,6 @@ int CDocFileSaver::save(CDocument *document, const QString &path, int pageIndex,
     if (kind.format == "png" && isOpaque(pixels)) {
         // An opaque page needs no alpha channel in the file: a quarter less to encode and store.
         pixels = pixels.convertToFormat(QImage::Format_RGB32);
-    } else if (!kind.keepsAlpha) {
-        // Formats without alpha get the page over white.
-        QImage flat(pixels.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, pixels);
-        pixels = flat;
     }
     const int dpi = document->getDpi();
     pixels.setDotsPerMeterX(qRound(dpi / 0.0254));
