@@ -9,11 +9,14 @@
 // is still being made, and SIGTERMs at several moments of a large picture's load from the
 // command line: each ends as a SIGTERM does, and the next start finds nothing left over.
 // Last, a SIGTERM while a brush stroke is held down through the X server on one picture,
-// after a stroke was finished on another: both are kept, and the next start offers both.
+// after a stroke was finished on another: both are kept, and the next start offers both; and
+// one while a page is dragged in the page bar's list: the page added before is kept.
 #include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
+#include "CMultiPageNavigationBar.h"
+#include "MultiPageListWidget.h"
 #include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -30,6 +33,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -65,6 +71,11 @@ const QString EarlySignalPhase = QStringLiteral("early");
 const QString LoadSignalPhase = QStringLiteral("loading");
 const QString HeldStrokePhase = QStringLiteral("held");
 const QString AfterHeldStrokePhase = QStringLiteral("afterheld");
+const QString PageDragPhase = QStringLiteral("pagedrag");
+const QString AfterPageDragPhase = QStringLiteral("afterpagedrag");
+constexpr int DragSteps = 8;
+constexpr int DragStepPx = 4;
+constexpr int DragPollMs = 50;
 // Where the strokes go, from the canvas view's centre.
 constexpr int StrokeReach = 40;
 constexpr int HeldStrokeRow = 20;
@@ -480,6 +491,77 @@ private slots:
         E2E::shot(QStringLiteral("08-both-pictures-offered"));
     }
 
+    // A page added, then a page dragged in the page bar's list when the session ends: the
+    // document's copy is written with both pages.
+    void aSignalDuringAPageDragKeepsTheAddedPage()
+    {
+        if (m_phase != PageDragPhase)
+            QSKIP("the start that drags a page only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 1, EndingsStartWait);
+        CVDMainWindow *window = E2E::window();
+        IDocument *a = documentOf(QStringLiteral("a.png"));
+        QVERIFY(a);
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::real::click(QStringLiteral("pageListAdd")));
+        QTRY_COMPARE(a->getPageCount(), 2);
+        QVERIFY(a->isModified());
+
+        QVERIFY(E2E::real::click(QStringLiteral("topPageBar")));
+        QTRY_VERIFY(window->pageBar() && window->pageBar()->isVisible());
+        CMultiPageNavigationBar *bar = window->pageBar();
+        QPushButton *listButton = bar->slotButton(8);
+        QVERIFY(listButton);
+        E2E::real::click(listButton->mapTo(window, listButton->rect().center()));
+        QTRY_VERIFY(bar->isListShown());
+        QListWidget *list = bar->pageList();
+        QTRY_COMPARE(list->count(), 2);
+
+        // Once Qt's drag runs its own loop, the signal comes from inside it.
+        bool dragging = false;
+        QTimer inTheDrag;
+        inTheDrag.setInterval(DragPollMs);
+        connect(&inTheDrag, &QTimer::timeout, list, [&] {
+            if (dragging || !list->findChild<QDrag *>())
+                return;
+            dragging = true;
+            E2E::shotNow(QStringLiteral("09-page-dragged"));
+            E2E::keepRecoveryCopies(true);
+            ::kill(::getpid(), SIGTERM);
+        });
+        const QPoint from = list->viewport()->mapTo(window, list->visualItemRect(list->item(1)).center());
+        E2E::real::press(from);
+        const auto letGo = qScopeGuard([] { E2E::real::release(); });
+        inTheDrag.start();
+        for (int step = 1; step <= DragSteps && !dragging; ++step)
+            E2E::real::moveTo(from - QPoint(0, DragStepPx * step));
+        QTRY_VERIFY(dragging);
+        QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
+        const QString copy = CRecoveryManager::workingFolder(a) + QLatin1Char('/') + CRecoveryManager::recoveryName(a)
+            + QStringLiteral(".lumaroo.main");
+        QVERIFY2(QFileInfo::exists(copy), qPrintable(copy));
+        QVERIFY(!E2E::logText().contains(QStringLiteral("are lost")));
+    }
+
+    void thePageDraggedDocumentIsOfferedWithBothPages()
+    {
+        if (m_phase != AfterPageDragPhase)
+            QSKIP("the start after the page drag only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 1, EndingsStartWait);
+        IDocument *a = documentOf(QStringLiteral("a.png"));
+        QVERIFY(a);
+        QVERIFY(a->isModified());
+        QCOMPARE(a->getPageCount(), 2);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("a.png*"));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        E2E::shot(QStringLiteral("10-page-drag-offered"));
+    }
+
 private:
     QString m_phase;
     const QDateTime m_started = QDateTime::currentDateTime();
@@ -584,7 +666,7 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
     }
     if (!phase.isEmpty()) {
         QStringList arguments;
-        if (phase == HangupPhase)
+        if (phase == HangupPhase || phase == PageDragPhase)
             arguments = QStringList{picturePath(QStringLiteral("a.png"))};
         else if (phase == HeldStrokePhase)
             arguments = QStringList{picturePath(QStringLiteral("a.png")), picturePath(QStringLiteral("b.png"))};
@@ -621,7 +703,8 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
             return 1;
     }
     environment.remove(QString::fromLatin1(SignalDelayVariable));
-    for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase, HeldStrokePhase, AfterHeldStrokePhase}) {
+    for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase, HeldStrokePhase, AfterHeldStrokePhase,
+                                    PageDragPhase, AfterPageDragPhase}) {
         if (!runStart(environment, phaseName))
             return 1;
         if (!personsFileKept(dataFolder))
