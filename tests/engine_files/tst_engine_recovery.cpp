@@ -15,6 +15,7 @@
 #include "native/CRecoveryManager.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QUuid>
@@ -48,6 +49,7 @@ const QSize kCanvas(200, 100);
 constexpr int kFinishedRow = 50;
 constexpr int kHeldRow = 20;
 const QString kTyped = QStringLiteral("typed");
+constexpr int kNudges = 3;
 
 const QFile::Permissions kGroupOrOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
     | QFile::WriteOther | QFile::ExeOther;
@@ -180,18 +182,26 @@ private slots:
     void aSignalKeepsEveryFinishedStepWhateverIsHeld_data()
     {
         QTest::addColumn<int>("tool");
-        QTest::newRow("a brush stroke") << int(ToolCode::Brush);
-        QTest::newRow("the eraser") << int(ToolCode::Eraser);
-        QTest::newRow("a shape drag") << int(ToolCode::Shape);
-        QTest::newRow("a selection drag") << int(ToolCode::Selection);
-        QTest::newRow("a move") << int(ToolCode::Select);
-        QTest::newRow("a pen stroke") << int(ToolCode::Pen);
-        QTest::newRow("text being typed") << int(ToolCode::Text);
+        QTest::addColumn<bool>("byKey"); // held on the keyboard: an arrow key
+        // Where the held document's layer stands at the next start.
+        QTest::addColumn<QPointF>("kept");
+        const QPointF origin(0, 0);
+        QTest::newRow("a brush stroke") << int(ToolCode::Brush) << false << origin;
+        QTest::newRow("the eraser") << int(ToolCode::Eraser) << false << origin;
+        QTest::newRow("a shape drag") << int(ToolCode::Shape) << false << origin;
+        QTest::newRow("a selection drag") << int(ToolCode::Selection) << false << origin;
+        QTest::newRow("a move") << int(ToolCode::Select) << false << origin;
+        QTest::newRow("a pen stroke") << int(ToolCode::Pen) << false << origin;
+        QTest::newRow("text being typed") << int(ToolCode::Text) << false << origin;
+        // The nudges the key made stand as their step.
+        QTest::newRow("an arrow key") << int(ToolCode::Select) << true << QPointF(kNudges, 0);
     }
 
     void aSignalKeepsEveryFinishedStepWhateverIsHeld()
     {
         QFETCH(int, tool);
+        QFETCH(bool, byKey);
+        QFETCH(QPointF, kept);
         IVdControllerApi *engine = create_vdcontroller_ex(QString(), QString());
         m_framework->setPainterEngine(engine);
         const auto release = qScopeGuard([this, engine] {
@@ -218,6 +228,13 @@ private slots:
             held->setModified(false);
             text->startEditing();
             text->textCursor().insertText(kTyped);
+        } else if (byKey) {
+            page->setSelection({page->getObjects().first()});
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            bool handled = false;
+            for (int i = 0; i < kNudges; ++i)
+                QVERIFY(CPageInteraction::forPage(page)->keyPress(&right, &handled));
+            QVERIFY(page->isBusy());
         } else {
             CPageInteraction *input = CPageInteraction::forPage(page);
             QVERIFY(input->press(QPointF(100, 80)));
@@ -246,7 +263,7 @@ private slots:
             const QImage canvas = objects.first()->getImage();
             QCOMPARE(canvas.size(), kCanvas);
             QCOMPARE(canvas.pixelColor(100, kFinishedRow), QColor(Qt::red));
-            QCOMPARE(objects.first()->getPos(), QPointF(0, 0));
+            QCOMPARE(objects.first()->getPos(), name == QLatin1String("held") ? kept : QPointF(0, 0));
             if (name == QLatin1String("held") && tool == ToolCode::Text) {
                 QCOMPARE(objects.size(), 2);
                 QCOMPARE(objects.last()->getOtherParams(QStringLiteral("text")).toString(), kTyped);
