@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "PlatformPaths.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,25 @@ QString canonicalKey(const QString &key)
     return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
 }
 
+// A first part "general" in any case names the section QSettings can only write as
+// "[%General]", which reads back as "General": the key is spelt that way from the start.
+QString writtenSpelling(const QString &key)
+{
+    static const QString general = QStringLiteral("General");
+    const int slash = key.indexOf(QLatin1Char('/'));
+    if (slash < 0 || key.leftRef(slash).compare(general, Qt::CaseInsensitive) != 0)
+        return key;
+    return general + key.mid(slash);
+}
+
+// Whether the disk refuses more bytes at the end of the file: a file cut short by a full
+// disk, rather than content that reads back another way.
+bool diskRefusesMore(const QString &path)
+{
+    QFile file(path);
+    return !file.open(QIODevice::Append) || file.write("\n", 1) != 1 || !file.flush();
+}
+
 // What the INI bytes read as: the keys a lookup finds, with their values; the others
 // counted in unreachable. Empty, and copied false, when the bytes could not be copied beside
 // the file to be read.
@@ -79,7 +99,7 @@ QVariantMap readSettings(const QString &path, const QByteArray &bytes, const cha
     const QStringList keys = ini.allKeys();
     for (const QString &key : keys) {
         if (!key.isEmpty() && key == canonicalKey(key))
-            read.insert(key, ini.value(key));
+            read.insert(writtenSpelling(key), ini.value(key));
         else if (unreachable)
             ++*unreachable;
     }
@@ -146,8 +166,11 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
     bool copied = false;
     int unreachable = 0;
     QVariantMap wanted = readSettings(info.absoluteFilePath(), earlier, codec, &formatError, &copied, &unreachable);
-    if (!copied)
+    if (!copied) {
+        if (!WriteFailure::folderTakesFiles(info.absolutePath()))
+            return failed(path, QStringLiteral("its folder cannot be written"));
         return failed(path, QStringLiteral("there is no room on the disk for its new content"));
+    }
     if (formatError)
         logUnreadableLines(path, earlier);
     if (unreachable > 0)
@@ -155,7 +178,7 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
                      .arg(unreachable)
                      .arg(path));
     for (const auto &entry : values) {
-        const QString key = canonicalKey(entry.first);
+        const QString key = writtenSpelling(canonicalKey(entry.first));
         if (key.isEmpty())
             continue;
         if (entry.second.isValid())
@@ -181,8 +204,11 @@ bool SettingsFile::update(const QString &path, const Values &values, const char 
         if (ini.status() != QSettings::NoError)
             return failed(path, QStringLiteral("its new content could not be written to the disk"));
     }
-    if (!readsBackAs(scratch.fileName(), info.absoluteFilePath(), codec, wanted))
-        return failed(path, QStringLiteral("its new content was cut short; the disk may be full"));
+    if (!readsBackAs(scratch.fileName(), info.absoluteFilePath(), codec, wanted)) {
+        if (diskRefusesMore(scratch.fileName()))
+            return failed(path, QStringLiteral("its new content was cut short; the disk may be full"));
+        return failed(path, QStringLiteral("its new content does not read back as it was written"));
+    }
     if (std::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return failed(path, QStringLiteral("the new file could not take the place of the old one"));
     return true;

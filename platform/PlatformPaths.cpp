@@ -1,11 +1,15 @@
 #include "PlatformPaths.h"
 
+#include "WriteFailure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtDebug>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,10 +87,53 @@ bool takeOwnFolder(const QString &path)
     return (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::chmod(name.constData(), S_IRWXU) == 0;
 }
 
+// The letters mkdtemp puts in place of the name's "XXXXXX".
+constexpr int RandomLetters = 6;
+// The longest path the note of the run's own folder may hold.
+constexpr qint64 MaxNotedPath = 4096;
+
+// Where the name of a folder the run had to make for itself is noted for the next start:
+// a file in the user's own configuration folder, which nobody else can write into. Empty
+// when that folder is not the user's alone.
+QString notePath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty() || !QDir().mkpath(config))
+        return QString();
+    struct stat status {};
+    if (::lstat(QFile::encodeName(config).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || status.st_uid != ::getuid() || (status.st_mode & (S_IWGRP | S_IWOTH)))
+        return QString();
+    return config + QStringLiteral("/inkvane-data-folder");
+}
+
+// The folder an earlier run noted, when it is still this user's own under a name such a
+// run makes; else empty.
+QString notedFolder(const QString &note, const QString &usual)
+{
+    const int fd = ::open(QFile::encodeName(note).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QString();
+    QFile file;
+    struct stat status {};
+    QString folder;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid()
+        && file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        folder = QFile::decodeName(file.read(MaxNotedPath));
+    file.close();
+    ::close(fd);
+    const QString prefix = usual + QLatin1Char('-');
+    if (folder.size() != prefix.size() + RandomLetters || !folder.startsWith(prefix)
+        || QDir::cleanPath(folder) != folder || folder.indexOf(QLatin1Char('/'), prefix.size()) >= 0)
+        return QString();
+    return takeOwnFolder(folder) ? folder : QString();
+}
+
 // This user's own folder in the temporary folder, under a name the next start finds again:
 // the usual name when it is ours or made now, else the first numbered one that is. Anybody
-// may make a folder of such a name first; it is passed over, and only when every name is
-// taken does the run make one of its own.
+// may make a folder of such a name first; it is passed over. When every name is taken the
+// run makes one of its own, and notes its name where only the user can write, so that the
+// next start finds it again.
 QString privateTemporaryFolder()
 {
     const QString usual = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid());
@@ -95,12 +142,26 @@ QString privateTemporaryFolder()
         if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0 || takeOwnFolder(folder))
             return folder + QLatin1Char('/');
     }
-    // Made once a run, so that every later call finds the same one. Unusable when even
-    // that fails: the usual name then stays refused by makePrivateDir.
-    static const QString own = [&usual] {
-        QByteArray name = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
-        return ::mkdtemp(name.data()) ? QFile::decodeName(name) : usual;
-    }();
+    const QString note = notePath();
+    if (!note.isEmpty()) {
+        const QString noted = notedFolder(note, usual);
+        if (!noted.isEmpty())
+            return noted + QLatin1Char('/');
+    }
+    // Made once a run, so that every later call finds the same one even without a note.
+    // Unusable when even that fails: the usual name then stays refused by makePrivateDir.
+    static QString own;
+    if (own.isEmpty() || !takeOwnFolder(own)) {
+        QByteArray name = QFile::encodeName(usual + QLatin1Char('-') + QString(RandomLetters, QLatin1Char('X')));
+        own = ::mkdtemp(name.data()) ? QFile::decodeName(name) : usual;
+    }
+    if (!note.isEmpty() && own != usual) {
+        QSaveFile file(note);
+        const QByteArray bytes = QFile::encodeName(own);
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(bytes) != bytes.size() || !WriteFailure::commit(file))
+            qWarning().noquote() << "paths: the data folder" << own << "could not be noted for the next start";
+    }
     return own + QLatin1Char('/');
 }
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <QDataStream>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -740,6 +741,9 @@ void CPageInteraction::cancel()
     const int action = m_action;
     m_action = ACT_NONE;
     m_framing = false;
+    // The key's release will not come: the steps it took stand as one.
+    if (std::exchange(m_nudging, false))
+        commitGeometry(QStringLiteral("IDS_IMAGE_ADJUST_POS"));
     switch (action) {
     case ACT_NONE:
         break;

@@ -37,7 +37,8 @@ public:
     bool release(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool keyPress(QKeyEvent *event, bool *handled);
     bool keyRelease(QKeyEvent *event, bool *handled);
-    // Abandons the running drag: geometry goes back, a half-drawn object is dropped.
+    // Abandons the running drag: geometry goes back, a half-drawn object is dropped. Arrow
+    // nudges so far stand as their one step.
     void cancel();
     // Ends the Bezier pen's open path as it is; a path of one anchor goes.
     void endOpenPath();

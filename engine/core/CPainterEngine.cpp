@@ -263,6 +263,11 @@ void CPainterEngine::onDocumentClosed(IDocument *document)
 
 void CPainterEngine::onViewRemoved(QGraphicsView *) { }
 
+bool CPainterEngine::isPaintingOn(const IVdPage *page)
+{
+    return page && m_stroking && m_object && m_objectGuard && m_object->GetPage() == page;
+}
+
 bool CPainterEngine::renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double)
 {
     return false;

@@ -44,6 +44,7 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *view, int layer, QImageEx &out, QRect rect, bool b1, bool b2, double zoom) override;
     bool isPainting() override { return m_stroking; }
+    bool isPaintingOn(const IVdPage *page) override;
     // A stroke starts on the document's painter object; without one that has pixels the
     // window is asked for a layer first.
     bool beginStroke(const QPointF &scenePos, double pressure) override;

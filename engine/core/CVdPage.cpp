@@ -1173,10 +1173,11 @@ bool CVdPage::isBusy() const
 
 bool CVdPage::stateQuery() const
 {
+    // The one engine paints for whichever document is in front: only a stroke on this
+    // page's own layer makes it busy.
     IFramework *framework = GetFramework();
     IVdControllerApi *engine = framework ? framework->getPainterEngine() : nullptr;
-    CVDRootObject *target = m_document ? m_document->getPainterObject() : nullptr;
-    return engine && target && engine->isPainting() && target->GetPage() == this;
+    return engine && engine->isPaintingOn(this);
 }
 
 bool CVdPage::handleArrowKeyPress(QKeyEvent *event, bool *handled)

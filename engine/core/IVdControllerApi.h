@@ -7,6 +7,7 @@
 #include <QPointF>
 
 class IDocument;
+class IVdPage;
 class QGraphicsView;
 class QImageEx;
 class QKeyEvent;
@@ -35,6 +36,8 @@ public:
     virtual bool renderImage(QGraphicsView *view, int layer, QImageEx &out, QRect rect, bool b1,
                              bool b2, double zoom) = 0;
     virtual bool isPainting() = 0;
+    // A stroke is running on a layer of that page (of whichever document is in front).
+    virtual bool isPaintingOn(const IVdPage *page) = 0;
     // A stroke in scene points with pressure 0–1, whatever device drew it. beginStroke and
     // strokeTo answer whether a stroke is running afterwards.
     virtual bool beginStroke(const QPointF &scenePos, double pressure) = 0;

@@ -30,6 +30,7 @@
 #include "Log.h"
 #include "MaterialListToolbar.h"
 #include "PlatformScreen.h"
+#include "native/CRecoveryManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -442,6 +443,8 @@ bool CVDMainWindow::isModalPageUp() const
 void CVDMainWindow::closeEvent(QCloseEvent *event)
 {
     writeLog(QStringLiteral("CVDMainWindow closeEvent begin"));
+    // A stroke or typing under way is a change the question about changed documents must see.
+    CRecoveryManager::endHeldSteps();
     if (d->m_graphicsView && (!d->m_painterController || !d->m_painterController->statusQuery())) {
         // Without a painter object the view's finish does nothing.
         d->m_graphicsView->finishPainterObject(false);

@@ -591,6 +591,13 @@ void TestSettingStore::updateJudgesTheFileItWrote_data()
     QTest::newRow("/k in a named section") << QByteArray("[s]\n/k=1\nk=2\n") << "s/k" << QVariant() << QByteArray();
     QTest::newRow("a section ending in /") << QByteArray("[s/]\nk=1\n") << "t" << QVariant("1") << QByteArray();
     QTest::newRow("a//b") << QByteArray("a//b=1\na/b=2\n") << "a/b" << QVariant("3") << QByteArray();
+    // QSettings reads these as the section "general" but writes that one only as "[%General]".
+    QTest::newRow("a section spelt [%general]")
+        << QByteArray("[%general]\nk=1\n[other]\nx=2\n") << "other/y" << QVariant("3") << QByteArray();
+    QTest::newRow("a key of [%GENERAL] changed")
+        << QByteArray("[%GENERAL]\nk=1\nj=2\n") << "general/k" << QVariant("4") << QByteArray("UTF-8");
+    QTest::newRow("a key of [%gEnErAl] removed")
+        << QByteArray("[%gEnErAl]\nk=1\nj=2\n") << "GENERAL/j" << QVariant() << QByteArray();
     QRandomGenerator random(20261216);
     constexpr int MadeUp = 300;
     static const char *const changed[] = {"k", "s/k", "a/b", "General/j", "n/e/w"};
@@ -616,15 +623,24 @@ void TestSettingStore::updateJudgesTheFileItWrote()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    QVariantMap expected = readable(path, codec);
+    // The section "general" in any case is the one QSettings writes as "[%General]".
+    const auto asWritten = [](const QString &name) {
+        return name.section('/', 0, 0).compare("general", Qt::CaseInsensitive) == 0 && name.contains('/')
+            ? "General/" + name.section('/', 1)
+            : name;
+    };
+    QVariantMap expected;
+    const QVariantMap before = readable(path, codec);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        expected.insert(asWritten(it.key()), it.value());
     QSignalSpy told(SettingsFile::notice(), &SettingsFile::notSaved);
     QVERIFY(SettingsFile::update(path, {{key, value}}, codecName));
     QVERIFY(SettingsFile::update(path, {{QStringLiteral("later"), QStringLiteral("kept")}}, codecName));
     QCOMPARE(told.count(), 0);
     if (value.isValid())
-        expected.insert(key, value);
+        expected.insert(asWritten(key), value);
     else
-        expected.remove(key);
+        expected.remove(asWritten(key));
     expected.insert(QStringLiteral("later"), QStringLiteral("kept"));
     const QVariantMap now = readable(path, codec);
     QCOMPARE(now.keys(), expected.keys());
@@ -671,6 +687,9 @@ void TestSettingStore::dataFolderOfAnotherUserIsRefused()
     const auto removeStandIns = [standIn] {
         for (int i = 0; i < NamesLooked; ++i)
             QDir(standIn(i)).removeRecursively();
+        // Where a folder of the run's own is noted for the next start.
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                      + "/inkvane-data-folder");
     };
     removeStandIns();
     for (int i = 0; i < namesTaken; ++i) {

@@ -92,6 +92,7 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) override { return false; }
     bool isPainting() override { return true; }
+    bool isPaintingOn(const IVdPage *) override { return false; }
     bool beginStroke(const QPointF &, double) override
     {
         calls << QStringLiteral("begin");

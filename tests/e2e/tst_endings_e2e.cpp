@@ -8,14 +8,22 @@
 // the working folder outlives every start and end. Before all that, a SIGTERM while the start
 // is still being made, and SIGTERMs at several moments of a large picture's load from the
 // command line: each ends as a SIGTERM does, and the next start finds nothing left over.
+// Last, a SIGTERM while a brush stroke is held down through the X server on one picture,
+// after a stroke was finished on another: both are kept, and the next start offers both; and
+// one while a page is dragged in the page bar's list: the page added before is kept.
 #include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
+#include "CMultiPageNavigationBar.h"
+#include "MultiPageListWidget.h"
+#include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "Log.h"
 #include "PlatformPaths.h"
@@ -25,6 +33,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -58,6 +69,19 @@ const QString ReadOnlyPhase = QStringLiteral("readonly");
 const QString ForeignPhase = QStringLiteral("foreign");
 const QString EarlySignalPhase = QStringLiteral("early");
 const QString LoadSignalPhase = QStringLiteral("loading");
+const QString HeldStrokePhase = QStringLiteral("held");
+const QString AfterHeldStrokePhase = QStringLiteral("afterheld");
+const QString PageDragPhase = QStringLiteral("pagedrag");
+const QString AfterPageDragPhase = QStringLiteral("afterpagedrag");
+constexpr int DragSteps = 8;
+constexpr int DragStepPx = 4;
+constexpr int DragPollMs = 50;
+// Where the strokes go, from the canvas view's centre.
+constexpr int StrokeReach = 40;
+constexpr int HeldStrokeRow = 20;
+// The pictures' colours.
+const QColor AColour(200, 40, 40);
+const QColor BColour(40, 160, 60);
 const char *const SignalDelayVariable = "INKVANE_ENDINGS_SIGNAL_DELAY_MS";
 // After the load began: at once, early in the decoding, and later in it.
 const QList<int> LoadSignalDelaysMs{0, 40, 150, 400};
@@ -170,6 +194,37 @@ void compareWithExpected(int count)
     captions.sort();
     wanted.sort();
     QCOMPARE(captions, wanted);
+}
+
+// A point of the canvas view in window coordinates, offset from its centre.
+QPoint canvasPoint(int dx, int dy)
+{
+    QWidget *viewport = E2E::window()->getCurrentCanvasView()->viewport();
+    return viewport->mapTo(E2E::window(), viewport->rect().center() + QPoint(dx, dy));
+}
+
+IDocument *documentOf(const QString &name)
+{
+    for (IDocument *document : E2E::window()->framework()->getDocuments())
+        if (document->getFilePath() == picturePath(name))
+            return document;
+    return nullptr;
+}
+
+// The pixels of the document's page that the brush painted: those of its objects that are
+// neither clear nor the colour the picture was filled with.
+int paintedPixels(IDocument *document, const QColor &fill)
+{
+    int painted = 0;
+    for (CVDRootObject *object : document->getPage(0)->getObjects()) {
+        const QImage image = object->getImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                painted += qAlpha(pixel) > 0 && (pixel | 0xff000000u) != fill.rgb() ? 1 : 0;
+            }
+    }
+    return painted;
 }
 
 class TestEndings : public QObject
@@ -354,6 +409,159 @@ private slots:
             QVERIFY2(entry.isFile() && entry.lastModified() < m_started, qPrintable(entry.fileName()));
     }
 
+    // A stroke finished on b, then tab a taken and a stroke held down on it when the session
+    // ends: a copy of each is written, and nothing is said to be lost.
+    void aSignalDuringAHeldStrokeKeepsBothPictures()
+    {
+        if (m_phase != HeldStrokePhase)
+            QSKIP("the start that holds a stroke only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 2, EndingsStartWait);
+        IFramework *framework = E2E::window()->framework();
+        IDocument *a = documentOf(QStringLiteral("a.png"));
+        IDocument *b = documentOf(QStringLiteral("b.png"));
+        QVERIFY(a && b);
+        QTRY_COMPARE(framework->getCurrentDocument(), b);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        E2E::window()->activateWindow();
+        QTRY_VERIFY(E2E::window()->isActiveWindow());
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Brush));
+        E2E::real::drag(canvasPoint(-StrokeReach, 0), canvasPoint(StrokeReach, 0));
+        QTRY_VERIFY(paintedPixels(b, BColour) > 0);
+        QTRY_VERIFY(b->isModified());
+
+        int tabOfA = -1;
+        for (int row = 0; row < 2; ++row)
+            if (E2E::itemText(QStringLiteral("headerDocumentCaption%1").arg(row)).startsWith(QStringLiteral("a.png")))
+                tabOfA = row;
+        QVERIFY(tabOfA >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(tabOfA)));
+        QTRY_COMPARE(framework->getCurrentDocument(), a);
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Brush));
+        IVdControllerApi *engine = framework->getPainterEngine();
+        QVERIFY(engine);
+
+        E2E::real::press(canvasPoint(-StrokeReach, HeldStrokeRow));
+        // However the run ends, the X server's button goes up again.
+        const auto letGo = qScopeGuard([] { E2E::real::release(); });
+        E2E::real::moveTo(canvasPoint(0, HeldStrokeRow));
+        E2E::real::moveTo(canvasPoint(StrokeReach, HeldStrokeRow));
+        QTRY_VERIFY(engine->isPainting());
+        QVERIFY(a->getCurrentPage()->isBusy());
+        QVERIFY(!b->getCurrentPage()->isBusy());
+        E2E::shot(QStringLiteral("07-stroke-held"));
+        E2E::keepRecoveryCopies(true);
+        QVERIFY(::kill(::getpid(), SIGTERM) == 0);
+        QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
+        QVERIFY(!engine->isPainting());
+        for (IDocument *document : {a, b}) {
+            const QString copy = CRecoveryManager::workingFolder(document) + QLatin1Char('/')
+                + CRecoveryManager::recoveryName(document) + QStringLiteral(".lumaroo.main");
+            QVERIFY2(QFileInfo::exists(copy), qPrintable(copy));
+        }
+        QVERIFY(!E2E::logText().contains(QStringLiteral("are lost")));
+    }
+
+    // Both pictures come back with their strokes, under their names.
+    void bothPicturesOfTheHeldStrokeAreOffered()
+    {
+        if (m_phase != AfterHeldStrokePhase)
+            QSKIP("the start after the held stroke only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 2, EndingsStartWait);
+        QStringList captions;
+        for (const auto &[name, fill] : {std::pair(QStringLiteral("a.png"), AColour), std::pair(QStringLiteral("b.png"), BColour)}) {
+            IDocument *document = documentOf(name);
+            QVERIFY2(document, qPrintable(name));
+            QVERIFY(document->isModified());
+            QVERIFY2(paintedPixels(document, fill) > 0, qPrintable(name));
+        }
+        for (int row = 0; row < 2; ++row) {
+            const QString name = QStringLiteral("headerDocumentCaption%1").arg(row);
+            QTRY_VERIFY(!E2E::itemText(name).isEmpty());
+            captions << E2E::itemText(name);
+        }
+        captions.sort();
+        QCOMPARE(captions, QStringList({"a.png*", "b.png*"}));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        E2E::shot(QStringLiteral("08-both-pictures-offered"));
+    }
+
+    // A page added, then a page dragged in the page bar's list when the session ends: the
+    // document's copy is written with both pages.
+    void aSignalDuringAPageDragKeepsTheAddedPage()
+    {
+        if (m_phase != PageDragPhase)
+            QSKIP("the start that drags a page only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 1, EndingsStartWait);
+        CVDMainWindow *window = E2E::window();
+        IDocument *a = documentOf(QStringLiteral("a.png"));
+        QVERIFY(a);
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(E2E::real::click(QStringLiteral("pageListAdd")));
+        QTRY_COMPARE(a->getPageCount(), 2);
+        QVERIFY(a->isModified());
+
+        QVERIFY(E2E::real::click(QStringLiteral("topPageBar")));
+        QTRY_VERIFY(window->pageBar() && window->pageBar()->isVisible());
+        CMultiPageNavigationBar *bar = window->pageBar();
+        QPushButton *listButton = bar->slotButton(8);
+        QVERIFY(listButton);
+        E2E::real::click(listButton->mapTo(window, listButton->rect().center()));
+        QTRY_VERIFY(bar->isListShown());
+        QListWidget *list = bar->pageList();
+        QTRY_COMPARE(list->count(), 2);
+
+        // Once Qt's drag runs its own loop, the signal comes from inside it.
+        bool dragging = false;
+        QTimer inTheDrag;
+        inTheDrag.setInterval(DragPollMs);
+        connect(&inTheDrag, &QTimer::timeout, list, [&] {
+            if (dragging || !list->findChild<QDrag *>())
+                return;
+            dragging = true;
+            E2E::shotNow(QStringLiteral("09-page-dragged"));
+            E2E::keepRecoveryCopies(true);
+            ::kill(::getpid(), SIGTERM);
+        });
+        const QPoint from = list->viewport()->mapTo(window, list->visualItemRect(list->item(1)).center());
+        E2E::real::press(from);
+        const auto letGo = qScopeGuard([] { E2E::real::release(); });
+        inTheDrag.start();
+        for (int step = 1; step <= DragSteps && !dragging; ++step)
+            E2E::real::moveTo(from - QPoint(0, DragStepPx * step));
+        QTRY_VERIFY(dragging);
+        QTRY_VERIFY(!CRecoveryManager::instance()->isActive());
+        const QString copy = CRecoveryManager::workingFolder(a) + QLatin1Char('/') + CRecoveryManager::recoveryName(a)
+            + QStringLiteral(".lumaroo.main");
+        QVERIFY2(QFileInfo::exists(copy), qPrintable(copy));
+        QVERIFY(!E2E::logText().contains(QStringLiteral("are lost")));
+    }
+
+    void thePageDraggedDocumentIsOfferedWithBothPages()
+    {
+        if (m_phase != AfterPageDragPhase)
+            QSKIP("the start after the page drag only");
+        QAbstractItemModel *rows = documentRows();
+        QVERIFY(rows);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 1, EndingsStartWait);
+        IDocument *a = documentOf(QStringLiteral("a.png"));
+        QVERIFY(a);
+        QVERIFY(a->isModified());
+        QCOMPARE(a->getPageCount(), 2);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("headerDocumentCaption0")), QStringLiteral("a.png*"));
+        QTRY_VERIFY(E2E::window()->getCurrentCanvasView() && E2E::window()->getCurrentCanvasView()->isVisible());
+        E2E::shot(QStringLiteral("10-page-drag-offered"));
+    }
+
 private:
     QString m_phase;
     const QDateTime m_started = QDateTime::currentDateTime();
@@ -457,14 +665,18 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
         return runApplication(2, withPicture.data());
     }
     if (!phase.isEmpty()) {
-        const QStringList arguments = phase == HangupPhase ? QStringList{picturePath(QStringLiteral("a.png"))} : QStringList();
+        QStringList arguments;
+        if (phase == HangupPhase || phase == PageDragPhase)
+            arguments = QStringList{picturePath(QStringLiteral("a.png"))};
+        else if (phase == HeldStrokePhase)
+            arguments = QStringList{picturePath(QStringLiteral("a.png")), picturePath(QStringLiteral("b.png"))};
         return E2E::run(argc, argv, [phase] { return new TestEndings(phase); }, arguments);
     }
 
     QCoreApplication app(argc, argv);
     QFile persons(dataFolder + QStringLiteral("vddoc/") + PersonsFolderFile);
-    if (!QDir().mkpath(pictureFolder()) || !writePicture(QStringLiteral("a.png"), QColor(200, 40, 40))
-        || !writePicture(QStringLiteral("b.png"), QColor(40, 160, 60)) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200), LargePicture)
+    if (!QDir().mkpath(pictureFolder()) || !writePicture(QStringLiteral("a.png"), AColour)
+        || !writePicture(QStringLiteral("b.png"), BColour) || !writePicture(QStringLiteral("c.png"), QColor(40, 60, 200), LargePicture)
         || !QDir().mkpath(QFileInfo(persons).path()) || !persons.open(QIODevice::WriteOnly) || persons.write("mine") != 4)
         return failEndings("the fixtures could not be made");
     persons.close();
@@ -491,7 +703,8 @@ int runEndingsSession(int argc, char **argv, const QString &dataFolder)
             return 1;
     }
     environment.remove(QString::fromLatin1(SignalDelayVariable));
-    for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase}) {
+    for (const QString &phaseName : {HangupPhase, HungUpPhase, BothSignalsPhase, HeldStrokePhase, AfterHeldStrokePhase,
+                                    PageDragPhase, AfterPageDragPhase}) {
         if (!runStart(environment, phaseName))
             return 1;
         if (!personsFileKept(dataFolder))

@@ -1,14 +1,23 @@
 #include "FilesTestSupport.h"
 
 #include "CDocument.h"
+#include "CImageKindsCallback.h"
+#include "CPageInteraction.h"
+#include "CTextObject.h"
+#include "EngineCodes.h"
 #include "FileSizeLimit.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "PainterEngine.h"
 #include "native/CRecoveryManager.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTextCursor>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -35,17 +44,38 @@ QVariant autosaveSettings(const QString &key)
     return QVariant();
 }
 
+// The layer a stroke is drawn on, and where the finished and the held strokes go.
+const QSize kCanvas(200, 100);
+constexpr int kFinishedRow = 50;
+constexpr int kHeldRow = 20;
+const QString kTyped = QStringLiteral("typed");
+constexpr int kNudges = 3;
+
 const QFile::Permissions kGroupOrOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
     | QFile::WriteOther | QFile::ExeOther;
 
 } // namespace
+
+// Real text objects beside the stand-ins: what is typed must reach the copy and come back.
+class RecoveryTextCallback : public ImageCallback
+{
+public:
+    CVDRootObject *createObject(int type, int createArg, bool flag, IVdPage *page) override
+    {
+        return type == ObjectType::Text ? m_kinds.createObject(type, createArg, flag, page)
+                                        : ImageCallback::createObject(type, createArg, flag, page);
+    }
+
+private:
+    CImageKindsCallback m_kinds;
+};
 
 class TestEngineRecovery : public QObject
 {
     Q_OBJECT
 
     IFramework *m_framework = nullptr;
-    ImageCallback m_callback;
+    RecoveryTextCallback m_callback;
     QTemporaryDir m_root;
 
     void startFramework()
@@ -89,6 +119,23 @@ class TestEngineRecovery : public QObject
         return QDir(m_root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
+    // A document with a painting layer and one finished red stroke across it.
+    IDocument *strokedDocument(IVdControllerApi *engine, const QString &name)
+    {
+        IDocument *document = m_framework->createDocument(1, name, true);
+        IVdPage *page = document->getCurrentPage();
+        QImage white(kCanvas, QImage::Format_ARGB32_Premultiplied);
+        white.fill(Qt::white);
+        CVDRootObject *canvas = m_framework->createObjectFromImage(3, white, -1, true, page);
+        page->addObject(canvas, QPointF(0, 0), false, true);
+        document->setPainterObject(canvas);
+        m_framework->setCurrentTool(ToolCode::Brush, false);
+        engine->beginStroke(QPointF(20, kFinishedRow), 1.0);
+        engine->strokeTo(QPointF(180, kFinishedRow), 1.0);
+        engine->endStroke();
+        return document;
+    }
+
 private slots:
     void init()
     {
@@ -127,6 +174,104 @@ private slots:
         IDocument *reopened = m_framework->createDocument(1, QString(), true);
         QVERIFY(reopened->loadFile(unsaved.firstKey(), false));
         QCOMPARE(reopened->getCurrentPage()->getObjects().size(), 2);
+    }
+
+    // Whatever the person holds when a signal ends the run, on the document in front, every
+    // finished step of it and of another open document is kept and offered at the next start,
+    // and a copy of the other one is taken meanwhile too: its page is not busy.
+    void aSignalKeepsEveryFinishedStepWhateverIsHeld_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("byKey"); // held on the keyboard: an arrow key
+        // Where the held document's layer stands at the next start.
+        QTest::addColumn<QPointF>("kept");
+        const QPointF origin(0, 0);
+        QTest::newRow("a brush stroke") << int(ToolCode::Brush) << false << origin;
+        QTest::newRow("the eraser") << int(ToolCode::Eraser) << false << origin;
+        QTest::newRow("a shape drag") << int(ToolCode::Shape) << false << origin;
+        QTest::newRow("a selection drag") << int(ToolCode::Selection) << false << origin;
+        QTest::newRow("a move") << int(ToolCode::Select) << false << origin;
+        QTest::newRow("a pen stroke") << int(ToolCode::Pen) << false << origin;
+        QTest::newRow("text being typed") << int(ToolCode::Text) << false << origin;
+        // The nudges the key made stand as their step.
+        QTest::newRow("an arrow key") << int(ToolCode::Select) << true << QPointF(kNudges, 0);
+    }
+
+    void aSignalKeepsEveryFinishedStepWhateverIsHeld()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, byKey);
+        QFETCH(QPointF, kept);
+        IVdControllerApi *engine = create_vdcontroller_ex(QString(), QString());
+        m_framework->setPainterEngine(engine);
+        const auto release = qScopeGuard([this, engine] {
+            if (GetFramework())
+                GetFramework()->setPainterEngine(nullptr);
+            engine->release();
+        });
+        engine->setParams({{QStringLiteral("radius"), 6}, {QStringLiteral("color"), QStringLiteral("#FFFF0000")}}, 0,
+                          QString());
+        IDocument *other = strokedDocument(engine, QStringLiteral("other"));
+        IDocument *held = strokedDocument(engine, QStringLiteral("held"));
+        IVdPage *page = held->getCurrentPage();
+        QCOMPARE(m_framework->getCurrentDocument(), held);
+
+        m_framework->setCurrentTool(tool, false);
+        if (tool == ToolCode::Brush || tool == ToolCode::Eraser) {
+            QVERIFY(engine->beginStroke(QPointF(20, kHeldRow), 1.0));
+            QVERIFY(engine->strokeTo(QPointF(100, kHeldRow), 1.0));
+        } else if (tool == ToolCode::Text) {
+            // Typed into after the document was saved: only the typing is unsaved.
+            auto *text = dynamic_cast<CTextObject *>(m_framework->createObject(ObjectType::Text, 0, true, page));
+            QVERIFY(text);
+            page->addObject(text, QPointF(10, 60), false, true);
+            held->setModified(false);
+            text->startEditing();
+            text->textCursor().insertText(kTyped);
+        } else if (byKey) {
+            page->setSelection({page->getObjects().first()});
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            bool handled = false;
+            for (int i = 0; i < kNudges; ++i)
+                QVERIFY(CPageInteraction::forPage(page)->keyPress(&right, &handled));
+            QVERIFY(page->isBusy());
+        } else {
+            CPageInteraction *input = CPageInteraction::forPage(page);
+            QVERIFY(input->press(QPointF(100, 80)));
+            input->move(QPointF(120, 85));
+            input->move(QPointF(130, 90));
+            QVERIFY(page->isBusy());
+        }
+        QVERIFY(!other->getCurrentPage()->isBusy());
+        QVERIFY(CRecoveryManager::autosave(static_cast<CDocument *>(other)));
+
+        CRecoveryManager::instance()->keepUnsavedWork();
+        QVERIFY(!engine->isPainting());
+        QVERIFY(!page->isBusy());
+        crashAndRestart();
+        QCOMPARE(m_framework->takeLostRecoveries(), QStringList());
+        QMap<QString, QString> unsaved;
+        QVERIFY(m_framework->getUnsavedDocuments(unsaved));
+        QStringList names;
+        for (const QString &restore : m_framework->unsavedDocumentOrder(unsaved)) {
+            IDocument *document = m_framework->createDocument(1, QString(), true);
+            QVERIFY(document->loadFile(restore, false));
+            const QString name = document->getValue(QStringLiteral("docName")).toString();
+            names << name;
+            const QList<CVDRootObject *> objects = document->getCurrentPage()->getObjects();
+            QVERIFY(!objects.isEmpty());
+            const QImage canvas = objects.first()->getImage();
+            QCOMPARE(canvas.size(), kCanvas);
+            QCOMPARE(canvas.pixelColor(100, kFinishedRow), QColor(Qt::red));
+            QCOMPARE(objects.first()->getPos(), name == QLatin1String("held") ? kept : QPointF(0, 0));
+            if (name == QLatin1String("held") && tool == ToolCode::Text) {
+                QCOMPARE(objects.size(), 2);
+                QCOMPARE(objects.last()->getOtherParams(QStringLiteral("text")).toString(), kTyped);
+            } else {
+                QCOMPARE(objects.size(), 1);
+            }
+        }
+        QCOMPARE(names, QStringList({"other", "held"}));
     }
 
     // However the run ends, and again after the documents came back, the next start offers

@@ -56,6 +56,7 @@ public:
     bool isEmpty() override { return true; }
     bool renderImage(QGraphicsView *, int, QImageEx &, QRect, bool, bool, double) override { return false; }
     bool isPainting() override { return false; }
+    bool isPaintingOn(const IVdPage *) override { return false; }
     bool beginStroke(const QPointF &, double) override { return false; }
     bool strokeTo(const QPointF &, double) override { return false; }
     void endStroke() override { }

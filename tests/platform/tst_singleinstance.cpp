@@ -1,13 +1,17 @@
+#include "PlatformPaths.h"
 #include "PlatformSingleInstance.h"
 #include "Rescue.h"
 
 #include <QLocalServer>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "InkvaneTestMain.h"
@@ -22,6 +26,8 @@ private slots:
     void squattedSharedNamesStopNoStart();
     void silentFirstInstanceIsNotWaitedForEver();
     void noPrivateRuntimeFolderFallsBackToTheDataFolder();
+    void everyStandInNameTakenFindsTheSameFolderAgain_data();
+    void everyStandInNameTakenFindsTheSameFolderAgain();
 };
 
 namespace {
@@ -168,8 +174,97 @@ void TestSingleInstance::noPrivateRuntimeFolderFallsBackToTheDataFolder()
     first.release();
 }
 
+// The data folder another user made first, and every name of its stand-in in the temporary
+// folder too: each start (a process of its own) finds the folder the first one made again,
+// this user's own and private; a folder that is no longer that (a link put in its place, a
+// mode opened to all) is passed over for a new one.
+void TestSingleInstance::everyStandInNameTakenFindsTheSameFolderAgain_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("left as it was") << QString();
+    QTest::newRow("replaced by a link") << QStringLiteral("link");
+    QTest::newRow("opened to all") << QStringLiteral("open");
+    QTest::newRow("the note names another folder") << QStringLiteral("note");
+}
+
+void TestSingleInstance::everyStandInNameTakenFindsTheSameFolderAgain()
+{
+    QFETCH(QString, meanwhile);
+    if (::getuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    constexpr uid_t AnotherUser = 4242;
+    constexpr int StandInNames = 17;
+    const QFile::Permissions everybody = QFile::Permissions(0x7777);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString temp = home.filePath(QStringLiteral("tmp"));
+    const QString theirs = home.filePath(QStringLiteral("theirs"));
+    const QString config = home.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(temp) && QDir().mkpath(theirs) && QDir().mkpath(config));
+    QVERIFY(::chmod(QFile::encodeName(temp).constData(), 01777) == 0);
+    const QString usual = temp + QStringLiteral("/inkvane-data-") + QString::number(::getuid());
+    const auto giveAway = [&](const QString &folder) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, everybody));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), AnotherUser, AnotherUser), 0);
+    };
+    giveAway(theirs);
+    for (int i = 0; i < StandInNames; ++i)
+        giveAway(i == 0 ? usual : usual + '-' + QString::number(i));
+    const auto start = [&] {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("INKVANE_PRINT_DATA_FOLDER", "1");
+        env.insert("TMPDIR", temp);
+        env.insert("XDG_DATA_HOME", theirs);
+        env.insert("XDG_CONFIG_HOME", config);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        if (!child.waitForFinished(10000) || child.exitCode() != 0)
+            return QString();
+        return QDir::cleanPath(QString::fromUtf8(child.readAllStandardOutput().trimmed()));
+    };
+    const auto isPrivate = [](const QString &folder) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+            && status.st_uid == ::getuid() && (status.st_mode & 07777) == S_IRWXU;
+    };
+
+    const QString first = start();
+    QVERIFY2(first.startsWith(usual + '-') && isPrivate(first), qPrintable(first));
+    QFile kept(first + QStringLiteral("/kept"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    if (meanwhile.isEmpty()) {
+        QCOMPARE(start(), first);
+        QVERIFY(QFileInfo::exists(kept.fileName()));
+        return;
+    }
+    if (meanwhile == QLatin1String("link")) {
+        QVERIFY(QDir().rename(first, first + QStringLiteral(".moved")));
+        QVERIFY(QFile::link(theirs, first));
+    } else if (meanwhile == QLatin1String("open")) {
+        QVERIFY(QFile::setPermissions(first, everybody));
+    } else {
+        QFile note(config + QStringLiteral("/inkvane-data-folder"));
+        QVERIFY(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        note.write(QFile::encodeName(theirs));
+    }
+    const QString next = start();
+    QVERIFY2(next.startsWith(usual + '-') && next != first && isPrivate(next), qPrintable(next));
+    QCOMPARE(start(), next);
+    QCOMPARE(QFileInfo(theirs).ownerId(), AnotherUser);
+    QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet("INKVANE_PRINT_DATA_FOLDER")) {
+        QCoreApplication app(argc, argv);
+        fprintf(stdout, "%s\n", QFile::encodeName(PlatformPaths::dataFolder()).constData());
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("INKVANE_HOLD_LOCK")) {
         QCoreApplication app(argc, argv);
         PlatformSingleInstance instance;

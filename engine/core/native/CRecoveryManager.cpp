@@ -2,7 +2,9 @@
 
 #include "CDocument.h"
 #include "CNativeDocWriter.h"
+#include "CPageInteraction.h"
 #include "Framework.h"
+#include "IVdControllerApi.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
 #include "WriteFailure.h"
@@ -274,9 +276,18 @@ bool CRecoveryManager::autosave(CDocument *document)
     IFramework *framework = GetFramework();
     if (!document || !framework)
         return false;
+    // A copy in the middle of a step would hold half of it.
     for (IVdPage *page : document->getPages())
         if (page->isBusy())
             return false;
+    return writeCopy(document);
+}
+
+bool CRecoveryManager::writeCopy(CDocument *document)
+{
+    IFramework *framework = GetFramework();
+    if (!document || !framework)
+        return false;
     const QString folder = workingFolder(document);
     if (folder.isEmpty())
         return false;
@@ -417,13 +428,30 @@ void CRecoveryManager::keepUnsavedWork()
     stop();
     // Told to nobody: the window is going.
     const QSignalBlocker quiet(this);
+    endHeldSteps();
     for (IDocument *document : framework->getDocuments()) {
         if (!document->isModified())
             removeWorkingFolder(document);
-        else if (!autosave(dynamic_cast<CDocument *>(document))) {
+        else if (!writeCopy(dynamic_cast<CDocument *>(document))) {
             qWarning().noquote() << "recovery: the changes of" << shownName(document)
                                  << "since its last recovery copy are lost";
             noteLostChanges(shownName(document));
+        }
+    }
+}
+
+void CRecoveryManager::endHeldSteps()
+{
+    IFramework *framework = GetFramework();
+    if (!framework)
+        return;
+    if (IVdControllerApi *engine = framework->getPainterEngine(); engine && engine->isPainting())
+        engine->endStroke();
+    for (IDocument *document : framework->getDocuments()) {
+        for (IVdPage *page : document->getPages()) {
+            if (CPageInteraction *interaction = CPageInteraction::existing(page))
+                interaction->cancel();
+            page->setEditingObject(nullptr, true);
         }
     }
 }

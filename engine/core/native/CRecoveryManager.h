@@ -56,11 +56,16 @@ public:
     // The earlier session a reopened recovery copy came from goes once the document has a
     // newer copy: saved in a place of its own, autosaved, or closed.
     static void forgetRecoveredSession(CDocument *document);
-    // The run ends with nobody asked about the open documents (a signal ended it): each
-    // changed one is autosaved, so that the next start offers it; the sessions of unchanged
-    // ones go. No window is left to tell a failure: a note of it, an empty file that a full
-    // disk still takes, waits for the next start (takeLostChanges).
+    // The run ends with nobody asked about the open documents (a signal ended it): what
+    // the person holds is ended first (endHeldSteps), then each changed one is autosaved,
+    // so that the next start offers it; the sessions of unchanged ones go. No window is left
+    // to tell a failure: a note of a copy that could not be written, an empty file that a
+    // full disk still takes, waits for the next start (takeLostChanges).
     void keepUnsavedWork();
+    // Ends the step under way in every open document, so that every finished one can be
+    // kept: a brush stroke is finished as drawn, typing becomes its step, a drag (move,
+    // shape, selection, pen) goes back to where it began.
+    static void endHeldSteps();
     // Removes the sessions below root that hold no recovery copy, then root itself when
     // that empties it. Only folders this manager names are removed, and a link (root
     // included) is never entered.
@@ -74,6 +79,8 @@ signals:
 private:
     CRecoveryManager();
     void autosaveDue();
+    // The copy and its record of a document as it stands; false only when they could not be written.
+    static bool writeCopy(CDocument *document);
 
     QTimer m_due;
     bool m_active = false;
