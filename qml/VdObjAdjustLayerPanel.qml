@@ -34,6 +34,9 @@ Item {
     })
 
 
+    // A kind read from a file that has no page here: its settings stay as the file has them.
+    readonly property bool kindHeld: layerType === -1 || kindNames[String(layerType)] !== undefined
+
     function reload(opening) {
         if (opening)
             levelsReady = false
@@ -59,7 +62,7 @@ Item {
             appMainWindow.initColorScaleImage()
             drawingLevels = false
         }
-        if (opening)
+        if (opening && kindHeld)
             send("preview")
     }
 
@@ -190,7 +193,8 @@ Item {
                 text: panel.layerType === -1
                       ? Theme.tr("IDS_LAYERLIST_MULTI_ADJUST", "Several adjustment layers")
                       : (panel.kindNames[String(panel.layerType)]
-                         ? Theme.tr(panel.kindNames[String(panel.layerType)][0], panel.kindNames[String(panel.layerType)][1]) : "")
+                         ? Theme.tr(panel.kindNames[String(panel.layerType)][0], panel.kindNames[String(panel.layerType)][1])
+                         : Theme.tr("IDS_LAYERLIST_ADJUST_LAYER", "Adjustment layer"))
             }
             VdLabel {
                 objectName: "adjustLayerNote"
@@ -198,10 +202,13 @@ Item {
                 wrapMode: Text.WordWrap
                 sizeKey: "font12"
                 colorKey: "rightToolBarTitleColor"
-                visible: panel.layerType === -1 || panel.layerType === 1007
+                visible: panel.layerType === -1 || panel.layerType === 1007 || !panel.kindHeld
                 text: panel.layerType === -1
                       ? Theme.tr("IDS_LAYERLIST_MULTI_ADJUST_NOTE", "Select one adjustment layer to edit its settings.")
-                      : Theme.tr("IDS_LAYERLIST_NO_SETTINGS", "This adjustment has no settings.")
+                      : panel.kindHeld
+                        ? Theme.tr("IDS_LAYERLIST_NO_SETTINGS", "This adjustment has no settings.")
+                        : Theme.tr("IDS_LAYERLIST_KIND_NOT_EDITABLE",
+                                   "This kind of adjustment cannot be edited here. It keeps the settings the file gave it.")
             }
 
             ComboBox {

@@ -374,12 +374,14 @@ void CVDMainWindow::adjustObjectByObjId(const QString &objId, const QString &act
         obj->doSelected(true, false);
         if (!obj->isShowContent() || !obj->groupShowContent())
             obj->setShowHandles(obj->GetGraphicsItemPtr(), false, true);
-        // With the select tool a picture's row is chosen as a click on the canvas chooses it:
-        // Properties shows the picture's Adjust and Attributes, not the page's panel.
+        // With the select tool a picture's or an adjustment's row is chosen as a click on the
+        // canvas chooses it: Properties shows its own editor, not the page's panel.
         const int tool = d->m_framework ? d->m_framework->getCurrentTool() : ToolCode::Select;
-        if (tool == ToolCode::Select && obj->GetType() == ObjectType::Image)
+        if ((tool == ToolCode::Select && obj->GetType() == ObjectType::Image) || obj->GetType() == ObjectType::EffectLayer)
             announceSelectedObject({obj}, obj, tool, hasSelectionRegion());
         d->m_layerSelectionSync = true;
+        // The row's choice reaches no selection notice: the adjustment editor follows it here.
+        clickAdjustLayer(false);
         // The property panel shows the chosen object's geometry.
         notifyPositionChanged(obj);
         IDocument *document = d->m_framework ? d->m_framework->getCurrentDocument() : nullptr;

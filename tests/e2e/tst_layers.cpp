@@ -19,6 +19,8 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "CPsdSaveHelper.h"
+#include "effectlayer/CELLevelParams.h"
 #include "ToolTip.h"
 #include "effectlayer/CELPureColorParams.h"
 
@@ -851,6 +853,104 @@ private slots:
         E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(page->getObjects().size(), 2);
         window->framework()->getCurrentDocument()->setModified(false);
+    }
+
+    // A levels layer read from a PSD: its row opens the levels editor in Properties, a
+    // slider moved with the pointer is drawn, Ctrl+Z puts the file's setting back, and an
+    // edit saved goes into the file and comes back when it is opened again.
+    void aReadLevelsLayerOpensItsEditor()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("levels.psd"));
+        window->switchToHomePage();
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IVdPage *made = window->GetCurrentPage();
+        QImage grey(made->getPageSize().toSize(), QImage::Format_ARGB32);
+        grey.fill(QColor(90, 120, 150));
+        CVDRootObject *below = framework->createObjectFromImage(3, grey, 0, true, made);
+        QVERIFY(below && made->addObject(below, QPointF(0, 0), false, false));
+        window->createEffectLayer({{"effecttype", int(CEffectLayerParams::EL_Level)}});
+        QVERIFY(CPsdSaveHelper(window).savePsd(source));
+        for (IDocument *document : framework->getDocuments())
+            document->setModified(false);
+
+        const auto levelsLayer = [framework]() -> CVDRootObject * {
+            IDocument *document = framework->getCurrentDocument();
+            IVdPage *page = document ? document->getCurrentPage() : nullptr;
+            for (CVDRootObject *object : page ? page->getAllObjects() : QList<CVDRootObject *>())
+                if (object->GetType() == ObjectType::EffectLayer)
+                    return object;
+            return nullptr;
+        };
+        const auto lowInput = [](CVDRootObject *layer) {
+            CELLevelParams params;
+            params.fromJson(layer->getOtherParams(QStringLiteral("effectlayer_params")).toString());
+            return qRound(params.lowInput.value(0));
+        };
+        const auto openFile = [window, framework](const QString &path) {
+            window->processArguments({path});
+            return QTest::qWaitFor([&] {
+                return framework->getCurrentDocument() && framework->getCurrentDocument()->getFilePath() == path;
+            });
+        };
+        // The editor's slider moved with the pointer to about a third of its range.
+        const auto moveLowInput = [] {
+            QQuickItem *slider = E2E::waitForShown(QStringLiteral("adjustLayer_low_input_0Slider"));
+            if (!slider)
+                return false;
+            E2E::real::click(sliderPoint(slider, 0.35));
+            return true;
+        };
+
+        QVERIFY(openFile(source));
+        QTRY_VERIFY(levelsLayer());
+        CVDRootObject *layer = levelsLayer();
+        QCOMPARE(lowInput(layer), 0);
+        window->updateObjectList(true, true);
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(layer));
+        QVERIFY(row >= 0);
+        // Another row first: the editor follows the row chosen.
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        const int pictureRow = row == 0 ? 1 : 0;
+        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(pictureRow)));
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(pictureRow)));
+        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row)));
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
+        QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("adjustLayerPanel")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("adjustLayerPanel"))->property("layerType").toInt(),
+                     int(CEffectLayerParams::EL_Level));
+        E2E::shot(QStringLiteral("50-read-levels-editor"));
+
+        const QPointF middle = QRectF(QPointF(0, 0), window->GetCurrentPage()->getPageSize()).center();
+        const QColor asRead = canvasAt(middle);
+        QVERIFY(moveLowInput());
+        QTRY_VERIFY(lowInput(layer) > 30);
+        QTRY_VERIFY(!near(canvasAt(middle), asRead, 10));
+        E2E::shot(QStringLiteral("51-read-levels-edited"));
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(lowInput(layer), 0);
+        QTRY_VERIFY(near(canvasAt(middle), asRead, 4));
+        QTRY_VERIFY(E2E::item(QStringLiteral("adjustLayer_low_input_0Slider"))->property("value").toDouble() < 1);
+        E2E::shot(QStringLiteral("52-read-levels-undone"));
+
+        QVERIFY(moveLowInput());
+        QTRY_VERIFY(lowInput(layer) > 30);
+        const int chosen = lowInput(layer);
+        const QString saved = folder.filePath(QStringLiteral("levels-edited.psd"));
+        QVERIFY(CPsdSaveHelper(window).savePsd(saved));
+        for (IDocument *document : framework->getDocuments())
+            document->setModified(false);
+        QVERIFY(openFile(saved));
+        QTRY_VERIFY(levelsLayer() && levelsLayer() != layer);
+        QCOMPARE(lowInput(levelsLayer()), chosen);
+        E2E::shot(QStringLiteral("53-edited-levels-reopened"));
+        window->switchDocument(0);
     }
 };
 

@@ -1,8 +1,68 @@
 // Layered PSD files written by the window: their tables, layer walk, styles, text and
 // adjustments, and their round trips.
 #include "SaveExportFixture.h"
+#include "CUndoRedo.h"
 
 namespace SaveExportTest {
+
+// A setting of each kind's editor changed as its page changes it, and that setting in words.
+QString editedSetting(int kind, const QString &json)
+{
+    switch (kind) {
+    case CEffectLayerParams::EL_Level: {
+        CELLevelParams p;
+        p.fromJson(json);
+        p.lowInput[0] = 30;
+        return p.toJson();
+    }
+    case CEffectLayerParams::EL_Curve: {
+        CELCurveParams p;
+        p.fromJson(json);
+        p.points[0] = {QPoint(0, 0), QPoint(128, 170), QPoint(255, 255)};
+        return p.toJson();
+    }
+    case CEffectLayerParams::EL_BrightContrast: {
+        CELBrightContrastParams p;
+        p.fromJson(json);
+        p.bright = 40;
+        return p.toJson();
+    }
+    case CEffectLayerParams::EL_HslAdjust: {
+        CELHslAdjustParams p;
+        p.fromJson(json);
+        p.paramData[0][4] = 25;
+        return p.toJson();
+    }
+    }
+    return json;
+}
+
+QString settingOf(int kind, const QString &json)
+{
+    switch (kind) {
+    case CEffectLayerParams::EL_Level: {
+        CELLevelParams p;
+        p.fromJson(json);
+        return QStringLiteral("low input %1").arg(p.lowInput.value(0));
+    }
+    case CEffectLayerParams::EL_Curve: {
+        CELCurveParams p;
+        p.fromJson(json);
+        return QStringLiteral("point at 128: %1").arg(p.points.value(0).contains(QPoint(128, 170)));
+    }
+    case CEffectLayerParams::EL_BrightContrast: {
+        CELBrightContrastParams p;
+        p.fromJson(json);
+        return QStringLiteral("brightness %1").arg(qRound(p.bright));
+    }
+    case CEffectLayerParams::EL_HslAdjust: {
+        CELHslAdjustParams p;
+        p.fromJson(json);
+        return QStringLiteral("hue %1").arg(qRound(p.paramData.value(0).value(4)));
+    }
+    }
+    return QString();
+}
 
 class TestPsdSave : public SaveExportFixture
 {
@@ -673,6 +733,87 @@ private slots:
         QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
         difference = PictureCompare::worstDifference(shownAfterOpening(saved), composite, Tolerance);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("saved and reopened: ") + difference));
+    }
+
+    // An adjustment layer read from a file opens its kind's editor from its layer row, as one
+    // made here does, and a picture's row puts it away; an edit there is drawn, is one step
+    // of History, and reaches the file. A kind without an editor here is announced as itself.
+    void psdAdjustmentRowOpensItsEditor_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("levels") << int(CEffectLayerParams::EL_Level);
+        QTest::newRow("curves") << int(CEffectLayerParams::EL_Curve);
+        QTest::newRow("brightness and contrast") << int(CEffectLayerParams::EL_BrightContrast);
+        QTest::newRow("hue and saturation") << int(CEffectLayerParams::EL_HslAdjust);
+        QTest::newRow("exposure, no editor here") << int(CEffectLayerParams::EL_Exposure);
+    }
+
+    void psdAdjustmentRowOpensItsEditor()
+    {
+        QFETCH(int, kind);
+        const QRect pageRect(0, 0, 120, 80);
+        newCanvas(pageRect.width(), pageRect.height());
+        psdPicture("below", pageRect, QColor(90, 120, 150));
+        const std::unique_ptr<CEffectLayerParams> made = CEffectLayerParams::create(kind);
+        QVERIFY(made);
+        psdEffectLayer("adjusted", made->toJson());
+        const QString path = tmp(QStringLiteral("adjusted.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(path));
+        const auto open = [this](const QString &file) {
+            window()->messageAnswer = CVDMsgBox::ResultNo;
+            window()->d->m_pageIndex = 0;
+            window()->openDocument(file, false, true, true, 0, QString());
+            return current();
+        };
+        IDocument *opened = open(path);
+        QVERIFY(opened);
+        IVdPage *page = opened->getPage(0);
+        CVDRootObject *read = named(page->getAllObjects(), QStringLiteral("adjusted"));
+        CVDRootObject *below = named(page->getAllObjects(), QStringLiteral("below"));
+        QVERIFY(read && below);
+        QCOMPARE(read->GetType(), int(ObjectType::EffectLayer));
+
+        window()->updateObjectList(true, true);
+        QSignalSpy shown(window(), SIGNAL(notifyClickAdjustLayer(int)));
+        const auto chooseRow = [this](CVDRootObject *obj) {
+            window()->adjustObjectByObjId(CLayerController::objectId(obj), QStringLiteral("select"), QString());
+        };
+        chooseRow(read);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last().first().toInt(), kind);
+        chooseRow(below);
+        QCOMPARE(shown.last().first().toInt(), 0);
+        chooseRow(read);
+        QCOMPARE(shown.last().first().toInt(), kind);
+        if (editedSetting(kind, made->toJson()) == made->toJson())
+            return;
+
+        const QString key = QStringLiteral("effectlayer_params");
+        const QString before = read->getOtherParams(key).toString();
+        const QString after = editedSetting(kind, before);
+        const QPointF middle = QRectF(pageRect).center();
+        const QRectF spot(middle, QSizeF(1, 1));
+        const QRgb drawnBefore = page->renderAreaToImage(spot, Qt::transparent).pixel(0, 0);
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        undo->clear();
+        window()->setEffectLayerParam(after, QStringLiteral("preview"));
+        window()->setEffectLayerParam(after, QStringLiteral("confirm"));
+        QCOMPARE(undo->count(), 1);
+        const QRgb drawnAfter = page->renderAreaToImage(spot, Qt::transparent).pixel(0, 0);
+        QVERIFY2(drawnAfter != drawnBefore, qPrintable(QString::number(drawnAfter, 16)));
+        undo->undo();
+        QCOMPARE(settingOf(kind, read->getOtherParams(key).toString()), settingOf(kind, before));
+        QCOMPARE(page->renderAreaToImage(spot, Qt::transparent).pixel(0, 0), drawnBefore);
+        undo->redo();
+        QCOMPARE(settingOf(kind, read->getOtherParams(key).toString()), settingOf(kind, after));
+
+        const QString saved = tmp(QStringLiteral("adjusted-edited.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        IDocument *reopened = open(saved);
+        QVERIFY(reopened && reopened != opened);
+        CVDRootObject *copy = named(reopened->getPage(0)->getAllObjects(), QStringLiteral("adjusted"));
+        QVERIFY(copy);
+        QCOMPARE(settingOf(kind, copy->getOtherParams(key).toString()), settingOf(kind, after));
     }
 
     // The picture browser shows a PSD by the flattened picture it stores, within the size asked.
