@@ -470,6 +470,9 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
             if (own != written.end()) {
                 blocks.append(*own);
                 written.erase(own);
+            } else if (outline && obj->GetType() == ObjectType::EffectLayer) {
+                // A fill's stroke, drawn from its outline by other programs: it goes with the outline.
+                blocks.append(block);
             }
         } else if (outline || !kOutlineBlocks.contains(block.first)) {
             blocks.append(block);
