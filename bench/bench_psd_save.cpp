@@ -7,7 +7,7 @@
 #include "BenchEngine.h"
 #include "BenchSupport.h"
 
-#include "CPsdSaveHelper.h"
+#include "CPsdDocumentWriter.h"
 #include "psd/CPePsdParser.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     const bench::Pairs pairs = bench::alternate(
         [&] {
             bool written = false;
-            const double ms = bench::timeMs([&] { written = CPsdSaveHelper(nullptr).savePage(engine.page, kDpi, ours); });
+            const double ms = bench::timeMs([&] { written = CPsdDocumentWriter().savePage(engine.page, kDpi, ours); });
             return written ? ms : -1.0;
         },
         [&] {

@@ -5,8 +5,7 @@
 #include <QRectF>
 #include <QString>
 
-// The text object's temporary value that holds its layer's pixels as read.
-inline const QString TextLayerPictureKey = QStringLiteral("temp_img_data");
+#include "PsdKeptText.h"
 
 // A text layer of a layered file, as the import reads it and a text object is made from.
 struct TextLayerRecord {

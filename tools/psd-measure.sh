@@ -11,13 +11,13 @@
 # linear sRGB, the default CMYK one). A file neither reads is judged by the engine's read
 # and marked "*". A file the engine refuses with a message is counted apart from one it
 # fails on without (crash, time-out). The round-trip column copies the file with the
-# engine's writer (psd-copy) and reads the copy again: "same" when its layer records equal
-# the file's (tools/psd-roundtrip.py) and its page draws as the file's did, else what
-# changed ("records", "picture", "refused" when the writer would not copy it, with its
-# message). The window column does the same through the window's own open and Save As
-# (`inkvane-psd-resave`; "-" when that is not built), where the window's own flattened
-# picture, layer ids and blocks it does not read are not compared. Needs the built `inkvane-engine` (its
-# psd-page, psd-copy and psd-info commands) and python3.
+# engine's writer (psd-copy) and reads the copy again: "same" when its layer records, their
+# blocks and every layer's and mask's pixels equal the file's (tools/psd-roundtrip.py) and
+# its page draws as the file's did, else what changed ("records", "picture", "refused" when
+# the writer would not copy it, with its message). The window column does the same through
+# the application's open (text kept as text) and Save As (`inkvane-psd-resave`; "-" when
+# that is not built), compared alike. Needs the built `inkvane-engine` (its psd-page,
+# psd-copy and psd-info commands) and python3.
 set -u
 folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}
 build=${2:-$(dirname "$0")/../build}

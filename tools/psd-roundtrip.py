@@ -4,10 +4,9 @@
 Prints "same", or the properties that differ (at most five), one a line; exit 1 then.
 Compared: header (size, channels, depth, mode), resolution, light angle, profile, and per
 layer in file order kind, name, nesting, bounds, blend, opacities, flags, masks and their
-parameters, vector masks, blocks kept as read, adjustment blocks, text and effects.
-With --window, for the window's Save As, which writes its own flattened picture (with its
-transparency), gives layers ids of its own and keeps no block it does not read: the
-composite's channel count, layer ids and blocks kept unread are not compared."""
+parameters, vector masks, blocks kept as read, adjustment blocks, text, effects, layer ids and
+the pixels of each layer and mask. --window (the window's Save As) compares the same: Save As
+and psd-copy write through one writer."""
 import json
 import os
 import subprocess
@@ -15,14 +14,12 @@ import sys
 
 # What a read measures rather than what the file holds.
 IGNORED = {"readMs", "peakKb", "warnings"}
-# What the window's Save As does not promise to keep (see --window).
-WINDOW_IGNORED = ("header.channels", ".lyid", ".kept")
 MAX_SHOWN = 5
 
 
 def info(engine, path):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    out = subprocess.run([engine, "psd-info", path], capture_output=True, env=env, timeout=600)
+    out = subprocess.run([engine, "psd-info", path, "--pixels"], capture_output=True, env=env, timeout=600)
     if out.returncode != 0:
         raise RuntimeError(out.stderr.decode(errors="replace").strip()[:200])
     tree = json.loads(out.stdout)
@@ -53,15 +50,14 @@ def differences(a, b, where="", ignored=()):
 
 def main():
     args = sys.argv[1:]
-    window = bool(args) and args[0] == "--window"
-    if window:
+    if args and args[0] == "--window":
         args = args[1:]
     if len(args) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     engine, first, second = args
     try:
-        found = list(differences(info(engine, first), info(engine, second), ignored=WINDOW_IGNORED if window else ()))
+        found = list(differences(info(engine, first), info(engine, second)))
     except (RuntimeError, ValueError, subprocess.TimeoutExpired) as error:
         print(f"unreadable: {error}")
         return 1

@@ -3,12 +3,11 @@
 #include <QStringList>
 
 // The layered-document commands of the engine's command line:
-//   psd-info <file> [--composite-only]   the document as a JSON tree, with the read time
-//   psd-copy <in> <out> [--cmyk] [--zip] read in full and write again, as CMYK, with
-//                                        ZIP-compressed layer channels
+//   psd-info <file> [--composite-only] [--pixels]   the document as a JSON tree, with the read
+//                                        time; --pixels adds each layer's and mask's pixel digest
+// (psd-copy is PsdCopyCommand's: it writes through a document.)
 namespace PsdCommands {
 
 int info(const QStringList &args);
-int copy(const QStringList &args);
 
 } // namespace PsdCommands

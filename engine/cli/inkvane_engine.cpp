@@ -2,7 +2,7 @@
 //   inkvane-engine new <W>x<H> <out.pvd> [--image <picture> | --landscape]
 //   inkvane-engine render <doc.pvd> <out.png>
 //   inkvane-engine stylepreviews <folder>
-//   inkvane-engine psd-info <file> [--composite-only]
+//   inkvane-engine psd-info <file> [--composite-only] [--pixels]
 //   inkvane-engine psd-copy <in> <out> [--cmyk] [--zip]
 //   inkvane-engine psd-page <in.psd> <out-folder>   (see PsdPageCommand.h)
 //   inkvane-engine srgbprofile <out.icc>
@@ -17,6 +17,7 @@
 #include "IVdPage.h"
 #include "native/CNativeDocReader.h"
 #include "PsdCommands.h"
+#include "PsdCopyCommand.h"
 #include "PsdPageCommand.h"
 #include "QImageEx.h"
 #include "fx/FxStylize.h"
@@ -41,7 +42,7 @@ int usage()
     QTextStream(stderr) << "usage: inkvane-engine new <W>x<H> <out.pvd> [--image <picture> | --landscape]\n"
                            "       inkvane-engine render <doc.pvd> <out.png>\n"
                            "       inkvane-engine stylepreviews <folder>\n"
-                           "       inkvane-engine psd-info <file> [--composite-only]\n"
+                           "       inkvane-engine psd-info <file> [--composite-only] [--pixels]\n"
                            "       inkvane-engine psd-copy <in> <out> [--cmyk] [--zip]\n"
                            "       inkvane-engine psd-page <in.psd> <out-folder>\n"
                            "       inkvane-engine srgbprofile <out.icc>\n"
@@ -211,14 +212,11 @@ int main(int argc, char **argv)
 {
     // Names that are not UTF-8 reach the commands with their bytes, as in the application.
     FileNameCodec::install();
-    // The layered-document commands need neither a window system nor a document.
+    // Reading a layered file needs neither a window system nor a document.
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (command.startsWith(QLatin1String("psd-")) && command != QLatin1String("psd-page")) {
+    if (command == QLatin1String("psd-info")) {
         QCoreApplication app(argc, argv);
-        const QStringList args = app.arguments().mid(2);
-        const int result = command == QLatin1String("psd-info") ? PsdCommands::info(args)
-                           : command == QLatin1String("psd-copy") ? PsdCommands::copy(args)
-                                                                  : 2;
+        const int result = PsdCommands::info(app.arguments().mid(2));
         return result == 2 ? usage() : result;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -239,8 +237,9 @@ int main(int argc, char **argv)
         result = writeStylePreviews(args.mid(1));
     else if (args.first() == QLatin1String("srgbprofile"))
         result = writeSrgbProfile(args.mid(1));
-    else if (args.first() == QLatin1String("psd-page")) {
-        result = PsdPageCommand::run(framework, args.mid(1));
+    else if (args.first() == QLatin1String("psd-page") || args.first() == QLatin1String("psd-copy")) {
+        result = args.first() == QLatin1String("psd-page") ? PsdPageCommand::run(framework, args.mid(1))
+                                                           : PsdCopyCommand::run(framework, args.mid(1));
         if (result == 2)
             usage();
     } else if (args.first() == QLatin1String("cmykjpeg"))

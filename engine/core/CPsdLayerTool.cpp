@@ -41,6 +41,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPointF>
 #include <QStringList>
 #include <QVariantMap>
@@ -55,8 +56,28 @@ constexpr int kPercent = 100;
 
 int percentOf(int byte) { return (byte * kPercent + kFullOpacity / 2) / kFullOpacity; }
 
+// The blocks a record keeps, in the file's order. A stroked shape's stroke is written with the
+// shape it draws (keptShapeKey): here it only holds its place.
+QString keptBlocksJson(const QList<QPair<QByteArray, QByteArray>> &blocks)
+{
+    QJsonArray list;
+    for (const auto &block : blocks)
+        list.append(QJsonArray{QString::fromLatin1(block.first), QString::fromLatin1(block.second.toBase64())});
+    return list.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
 void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
 {
+    // What the object has no place for goes back as read: the file's blocks and layer id.
+    QList<QPair<QByteArray, QByteArray>> kept = record.keptBlocks;
+    // A page background tag that is no page background here stays a tag on its layer.
+    if (!record.pageBackground.isEmpty())
+        kept.append({QByteArray(PsdFormat::kPageBackgroundKey), record.pageBackground});
+    const QString blocks = keptBlocksJson(kept);
+    if (!blocks.isEmpty())
+        obj->setOtherParams(CPsdLayerTool::keptBlocksKey(), blocks);
+    if (record.psdLayerId)
+        obj->setOtherParams(CPsdLayerTool::layerIdKey(), qint64(record.psdLayerId));
     obj->setOtherParams(QVariantMap{
                             {QStringLiteral("object_name"), record.name},
                             {QStringLiteral("org_blendmode"), PsdBlendKeys::programName(record.blendKey)},
@@ -77,7 +98,12 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
     // The mask item keeps whole pixels of feather: the file's value goes back while it is the same.
     if (record.maskHasParameters)
         obj->setOtherParams(QVariantMap{{QStringLiteral("psd_mask_feather"), record.maskFeather},
-                                        {QStringLiteral("psd_vector_mask_feather"), record.vectorMaskFeather}},
+                                        {QStringLiteral("psd_vector_mask_feather"), record.vectorMaskFeather},
+                                        // All four as read: an outline alone takes two of them.
+                                        {CPsdLayerTool::maskParametersKey(),
+                                         QVariantList{int(record.maskParameterFlags), record.maskDensity,
+                                                      record.maskFeather, record.vectorMaskDensity,
+                                                      record.vectorMaskFeather}}},
                             false);
     // A placed picture keeps its source elsewhere in the file: the save says it becomes pixels.
     for (const QByteArray &key : {QByteArrayLiteral("PlLd"), QByteArrayLiteral("SoLd"), QByteArrayLiteral("SoLE")})
@@ -106,7 +132,9 @@ QVariantMap closingRecordOf(const PSDLayerRecord *record, CPePsdParser *parser)
             return QVariantMap{{QStringLiteral("name"), r->name},
                                {QStringLiteral("blend"), r->blendKey},
                                {QStringLiteral("opacity"), int(r->opacity)},
-                               {QStringLiteral("visible"), r->visible}};
+                               {QStringLiteral("visible"), r->visible},
+                               {QStringLiteral("blocks"), keptBlocksJson(r->keptBlocks)},
+                               {QStringLiteral("lyid"), qint64(r->psdLayerId)}};
         }
     }
     return QVariantMap();
@@ -650,6 +678,24 @@ QString CPsdLayerTool::keptSettingsKey() { return QStringLiteral("psd_kept_setti
 
 QString CPsdLayerTool::unnamedKey() { return QStringLiteral("psd_unnamed"); }
 
+QString CPsdLayerTool::keptBlocksKey() { return QStringLiteral("psd_kept_blocks"); }
+
+QString CPsdLayerTool::layerIdKey() { return QStringLiteral("psd_layer_id"); }
+
+QString CPsdLayerTool::maskParametersKey() { return QStringLiteral("psd_mask_parameters"); }
+
+QList<QPair<QByteArray, QByteArray>> CPsdLayerTool::keptBlocks(const QString &json)
+{
+    QList<QPair<QByteArray, QByteArray>> blocks;
+    for (const QJsonValue &block : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        const QJsonArray pair = block.toArray();
+        const QByteArray key = pair.at(0).toString().toLatin1();
+        if (key.size() == 4)
+            blocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
+    }
+    return blocks;
+}
+
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)
 {
     // Premultiplied: a picture kept so by its object hashes as the one it was made from.
@@ -709,7 +755,9 @@ bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, 
                                      [](const QPair<QByteArray, QByteArray> &b) { return b.first == PsdFormat::kShapeStrokeKey; });
     const QImageEx *picture = parser ? parser->getLayerImage(record->layerId) : nullptr;
     if (stroke != record->keptBlocks.cend() && record->vectorMask && picture) {
-        QJsonArray blocks{QJsonArray{QString::fromLatin1(stroke->first), QString::fromLatin1(stroke->second.toBase64())}};
+        // Built by append: braces around one array copy it under some compilers, nest it under others.
+        QJsonArray blocks;
+        blocks.append(QJsonArray{QString::fromLatin1(stroke->first), QString::fromLatin1(stroke->second.toBase64())});
         const QByteArray fillKey = PsdAdjustmentCodec::keyOf(record->layerKind);
         if (record->adjustment && !fillKey.isEmpty())
             blocks << QJsonArray{QString::fromLatin1(fillKey),

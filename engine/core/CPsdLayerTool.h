@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QImage;
@@ -36,6 +38,13 @@ public:
     static QString keptSettingsKey();
     // Set on a layer read without a name: the layer list numbers it, the save does not.
     static QString unnamedKey();
+    // The record's blocks that nothing here reads (JSON: [key, base64] pairs), and the file's
+    // layer id: both go back as read.
+    static QString keptBlocksKey();
+    static QString layerIdKey();
+    // A record's mask parameters as read: flags, density, feather, vector density and feather.
+    static QString maskParametersKey();
+    static QList<QPair<QByteArray, QByteArray>> keptBlocks(const QString &json);
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

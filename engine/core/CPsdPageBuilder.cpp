@@ -1,5 +1,8 @@
 #include "CPsdPageBuilder.h"
 #include "CPsdStoredPixels.h"
+#include "CPsdDocumentWriter.h"
+#include "GuideManager.h"
+#include "IDocument.h"
 
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
@@ -15,6 +18,7 @@
 #include "IFramework.h"
 #include "ImageUtil.h"
 #include "IVdPage.h"
+#include "PsdKeptText.h"
 #include "PsdLayerEntry.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxMask.h"
@@ -41,6 +45,13 @@
 #include <memory>
 
 namespace {
+
+// A guide across the page (its position a y) and down it; places in page pixels.
+constexpr int kGuideAcross = 0;
+constexpr int kGuideDown = 1;
+constexpr int kGuidePixels = 1;
+// The document's colour space for CMYK.
+constexpr int kCmykSpace = 1;
 
 // How often a waiting thread asks whether its caller still wants the picture.
 constexpr unsigned long WaitPollMs = 20;
@@ -443,6 +454,10 @@ QString CPsdPageBuilder::readFillKey() { return QStringLiteral("psd_read_fill");
 
 QString CPsdPageBuilder::readBoundsKey() { return QStringLiteral("psd_read_bounds"); }
 
+QString CPsdPageBuilder::pictureMissingKey() { return QStringLiteral("psd_picture_missing"); }
+
+QString CPsdPageBuilder::fillPixelsKey() { return QStringLiteral("psd_fill_pixels"); }
+
 QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                                    const QRect &rasterRect)
 {
@@ -547,6 +562,42 @@ QImageEx CPsdPageBuilder::flattenedPicture(const QString &path, QString *error, 
     return picture;
 }
 
+bool CPsdPageBuilder::populateDocument(IDocument *document, CPePsdParser *parser)
+{
+    const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
+    IVdPage *page = document ? document->getCurrentPage() : nullptr;
+    if (!header || !page || !m_framework)
+        return false;
+    document->setDocumentSize(QSizeF(header->width, header->height));
+    document->setDpi(int(parser->getResolution().x()));
+    populatePage(page, parser);
+    // The file places guides to 1/32 pixel: the fraction stays for the next save.
+    if (GuideManager *guides = document->getGuideManager())
+        for (const PSDGuideLineInfo &guide : parser->getGuideLineInfo())
+            guides->addGuide({{QStringLiteral("direction"), guide.direction == 0 ? kGuideDown : kGuideAcross},
+                              {QStringLiteral("position"), guide.position},
+                              {QStringLiteral("unit"), kGuidePixels}},
+                             false);
+    if (header->colorMode == psd_color_mode_cmyk || header->colorMode == psd_color_mode_cmyk8) {
+        document->setColorSpace(kCmykSpace);
+        document->setCmykProfile(true);
+    }
+    if (!parser->hasRealMergedData()) {
+        // The stored picture is a placeholder: the page's own render stands for it.
+        QImageEx rendered(CDocRenderer::renderPage(page, false, true));
+        page->setReferenceImage(&rendered);
+        page->applyReferenceImage();
+    } else if (parser->mergedImage()) {
+        page->setReferenceImage(parser->mergedImage());
+        page->applyReferenceImage();
+    }
+    CPsdDocumentWriter::rememberFile(document, *parser);
+    // Last: from here on, any change to what the page shows retires the file's flattened
+    // picture; a placeholder goes back as one while the page is left as read.
+    CPsdStoredPixels::rememberComposite(page, parser->storedComposite());
+    return true;
+}
+
 void CPsdPageBuilder::populatePage(IVdPage *page, CPePsdParser *parser)
 {
     if (!m_framework || !page || !parser)
@@ -649,6 +700,12 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
                                    false);
         if (fill && record->layerKind == psd_layer_type_gradient_fill)
             keepGradientPixels(object, record, parser);
+        // The pixels the file holds for the fill go back while its settings and place stay.
+        const QImageEx *pixels = fill ? parser->getLayerImage(record->layerId) : nullptr;
+        if (pixels && pixels->size() == record->bounds().size())
+            object->setTempValue(fillPixelsKey(),
+                                 QVariantMap{{QStringLiteral("pixels"), QImage(*pixels)},
+                                             {QStringLiteral("params"), object->getOtherParams(QStringLiteral("effectlayer_params"))}});
         // Kept and written back, but not drawn (a lookup table of another form): said in the log.
         QImage probe(1, 1, QImage::Format_ARGB32);
         probe.fill(Qt::white);
@@ -715,8 +772,17 @@ CVDRootObject *CPsdPageBuilder::addLayerPicture(IVdPage *page, PSDLayerRecord *r
         object->setOtherParams(CDocRenderer::textGammaKey(), true);
     // Outside a mask's rectangle its default hides the picture too.
     importLayerMask(object, record, parser, QRectF(record->bounds()));
-    // A save gives the file's own channel bytes back while this picture stays untouched.
-    CPsdStoredPixels::remember(object, parser->storedChannels(record->layerId));
+    // A save gives the file's own channel bytes back while this picture stays untouched; a
+    // picture the file lacks a colour of is a clear one, which keeps the layer's place.
+    if (parser->layerPictureMissing(record->layerId))
+        object->setOtherParams(pictureMissingKey(), true);
+    else
+        CPsdStoredPixels::remember(object, parser->storedChannels(record->layerId));
+    // A text taken as its picture goes back as the text it is while that picture stays as read.
+    if (record->isTextLayer && record->textData) {
+        object->setTempValue(TextLayerPictureKey, QImage(image));
+        keepTextAsRead(object, *record, image);
+    }
     return object;
 }
 

@@ -11,6 +11,7 @@
 
 class CPePsdParser;
 class CVDRootObject;
+class IDocument;
 class IFramework;
 class IVdPage;
 struct PSDLayerRecord;
@@ -33,6 +34,11 @@ public:
     void setTextObjectMaker(const TextObjectMaker &maker) { m_textObjects = maker; }
     // The parser's records (read in full) onto `page`.
     void populatePage(IVdPage *page, CPePsdParser *parser);
+    // The whole file (read in full) as `document`, as it opens to be edited: its size,
+    // resolution, colour space and guides, its records on the current page, the flattened
+    // picture the page shows until changed, and what a save gives back as read. False
+    // without a page or a header.
+    bool populateDocument(IDocument *document, CPePsdParser *parser);
 
     // The parser's layers (read in full) on a page of their own, as a page render draws them.
     // On the application's thread; null without a framework.
@@ -63,6 +69,12 @@ public:
     // bounds, which go back while it covers that rectangle still.
     static QString readFillKey();
     static QString readBoundsKey();
+    // Set on a layer whose file lacks one of its colour channels: its picture came in clear,
+    // and a save keeps its bounds and says so.
+    static QString pictureMissingKey();
+    // A fill's pixels as its file holds them and the parameters they stand for (a temporary
+    // value: a map of "pixels" and "params"), written back while the fill is left as read.
+    static QString fillPixelsKey();
     // An artboard's group keeps its block (JSON: key, block in base64, frame) under
     // artboardKey; its frame is the group's mask. The board's background comes in as a
     // locked picture, its group's lowest member, marked by artboardBackgroundKey.

@@ -509,6 +509,8 @@ private slots:
     void writesVersionResource_data();
     void writesVersionResource();
     void copyKeepsAPlaceholderMarked();
+    void missingColourKeepsTheLayer_data();
+    void missingColourKeepsTheLayer();
     void copyWritesWhatItRead_data();
     void copyWritesWhatItRead();
     void writesFloatSamples();
@@ -2331,6 +2333,84 @@ void TestPsdFiles::copyKeepsAPlaceholderMarked()
     }
 }
 
+// A layer whose colour channels are not all there (one listed twice, an id past the colours)
+// keeps its place with a clear picture, and the reader, psd-info and the copy say which colour
+// is missing.
+void TestPsdFiles::missingColourKeepsTheLayer_data()
+{
+    QTest::addColumn<quint16>("blueId");
+    QTest::newRow("green listed twice") << quint16(1);
+    QTest::newRow("id past the colours") << quint16(7);
+}
+
+void TestPsdFiles::missingColourKeepsTheLayer()
+{
+    QFETCH(quint16, blueId);
+    const QRect bounds(3, 2, 6, 4);
+    QImage picture(bounds.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    CPePsdSaver saver;
+    QVERIFY(saver.newPsd(12, 8, 4, 8, psd_color_mode_rgb));
+    saver.setChannelCompression(PsdChannelCodec::Raw);
+    QVERIFY(saver.addImageLayer(QStringLiteral("torn"), bounds.topLeft(), picture, false));
+    saver.addCompositeLayer(picture);
+    saver.setCompositeData();
+    const QString path = m_dir.filePath(QStringLiteral("torn.psd"));
+    QCOMPARE(saver.save(path), 0);
+    // The record: its rectangle, its channel count, then each channel's id and length.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    QByteArray rect;
+    for (int v : {bounds.top(), bounds.left(), bounds.bottom() + 1, bounds.right() + 1})
+        rect += QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
+    const int at = bytes.indexOf(rect);
+    QVERIFY(at > 0);
+    const int count = (uchar(bytes.at(at + 16)) << 8) | uchar(bytes.at(at + 17));
+    bool patched = false;
+    for (int c = 0; c < count; ++c) {
+        const int id = at + 18 + c * 6;
+        if (bytes.at(id) == 0 && bytes.at(id + 1) == 2) {
+            bytes[id] = char(blueId >> 8);
+            bytes[id + 1] = char(blueId);
+            patched = true;
+        }
+    }
+    QVERIFY(patched);
+    QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const QString warning = QStringLiteral("Layer 'torn': colour channel 2 missing: its picture is left clear");
+    CPePsdParser parser;
+    QVERIFY2(readAll(parser, path), qPrintable(parser.errorString()));
+    QCOMPARE(parser.warnings(), QStringList{warning});
+    const PSDLayerRecord *read = parser.getLayerInfo()->layers.value(0);
+    QVERIFY(read && read->bounds() == bounds && parser.layerPictureMissing(read->layerId));
+    const QImageEx *clear = parser.getLayerImage(read->layerId);
+    QVERIFY(clear && clear->size() == bounds.size());
+    QCOMPARE(clear->pixel(0, 0), QRgb(0));
+
+    QProcess info;
+    info.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-info"), path});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(warning));
+
+    const QString copy = m_dir.filePath(QStringLiteral("torn-copy.psd"));
+    QProcess cli;
+    cli.start(QStringLiteral(INKVANE_ENGINE_CLI), {QStringLiteral("psd-copy"), path, copy});
+    QVERIFY(cli.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(cli.readAllStandardError());
+    QVERIFY2(cli.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(errors.contains(warning) && errors.contains(QLatin1String("\"torn\" lacked a colour channel")),
+             qPrintable(errors));
+    CPePsdParser copied;
+    QVERIFY2(readAll(copied, copy), qPrintable(copied.errorString()));
+    const PSDLayerRecord *written = copied.getLayerInfo()->layers.value(0);
+    QVERIFY(written);
+    QCOMPARE(written->bounds(), bounds);
+    QCOMPARE(written->name, QStringLiteral("torn"));
+}
+
 // Depths the writer has no form for are copied at 8 bits with a note, bitmaps as grey with
 // one; a name that is not UTF-8 is found and written as the application would. Otherwise a
 // copy reads back as the original did: its colour mode, every record's masks with their
@@ -2340,10 +2420,8 @@ void TestPsdFiles::copyWritesWhatItRead_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QString>("note");
-    QTest::newRow("1-bit") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
-                           << QStringLiteral("has 1-bit samples; the copy has 8");
-    QTest::newRow("1-bit is grey") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
-                                   << QStringLiteral("is a bitmap document; the copy is greyscale");
+    QTest::newRow("1-bit is 8-bit grey") << QStringLiteral("merged-bitmap") << QByteArray("copy.psd")
+                                         << QStringLiteral("1-bit black and white is written as 8-bit grey.");
     QTest::newRow("32-bit") << QStringLiteral("merged-deep32-rgb") << QByteArray("copy.psd") << QString();
     QTest::newRow("name not UTF-8") << QStringLiteral("merged-matted") << QByteArray("caf\xE9.psd") << QString();
     QTest::newRow("greyscale") << QStringLiteral("grey8-rle") << QByteArray("copy.psd") << QString();
@@ -2354,7 +2432,7 @@ void TestPsdFiles::copyWritesWhatItRead_data()
     QTest::newRow("flattened picture's selection channel") << QStringLiteral("merged-flat-selection") << QByteArray("copy.psd")
                                                            << QString();
     QTest::newRow("indexed colour") << QStringLiteral("merged-indexed") << QByteArray("copy.psd")
-                                    << QStringLiteral("is an indexed-colour document; the copy is RGB");
+                                    << QStringLiteral("Indexed colours are written as RGB.");
     QTest::newRow("cmyk ink 8-bit") << QStringLiteral("cmyk8-rle") << QByteArray("copy.psd") << QString();
     QTest::newRow("cmyk ink 16-bit") << QStringLiteral("cmyk16-zip") << QByteArray("copy.psd") << QString();
     // Written here by the application's writer.

@@ -920,7 +920,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("told");
         QTest::newRow("indexed colours") << "merged-indexed" << "Indexed colours are written as RGB.";
-        QTest::newRow("1-bit black and white") << "merged-bitmap" << "1-bit black and white is written as 8-bit RGB.";
+        QTest::newRow("1-bit black and white") << "merged-bitmap" << "1-bit black and white is written as 8-bit grey.";
         QTest::newRow("RGB: nothing to tell") << "rgb8-rle" << QString();
     }
 

@@ -59,8 +59,9 @@ bool CPePsdParser::Private::readHeader(PsdStream &s, int &code)
         return s.fail(QStringLiteral("The file is in %1, which is not supported").arg(colourModeName(mode)));
     const bool depthFits = mode == psd_color_mode_bitmap ? header.depth == 1
                          : mode == psd_color_mode_indexed ? header.depth == 8
-                         : mode == psd_color_mode_cmyk   ? header.depth == 8 || header.depth == 16
-                                                         : header.depth == 8 || header.depth == 16 || header.depth == 32;
+                         : mode == psd_color_mode_cmyk   ? header.depth == PsdFormat::kPlainDepth || header.depth == PsdFormat::kDeepDepth
+                                                         : header.depth == PsdFormat::kPlainDepth || header.depth == PsdFormat::kDeepDepth
+                                                               || header.depth == PsdFormat::kFloatDepth;
     if (!depthFits)
         return s.fail(QStringLiteral("Unsupported depth of %1 bits in %2").arg(header.depth).arg(colourModeName(mode)));
     if (header.channels < colourChannels(header.colorMode))
@@ -344,6 +345,11 @@ QVector<QByteArray> CPePsdParser::compositeExtraChannels() const { return d->end
 bool CPePsdParser::compositeHasTransparency() const
 {
     return d->opened && d->header.channels > colourChannels(d->header.colorMode) && d->section.mergedAlphaIsTransparency;
+}
+
+bool CPePsdParser::layerPictureMissing(int layerId) const
+{
+    return d->ended && d->missingPictures.contains(layerId);
 }
 
 bool CPePsdParser::hasPixelMask(int layerId) const

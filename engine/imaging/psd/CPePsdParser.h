@@ -93,6 +93,9 @@ public:
     // Whether the flattened picture's first extra channel is its transparency.
     bool compositeHasTransparency() const;
     bool hasPixelMask(int layerId) const;
+    // A layer whose colour channels are not all in the file (one missing, one listed twice, an
+    // id out of range): its picture is a clear one over its bounds, and a warning says so.
+    bool layerPictureMissing(int layerId) const;
     // The layer mask with its place on the page, its parameter flags and density (or feather).
     QImageEx *getLayerMaskImage(int layerId, QRect &rect, quint8 &parameterFlags, double &parameter);
     QImageEx *mergedImage() const;

@@ -291,8 +291,24 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             continue;
         const uchar *colour[4] = {plane(0), colours > 1 ? plane(1) : nullptr, colours > 2 ? plane(2) : nullptr,
                                   colours > 3 ? plane(3) : nullptr};
-        if (!colour[0] || (colours > 1 && (!colour[1] || !colour[2])) || (colours > 3 && !colour[3]))
+        if (!colour[0] || (colours > 1 && (!colour[1] || !colour[2])) || (colours > 3 && !colour[3])) {
+            // The layer keeps its place and everything else it has; its picture is clear.
+            QStringList missing;
+            for (int id = 0; id < colours; ++id)
+                if (!colour[id])
+                    missing << QString::number(id);
+            warnings << QStringLiteral("Layer '%1': colour channel %2 missing: its picture is left clear")
+                            .arg(r->name, missing.join(QStringLiteral(", ")));
+            if (!ImageLimits::allowed(r->width(), r->height()))
+                continue;
+            auto clear = std::make_unique<QImageEx>(r->width(), r->height(), QImage::Format_ARGB32);
+            if (clear->isNull())
+                continue;
+            clear->fill(Qt::transparent);
+            layerImages[r->layerId] = std::move(clear);
+            missingPictures.insert(r->layerId);
             continue;
+        }
         const uchar *alpha = plane(kAlphaChannel);
         std::unique_ptr<QImageEx> image;
         if (colours == 4) {
@@ -516,7 +532,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
 
     // Bitmap samples become 8-bit grey first; the rest are read at their own depth.
     const int bytes = plane.oneBit ? 1 : bytesPerSample();
-    const bool linear = header.depth == 32;
+    const bool linear = header.depth == PsdFormat::kFloatDepth;
     // One pixel's 8-bit samples: stored colour is blended over white, c' = c * a + (1 - a),
     // and the white comes out again.
     auto pixel = [&](const uchar *const *in, qint64 i, uchar *out) {

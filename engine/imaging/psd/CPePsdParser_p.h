@@ -134,6 +134,7 @@ struct CPePsdParser::Private {
     qint64 compositeOffset = -1;
 
     std::map<int, std::unique_ptr<QImageEx>> layerImages;
+    QSet<int> missingPictures;
     std::map<int, std::unique_ptr<QImageEx>> maskImages;
     std::unique_ptr<QImageEx> composite;
     // A CMYK document's ink as stored (four interleaved bytes a pixel), by layer and for

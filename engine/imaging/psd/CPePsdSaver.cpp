@@ -192,7 +192,7 @@ bool packInOrder(const std::vector<PackJob> &jobs, const std::function<bool(cons
     return true;
 }
 
-constexpr int kFloatDepth = 32;
+using PsdFormat::kFloatDepth;
 
 // 8-bit sRGB levels as the linear light float documents store.
 const std::array<float, 256> &linearLevels()
@@ -391,7 +391,7 @@ bool CPePsdSaver::newPsd(int width, int height, int channels, int depth, psd_col
     m_compositeExtras.clear();
     m_error.clear();
     if (width <= 0 || height <= 0 || width > kMaxSidePsb || height > kMaxSidePsb
-        || (depth != 8 && depth != 16 && depth != kFloatDepth) || (depth == kFloatDepth && mode == psd_color_mode_cmyk)
+        || (depth != PsdFormat::kPlainDepth && depth != PsdFormat::kDeepDepth && depth != kFloatDepth) || (depth == kFloatDepth && mode == psd_color_mode_cmyk)
         || (mode != psd_color_mode_rgb && mode != psd_color_mode_cmyk && mode != psd_color_mode_grayscale)) {
         m_width = m_height = 0;
         return fail(SaveNoDocument, QStringLiteral("Cannot write a %1 x %2 document at %3 bits in colour mode %4")
@@ -432,7 +432,6 @@ PSDLayerRecord *CPePsdSaver::addRecord(const QString &name)
     Layer layer;
     layer.record = std::make_unique<PSDLayerRecord>();
     layer.record->name = name;
-    layer.record->psdLayerId = m_nextLayerId++;
     m_layers.push_back(std::move(layer));
     return m_layers.back().record.get();
 }
@@ -997,6 +996,18 @@ int CPePsdSaver::save(const QString &path)
         return SaveNoDocument;
     }
     setCompositeData();
+    // A layer id given from a file stays the layer's; every other layer, and a second one
+    // given the same id (a copied layer), gets one no other layer has.
+    QSet<quint32> ids;
+    quint32 next = 0;
+    for (const Layer &layer : m_layers)
+        next = qMax(next, layer.record->psdLayerId);
+    for (Layer &layer : m_layers) {
+        quint32 &id = layer.record->psdLayerId;
+        if (!id || ids.contains(id))
+            id = ++next;
+        ids.insert(id);
+    }
     const bool wide = path.endsWith(QLatin1String(".psb"), Qt::CaseInsensitive) || m_width > kMaxPsdSide || m_height > kMaxPsdSide;
     m_wide = wide;
     // Each source file is looked at once: while it is still the file read, its stored bytes

@@ -145,7 +145,6 @@ private:
     QVector<QByteArray> m_compositeExtras;
     bool m_realMergedData = false;
     int m_compression = 1;
-    quint32 m_nextLayerId = 1;
     QString m_error;
     QStringList m_notices;
     bool m_wide = false;

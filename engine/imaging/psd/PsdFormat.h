@@ -47,5 +47,16 @@ inline double bounded(double value, double limit, double fallback)
 // The document's global light angle, and what it is without one.
 constexpr int kGlobalAngleResource = 1037;
 constexpr int kDefaultGlobalAngle = 120;
+// Sample depths: the writer writes these three; float samples are linear light.
+constexpr int kPlainDepth = 8;
+constexpr int kDeepDepth = 16;
+constexpr int kFloatDepth = 32;
+// The depth a document read at readDepth (0 when not read from a file) is written at: the
+// file's own where the writer has that form, the nearest deeper one it has otherwise (CMYK
+// has no float form: deep ink goes at 16 bits; 1-bit samples at 8).
+constexpr int writtenDepth(int readDepth, bool cmyk)
+{
+    return readDepth > kDeepDepth && !cmyk ? kFloatDepth : readDepth > kPlainDepth ? kDeepDepth : kPlainDepth;
+}
 
 } // namespace PsdFormat

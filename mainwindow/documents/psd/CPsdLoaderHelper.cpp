@@ -1,5 +1,4 @@
 #include "CPsdLoaderHelper.h"
-#include "CPsdSaveHelper.h"
 #include "CVDMsgBoxQueue.h"
 #include "WindowNames.h"
 #include "CVDMsgBox.h"
@@ -9,8 +8,8 @@
 #include "CPsdPageBuilder.h"
 #include "CPsdStoredPixels.h"
 #include "psd/CPePsdParser.h"
-#include "psd/PsdPatternCodec.h"
 #include "psd/PsdTextData.h"
+#include "CPsdDocumentWriter.h"
 #include "CPsdLayerTool.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -179,17 +178,7 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
         return false;
     const QString name = QFileInfo(path).fileName();
     document->setValue(QStringLiteral("docName"), name);
-    if (const PSDHeader *header = parser.getPsdHeader()) {
-        // A save as PSD writes the document again in the file's mode and depth where it can.
-        document->setValue(CPsdSaveHelper::kReadGreyKey, header->colorMode == psd_color_mode_grayscale);
-        document->setValue(CPsdSaveHelper::kReadDepthKey, header->depth);
-        document->setValue(CPsdSaveHelper::kReadModeKey, int(header->colorMode));
-    }
-    // What the document has no place for goes back as read while it is left as read.
-    document->setValue(CPsdSaveHelper::kReadResolutionKey, parser.getResolution().x());
-    document->setValue(CPsdSaveHelper::kReadLightAngleKey, parser.globalAngle());
-    document->setValue(CPsdSaveHelper::kReadProfileKey, parser.iccProfile());
-    document->setValue(CPsdSaveHelper::kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
+    CPsdDocumentWriter::rememberFile(document, parser);
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},
@@ -271,19 +260,5 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
 CVDRootObject *CPsdLoaderHelper::createTextLayerObject(PSDLayerRecord *record, CPePsdParser *parser,
                                                        const QImage &layerImage)
 {
-    const QVector<QVariantMap> runs = record->textRuns;
-    if (runs.isEmpty())
-        return nullptr;
-    TextLayerRecord text = textLayerRecordOf(*record);
-    text.layerImage = layerImage;
-    CVDRootObject *object = CObjectHelper::instance()->createTextObject(text);
-    if (!object)
-        return nullptr;
-    CPsdLayerTool::setPsdLayerInfo(object, record, parser);
-    if (record->textData)
-        object->setOtherParams(PsdAntiAliasKey, record->textData->antiAlias);
-    object->onCreateFinished(false);
-    CPsdPageBuilder::importLayerMask(object, record, parser);
-    keepTextAsRead(object, *record, layerImage);
-    return object;
+    return createPsdTextObject(record, parser, layerImage);
 }

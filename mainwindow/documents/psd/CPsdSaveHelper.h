@@ -3,34 +3,23 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
-#include <QSet>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
-#include <QVector>
 
 #include <memory>
 
-class CPePsdSaver;
+class CPsdDocumentWriter;
 class CVDMainWindow;
 class CVDRootObject;
-class IFramework;
 class IVdPage;
-class PsdValue;
-class QImage;
 class QImageEx;
-class QRectF;
-class QTransform;
 struct PE_Pattern;
 struct PSDGradient;
 struct PSDLayerRecord;
-struct PSDTextData;
 
-// Writes the current page of the current document as a layered PSD file: one helper per
-// save. Bodies in export/, by subject.
+// The window's door onto the engine's PSD writer (CPsdDocumentWriter): it hands over the
+// current page with the document's resolution and logs why a save failed. One per save.
 class CPsdSaveHelper : public QObject
 {
     Q_OBJECT
@@ -39,108 +28,45 @@ public:
     explicit CPsdSaveHelper(CVDMainWindow *window);
     ~CPsdSaveHelper() override;
 
-    // The document values that say a document was read from a greyscale file, and at what depth.
-    static const QString kReadGreyKey;
-    static const QString kReadDepthKey;
-    // The file's colour mode, resolution (dpi, with its fraction), light angle and profile.
-    static const QString kReadModeKey;
-    static const QString kReadResolutionKey;
-    static const QString kReadLightAngleKey;
-    static const QString kReadProfileKey;
-    // The file's patterns, as the pattern block holds them.
-    static const QString kReadPatternsKey;
+    // The document values the reader leaves for the writer (CPsdDocumentWriter's).
+    static const QString &kReadGreyKey;
+    static const QString &kReadDepthKey;
+    static const QString &kReadModeKey;
+    static const QString &kReadResolutionKey;
+    static const QString &kReadLightAngleKey;
+    static const QString &kReadProfileKey;
+    static const QString &kReadPatternsKey;
 
     // True only when the file was written; a failed write leaves the old file as it was.
     bool savePsd(const QString &path);
     // What the last save could not keep as it was read, one sentence each; empty when all was kept.
-    QStringList losses() const { return m_losses; }
+    QStringList losses() const;
     // The same for a given page; ratio is the document's resolution (dpi), invalid when unknown.
     bool savePage(IVdPage *page, const QVariant &ratio, const QString &path);
 
-    // The two blend tables (one table in the engine) and the small rules the walk applies,
-    // public so that they can be checked on their own.
     static QString psdBlendKey(const QString &blendMode);
     static QString effectBlendMode(const QString &blendMode);
     static quint8 opacityByte(int percent);
-    // Truncates as the canvas does: 0.995° turns, -0.999° does not, whole negative turns do.
     static bool isRotated(double degrees);
-    // The layer kind an adjustment layer's effect type is written as; -1: not written.
     static int effectLayerKind(int effectType);
-    // A gradient's begin and end ("x,y" in 0..1 of its box) as angle (degrees), scale and
-    // offset (percent); the caller starts them at 0.
     static void gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
                                  QPoint &offset);
-    // Stop text (Fx::readGradientStops) into the two stop lists; false when it is not a list.
     static bool parseGradientStops(PSDGradient &gradient, const QString &stops);
-    // The file's key for how a gradient mixes (Fx::GradientMix); empty for classic.
     static QByteArray gradientMethodKey(int method);
-    // Angles above a half turn are written as negative ones.
     static int foldedAngle(int degrees);
-    // Named with five random letters and a new identifier; the caller fills the image.
     static PE_Pattern makePattern(const QString &path);
 
 private:
-    // Layer walk and masks
-    static QString layerName(CVDRootObject *obj);
-    void exportPixelLayer(CVDRootObject *obj);
-    void exportGroupLayer(CVDRootObject *obj);
-    // The group's closing record, as read while the group keeps it.
-    void closeGroup(CVDRootObject *group);
-    // A stroked shape read from a file: its outline, stroke and fill blocks as read, while
-    // its picture is the one read at the same place.
-    void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
-    void addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record);
+    // The writer's steps, by their window names.
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);
-    // The outline the object came with, written as its vector mask while its mask still is
-    // that outline drawn; false (nothing written) once the mask was moved or painted on.
-    bool addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
-                       bool inverted);
-    // The artboard a group came with, while its mask still is the board's frame: the board
-    // goes back as read and the frame as no mask; false (nothing written) otherwise.
-    bool addArtboard(CVDRootObject *obj, PSDLayerRecord *record);
     void applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record);
-    void addBackgroundLayer(IVdPage *page);
-    void addGuideLines();
-
-    // Effect layers
-    void exportEffectLayer(CVDRootObject *obj, IVdPage *page);
-
-    // Layer styles
     void addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record);
-    // A pattern of the file at path; the object's picture imageName, when it has one, goes
-    // into the file with it.
-    PE_Pattern objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName);
-    // The patterns the document's file came with go back with it, used here or not.
-    void addReadPatterns(const QByteArray &block);
-
-    // Text layers
+    void exportEffectLayer(CVDRootObject *obj, IVdPage *page);
     void exportTextLayer(CVDRootObject *obj, IVdPage *page, int resolution);
-    static void fillTextLayerData(PSDLayerRecord *record, const QVariantMap &text, int resolution,
-                                  const QRectF &bounds, const QRectF &boxRect, const QTransform &transform,
-                                  int orientation, bool box);
-
-    // Text engine data
-    // The run families in order, then each "family-style" a run names, then the two fixed entries.
-    static QVector<PsdValue> collectTextFonts(const QVariantList &fragments);
-    // Both resource dictionaries, with the font names shortened.
-    static void fillTextResources(PSDTextData &data, QVector<PsdValue> fonts);
-    // Marks paragraph ends in fragments and writes the whole text into the engine and descriptor.
-    static void fillTextEngineData(PSDTextData &data, const QVariantList &blocks, QVariantList &fragments,
-                                   const QVector<PsdValue> &fonts, int orientation, bool box, int resolution,
-                                   const QRectF &boxRect);
+    void addGuideLines(IVdPage *page);
 
     CVDMainWindow *m_window = nullptr;
-    IFramework *m_framework = nullptr;
-    std::unique_ptr<CPePsdSaver> m_saver;
-    // The page being written, in pixels.
-    QSize m_pageSize;
-    // The page goes back as a greyscale file: its one colour channel is every colour's.
-    bool m_grey = false;
-    // The layer styles carry the document's global light: the first one gives it.
-    bool m_globalAngleSet = false;
-    QStringList m_losses;
-    // Patterns already handed to the writer, by identifier.
-    QSet<QString> m_patternsAdded;
+    std::unique_ptr<CPsdDocumentWriter> m_writer;
 };

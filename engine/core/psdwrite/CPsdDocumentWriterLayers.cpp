@@ -1,8 +1,6 @@
 // The layer walk: groups, pixel layers, masks, blend and opacity, background, composite
 // and guides.
-#include "CPsdSaveHelper.h"
-#include "CVDMainWindow.h"
-#include "WindowNames.h"
+#include "CPsdDocumentWriter.h"
 
 #include "CClipMask.h"
 #include "CMaskItem.h"
@@ -10,18 +8,19 @@
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CPsdStoredPixels.h"
+#include "CVDLocalizeManager.h"
 #include "CVDRootObject.h"
-#include "CVDTranslator.h"
 #include "CVdPage.h"
 #include "EngineCodes.h"
 #include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
-#include "Log.h"
 #include "ImageUtil.h"
 #include "IVdPage.h"
 #include "QImageEx.h"
+#include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
+#include "psd/PsdPatternCodec.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdRecords.h"
@@ -40,15 +39,13 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int kCmykColorSpace = 1;
 constexpr int kRgbChannels = 4;
 constexpr int kCmykChannels = 5;
-constexpr int kDepth = 8;
-constexpr int kDeepDepth = 16;
-constexpr int kFloatDepth = 32;
 constexpr int kGreyChannels = 2;
 constexpr int kTextDefaultResolution = 300;
 constexpr int kFullByteOpacity = 255;
@@ -61,15 +58,20 @@ constexpr unsigned kLayerRotateFill = 19;
 constexpr unsigned kMaskRotateFill = 0xFFFFFFFF;
 // The canvas counts an object as turned from 0.01° below a whole degree.
 constexpr double kRotateSlack = 0.01;
+constexpr int kFullTurnDegrees = 360;
+// Blocks that belong to a shape's outline (live shape settings, fill content).
+const QSet<QByteArray> kOutlineBlocks = {QByteArrayLiteral("vogk"), QByteArrayLiteral("vscg")};
 // How far a mask may stray from its outline drawn again and still be that outline.
 constexpr int kOutlineTolerance = 2;
+// Flags, density, feather, vector density, vector feather.
+constexpr int kMaskParameterCount = 5;
 
 // The turned frame when the object is turned; the picture then turned with it, and in
 // every case fitted to the frame.
 void placeImage(CVDRootObject *obj, QImageEx &image, QRect &rect, unsigned fill)
 {
     const double angle = obj->getRotate();
-    if (CPsdSaveHelper::isRotated(angle)) {
+    if (CPsdDocumentWriter::isRotated(angle)) {
         rect = obj->getRotateObjPos().toRect();
         image = image.rotated(angle, fill);
     }
@@ -126,7 +128,7 @@ quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
     if (known && read >= 0 && read <= kFullByteOpacity
         && (read * kWholePercent + kFullByteOpacity / 2) / kFullByteOpacity == percent)
         return quint8(read);
-    return CPsdSaveHelper::opacityByte(percent);
+    return CPsdDocumentWriter::opacityByte(percent);
 }
 
 bool whollyClear(const QImage &picture)
@@ -194,9 +196,9 @@ CVDRootObject *flatPicture(const QList<CVDRootObject *> &objects, IVdPage *page,
     const QByteArray hash = obj->getOtherParams(CPsdPageBuilder::flatPictureKey()).toString().toLatin1();
     const QVariant blend = obj->getOtherParams(QStringLiteral("org_blendmode"));
     if (hash.isEmpty() || obj->getPos().toPoint() != QPoint(0, 0) || obj->getClientRect().size().toSize() != pageSize
-        || CPsdSaveHelper::isRotated(obj->getRotate()) || obj->getMaskItem(kLayerMaskKind)
+        || CPsdDocumentWriter::isRotated(obj->getRotate()) || obj->getMaskItem(kLayerMaskKind)
         || obj->getOpacityEx() != kWholePercent || !obj->isShowContent()
-        || (blend.isValid() && CPsdSaveHelper::psdBlendKey(blend.toString()) != QLatin1String("norm"))
+        || (blend.isValid() && CPsdDocumentWriter::psdBlendKey(blend.toString()) != QLatin1String("norm"))
         || !obj->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty())
         return nullptr;
     const QImage picture = obj->getImage();
@@ -213,23 +215,24 @@ QImage readComposite(IVdPage *page, const QSize &pageSize)
 
 } // namespace
 
-const QString CPsdSaveHelper::kReadGreyKey = QStringLiteral("psd_read_grey");
-const QString CPsdSaveHelper::kReadDepthKey = QStringLiteral("psd_read_depth");
-const QString CPsdSaveHelper::kReadModeKey = QStringLiteral("psd_read_mode");
-const QString CPsdSaveHelper::kReadResolutionKey = QStringLiteral("psd_read_resolution");
-const QString CPsdSaveHelper::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
-const QString CPsdSaveHelper::kReadProfileKey = QStringLiteral("psd_read_profile");
+const QString CPsdDocumentWriter::kReadGreyKey = QStringLiteral("psd_read_grey");
+const QString CPsdDocumentWriter::kReadDepthKey = QStringLiteral("psd_read_depth");
+const QString CPsdDocumentWriter::kReadModeKey = QStringLiteral("psd_read_mode");
+const QString CPsdDocumentWriter::kReadResolutionKey = QStringLiteral("psd_read_resolution");
+const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
+const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
+const QString CPsdDocumentWriter::kReadPlaceholderKey = QStringLiteral("psd_read_placeholder");
 
-QString CPsdSaveHelper::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
+QString CPsdDocumentWriter::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
-QString CPsdSaveHelper::effectBlendMode(const QString &blendMode) { return PsdBlendKeys::effectValue(blendMode); }
+QString CPsdDocumentWriter::effectBlendMode(const QString &blendMode) { return PsdBlendKeys::effectValue(blendMode); }
 
-quint8 CPsdSaveHelper::opacityByte(int percent)
+quint8 CPsdDocumentWriter::opacityByte(int percent)
 {
     return quint8(qBound(0, percent * kFullByteOpacity / kWholePercent, kFullByteOpacity));
 }
 
-QString CPsdSaveHelper::layerName(CVDRootObject *obj)
+QString CPsdDocumentWriter::layerName(CVDRootObject *obj)
 {
     // The number the layer list gave a layer read without a name is the list's own.
     if (obj->getOtherParams(CPsdLayerTool::unnamedKey()).toBool()
@@ -238,26 +241,56 @@ QString CPsdSaveHelper::layerName(CVDRootObject *obj)
     return obj->getOtherParams(QStringLiteral("object_name")).toString();
 }
 
-bool CPsdSaveHelper::isRotated(double degrees)
+bool CPsdDocumentWriter::isRotated(double degrees)
 {
-    return (int(degrees + kRotateSlack) + FullTurn) % FullTurn != 0;
+    return (int(degrees + kRotateSlack) + kFullTurnDegrees) % kFullTurnDegrees != 0;
 }
 
-bool CPsdSaveHelper::savePsd(const QString &path)
+CPsdDocumentWriter::CPsdDocumentWriter()
+    : m_saver(std::make_unique<CPePsdSaver>())
 {
-    IVdPage *page = m_window && !path.isEmpty() ? m_window->GetCurrentPage() : nullptr;
-    if (!page)
-        return false;
-    return savePage(page, m_window->getDocInfo().value(QStringLiteral("docRatio")), path);
 }
 
-bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QString &path)
+CPsdDocumentWriter::~CPsdDocumentWriter() = default;
+
+void CPsdDocumentWriter::setChannelCompression(int compression)
+{
+    // Stored channels keep their own compression: asked for another, the pictures are packed anew.
+    m_saver->setChannelCompression(compression);
+    m_copyStored = false;
+}
+
+void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
+{
+    if (!document)
+        return;
+    if (const PSDHeader *header = parser.getPsdHeader()) {
+        // A save as PSD writes the document again in the file's mode and depth where it can.
+        // 1-bit samples are read as grey levels.
+        document->setValue(kReadGreyKey, header->colorMode == psd_color_mode_grayscale
+                                             || header->colorMode == psd_color_mode_bitmap);
+        document->setValue(kReadDepthKey, header->depth);
+        document->setValue(kReadModeKey, int(header->colorMode));
+    }
+    // What the document has no place for goes back as read while it is left as read.
+    document->setValue(kReadResolutionKey, parser.getResolution().x());
+    document->setValue(kReadPlaceholderKey, !parser.hasRealMergedData());
+    document->setValue(kReadLightAngleKey, parser.globalAngle());
+    document->setValue(kReadProfileKey, parser.iccProfile());
+    document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
+}
+
+bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QString &path)
 {
     IDocument *document = page && !path.isEmpty() ? page->getDocument() : nullptr;
     if (!document)
         return false;
 
     const QSizeF size = document->getDocumentSize();
+    // Taken first: what the walk asks of the page (its background's picture among it) may
+    // count as a change to what it shows.
+    const QImage readPicture = readComposite(page, size.toSize());
+    const PsdStoredChannels readStored = readPicture.isNull() ? PsdStoredChannels() : CPsdStoredPixels::recallComposite(page);
     m_pageSize = size.toSize();
     const bool cmyk = document->getColorSpace() == kCmykColorSpace;
     const QList<CVDRootObject *> all = page->getAllObjects();
@@ -269,15 +302,17 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     const bool grey = !cmyk && document->getValue(kReadGreyKey).toBool() && allGrey(all);
     m_grey = grey;
     const int readDepth = document->getValue(kReadDepthKey).toInt();
-    // CMYK has no float form.
-    const int depth = readDepth > kDeepDepth && !cmyk ? kFloatDepth : readDepth > kDepth ? kDeepDepth : kDepth;
+    const int depth = PsdFormat::writtenDepth(readDepth, cmyk);
     m_losses.clear();
-    if (readDepth > depth && readDepth > kDeepDepth)
+    m_error.clear();
+    if (readDepth > depth && readDepth > PsdFormat::kDeepDepth)
         m_losses << QStringLiteral("%1-bit samples are written as %2-bit ones.").arg(readDepth).arg(depth);
     const psd_color_mode mode = cmyk ? psd_color_mode_cmyk : grey ? psd_color_mode_grayscale : psd_color_mode_rgb;
     if (!m_saver->newPsd(int(size.width()), int(size.height()), cmyk ? kCmykChannels : grey ? kGreyChannels : kRgbChannels,
-                         depth, mode))
+                         depth, mode)) {
+        m_error = m_saver->errorString();
         return false;
+    }
 
     if (ratio.isValid()) {
         // The document holds whole dots per inch: the file's fraction goes back while they agree.
@@ -363,23 +398,26 @@ bool CPsdSaveHelper::savePage(IVdPage *page, const QVariant &ratio, const QStrin
     addBackgroundLayer(page);
     // A document left as it was read goes back with the flattened picture it was read with:
     // the page lays some layers out again (text among them) where the file's layers are kept.
-    QImage composite = flat ? QImage(flat->getImage()) : readComposite(page, m_pageSize);
+    QImage composite = flat ? QImage(flat->getImage()) : readPicture;
     if (composite.isNull())
         composite = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
     if (!composite.isNull())
         m_saver->addCompositeLayer(composite);
-    m_saver->setCompositeStored(CPsdStoredPixels::recallComposite(page));
+    if (m_copyStored)
+        m_saver->setCompositeStored(readStored);
+    // A placeholder the file came with stays one while it is what goes back.
+    if (!readStored.isNull() && document->getValue(kReadPlaceholderKey).toBool())
+        m_saver->setRealMergedData(false);
     m_saver->setCompositeData();
-    addGuideLines();
+    addGuideLines(page);
     const bool saved = m_saver->save(path) == CPePsdSaver::SaveOk;
     m_losses << m_saver->notices();
-    if (saved)
-        return true;
-    writeLog(m_saver->errorString());
-    return false;
+    if (!saved)
+        m_error = m_saver->errorString();
+    return saved;
 }
 
-void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)
+void CPsdDocumentWriter::exportGroupLayer(CVDRootObject *obj)
 {
     PSDLayerRecord *record = m_saver->addGroupLayer(layerName(obj));
     if (!addArtboard(obj, record))
@@ -394,9 +432,10 @@ void CPsdSaveHelper::exportGroupLayer(CVDRootObject *obj)
             record->clipping = 1;
     }
     addLayerStyles(obj, record);
+    keepReadBlocks(obj, record);
 }
 
-void CPsdSaveHelper::closeGroup(CVDRootObject *group)
+void CPsdDocumentWriter::closeGroup(CVDRootObject *group)
 {
     PSDLayerRecord *record = m_saver->addGroupDeliverLayer();
     const QVariantMap read = group ? group->getOtherParams(QStringLiteral("psd_group_end")).toMap() : QVariantMap();
@@ -406,28 +445,71 @@ void CPsdSaveHelper::closeGroup(CVDRootObject *group)
     record->blendKey = read.value(QStringLiteral("blend")).toString();
     record->opacity = quint8(qBound(0, read.value(QStringLiteral("opacity")).toInt(), kFullByteOpacity));
     record->visible = read.value(QStringLiteral("visible")).toBool();
+    record->psdLayerId = quint32(read.value(QStringLiteral("lyid")).toLongLong());
+    record->keptBlocks << CPsdLayerTool::keptBlocks(read.value(QStringLiteral("blocks")).toString());
 }
 
-void CPsdSaveHelper::exportPixelLayer(CVDRootObject *obj)
+void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *record)
 {
+    if (!obj || !record)
+        return;
+    bool known = false;
+    const qint64 id = obj->getOtherParams(CPsdLayerTool::layerIdKey()).toLongLong(&known);
+    if (known && id > 0 && id <= std::numeric_limits<quint32>::max())
+        record->psdLayerId = quint32(id);
+    // A shape's live settings and fill describe its outline: they go while the outline does.
+    // The file's order stays; a stroke goes where it was while its shape goes back (which
+    // wrote it already), and blocks written here for the layer follow.
+    const bool outline = record->vectorMask != nullptr;
+    QList<QPair<QByteArray, QByteArray>> written = record->keptBlocks;
+    QList<QPair<QByteArray, QByteArray>> blocks;
+    for (const auto &block : CPsdLayerTool::keptBlocks(obj->getOtherParams(CPsdLayerTool::keptBlocksKey()).toString())) {
+        if (block.first == PsdFormat::kShapeStrokeKey) {
+            const auto own = std::find_if(written.begin(), written.end(),
+                                          [](const QPair<QByteArray, QByteArray> &b) { return b.first == PsdFormat::kShapeStrokeKey; });
+            if (own != written.end()) {
+                blocks.append(*own);
+                written.erase(own);
+            } else if (outline && obj->GetType() == ObjectType::EffectLayer) {
+                // A fill's stroke, drawn from its outline by other programs: it goes with the outline.
+                blocks.append(block);
+            }
+        } else if (outline || !kOutlineBlocks.contains(block.first)) {
+            blocks.append(block);
+        }
+    }
+    record->keptBlocks = blocks + written;
+}
+
+void CPsdDocumentWriter::exportPixelLayer(CVDRootObject *obj)
+{
+    if (exportKeptText(obj))
+        return;
     QImageEx image;
     QRect rect;
     if (!rasterizeObject(obj, image, rect))
         return;
     // A layer with nothing on it is written as other programs write one: without bounds (read
-    // back, it is a clear picture of the page again).
-    PSDLayerRecord *record = whollyClear(image) ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_normal)
-                                                    : m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
+    // back, it is a clear picture of the page again). One whose file lacked a colour keeps its place.
+    const bool missing = obj->getOtherParams(CPsdPageBuilder::pictureMissingKey()).toBool();
+    if (missing)
+        m_losses << QStringLiteral("The layer \"%1\" lacked a colour channel in its file: it is written clear.")
+                        .arg(layerName(obj));
+    PSDLayerRecord *record = whollyClear(image) && !missing
+                                 ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_normal)
+                                 : m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
     if (!record)
         return;
-    m_saver->setLayerStoredChannels(record, CPsdStoredPixels::recall(obj, image, rect));
+    if (m_copyStored)
+        m_saver->setLayerStoredChannels(record, CPsdStoredPixels::recall(obj, image, rect));
     addLayerMask(obj, record);
     addKeptShape(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
+    keepReadBlocks(obj, record);
 }
 
-void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
+void CPsdDocumentWriter::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect)
 {
     const QJsonObject kept =
         QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptShapeKey()).toString().toUtf8()).object();
@@ -457,7 +539,7 @@ void CPsdSaveHelper::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, co
     }
 }
 
-bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
+bool CPsdDocumentWriter::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const
 {
     rect = obj->getClientRect().toRect();
     rect.moveTopLeft(obj->getPos().toPoint());
@@ -476,7 +558,7 @@ bool CPsdSaveHelper::rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect 
     return !image.isNull();
 }
 
-bool CPsdSaveHelper::objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled,
+bool CPsdDocumentWriter::objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled,
                                      bool &inverted) const
 {
     CMaskItem *item = obj->getMaskItem(kLayerMaskKind);
@@ -497,7 +579,7 @@ bool CPsdSaveHelper::objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect 
     return !image.isNull();
 }
 
-void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
+void CPsdDocumentWriter::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
 {
     QImageEx image;
     QRect rect;
@@ -522,11 +604,29 @@ void CPsdSaveHelper::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record)
             record->maskFeather = keptFeather(obj, QStringLiteral("psd_mask_feather"),
                                               CMaskItem::featherOf(item->param1, item->param2));
         }
+        // The mask's density and feather still as read: the record's parameters go back whole,
+        // an outline's among them.
+        const QVariantList read = obj->getOtherParams(CPsdLayerTool::maskParametersKey()).toList();
+        if (read.size() == kMaskParameterCount) {
+            const quint8 readFlags = quint8(read.at(0).toInt());
+            const int rasterFlags = readFlags & (PsdFormat::kMaskParamDensity | PsdFormat::kMaskParamFeather);
+            const int density = (rasterFlags & PsdFormat::kMaskParamDensity)
+                                    ? qRound(read.at(1).toDouble() * CMaskItem::kFullDensity) : CMaskItem::kFullDensity;
+            if (flags == rasterFlags && CMaskItem::densityOf(item->param1) == density
+                && CMaskItem::featherOf(item->param1, item->param2) == int(read.at(2).toDouble())) {
+                record->maskHasParameters = true;
+                record->maskParameterFlags = readFlags;
+                record->maskDensity = read.at(1).toDouble();
+                record->maskFeather = read.at(2).toDouble();
+                record->vectorMaskDensity = read.at(3).toDouble();
+                record->vectorMaskFeather = read.at(4).toDouble();
+            }
+        }
     }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
 }
 
-bool CPsdSaveHelper::addArtboard(CVDRootObject *obj, PSDLayerRecord *record)
+bool CPsdDocumentWriter::addArtboard(CVDRootObject *obj, PSDLayerRecord *record)
 {
     const QJsonObject kept =
         QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::artboardKey()).toString().toUtf8()).object();
@@ -557,7 +657,7 @@ bool CPsdSaveHelper::addArtboard(CVDRootObject *obj, PSDLayerRecord *record)
     return true;
 }
 
-void CPsdSaveHelper::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record)
+void CPsdDocumentWriter::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record)
 {
     if (!obj || !record)
         return;
@@ -580,14 +680,14 @@ void CPsdSaveHelper::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *re
         record->transparencyProtected = 1;
 }
 
-void CPsdSaveHelper::addBackgroundLayer(IVdPage *page)
+void CPsdDocumentWriter::addBackgroundLayer(IVdPage *page)
 {
     const QImage background = page->getBackgroundImage();
     if (background.isNull())
         return;
-    CVDTranslator *translator = CVDTranslator::GetInstance();
-    const QString name = translator ? translator->getString(QStringLiteral("IDS_VP_BACKGROUND"), QStringLiteral("BackGround"))
-                                    : QStringLiteral("background");
+    QString name = m_backgroundName;
+    if (name.isEmpty())
+        name = CVDLocalizeManager::GetInstance()->tr(QStringLiteral("IDS_VP_BACKGROUND"), QStringLiteral("BackGround"));
     PSDLayerRecord *record = m_saver->addImageLayer(name, QPoint(0, 0), background, false);
     if (!record)
         return;
@@ -598,9 +698,9 @@ void CPsdSaveHelper::addBackgroundLayer(IVdPage *page)
         record->pageBackground = property->toBytes();
 }
 
-void CPsdSaveHelper::addGuideLines()
+void CPsdDocumentWriter::addGuideLines(IVdPage *page)
 {
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = page ? page->getDocument() : nullptr;
     GuideManager *guides = document ? document->getGuideManager() : nullptr;
     if (!guides)
         return;
@@ -612,7 +712,7 @@ void CPsdSaveHelper::addGuideLines()
     }
 }
 
-void CPsdSaveHelper::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record)
+void CPsdDocumentWriter::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record)
 {
     // Switched off, an outline draws nothing: the raster mask beside it is all the object shows.
     const QByteArray block = QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
@@ -626,7 +726,7 @@ void CPsdSaveHelper::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *r
     record->hasVectorMask = true;
 }
 
-bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
+bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
                                    bool inverted)
 {
     const QByteArray block = QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
@@ -672,6 +772,28 @@ bool CPsdSaveHelper::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, c
     }
     vector->flags = item->enabled ? vector->flags & ~PSDVectorMask::kDisabled : vector->flags | PSDVectorMask::kDisabled;
     const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
+    // The outline's density and feather still as read: the record's parameters go back whole,
+    // the raster mask's among them though it has no pixels.
+    const QVariantList asReadParams = obj->getOtherParams(CPsdLayerTool::maskParametersKey()).toList();
+    if (asReadParams.size() == kMaskParameterCount) {
+        const quint8 readFlags = quint8(asReadParams.at(0).toInt());
+        const int outlineFlags = ((readFlags & PsdFormat::kMaskParamVectorDensity) ? CMaskItem::kHasDensity : 0)
+                                 | ((readFlags & PsdFormat::kMaskParamVectorFeather) ? CMaskItem::kHasFeather : 0);
+        const int density = qBound(0, qRound(asReadParams.at(3).toDouble() * CMaskItem::kFullDensity), CMaskItem::kFullDensity);
+        const bool asRead = outlineFlags == flags
+                            && (!outlineFlags
+                                || (item->param1 == CMaskItem::packParameters(outlineFlags, density)
+                                    && item->param2 == qRound(asReadParams.at(4).toDouble())));
+        if (asRead) {
+            record->maskHasParameters = true;
+            record->maskParameterFlags = readFlags;
+            record->maskDensity = asReadParams.at(1).toDouble();
+            record->maskFeather = asReadParams.at(2).toDouble();
+            record->vectorMaskDensity = asReadParams.at(3).toDouble();
+            record->vectorMaskFeather = asReadParams.at(4).toDouble();
+            return true;
+        }
+    }
     if (flags) {
         record->maskHasParameters = true;
         record->maskParameterFlags = quint8(((flags & CMaskItem::kHasDensity) ? PsdFormat::kMaskParamVectorDensity : 0)

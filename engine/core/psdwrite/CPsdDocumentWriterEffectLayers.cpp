@@ -1,5 +1,5 @@
 // Adjustment and fill layers, and the gradient geometry the layer styles share.
-#include "CPsdSaveHelper.h"
+#include "CPsdDocumentWriter.h"
 #include "psd/PsdFormat.h"
 
 #include "CBaseObject.h"
@@ -227,7 +227,7 @@ void keepReadSettings(CVDRootObject *obj, const QString &json, int kind, PSDAdju
 
 } // namespace
 
-int CPsdSaveHelper::effectLayerKind(int effectType)
+int CPsdDocumentWriter::effectLayerKind(int effectType)
 {
     switch (effectType) {
     case CEffectLayerParams::EL_Level: return psd_layer_type_levels;
@@ -253,7 +253,7 @@ int CPsdSaveHelper::effectLayerKind(int effectType)
     }
 }
 
-void CPsdSaveHelper::gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
+void CPsdDocumentWriter::gradientGeometry(int type, const QString &begin, const QString &end, int &angle, int &scale,
                                       QPoint &offset)
 {
     const QPointF b = gradientPoint(begin);
@@ -286,7 +286,7 @@ void CPsdSaveHelper::gradientGeometry(int type, const QString &begin, const QStr
     scale = qBound(kMinScale, scale, kMaxScale);
 }
 
-bool CPsdSaveHelper::parseGradientStops(PSDGradient &gradient, const QString &stops)
+bool CPsdDocumentWriter::parseGradientStops(PSDGradient &gradient, const QString &stops)
 {
     QJsonParseError error{};
     if (!QJsonDocument::fromJson(stops.toUtf8(), &error).isArray()) {
@@ -311,7 +311,7 @@ bool CPsdSaveHelper::parseGradientStops(PSDGradient &gradient, const QString &st
     return true;
 }
 
-QByteArray CPsdSaveHelper::gradientMethodKey(int method)
+QByteArray CPsdDocumentWriter::gradientMethodKey(int method)
 {
     // A file without the choice mixes the classic way: classic is written as no choice.
     switch (Fx::gradientMixOf(method)) {
@@ -321,7 +321,7 @@ QByteArray CPsdSaveHelper::gradientMethodKey(int method)
     }
 }
 
-PE_Pattern CPsdSaveHelper::makePattern(const QString &path)
+PE_Pattern CPsdDocumentWriter::makePattern(const QString &path)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     constexpr int kNameLength = 5;
@@ -334,7 +334,7 @@ PE_Pattern CPsdSaveHelper::makePattern(const QString &path)
     return pattern;
 }
 
-void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
+void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
 {
     const QVariant params = obj->getOtherParams(QStringLiteral("effectlayer_params"));
     if (!params.isValid())
@@ -355,12 +355,20 @@ void CPsdSaveHelper::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     const bool asRead = effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect();
     if (asRead)
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
-    // A fill still as its writer drew it goes back with its writer's pixels.
-    const QImage writer = asRead ? effectLayer->writerPixels() : QImage();
+    // A fill still as its writer drew it goes back with its writer's pixels, or else with those
+    // its file held while its settings are the ones read.
+    QImage writer = asRead ? effectLayer->writerPixels() : QImage();
+    const QVariantMap held = obj->getTempValue(CPsdPageBuilder::fillPixelsKey()).toMap();
+    if (asRead && writer.isNull() && held.value(QStringLiteral("params")).toString() == json) {
+        const QImage pixels = held.value(QStringLiteral("pixels")).value<QImage>();
+        if (pixels.size() == bounds.size())
+            writer = pixels.convertToFormat(QImage::Format_ARGB32);
+    }
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
+    keepReadBlocks(obj, record);
     if (!record || kind == psd_layer_type_invert)
         return;
     PSDAdjustmentData &data = *record->addAdjustmentData();

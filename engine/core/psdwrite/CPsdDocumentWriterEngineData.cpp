@@ -1,9 +1,9 @@
 // The text engine data of a text layer: paragraph and style runs, the rendered shape and
 // the resources, in the published keys, filled from a text object's paragraphs and runs.
-#include "CPsdSaveHelper.h"
+#include "CPsdDocumentWriter.h"
 #include "psd/PsdFormat.h"
 
-#include "CObjectHelper.h"
+#include "CFontDatabase.h"
 #include "psd/PsdTextData.h"
 #include "psd/PsdValue.h"
 
@@ -440,7 +440,7 @@ void fillResources(PsdValue &resources, const PsdValue &fontSet)
 
 } // namespace
 
-QVector<PsdValue> CPsdSaveHelper::collectTextFonts(const QVariantList &fragments)
+QVector<PsdValue> CPsdDocumentWriter::collectTextFonts(const QVariantList &fragments)
 {
     QStringList families;
     QStringList joined;
@@ -468,18 +468,20 @@ QVector<PsdValue> CPsdSaveHelper::collectTextFonts(const QVariantList &fragments
     return fonts;
 }
 
-void CPsdSaveHelper::fillTextResources(PSDTextData &data, QVector<PsdValue> fonts)
+void CPsdDocumentWriter::fillTextResources(PSDTextData &data, QVector<PsdValue> fonts)
 {
     PsdValue fontSet = PsdValue::list();
     for (PsdValue &entry : fonts) {
-        entry.set(QStringLiteral("Name"), PsdValue::text(getAbbrFontFamily(entry.value(QStringLiteral("Name")).toString())));
+        const QString family = entry.value(QStringLiteral("Name")).toString();
+        const QString abbr = CFontDatabase::instance()->abbrFamily(family);
+        entry.set(QStringLiteral("Name"), PsdValue::text(abbr.isEmpty() ? family : abbr));
         fontSet.append(entry);
     }
     fillResources(data.resourceDict, fontSet);
     fillResources(data.documentResources, fontSet);
 }
 
-void CPsdSaveHelper::fillTextEngineData(PSDTextData &data, const QVariantList &blocks, QVariantList &fragments,
+void CPsdDocumentWriter::fillTextEngineData(PSDTextData &data, const QVariantList &blocks, QVariantList &fragments,
                                         const QVector<PsdValue> &fonts, int orientation, bool box, int resolution,
                                         const QRectF &boxRect)
 {

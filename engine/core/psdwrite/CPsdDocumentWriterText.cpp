@@ -1,10 +1,12 @@
 // Text objects as text layers another editor can edit again.
-#include "CPsdSaveHelper.h"
+#include "CPsdDocumentWriter.h"
 #include "psd/PsdFormat.h"
 
-#include "CObjectHelper.h"
-#include "PsdTextLayer.h"
+#include "PsdKeptText.h"
+#include "CPsdLayerTool.h"
+#include "CPsdStoredPixels.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "QImageEx.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdRecords.h"
@@ -21,7 +23,9 @@ namespace {
 using PsdFormat::kHorizontal;
 using PsdFormat::kVertical;
 
-enum TextFlag { BoxTextFlag = 1, HorizontalTextFlag = 2 };
+// Where a text object keeps its orientation and whether it is a box (horizontal unless said).
+const QString kTextHorizontalKey = QStringLiteral("text_horizontal");
+const QString kTextBoxKey = QStringLiteral("text_box");
 constexpr int kWarpHorizontal = 1;
 
 double param(const QVariantMap &params, const char *key) { return params.value(QLatin1String(key)).toDouble(); }
@@ -39,32 +43,51 @@ PSDTextBounds boundsOf(const QRectF &rect)
 
 } // namespace
 
-void CPsdSaveHelper::exportTextLayer(CVDRootObject *obj, IVdPage *, int resolution)
+bool CPsdDocumentWriter::exportKeptText(CVDRootObject *obj)
 {
     PsdKeptText kept;
-    if (keptTextAsRead(obj, kept)) {
+    if (!keptTextAsRead(obj, kept))
+        return false;
+    // A text taken as its picture is that text while the picture is still the one read, in place.
+    const bool picture = obj->GetType() != ObjectType::Text;
+    QImageEx image;
+    QRect rect;
+    if (picture
+        && (kept.picture.isNull() || !rasterizeObject(obj, image, rect) || rect.topLeft() != kept.topLeft
+            || CPsdLayerTool::pictureHash(image) != CPsdLayerTool::pictureHash(kept.picture)))
+        return false;
+    {
         // Unchanged since it was read: the file's type block and pixels, not the text laid out here.
         PSDLayerRecord *record = kept.picture.isNull()
                                      ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_text)
                                      : m_saver->addImageLayer(layerName(obj), kept.topLeft, kept.picture, true);
         if (!record)
-            return;
+            return true;
+        if (picture && m_copyStored)
+            m_saver->setLayerStoredChannels(record, CPsdStoredPixels::recall(obj, image, rect));
         record->isTextLayer = true;
         record->layerKind = psd_layer_type_text;
         record->keptBlocks.append({QByteArrayLiteral("TySh"), kept.block});
         addLayerMask(obj, record);
         applyBlendAndOpacity(obj, record);
         addLayerStyles(obj, record);
-        return;
+        keepReadBlocks(obj, record);
     }
+    return true;
+}
+
+void CPsdDocumentWriter::exportTextLayer(CVDRootObject *obj, IVdPage *, int resolution)
+{
+    if (exportKeptText(obj))
+        return;
     const QJsonDocument document =
         QJsonDocument::fromJson(obj->getOtherParams(QStringLiteral("document_data")).toString().toUtf8());
     // A text that cannot be read as text is still kept, as its pixels.
     if (!document.isObject())
         return exportPixelLayer(obj);
-    CObjectHelper *helper = CObjectHelper::instance();
-    const int orientation = helper->testTextFlag(HorizontalTextFlag, obj) ? kHorizontal : kVertical;
-    const bool box = helper->testTextFlag(BoxTextFlag, obj);
+    const QVariant horizontal = obj->getOtherParams(kTextHorizontalKey);
+    const int orientation = !horizontal.isValid() || horizontal.toBool() ? kHorizontal : kVertical;
+    const bool box = obj->getOtherParams(kTextBoxKey).toBool();
     QVariantMap text = document.object().toVariantMap();
     const QString antiAlias = obj->getOtherParams(PsdAntiAliasKey).toString();
     if (!antiAlias.isEmpty())
@@ -99,9 +122,10 @@ void CPsdSaveHelper::exportTextLayer(CVDRootObject *obj, IVdPage *, int resoluti
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
+    keepReadBlocks(obj, record);
 }
 
-void CPsdSaveHelper::fillTextLayerData(PSDLayerRecord *record, const QVariantMap &text, int resolution,
+void CPsdDocumentWriter::fillTextLayerData(PSDLayerRecord *record, const QVariantMap &text, int resolution,
                                        const QRectF &bounds, const QRectF &boxRect, const QTransform &transform,
                                        int orientation, bool box)
 {

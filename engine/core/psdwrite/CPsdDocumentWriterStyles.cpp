@@ -1,7 +1,6 @@
 // Layer styles as layer effects.
-#include "CPsdSaveHelper.h"
+#include "CPsdDocumentWriter.h"
 #include "CPsdLayerTool.h"
-#include "WindowNames.h"
 
 #include "CLSLayerStyleAllParams.h"
 #include "CVDRootObject.h"
@@ -49,7 +48,7 @@ bool gradientOf(const GradientColorInfo &info, PSDGradient &gradient)
     gradient = PSDGradient();
     gradient.flag = 1;
     gradient.smoothness = std::isfinite(info.smoothness) ? std::clamp(info.smoothness, 0.0, 100.0) : 0.0;
-    return CPsdSaveHelper::parseGradientStops(gradient, info.stops.isEmpty() ? kDefaultStops : info.stops);
+    return CPsdDocumentWriter::parseGradientStops(gradient, info.stops.isEmpty() ? kDefaultStops : info.stops);
 }
 
 int effectMethodOf(int method)
@@ -64,7 +63,7 @@ int effectMethodOf(int method)
 void setBase(psd_layer_effects_base &effect, bool enabled, const QString &blend, const QColor &colour, double opacity)
 {
     effect.enabled = enabled;
-    effect.setBlendMode(CPsdSaveHelper::effectBlendMode(blend));
+    effect.setBlendMode(CPsdDocumentWriter::effectBlendMode(blend));
     effect.color = colour;
     effect.opacity = int(opacity);
 }
@@ -74,7 +73,7 @@ void setShadow(Effect &effect, const ShadowParams &p)
 {
     setBase(effect, p.enable, p.blendmode, p.fillcolor, p.opacity);
     effect.useGlobalLight = p.globallight;
-    effect.angle = CPsdSaveHelper::foldedAngle(int(p.angle));
+    effect.angle = CPsdDocumentWriter::foldedAngle(int(p.angle));
     effect.distance = int(p.distance);
     effect.choke = int(p.chock);
     effect.size = int(p.size);
@@ -90,7 +89,7 @@ bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorI
     int angle = 0;
     int scale = 0;
     QPoint offset;
-    CPsdSaveHelper::gradientGeometry(info.type, info.beginPos, info.endPos, angle, scale, offset);
+    CPsdDocumentWriter::gradientGeometry(info.type, info.beginPos, info.endPos, angle, scale, offset);
     fill.gradientAngle = angle;
     fill.gradientScale = scale;
     fill.setGradientOffset(QPointF(offset));
@@ -106,7 +105,7 @@ template<class Glow>
 bool setGlow(Glow &glow, const GlowParams &p)
 {
     glow.enabled = p.enable;
-    glow.setBlendMode(CPsdSaveHelper::effectBlendMode(p.blendmode));
+    glow.setBlendMode(CPsdDocumentWriter::effectBlendMode(p.blendmode));
     glow.opacity = int(p.opacity);
     glow.fillType = fillTypeOf(p.filltype);
     glow.color = p.fillcolor;
@@ -158,7 +157,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     for (const GradientOverlayParams &p : style.gradientOverlays) {
         psd_layer_effects_gradient_overlay overlay;
         overlay.enabled = p.enable;
-        overlay.setBlendMode(CPsdSaveHelper::effectBlendMode(p.blendmode));
+        overlay.setBlendMode(CPsdDocumentWriter::effectBlendMode(p.blendmode));
         overlay.opacity = int(p.opacity);
         if (!setGradientFill(overlay, p.color))
             return false;
@@ -168,10 +167,10 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     if (patternStyle.contains) {
         psd_layer_effects_pattern_overlay pattern;
         pattern.enabled = patternStyle.enable;
-        pattern.setBlendMode(CPsdSaveHelper::effectBlendMode(patternStyle.blendmode));
+        pattern.setBlendMode(CPsdDocumentWriter::effectBlendMode(patternStyle.blendmode));
         pattern.opacity = int(patternStyle.opacity);
         pattern.setPattern(patternOf(patternStyle.texturefile, QStringLiteral("patternoverlay_textureinfo")));
-        pattern.angle = CPsdSaveHelper::foldedAngle(int(patternStyle.angle));
+        pattern.angle = CPsdDocumentWriter::foldedAngle(int(patternStyle.angle));
         pattern.scale = int(patternStyle.scale);
         pattern.alignWithLayer = patternStyle.linked;
         // The style keeps the pattern's origin with the layer; the file places it on the page.
@@ -184,7 +183,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
         stroke.position = p.style;
         stroke.fillType = fillTypeOf(p.filltype);
         stroke.color = p.fillcolor;
-        stroke.setBlendMode(CPsdSaveHelper::effectBlendMode(p.blendmode));
+        stroke.setBlendMode(CPsdDocumentWriter::effectBlendMode(p.blendmode));
         stroke.opacity = int(p.opacity);
         stroke.size = int(p.size);
         if (stroke.fillType == psd_fill_gradient && !setGradientFill(stroke, p.color))
@@ -213,14 +212,14 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     if (b.contains) {
         psd_layer_effects_bevel_emboss bevel;
         bevel.enabled = b.enable;
-        bevel.setHighlightBlendMode(CPsdSaveHelper::effectBlendMode(b.hiliblendmode));
+        bevel.setHighlightBlendMode(CPsdDocumentWriter::effectBlendMode(b.hiliblendmode));
         bevel.highlightColor = b.hilifillcolor;
         bevel.highlightOpacity = int(b.hiliopacity);
-        bevel.setShadowBlendMode(CPsdSaveHelper::effectBlendMode(b.shadowblendmode));
+        bevel.setShadowBlendMode(CPsdDocumentWriter::effectBlendMode(b.shadowblendmode));
         bevel.shadowColor = b.shadowfillcolor;
         bevel.shadowOpacity = int(b.shadowopacity);
         bevel.useGlobalLight = b.globallight;
-        bevel.angle = CPsdSaveHelper::foldedAngle(int(b.angle));
+        bevel.angle = CPsdDocumentWriter::foldedAngle(int(b.angle));
         bevel.altitude = int(b.elevation);
         bevel.size = int(b.size);
         bevel.style = b.style;
@@ -239,7 +238,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     if (s.contains) {
         psd_layer_effects_satin satin;
         setBase(satin, s.enable, s.blendmode, s.fillcolor, s.opacity);
-        satin.angle = CPsdSaveHelper::foldedAngle(int(s.angle));
+        satin.angle = CPsdDocumentWriter::foldedAngle(int(s.angle));
         satin.distance = int(s.distance);
         satin.size = int(s.size);
         satin.invert = s.invert;
@@ -252,7 +251,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
 
 QString blendSpelling(const QString &value)
 {
-    return CPsdSaveHelper::effectBlendMode(PsdBlendKeys::programNameOfEffect(value));
+    return CPsdDocumentWriter::effectBlendMode(PsdBlendKeys::programNameOfEffect(value));
 }
 
 // Only what draws, its blend modes spelled one way: other writers leave switched-off records
@@ -263,6 +262,20 @@ void dropAbsent(QVector<T> &list)
     list.erase(std::remove_if(list.begin(), list.end(), [](const T &e) { return !e.present; }), list.end());
     for (T &e : list)
         e.blendMode = blendSpelling(e.blendMode);
+}
+
+template<class T>
+bool anyOn(const QVector<T> &list)
+{
+    return std::any_of(list.cbegin(), list.cend(), [](const T &e) { return e.present && e.enabled; });
+}
+
+// Whether an effect of the style draws: only then does the style's light matter.
+bool hasEffectOn(const PSDLayerEffects &e)
+{
+    return anyOn(e.dropShadows) || anyOn(e.innerShadows) || anyOn(e.outerGlows) || anyOn(e.colorOverlays)
+           || anyOn(e.gradientOverlays) || anyOn(e.patternOverlays) || anyOn(e.strokes) || anyOn(e.innerGlows)
+           || anyOn(e.bevels) || anyOn(e.satins);
 }
 
 PSDLayerEffects presentEffects(PSDLayerEffects e)
@@ -298,11 +311,15 @@ bool readStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style, PSDLayerEffect
 
 } // namespace
 
-const QString CPsdSaveHelper::kReadPatternsKey = QStringLiteral("psd_read_patterns");
+const QString CPsdDocumentWriter::kReadPatternsKey = QStringLiteral("psd_read_patterns");
 
-int CPsdSaveHelper::foldedAngle(int degrees) { return degrees > HalfTurn ? degrees - FullTurn : degrees; }
+int CPsdDocumentWriter::foldedAngle(int degrees)
+{
+    constexpr int kWholeTurn = 360;
+    return degrees > kWholeTurn / 2 ? degrees - kWholeTurn : degrees;
+}
 
-void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
+void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
 {
     if (!obj || !record)
         return;
@@ -311,10 +328,12 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
         return;
     CLSLayerStyleAllParams style;
     style.jsonToParams(text);
-    if (!m_globalAngleSet && std::isfinite(style.globalAngle)) {
-        m_saver->setGlobalAngle(int(std::lround(style.globalAngle)));
-        m_globalAngleSet = true;
-    }
+    const auto takeAngle = [this, &style] {
+        if (!m_globalAngleSet && std::isfinite(style.globalAngle)) {
+            m_saver->setGlobalAngle(int(std::lround(style.globalAngle)));
+            m_globalAngleSet = true;
+        }
+    };
     const QPoint topLeft(record->left, record->top);
     const PatternOf patternOf = [this, obj](const QString &path, const QString &imageName) {
         return objectPattern(obj, path, imageName);
@@ -328,12 +347,17 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
             if (pattern.present && style.patternOverlay.contains)
                 pattern.phase = QPointF(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
         *record->addLayerStyle() = readEffects;
+        takeAngle();
         return;
     }
     PSDLayerEffects effects;
     if (!effectsOfStyle(style, topLeft, patternOf, effects))
         return;
     *record->addLayerStyle() = effects;
+    // A style whose effects are all off (a blend mode set on a layer gives one) leaves the
+    // document's light as read.
+    if (hasEffectOn(effects))
+        takeAngle();
     if (!fromFile)
         return;
     // Changed here: what the settings here could not hold of the file's style is said.
@@ -345,7 +369,7 @@ void CPsdSaveHelper::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *record)
                         .arg(layerName(obj));
 }
 
-PE_Pattern CPsdSaveHelper::objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName)
+PE_Pattern CPsdDocumentWriter::objectPattern(CVDRootObject *obj, const QString &path, const QString &imageName)
 {
     PE_Pattern pattern = makePattern(path);
     // A pattern read from a file keeps the name and identifier it had there.
@@ -363,7 +387,7 @@ PE_Pattern CPsdSaveHelper::objectPattern(CVDRootObject *obj, const QString &path
     return pattern;
 }
 
-void CPsdSaveHelper::addReadPatterns(const QByteArray &block)
+void CPsdDocumentWriter::addReadPatterns(const QByteArray &block)
 {
     QVector<PE_Pattern> patterns;
     PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
