@@ -264,7 +264,7 @@ void CBaseObject::setVisible(bool visible, bool withUndo)
     }
     m_visible = visible;
     QGraphicsItem::setVisible(visible);
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
 }
 
 bool CBaseObject::isShowContent() const { return m_showContent; }
@@ -286,7 +286,7 @@ void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool no
             obj->m_showContent = show;
             obj->update();
         }
-        CRenderGeneration::bump();
+        CRenderGeneration::bump(this);
     }
     if (notify)
         notifyState(ObjectState::Style);
@@ -386,7 +386,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
         else
             m_otherParams.remove(it.key());
     }
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     syncLayerStyle(params);
     CStyledLayer::refreshView(this);
     if (m_page && CClipMask::isClipped(this) != wasClipped)
@@ -461,7 +461,7 @@ QVariant CBaseObject::execCommand(const QString &, const QVariantList &) { retur
 void CBaseObject::applyGeometry()
 {
     prepareGeometryChange();
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     // Kinds whose points decide the client rectangle's corner keep it; the size follows.
     m_clientRect = QRectF(m_clientRect.topLeft(), m_size);
     QGraphicsItem::setPos(m_pos);
@@ -614,7 +614,7 @@ void CBaseObject::setZorder(double z, int, bool)
 {
     m_z = z;
     setZValue(z);
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
 }
 
 void CBaseObject::resizeObjBegin(void *)
@@ -723,7 +723,7 @@ void CBaseObject::setOpacity(int percent)
 {
     m_opacity = qBound(0, percent, 100);
     QGraphicsItem::setOpacity(m_opacity / 100.0);
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
 }
 
 void CBaseObject::setOpacityEx(int percent, bool commit)
@@ -831,7 +831,7 @@ QImage acceptedMask(const QImage &mask)
 
 void CBaseObject::maskChanged()
 {
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     update();
 }
 

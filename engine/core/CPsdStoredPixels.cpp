@@ -11,7 +11,8 @@
 
 namespace {
 
-// A picture's serial and edit count together: any write to its pixels moves it.
+// A picture's serial and edit count together (any write to its pixels moves it); for the
+// flattened picture, the change count when it was read.
 struct StoredPictureMark {
     PsdStoredChannels stored;
     qint64 key = 0;
@@ -59,5 +60,8 @@ PsdStoredChannels CPsdStoredPixels::recallComposite(IVdPage *page)
     if (!holder)
         return PsdStoredChannels();
     const StoredPictureMark mark = holder->property(kStoredCompositeProperty).value<StoredPictureMark>();
-    return mark.key == qint64(CRenderGeneration::current()) ? mark.stored : PsdStoredChannels();
+    // Only a change made in this page's document retires the mark, not one in another.
+    return !mark.stored.isNull() && quint64(mark.key) >= CRenderGeneration::changedAt(page->getDocument())
+               ? mark.stored
+               : PsdStoredChannels();
 }

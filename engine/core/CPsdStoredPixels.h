@@ -22,8 +22,8 @@ public:
     static PsdStoredChannels recall(CVDRootObject *object, const QImage &picture, const QRect &rect);
     // At the end of an import: the page shows the file's flattened picture.
     static void rememberComposite(IVdPage *page, const PsdStoredChannels &stored);
-    // The stored flattened picture while nothing that changes what a page shows has been
-    // done since; null otherwise.
+    // The stored flattened picture while nothing that changes what the page's document shows
+    // has been done since (changes in other documents do not count); null otherwise.
     static PsdStoredChannels recallComposite(IVdPage *page);
     // Whether the page still shows the flattened picture it was read with, by the same proof.
     static bool compositeAsRead(IVdPage *page) { return !recallComposite(page).isNull(); }

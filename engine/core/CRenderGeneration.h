@@ -2,12 +2,26 @@
 
 #include <QtGlobal>
 
+class CBaseObject;
+class IDocument;
+
 // A process-wide counter raised by every change that can alter what a page shows
 // (pixels, geometry, visibility, opacity, parameters). Caches of composited pictures
 // keep the value they were made at and rebuild when it moved on.
+//
+// Each change also names the document it was made in, so that a mark that holds for one
+// document (its flattened picture as read) outlives changes made in any other.
 class CRenderGeneration
 {
 public:
     static quint64 current();
+    // A change no document is known for: it counts for every document.
     static void bump();
+    // A change made in `document`; null for a change that shows on no page yet (an object
+    // not placed: placing it is a change of its page's document).
+    static void bump(const IDocument *document);
+    // A change of `object`, counted for the document of the page it lies on.
+    static void bump(const CBaseObject *object);
+    // The value of the last change that counts for `document` (every change when null).
+    static quint64 changedAt(const IDocument *document);
 };

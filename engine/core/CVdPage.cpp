@@ -18,6 +18,7 @@
 #include "CGroupObject.h"
 #include "CNotifyDispatcher.h"
 #include "CPageBgProp.h"
+#include "CRenderGeneration.h"
 #include "CUndoRedo.h"
 #include "Framework.h"
 #include "GuideManager.h"
@@ -444,6 +445,8 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
 
 QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements, bool after, bool fresh)
 {
+    // Objects made off the page count their changes for no document: placing them is the change.
+    CRenderGeneration::bump(m_document);
     // Only what follows the first changed slot of each container gets new z-values.
     QHash<CVDRootObject *, int> firstChanged;
     auto touch = [&firstChanged](CVDRootObject *container, int index) {

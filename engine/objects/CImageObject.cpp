@@ -78,7 +78,7 @@ void CImageObject::setPixels(const QImage &image, bool resize)
         m_image = premultiplied(image);
         ++m_pixelGeneration;
     }
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     m_preview = QImage();
     m_previewKey.clear();
     m_cacheValid = false;
@@ -147,7 +147,7 @@ void CImageObject::pixelsChanged(const QRect &rect)
         m_cacheValid = false;
     }
     ++m_pixelGeneration;
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     const QRectF r = m_image.isNull() ? m_clientRect
                                       : QRectF(rect.x() * m_clientRect.width() / m_image.width(),
                                                rect.y() * m_clientRect.height() / m_image.height(),
@@ -160,7 +160,7 @@ void CImageObject::setPreviewPixels(const QImage &preview)
 {
     m_preview = preview.isNull() ? QImage() : premultiplied(preview);
     m_cacheValid = false;
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     update();
 }
 
@@ -177,7 +177,7 @@ bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted
 {
     const bool ok = CBaseObject::addMaskImage(grey8, enabled, inverted, rect, rotate, linked, withUndo);
     m_cacheValid = false;
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     update();
     return ok;
 }

@@ -282,7 +282,7 @@ bool CImageObject::commitPixels(const QImage &after, const QString &nameId)
         ++m_pixelGeneration;
     }
     m_cacheValid = false;
-    CRenderGeneration::bump();
+    CRenderGeneration::bump(this);
     update();
     undoStack()->push(new CPixelEditCmd(this, rect, before.copy(rect), next.copy(rect), nameId));
     notifyState(ObjectState::Pixels);

@@ -5,6 +5,7 @@
 #include "CImageObject.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CPageBgProp.h"
+#include "CPsdStoredPixels.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -78,6 +79,57 @@ private slots:
         m_page = openBlankDocument(m_callback, m_framework, m_document);
     }
     void cleanup() { ReleaseFramework(); }
+
+    // The flattened picture read with a document holds until a change in that document; a
+    // change in another one, or to a picture on no page yet, leaves it.
+    void compositeAsReadHoldsPerDocument_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("thisHolds");
+        QTest::addColumn<bool>("otherHolds");
+        QTest::newRow("nothing") << QString() << true << true;
+        QTest::newRow("the other's pixels") << "other pixels" << true << false;
+        QTest::newRow("the other's opacity") << "other opacity" << true << false;
+        QTest::newRow("a layer added to the other") << "other added" << true << false;
+        QTest::newRow("this one moved") << "moved" << false << true;
+        QTest::newRow("this one hidden") << "hidden" << false << true;
+        QTest::newRow("this one's layer deleted") << "deleted" << false << true;
+        QTest::newRow("a picture on no page") << "unplaced" << true << true;
+    }
+
+    void compositeAsReadHoldsPerDocument()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, thisHolds);
+        QFETCH(bool, otherHolds);
+        CVDRootObject *mine = addImage(solidImage(16, 16, Qt::red), QPointF(4, 4));
+        IDocument *otherDocument = m_framework->createDocument(1, QString(), true);
+        IVdPage *other = otherDocument->getCurrentPage();
+        CVDRootObject *theirs = addImageObject(m_framework, other, solidImage(16, 16, Qt::blue), QPointF(4, 4));
+        QVERIFY(mine && theirs);
+        const PsdStoredChannels stored(PsdStoredChannels::Source(), QRect(0, 0, 64, 64),
+                                       {{0, 26, 2, QByteArray(32, 'x')}});
+        CPsdStoredPixels::rememberComposite(m_page, stored);
+        CPsdStoredPixels::rememberComposite(other, stored);
+
+        if (change == QLatin1String("other pixels"))
+            theirs->pixelsChanged(QRect(0, 0, 4, 4));
+        else if (change == QLatin1String("other opacity"))
+            CBaseObject::fromRoot(theirs)->setOpacity(50);
+        else if (change == QLatin1String("other added"))
+            QVERIFY(addImageObject(m_framework, other, solidImage(8, 8, Qt::green), QPointF(0, 0)));
+        else if (change == QLatin1String("moved"))
+            mine->setPos(mine->getPos() + QPointF(3, 0), false);
+        else if (change == QLatin1String("hidden"))
+            CBaseObject::fromRoot(mine)->setVisible(false, false);
+        else if (change == QLatin1String("deleted"))
+            QVERIFY(m_page->deleteObject(mine, false));
+        else if (change == QLatin1String("unplaced"))
+            delete m_framework->createObjectFromImage(3, solidImage(8, 8, Qt::green), -1, true, nullptr);
+
+        QCOMPARE(CPsdStoredPixels::compositeAsRead(m_page), thisHolds);
+        QCOMPARE(CPsdStoredPixels::compositeAsRead(other), otherHolds);
+    }
 
     void imageObjectsFromPictures()
     {

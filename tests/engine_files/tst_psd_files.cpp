@@ -57,6 +57,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 using namespace PsdBytes;
 
@@ -432,6 +433,35 @@ void measureGradient(int type, const QString &begin, const QString &end, int &an
         offset = QPoint(int((bx - 0.5) * 100), int((by - 0.5) * 100));
     }
     scale = qBound(10, scale, 150);
+}
+
+// The last four bytes of bytes[at, at + length) set so that the run's CRC-32 is `wanted`:
+// four table entries give the wanted register, found from its top byte down; the bytes
+// are what leads the register there from where the run before them left it.
+void forceCrc32(QByteArray &bytes, qint64 at, qint64 length, quint32 wanted)
+{
+    quint32 table[256];
+    quint8 byTop[256];
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xedb88320u : c >> 1;
+        table[i] = c;
+        byTop[c >> 24] = quint8(i);
+    }
+    const qint64 tail = at + length - 4;
+    quint32 reg = ~quint32(crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()) + at, uInt(length - 4)));
+    quint32 rest = ~wanted;
+    quint8 index[4];
+    for (int k = 3; k >= 0; --k) {
+        const int shift = 8 * (3 - k);
+        index[k] = byTop[(rest >> (24 - shift)) & 0xff];
+        rest ^= table[index[k]] >> shift;
+    }
+    for (int k = 0; k < 4; ++k) {
+        bytes[int(tail + k)] = char((reg ^ index[k]) & 0xff);
+        reg = (reg >> 8) ^ table[index[k]];
+    }
 }
 
 } // namespace
@@ -2619,6 +2649,7 @@ void TestPsdFiles::storedBytesNeedTheFileAsRead_data()
     QTest::addColumn<bool>("copied");
     QTest::newRow("unchanged") << QString() << true;
     QTest::newRow("other bytes, same size and time") << QStringLiteral("bytes") << false;
+    QTest::newRow("other bytes, same checksum, size and time") << QStringLiteral("checksum") << false;
     QTest::newRow("touched") << QStringLiteral("time") << false;
     QTest::newRow("removed") << QStringLiteral("removed") << false;
 }
@@ -2652,16 +2683,34 @@ void TestPsdFiles::storedBytesNeedTheFileAsRead()
     QCOMPARE(stat(QFile::encodeName(source).constData(), &before), 0);
     // The modification time to the nanosecond, as it was.
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    if (change == QLatin1String("bytes")) {
+    if (change == QLatin1String("bytes") || change == QLatin1String("checksum")) {
         // Blue where the layer's and the flattened picture's red were.
         const qint64 plane = 10 * 8 * 2;
         QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray was = file.readAll();
         for (const PSDChannelInfo &c : r->channels)
             if (c.id == 0 || c.id == 2)
                 QVERIFY(file.seek(c.offset + 2) && file.write(QByteArray(int(plane), c.id ? '\xc8' : '\x0a')) == plane);
         const qint64 composite = file.size() - 4 * plane - 2;
         QVERIFY(file.seek(composite + 2) && file.write(QByteArray(int(plane), '\x0a')) == plane);
         QVERIFY(file.seek(composite + 2 + 2 * plane) && file.write(QByteArray(int(plane), '\xc8')) == plane);
+        if (change == QLatin1String("checksum")) {
+            // Each run's last four bytes chosen so that its CRC-32 is the one read.
+            QVERIFY(file.flush() && file.seek(0));
+            QByteArray now = file.readAll();
+            QVector<QPair<qint64, qint64>> runs{{composite, file.size() - composite}};
+            for (const PSDChannelInfo &c : r->channels)
+                runs.append({c.offset, qint64(c.length)});
+            for (const auto &run : qAsConst(runs)) {
+                const auto crcOf = [](const QByteArray &bytes, qint64 at, qint64 length) {
+                    return quint32(crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()) + at, uInt(length)));
+                };
+                const quint32 wanted = crcOf(was, run.first, run.second);
+                forceCrc32(now, run.first, run.second, wanted);
+                QCOMPARE(crcOf(now, run.first, run.second), wanted);
+            }
+            QVERIFY(now != was && file.seek(0) && file.write(now) == now.size());
+        }
         QVERIFY(file.flush() && futimens(file.handle(), times) == 0);
         file.close();
     } else if (change == QLatin1String("time")) {

@@ -145,7 +145,7 @@ struct CPePsdParser::Private {
     bool keepInk = false;
     // Sums of stored bytes as read (by their offset), for a writer that copies them.
     bool keepStored = false;
-    std::map<qint64, quint32> storedSums;
+    std::map<qint64, QByteArray> storedSums;
 
     std::thread thread;
     std::atomic_bool cancel{false};

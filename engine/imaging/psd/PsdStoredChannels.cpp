@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <openssl/evp.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 namespace {
 
@@ -49,10 +49,15 @@ PsdStoredChannels::Source PsdStoredChannels::sourceOf(const QString &path, int f
     return source;
 }
 
-quint32 PsdStoredChannels::sum(const uchar *bytes, qint64 length)
+QByteArray PsdStoredChannels::sum(const uchar *bytes, qint64 length)
 {
-    uLong crc = crc32_z(0L, Z_NULL, 0);
-    return quint32(crc32_z(crc, bytes, z_size_t(length)));
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    if (length < 0 || !EVP_Digest(bytes, size_t(length), reinterpret_cast<unsigned char *>(digest.data()), &size,
+                                  EVP_sha256(), nullptr))
+        return QByteArray();
+    digest.truncate(int(size));
+    return digest;
 }
 
 bool PsdStoredChannels::sourceUnchanged() const
@@ -75,7 +80,8 @@ QByteArray PsdStoredChannels::read(qint16 id) const
     if (!file.open(QIODevice::ReadOnly) || !file.seek(it->offset))
         return QByteArray();
     QByteArray bytes = file.read(it->length);
-    if (bytes.size() != it->length || sum(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()) != it->sum)
+    if (it->sum.isEmpty() || bytes.size() != it->length
+        || sum(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()) != it->sum)
         return QByteArray();
     return bytes;
 }

@@ -9,7 +9,8 @@
 // Where a picture's channels lie in the file it was read from, packed as stored, so that a
 // writer can give them back byte for byte (ink and deep samples exactly) without decoding.
 // Only the bytes are trusted, and only while the file is still the one read: same identity,
-// size and modification time, and each channel's bytes with the sum taken at the read.
+// size and modification time, and each channel's bytes with the digest taken at the read (a
+// checksum would pass bytes changed to keep it, and a time stamp can be set back).
 class PsdStoredChannels
 {
 public:
@@ -29,7 +30,7 @@ public:
         qint16 id = 0;
         qint64 offset = 0;
         qint64 length = 0;
-        quint32 sum = 0;
+        QByteArray sum;
     };
 
     PsdStoredChannels() = default;
@@ -48,8 +49,8 @@ public:
 
     // The file open at `fd` (named `path`), for its identity.
     static Source sourceOf(const QString &path, int fd);
-    // The checksum kept for a channel's bytes.
-    static quint32 sum(const uchar *bytes, qint64 length);
+    // The digest kept for a channel's bytes (SHA-256): no one can make other bytes that give it.
+    static QByteArray sum(const uchar *bytes, qint64 length);
     // Whether the file at the source's path is still the one read.
     bool sourceUnchanged() const;
     // The channel's bytes read again, as stored; empty when they cannot be read or are not
