@@ -51,8 +51,9 @@ Rectangle {
     // The empty band between the tabs and the commands, where the window is held to move it.
     readonly property real bandWidth: compact ? Theme.px(56) : Theme.px(116)
     // A tab narrows no further than the start of its name, its extension, its star and its
-    // close button: names alike at their start still read apart.
-    readonly property real narrowestTab: Theme.px(150)
+    // close button: names alike at their start still read apart. A cramped header still
+    // shows two tabs whole, down to the end of a name and its close button.
+    readonly property real narrowestTab: Math.max(Theme.px(88), Math.min(Theme.px(150), (strip.room - documents.spacing) / 2))
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)

@@ -24,7 +24,7 @@ PACKAGES=(
   # image, document and media libraries
   liblcms2-dev libkf5kdcraw-dev libgif-dev libqrcodegencpp-dev libkf5archive-dev qtkeychain-qt5-dev libfontconfig-dev
   libpoppler-qt5-dev poppler-utils ghostscript libgs-common libavcodec-dev libavformat-dev libavutil-dev
-  libswscale-dev libswresample-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libasound2-dev libgmic-dev
+  libssl-dev libswscale-dev libswresample-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libasound2-dev libgmic-dev
   libcpp-httplib-dev libbenchmark-dev lld zlib1g-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good
   # the other writer and reader of layered documents (fixtures, interoperability checks, benchmark)
   imagemagick
