@@ -320,22 +320,8 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
 
 bool liftsClearAlpha(QPainter::CompositionMode mode)
 {
-    switch (mode) {
-    case QPainter::CompositionMode_Multiply:
-    case QPainter::CompositionMode_Screen:
-    case QPainter::CompositionMode_Overlay:
-    case QPainter::CompositionMode_Darken:
-    case QPainter::CompositionMode_Lighten:
-    case QPainter::CompositionMode_ColorDodge:
-    case QPainter::CompositionMode_ColorBurn:
-    case QPainter::CompositionMode_HardLight:
-    case QPainter::CompositionMode_SoftLight:
-    case QPainter::CompositionMode_Difference:
-    case QPainter::CompositionMode_Exclusion:
-        return true;
-    default:
-        return false;
-    }
+    // Plus adds nothing where the layer is clear; Qt's other separable modes add a level.
+    return mode != QPainter::CompositionMode_Plus && separablePainterMode(mode);
 }
 
 bool isClear(const QImage &image)
