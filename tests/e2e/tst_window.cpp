@@ -706,15 +706,11 @@ private slots:
         QVERIFY(other && shownTabs.contains(E2E::windowRect(other)));
         // The pointer resting on a shortened name shows it whole.
         QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
-        QVERIFY(caption);
-        if (caption->property("shortened").toBool()) {
-            E2E::real::moveTo(E2E::windowRect(caption).center());
-            QTRY_VERIFY(E2E::shownTooltip());
-            QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
-            E2E::shot(QStringLiteral("23-small-window-tab-tip"));
-        } else {
-            QCOMPARE(caption->property("text").toString(), caption->property("fullText").toString());
-        }
+        QVERIFY(caption && caption->property("shortened").toBool());
+        E2E::real::moveTo(E2E::windowRect(caption).center());
+        QTRY_VERIFY(E2E::shownTooltip());
+        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
+        E2E::shot(QStringLiteral("23-small-window-tab-tip"));
         E2E::real::click(E2E::windowRect(other).center());
         QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
 
@@ -756,22 +752,9 @@ private slots:
             QVERIFY(picture.save(paths.last()));
         }
         BoxCloser boxes;
-        // The window holds a bounded number of documents: room for all of these.
-        for (IDocument *document : window->framework()->getDocuments())
-            document->setModified(false);
-        for (int i = window->framework()->getDocuments().size(); i > 1; --i)
-            window->closeDocument(i - 1, false);
-        QTRY_VERIFY(window->framework()->getDocuments().size() <= 1);
+        const int documents = window->framework()->getDocuments().size();
         window->processArguments(paths);
-        // An untouched blank document gives its place to the first file.
-        const auto opened = [window, &paths] {
-            int count = 0;
-            for (IDocument *document : window->framework()->getDocuments())
-                count += paths.contains(document->getFilePath()) ? 1 : 0;
-            return count;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(opened(), names.size(), 30000);
-        const int documents = window->framework()->getDocuments().size() - names.size();
+        QTRY_COMPARE_WITH_TIMEOUT(window->framework()->getDocuments().size(), documents + names.size(), 30000);
         QTRY_VERIFY(E2E::item(QStringLiteral("headerDocument%1").arg(documents + names.size() - 1)));
         settle();
 
