@@ -50,10 +50,8 @@ Rectangle {
     readonly property bool compact: width < Theme.px(1440)
     // The empty band between the tabs and the commands, where the window is held to move it.
     readonly property real bandWidth: compact ? Theme.px(56) : Theme.px(116)
-    // A tab narrows no further than the start of its name, its extension, its star and its
-    // close button: names alike at their start still read apart. A cramped header still
-    // shows two tabs whole, down to the end of a name and its close button.
-    readonly property real narrowestTab: Math.max(Theme.px(88), Math.min(Theme.px(150), (strip.room - documents.spacing) / 2))
+    // A tab narrows no further than the end of its name, its star and its close button.
+    readonly property real narrowestTab: Theme.px(88)
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
@@ -199,7 +197,7 @@ Rectangle {
                     height: documents.height
                     // Many documents share the strip: each tab narrows, its name shortened,
                     // down to a width that still reads, before the strip has to scroll.
-                    readonly property real naturalWidth: Math.ceil(wholeName.advanceWidth) + closeButton.width + Theme.px(24)
+                    readonly property real naturalWidth: caption.implicitWidth + closeButton.width + Theme.px(24)
                     width: Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
                     // A narrowed tab gives its name the room of half its margins.
                     readonly property real margin: width < naturalWidth ? Theme.px(6) : Theme.px(12)
@@ -212,48 +210,20 @@ Rectangle {
                         anchors.fill: parent
                         onClicked: appMainWindow.switchDocument(index)
                     }
-                    TextMetrics {
-                        id: wholeName
-                        font: caption.font
-                        text: caption.fullText
-                    }
-                    TextMetrics {
-                        id: nameEnding
-                        font: caption.font
-                        text: caption.ending
-                    }
-                    TextMetrics {
-                        id: nameStart
-                        font: caption.font
-                        text: model.name.substring(0, caption.extensionAt)
-                        elide: Text.ElideMiddle
-                        elideWidth: Math.max(0, caption.room - nameEnding.advanceWidth)
-                    }
                     VdLabel {
                         id: caption
                         objectName: "headerDocumentCaption" + index
-                        readonly property string fullText: model.name + model.modify
-                        // Shortened in the middle of the name before its extension: its start and
-                        // end say which document it is, the extension and the star of a changed
-                        // document stay whole.
-                        readonly property int extensionAt: {
-                            var dot = model.name.lastIndexOf(".")
-                            return dot > 0 ? dot : model.name.length
-                        }
-                        readonly property string ending: model.name.substring(extensionAt) + model.modify
-                        readonly property real room: row.width - closeButton.width - 2 * row.margin
-                        readonly property bool shortened: wholeName.advanceWidth > room
                         anchors.left: parent.left
                         anchors.leftMargin: row.margin
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, room)
-                        elide: Text.ElideNone
-                        clip: true
-                        text: shortened ? nameStart.elidedText + ending : fullText
+                        width: Math.min(implicitWidth, row.width - closeButton.width - 2 * row.margin)
+                        // Shortened in the middle: the end keeps the star of a changed document.
+                        elide: Text.ElideMiddle
+                        text: model.name + model.modify
                         // A shortened name shows whole in the tab's tip.
                         VdTipArea {
                             objectName: "headerDocumentTip" + index
-                            tip: caption.shortened ? caption.fullText : ""
+                            tip: caption.truncated ? caption.text : ""
                         }
                     }
                     VdIconButton {

@@ -23,7 +23,6 @@
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -706,91 +705,13 @@ private slots:
         QVERIFY(other && shownTabs.contains(E2E::windowRect(other)));
         // The pointer resting on a shortened name shows it whole.
         QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
-        QVERIFY(caption && caption->property("shortened").toBool());
+        QVERIFY(caption && caption->property("truncated").toBool());
         E2E::real::moveTo(E2E::windowRect(caption).center());
         QTRY_VERIFY(E2E::shownTooltip());
-        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
+        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("text").toString());
         E2E::shot(QStringLiteral("23-small-window-tab-tip"));
         E2E::real::click(E2E::windowRect(other).center());
         QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
-
-        for (IDocument *document : window->framework()->getDocuments())
-            document->setModified(false);
-        for (int i = window->framework()->getDocuments().size(); i > documents; --i)
-            window->closeDocument(i - 1, false);
-        QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
-        setMaximised(true);
-    }
-
-    // Fourteen pictures whose names share their starts or endings, in a window of the
-    // smallest layout: each tab keeps the start and end of its name and its extension, no two tabs
-    // read alike, the strip scrolls rather than cutting names to stubs, and a tab's tip
-    // gives the whole name.
-    void manyTabsReadApart()
-    {
-        CVDMainWindow *window = E2E::window();
-        const QSize smallest = window->minimumSize();
-        const bool smallScreen = window->screen()->availableGeometry().width() <= SmallestFullHdWidth;
-        setMaximised(smallScreen);
-        if (!smallScreen && window->size() != smallest) {
-            const QSize before = window->size();
-            const QPoint corner(before.width() - 2, before.height() - 2);
-            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
-            QTRY_COMPARE(window->size(), smallest);
-        }
-        QTemporaryDir folder;
-        const QStringList names{"receipt-scan-march.png",  "receipt-scan-april.png", "studio-lights-front.png",
-                                "studio-lights-back.png",  "moodboard-autumn.png",   "moodboard-winter.png",
-                                "portrait-anna.png",      "portrait-ben.png",       "sketch-01.png",
-                                "sketch-02.png",           "logo-dark.png",          "logo-light.png",
-                                "map.png",                 "a-very-long-name-for-the-holiday-card.png"};
-        QStringList paths;
-        for (const QString &name : names) {
-            QImage picture(64, 48, QImage::Format_RGB32);
-            picture.fill(QColor(40 + 10 * paths.size(), 90, 160));
-            paths << folder.filePath(name);
-            QVERIFY(picture.save(paths.last()));
-        }
-        BoxCloser boxes;
-        const int documents = window->framework()->getDocuments().size();
-        window->processArguments(paths);
-        QTRY_COMPARE_WITH_TIMEOUT(window->framework()->getDocuments().size(), documents + names.size(), 30000);
-        QTRY_VERIFY(E2E::item(QStringLiteral("headerDocument%1").arg(documents + names.size() - 1)));
-        settle();
-
-        QQuickItem *header = E2E::item(QStringLiteral("headerBar"));
-        const double narrowest = header->property("narrowestTab").toDouble();
-        QStringList shown;
-        for (int i = 0; i < names.size(); ++i) {
-            const int index = documents + i;
-            QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(index));
-            QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(index));
-            QVERIFY(tab && caption);
-            const QString full = caption->property("fullText").toString();
-            const QString text = caption->property("text").toString();
-            QVERIFY2(full.startsWith(names.at(i)), qPrintable(full));
-            QVERIFY2(tab->width() >= narrowest - 0.5 || text == full, qPrintable(text));
-            QVERIFY2(text.endsWith(QStringLiteral(".png")), qPrintable(text));
-            QVERIFY2(text.left(3) == names.at(i).left(3), qPrintable(text));
-            shown << text;
-        }
-        E2E::shot(QStringLiteral("24-many-tabs"));
-        QVERIFY2(QSet<QString>(shown.begin(), shown.end()).size() == names.size(), qPrintable(shown.join(" | ")));
-        QVERIFY(E2E::item(QStringLiteral("headerDocumentsForward"))->isVisible());
-
-        // The pointer resting on a shortened name shows it whole.
-        QQuickItem *tabs = E2E::item(QStringLiteral("headerDocuments"));
-        QQuickItem *caption = nullptr;
-        for (int i = names.size() - 1; i >= 0 && !caption; --i) {
-            QQuickItem *candidate = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(documents + i));
-            if (candidate->property("shortened").toBool() && shownPart(tabs).contains(E2E::windowRect(candidate)))
-                caption = candidate;
-        }
-        QVERIFY(caption);
-        E2E::real::moveTo(E2E::windowRect(caption).center());
-        QTRY_VERIFY(E2E::shownTooltip());
-        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
-        E2E::shot(QStringLiteral("25-many-tabs-tip"));
 
         for (IDocument *document : window->framework()->getDocuments())
             document->setModified(false);
