@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -43,7 +42,6 @@ static_assert(KindCount == int(NetworkAccess::Kind::Stream) + 1, "one row per ki
 // Deadlines and waits a test set in place of a kind's own; 0: none set.
 std::atomic<int> testDeadlines[KindCount];
 std::atomic<int> testWaits[KindCount];
-std::atomic<int> idleManagerMs{NetworkAccess::IdleManagerMs};
 
 constexpr int MaxIdleManagers = NetworkAccess::MaxIdleManagers;
 constexpr int MaxPerHost = NetworkAccess::MaxRequestsPerHost;
@@ -78,8 +76,6 @@ public:
         : QObject(parent)
         , m_jar(new QNetworkCookieJar(this))
     {
-        m_sweep.setSingleShot(true);
-        connect(&m_sweep, &QTimer::timeout, this, &NetworkManagerPool::sweep);
     }
 
     // Sends the request of reply now, or once its turn has come.
@@ -216,7 +212,7 @@ private:
     QNetworkAccessManager *take()
     {
         while (!m_idle.isEmpty()) {
-            QPointer<QNetworkAccessManager> manager = m_idle.takeLast().manager;
+            QPointer<QNetworkAccessManager> manager = m_idle.takeLast();
             if (manager)
                 return manager;
         }
@@ -230,11 +226,7 @@ private:
     void giveBack(QNetworkAccessManager *manager, QNetworkReply *reply, bool clean)
     {
         if (clean && m_idle.size() < MaxIdleManagers) {
-            IdleManager idle{manager, {}};
-            idle.since.start();
-            m_idle.append(idle);
-            if (!m_sweep.isActive() || m_sweep.remainingTime() > idleManagerMs.load())
-                m_sweep.start(idleManagerMs.load());
+            m_idle.append(manager);
             return;
         }
         // Its reply may outlive the request and still reach its manager.
@@ -244,27 +236,8 @@ private:
             manager->deleteLater();
     }
 
-    // Managers idle for IdleManagerMs go, with their threads and connections; the longest
-    // idle ones are at the front.
-    void sweep()
-    {
-        const int life = idleManagerMs.load();
-        while (!m_idle.isEmpty() && (!m_idle.first().manager || m_idle.first().since.elapsed() >= life)) {
-            if (QNetworkAccessManager *manager = m_idle.takeFirst().manager)
-                manager->deleteLater();
-        }
-        if (!m_idle.isEmpty())
-            m_sweep.start(int(qMax<qint64>(1, life - m_idle.first().since.elapsed())));
-    }
-
-    struct IdleManager {
-        QPointer<QNetworkAccessManager> manager;
-        QElapsedTimer since;
-    };
-
     QNetworkCookieJar *m_jar;
-    QList<IdleManager> m_idle;
-    QTimer m_sweep;
+    QList<QPointer<QNetworkAccessManager>> m_idle;
     // A map: its entries stay where they are while others come and go.
     std::map<QString, Host> m_hosts;
 };
@@ -381,11 +354,6 @@ void NetworkAccess::setDeadlineForTesting(Kind kind, int ms)
 void NetworkAccess::setWaitForTesting(Kind kind, int ms)
 {
     testWaits[qBound(0, int(kind), KindCount - 1)].store(qMax(0, ms));
-}
-
-void NetworkAccess::setIdleManagerLifeForTesting(int ms)
-{
-    idleManagerMs = ms > 0 ? ms : IdleManagerMs;
 }
 
 void NetworkAccess::whenStarted(QNetworkReply *reply, QObject *context, std::function<void()> then)
