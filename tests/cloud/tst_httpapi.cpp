@@ -13,7 +13,7 @@ private slots:
     void init() { m_fx = std::make_unique<CloudFixture>(); }
     void cleanup()
     {
-        NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, 0);
+        CHttpApi::setPostOnlyTimeoutForTesting(0);
         m_fx.reset();
     }
 
@@ -164,8 +164,7 @@ void TestHttpApi::postOnly()
     QCOMPARE(sent.first().method, QByteArray("POST"));
     QCOMPARE(sent.first().target, QByteArray("/api/v1/userFavorite/insert?source=3"));
     QCOMPARE(sent.first().body, body);
-    // Bounded by the check's deadline of the one table.
-    QCOMPARE(api.lastRequest().timeoutSeconds, NetworkAccess::limits(NetworkAccess::Kind::Check).deadlineMs / 1000);
+    QCOMPARE(api.lastRequest().timeoutSeconds, CHttpApi::PostOnlyTimeoutMs / 1000);
 }
 
 void TestHttpApi::postOnlyIsBounded()
@@ -174,7 +173,7 @@ void TestHttpApi::postOnlyIsBounded()
     stall.delivery = FakeReply::Delivery::Stall;
     stall.stallMs = 5000;
     m_fx->fake.setReply("/slow", stall);
-    NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, 300);
+    CHttpApi::setPostOnlyTimeoutForTesting(300);
     CHttpApi api;
     QElapsedTimer timer;
     timer.start();
