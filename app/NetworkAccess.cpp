@@ -4,7 +4,7 @@
 #include "SendOnceDevice.h"
 
 #include <QCoreApplication>
-#include <QHash>
+#include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -25,23 +26,26 @@ constexpr qint64 KindMegabyte = 1024 * 1024;
 constexpr int KindSecond = 1000;
 constexpr int KindMinute = 60 * KindSecond;
 
-// Every kind's largest answer and deadline, in the order of NetworkAccess::Kind.
+// Every kind's largest answer, deadline, longest wait for a turn and whether it yields to
+// the person's requests, in the order of NetworkAccess::Kind.
 constexpr NetworkAccess::Limits KindLimits[] = {
-    {16 * KindMegabyte, 2 * KindMinute, true},    // Answer
-    {1 * KindMegabyte, 45 * KindSecond, true},    // Check
-    {16 * KindMegabyte, 10 * KindMinute, true},   // Upload
-    {8 * KindMegabyte, 2 * KindMinute, true},     // Poll
-    {256 * KindMegabyte, 30 * KindMinute, false}, // File
-    {0, 0, false},                                // Stream
+    {16 * KindMegabyte, 2 * KindMinute, true, 2 * KindMinute, false},    // Answer
+    {1 * KindMegabyte, 45 * KindSecond, true, 2 * KindMinute, true},     // Check
+    {16 * KindMegabyte, 10 * KindMinute, true, 2 * KindMinute, false},   // Upload
+    {8 * KindMegabyte, 2 * KindMinute, true, 1 * KindMinute, true},      // Poll
+    {256 * KindMegabyte, 30 * KindMinute, false, 2 * KindMinute, false}, // File
+    {0, 0, false, 2 * KindMinute, false},                                // Stream
 };
 constexpr int KindCount = int(sizeof KindLimits / sizeof KindLimits[0]);
 static_assert(KindCount == int(NetworkAccess::Kind::Stream) + 1, "one row per kind");
 
-// Deadlines a test set in place of a kind's own; 0: none set.
+// Deadlines and waits a test set in place of a kind's own; 0: none set.
 std::atomic<int> testDeadlines[KindCount];
+std::atomic<int> testWaits[KindCount];
 
 constexpr int MaxIdleManagers = NetworkAccess::MaxIdleManagers;
 constexpr int MaxPerHost = NetworkAccess::MaxRequestsPerHost;
+constexpr int MaxBackgroundPerHost = NetworkAccess::MaxBackgroundPerHost;
 const char RefusalProperty[] = "inkvaneNetworkRefusal";
 
 QString hostOf(const QUrl &url)
@@ -49,6 +53,14 @@ QString hostOf(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
     return scheme + QLatin1String("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+void refuse(QNetworkReply *reply, QNetworkReply::NetworkError why)
+{
+    if (reply->isFinished() || reply->property(RefusalProperty).isValid())
+        return;
+    reply->setProperty(RefusalProperty, int(why));
+    reply->abort();
 }
 
 // The managers and the requests of one thread. A manager carries one request at a time,
@@ -66,30 +78,60 @@ public:
     {
     }
 
-    // Sends the request of reply now, or once a request to its host has ended.
-    void submit(QueuedNetworkReply *reply, Send send)
+    // Sends the request of reply now, or once its turn has come.
+    void submit(QueuedNetworkReply *reply, Send send, const NetworkAccess::Limits &limits)
     {
         const QString host = hostOf(reply->url());
+        const bool background = limits.background;
         QPointer<NetworkManagerPool> self(this);
-        reply->setEndCallback([self, host, reply](bool started) {
+        reply->setEndCallback([self, host, reply, background](bool started) {
             if (self)
-                self->ended(host, reply, started);
+                self->ended(host, reply, started, background);
         });
-        if (m_running.value(host) < MaxPerHost)
-            run(host, reply, send);
-        else
-            m_waiting[host].append({reply, std::move(send)});
+        Host &entry = m_hosts[host];
+        const bool aheadOfIt = !entry.person.isEmpty() || (background && !entry.background.isEmpty());
+        if (!aheadOfIt && hasTurn(entry, background)) {
+            run(host, reply, send, background);
+            return;
+        }
+        Waiting waiting{reply, std::move(send), QDeadlineTimer(QDeadlineTimer::Forever), nullptr};
+        if (limits.waitMs > 0) {
+            waiting.until = QDeadlineTimer(limits.waitMs);
+            waiting.timer = new QTimer(reply);
+            waiting.timer->setSingleShot(true);
+            QObject::connect(waiting.timer, &QTimer::timeout, reply,
+                             [reply] { refuse(reply, NetworkAccess::NoTurnError); });
+            waiting.timer->start(limits.waitMs);
+        }
+        (background ? entry.background : entry.person).append(std::move(waiting));
     }
 
 private:
     struct Waiting {
         QPointer<QueuedNetworkReply> reply;
         Send send;
+        QDeadlineTimer until;
+        QPointer<QTimer> timer;
+    };
+    struct Host {
+        int running = 0;
+        int runningBackground = 0;
+        QList<Waiting> person;
+        QList<Waiting> background;
+        bool drainPending = false;
     };
 
-    void run(const QString &host, QueuedNetworkReply *reply, const Send &send)
+    static bool hasTurn(const Host &host, bool background)
     {
-        ++m_running[host];
+        return host.running < MaxPerHost && (!background || host.runningBackground < MaxBackgroundPerHost);
+    }
+
+    void run(const QString &host, QueuedNetworkReply *reply, const Send &send, bool background)
+    {
+        Host &entry = m_hosts[host];
+        ++entry.running;
+        if (background)
+            ++entry.runningBackground;
         QNetworkAccessManager *manager = take();
         QNetworkReply *inner = send(manager);
         QPointer<QNetworkAccessManager> guard(manager);
@@ -109,26 +151,62 @@ private:
         reply->start(inner);
     }
 
-    void ended(const QString &host, QueuedNetworkReply *reply, bool started)
+    void ended(const QString &host, QueuedNetworkReply *reply, bool started, bool background)
     {
-        QList<Waiting> &queue = m_waiting[host];
+        auto it = m_hosts.find(host);
+        if (it == m_hosts.end())
+            return;
+        Host &entry = it->second;
         if (started) {
-            if (--m_running[host] <= 0)
-                m_running.remove(host);
+            --entry.running;
+            if (background)
+                --entry.runningBackground;
         } else {
             // It may be going away: never started, it leaves the queue.
+            QList<Waiting> &queue = background ? entry.background : entry.person;
             for (int i = 0; i < queue.size(); ++i) {
                 if (queue.at(i).reply == reply)
                     queue.removeAt(i--);
             }
         }
-        while (m_running.value(host) < MaxPerHost && !queue.isEmpty()) {
-            const Waiting next = queue.takeFirst();
-            if (next.reply && !next.reply->isFinished())
-                run(host, next.reply, next.send);
+        // The next turns are given in a later turn of the event loop: requests given up in
+        // this one (a burst of deadlines, an owner deleting its requests) leave the queue
+        // first and are never sent.
+        if (!entry.drainPending) {
+            entry.drainPending = true;
+            QMetaObject::invokeMethod(this, [this, host] { drain(host); }, Qt::QueuedConnection);
         }
-        if (queue.isEmpty())
-            m_waiting.remove(host);
+    }
+
+    // Gives the free turns of host to the requests waiting for them, the person's first.
+    void drain(const QString &host)
+    {
+        auto it = m_hosts.find(host);
+        if (it == m_hosts.end())
+            return;
+        it->second.drainPending = false;
+        // Each step may end requests and come back here: the host is looked up again.
+        for (;;) {
+            it = m_hosts.find(host);
+            if (it == m_hosts.end())
+                return;
+            Host &entry = it->second;
+            const bool person = !entry.person.isEmpty() && hasTurn(entry, false);
+            if (!person && (entry.background.isEmpty() || !hasTurn(entry, true)))
+                break;
+            Waiting next = (person ? entry.person : entry.background).takeFirst();
+            if (!next.reply || next.reply->isFinished())
+                continue;
+            if (next.until.hasExpired()) {
+                refuse(next.reply, NetworkAccess::NoTurnError);
+                continue;
+            }
+            delete next.timer.data();
+            run(host, next.reply, next.send, !person);
+        }
+        const Host &entry = it->second;
+        if (entry.running == 0 && entry.person.isEmpty() && entry.background.isEmpty() && !entry.drainPending)
+            m_hosts.erase(it);
     }
 
     QNetworkAccessManager *take()
@@ -160,8 +238,8 @@ private:
 
     QNetworkCookieJar *m_jar;
     QList<QPointer<QNetworkAccessManager>> m_idle;
-    QHash<QString, int> m_running;
-    QHash<QString, QList<Waiting>> m_waiting;
+    // A map: its entries stay where they are while others come and go.
+    std::map<QString, Host> m_hosts;
 };
 
 NetworkManagerPool *pool()
@@ -178,14 +256,6 @@ NetworkManagerPool *pool()
     if (!perThread.hasLocalData())
         perThread.setLocalData(new NetworkManagerPool);
     return perThread.localData();
-}
-
-void refuse(QNetworkReply *reply, QNetworkReply::NetworkError why)
-{
-    if (reply->isFinished() || reply->property(RefusalProperty).isValid())
-        return;
-    reply->setProperty(RefusalProperty, int(why));
-    reply->abort();
 }
 
 // An answer read whole, taken out of the reply as it arrives: Qt's own buffer stays small
@@ -211,7 +281,7 @@ public:
 };
 
 // Bounds the answer while it arrives, whoever reads it and however it is framed, and the
-// exchange by its deadline, counted from the call: a turn waited for is part of it.
+// exchange by its deadline, counted from when it leaves the queue.
 QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
                     const NetworkAccess::Limits &limits, const NetworkManagerPool::Send &send,
                     QObject *part = nullptr)
@@ -230,15 +300,18 @@ QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNe
     }
     if (maxBytes > 0 && limits.readWhole)
         new NetworkAnswerBuffer(reply, maxBytes);
+    QPointer<QTimer> deadline;
     if (limits.deadlineMs > 0) {
-        auto *deadline = new QTimer(reply);
+        deadline = new QTimer(reply);
         deadline->setSingleShot(true);
+        deadline->setInterval(limits.deadlineMs);
         QObject::connect(deadline, &QTimer::timeout, reply, [reply] { refuse(reply, QNetworkReply::TimeoutError); });
         QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
-        deadline->start(limits.deadlineMs);
     }
     const bool counted = maxBytes > 0 && !limits.readWhole;
-    owner->submit(reply, [reply, send, counted, maxBytes](QNetworkAccessManager *manager) {
+    owner->submit(reply, [reply, send, counted, maxBytes, deadline](QNetworkAccessManager *manager) {
+        if (deadline)
+            deadline->start();
         QNetworkReply *inner = send(manager);
         // Qt 5 passes the size on only to a request it has started: a POST starts in the
         // next turn of the event loop, and without the size its answer's bytes come as
@@ -256,7 +329,7 @@ QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNe
             });
         }
         return inner;
-    });
+    }, limits);
     return reply;
 }
 
@@ -268,12 +341,29 @@ NetworkAccess::Limits NetworkAccess::limits(Kind kind)
     Limits limits = KindLimits[row];
     if (const int deadline = testDeadlines[row].load())
         limits.deadlineMs = deadline;
+    if (const int wait = testWaits[row].load())
+        limits.waitMs = wait;
     return limits;
 }
 
 void NetworkAccess::setDeadlineForTesting(Kind kind, int ms)
 {
     testDeadlines[qBound(0, int(kind), KindCount - 1)].store(qMax(0, ms));
+}
+
+void NetworkAccess::setWaitForTesting(Kind kind, int ms)
+{
+    testWaits[qBound(0, int(kind), KindCount - 1)].store(qMax(0, ms));
+}
+
+void NetworkAccess::whenStarted(QNetworkReply *reply, QObject *context, std::function<void()> then)
+{
+    auto *queued = qobject_cast<QueuedNetworkReply *>(reply);
+    if (!queued || queued->isStarted()) {
+        then();
+        return;
+    }
+    QObject::connect(queued, &QueuedNetworkReply::started, context, std::move(then));
 }
 
 QNetworkReply *NetworkAccess::get(const QNetworkRequest &request, const Limits &limits)

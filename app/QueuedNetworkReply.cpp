@@ -2,6 +2,8 @@
 
 #include <QNetworkRequest>
 
+#include <cstring>
+
 #include <utility>
 
 namespace {
@@ -71,6 +73,7 @@ void QueuedNetworkReply::start(QNetworkReply *inner)
     connect(inner, &QNetworkReply::errorOccurred, this,
             [this](QNetworkReply::NetworkError code) { relay([&] { onInnerError(code); }); });
     connect(inner, &QNetworkReply::finished, this, [this] { relay([this] { onInnerFinished(); }); });
+    emit started();
 }
 
 void QueuedNetworkReply::copyMetaData()
@@ -99,11 +102,26 @@ void QueuedNetworkReply::onInnerError(QNetworkReply::NetworkError code)
 void QueuedNetworkReply::onInnerFinished()
 {
     copyMetaData();
+    releaseInner();
     setFinished(true);
     QPointer<QueuedNetworkReply> self(this);
     emit finished();
     if (self)
         end();
+}
+
+void QueuedNetworkReply::releaseInner()
+{
+    QNetworkReply *inner = m_inner;
+    if (!inner)
+        return;
+    // Qt's buffer holds StreamBufferBytes at most: the rest of an answer read as it came.
+    if (isOpen() && inner->isOpen())
+        m_rest = inner->readAll();
+    m_inner = nullptr;
+    inner->disconnect(this);
+    // Its own finished() is passing through here.
+    inner->deleteLater();
 }
 
 void QueuedNetworkReply::end()
@@ -117,7 +135,7 @@ void QueuedNetworkReply::end()
 
 qint64 QueuedNetworkReply::received() const
 {
-    return m_read + (m_inner ? m_inner->bytesAvailable() : 0);
+    return m_read + (m_inner ? m_inner->bytesAvailable() : m_rest.size() - m_restRead);
 }
 
 void QueuedNetworkReply::abort()
@@ -146,17 +164,30 @@ void QueuedNetworkReply::close()
 {
     if (m_inner)
         m_inner->close();
+    m_rest.clear();
+    m_restRead = 0;
     QNetworkReply::close();
 }
 
 qint64 QueuedNetworkReply::bytesAvailable() const
 {
-    return QNetworkReply::bytesAvailable() + (m_inner ? m_inner->bytesAvailable() : 0);
+    return QNetworkReply::bytesAvailable() + (m_inner ? m_inner->bytesAvailable() : m_rest.size() - m_restRead);
 }
 
 qint64 QueuedNetworkReply::readData(char *data, qint64 maxSize)
 {
-    const qint64 read = m_inner ? m_inner->read(data, maxSize) : 0;
+    qint64 read = 0;
+    if (m_inner) {
+        read = m_inner->read(data, maxSize);
+    } else if (m_restRead < m_rest.size()) {
+        read = qMin(maxSize, qint64(m_rest.size()) - m_restRead);
+        std::memcpy(data, m_rest.constData() + m_restRead, size_t(read));
+        m_restRead += read;
+        if (m_restRead == m_rest.size()) {
+            m_rest.clear();
+            m_restRead = 0;
+        }
+    }
     if (read > 0) {
         m_read += read;
         return read;

@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -108,6 +110,12 @@ public:
     QString url(int id) const { return QStringLiteral("http://127.0.0.1:%1/n/%2").arg(m_server.serverPort()).arg(id); }
     // How often each request arrived whole.
     const QMap<int, int> &arrivals() const { return m_arrivals; }
+    // Each answer goes out delayMs after its request arrived.
+    void setDelay(int delayMs) { m_delayMs = delayMs; }
+    // The most requests that waited for their answers at once.
+    int mostInFlight() const { return m_mostInFlight; }
+    // The requests in the order they arrived.
+    const QList<int> &order() const { return m_order; }
 
 private:
     void read(QTcpSocket *socket)
@@ -125,9 +133,20 @@ private:
             buffer.remove(0, headerEnd + 4 + length);
             const int id = head.split(' ').value(1).split('/').value(2).toInt();
             ++m_arrivals[id];
+            m_order.append(id);
             const QByteArray body = R"({"id":)" + QByteArray::number(id) + R"(,"padding":")" + QByteArray(64, 'p') + "\"}";
             const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                                       + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            if (m_delayMs > 0) {
+                m_mostInFlight = qMax(m_mostInFlight, ++m_inFlight);
+                QPointer<QTcpSocket> late(socket);
+                QTimer::singleShot(m_delayMs, this, [this, late, answer] {
+                    --m_inFlight;
+                    if (late && late->state() == QAbstractSocket::ConnectedState)
+                        late->write(answer);
+                });
+                continue;
+            }
             if (id != m_faultyId) {
                 socket->write(answer);
                 continue;
@@ -145,6 +164,10 @@ private:
     Fault m_fault;
     bool m_listening = false;
     QMap<int, int> m_arrivals;
+    QList<int> m_order;
+    int m_delayMs = 0;
+    int m_inFlight = 0;
+    int m_mostInFlight = 0;
 };
 } // namespace
 
@@ -158,8 +181,10 @@ private slots:
     void init() { m_fx = std::make_unique<CloudFixture>(); }
     void cleanup()
     {
-        for (NetworkAccess::Kind kind : AllKinds)
+        for (NetworkAccess::Kind kind : AllKinds) {
             NetworkAccess::setDeadlineForTesting(kind, 0);
+            NetworkAccess::setWaitForTesting(kind, 0);
+        }
         m_client.reset();
         m_api.reset();
         m_fx.reset();
@@ -188,6 +213,7 @@ private slots:
     void oneCutAnswerFailsOnlyItsRequest();
     void thousandRequestsHoldAFewThreads();
     void requestsGivenUpWhileWaitingAreNeverSent();
+    void burstOfChecksSendsNothingGivenUpAndHoldsNothing();
 
 private:
     // Sends through a fresh item and collects its answers until quietMs after the first.
@@ -631,8 +657,8 @@ void TestHttpItem::neverEndingAnswersLeaveNoConnection()
     }
     QTRY_COMPARE_WITH_TIMEOUT(timedOut, Requests, 10000);
     QTRY_COMPARE(service.closed(), service.connections());
-    // Requests past their deadline while they waited for their turn were never sent.
-    QVERIFY(service.connections() <= Requests);
+    // A deadline counts from when its request went out: each went out once.
+    QCOMPARE(service.connections(), Requests);
 }
 
 // A chunked answer of 1.2 GB, sent as fast as the socket takes it, to a GET or a POST of
@@ -923,16 +949,19 @@ void TestHttpItem::thousandRequestsHoldAFewThreads()
 }
 
 // Requests that wait for their turn behind slow ones and are given up meanwhile (their
-// item deleted, or aborted by its time-out) never reach the service; the others do, once.
+// item deleted, or ended by the longest wait of their kind) never reach the service; the
+// others do, once, and their time-out counts from when they went out, not while they waited.
 void TestHttpItem::requestsGivenUpWhileWaitingAreNeverSent()
 {
     constexpr int Waiting = 9;
+    constexpr int StallMs = 2500;
     FakeReply slow = FakeReply::json(R"({"code":0})");
     slow.delivery = FakeReply::Delivery::Stall;
-    slow.stallMs = 3000;
+    slow.stallMs = StallMs;
     m_fx->fake.setReply("/slow", slow);
     m_fx->fake.setReply("/item", FakeReply::json(R"({"code":0})"));
     m_fx->fake.setReply("/gone", FakeReply::json(R"({"code":0})"));
+    NetworkAccess::setWaitForTesting(Kind::Check, 500);
     QObject owner;
     QList<Answer> answers;
     const auto collect = [&answers](QNetworkReply::NetworkError error, QByteArray body) {
@@ -944,20 +973,142 @@ void TestHttpItem::requestsGivenUpWhileWaitingAreNeverSent()
     for (int i = 0; i < Waiting; ++i) {
         const bool kept = i % 3 == 0;
         waiting << new CHttpItem(&owner);
-        // A third time out while they wait.
+        // A third wait longer than their kind allows; the kept ones wait longer than their
+        // own time-out.
+        if (i % 3 == 1)
+            waiting.last()->setKind(Kind::Check);
         waiting.last()->sendRequest(true, m_fx->url(kept ? "/item" : "/gone"), {}, "application/json", "{}", collect,
-                                    nullptr, i % 3 == 1 ? 1 : 30);
+                                    nullptr, kept ? 1 : 30);
     }
     for (int i = 2; i < Waiting; i += 3)
         delete waiting.at(i);
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), NetworkAccess::MaxRequestsPerHost + 2 * Waiting / 3, 10000);
-    int timedOut = 0;
+    QMap<QNetworkReply::NetworkError, int> errors;
     for (const Answer &answer : answers)
-        timedOut += answer.error == QNetworkReply::TimeoutError ? 1 : 0;
-    QCOMPARE(timedOut, Waiting / 3);
+        ++errors[answer.error];
+    QCOMPARE(errors.value(NetworkAccess::NoTurnError), Waiting / 3);
+    QCOMPARE(errors.value(QNetworkReply::NoError), NetworkAccess::MaxRequestsPerHost + Waiting / 3);
     QCOMPARE(m_fx->fake.requestsTo("/slow").size(), NetworkAccess::MaxRequestsPerHost);
     QCOMPARE(m_fx->fake.requestsTo("/item").size(), Waiting / 3);
     QCOMPARE(m_fx->fake.requestsTo("/gone").size(), 0);
+}
+
+// A thousand background checks started at once to a service that takes its time, some
+// given up by their caller while they wait: a check's deadline counts from when it goes
+// out, so none that went out ends with a time-out; the others end unsent after their
+// kind's longest wait; a save the person asked for meanwhile goes ahead of them; no more
+// than six are in flight, and nothing given up reaches the service. Afterwards the threads
+// and descriptors are back where they were, however long the caller keeps its replies.
+void TestHttpItem::burstOfChecksSendsNothingGivenUpAndHoldsNothing()
+{
+    constexpr int Requests = 1000;
+    constexpr int ServiceMs = 150;
+    constexpr int DeadlineMs = 1000;
+    constexpr int WaitMs = 1500;
+    constexpr int GivenUpAtMs = 300;
+    constexpr int Slack = 2;
+    KeepAliveService service(-1, KeepAliveService::Fault::CutBody);
+    QVERIFY(service.isListening());
+    service.setDelay(ServiceMs);
+    NetworkAccess::setDeadlineForTesting(Kind::Check, DeadlineMs);
+    NetworkAccess::setWaitForTesting(Kind::Check, WaitMs);
+    const auto request = [&service](int id) {
+        QNetworkRequest request{QUrl(service.url(id))};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        return request;
+    };
+
+    // The idle managers the road keeps are part of the level.
+    {
+        std::vector<std::unique_ptr<QNetworkReply>> warm;
+        for (int id = 0; id < NetworkAccess::MaxRequestsPerHost; ++id)
+            warm.emplace_back(NetworkAccess::get(request(Requests + id), Kind::Answer));
+        QVERIFY(TestHelpers::waitWithoutPause(
+            [&] { return std::all_of(warm.cbegin(), warm.cend(), [](const auto &r) { return r->isFinished(); }); },
+            10000));
+    }
+    QTest::qWait(ServiceMs);
+    const QString threads = QStringLiteral("/proc/self/task");
+    const QString descriptors = QStringLiteral("/proc/self/fd");
+    const int threadsBefore = procEntries(threads);
+    const int descriptorsBefore = procEntries(descriptors);
+
+    // Kept until the end, as an owner may keep the replies of its requests.
+    std::vector<std::unique_ptr<QNetworkReply>> replies;
+    QSet<int> givenUp;
+    for (int id = 0; id < Requests; ++id) {
+        replies.emplace_back(id % 2 == 0 ? NetworkAccess::get(request(id), Kind::Check)
+                                         : NetworkAccess::post(request(id), QByteArray("{}"), Kind::Check));
+    }
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, this, [&] {
+        for (int id = Requests / 2; id < Requests; id += 10) {
+            givenUp << id << id + 1;
+            replies.at(id)->abort();
+            replies.at(id + 1).reset();
+        }
+    });
+    giveUp.start(GivenUpAtMs);
+    // The person's save goes out with the first turn free, ahead of the checks that wait.
+    const int saveId = 2 * Requests;
+    std::unique_ptr<QNetworkReply> save(NetworkAccess::post(request(saveId), QByteArray("{}"), Kind::Upload));
+    QVERIFY(TestHelpers::waitWithoutPause([&] { return save->isFinished(); }, 10000));
+    QCOMPARE(save->error(), QNetworkReply::NoError);
+    // (After the six that warmed the road up.)
+    QVERIFY2(service.order().indexOf(saveId) <= 2 * NetworkAccess::MaxRequestsPerHost + Slack,
+             qPrintable(QString::number(service.order().indexOf(saveId))));
+
+    QVERIFY(TestHelpers::waitWithoutPause(
+        [&] {
+            return std::all_of(replies.cbegin(), replies.cend(), [](const auto &r) { return !r || r->isFinished(); });
+        },
+        WaitMs + DeadlineMs + 10000));
+    QMap<QNetworkReply::NetworkError, int> ends;
+    QStringList sentThoughGivenUp;
+    for (int id = 0; id < Requests; ++id) {
+        if (!replies.at(id)) {
+            if (service.arrivals().contains(id))
+                sentThoughGivenUp << QString::number(id);
+            continue;
+        }
+        const QNetworkReply::NetworkError error = NetworkAccess::errorOf(replies.at(id).get());
+        ++ends[error];
+        if (error == QNetworkReply::NoError) {
+            QCOMPARE(QJsonDocument::fromJson(NetworkAccess::body(replies.at(id).get())).object().value("id").toInt(-1),
+                     id);
+        } else if (service.arrivals().contains(id)) {
+            sentThoughGivenUp << QString::number(id);
+        }
+    }
+    const QString counts = QStringLiteral("answered %1, unsent after the wait %2, timed out %3, given up %4; sent "
+                                          "though given up: %5")
+                               .arg(ends.value(QNetworkReply::NoError))
+                               .arg(ends.value(NetworkAccess::NoTurnError))
+                               .arg(ends.value(QNetworkReply::TimeoutError))
+                               .arg(givenUp.size())
+                               .arg(sentThoughGivenUp.join(QLatin1Char(' ')));
+    QVERIFY2(sentThoughGivenUp.isEmpty(), qPrintable(counts));
+    QVERIFY2(ends.value(QNetworkReply::TimeoutError) == 0, qPrintable(counts));
+    QVERIFY2(ends.value(QNetworkReply::NoError) > WaitMs / ServiceMs, qPrintable(counts));
+    QVERIFY2(ends.value(QNetworkReply::NoError) + ends.value(NetworkAccess::NoTurnError) + givenUp.size() == Requests,
+             qPrintable(counts));
+    QVERIFY2(service.mostInFlight() <= NetworkAccess::MaxRequestsPerHost,
+             qPrintable(QString::number(service.mostInFlight())));
+    for (int count : service.arrivals())
+        QCOMPARE(count, 1);
+
+    QVERIFY2(TestHelpers::waitWithoutPause(
+                 [&] {
+                     return procEntries(threads) <= threadsBefore + Slack
+                            && procEntries(descriptors) <= descriptorsBefore + Slack;
+                 },
+                 5000),
+             qPrintable(QStringLiteral("%1 threads, %2 before; %3 descriptors, %4 before")
+                            .arg(procEntries(threads))
+                            .arg(threadsBefore)
+                            .arg(procEntries(descriptors))
+                            .arg(descriptorsBefore)));
 }
 
 QTEST_MAIN(TestHttpItem)
