@@ -1,11 +1,11 @@
 // The web API client's shared machinery: managers, addresses, the JSON reply handling
 // and the synchronous post.
 #include "CHttpApi.h"
-#include "CHttpItem.h"
 
 #include "CVDAppSetting.h"
 #include "CloudEnvelope.h"
 #include "CloudQuery.h"
+#include "CloudRequest.h"
 #include "NetworkAccess.h"
 
 #include <QEventLoop>
@@ -13,13 +13,6 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
-
-#include <atomic>
-
-namespace {
-std::atomic<int> postOnlyTimeoutMs{CHttpApi::PostOnlyTimeoutMs};
-} // namespace
 
 CHttpApi::CHttpApi()
     : QObject(nullptr)
@@ -30,39 +23,17 @@ CHttpApi::CHttpApi()
 // it, never run.
 CHttpApi::~CHttpApi() = default;
 
-QNetworkReply *CHttpApi::sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart,
-                                   NetworkAccess::Kind kind)
+QNetworkReply *CHttpApi::sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart)
 {
-    QNetworkReply *reply = send(record, multipart, kind);
+    QNetworkReply *reply = send(record, multipart);
     reply->setParent(this);
     return reply;
 }
 
-void CHttpApi::setPostOnlyTimeoutForTesting(int ms)
-{
-    postOnlyTimeoutMs = ms > 0 ? ms : PostOnlyTimeoutMs;
-}
-
-QNetworkRequest CHttpApi::buildRequest(const HttpRequestRecord &record) const
-{
-    QNetworkRequest request{QUrl(record.url)};
-    for (auto it = record.rawHeaders.cbegin(); it != record.rawHeaders.cend(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(CHttpItem::MaxRedirects);
-    return request;
-}
-
-QNetworkReply *CHttpApi::send(const HttpRequestRecord &record, QHttpMultiPart *multipart, NetworkAccess::Kind kind)
+QNetworkReply *CHttpApi::send(const HttpRequestRecord &record, QHttpMultiPart *multipart)
 {
     m_lastRequest = record;
-    const QNetworkRequest request = buildRequest(record);
-    if (multipart)
-        return NetworkAccess::post(request, multipart,
-                                   kind == NetworkAccess::Kind::Answer ? NetworkAccess::Kind::Upload : kind);
-    if (record.method == "POST")
-        return NetworkAccess::post(request, record.body, kind);
-    return NetworkAccess::get(request, kind);
+    return CloudRequest::send(record, multipart);
 }
 
 void CHttpApi::handleJsonReply(QNetworkReply *reply, JsonCallback callback)
@@ -101,6 +72,12 @@ HttpRequestRecord CHttpApi::requestRecord(const QByteArray &method, const QStrin
     record.url = url;
     record.rawHeaders = {{QLatin1String(header), QLatin1String(value)}};
     record.bodyForm = form;
+    return record;
+}
+
+HttpRequestRecord CHttpApi::asCheck(HttpRequestRecord record)
+{
+    record.kind = NetworkAccess::Kind::Check;
     return record;
 }
 
@@ -149,20 +126,15 @@ void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
     const QJsonDocument document = QJsonDocument::fromJson(jsonData.toUtf8());
     if (!document.isNull())
         record.body = document.toJson(QJsonDocument::Compact);
-    record.timeoutSeconds = postOnlyTimeoutMs / 1000;
+    record.kind = NetworkAccess::Kind::Check;
+    // The caller waits: the check's deadline and longest wait bound it.
+    record.timeoutSeconds = NetworkAccess::limits(*record.kind).deadlineMs / 1000;
 
-    QNetworkReply *reply = sendOwned(record, nullptr, NetworkAccess::Kind::Check);
-    // The caller waits, so the wait is bounded; a reply still running then is given up.
+    QNetworkReply *reply = sendOwned(record);
     QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    limit.start(postOnlyTimeoutMs);
     if (!reply->isFinished())
         loop.exec();
-    if (!reply->isFinished())
-        reply->abort();
     if (reply->isOpen())
         reply->readAll();
     reply->deleteLater();

@@ -26,9 +26,6 @@ public:
     using JsonCallback = std::function<void(const QJsonObject &)>;
     using ByteCallback = std::function<void(const QByteArray &)>;
 
-    // The longest httpPostOnly waits for its reply.
-    static constexpr int PostOnlyTimeoutMs = 45000;
-
     CHttpApi();
     ~CHttpApi() override;
 
@@ -101,8 +98,6 @@ public:
 
     // The request this instance sent last.
     const HttpRequestRecord &lastRequest() const { return m_lastRequest; }
-    // Tests shorten httpPostOnly's wait; 0 restores the default.
-    static void setPostOnlyTimeoutForTesting(int ms);
 
 signals:
     void notifyHttpPostEnd(const QString &apiType, const QString &strReply);
@@ -122,18 +117,15 @@ private slots:
     void onEndReportTencentAds(QNetworkReply *pReply);
 
 private:
-    QNetworkRequest buildRequest(const HttpRequestRecord &record) const;
-    // Sends the record (or the multipart, which then belongs to the reply) as a request
-    // of kind (an upload when it carries a multipart).
-    QNetworkReply *send(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr,
-                        NetworkAccess::Kind kind = NetworkAccess::Kind::Answer);
+    // Sends the record (or the multipart, which then belongs to the reply) as a request of
+    // its kind (CloudRequest::kindOf).
+    QNetworkReply *send(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr);
     // A handler request: the finished reply goes to handler, which releases it.
     template <typename Result>
     QNetworkReply *sendToHandler(const HttpRequestRecord &record, Result (CHttpApi::*handler)(QNetworkReply *),
-                                 QHttpMultiPart *multipart = nullptr,
-                                 NetworkAccess::Kind kind = NetworkAccess::Kind::Answer)
+                                 QHttpMultiPart *multipart = nullptr)
     {
-        QNetworkReply *reply = send(record, multipart, kind);
+        QNetworkReply *reply = send(record, multipart);
         connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
         return reply;
     }
@@ -143,10 +135,11 @@ private:
     static HttpRequestRecord requestRecord(const QByteArray &method, const QString &url,
                                            HttpRequestRecord::BodyForm form, const char *header, const char *value);
     static HttpRequestRecord jsonPost(const QString &url, const QVariantMap &body);
+    // record as a check (a report, the synchronous post).
+    static HttpRequestRecord asCheck(HttpRequestRecord record);
     static void logReportResult(const char *what, QNetworkReply *reply);
     // A request that ends with this instance: its reply is a child of it.
-    QNetworkReply *sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr,
-                             NetworkAccess::Kind kind = NetworkAccess::Kind::Answer);
+    QNetworkReply *sendOwned(const HttpRequestRecord &record, QHttpMultiPart *multipart = nullptr);
 
     HttpRequestRecord m_lastRequest;
 };

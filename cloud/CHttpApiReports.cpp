@@ -37,8 +37,8 @@ bool CHttpApi::reportSysInfo()
         {QStringLiteral("terminalCode"), setting->getTerminalCode()},
         {QStringLiteral("localTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}};
     // Sent without a token, also while a user is logged on.
-    sendToHandler(jsonPost(setting->getBackEndUrl() + QStringLiteral("/api/v1/common/operationInfo/report"), body),
-                  &CHttpApi::onEndReportSysInfo, nullptr, NetworkAccess::Kind::Check);
+    const QString url = setting->getBackEndUrl() + QStringLiteral("/api/v1/common/operationInfo/report");
+    sendToHandler(asCheck(jsonPost(url, body)), &CHttpApi::onEndReportSysInfo);
     return true;
 }
 
@@ -62,8 +62,8 @@ bool CHttpApi::reportTerminalCode(const QString &terminalCode, const QString &so
     if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
         return false;
     const QVariantMap body{{QStringLiteral("terminalCode"), terminalCode}, {QStringLiteral("source"), source}};
-    sendToHandler(jsonPost(slotUrl(QStringLiteral("/api/v1/pc/saveloginrecord")), body),
-                  &CHttpApi::onEndReportTerminalCode, nullptr, NetworkAccess::Kind::Check);
+    sendToHandler(asCheck(jsonPost(slotUrl(QStringLiteral("/api/v1/pc/saveloginrecord")), body)),
+                  &CHttpApi::onEndReportTerminalCode);
     return true;
 }
 
@@ -91,8 +91,8 @@ bool CHttpApi::onEndReportTerminalCode(QNetworkReply *pReply)
 bool CHttpApi::reportTencentAds(const QVariantMap &params)
 {
     // Sent also while logged out, then with an empty token.
-    sendToHandler(jsonPost(slotUrl(QStringLiteral("/api/v1/tencent/ads/report")), params),
-                  &CHttpApi::onEndReportTencentAds, nullptr, NetworkAccess::Kind::Check);
+    sendToHandler(asCheck(jsonPost(slotUrl(QStringLiteral("/api/v1/tencent/ads/report")), params)),
+                  &CHttpApi::onEndReportTencentAds);
     return true;
 }
 
@@ -108,9 +108,8 @@ bool CHttpApi::reportDownload(const QString &materialId)
 {
     if (CVDAppSetting::GetInstance()->getUserToken().isEmpty())
         return false;
-    QNetworkReply *reply = send(jsonPost(slotUrl(QStringLiteral("/api/v1/materials/download")),
-                                         {{QStringLiteral("id"), materialId}}),
-                                nullptr, NetworkAccess::Kind::Check);
+    const QString url = slotUrl(QStringLiteral("/api/v1/materials/download"));
+    QNetworkReply *reply = send(asCheck(jsonPost(url, {{QStringLiteral("id"), materialId}})));
     connect(reply, &QNetworkReply::finished, reply, [reply] {
         logReportResult("download", reply);
         reply->deleteLater();

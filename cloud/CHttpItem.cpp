@@ -199,31 +199,25 @@ void CHttpItem::start(HttpRequestRecord record, QHttpMultiPart *multipart, Reply
                       ProgressCallback onProgress)
 {
     m_record = std::move(record);
+    m_record.kind = m_kind;
+    m_record.intoFile = !m_replyPath.isEmpty();
     m_timer.setInterval(m_record.timeoutSeconds * MillisecondsPerSecond);
     m_onReply = std::move(onReply);
     m_onProgress = std::move(onProgress);
-    m_clock.start();
+    m_clock.invalidate();
     send(multipart);
 }
 
 void CHttpItem::send(QHttpMultiPart *multipart)
 {
-    QNetworkRequest request(QUrl(m_record.url, QUrl::TolerantMode));
-    if (!m_record.contentType.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, m_record.contentType);
-    for (auto it = m_record.rawHeaders.cbegin(); it != m_record.rawHeaders.cend(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     // Checked hops are followed here, one request each: Qt 5's user-verified policy fetches
     // an allowed hop again for every hop before it.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         m_redirectCheck ? QNetworkRequest::ManualRedirectPolicy
-                                         : QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
+    const QNetworkRequest request = CloudRequest::build(m_record, bool(m_redirectCheck));
 
     // A hop has what is left of the deadline. An answer bound for a file is read as it
     // arrives, each hop into a fresh file.
-    NetworkAccess::Limits limits = NetworkAccess::limits(kind());
-    if (limits.deadlineMs > 0)
+    NetworkAccess::Limits limits = NetworkAccess::limits(CloudRequest::kindOf(m_record));
+    if (limits.deadlineMs > 0 && m_clock.isValid())
         limits.deadlineMs = int(qMax<qint64>(1, limits.deadlineMs - m_clock.elapsed()));
     if (!m_replyPath.isEmpty()) {
         limits.readWhole = false;
@@ -234,31 +228,21 @@ void CHttpItem::send(QHttpMultiPart *multipart)
             m_replyFile.reset();
         }
     }
-    if (multipart)
-        m_reply = NetworkAccess::post(request, multipart, limits);
-    else if (m_record.method == "POST")
-        m_reply = NetworkAccess::post(request, m_record.body, limits);
-    else
-        m_reply = NetworkAccess::get(request, limits);
+    m_reply = CloudRequest::send(request, m_record, multipart, limits);
     connect(m_reply, &QNetworkReply::finished, this, &CHttpItem::onFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &CHttpItem::onError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &CHttpItem::onDownloadProgress);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &CHttpItem::onUploadProgress);
     if (!m_replyPath.isEmpty())
         connect(m_reply, &QNetworkReply::readyRead, this, &CHttpItem::onReadyRead);
-    m_timer.start();
+    NetworkAccess::whenStarted(m_reply, this, [this] {
+        if (!m_clock.isValid())
+            m_clock.start();
+        if (!m_answered)
+            m_timer.start();
+    });
     if (!m_replyPath.isEmpty() && !m_replyFile)
         QTimer::singleShot(0, this, [this] { giveUp(QNetworkReply::UnknownContentError); });
-}
-
-NetworkAccess::Kind CHttpItem::kind() const
-{
-    if (m_kind)
-        return *m_kind;
-    if (!m_replyPath.isEmpty())
-        return NetworkAccess::Kind::File;
-    return m_record.bodyForm == HttpRequestRecord::BodyForm::Multipart ? NetworkAccess::Kind::Upload
-                                                                      : NetworkAccess::Kind::Answer;
 }
 
 void CHttpItem::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)

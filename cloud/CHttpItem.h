@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloudRequest.h"
 #include "HttpRequestRecord.h"
 #include "NetworkAccess.h"
 #include "StyleTransferParams.h"
@@ -26,7 +27,7 @@ class CHttpItem : public QObject
 
 public:
     // Redirects followed at most for one request.
-    static constexpr int MaxRedirects = 10;
+    static constexpr int MaxRedirects = CloudRequest::MaxRedirects;
 
     using ReplyCallback = std::function<void(QNetworkReply::NetworkError, QByteArray)>;
     using ProgressCallback = std::function<void(qint64, qint64)>;
@@ -66,8 +67,8 @@ public:
 
     // The kind's largest answer and deadline bound the exchange (NetworkAccess::limits): an
     // answer over it ends the request with UnknownContentError, the bytes dropped, and the
-    // deadline, however steadily the bytes come, with TimeoutError. By default a form sent
-    // up is an upload, an answer into a file a file, any other an answer. Set before sending.
+    // deadline, however steadily the bytes come, with TimeoutError. Without one the kind
+    // follows the request's shape (CloudRequest::kindOf). Set before sending.
     void setKind(NetworkAccess::Kind kind) { m_kind = kind; }
     // The answer goes into the file at path as it arrives, none of it held in memory, and
     // replaces that file only once it came whole (the old one stays on any failure); the
@@ -90,7 +91,6 @@ private:
     void start(HttpRequestRecord record, QHttpMultiPart *multipart, ReplyCallback onReply,
                ProgressCallback onProgress);
     void send(QHttpMultiPart *multipart);
-    NetworkAccess::Kind kind() const;
     // Follows or refuses the finished reply's redirect; false when it is none.
     bool followRedirect();
     void startMultipart(const QString &url, const Headers &rawHeaders, const QString &form, QHttpMultiPart *multipart,
@@ -104,8 +104,9 @@ private:
 
     bool m_answered = false;
     int m_hops = 0;
+    // Runs from when the request leaves the road's queue: waiting for a turn is no inactivity.
     QTimer m_timer;
-    // Since sending: the deadline holds for the whole exchange, its redirects too.
+    // Since the first hop went out: the deadline holds for the whole exchange, its redirects too.
     QElapsedTimer m_clock;
     std::optional<NetworkAccess::Kind> m_kind;
     QNetworkReply *m_reply = nullptr;

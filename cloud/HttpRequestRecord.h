@@ -1,8 +1,12 @@
 #pragma once
 
+#include "NetworkAccess.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+
+#include <optional>
 
 // What one cloud request sends, filled before it goes out so that callers and tests
 // can read the address, the headers and the time-out without waiting for the wire.
@@ -17,4 +21,7 @@ struct HttpRequestRecord {
     QByteArray body;                   // text and JSON bodies
     QString multipartForm;             // the name of the multipart form, when there is one
     int timeoutSeconds = 0;            // 0: no time-out of its own
+    // The kind its sender names; none: chosen by its shape (CloudRequest::kindOf).
+    std::optional<NetworkAccess::Kind> kind;
+    bool intoFile = false;             // the answer goes into a file as it arrives
 };

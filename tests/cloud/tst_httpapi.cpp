@@ -13,7 +13,7 @@ private slots:
     void init() { m_fx = std::make_unique<CloudFixture>(); }
     void cleanup()
     {
-        CHttpApi::setPostOnlyTimeoutForTesting(0);
+        NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, 0);
         m_fx.reset();
     }
 
@@ -164,7 +164,8 @@ void TestHttpApi::postOnly()
     QCOMPARE(sent.first().method, QByteArray("POST"));
     QCOMPARE(sent.first().target, QByteArray("/api/v1/userFavorite/insert?source=3"));
     QCOMPARE(sent.first().body, body);
-    QCOMPARE(api.lastRequest().timeoutSeconds, CHttpApi::PostOnlyTimeoutMs / 1000);
+    // Bounded by the check's deadline of the one table.
+    QCOMPARE(api.lastRequest().timeoutSeconds, NetworkAccess::limits(NetworkAccess::Kind::Check).deadlineMs / 1000);
 }
 
 void TestHttpApi::postOnlyIsBounded()
@@ -173,7 +174,7 @@ void TestHttpApi::postOnlyIsBounded()
     stall.delivery = FakeReply::Delivery::Stall;
     stall.stallMs = 5000;
     m_fx->fake.setReply("/slow", stall);
-    CHttpApi::setPostOnlyTimeoutForTesting(300);
+    NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, 300);
     CHttpApi api;
     QElapsedTimer timer;
     timer.start();
