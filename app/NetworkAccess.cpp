@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -42,6 +43,7 @@ static_assert(KindCount == int(NetworkAccess::Kind::Stream) + 1, "one row per ki
 // Deadlines and waits a test set in place of a kind's own; 0: none set.
 std::atomic<int> testDeadlines[KindCount];
 std::atomic<int> testWaits[KindCount];
+std::atomic<int> idleManagerMs{NetworkAccess::IdleManagerMs};
 
 constexpr int MaxIdleManagers = NetworkAccess::MaxIdleManagers;
 constexpr int MaxPerHost = NetworkAccess::MaxRequestsPerHost;
@@ -76,6 +78,8 @@ public:
         : QObject(parent)
         , m_jar(new QNetworkCookieJar(this))
     {
+        m_sweep.setSingleShot(true);
+        connect(&m_sweep, &QTimer::timeout, this, &NetworkManagerPool::sweep);
     }
 
     // Sends the request of reply now, or once its turn has come.
@@ -212,7 +216,7 @@ private:
     QNetworkAccessManager *take()
     {
         while (!m_idle.isEmpty()) {
-            QPointer<QNetworkAccessManager> manager = m_idle.takeLast();
+            QPointer<QNetworkAccessManager> manager = m_idle.takeLast().manager;
             if (manager)
                 return manager;
         }
@@ -226,7 +230,11 @@ private:
     void giveBack(QNetworkAccessManager *manager, QNetworkReply *reply, bool clean)
     {
         if (clean && m_idle.size() < MaxIdleManagers) {
-            m_idle.append(manager);
+            IdleManager idle{manager, {}};
+            idle.since.start();
+            m_idle.append(idle);
+            if (!m_sweep.isActive() || m_sweep.remainingTime() > idleManagerMs.load())
+                m_sweep.start(idleManagerMs.load());
             return;
         }
         // Its reply may outlive the request and still reach its manager.
@@ -236,8 +244,27 @@ private:
             manager->deleteLater();
     }
 
+    // Managers idle for IdleManagerMs go, with their threads and connections; the longest
+    // idle ones are at the front.
+    void sweep()
+    {
+        const int life = idleManagerMs.load();
+        while (!m_idle.isEmpty() && (!m_idle.first().manager || m_idle.first().since.elapsed() >= life)) {
+            if (QNetworkAccessManager *manager = m_idle.takeFirst().manager)
+                manager->deleteLater();
+        }
+        if (!m_idle.isEmpty())
+            m_sweep.start(int(qMax<qint64>(1, life - m_idle.first().since.elapsed())));
+    }
+
+    struct IdleManager {
+        QPointer<QNetworkAccessManager> manager;
+        QElapsedTimer since;
+    };
+
     QNetworkCookieJar *m_jar;
-    QList<QPointer<QNetworkAccessManager>> m_idle;
+    QList<IdleManager> m_idle;
+    QTimer m_sweep;
     // A map: its entries stay where they are while others come and go.
     std::map<QString, Host> m_hosts;
 };
@@ -354,6 +381,11 @@ void NetworkAccess::setDeadlineForTesting(Kind kind, int ms)
 void NetworkAccess::setWaitForTesting(Kind kind, int ms)
 {
     testWaits[qBound(0, int(kind), KindCount - 1)].store(qMax(0, ms));
+}
+
+void NetworkAccess::setIdleManagerLifeForTesting(int ms)
+{
+    idleManagerMs = ms > 0 ? ms : IdleManagerMs;
 }
 
 void NetworkAccess::whenStarted(QNetworkReply *reply, QObject *context, std::function<void()> then)

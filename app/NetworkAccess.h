@@ -57,16 +57,20 @@ public:
     static constexpr qint64 StreamBufferBytes = 1024 * 1024;
     // Requests of one thread in flight to one host at most, as Qt's own connections per
     // host; the others wait for their turn. Each holds a manager, its thread and its
-    // connection; up to as many managers more wait idle for the next request.
+    // connection; up to as many managers more wait idle for the next request, each for
+    // IdleManagerMs at most.
     static constexpr int MaxRequestsPerHost = 6;
     // Background requests leave the last turn of a host to the person's.
     static constexpr int MaxBackgroundPerHost = MaxRequestsPerHost - 1;
     static constexpr int MaxIdleManagers = 6;
+    static constexpr int IdleManagerMs = 10 * 1000;
 
     static Limits limits(Kind kind);
     // Tests only: the deadline or the longest wait of kind becomes ms (0: its own again).
     static void setDeadlineForTesting(Kind kind, int ms);
     static void setWaitForTesting(Kind kind, int ms);
+    // Tests only: how long a manager waits idle (0: IdleManagerMs again).
+    static void setIdleManagerLifeForTesting(int ms);
 
     static QNetworkReply *get(const QNetworkRequest &request, const Limits &limits);
     static QNetworkReply *get(const QNetworkRequest &request, Kind kind) { return get(request, limits(kind)); }

@@ -185,6 +185,7 @@ private slots:
             NetworkAccess::setDeadlineForTesting(kind, 0);
             NetworkAccess::setWaitForTesting(kind, 0);
         }
+        NetworkAccess::setIdleManagerLifeForTesting(0);
         m_client.reset();
         m_api.reset();
         m_fx.reset();
@@ -998,7 +999,8 @@ void TestHttpItem::requestsGivenUpWhileWaitingAreNeverSent()
 // out, so none that went out ends with a time-out; the others end unsent after their
 // kind's longest wait; a save the person asked for meanwhile goes ahead of them; no more
 // than six are in flight, and nothing given up reaches the service. Afterwards the threads
-// and descriptors are back where they were, however long the caller keeps its replies.
+// and descriptors are back where they were, however long the caller keeps its replies,
+// once the managers kept for the next requests have waited idle long enough.
 void TestHttpItem::burstOfChecksSendsNothingGivenUpAndHoldsNothing()
 {
     constexpr int Requests = 1000;
@@ -1006,6 +1008,7 @@ void TestHttpItem::burstOfChecksSendsNothingGivenUpAndHoldsNothing()
     constexpr int DeadlineMs = 1000;
     constexpr int WaitMs = 1500;
     constexpr int GivenUpAtMs = 300;
+    constexpr int IdleMs = 200;
     constexpr int Slack = 2;
     KeepAliveService service(-1, KeepAliveService::Fault::CutBody);
     QVERIFY(service.isListening());
@@ -1018,16 +1021,13 @@ void TestHttpItem::burstOfChecksSendsNothingGivenUpAndHoldsNothing()
         return request;
     };
 
-    // The idle managers the road keeps are part of the level.
+    // Managers left idle go soon: those of earlier requests too, once one more has ended.
+    NetworkAccess::setIdleManagerLifeForTesting(IdleMs);
     {
-        std::vector<std::unique_ptr<QNetworkReply>> warm;
-        for (int id = 0; id < NetworkAccess::MaxRequestsPerHost; ++id)
-            warm.emplace_back(NetworkAccess::get(request(Requests + id), Kind::Answer));
-        QVERIFY(TestHelpers::waitWithoutPause(
-            [&] { return std::all_of(warm.cbegin(), warm.cend(), [](const auto &r) { return r->isFinished(); }); },
-            10000));
+        std::unique_ptr<QNetworkReply> first(NetworkAccess::get(request(Requests), Kind::Answer));
+        QVERIFY(TestHelpers::waitWithoutPause([&] { return first->isFinished(); }, 10000));
     }
-    QTest::qWait(ServiceMs);
+    QTest::qWait(3 * IdleMs);
     const QString threads = QStringLiteral("/proc/self/task");
     const QString descriptors = QStringLiteral("/proc/self/fd");
     const int threadsBefore = procEntries(threads);
@@ -1055,8 +1055,8 @@ void TestHttpItem::burstOfChecksSendsNothingGivenUpAndHoldsNothing()
     std::unique_ptr<QNetworkReply> save(NetworkAccess::post(request(saveId), QByteArray("{}"), Kind::Upload));
     QVERIFY(TestHelpers::waitWithoutPause([&] { return save->isFinished(); }, 10000));
     QCOMPARE(save->error(), QNetworkReply::NoError);
-    // (After the six that warmed the road up.)
-    QVERIFY2(service.order().indexOf(saveId) <= 2 * NetworkAccess::MaxRequestsPerHost + Slack,
+    // (After the first one.)
+    QVERIFY2(service.order().indexOf(saveId) <= NetworkAccess::MaxRequestsPerHost + Slack,
              qPrintable(QString::number(service.order().indexOf(saveId))));
 
     QVERIFY(TestHelpers::waitWithoutPause(
