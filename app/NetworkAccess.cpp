@@ -335,8 +335,14 @@ QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNe
         QObject::connect(deadline, &QTimer::timeout, reply, [reply] { refuse(reply, QNetworkReply::TimeoutError); });
         QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
     }
-    const bool counted = maxBytes > 0 && !limits.readWhole;
-    owner->submit(reply, [reply, send, counted, maxBytes, deadline](QNetworkAccessManager *manager) {
+    // Counted as the bytes come, before the caller reads: Qt tells the progress only now and then.
+    if (maxBytes > 0 && !limits.readWhole) {
+        reply->setArrivalCheck([reply, maxBytes] {
+            if (reply->received() > maxBytes)
+                refuse(reply, QNetworkReply::UnknownContentError);
+        });
+    }
+    owner->submit(reply, [send, deadline](QNetworkAccessManager *manager) {
         if (deadline)
             deadline->start();
         QNetworkReply *inner = send(manager);
@@ -348,13 +354,6 @@ QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNe
         bound();
         QMetaObject::invokeMethod(inner, bound, Qt::QueuedConnection);
         QObject::connect(inner, &QNetworkReply::metaDataChanged, inner, bound);
-        // Counted here, before the caller reads: Qt tells the progress only now and then.
-        if (counted) {
-            QObject::connect(inner, &QNetworkReply::readyRead, reply, [reply, maxBytes] {
-                if (reply->received() > maxBytes)
-                    refuse(reply, QNetworkReply::UnknownContentError);
-            });
-        }
         return inner;
     }, limits);
     return reply;

@@ -1,5 +1,6 @@
 #include "QueuedNetworkReply.h"
 
+#include <QEvent>
 #include <QNetworkRequest>
 
 #include <cstring>
@@ -10,6 +11,21 @@ namespace {
 
 // Attributes are numbered from 0; the ones Qt sets on an answer are all below this.
 constexpr int AttributeCount = 64;
+
+// Keeps from a real reply let go the calls Qt queued to it before it ended: the error its
+// connection's thread had already reported would end it a second time, and the start of a
+// request not yet gone out would still send it.
+class LetGoReplyFilter : public QObject
+{
+public:
+    explicit LetGoReplyFilter(QObject *reply)
+        : QObject(reply)
+    {
+        reply->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::MetaCall; }
+};
 
 } // namespace
 
@@ -25,19 +41,27 @@ QueuedNetworkReply::QueuedNetworkReply(QNetworkAccessManager::Operation operatio
 
 QueuedNetworkReply::~QueuedNetworkReply()
 {
-    if (QNetworkReply *inner = m_inner) {
-        inner->disconnect(this);
-        // One that reported its error is finishing on its own; aborting it now would
-        // report a second error.
-        if (!inner->isFinished() && inner->error() == NoError)
-            inner->abort();
-        // Deleted at once unless its own signal is passing through here.
-        if (m_relaying > 0)
-            inner->deleteLater();
-        else
-            delete inner;
-    }
+    letInnerGo();
     end();
+}
+
+void QueuedNetworkReply::letInnerGo()
+{
+    QNetworkReply *inner = m_inner;
+    if (!inner)
+        return;
+    m_inner = nullptr;
+    inner->disconnect(this);
+    new LetGoReplyFilter(inner);
+    // One that reported its error is finishing on its own; aborting it now would report a
+    // second error.
+    if (!inner->isFinished() && inner->error() == NoError)
+        inner->abort();
+    // Deleted at once unless its own signal is passing through here.
+    if (m_relaying > 0)
+        inner->deleteLater();
+    else
+        delete inner;
 }
 
 template <typename Pass>
@@ -61,9 +85,13 @@ void QueuedNetworkReply::start(QNetworkReply *inner)
         });
     });
     connect(inner, &QNetworkReply::readyRead, this, [this] {
-        // Not once it was aborted while the bytes came.
-        if (isOpen())
-            relay([this] { emit readyRead(); });
+        relay([this] {
+            if (m_onArrival)
+                m_onArrival();
+            // Not once it was aborted while the bytes came.
+            if (isOpen())
+                emit readyRead();
+        });
     });
     connect(inner, &QNetworkReply::downloadProgress, this,
             [this](qint64 received, qint64 total) { relay([&] { emit downloadProgress(received, total); }); });
@@ -118,10 +146,7 @@ void QueuedNetworkReply::releaseInner()
     // Qt's buffer holds StreamBufferBytes at most: the rest of an answer read as it came.
     if (isOpen() && inner->isOpen())
         m_rest = inner->readAll();
-    m_inner = nullptr;
-    inner->disconnect(this);
-    // Its own finished() is passing through here.
-    inner->deleteLater();
+    letInnerGo();
 }
 
 void QueuedNetworkReply::end()
@@ -144,10 +169,11 @@ void QueuedNetworkReply::abort()
         return;
     QNetworkReply::close();
     if (m_inner) {
-        // Its error and end pass through here; after an error of its own its end follows.
-        if (m_inner->error() == NoError)
-            m_inner->abort();
-        return;
+        // After an error of its own its end follows and passes through here.
+        if (m_inner->error() != NoError)
+            return;
+        copyMetaData();
+        letInnerGo();
     }
     setError(OperationCanceledError, tr("Operation canceled"));
     QPointer<QueuedNetworkReply> self(this);

@@ -27,6 +27,9 @@ public:
     void setEndCallback(EndCallback onEnd) { m_onEnd = std::move(onEnd); }
     // The real reply of the started request; it stays its manager's child.
     void start(QNetworkReply *inner);
+    // Called each time bytes of the answer arrive, before anyone hears of them; it may
+    // abort the reply. Set before the start.
+    void setArrivalCheck(std::function<void()> check) { m_onArrival = std::move(check); }
     // The bytes of the answer that have arrived: those read and those waiting.
     qint64 received() const;
     bool isStarted() const { return m_started; }
@@ -50,12 +53,16 @@ private:
     void end();
     // Takes what is left of the finished real reply's answer and lets the reply go.
     void releaseInner();
+    // Lets the real reply go, aborted while it runs: nothing Qt still has for it reaches
+    // it, and it is deleted at once unless its own signal is passing through here.
+    void letInnerGo();
     // Runs pass, which may delete this reply, counting how deep passing goes.
     template <typename Pass>
     void relay(Pass pass);
 
     QPointer<QNetworkReply> m_inner;
     EndCallback m_onEnd;
+    std::function<void()> m_onArrival;
     // What was left of the answer when the real reply finished, and how much of it was read.
     QByteArray m_rest;
     qint64 m_restRead = 0;

@@ -201,6 +201,8 @@ private slots:
     void redirectHopsChecked_data();
     void redirectHopsChecked();
     void destroyedParentAbortsWithoutAnswer();
+    void givenUpRequestEndsOnceAndGoesNoFurther_data();
+    void givenUpRequestEndsOnceAndGoesNoFurther();
     void oversizedAnswerIsCut_data();
     void oversizedAnswerIsCut();
     void deadlineEndsATrickle_data();
@@ -547,6 +549,68 @@ void TestHttpItem::destroyedParentAbortsWithoutAnswer()
     delete owner;
     QTRY_COMPARE(m_fx->fake.abandonedConnections(), 1);
     QCOMPARE(answers, 0);
+}
+
+// A request given up just after it went out ends once, cancelled, whatever Qt still had on
+// the way for it: the refusal of a closed port its connection's thread had already
+// reported, or the start of a POST not yet on the wire, which then never reaches the service.
+void TestHttpItem::givenUpRequestEndsOnceAndGoesNoFurther_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<bool>("listening");
+    // Given up through its item, deleted as an owner deletes it, or its reply aborted.
+    QTest::addColumn<bool>("byItem");
+    QTest::newRow("get refused, its reply aborted") << false << false << false;
+    QTest::newRow("get refused, its item deleted") << false << false << true;
+    QTest::newRow("post to a service, its reply aborted") << true << true << false;
+    QTest::newRow("post to a service, its item deleted") << true << true << true;
+}
+
+void TestHttpItem::givenUpRequestEndsOnceAndGoesNoFurther()
+{
+    QFETCH(bool, post);
+    QFETCH(bool, listening);
+    QFETCH(bool, byItem);
+    // Long enough for the connection's thread to be refused and report it, while this
+    // thread hears of nothing.
+    constexpr unsigned long RefusalMs = 300;
+    constexpr int SettleMs = 500;
+    KeepAliveService service(-1, KeepAliveService::Fault::CutBody);
+    QVERIFY(service.isListening());
+    QString url = service.url(1);
+    if (!listening) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        url = QStringLiteral("http://127.0.0.1:%1/n/1").arg(closed.serverPort());
+    }
+    QList<QNetworkReply::NetworkError> errors;
+    int ends = 0;
+    if (byItem) {
+        auto *item = new CHttpItem(this);
+        item->sendRequest(post, url, {}, QStringLiteral("application/json"), post ? QStringLiteral("{}") : QString(),
+                          [&ends](QNetworkReply::NetworkError, QByteArray) { ++ends; }, nullptr, 30);
+        QThread::msleep(RefusalMs);
+        delete item;
+    } else {
+        QNetworkRequest request{QUrl(url)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(post ? NetworkAccess::post(request, QByteArray("{}"), Kind::Check)
+                                                  : NetworkAccess::get(request, Kind::Check));
+        connect(reply.get(), &QNetworkReply::errorOccurred, this,
+                [&errors](QNetworkReply::NetworkError error) { errors << error; });
+        connect(reply.get(), &QNetworkReply::finished, this, [&ends] { ++ends; });
+        QThread::msleep(RefusalMs);
+        reply->abort();
+        QVERIFY(reply->isFinished());
+        QCOMPARE(NetworkAccess::errorOf(reply.get()), QNetworkReply::OperationCanceledError);
+        QTest::qWait(SettleMs);
+    }
+    QTest::qWait(SettleMs);
+    // A deleted item answers no more; an aborted reply ends once.
+    QCOMPARE(ends, byItem ? 0 : 1);
+    QCOMPARE(errors, byItem ? QList<QNetworkReply::NetworkError>()
+                            : QList<QNetworkReply::NetworkError>{QNetworkReply::OperationCanceledError});
+    QVERIFY2(service.arrivals().isEmpty(), qPrintable(QString::number(service.arrivals().size())));
 }
 
 // An answer of a gigabyte, declared or not, is cut at the request's limit: the stand-in
