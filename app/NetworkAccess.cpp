@@ -23,22 +23,7 @@
 
 namespace {
 
-constexpr qint64 KindMegabyte = 1024 * 1024;
-constexpr int KindSecond = 1000;
-constexpr int KindMinute = 60 * KindSecond;
-
-// Every kind's largest answer, deadline, longest wait for a turn and whether it yields to
-// the person's requests, in the order of NetworkAccess::Kind.
-constexpr NetworkAccess::Limits KindLimits[] = {
-    {16 * KindMegabyte, 2 * KindMinute, true, 2 * KindMinute, false},    // Answer
-    {1 * KindMegabyte, 45 * KindSecond, true, 2 * KindMinute, true},     // Check
-    {16 * KindMegabyte, 10 * KindMinute, true, 2 * KindMinute, false},   // Upload
-    {8 * KindMegabyte, 2 * KindMinute, true, 1 * KindMinute, true},      // Poll
-    {256 * KindMegabyte, 30 * KindMinute, false, 2 * KindMinute, false}, // File
-    {0, 0, false, 2 * KindMinute, false},                                // Stream
-};
-constexpr int KindCount = int(sizeof KindLimits / sizeof KindLimits[0]);
-static_assert(KindCount == int(NetworkAccess::Kind::Stream) + 1, "one row per kind");
+constexpr int KindCount = int(NetworkAccess::Kind::Stream) + 1;
 
 // Deadlines and waits a test set in place of a kind's own; 0: none set.
 std::atomic<int> testDeadlines[KindCount];
@@ -364,7 +349,7 @@ QNetworkReply *sendBounded(QNetworkAccessManager::Operation operation, const QNe
 NetworkAccess::Limits NetworkAccess::limits(Kind kind)
 {
     const int row = qBound(0, int(kind), KindCount - 1);
-    Limits limits = KindLimits[row];
+    Limits limits = defaultLimits(Kind(row));
     if (const int deadline = testDeadlines[row].load())
         limits.deadlineMs = deadline;
     if (const int wait = testWaits[row].load())

@@ -65,6 +65,8 @@ public:
     static constexpr int MaxIdleManagers = 6;
     static constexpr int IdleManagerMs = 10 * 1000;
 
+    // Each kind's own limits, the one table; limits() has them with what a test set.
+    static constexpr Limits defaultLimits(Kind kind);
     static Limits limits(Kind kind);
     // Tests only: the deadline or the longest wait of kind becomes ms (0: its own again).
     static void setDeadlineForTesting(Kind kind, int ms);
@@ -100,3 +102,26 @@ public:
     // Whether the road ended the request (over its limit, past its deadline or its wait).
     static bool refused(const QNetworkReply *reply);
 };
+
+constexpr NetworkAccess::Limits NetworkAccess::defaultLimits(Kind kind)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    constexpr int second = 1000;
+    constexpr int minute = 60 * second;
+    // Largest answer, deadline, read whole, longest wait for a turn, background.
+    switch (kind) {
+    case Kind::Answer:
+        return {16 * megabyte, 2 * minute, true, 2 * minute, false};
+    case Kind::Check:
+        return {1 * megabyte, 45 * second, true, 2 * minute, true};
+    case Kind::Upload:
+        return {16 * megabyte, 10 * minute, true, 2 * minute, false};
+    case Kind::Poll:
+        return {8 * megabyte, 2 * minute, true, 1 * minute, true};
+    case Kind::File:
+        return {256 * megabyte, 30 * minute, false, 2 * minute, false};
+    case Kind::Stream:
+        break;
+    }
+    return {0, 0, false, 2 * minute, false};
+}

@@ -75,6 +75,11 @@ HttpRequestRecord CHttpApi::requestRecord(const QByteArray &method, const QStrin
     return record;
 }
 
+void CHttpApi::setPostOnlyTimeoutForTesting(int ms)
+{
+    NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, ms);
+}
+
 HttpRequestRecord CHttpApi::asCheck(HttpRequestRecord record)
 {
     record.kind = NetworkAccess::Kind::Check;
@@ -126,8 +131,8 @@ void CHttpApi::httpPostOnly(const QString &strUrl, const QString &jsonData)
     const QJsonDocument document = QJsonDocument::fromJson(jsonData.toUtf8());
     if (!document.isNull())
         record.body = document.toJson(QJsonDocument::Compact);
-    record.kind = NetworkAccess::Kind::Check;
     // The caller waits: the check's deadline and longest wait bound it.
+    record = asCheck(std::move(record));
     record.timeoutSeconds = NetworkAccess::limits(*record.kind).deadlineMs / 1000;
 
     QNetworkReply *reply = sendOwned(record);

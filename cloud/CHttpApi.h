@@ -26,6 +26,9 @@ public:
     using JsonCallback = std::function<void(const QJsonObject &)>;
     using ByteCallback = std::function<void(const QByteArray &)>;
 
+    // The longest httpPostOnly waits for its answer once it went out: a check's deadline.
+    static constexpr int PostOnlyTimeoutMs = NetworkAccess::defaultLimits(NetworkAccess::Kind::Check).deadlineMs;
+
     CHttpApi();
     ~CHttpApi() override;
 
@@ -98,6 +101,8 @@ public:
 
     // The request this instance sent last.
     const HttpRequestRecord &lastRequest() const { return m_lastRequest; }
+    // Tests shorten httpPostOnly's wait, with every check's; 0 restores the default.
+    static void setPostOnlyTimeoutForTesting(int ms);
 
 signals:
     void notifyHttpPostEnd(const QString &apiType, const QString &strReply);

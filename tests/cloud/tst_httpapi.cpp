@@ -13,7 +13,7 @@ private slots:
     void init() { m_fx = std::make_unique<CloudFixture>(); }
     void cleanup()
     {
-        NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, 0);
+        CHttpApi::setPostOnlyTimeoutForTesting(0);
         m_fx.reset();
     }
 
@@ -174,7 +174,7 @@ void TestHttpApi::postOnlyIsBounded()
     stall.delivery = FakeReply::Delivery::Stall;
     stall.stallMs = 5000;
     m_fx->fake.setReply("/slow", stall);
-    NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, 300);
+    CHttpApi::setPostOnlyTimeoutForTesting(300);
     CHttpApi api;
     QElapsedTimer timer;
     timer.start();
