@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -411,6 +412,21 @@ bool CVDGraphicsView::routePainterEvent(QEvent *event)
         return QGraphicsView::event(event);
     event->accept();
     return true;
+}
+
+void CVDGraphicsView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    IVdPage *page = m_document ? m_document->getCurrentPage() : nullptr;
+    if (arrow && page && !page->getSelectedObjects().isEmpty()) {
+        // An item that edits (a text) takes them first; else they go on to the window.
+        event->ignore();
+        if (scene())
+            QApplication::sendEvent(scene(), event);
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 bool CVDGraphicsView::event(QEvent *event)

@@ -407,13 +407,26 @@ void CBaseObject::syncLayerStyle(const QVariantMap &changed)
     if (!hasText && !CLSLayerStyleAllParams::containsFlatKey(changed))
         return;
     CLSLayerStyleAllParams style;
+    // The flat form names every effect, those the style lacks as switched off: only a
+    // setting that differs from the style's own flat form changes it, so that a map sent
+    // back whole (a blend mode chosen) adds no effect the layer lacks. A key taken away
+    // (undo) sets nothing.
+    const auto newer = [&changed](const CLSLayerStyleAllParams &was) {
+        const QVariantMap flat = was.toFlatParams();
+        QVariantMap differing;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            if (CLSLayerStyleAllParams::isFlatKey(it.key()) && it.value().isValid() && flat.value(it.key()) != it.value())
+                differing.insert(it.key(), it.value());
+        return differing;
+    };
     if (hasText) {
         if (!style.jsonToParams(changed.value(styleKey).toString()))
             return;
         // Settings sent with the text are newer than it: the dialog sends its edits over
         // the map it started from.
-        if (CLSLayerStyleAllParams::containsFlatKey(changed)) {
-            style.applyFlatParams(changed);
+        const QVariantMap edits = newer(style);
+        if (!edits.isEmpty()) {
+            style.applyFlatParams(edits);
             m_otherParams.insert(styleKey, style.paramsToJson());
         }
         const QVariantMap flat = style.toFlatParams();
@@ -424,7 +437,10 @@ void CBaseObject::syncLayerStyle(const QVariantMap &changed)
     }
     if (m_otherParams.contains(styleKey))
         style.jsonToParams(m_otherParams.value(styleKey).toString());
-    style.applyFlatParams(changed);
+    const QVariantMap edits = newer(style);
+    if (edits.isEmpty())
+        return;
+    style.applyFlatParams(edits);
     m_otherParams.insert(styleKey, style.paramsToJson());
 }
 

@@ -65,6 +65,43 @@ void CEffectLayerObject::setOtherParams(const QVariantMap &params, bool fromUndo
         update();
 }
 
+void CEffectLayerObject::setPos(QPointF pos, bool withUndo)
+{
+    // The mask's place on the page: a linked one lies in the layer's own coordinates.
+    const auto onPage = [this](const MaskState &mask) {
+        return mask.linked ? mask.rect.translated(getPos()) : mask.rect;
+    };
+    const QRectF before = onPage(maskState());
+    const QPointF moved = pos - getPos();
+    CBaseObject::setPos(pos, withUndo);
+    // A fill bounded to part of the page (a shape's) goes with its layer.
+    const QVariant bounded = m_otherParams.value(kFillRectKey);
+    if (!withUndo && !moved.isNull() && bounded.userType() == QMetaType::QRectF)
+        setOtherParams(kFillRectKey, bounded.toRectF().translated(moved));
+    MaskState mask = maskState();
+    const QRect rect = onPage(mask).toRect();
+    const QRect cover = fillRect().toAlignedRect();
+    // Only a mask that said what the whole fill shows says it still; outside one that did
+    // not, the fill shows as before.
+    if (withUndo || mask.image.isNull() || !mask.linked || mask.rotate != 0.0 || QRectF(rect) != onPage(mask)
+        || mask.image.size() != rect.size() || cover.isEmpty() || rect.contains(cover) || !before.contains(cover))
+        return;
+    const QRect grown = rect.united(cover);
+    const QImage was = mask.image.convertToFormat(QImage::Format_Grayscale8);
+    QImage edged(grown.size(), QImage::Format_Grayscale8);
+    if (edged.isNull())
+        return;
+    for (int y = 0; y < grown.height(); ++y) {
+        const uchar *from = was.constScanLine(qBound(0, grown.top() + y - rect.top(), was.height() - 1));
+        uchar *to = edged.scanLine(y);
+        for (int x = 0; x < grown.width(); ++x)
+            to[x] = from[qBound(0, grown.left() + x - rect.left(), was.width() - 1)];
+    }
+    mask.image = edged;
+    mask.rect = QRectF(grown).translated(-getPos());
+    setMaskState(mask);
+}
+
 QRectF CEffectLayerObject::pageRect() const { return m_page ? m_page->getPageRect() : QRectF(); }
 
 void CEffectLayerObject::keepWriterPixels(const QImage &pixels, const QPoint &at)

@@ -32,6 +32,11 @@ public:
     // Those pixels (Format_ARGB32) while they still show; else null.
     QImage writerPixels() const;
 
+    // A fill bounded to part of the page moves with the layer, one over the page stays; a
+    // linked mask that covered the whole fill says, where it no longer covers it, what its
+    // edge says.
+    void setPos(QPointF pos, bool withUndo) override;
+
     using CBaseObject::setOtherParams;
     // New parameters show at once: the layer covers the page.
     void setOtherParams(const QVariantMap &params, bool fromUndo) override;

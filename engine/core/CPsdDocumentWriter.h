@@ -93,6 +93,9 @@ public:
     static PE_Pattern makePattern(const QString &path);
 
     // Layer walk and masks
+    // How far the object's mask has moved since it was read (page pixels): what the file's
+    // masks and outline were moves as far.
+    static QPoint maskMoved(CVDRootObject *obj);
     static QString layerName(CVDRootObject *obj);
     void exportPixelLayer(CVDRootObject *obj);
     void exportGroupLayer(CVDRootObject *obj);
@@ -101,7 +104,8 @@ public:
     // A stroked shape read from a file: its outline, stroke and fill blocks as read, while
     // its picture is the one read at the same place.
     void addKeptShape(CVDRootObject *obj, PSDLayerRecord *record, const QImage &picture, const QRect &rect);
-    void addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record);
+    // An outline switched off beside a raster mask, moved as far as the mask has moved.
+    void addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record, const QPoint &moved);
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);

@@ -724,9 +724,9 @@ void keepStrokeRing(CVDRootObject *obj, const PSDLayerRecord &record, const QByt
     if (!s.ok() || !style.value(QStringLiteral("strokeEnabled")).toBool() || width.toDouble() <= 0
         || style.value(QStringLiteral("strokeStyleLineDashSet")).size() > 0)
         return;
-    constexpr double kPointsPerInch = 72.0;
-    const double pixels = width.unit() == QLatin1String("#Pnt") ? width.toDouble() * parser->getResolution().x() / kPointsPerInch
-                                                                : width.toDouble();
+    const double pixels = width.unit() == QLatin1String("#Pnt")
+                              ? width.toDouble() * parser->getResolution().x() / PsdFormat::kPointsPerInch
+                              : width.toDouble();
     const QString align = style.value(QStringLiteral("strokeStyleLineAlignment")).toString();
     const QJsonObject ring{{QStringLiteral("width"), pixels},
                            {QStringLiteral("align"), align.endsWith(QLatin1String("Inside"))    ? QStringLiteral("inside")

@@ -38,6 +38,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -450,6 +451,8 @@ QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"
 
 QString CPsdPageBuilder::readMaskRectKey() { return QStringLiteral("psd_read_mask_rect"); }
 
+QString CPsdPageBuilder::readMaskPlaceKey() { return QStringLiteral("psd_read_mask_place"); }
+
 QString CPsdPageBuilder::readFillKey() { return QStringLiteral("psd_read_fill"); }
 
 QString CPsdPageBuilder::readBoundsKey() { return QStringLiteral("psd_read_bounds"); }
@@ -829,6 +832,19 @@ void CPsdPageBuilder::importGroups(IVdPage *page, CPePsdParser *parser, QList<Ps
 void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
                                       const QRectF &reach, QRect *outlineBox)
 {
+    // However the mask came in, it goes with its layer, as the file's masks do, and the
+    // object keeps where both lay.
+    const auto linkToLayer = qScopeGuard([object] {
+        CBaseObject *base = CBaseObject::fromRoot(object);
+        CBaseObject::MaskState mask = base ? base->maskState() : CBaseObject::MaskState();
+        if (mask.image.isNull() || mask.linked)
+            return;
+        object->setOtherParams(readMaskPlaceKey(), QVariantMap{{QStringLiteral("mask"), mask.rect.topLeft()},
+                                                               {QStringLiteral("layer"), object->getPos()}});
+        mask.rect.translate(-object->getPos());
+        mask.linked = true;
+        base->setMaskState(mask);
+    });
     if (outlineBox)
         *outlineBox = QRect();
     const bool pixel = parser->hasPixelMask(record->layerId);

@@ -65,6 +65,9 @@ public:
     static QString layerMaskKey();
     // The rectangle a raster mask was read with, which a save keeps while the mask fits it.
     static QString readMaskRectKey();
+    // Where the object's mask ("mask") and the object ("layer") lay when read (page pixels):
+    // what a save keeps of the file's masks moves as far as the mask has moved since.
+    static QString readMaskPlaceKey();
     // A fill or adjustment layer keeps the rectangle it covered when read and the file's own
     // bounds, which go back while it covers that rectangle still.
     static QString readFillKey();

@@ -28,6 +28,7 @@
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdVectorMask.h"
 #include "PsdStoredSamples.h"
 #include "PsdTextFixture.h"
 
@@ -722,6 +723,110 @@ private slots:
         QCOMPARE(is.keys(), was.keys());
         for (auto it = was.cbegin(); it != was.cend(); ++it)
             QVERIFY2(!it.value().isEmpty() && is.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // A PSD layer with a raster mask beside an outline, picked with the select tool, moved
+    // with the arrow keys and saved with Ctrl+Shift+S as a PSD: the file holds both masks
+    // moved with the layer, and opened again the page shows what the window showed.
+    void saveAsPsdMovesAMaskWithItsLayer()
+    {
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        const QString source = tmp(QStringLiteral("masked-source.psd"));
+        const QSize pageSize(240, 160);
+        {
+            QImage paper(pageSize, QImage::Format_ARGB32);
+            paper.fill(Qt::white);
+            QImage red(160, 100, QImage::Format_ARGB32);
+            red.fill(QColor(200, 40, 40));
+            // The raster mask hides the layer's left third; the outline, a rectangle, the rest
+            // of its edges.
+            QImage mask(160, 100, QImage::Format_Grayscale8);
+            mask.fill(255);
+            for (int y = 0; y < mask.height(); ++y)
+                memset(mask.scanLine(y), 0, size_t(mask.width() / 3));
+            CPePsdSaver saver;
+            QVERIFY(saver.newPsd(pageSize.width(), pageSize.height(), 4, 8, psd_color_mode_rgb));
+            // Top first.
+            PSDLayerRecord *masked = saver.addImageLayer(QStringLiteral("masked"), QPoint(40, 30), red, false);
+            saver.addImageLayerMask(masked, mask, QRectF(40, 30, 160, 100));
+            constexpr int Fixed = 1 << 24;
+            QByteArray records(26, '\0');
+            records[1] = 6; // fill rule
+            QByteArray length(26, '\0');
+            length[3] = 4; // a closed sub-path of four knots
+            records += length;
+            const QPointF corners[] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+            for (const QPointF &corner : corners) {
+                QByteArray knot;
+                QDataStream out(&knot, QIODevice::WriteOnly);
+                out << quint16(1);
+                for (int point = 0; point < 3; ++point)
+                    out << qint32(corner.y() * Fixed) << qint32(corner.x() * Fixed);
+                records += knot;
+            }
+            auto outline = std::make_shared<PSDVectorMask>();
+            outline->records = records;
+            masked->vectorMask = outline;
+            masked->hasVectorMask = true;
+            saver.addImageLayer(QStringLiteral("paper"), QPoint(0, 0), paper, false);
+            saver.setRealMergedData(false);
+            saver.setCompositeData();
+            QVERIFY2(saver.save(source) == 0, qPrintable(saver.errorString()));
+        }
+        window->processArguments({source});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(),
+                     source);
+        IVdPage *page = window->GetCurrentPage();
+        CVDRootObject *layer = nullptr;
+        for (CVDRootObject *object : page->getAllObjects())
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("masked"))
+                layer = object;
+        QVERIFY(layer);
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Select));
+        // Inside what both masks show.
+        E2E::real::click(E2E::toWindow(page->getPageRect().topLeft() + QPointF(130, 80)));
+        QTRY_COMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{layer});
+        const QPointF before = layer->getPos();
+        for (int step = 0; step < 3; ++step)
+            E2E::real::key(Qt::Key_Right);
+        E2E::real::key(Qt::Key_Down);
+        QTRY_COMPARE(layer->getPos() - before, QPointF(3, 1));
+        const QImage shown = canvasPicture();
+        E2E::shot(QStringLiteral("34-psd-mask-moved"));
+
+        const QString psd = tmp(QStringLiteral("masked-moved.psd"));
+        Steps steps;
+        fileDialogSteps(steps, psd, choosingFilter(QStringLiteral("*.psd")));
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        {
+            CPePsdParser parser;
+            QVERIFY(parser.openPsd(psd) && parser.startReadData(true) && parser.waitForRead());
+            const PSDLayerRecord *written = nullptr;
+            for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+                if (r->name == QLatin1String("masked"))
+                    written = r;
+            QVERIFY(written);
+            QCOMPARE(written->bounds(), QRect(43, 31, 160, 100));
+            QVERIFY(written->vectorMask);
+            // To the path's fixed-point fractions of the page.
+            QCOMPARE(PsdVectorMask::outline(*written->vectorMask, pageSize).boundingRect().toRect(),
+                     QRect(63, 41, 120, 80));
+            // The raster mask as read, moved.
+            QCOMPARE(written->maskRect, QRect(43, 31, 160, 100));
+        }
+
+        IDocument *first = framework->getCurrentDocument();
+        window->closeCurrentDocument();
+        QTRY_VERIFY(!framework->getDocuments().contains(first));
+        window->processArguments({psd});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), psd);
+        E2E::shot(QStringLiteral("35-psd-mask-reopened"));
+        QCOMPARE(differingPixels(canvasPicture(), shown), 0);
     }
 
     // Ctrl+S on an opened PSD, its dialog offering the native kinds: the person types the

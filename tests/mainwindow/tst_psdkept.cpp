@@ -6,6 +6,7 @@
 #include "CLayerController.h"
 #include "CObjectHelper.h"
 #include "CPsdLayerTool.h"
+#include "CPsdDocumentWriter.h"
 #include "CPsdPageBuilder.h"
 #include "CPsdSaveHelper.h"
 #include "CVDMsgBox.h"
@@ -33,7 +34,9 @@
 
 #include <QColorSpace>
 #include <QCryptographicHash>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,28 +51,38 @@ public:
     MessageBoxes::Answerer answerer{CVDMsgBox::ResultNo};
 };
 
-// What a record says that a save must keep, in words, the layer's mask picture aside.
-QString recordFacts(const PSDLayerRecord &r)
+// What a record says that a save must keep, in words, the layer's mask picture aside; its
+// places as seen from `moved` (page pixels) back, on a page of pageSize.
+QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint &moved = QPoint())
 {
-    QString facts = QStringLiteral("kind %1, opacity %2, fill %3, bounds %4,%5 to %6,%7")
+    const QRect bounds = r.bounds().isEmpty() ? r.bounds() : r.bounds().translated(-moved);
+    QString facts = QStringLiteral("kind %1, blend %2, opacity %3, fill %4, bounds %5,%6 to %7,%8")
                         .arg(int(r.layerKind))
+                        .arg(r.blendKey)
                         .arg(r.opacity)
                         .arg(r.fillOpacity)
-                        .arg(r.left)
-                        .arg(r.top)
-                        .arg(r.right)
-                        .arg(r.bottom);
+                        .arg(bounds.left())
+                        .arg(bounds.top())
+                        .arg(bounds.left() + bounds.width())
+                        .arg(bounds.top() + bounds.height());
     if (r.adjustment)
         facts += QStringLiteral(", settings %1").arg(QString::fromLatin1(PsdAdjustmentCodec::write(r.layerKind, *r.adjustment).toHex()));
     if (r.maskRect.isValid())
         facts += QStringLiteral(", mask %1,%2 %3x%4 default %5")
-                     .arg(r.maskRect.x())
-                     .arg(r.maskRect.y())
+                     .arg(r.maskRect.x() - moved.x())
+                     .arg(r.maskRect.y() - moved.y())
                      .arg(r.maskRect.width())
                      .arg(r.maskRect.height())
                      .arg(r.maskDefaultColor);
-    if (r.vectorMask)
-        facts += QStringLiteral(", outline%1").arg(r.vectorMask->disabled() ? QStringLiteral(" off") : QString());
+    if (r.vectorMask) {
+        const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize).boundingRect().translated(-moved);
+        facts += QStringLiteral(", outline%1 %2,%3 %4x%5")
+                     .arg(r.vectorMask->disabled() ? QStringLiteral(" off") : QString())
+                     .arg(box.x(), 0, 'f', 2)
+                     .arg(box.y(), 0, 'f', 2)
+                     .arg(box.width(), 0, 'f', 2)
+                     .arg(box.height(), 0, 'f', 2);
+    }
     for (const auto &block : r.keptBlocks)
         if (block.first == PsdFormat::kShapeStrokeKey)
             facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
@@ -116,7 +129,7 @@ QString recordFacts(const PSDLayerRecord &r)
                      .arg(r.vectorMaskDensity, 0, 'f', 2)
                      .arg(r.vectorMaskFeather, 0, 'f', 3);
     if (r.sectionKind != psd_section_none)
-        facts += QStringLiteral(", section %1 blend %2").arg(r.sectionKind).arg(r.blendKey);
+        facts += QStringLiteral(", section %1").arg(r.sectionKind);
     if (r.clipping)
         facts += QStringLiteral(", clipped");
     if (!r.visible)
@@ -177,12 +190,11 @@ bool writeUnshownRecords(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
-// A layer with a raster mask and beside it an outline switched off (a rectangle over the
-// page's middle), as drawing programs leave one: the outline draws nothing.
-bool writeSwitchedOffOutline(const QString &path)
+// The path records of a closed rectangle over part of a page, in the 8.24 fractions of the
+// page the outline keeps.
+QByteArray rectangleOutline(const QRectF &part)
 {
-    constexpr int Side = 32;
-    constexpr int Fixed = 1 << 24; // the path's 8.24 fractions of the page
+    constexpr int Fixed = 1 << 24;
     constexpr int RecordBytes = 26;
     QByteArray records;
     QDataStream out(&records, QIODevice::WriteOnly);
@@ -191,12 +203,20 @@ bool writeSwitchedOffOutline(const QString &path)
     out.writeRawData(rest.constData(), RecordBytes - 2);
     out << quint16(0) << quint16(4); // a closed sub-path of four knots
     out.writeRawData(rest.constData(), RecordBytes - 4);
-    const QPointF corners[] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+    const QPointF corners[] = {part.topLeft(), part.topRight(), part.bottomRight(), part.bottomLeft()};
     for (const QPointF &corner : corners) {
         out << quint16(1);
         for (int point = 0; point < 3; ++point)
             out << qint32(corner.y() * Fixed) << qint32(corner.x() * Fixed);
     }
+    return records;
+}
+
+// A layer with a raster mask and beside it an outline switched off (a rectangle over the
+// page's middle), as drawing programs leave one: the outline draws nothing.
+bool writeSwitchedOffOutline(const QString &path)
+{
+    constexpr int Side = 32;
     CPePsdSaver saver;
     if (!saver.newPsd(Side, Side, 4, 8, psd_color_mode_rgb))
         return false;
@@ -209,7 +229,7 @@ bool writeSwitchedOffOutline(const QString &path)
     layer->maskDefaultColor = 255;
     auto outline = std::make_shared<PSDVectorMask>();
     outline->flags = PSDVectorMask::kDisabled;
-    outline->records = records;
+    outline->records = rectangleOutline(QRectF(0.25, 0.25, 0.5, 0.5));
     layer->vectorMask = outline;
     layer->hasVectorMask = true;
     saver.setRealMergedData(false);
@@ -380,6 +400,54 @@ bool writeStyleNotHeld(const QString &path)
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
+// A layer bounded by an outline with no mask pixels beside it, its record holding the
+// parameters of both masks, as other programs leave them.
+bool writeOutlineParameters(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(32, 32, 4, 8, psd_color_mode_rgb))
+        return false;
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("outlined"), QPoint(4, 4), red, false);
+    auto outline = std::make_shared<PSDVectorMask>();
+    outline->records = rectangleOutline(QRectF(0.25, 0.25, 0.5, 0.5));
+    layer->vectorMask = outline;
+    layer->hasVectorMask = true;
+    layer->maskHasParameters = true;
+    layer->maskParameterFlags = PsdFormat::kMaskParamDensity | PsdFormat::kMaskParamFeather
+                                | PsdFormat::kMaskParamVectorDensity | PsdFormat::kMaskParamVectorFeather;
+    layer->maskDensity = 0.8;
+    layer->maskFeather = 2.6;
+    layer->vectorMaskDensity = 0.6;
+    layer->vectorMaskFeather = 2;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
+// Brightness and contrast over a picture in a file whose light comes from 90°, no layer
+// styled.
+bool writeLitAdjustment(const QString &path)
+{
+    CPePsdSaver saver;
+    if (!saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb))
+        return false;
+    saver.setGlobalAngle(90);
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 10, y * 10, 120));
+    saver.addImageLayer(QStringLiteral("picture"), QPoint(0, 0), picture, false);
+    PSDAdjustmentData *settings =
+        saver.addEffectLayer(QStringLiteral("brightness"), psd_layer_type_brightness_contrast)->addAdjustmentData();
+    settings->brightness = 30;
+    settings->contrast = 20;
+    saver.setRealMergedData(false);
+    saver.setCompositeData();
+    return saver.save(path) == CPePsdSaver::SaveOk;
+}
+
 // What an edit changes in an object's parameters, and how the file read back shows it.
 enum Edit { CurvePoint, GreyCurvePoint, BlackWhiteReds, FillColour, OverlayOpacity };
 
@@ -463,16 +531,19 @@ class TestPsdKept : public QObject
 
     KeptWindow *window() const { return m_session->window.get(); }
 
-    // The file's layers by name, and its global light, as read.
-    static bool readRecords(const QString &path, QMap<QString, QString> &layers, QString &document, QString &error)
+    // The file's layers by name, the layer `movedLayer` seen from `moved` back, and its global
+    // light, as read.
+    static bool readRecords(const QString &path, QMap<QString, QString> &layers, QString &document, QString &error,
+                            const QString &movedLayer = QString(), const QPoint &moved = QPoint())
     {
         CPePsdParser parser;
         if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead()) {
             error = parser.errorString();
             return false;
         }
+        const QSize pageSize(int(parser.getPsdHeader()->width), int(parser.getPsdHeader()->height));
         for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
-            layers.insert(r->name, recordFacts(*r));
+            layers.insert(r->name, recordFacts(*r, pageSize, r->name == movedLayer ? moved : QPoint()));
         document = documentFacts(parser);
         return true;
     }
@@ -686,6 +757,108 @@ private slots:
                 written = r;
         QVERIFY2(written, qPrintable(layerName));
         QCOMPARE(editSeen(Edit(edit), *written), seen);
+    }
+
+    void keptThroughAnEdit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("layer");
+        // Empty: the layer is moved by the arrow keys; else the blend mode the layer list sets.
+        QTest::addColumn<QString>("blend");
+        QTest::newRow("moved: a raster mask and an outline move with their layer")
+            << QStringLiteral("kept-masks") << QStringLiteral("outlined") << QString();
+        QTest::newRow("moved: a stroked shape stays a shape") << QStringLiteral("drawn-shape-stroke")
+                                                               << QStringLiteral("stroked") << QString();
+        QTest::newRow("moved: a fill's outline and its density") << QStringLiteral("drawn-fill-outline-density")
+                                                                  << QStringLiteral("faded fill") << QString();
+        QTest::newRow("moved: both masks' parameters beside an outline without mask pixels")
+            << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QString();
+        QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
+            << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
+        QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
+            << QStringLiteral("#lit-adjustment") << QStringLiteral("brightness") << QStringLiteral("Multiply");
+        QTest::newRow("blend mode: a style keeps its effects as read") << QStringLiteral("kept-style-one-effect")
+                                                                        << QString() << QStringLiteral("Screen");
+    }
+
+    // Edited through the window as a person edits (a layer moved, a blend mode chosen), a
+    // document saved as PSD and opened again shows what the window showed, and every record
+    // is as read but for the edit: a mask and an outline moved with their layer.
+    void keptThroughAnEdit()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, layer);
+        QFETCH(QString, blend);
+        QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        if (name.startsWith(QLatin1Char('#'))) {
+            name = name.mid(1);
+            source = m_dir.filePath(QStringLiteral("source-%1.psd").arg(name));
+            QVERIFY(name == QLatin1String("lit-adjustment") ? writeLitAdjustment(source)
+                                                            : writeOutlineParameters(source));
+        }
+        QMap<QString, QString> read;
+        QString readDocument;
+        QString error;
+        QVERIFY2(readRecords(source, read, readDocument, error), qPrintable(error));
+        if (name == QLatin1String("outline-parameters"))
+            QVERIFY2(read.value(layer).contains(QStringLiteral("mask parameters 15 density 0.80 feather 2.600")),
+                     qPrintable(read.value(layer)));
+
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (layer.isEmpty() ? !obj->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty()
+                                : obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                target = obj;
+        QVERIFY(target);
+        layer = target->getOtherParams(QStringLiteral("object_name")).toString();
+        page->setSelection({target});
+        // Ten to the right (with Shift) and one down.
+        const QPoint moved = blend.isEmpty() ? QPoint(10, 1) : QPoint();
+        if (blend.isEmpty()) {
+            const QPointF before = target->getPos();
+            const QPair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Right, Qt::ShiftModifier},
+                                                              {Qt::Key_Down, Qt::NoModifier}};
+            for (const auto &key : keys) {
+                QKeyEvent press(QEvent::KeyPress, key.first, key.second);
+                QKeyEvent release(QEvent::KeyRelease, key.first, key.second);
+                bool handled = false;
+                QVERIFY(page->handleArrowKeyPress(&press, &handled) && handled);
+                QVERIFY(page->handleArrowKeyRelease(&release, &handled) && handled);
+            }
+            QCOMPARE(target->getPos() - before, QPointF(moved));
+        } else {
+            window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", blend}}, "confirm");
+            QCOMPARE(target->getOtherParams(QStringLiteral("org_blendmode")).toString(), blend);
+        }
+        const QSize pageSize = QSizeF(page->getDocument()->getDocumentSize()).toSize();
+        const QImage shown = page->renderAreaToImage(QRectF(QPointF(0, 0), pageSize), Qt::transparent);
+
+        const QString saved =
+            m_dir.filePath(QStringLiteral("%1-%2.psd").arg(name, blend.isEmpty() ? QStringLiteral("moved") : blend));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QMap<QString, QString> written;
+        QString writtenDocument;
+        QVERIFY2(readRecords(saved, written, writtenDocument, error, layer, moved), qPrintable(error));
+        QCOMPARE(writtenDocument, readDocument);
+        if (!blend.isEmpty()) {
+            const QString key = CPsdDocumentWriter::psdBlendKey(blend);
+            read[layer].replace(QRegularExpression(QStringLiteral("blend \\S+,")),
+                                QStringLiteral("blend %1,").arg(key));
+        }
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            QVERIFY2(written.contains(it.key()), qPrintable(it.key()));
+            QVERIFY2(written.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1\nwritten %2\nread    %3")
+                                    .arg(it.key(), written.value(it.key()), it.value())));
+        }
+        constexpr int Tolerance = 3;
+        const QString difference =
+            PictureCompare::worstDifference(shownAfterOpening(saved, pageSize), shown, Tolerance);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("saved and reopened: ") + difference));
     }
 
     void storedSamplesThroughASave_data()

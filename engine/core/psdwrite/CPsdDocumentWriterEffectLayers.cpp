@@ -350,11 +350,18 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     const auto *effectLayer = qobject_cast<const CEffectLayerObject *>(CBaseObject::fromRoot(obj));
     if (effectLayer && page && effectLayer->fillRect() != page->getPageRect())
         bounds = effectLayer->fillRect().toAlignedRect();
-    // While the fill covers what it covered when read, the file's own bounds go back.
+    // While the fill covers what it covered when read (moved with its outline), the file's
+    // own bounds go back, as far moved.
+    const QPoint moved = maskMoved(obj);
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
-    const bool asRead = effectLayer && readFill.isValid() && readFill.toRectF() == effectLayer->fillRect();
-    if (asRead)
+    const bool asRead = effectLayer && readFill.isValid()
+                        && (readFill.toRectF() == effectLayer->fillRect()
+                            || readFill.toRectF().translated(moved) == effectLayer->fillRect());
+    if (asRead) {
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
+        if (!bounds.isEmpty())
+            bounds.translate(moved);
+    }
     // A fill still as its writer drew it goes back with its writer's pixels, or else with those
     // its file held while its settings are the ones read.
     QImage writer = asRead ? effectLayer->writerPixels() : QImage();

@@ -14,10 +14,10 @@
 namespace {
 
 using PsdFormat::kHorizontal;
+using PsdFormat::kNoSet;
 using PsdFormat::kPercent;
+using PsdFormat::kPointsPerInch;
 
-constexpr double kPointsPerInch = 72.0;
-constexpr int kNoSet = 999;
 constexpr int kColorType = 1;
 constexpr int kParagraphJoinable = 1;
 constexpr int kStyleJoinable = 2;

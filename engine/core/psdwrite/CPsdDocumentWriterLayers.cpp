@@ -120,6 +120,16 @@ bool keptLayerMask(CVDRootObject *obj, PSDLayerRecord &read, QImage &raster, QRe
     return true;
 }
 
+// The outline block as read, moved by `moved`; false when the block is no outline.
+bool readOutline(const QByteArray &block, const QPoint &moved, const QSize &pageSize, PSDVectorMask &outline)
+{
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    if (block.isEmpty() || !PsdVectorMask::read(stream, outline))
+        return false;
+    outline = PsdVectorMask::moved(outline, moved, pageSize);
+    return true;
+}
+
 // The byte the object's opacity was read from while its percent is still that byte's.
 quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
 {
@@ -239,6 +249,18 @@ QString CPsdDocumentWriter::layerName(CVDRootObject *obj)
         && !obj->getOtherParams(QStringLiteral("isUserModifyName")).toBool())
         return QString();
     return obj->getOtherParams(QStringLiteral("object_name")).toString();
+}
+
+QPoint CPsdDocumentWriter::maskMoved(CVDRootObject *obj)
+{
+    const QVariantMap read = obj ? obj->getOtherParams(CPsdPageBuilder::readMaskPlaceKey()).toMap() : QVariantMap();
+    const CMaskItem *item = read.isEmpty() ? nullptr : obj->getMaskItem(kLayerMaskKind);
+    if (!item || !item->object)
+        return QPoint();
+    // A fill's mask grows to keep covering the fill: the layer tells how far it went.
+    if (obj->GetType() == ObjectType::EffectLayer)
+        return obj->getPos().toPoint() - read.value(QStringLiteral("layer")).toPointF().toPoint();
+    return item->object->getPos().toPoint() - read.value(QStringLiteral("mask")).toPointF().toPoint();
 }
 
 bool CPsdDocumentWriter::isRotated(double degrees)
@@ -515,19 +537,19 @@ void CPsdDocumentWriter::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record
         QJsonDocument::fromJson(obj->getOtherParams(CPsdLayerTool::keptShapeKey()).toString().toUtf8()).object();
     const QByteArray outline =
         QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
-    if (kept.isEmpty() || outline.isEmpty()
-        || rect.topLeft() != QPoint(kept.value(QStringLiteral("x")).toInt(), kept.value(QStringLiteral("y")).toInt())
-        || kept.value(QStringLiteral("hash")).toString().toLatin1() != CPsdLayerTool::pictureHash(picture))
+    // Moved, the shape's outline moves with its pixels.
+    const QPoint readAt(kept.value(QStringLiteral("x")).toInt(), kept.value(QStringLiteral("y")).toInt());
+    const QPoint moved = rect.topLeft() - readAt;
+    auto vector = std::make_shared<PSDVectorMask>();
+    if (kept.isEmpty()
+        || kept.value(QStringLiteral("hash")).toString().toLatin1() != CPsdLayerTool::pictureHash(picture)
+        || !readOutline(outline, moved, m_pageSize, *vector))
         return;
     // Beside a raster mask the mask's writer gives the outline already; it must be this one.
     if (record->vectorMask) {
-        if (PsdVectorMask::write(*record->vectorMask) != outline)
+        if (!(*record->vectorMask == *vector))
             return;
     } else {
-        PsdStream stream(reinterpret_cast<const uchar *>(outline.constData()), outline.size());
-        auto vector = std::make_shared<PSDVectorMask>();
-        if (!PsdVectorMask::read(stream, *vector))
-            return;
         record->vectorMask = vector;
         record->hasVectorMask = true;
     }
@@ -589,11 +611,13 @@ void CPsdDocumentWriter::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record
         return;
     if (addVectorMask(obj, record, image, rect, inverted))
         return;
-    addSwitchedOffOutline(obj, record);
+    const QPoint moved = maskMoved(obj);
+    addSwitchedOffOutline(obj, record, moved);
     record->maskDefaultColor = inverted ? kFullByteOpacity : 0;
     if (inverted)
         invertImagePixels(image);
-    trimToDefault(image, rect, record->maskDefaultColor, obj->getOtherParams(CPsdPageBuilder::readMaskRectKey()).toRect());
+    trimToDefault(image, rect, record->maskDefaultColor,
+                  obj->getOtherParams(CPsdPageBuilder::readMaskRectKey()).toRect().translated(moved));
     record->maskDisabled = disabled;
     if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
         const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
@@ -712,15 +736,12 @@ void CPsdDocumentWriter::addGuideLines(IVdPage *page)
     }
 }
 
-void CPsdDocumentWriter::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record)
+void CPsdDocumentWriter::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecord *record, const QPoint &moved)
 {
     // Switched off, an outline draws nothing: the raster mask beside it is all the object shows.
     const QByteArray block = QByteArray::fromBase64(obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().toLatin1());
-    if (block.isEmpty())
-        return;
-    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
     auto vector = std::make_shared<PSDVectorMask>();
-    if (!PsdVectorMask::read(stream, *vector) || !vector->disabled())
+    if (!readOutline(block, moved, m_pageSize, *vector) || !vector->disabled())
         return;
     record->vectorMask = vector;
     record->hasVectorMask = true;
@@ -733,9 +754,10 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     const CMaskItem *item = obj->getMaskItem(kLayerMaskKind);
     if (block.isEmpty() || !item || inverted)
         return false;
-    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    // Moved with its layer, the outline and the raster mask beside it move as far.
+    const QPoint moved = maskMoved(obj);
     auto vector = std::make_shared<PSDVectorMask>();
-    if (!PsdVectorMask::read(stream, *vector))
+    if (!readOutline(block, moved, m_pageSize, *vector))
         return false;
     QImage drawn = PsdVectorMask::rasterise(*vector, m_pageSize, rect);
     // Read with a raster mask beside it, the mask is both joined: while it still is, both go
@@ -744,8 +766,10 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     QImage raster;
     QRect rasterRect;
     const bool joined = keptLayerMask(obj, read, raster, rasterRect);
-    if (joined)
+    if (joined) {
+        rasterRect.translate(moved);
         drawn = CPsdPageBuilder::joinedMask(read, drawn, rect, raster, rasterRect);
+    }
     const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
     if (drawn.isNull() || drawn.size() != grey.size())
         return false;

@@ -684,11 +684,12 @@ QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
 {
     QByteArray mask;
     const bool raster = r.maskRect.isValid();
-    // A raster mask's density and feather go only with it.
+    // Other programs leave a raster mask's density and feather beside an outline alone: they
+    // go back with it.
     quint8 parameters = 0;
     if (r.maskHasParameters)
-        parameters = r.maskParameterFlags & ((raster ? kMaskParamDensity | kMaskParamFeather : 0)
-                                             | kMaskParamVectorDensity | kMaskParamVectorFeather);
+        parameters = r.maskParameterFlags
+                     & (kMaskParamDensity | kMaskParamFeather | kMaskParamVectorDensity | kMaskParamVectorFeather);
     if (!raster && !parameters)
         return mask;
     auto putRect = [&mask](const QRect &place) {

@@ -28,6 +28,10 @@ constexpr int kPaletteBytes = 3 * kPaletteColours;
 // A text block's orientation.
 constexpr int kHorizontal = 1;
 constexpr int kVertical = 2;
+// Text sizes and stroke widths in points, at 72 to the inch.
+constexpr double kPointsPerInch = 72.0;
+// A text's line-break and punctuation set when it names none.
+constexpr int kNoSet = 999;
 // The layer block that marks the page background this application writes under its layers.
 constexpr char kPageBackgroundKey[] = "ivBg";
 // The layer block that marks the group this application writes around a page's layers

@@ -16,13 +16,13 @@
 namespace {
 
 using PsdFormat::kDescriptorVersion;
+using PsdFormat::kNoSet;
 using PsdFormat::kPercent;
+using PsdFormat::kPointsPerInch;
 
 constexpr int kTypeToolVersion = 1;
 constexpr int kTextVersion = 50;
 constexpr int kWarpVersion = 1;
-constexpr double kPointsPerInch = 72.0;
-constexpr int kNoSet = 999;
 // Each run becomes a map of some thirty keys: far more runs than any text has is a block built
 // to exhaust memory.
 constexpr int kMaxRuns = 1 << 16;

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -171,6 +172,40 @@ bool read(PsdStream &s, PSDVectorMask &mask)
     const qint64 count = s.left() / kPathRecordBytes;
     mask.records = s.bytes(count * kPathRecordBytes);
     return s.ok();
+}
+
+PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize &pageSize)
+{
+    PSDVectorMask out = mask;
+    if (offset.isNull() || pageSize.isEmpty())
+        return out;
+    // Each point is y then x, in parts of the page's height and width.
+    const qint64 dy = qRound64(offset.y() * kPathUnit / pageSize.height());
+    const qint64 dx = qRound64(offset.x() * kPathUnit / pageSize.width());
+    const auto shift = [](uchar *p, qint64 by) {
+        constexpr qint64 kLowest = std::numeric_limits<qint32>::min();
+        constexpr qint64 kHighest = std::numeric_limits<qint32>::max();
+        const qint64 was = qint32(qFromBigEndian<quint32>(p));
+        qToBigEndian(quint32(qint32(qBound(kLowest, was + by, kHighest))), p);
+    };
+    auto *bytes = reinterpret_cast<uchar *>(out.records.data());
+    for (int at = 0; at + kPathRecordBytes <= out.records.size(); at += kPathRecordBytes) {
+        uchar *r = bytes + at;
+        switch (qFromBigEndian<quint16>(r)) {
+        case PathClosedKnotLinked:
+        case PathClosedKnotUnlinked:
+        case PathOpenKnotLinked:
+        case PathOpenKnotUnlinked:
+            for (int point = 0; point < 3; ++point) {
+                shift(r + 2 + point * 8, dy);
+                shift(r + 6 + point * 8, dx);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 QByteArray write(const PSDVectorMask &mask)

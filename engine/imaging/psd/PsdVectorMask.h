@@ -40,4 +40,8 @@ QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &
 // aside): the line a stroke follows.
 QPainterPath outline(const PSDVectorMask &mask, const QSize &pageSize);
 
+// The outline moved by offset (page pixels) on a page of pageSize: every knot's three points
+// move, nothing else changes.
+PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize &pageSize);
+
 } // namespace PsdVectorMask
