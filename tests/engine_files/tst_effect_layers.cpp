@@ -11,6 +11,7 @@
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
 #include "commands/CAttrCmd.h"
+#include "effectlayer/CELBrightContrastParams.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
 #include "fx/FxTone.h"
@@ -589,6 +590,44 @@ private slots:
         QVERIFY2(qAbs(qRed(got) - qRed(out)) <= kTolerance && qAbs(qGreen(got) - qGreen(out)) <= kTolerance
                      && qAbs(qBlue(got) - qBlue(out)) <= kTolerance,
                  qPrintable(seen));
+    }
+
+    // The newer brightness and contrast of files keeps black and white and bends the tones
+    // between: a grey in, and the grey an editor that writes such files shows for it.
+    void brightnessContrastAsFilesDo_data()
+    {
+        QTest::addColumn<int>("bright");
+        QTest::addColumn<int>("contrast");
+        QTest::addColumn<int>("in");
+        QTest::addColumn<int>("out");
+        QTest::newRow("much brighter, flatter: shadows") << 150 << -21 << 32 << 87;
+        QTest::newRow("much brighter, flatter: middle") << 150 << -21 << 104 << 219;
+        QTest::newRow("much brighter, flatter: light") << 150 << -21 << 176 << 251;
+        QTest::newRow("darker, flatter: black stays near black") << -95 << -50 << 8 << 6;
+        QTest::newRow("darker, flatter: shadows") << -95 << -50 << 56 << 40;
+        QTest::newRow("darker, flatter: middle") << -95 << -50 << 104 << 69;
+        QTest::newRow("brighter, steeper: middle") << 23 << 70 << 128 << 157;
+        QTest::newRow("darker, steeper: shadows") << -31 << 47 << 56 << 36;
+    }
+
+    void brightnessContrastAsFilesDo()
+    {
+        QFETCH(int, bright);
+        QFETCH(int, contrast);
+        QFETCH(int, in);
+        QFETCH(int, out);
+        // Within 8 levels: the curve is fitted to what such editors show.
+        constexpr int kTolerance = 8;
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(qRgb(in, in, in));
+        const QString json = QStringLiteral(R"({"effecttype":%1,"bright":%2,"contrast":%3,"formula":%4})")
+                                 .arg(int(CEffectLayerParams::EL_BrightContrast))
+                                 .arg(bright)
+                                 .arg(contrast)
+                                 .arg(int(CELBrightContrastParams::FileCurrentFormula));
+        QVERIFY(CEffectLayerAdjuster::apply(json, image));
+        const int got = qGreen(image.pixel(0, 0));
+        QVERIFY2(qAbs(got - out) <= kTolerance, qPrintable(QStringLiteral("got %1").arg(got)));
     }
 
     // A file's colourising hue runs from -180 to 180: a negative one turns the other way round.
