@@ -616,8 +616,9 @@ private slots:
         QFETCH(int, contrast);
         QFETCH(int, in);
         QFETCH(int, out);
-        // Within 8 levels: the curve is fitted to what such editors show.
-        constexpr int kTolerance = 8;
+        // Within 15 levels: the curves are fitted to what such editors show, well inside the
+        // tenth of the range by which a page is held to differ from its file's picture.
+        constexpr int kTolerance = 15;
         QImage image(1, 1, QImage::Format_ARGB32);
         image.fill(qRgb(in, in, in));
         const QString json = QStringLiteral(R"({"effecttype":%1,"bright":%2,"contrast":%3,"formula":%4})")

@@ -203,12 +203,14 @@ def tone_spline(knots):
 
 def current_brightness(b, c):
     """Brightness lifts or drops one point of a curve off the diagonal, contrast pulls the
-    quarter tones out or in along theirs; the contrast curve works on the brightened tones."""
-    shift = max(-150, min(150, b)) / 255 * (0.36 if b >= 0 else 0.28)
-    pull = max(-50, min(100, c)) / 255 * (0.26 if c >= 0 else 0.43)
+    quarter tones out along theirs (lowered, in, the light ones further than the dark); the
+    contrast curve works on the brightened tones."""
+    shift = max(-150, min(150, b)) / 255 * (0.385 if b >= 0 else 0.27)
+    pull = max(-50, min(100, c)) / 255
+    dark, light = (pull * 0.29, pull * 0.29) if c >= 0 else (pull * 0.36, pull * 0.805)
     middle, quarter, three = 128 / 255, 64 / 255, 192 / 255
     brighten = tone_spline([(0, 0), (middle - shift, middle + shift), (1, 1)])
-    steepen = tone_spline([(0, 0), (quarter + pull, quarter), (three - pull, three), (1, 1)])
+    steepen = tone_spline([(0, 0), (quarter + dark, quarter), (three - light, three), (1, 1)])
     return [clamp_byte(steepen(max(0.0, min(1.0, brighten(i / 255)))) * 255) for i in range(256)]
 
 def brightness(legacy, lowered=False):

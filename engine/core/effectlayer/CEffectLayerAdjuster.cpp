@@ -114,17 +114,18 @@ private:
 };
 
 // The newer formula of files keeps black and white: brightness lifts or drops one point of a
-// curve off the diagonal, contrast pulls the quarter tones out (or in) along theirs, and the
-// contrast curve works on the brightened tones.
+// curve off the diagonal, contrast pulls the quarter tones out along theirs (lowered, in, the
+// light ones further than the dark), and the contrast curve works on the brightened tones.
 void currentBrightnessTable(double bright, double contrast, uchar table[256])
 {
     constexpr double kMiddle = 128.0 / 255.0, kQuarter = 64.0 / 255.0, kThreeQuarters = 192.0 / 255.0;
-    // How far along the diagonal one step of each moves its point, up and down apart.
-    constexpr double kRaise = 0.36, kLower = 0.28, kSteeper = 0.26, kFlatter = 0.43;
+    // How far along the diagonal one step moves each point.
+    constexpr double kRaise = 0.385, kLower = 0.27, kSteeper = 0.29, kFlatterDark = 0.36, kFlatterLight = 0.805;
     const double b = std::clamp(bright, -150.0, 150.0) / 255.0 * (bright >= 0.0 ? kRaise : kLower);
-    const double c = std::clamp(contrast, -50.0, 100.0) / 255.0 * (contrast >= 0.0 ? kSteeper : kFlatter);
+    const double c = std::clamp(contrast, -50.0, 100.0) / 255.0;
+    const double dark = c * (c >= 0.0 ? kSteeper : kFlatterDark), light = c * (c >= 0.0 ? kSteeper : kFlatterLight);
     const ToneSpline brighten({{0.0, 0.0}, {kMiddle - b, kMiddle + b}, {1.0, 1.0}});
-    const ToneSpline steepen({{0.0, 0.0}, {kQuarter + c, kQuarter}, {kThreeQuarters - c, kThreeQuarters}, {1.0, 1.0}});
+    const ToneSpline steepen({{0.0, 0.0}, {kQuarter + dark, kQuarter}, {kThreeQuarters - light, kThreeQuarters}, {1.0, 1.0}});
     for (int i = 0; i < 256; ++i) {
         const double v = steepen.at(std::clamp(brighten.at(i / 255.0), 0.0, 1.0));
         table[i] = uchar(std::clamp(std::lround(v * 255.0), 0L, 255L));
