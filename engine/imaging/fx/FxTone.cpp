@@ -408,11 +408,25 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
     // comes first and moves only a colour's own part (above its darkest channel, or below its
     // brightest), so a grey keeps it; the master's lightness follows, towards black or white;
     // saturation last, the master's factor times one plus each range's extra, weighted.
+    // Each range as distances round the circle from its first bound, so that a pixel's
+    // weight needs no modulo.
     struct Range
     {
         const HueRange *range;
-        double extraGain;
+        double extraGain, hue, lightness, from, up, flat, down;
+        double weight(double h) const
+        {
+            double d = h - from;
+            if (d < 0.0)
+                d += 360.0;
+            if (d < up)
+                return d / up;
+            if (d <= up + flat)
+                return 1.0;
+            return d < up + flat + down ? 1.0 - (d - up - flat) / down : 0.0;
+        }
     };
+    auto around = [](int from, int to) { return double(((to - from) % 360 + 360) % 360); };
     double masterHue = 0.0, masterGain = 1.0, masterLight = 0.0;
     QVector<Range> coloured;
     for (const HueRange &r : ranges) {
@@ -421,7 +435,10 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
             masterGain *= saturationGain(r.saturation);
             masterLight += std::clamp(r.lightness, -100, 100);
         } else if (r.hue || r.saturation || r.lightness) {
-            coloured.append({&r, saturationGain(r.saturation) - 1.0});
+            const double from = ((r.minLeft % 360) + 360) % 360;
+            coloured.append({&r, saturationGain(r.saturation) - 1.0, double(std::clamp(r.hue, -180, 180)),
+                             double(std::clamp(r.lightness, -100, 100)), from, around(r.minLeft, r.maxLeft),
+                             around(r.maxLeft, r.minRight), around(r.minRight, r.maxRight)});
         }
     }
     // The master's lightness works in whole levels, its factor too: the hue a near grey turns
@@ -436,11 +453,12 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
         double dh = masterHue, shade = 0.0, gain = 0.0;
         if (c.s > 0.0) {
             for (const Range &r : coloured) {
-                const double w = rangeWeight(*r.range, c.h);
+                // A range reaching round more than the circle keeps the slower, careful weight.
+                const double w = r.up + r.flat + r.down < 360.0 ? r.weight(c.h) : rangeWeight(*r.range, c.h);
                 if (w <= 0.0)
                     continue;
-                dh += w * std::clamp(r.range->hue, -180, 180);
-                shade += w * std::clamp(r.range->lightness, -100, 100);
+                dh += w * r.hue;
+                shade += w * r.lightness;
                 gain += w * r.extraGain;
             }
         }
