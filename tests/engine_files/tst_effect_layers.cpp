@@ -11,6 +11,7 @@
 #include "CMaskItem.h"
 #include "CPageBgProp.h"
 #include "commands/CAttrCmd.h"
+#include "effectlayer/CELBrightContrastParams.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
 #include "fx/FxTone.h"
@@ -535,6 +536,99 @@ private slots:
         image.fill(qRgb(in, in, in));
         QVERIFY(CEffectLayerAdjuster::apply(withMember(CEffectLayerParams::EL_Posterize, "levels", levels), image));
         QCOMPARE(image.pixel(0, 0), qRgb(out, out, out));
+    }
+
+    // Hue and saturation without colourising, as the editors that write layered files draw it:
+    // each row a master row and a few ranges (four bounds, then hue, saturation, lightness),
+    // one colour in and the colour such an editor shows for it.
+    void hueSaturationAsFilesDo_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QRgb>("in");
+        QTest::addColumn<QRgb>("out");
+        // Master greys almost all, a red-to-blue range gives saturation back, one over it takes
+        // a little, a green range has the full amount.
+        const QString regain = QStringLiteral(
+            R"("param_data_0":[0,0,0,0,0,-97,0],"param_data_1":[207,239,351,37,32,93,0],)"
+            R"("param_data_3":[267,315,343,27,-38,-83,0],"param_data_4":[279,46,107,147,0,-61,0],)"
+            R"("param_data_6":[82,133,151,171,0,100,0])");
+        QTest::newRow("range gives back what the master took") << regain << qRgb(20, 0, 157) << qRgb(88, 45, 111);
+        QTest::newRow("overlapping ranges add their gains") << regain << qRgb(255, 98, 187) << qRgb(206, 146, 186);
+        QTest::newRow("full saturation inside a ramp") << regain << qRgb(137, 246, 0) << qRgb(128, 167, 79);
+        // A range darkens and turns reds, the master lightens after it.
+        const QString shade = QStringLiteral(
+            R"("param_data_0":[0,0,0,0,66,0,28],"param_data_1":[262,322,40,133,180,0,-59],)"
+            R"("param_data_2":[15,45,75,105,16,0,100],"param_data_6":[255,285,315,67,26,0,46])");
+        QTest::newRow("range lightness before the master's") << shade << qRgb(255, 13, 8) << qRgb(123, 77, 199);
+        // A range's darkening leaves a colour's grey floor where it is.
+        const QString floor = QStringLiteral(
+            R"("param_data_0":[0,0,0,0,-27,0,10],"param_data_4":[135,165,195,225,-17,20,-91])");
+        QTest::newRow("darkening a saturated colour") << floor << qRgb(0, 206, 247) << qRgb(22, 47, 33);
+        QTest::newRow("darkening a pale colour") << floor << qRgb(240, 254, 251) << qRgb(241, 242, 241);
+        // The master alone: a near grey's hue comes from its levels after the master darkened it.
+        const QString master = QStringLiteral(R"("param_data_0":[0,0,0,0,122,100,-37])");
+        QTest::newRow("master on a near grey") << master << qRgb(145, 143, 148) << qRgb(183, 128, 0);
+        QTest::newRow("master on a colour") << master << qRgb(70, 8, 255) << qRgb(166, 47, 0);
+        QTest::newRow("master on a dark colour") << master << qRgb(76, 48, 41) << qRgb(0, 74, 16);
+    }
+
+    void hueSaturationAsFilesDo()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QRgb, in);
+        QFETCH(QRgb, out);
+        // Within 3 levels a channel: the editors' own rounding differs a little from ours.
+        constexpr int kTolerance = 3;
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(in);
+        const QString json = QStringLiteral(R"({"effecttype":%1,"colorize":false,%2})")
+                                 .arg(int(CEffectLayerParams::EL_HslAdjust))
+                                 .arg(rows);
+        QVERIFY(CEffectLayerAdjuster::apply(json, image));
+        const QRgb got = image.pixel(0, 0);
+        const QString seen = QStringLiteral("got %1,%2,%3").arg(qRed(got)).arg(qGreen(got)).arg(qBlue(got));
+        QVERIFY2(qAbs(qRed(got) - qRed(out)) <= kTolerance && qAbs(qGreen(got) - qGreen(out)) <= kTolerance
+                     && qAbs(qBlue(got) - qBlue(out)) <= kTolerance,
+                 qPrintable(seen));
+    }
+
+    // The newer brightness and contrast of files keeps black and white and bends the tones
+    // between: a grey in, and the grey an editor that writes such files shows for it.
+    void brightnessContrastAsFilesDo_data()
+    {
+        QTest::addColumn<int>("bright");
+        QTest::addColumn<int>("contrast");
+        QTest::addColumn<int>("in");
+        QTest::addColumn<int>("out");
+        QTest::newRow("much brighter, flatter: shadows") << 150 << -21 << 32 << 87;
+        QTest::newRow("much brighter, flatter: middle") << 150 << -21 << 104 << 219;
+        QTest::newRow("much brighter, flatter: light") << 150 << -21 << 176 << 251;
+        QTest::newRow("darker, flatter: black stays near black") << -95 << -50 << 8 << 6;
+        QTest::newRow("darker, flatter: shadows") << -95 << -50 << 56 << 40;
+        QTest::newRow("darker, flatter: middle") << -95 << -50 << 104 << 69;
+        QTest::newRow("brighter, steeper: middle") << 23 << 70 << 128 << 157;
+        QTest::newRow("darker, steeper: shadows") << -31 << 47 << 56 << 36;
+    }
+
+    void brightnessContrastAsFilesDo()
+    {
+        QFETCH(int, bright);
+        QFETCH(int, contrast);
+        QFETCH(int, in);
+        QFETCH(int, out);
+        // Within 15 levels: the curves are fitted to what such editors show, well inside the
+        // tenth of the range by which a page is held to differ from its file's picture.
+        constexpr int kTolerance = 15;
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(qRgb(in, in, in));
+        const QString json = QStringLiteral(R"({"effecttype":%1,"bright":%2,"contrast":%3,"formula":%4})")
+                                 .arg(int(CEffectLayerParams::EL_BrightContrast))
+                                 .arg(bright)
+                                 .arg(contrast)
+                                 .arg(int(CELBrightContrastParams::FileCurrentFormula));
+        QVERIFY(CEffectLayerAdjuster::apply(json, image));
+        const int got = qGreen(image.pixel(0, 0));
+        QVERIFY2(qAbs(got - out) <= kTolerance, qPrintable(QStringLiteral("got %1").arg(got)));
     }
 
     // A file's colourising hue runs from -180 to 180: a negative one turns the other way round.

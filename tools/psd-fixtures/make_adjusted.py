@@ -177,15 +177,41 @@ def legacy_brightness(b, c):
         out.append(clamp_byte(v))
     return out
 
+def tone_spline(knots):
+    """A natural cubic spline through (x, y) knots, x rising from 0 to 1."""
+    n = len(knots)
+    xs = [k[0] for k in knots]
+    ys = [k[1] for k in knots]
+    bend, diag, rhs = [0.0] * n, [1.0] * n, [0.0] * n
+    for i in range(1, n - 1):
+        left, right = xs[i] - xs[i - 1], xs[i + 1] - xs[i]
+        slope = (ys[i + 1] - ys[i]) / right - (ys[i] - ys[i - 1]) / left
+        carried = left / diag[i - 1] if i > 1 else 0.0
+        diag[i] = 2 * (left + right) - carried * left
+        rhs[i] = 6 * slope - carried * rhs[i - 1]
+    for i in range(n - 2, 0, -1):
+        bend[i] = (rhs[i] - (xs[i + 1] - xs[i]) * bend[i + 1]) / diag[i]
+    def at(x):
+        i = 1
+        while i + 1 < n and x > xs[i]:
+            i += 1
+        h = xs[i] - xs[i - 1]
+        t = (x - xs[i - 1]) / h
+        u = 1 - t
+        return u * ys[i - 1] + t * ys[i] + h * h / 6 * ((u ** 3 - u) * bend[i - 1] + (t ** 3 - t) * bend[i])
+    return at
+
 def current_brightness(b, c):
-    gamma = 2 ** (max(-150, min(150, b)) / 100)
-    cc = max(-50, min(100, c)) / 100
-    out = []
-    for i in range(256):
-        x = (i / 255) ** (1 / gamma)
-        towards = x * x * (3 - 2 * x) if cc >= 0 else 0.5
-        out.append(clamp_byte((x + (towards - x) * abs(cc)) * 255))
-    return out
+    """Brightness lifts or drops one point of a curve off the diagonal, contrast pulls the
+    quarter tones out along theirs (lowered, in, the light ones further than the dark); the
+    contrast curve works on the brightened tones."""
+    shift = max(-150, min(150, b)) / 255 * (0.385 if b >= 0 else 0.27)
+    pull = max(-50, min(100, c)) / 255
+    dark, light = (pull * 0.29, pull * 0.29) if c >= 0 else (pull * 0.36, pull * 0.805)
+    middle, quarter, three = 128 / 255, 64 / 255, 192 / 255
+    brighten = tone_spline([(0, 0), (middle - shift, middle + shift), (1, 1)])
+    steepen = tone_spline([(0, 0), (quarter + dark, quarter), (three - light, three), (1, 1)])
+    return [clamp_byte(steepen(max(0.0, min(1.0, brighten(i / 255)))) * 255) for i in range(256)]
 
 def brightness(legacy, lowered=False):
     w, h = 64, 16

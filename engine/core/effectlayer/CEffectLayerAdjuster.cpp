@@ -33,6 +33,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 using EffectLimits::kLevelMax;
@@ -72,17 +73,61 @@ void legacyBrightnessTable(double bright, double contrast, uchar table[256])
     }
 }
 
-// The newer formula of files keeps black and white: brightness bends the midtones (as a
-// gamma), contrast bends them towards an S (up to 100) or towards the middle grey (to -50).
+// A natural cubic spline through knots whose x rises from 0 to 1: the curves the newer
+// brightness and contrast of files bend the tones along.
+class ToneSpline
+{
+public:
+    explicit ToneSpline(std::vector<QPointF> knots)
+        : m_knots(std::move(knots))
+        , m_bend(m_knots.size(), 0.0)
+    {
+        // Second derivatives, zero at both ends, by one sweep down and one back.
+        const size_t n = m_knots.size();
+        std::vector<double> diagonal(n, 1.0), rhs(n, 0.0);
+        for (size_t i = 1; i + 1 < n; ++i) {
+            const double left = m_knots[i].x() - m_knots[i - 1].x(), right = m_knots[i + 1].x() - m_knots[i].x();
+            const double slope = (m_knots[i + 1].y() - m_knots[i].y()) / right - (m_knots[i].y() - m_knots[i - 1].y()) / left;
+            const double carried = i > 1 ? left / diagonal[i - 1] : 0.0;
+            diagonal[i] = 2.0 * (left + right) - carried * (i > 1 ? left : 0.0);
+            rhs[i] = 6.0 * slope - carried * (i > 1 ? rhs[i - 1] : 0.0);
+        }
+        for (size_t i = n - 1; i-- > 1;) {
+            const double right = m_knots[i + 1].x() - m_knots[i].x();
+            m_bend[i] = (rhs[i] - right * m_bend[i + 1]) / diagonal[i];
+        }
+    }
+
+    double at(double x) const
+    {
+        size_t i = 1;
+        while (i + 1 < m_knots.size() && x > m_knots[i].x())
+            ++i;
+        const QPointF &a = m_knots[i - 1], &b = m_knots[i];
+        const double h = b.x() - a.x(), t = (x - a.x()) / h, u = 1.0 - t;
+        return u * a.y() + t * b.y() + h * h / 6.0 * ((u * u * u - u) * m_bend[i - 1] + (t * t * t - t) * m_bend[i]);
+    }
+
+private:
+    std::vector<QPointF> m_knots;
+    std::vector<double> m_bend;
+};
+
+// The newer formula of files keeps black and white: brightness lifts or drops one point of a
+// curve off the diagonal, contrast pulls the quarter tones out along theirs (lowered, in, the
+// light ones further than the dark), and the contrast curve works on the brightened tones.
 void currentBrightnessTable(double bright, double contrast, uchar table[256])
 {
-    constexpr double kBrightnessPerDoubling = 100.0, kFull = 100.0;
-    const double gamma = std::pow(2.0, std::clamp(bright, -150.0, 150.0) / kBrightnessPerDoubling);
-    const double c = std::clamp(contrast, -50.0, kFull) / kFull;
+    constexpr double kMiddle = 128.0 / 255.0, kQuarter = 64.0 / 255.0, kThreeQuarters = 192.0 / 255.0;
+    // How far along the diagonal one step moves each point.
+    constexpr double kRaise = 0.385, kLower = 0.27, kSteeper = 0.29, kFlatterDark = 0.36, kFlatterLight = 0.805;
+    const double b = std::clamp(bright, -150.0, 150.0) / 255.0 * (bright >= 0.0 ? kRaise : kLower);
+    const double c = std::clamp(contrast, -50.0, 100.0) / 255.0;
+    const double dark = c * (c >= 0.0 ? kSteeper : kFlatterDark), light = c * (c >= 0.0 ? kSteeper : kFlatterLight);
+    const ToneSpline brighten({{0.0, 0.0}, {kMiddle - b, kMiddle + b}, {1.0, 1.0}});
+    const ToneSpline steepen({{0.0, 0.0}, {kQuarter + dark, kQuarter}, {kThreeQuarters - light, kThreeQuarters}, {1.0, 1.0}});
     for (int i = 0; i < 256; ++i) {
-        const double x = std::pow(i / 255.0, 1.0 / gamma);
-        const double towards = c >= 0 ? x * x * (3.0 - 2.0 * x) : 0.5;
-        const double v = x + (towards - x) * std::abs(c);
+        const double v = steepen.at(std::clamp(brighten.at(i / 255.0), 0.0, 1.0));
         table[i] = uchar(std::clamp(std::lround(v * 255.0), 0L, 255L));
     }
 }

@@ -111,6 +111,15 @@ double rangeWeight(const HueRange &r, double hue)
     return 0.0;
 }
 
+// How a saturation of -100..100 scales a colour's saturation: down to grey, or up by
+// 1 / (1 - amount), the full amount a large finite gain.
+double saturationGain(int amount)
+{
+    constexpr double kFullGain = 128.0;
+    const double a = std::clamp(amount, -100, 100) / 100.0;
+    return a >= 0.0 ? 1.0 / std::max(1.0 - a, 1.0 / kFullGain) : 1.0 + a;
+}
+
 double lightnessShift(double l, int amount)
 {
     const double a = std::clamp(amount, -100, 100) / 100.0;
@@ -384,32 +393,91 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
             identity = false;
     if (identity || ranges.isEmpty())
         return !stopped(stop);
-    return forEachPixel(image, stop, [&](QRgb p) {
-        Hsl c = toHsl(p);
-        if (colorize) {
-            const HueRange &m = ranges.first();
+    if (colorize) {
+        const HueRange &m = ranges.first();
+        return forEachPixel(image, stop, [&](QRgb p) {
+            Hsl c = toHsl(p);
             // Files keep a colourising hue from -180 to 180: a turn either way.
             c.h = ((m.hue % 360) + 360) % 360;
             c.s = std::clamp(m.saturation, 0, 100) / 100.0;
             c.l = lightnessShift(c.l, m.lightness);
             return fromHsl(c, qAlpha(p));
+        });
+    }
+    // As layered files draw it: the hue turns by every range's share; the ranges' lightness
+    // comes first and moves only a colour's own part (above its darkest channel, or below its
+    // brightest), so a grey keeps it; the master's lightness follows, towards black or white;
+    // saturation last, the master's factor times one plus each range's extra, weighted.
+    // Each range as distances round the circle from its first bound, so that a pixel's
+    // weight needs no modulo.
+    struct Range
+    {
+        const HueRange *range;
+        double extraGain, hue, lightness, from, up, flat, down;
+        double weight(double h) const
+        {
+            double d = h - from;
+            if (d < 0.0)
+                d += 360.0;
+            if (d < up)
+                return d / up;
+            if (d <= up + flat)
+                return 1.0;
+            return d < up + flat + down ? 1.0 - (d - up - flat) / down : 0.0;
         }
-        const double hue = c.h;
-        double dh = 0.0, ds = 0.0, dl = 0.0;
-        for (const HueRange &r : ranges) {
-            const double w = c.s > 0.0 || (r.minLeft | r.maxLeft | r.minRight | r.maxRight) == 0 ? rangeWeight(r, hue)
-                                                                                                   : 0.0;
-            dh += w * std::clamp(r.hue, -180, 180);
-            ds += w * std::clamp(r.saturation, -100, 100);
-            dl += w * std::clamp(r.lightness, -100, 100);
+    };
+    auto around = [](int from, int to) { return double(((to - from) % 360 + 360) % 360); };
+    double masterHue = 0.0, masterGain = 1.0, masterLight = 0.0;
+    QVector<Range> coloured;
+    for (const HueRange &r : ranges) {
+        if ((r.minLeft | r.maxLeft | r.minRight | r.maxRight) == 0) {
+            masterHue += std::clamp(r.hue, -180, 180);
+            masterGain *= saturationGain(r.saturation);
+            masterLight += std::clamp(r.lightness, -100, 100);
+        } else if (r.hue || r.saturation || r.lightness) {
+            const double from = ((r.minLeft % 360) + 360) % 360;
+            coloured.append({&r, saturationGain(r.saturation) - 1.0, double(std::clamp(r.hue, -180, 180)),
+                             double(std::clamp(r.lightness, -100, 100)), from, around(r.minLeft, r.maxLeft),
+                             around(r.maxLeft, r.minRight), around(r.minRight, r.maxRight)});
         }
-        if (dh == 0.0 && ds == 0.0 && dl == 0.0)
+    }
+    // The master's lightness works in whole levels, its factor too: the hue a near grey turns
+    // to comes from them.
+    constexpr double kLevels = 255.0;
+    const double masterShift = std::clamp(masterLight, -100.0, 100.0) / 100.0;
+    const double master = std::round(kLevels * (masterShift >= 0.0 ? masterShift : 1.0 + masterShift)) / kLevels;
+    const bool lighten = masterShift >= 0.0;
+    const bool masterIdle = masterHue == 0.0 && masterGain == 1.0 && masterShift == 0.0;
+    return forEachPixel(image, stop, [&](QRgb p) {
+        const Hsl c = toHsl(p);
+        double dh = masterHue, shade = 0.0, gain = 0.0;
+        if (c.s > 0.0) {
+            for (const Range &r : coloured) {
+                // A range reaching round more than the circle keeps the slower, careful weight.
+                const double w = r.up + r.flat + r.down < 360.0 ? r.weight(c.h) : rangeWeight(*r.range, c.h);
+                if (w <= 0.0)
+                    continue;
+                dh += w * r.hue;
+                shade += w * r.lightness;
+                gain += w * r.extraGain;
+            }
+        }
+        if (masterIdle && dh == 0.0 && shade == 0.0 && gain == 0.0)
             return p;
-        c.h += dh;
-        c.s = std::clamp(ds >= 0 ? c.s + (1.0 - c.s) * std::min(ds, 100.0) / 100.0 : c.s * (1.0 + std::max(ds, -100.0) / 100.0),
-                         0.0, 1.0);
-        c.l = lightnessShift(c.l, int(std::lround(std::clamp(dl, -100.0, 100.0))));
-        return fromHsl(c, qAlpha(p));
+        double ch[3] = {qRed(p) / 255.0, qGreen(p) / 255.0, qBlue(p) / 255.0};
+        const double own = std::clamp(shade, -100.0, 100.0) / 100.0;
+        const double high = std::max({ch[0], ch[1], ch[2]}), low = std::min({ch[0], ch[1], ch[2]});
+        for (double &v : ch) {
+            if (own < 0.0)
+                v = low + (v - low) * (1.0 + own);
+            else if (own > 0.0)
+                v = high - (high - v) * (1.0 - own);
+            v = lighten ? v + (1.0 - v) * master : v * master;
+        }
+        const Hsl lit = toHsl(qRgb(int(std::lround(ch[0] * kLevels)), int(std::lround(ch[1] * kLevels)),
+                                    int(std::lround(ch[2] * kLevels))));
+        return fromHsl({lit.h + dh, std::clamp(lit.s * masterGain * std::max(0.0, 1.0 + gain), 0.0, 1.0), lit.l},
+                       qAlpha(p));
     });
 }
 
