@@ -45,13 +45,16 @@ Rectangle {
         function onMenuFileOpenDocumet(filePath) { appMainWindow.openDocument(filePath) }
     }
 
-    // A narrow window (a small desktop) shows Open and the account as icons with tips, so
-    // that the tabs keep room.
+    // A narrow window (a small desktop) shows Open and the account as icons with tips, and
+    // folds the file commands, the show and the phone link into one menu, so that the tabs
+    // keep room.
     readonly property bool compact: width < Theme.px(1440)
     // The empty band between the tabs and the commands, where the window is held to move it.
     readonly property real bandWidth: compact ? Theme.px(56) : Theme.px(116)
-    // A tab narrows no further than the end of its name, its star and its close button.
-    readonly property real narrowestTab: Theme.px(88)
+    // A tab narrows no further than the start of its name, its end, its extension, its star
+    // and its close button: names alike at their start still read apart.
+    readonly property real narrowestTab: Theme.px(150)
+    readonly property real tabArrowWidth: Theme.px(28)
 
     // The tab strip scrolls by wheel and arrows; the document in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
@@ -139,6 +142,7 @@ Rectangle {
             objectName: "headerDocumentsBack"
             visible: strip.overflows
             enabled: documents.contentX > documents.originX
+            implicitWidth: header.tabArrowWidth
             iconName: "go-previous"
             onClicked: header.scrollTabs(-documents.width / 2)
         }
@@ -197,7 +201,7 @@ Rectangle {
                     height: documents.height
                     // Many documents share the strip: each tab narrows, its name shortened,
                     // down to a width that still reads, before the strip has to scroll.
-                    readonly property real naturalWidth: caption.implicitWidth + closeButton.width + Theme.px(24)
+                    readonly property real naturalWidth: Math.ceil(wholeName.advanceWidth) + closeButton.width + Theme.px(24)
                     width: Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
                     // A narrowed tab gives its name the room of half its margins.
                     readonly property real margin: width < naturalWidth ? Theme.px(6) : Theme.px(12)
@@ -210,20 +214,48 @@ Rectangle {
                         anchors.fill: parent
                         onClicked: appMainWindow.switchDocument(index)
                     }
+                    TextMetrics {
+                        id: wholeName
+                        font: caption.font
+                        text: caption.fullText
+                    }
+                    TextMetrics {
+                        id: nameEnding
+                        font: caption.font
+                        text: caption.ending
+                    }
+                    TextMetrics {
+                        id: nameStart
+                        font: caption.font
+                        text: model.name.substring(0, caption.extensionAt)
+                        elide: Text.ElideMiddle
+                        elideWidth: Math.max(0, caption.room - nameEnding.advanceWidth)
+                    }
                     VdLabel {
                         id: caption
                         objectName: "headerDocumentCaption" + index
+                        readonly property string fullText: model.name + model.modify
+                        // Shortened in the middle of the name before its extension: its start
+                        // and end tell documents apart, the extension and the star of a changed
+                        // document stay whole.
+                        readonly property int extensionAt: {
+                            var dot = model.name.lastIndexOf(".")
+                            return dot > 0 ? dot : model.name.length
+                        }
+                        readonly property string ending: model.name.substring(extensionAt) + model.modify
+                        readonly property real room: row.width - closeButton.width - 2 * row.margin
+                        readonly property bool shortened: wholeName.advanceWidth > room
                         anchors.left: parent.left
                         anchors.leftMargin: row.margin
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, row.width - closeButton.width - 2 * row.margin)
-                        // Shortened in the middle: the end keeps the star of a changed document.
-                        elide: Text.ElideMiddle
-                        text: model.name + model.modify
+                        width: Math.min(implicitWidth, room)
+                        elide: Text.ElideNone
+                        clip: true
+                        text: shortened ? nameStart.elidedText + ending : fullText
                         // A shortened name shows whole in the tab's tip.
                         VdTipArea {
                             objectName: "headerDocumentTip" + index
-                            tip: caption.truncated ? caption.text : ""
+                            tip: caption.shortened ? caption.fullText : ""
                         }
                     }
                     VdIconButton {
@@ -262,6 +294,7 @@ Rectangle {
             objectName: "headerDocumentsForward"
             visible: strip.overflows
             enabled: documents.contentX < documents.originX + documents.contentWidth - documents.width
+            implicitWidth: header.tabArrowWidth
             iconName: "go-next"
             onClicked: header.scrollTabs(documents.width / 2)
         }
@@ -277,13 +310,14 @@ Rectangle {
         spacing: Theme.px(2)
         visible: header.currentDocument >= 0
 
-        // A narrow window folds the file commands into one menu, so that the tabs keep room.
+        // A narrow window folds the file commands, the show and the phone link into one
+        // menu, so that the tabs keep room.
         VdIconButton {
             id: fileMenuButton
             objectName: "headerFileMore"
             visible: header.compact
-            iconName: "document-save"
-            tip: Theme.tr("IDS_MENU_FILE", "File")
+            iconName: "overflow-menu"
+            tip: Theme.tr("IDS_HEADER_MORE", "More")
             onClicked: fileMenu.open(fileMenuButton)
             Platform.Menu {
                 id: fileMenu
@@ -327,6 +361,20 @@ Rectangle {
                     visible: header.online
                     text: Theme.tr("IDS_UPLOAD_TITLE", "Upload to album")
                     onTriggered: appMainWindow.upload()
+                }
+                Platform.MenuSeparator {}
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_PRESENTATION", "Present")
+                    onTriggered: appMainWindow.setupPresentation()
+                }
+                Platform.MenuItem {
+                    visible: appMainWindow.supportVideoExport
+                    text: Theme.tr("IDS_EXPORT_VIDEO_ENTRY", "Export video")
+                    onTriggered: appMainWindow.setupVideoExport()
+                }
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_TRANSFER_TITLE", "Phone transfer")
+                    onTriggered: phoneButton.clicked()
                 }
             }
         }
@@ -405,7 +453,8 @@ Rectangle {
         anchors.rightMargin: Theme.px(8)
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.px(2)
-        visible: header.currentDocument >= 0
+        // A narrow window has them in the file commands' menu.
+        visible: header.currentDocument >= 0 && !header.compact
 
         VdIconButton {
             objectName: "headerPresent"
@@ -489,7 +538,7 @@ Rectangle {
         id: settingsButton
         objectName: "headerSettings"
         anchors.right: phoneButton.left
-        anchors.rightMargin: Theme.px(4)
+        anchors.rightMargin: phoneButton.visible ? Theme.px(4) : 0
         anchors.verticalCenter: parent.verticalCenter
         iconName: "preferences-system"
         onClicked: {
@@ -504,6 +553,9 @@ Rectangle {
     VdIconButton {
         id: phoneButton
         objectName: "headerPhone"
+        // A narrow window with a document has it in the file commands' menu.
+        visible: !(header.compact && fileCommands.visible)
+        width: visible ? implicitWidth : 0
         anchors.right: messages.left
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter
