@@ -2,6 +2,7 @@
 // its edge, maximised and restored by a double click, with the canvas view kept over
 // the canvas area all along. The program also runs on smaller and larger desktops: every
 // tool of the left bar is reached and nothing of the header or the right panel is cut.
+#include "BoxAnswerer.h"
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -904,6 +905,103 @@ private slots:
         for (int i = window->framework()->getDocuments().size(); i > documents; --i)
             window->closeDocument(i - 1, false);
         QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
+        setMaximised(true);
+    }
+
+    // Ctrl+W on a changed document asks first; the answer leaves the page where it was: Cancel
+    // keeps the document in front as it stood, Don't save shows the other document as it was
+    // left, at 100 % and fitted alike.
+    void ctrlWQuestionLeavesThePagesInPlace_data()
+    {
+        QTest::addColumn<int>("zoomKey");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("100 %, cancel") << int(Qt::Key_1) << QByteArray("cancelButton") << false;
+        QTest::newRow("fit, cancel") << int(Qt::Key_0) << QByteArray("cancelButton") << false;
+        QTest::newRow("100 %, don't save") << int(Qt::Key_1) << QByteArray("secondaryButton") << false;
+        QTest::newRow("fit, don't save") << int(Qt::Key_0) << QByteArray("secondaryButton") << false;
+        QTest::newRow("smallest, 100 %, cancel") << int(Qt::Key_1) << QByteArray("cancelButton") << true;
+        QTest::newRow("smallest, fit, don't save") << int(Qt::Key_0) << QByteArray("secondaryButton") << true;
+    }
+
+    void ctrlWQuestionLeavesThePagesInPlace()
+    {
+        QFETCH(int, zoomKey);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, smallest);
+        CVDMainWindow *window = E2E::window();
+        setMaximised(!smallest);
+        if (smallest && window->size() != window->minimumSize()) {
+            const QSize before = window->size();
+            const QPoint corner(before.width() - 2, before.height() - 2);
+            const QSize least = window->minimumSize();
+            E2E::real::drag(corner, corner - QPoint(before.width() - least.width(), before.height() - least.height()));
+            QTRY_COMPARE(window->size(), least);
+            settle();
+        }
+        // The page's top left corner in the window and the zoom, as a person sees them.
+        const auto pagePlace = [window] {
+            CVDGraphicsView *view = window->getCurrentCanvasView();
+            IVdPage *page = window->GetCurrentPage();
+            if (!view || !page)
+                return QRect();
+            const QPoint corner = view->mapTo(window, view->mapFromScene(page->getPageRect().topLeft()));
+            const QPoint far = view->mapTo(window, view->mapFromScene(page->getPageRect().bottomRight()));
+            return QRect(corner, far);
+        };
+        // Larger than the view at 100 %: the view scrolls, and a jump would show.
+        const auto newDocument = [window] {
+            const int count = window->framework()->getDocuments().size();
+            window->setDocInfo({{"docWidth", 2400}, {"docHeight", 1600}, {"docRatio", 72}, {"docBgColor", "white"}});
+            window->switchToHomePage();
+            return E2E::waitForItem(QStringLiteral("homeNewCanvas")) && E2E::real::click(QStringLiteral("homeNewCanvas"))
+                && QTest::qWaitFor([window, count] {
+                       return window->framework()->getDocuments().size() == count + 1 && window->getCurrentCanvasView()
+                           && window->getCurrentCanvasView()->isVisible();
+                   });
+        };
+        QVERIFY(newDocument());
+        IDocument *other = window->framework()->getCurrentDocument();
+        E2E::real::key(zoomKey, Qt::ControlModifier);
+        settle();
+        E2E::shot(QStringLiteral("26-other-document"));
+        const QRect otherPlace = pagePlace();
+        QVERIFY(newDocument());
+        IDocument *changed = window->framework()->getCurrentDocument();
+        QVERIFY(changed != other);
+        E2E::real::key(zoomKey, Qt::ControlModifier);
+        // A person's stroke changes it.
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        const QRect place = pagePlace();
+        E2E::real::drag(place.center() - QPoint(60, 0), place.center() + QPoint(60, 30));
+        QTRY_VERIFY(changed->isModified());
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::shot(QStringLiteral("26-changed-document"));
+        const QRect before = pagePlace();
+        const float zoom = window->getViewScaleValue();
+
+        {
+            BoxAnswerer answering(answer.constData());
+            E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+            QTRY_COMPARE(answering.shown, 1);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        if (answer == "cancelButton") {
+            QCOMPARE(window->framework()->getCurrentDocument(), changed);
+            E2E::shot(QStringLiteral("27-after-the-question-") + row);
+            QCOMPARE(window->getViewScaleValue(), zoom);
+            QCOMPARE(pagePlace(), before);
+            changed->setModified(false);
+            window->closeDocument(window->framework()->getDocuments().indexOf(changed), false);
+        } else {
+            QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
+            E2E::shot(QStringLiteral("27-after-the-question-") + row);
+            QTRY_COMPARE(pagePlace(), otherPlace);
+        }
+        QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
+        other->setModified(false);
+        window->closeDocument(window->framework()->getDocuments().indexOf(other), false);
         setMaximised(true);
     }
 };
