@@ -56,17 +56,26 @@ Rectangle {
     readonly property real narrowestTab: Theme.px(150)
     readonly property real tabArrowWidth: Theme.px(28)
 
-    // The tab strip scrolls by wheel and arrows; the document in front stays in view.
+    // The tab strip scrolls by wheel and arrows, by whole tabs once it overflows; the document
+    // in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
     readonly property int allTabsBuffer: 1000000
     readonly property real wheelNotch: 120
     function scrollTabs(by) {
         var last = documents.originX + Math.max(0, documents.contentWidth - documents.width)
-        documents.contentX = Math.max(documents.originX, Math.min(documents.contentX + by, last))
+        var to = documents.contentX + by
+        if (strip.overflows)
+            to = documents.originX + Math.round((to - documents.originX) / strip.tabStep) * strip.tabStep
+        documents.contentX = Math.max(documents.originX, Math.min(to, last))
+    }
+    // Whole tabs when the strip overflows, else the given distance.
+    function scrollStep(tabs, distance) {
+        return strip.overflows ? tabs * strip.tabStep : distance
     }
     function showCurrentTab() {
         if (header.currentDocument >= 0 && header.currentDocument < documents.count)
             documents.positionViewAtIndex(header.currentDocument, ListView.Contain)
+        header.scrollTabs(0)
     }
 
     // The local painting control of the local-model edition.
@@ -144,7 +153,8 @@ Rectangle {
             enabled: documents.contentX > documents.originX
             implicitWidth: header.tabArrowWidth
             iconName: "go-previous"
-            onClicked: header.scrollTabs(-documents.width / 2)
+            onClicked: header.scrollTabs(-header.scrollStep(Math.max(1, Math.floor(strip.wholeShown / 2)),
+                                                            documents.width / 2))
         }
 
         Item {
@@ -167,6 +177,12 @@ Rectangle {
                 shareOfRoom = count > 0 ? (room - documents.spacing * (count - 1)) / count : room
             }
             function measureOverflow() { overflows = documents.contentWidth > room }
+            // Overflowing, the strip shows whole tabs alone: as many as it holds at their
+            // narrowest, of one width that fills it.
+            readonly property int wholeShown: Math.max(1, Math.floor((width + documents.spacing)
+                                                                     / (header.narrowestTab + documents.spacing)))
+            readonly property real overflowTabWidth: (width - documents.spacing * (wholeShown - 1)) / wholeShown
+            readonly property real tabStep: overflowTabWidth + documents.spacing
             onRoomChanged: {
                 Qt.callLater(measureShare)
                 Qt.callLater(measureOverflow)
@@ -192,6 +208,8 @@ Rectangle {
                 // estimated from the ones in view: an estimate that moves with the strip's
                 // own width would decide the arrows, and the arrows that width.
                 cacheBuffer: header.allTabsBuffer
+                // The wheel and the arrows run it by whole tabs; a drag would leave tabs cut.
+                interactive: false
                 onContentWidthChanged: Qt.callLater(strip.measureOverflow)
                 onCountChanged: Qt.callLater(strip.measureShare)
                 model: documentListModel
@@ -202,7 +220,8 @@ Rectangle {
                     // Many documents share the strip: each tab narrows, its name shortened,
                     // down to a width that still reads, before the strip has to scroll.
                     readonly property real naturalWidth: Math.ceil(wholeName.advanceWidth) + closeButton.width + Theme.px(24)
-                    width: Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
+                    width: strip.overflows ? strip.overflowTabWidth
+                                           : Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
                     // A narrowed tab gives its name the room of half its margins.
                     readonly property real margin: width < naturalWidth ? Theme.px(6) : Theme.px(12)
                     radius: Theme.px(4)
@@ -284,7 +303,11 @@ Rectangle {
                 acceptedButtons: Qt.NoButton
                 onWheel: {
                     var notches = (wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x) / header.wheelNotch
-                    header.scrollTabs(-notches * header.tabWheelStep)
+                    if (notches === 0)
+                        return
+                    // A part of a notch (a touchpad) still moves a whole tab.
+                    var tabs = notches > 0 ? Math.max(1, Math.round(notches)) : Math.min(-1, Math.round(notches))
+                    header.scrollTabs(-header.scrollStep(tabs, notches * header.tabWheelStep))
                 }
             }
         }
@@ -296,7 +319,8 @@ Rectangle {
             enabled: documents.contentX < documents.originX + documents.contentWidth - documents.width
             implicitWidth: header.tabArrowWidth
             iconName: "go-next"
-            onClicked: header.scrollTabs(documents.width / 2)
+            onClicked: header.scrollTabs(header.scrollStep(Math.max(1, Math.floor(strip.wholeShown / 2)),
+                                                           documents.width / 2))
         }
     }
 

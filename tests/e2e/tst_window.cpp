@@ -145,6 +145,20 @@ QRect shownPart(QQuickItem *item)
     return part;
 }
 
+// Tabs of the strip that show in part, cut at its edge: none once the strip overflows.
+QStringList tabsShownInPart(int count)
+{
+    const QRect shown = shownPart(E2E::item(QStringLiteral("headerDocuments"))).adjusted(-1, 0, 1, 0);
+    QStringList cut;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
+        const QRect rect = tab ? E2E::windowRect(tab) : QRect();
+        if (tab && rect.intersects(shown) && !shown.contains(rect))
+            cut << QStringLiteral("%1 at %2..%3 of %4..%5").arg(i).arg(rect.left()).arg(rect.right()).arg(shown.left()).arg(shown.right());
+    }
+    return cut;
+}
+
 // Turns the wheel over a scrolling area, as a person does, until the item is whole in the
 // area's visible part; false when it never gets there. The left bar and the Properties
 // panel run up and down, the top bar's strip sideways.
@@ -760,20 +774,21 @@ private slots:
         int whole = 0;
         for (int i = 0; i < SmallWindowDocuments; ++i) {
             QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
-            whole += tab && shownTabs.contains(E2E::windowRect(tab)) ? 1 : 0;
+            whole += tab && shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(tab)) ? 1 : 0;
         }
         // Narrowed to the least that still reads, they fill the strip.
         const double narrowest = E2E::item(QStringLiteral("headerBar"))->property("narrowestTab").toDouble();
         const int fitting = int(shownTabs.width() / (narrowest + tabs->property("spacing").toDouble()));
         QVERIFY2(whole >= fitting - 1 && whole >= MinimumTabsShown,
                  qPrintable(QStringLiteral("%1 whole, %2 would fit").arg(whole).arg(fitting)));
-        QQuickItem *front = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1));
-        QVERIFY(front->width() < front->property("naturalWidth").toDouble());
-        QTRY_VERIFY(shownTabs.contains(E2E::windowRect(E2E::item(
+        // No tab shows cut at the strip's edges.
+        QTRY_VERIFY2(tabsShownInPart(SmallWindowDocuments).isEmpty(),
+                     qPrintable(tabsShownInPart(SmallWindowDocuments).join(QLatin1String(", "))));
+        QTRY_VERIFY(shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(E2E::item(
             QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1)))));
         E2E::shot(QStringLiteral("22-small-window-eleven-tabs"));
         QQuickItem *other = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 2));
-        QVERIFY(other && shownTabs.contains(E2E::windowRect(other)));
+        QVERIFY(other && shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(other)));
         // The pointer resting on a shortened name shows it whole.
         QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
         QVERIFY(caption);
@@ -871,11 +886,32 @@ private slots:
         int whole = 0;
         for (int i = 0; i < window->framework()->getDocuments().size(); ++i) {
             QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
-            whole += tab && shownTabs.contains(E2E::windowRect(tab)) ? 1 : 0;
+            whole += tab && shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(tab)) ? 1 : 0;
         }
         QVERIFY2(whole >= MinimumTabsShown, qPrintable(QStringLiteral("%1 whole in %2").arg(whole).arg(shownTabs.width())));
-        QVERIFY(shownTabs.contains(E2E::windowRect(E2E::item(
-            QStringLiteral("headerDocument%1").arg(header->property("currentDocument").toInt())))));
+        const int tabCount = window->framework()->getDocuments().size();
+        QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        const int frontTab = header->property("currentDocument").toInt();
+        const QRect frontRect = E2E::windowRect(E2E::item(QStringLiteral("headerDocument%1").arg(frontTab)));
+        QVERIFY2(shownTabs.adjusted(-1, 0, 1, 0).contains(frontRect),
+                 qPrintable(QStringLiteral("tab %1 at %2..%3 of %4..%5").arg(frontTab).arg(frontRect.left())
+                                .arg(frontRect.right()).arg(shownTabs.left()).arg(shownTabs.right())));
+        // The wheel and the arrows run along the strip by whole tabs.
+        const double atEnd = strip->property("contentX").toDouble();
+        E2E::real::wheel(shownTabs.center(), 1);
+        QTRY_VERIFY(strip->property("contentX").toDouble() < atEnd);
+        QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsBack")));
+        QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        E2E::shot(QStringLiteral("24b-many-tabs-scrolled"));
+        // Forward again to the front tab, whose long name is shortened.
+        for (int i = 0; i < tabCount && !shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(
+                                             E2E::item(QStringLiteral("headerDocument%1").arg(frontTab))));
+             ++i) {
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsForward")));
+            QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        }
+        // Tabs of a fractional width may round a pixel past the strip.
         const QRect forward = E2E::windowRect(E2E::item(QStringLiteral("headerDocumentsForward")));
         for (const char *name : {"headerFileMore", "headerPresent", "headerAccount", "headerSettings", "headerPhone",
                                  "headerMessages", "windowMinimize"}) {
