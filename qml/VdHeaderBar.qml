@@ -45,25 +45,37 @@ Rectangle {
         function onMenuFileOpenDocumet(filePath) { appMainWindow.openDocument(filePath) }
     }
 
-    // A narrow window (a small desktop) shows Open and the account as icons with tips, so
-    // that the tabs keep room.
+    // A narrow window (a small desktop) shows Open and the account as icons with tips, and
+    // folds the file commands, the show and the phone link into one menu, so that the tabs
+    // keep room.
     readonly property bool compact: width < Theme.px(1440)
     // The empty band between the tabs and the commands, where the window is held to move it.
     readonly property real bandWidth: compact ? Theme.px(56) : Theme.px(116)
-    // A tab narrows no further than the end of its name, its star and its close button.
-    readonly property real narrowestTab: Theme.px(88)
+    // A tab narrows no further than the start of its name, its end, its extension, its star
+    // and its close button: names alike at their start still read apart.
+    readonly property real narrowestTab: Theme.px(150)
+    readonly property real tabArrowWidth: Theme.px(28)
 
-    // The tab strip scrolls by wheel and arrows; the document in front stays in view.
+    // The tab strip scrolls by wheel and arrows, by whole tabs once it overflows; the document
+    // in front stays in view.
     readonly property real tabWheelStep: Theme.px(80)
     readonly property int allTabsBuffer: 1000000
     readonly property real wheelNotch: 120
     function scrollTabs(by) {
         var last = documents.originX + Math.max(0, documents.contentWidth - documents.width)
-        documents.contentX = Math.max(documents.originX, Math.min(documents.contentX + by, last))
+        var to = documents.contentX + by
+        if (strip.overflows)
+            to = documents.originX + Math.round((to - documents.originX) / strip.tabStep) * strip.tabStep
+        documents.contentX = Math.max(documents.originX, Math.min(to, last))
+    }
+    // Whole tabs when the strip overflows, else the given distance.
+    function scrollStep(tabs, distance) {
+        return strip.overflows ? tabs * strip.tabStep : distance
     }
     function showCurrentTab() {
         if (header.currentDocument >= 0 && header.currentDocument < documents.count)
             documents.positionViewAtIndex(header.currentDocument, ListView.Contain)
+        header.scrollTabs(0)
     }
 
     // The local painting control of the local-model edition.
@@ -139,8 +151,10 @@ Rectangle {
             objectName: "headerDocumentsBack"
             visible: strip.overflows
             enabled: documents.contentX > documents.originX
+            implicitWidth: header.tabArrowWidth
             iconName: "go-previous"
-            onClicked: header.scrollTabs(-documents.width / 2)
+            onClicked: header.scrollTabs(-header.scrollStep(Math.max(1, Math.floor(strip.wholeShown / 2)),
+                                                            documents.width / 2))
         }
 
         Item {
@@ -163,6 +177,12 @@ Rectangle {
                 shareOfRoom = count > 0 ? (room - documents.spacing * (count - 1)) / count : room
             }
             function measureOverflow() { overflows = documents.contentWidth > room }
+            // Overflowing, the strip shows whole tabs alone: as many as it holds at their
+            // narrowest, of one width that fills it.
+            readonly property int wholeShown: Math.max(1, Math.floor((width + documents.spacing)
+                                                                     / (header.narrowestTab + documents.spacing)))
+            readonly property real overflowTabWidth: (width - documents.spacing * (wholeShown - 1)) / wholeShown
+            readonly property real tabStep: overflowTabWidth + documents.spacing
             onRoomChanged: {
                 Qt.callLater(measureShare)
                 Qt.callLater(measureOverflow)
@@ -188,6 +208,8 @@ Rectangle {
                 // estimated from the ones in view: an estimate that moves with the strip's
                 // own width would decide the arrows, and the arrows that width.
                 cacheBuffer: header.allTabsBuffer
+                // The wheel and the arrows run it by whole tabs; a drag would leave tabs cut.
+                interactive: false
                 onContentWidthChanged: Qt.callLater(strip.measureOverflow)
                 onCountChanged: Qt.callLater(strip.measureShare)
                 model: documentListModel
@@ -197,8 +219,9 @@ Rectangle {
                     height: documents.height
                     // Many documents share the strip: each tab narrows, its name shortened,
                     // down to a width that still reads, before the strip has to scroll.
-                    readonly property real naturalWidth: caption.implicitWidth + closeButton.width + Theme.px(24)
-                    width: Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
+                    readonly property real naturalWidth: Math.ceil(wholeName.advanceWidth) + closeButton.width + Theme.px(24)
+                    width: strip.overflows ? strip.overflowTabWidth
+                                           : Math.min(naturalWidth, Math.max(header.narrowestTab, strip.shareOfRoom))
                     // A narrowed tab gives its name the room of half its margins.
                     readonly property real margin: width < naturalWidth ? Theme.px(6) : Theme.px(12)
                     radius: Theme.px(4)
@@ -210,20 +233,48 @@ Rectangle {
                         anchors.fill: parent
                         onClicked: appMainWindow.switchDocument(index)
                     }
+                    TextMetrics {
+                        id: wholeName
+                        font: caption.font
+                        text: caption.fullText
+                    }
+                    TextMetrics {
+                        id: nameEnding
+                        font: caption.font
+                        text: caption.ending
+                    }
+                    TextMetrics {
+                        id: nameStart
+                        font: caption.font
+                        text: model.name.substring(0, caption.extensionAt)
+                        elide: Text.ElideMiddle
+                        elideWidth: Math.max(0, caption.room - nameEnding.advanceWidth)
+                    }
                     VdLabel {
                         id: caption
                         objectName: "headerDocumentCaption" + index
+                        readonly property string fullText: model.name + model.modify
+                        // Shortened in the middle of the name before its extension: its start
+                        // and end tell documents apart, the extension and the star of a changed
+                        // document stay whole.
+                        readonly property int extensionAt: {
+                            var dot = model.name.lastIndexOf(".")
+                            return dot > 0 ? dot : model.name.length
+                        }
+                        readonly property string ending: model.name.substring(extensionAt) + model.modify
+                        readonly property real room: row.width - closeButton.width - 2 * row.margin
+                        readonly property bool shortened: wholeName.advanceWidth > room
                         anchors.left: parent.left
                         anchors.leftMargin: row.margin
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, row.width - closeButton.width - 2 * row.margin)
-                        // Shortened in the middle: the end keeps the star of a changed document.
-                        elide: Text.ElideMiddle
-                        text: model.name + model.modify
+                        width: Math.min(implicitWidth, room)
+                        elide: Text.ElideNone
+                        clip: true
+                        text: shortened ? nameStart.elidedText + ending : fullText
                         // A shortened name shows whole in the tab's tip.
                         VdTipArea {
                             objectName: "headerDocumentTip" + index
-                            tip: caption.truncated ? caption.text : ""
+                            tip: caption.shortened ? caption.fullText : ""
                         }
                     }
                     VdIconButton {
@@ -252,7 +303,11 @@ Rectangle {
                 acceptedButtons: Qt.NoButton
                 onWheel: {
                     var notches = (wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x) / header.wheelNotch
-                    header.scrollTabs(-notches * header.tabWheelStep)
+                    if (notches === 0)
+                        return
+                    // A part of a notch (a touchpad) still moves a whole tab.
+                    var tabs = notches > 0 ? Math.max(1, Math.round(notches)) : Math.min(-1, Math.round(notches))
+                    header.scrollTabs(-header.scrollStep(tabs, notches * header.tabWheelStep))
                 }
             }
         }
@@ -262,8 +317,10 @@ Rectangle {
             objectName: "headerDocumentsForward"
             visible: strip.overflows
             enabled: documents.contentX < documents.originX + documents.contentWidth - documents.width
+            implicitWidth: header.tabArrowWidth
             iconName: "go-next"
-            onClicked: header.scrollTabs(documents.width / 2)
+            onClicked: header.scrollTabs(header.scrollStep(Math.max(1, Math.floor(strip.wholeShown / 2)),
+                                                           documents.width / 2))
         }
     }
 
@@ -277,13 +334,14 @@ Rectangle {
         spacing: Theme.px(2)
         visible: header.currentDocument >= 0
 
-        // A narrow window folds the file commands into one menu, so that the tabs keep room.
+        // A narrow window folds the file commands, the show and the phone link into one
+        // menu, so that the tabs keep room.
         VdIconButton {
             id: fileMenuButton
             objectName: "headerFileMore"
             visible: header.compact
-            iconName: "document-save"
-            tip: Theme.tr("IDS_MENU_FILE", "File")
+            iconName: "overflow-menu"
+            tip: Theme.tr("IDS_HEADER_MORE", "More")
             onClicked: fileMenu.open(fileMenuButton)
             Platform.Menu {
                 id: fileMenu
@@ -327,6 +385,20 @@ Rectangle {
                     visible: header.online
                     text: Theme.tr("IDS_UPLOAD_TITLE", "Upload to album")
                     onTriggered: appMainWindow.upload()
+                }
+                Platform.MenuSeparator {}
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_PRESENTATION", "Present")
+                    onTriggered: appMainWindow.setupPresentation()
+                }
+                Platform.MenuItem {
+                    visible: appMainWindow.supportVideoExport
+                    text: Theme.tr("IDS_EXPORT_VIDEO_ENTRY", "Export video")
+                    onTriggered: appMainWindow.setupVideoExport()
+                }
+                Platform.MenuItem {
+                    text: Theme.tr("IDS_TRANSFER_TITLE", "Phone transfer")
+                    onTriggered: phoneButton.clicked()
                 }
             }
         }
@@ -405,7 +477,8 @@ Rectangle {
         anchors.rightMargin: Theme.px(8)
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.px(2)
-        visible: header.currentDocument >= 0
+        // A narrow window has them in the file commands' menu.
+        visible: header.currentDocument >= 0 && !header.compact
 
         VdIconButton {
             objectName: "headerPresent"
@@ -489,7 +562,7 @@ Rectangle {
         id: settingsButton
         objectName: "headerSettings"
         anchors.right: phoneButton.left
-        anchors.rightMargin: Theme.px(4)
+        anchors.rightMargin: phoneButton.visible ? Theme.px(4) : 0
         anchors.verticalCenter: parent.verticalCenter
         iconName: "preferences-system"
         onClicked: {
@@ -504,6 +577,9 @@ Rectangle {
     VdIconButton {
         id: phoneButton
         objectName: "headerPhone"
+        // A narrow window with a document has it in the file commands' menu.
+        visible: !(header.compact && fileCommands.visible)
+        width: visible ? implicitWidth : 0
         anchors.right: messages.left
         anchors.rightMargin: Theme.px(4)
         anchors.verticalCenter: parent.verticalCenter

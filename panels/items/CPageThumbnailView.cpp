@@ -1,7 +1,9 @@
 #include "CPageThumbnailView.h"
 
+#include "CPageCompositor.h"
 #include "CPagePreview.h"
 #include "CVDAppSetting.h"
+#include "CVdPageScene.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -18,6 +20,19 @@ namespace {
 
 // Corner radius of the thumbnail in design pixels.
 constexpr double ThumbnailCornerRadius = 7.0;
+// A burst of changes of the page's picture is over once it has been quiet this long.
+constexpr int ThumbnailSettleMs = 120;
+
+// The page the item shows: by its guid while it belongs to the document in front, else the
+// front document's page at that place.
+IVdPage *shownPage(int pageno, const QString &guid)
+{
+    if (!guid.isEmpty())
+        return CPagePreview::pageInFront(guid);
+    IFramework *framework = GetFramework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    return document ? document->getPage(pageno) : nullptr;
+}
 
 } // namespace
 
@@ -26,6 +41,23 @@ CPageThumbnailView::CPageThumbnailView(QQuickItem *parent)
 {
     if (IPanelHost *host = PanelItemHost::get())
         host->onPageSceneUpdated(this, [this](int page) { onNotifyUpdatePageScene(page); });
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(ThumbnailSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] { update(); });
+}
+
+void CPageThumbnailView::followPage()
+{
+    IVdPage *page = shownPage(m_pageno, m_pageGuid);
+    auto *scene = page ? qobject_cast<CVdPageScene *>(page->getScene()) : nullptr;
+    CPageCompositor *compositor = scene ? scene->compositor() : nullptr;
+    if (compositor == m_compositor)
+        return;
+    if (m_compositor)
+        disconnect(m_compositor, nullptr, this, nullptr);
+    m_compositor = compositor;
+    if (m_compositor)
+        connect(m_compositor, &CPageCompositor::pictureChanged, this, [this] { m_settle.start(); });
 }
 
 void CPageThumbnailView::setPageno(int pageno)
@@ -34,6 +66,7 @@ void CPageThumbnailView::setPageno(int pageno)
         return;
     m_pageno = pageno;
     emit pageNoChanged();
+    followPage();
     update();
 }
 
@@ -43,6 +76,7 @@ void CPageThumbnailView::setPageGuid(const QString &guid)
         return;
     m_pageGuid = guid;
     emit pageGuidChanged();
+    followPage();
     update();
 }
 
@@ -56,6 +90,7 @@ void CPageThumbnailView::geometryChanged(const QRectF &newGeometry, const QRectF
 
 void CPageThumbnailView::onNotifyUpdatePageScene(int)
 {
+    followPage();
     update();
 }
 
@@ -67,12 +102,8 @@ void CPageThumbnailView::paint(QPainter *painter)
     if (size.isEmpty())
         return;
 
-    IFramework *framework = GetFramework();
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    IVdPage *page = document ? document->getPage(m_pageno) : nullptr;
     // A row of another document's page draws nothing rather than this one's.
-    if (!m_pageGuid.isEmpty())
-        page = CPagePreview::pageInFront(m_pageGuid);
+    IVdPage *page = shownPage(m_pageno, m_pageGuid);
     if (!page)
         return;
     const QImage image = page->renderPageImage(size, true);

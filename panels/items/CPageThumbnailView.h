@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <QQuickPaintedItem>
+#include <QTimer>
+
+class CPageCompositor;
 
 // "PageThumbView": one page of the current document painted as a rounded thumbnail at the
 // item's own size, rendered anew on every paint. Every page-scene change of the main
-// window repaints it, whatever the page. Given the page's guid, it paints that page only
+// window repaints it, whatever the page, and so does any change of its page's picture (a
+// colour tried on the page, a stroke) once the change has settled. Given the page's guid, it paints that page only
 // while it belongs to the document in front, and nothing else.
 class CPageThumbnailView : public QQuickPaintedItem
 {
@@ -33,6 +38,12 @@ protected:
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    // Follows the picture of the page the item shows now.
+    void followPage();
+
     int m_pageno = 0;
     QString m_pageGuid;
+    QPointer<CPageCompositor> m_compositor;
+    // Changes come in bursts (every dab of a stroke): one repaint for each burst.
+    QTimer m_settle;
 };

@@ -148,6 +148,27 @@ IDocument *newDocumentOf(int count, const QList<QColor> &fills = {})
     return document;
 }
 
+// The page bar's row shows on the screen what the page draws now, pixel for pixel, where the
+// list shows the row.
+bool rowShowsItsPage(ListBuddy *row, IVdPage *page, const QRect &shownInWindow)
+{
+    QWidget *preview = row->preview();
+    const QImage drawn = page->renderPageImage(preview->size(), true).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = E2E::grabScreen();
+    const QPoint corner = preview->mapTo(preview->window(), QPoint((preview->width() - drawn.width()) / 2,
+                                                                   (preview->height() - drawn.height()) / 2));
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (!shownInWindow.contains(corner + QPoint(x, y)))
+                continue;
+            const QColor a = E2E::pixelAt(screen, corner + QPoint(x, y));
+            const QColor b = drawn.pixelColor(x, y);
+            if (qAbs(a.red() - b.red()) > 1 || qAbs(a.green() - b.green()) > 1 || qAbs(a.blue() - b.blue()) > 1)
+                return false;
+        }
+    return true;
+}
+
 // A widget's centre in the main window.
 QPoint centreOf(QWidget *widget, const QRect &rect)
 {
@@ -779,6 +800,83 @@ private slots:
         E2E::real::release();
         QTRY_COMPARE(pageColours(document), QStringLiteral("R????????"));
         E2E::shot(QStringLiteral("25-page-list-dragged-back"));
+    }
+
+    // The page's colour, from the document's properties or from the bucket's offer, shows
+    // in the page list as on the page while it is tried, and there and in the page bar's row
+    // once it is confirmed, and after its undo.
+    void pageColourShowsInThePageBarRow_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("page properties") << "docPageColour";
+        QTest::newRow("bucket's offer") << "toolBucket";
+    }
+
+    void pageColourShowsInThePageBarRow()
+    {
+        QFETCH(QString, road);
+        CVDMainWindow *window = E2E::window();
+        IDocument *document = newDocumentOf(2);
+        QVERIFY(document);
+        IVdPage *page = document->getPage(0);
+        QVERIFY(E2E::real::click(QStringLiteral("topPageBar")));
+        QTRY_VERIFY(window->pageBar() && window->pageBar()->isVisible());
+        CMultiPageNavigationBar *bar = window->pageBar();
+        const auto closeBar = qScopeGuard([window, bar, document] {
+            if (bar->isListShown())
+                bar->slot_ShowHide();
+            window->setPageBarShown(false);
+            document->setModified(false);
+        });
+        QPushButton *listButton = bar->slotButton(8);
+        E2E::real::click(centreOf(listButton, listButton->rect()));
+        QTRY_VERIFY(bar->isListShown());
+        QListWidget *list = bar->pageList();
+        QTRY_COMPARE(list->count(), 2);
+        // The rows are made anew as the document changes: the first one as it is now.
+        const auto firstRowShowsItsPage = [list, page] {
+            auto *row = list->count() > 0 ? qobject_cast<ListBuddy *>(list->itemWidget(list->item(0))) : nullptr;
+            const QRect item = list->visualItemRect(list->item(0)) & list->viewport()->rect();
+            return row
+                && rowShowsItsPage(row, page, QRect(list->viewport()->mapTo(E2E::window(), item.topLeft()), item.size()));
+        };
+        QTRY_VERIFY(firstRowShowsItsPage());
+
+        // Nothing chosen: the properties' page colour, or the bucket, which offers it.
+        page->setSelection({});
+        if (road == QLatin1String("docPageColour"))
+            QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForItem(road));
+        QVERIFY(E2E::real::click(road));
+        QQuickItem *hex = E2E::waitForItem(QStringLiteral("colorSelectorHex"));
+        QVERIFY(hex);
+        E2E::real::click(E2E::windowRect(hex).center());
+        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::type(QStringLiteral("2060c0"));
+        E2E::real::key(Qt::Key_Return);
+        const QColor tried(0x20, 0x60, 0xc0);
+        QTRY_COMPARE(page->renderPageImage(QSize(40, 30), true).pixelColor(20, 15), tried);
+        // The page list shows the colour tried as the page does.
+        QQuickItem *thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("23-page-colour-tried-") + road, E2E::windowRect(thumb).center(), tried,
+                                  1000));
+        QVERIFY(E2E::real::click(QStringLiteral("colorSelectorConfirm")));
+        QTRY_VERIFY(!E2E::item(QStringLiteral("colorSelectorHex")) || !E2E::item(QStringLiteral("colorSelectorHex"))->isVisible());
+        QCOMPARE(page->renderPageImage(QSize(40, 30), true).pixelColor(20, 15), tried);
+        E2E::shot(QStringLiteral("23a-page-colour-confirmed-") + road);
+        QTRY_VERIFY(firstRowShowsItsPage());
+        // The page list agrees.
+        thumb = E2E::waitForItem(QStringLiteral("multiPageThumb_0"));
+        QVERIFY(thumb);
+        QVERIFY(E2E::waitForPixel(QStringLiteral("23b-page-colour-confirmed-") + road, E2E::windowRect(thumb).center(),
+                                  tried, 1000));
+
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(page->renderPageImage(QSize(40, 30), true).pixelColor(20, 15), QColor(Qt::white));
+        QTRY_VERIFY(firstRowShowsItsPage());
+        E2E::shot(QStringLiteral("23c-page-colour-undone-") + road);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
     }
 };
 

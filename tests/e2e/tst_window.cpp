@@ -2,6 +2,7 @@
 // its edge, maximised and restored by a double click, with the canvas view kept over
 // the canvas area all along. The program also runs on smaller and larger desktops: every
 // tool of the left bar is reached and nothing of the header or the right panel is cut.
+#include "BoxAnswerer.h"
 #include "BoxCloser.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -19,10 +20,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
 
@@ -96,12 +99,37 @@ constexpr int MinimumTabsShown = 2;
 constexpr double MaxRightPanelShare = 0.32;
 constexpr int MaxTopBarGap = 120;
 
+// The top bar's commands with the select tool, from left to right.
+const char *const TopBarCommands[] = {"topInsertPicture", "add_material_tool", "topInsertMenu", "topCanvas",
+                                      "topCrop",          "topClearPage",      "topImageMenu",  "topEvaluate",
+                                      "topEvaluateHistory", "topPageBar"};
+
 // The left bar's tools from top to bottom.
 const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBrush",        "toolEraser",
                                     "toolPen",      "toolBucket",       "toolAdjustPen",    "toolSign",
                                     "tool_selection", "tool_lasso",     "tool_polygon",     "toolVectorShapes",
                                     "toolBezierPen", "toolText",        "toolArtText",      "toolDeform",
                                     "toolAiMagicPen", "toolLoupe"};
+
+// Picks the entry of the menu that opens next, with a person's click.
+bool chooseInOpenMenu(const QString &entry)
+{
+    constexpr int OpenMs = 5000;
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&menu] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }, OpenMs))
+        return false;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == entry) {
+            E2E::real::click(E2E::window()->mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(action).center())));
+            return QTest::qWaitFor([menu] { return !menu->isVisible(); }, OpenMs);
+        }
+    }
+    menu->close();
+    return false;
+}
 
 QRect windowArea()
 {
@@ -115,6 +143,20 @@ QRect shownPart(QQuickItem *item)
     if (QQuickWidget *view = E2E::viewOf(item))
         part &= QRect(view->mapTo(E2E::window(), QPoint(0, 0)), view->size());
     return part;
+}
+
+// Tabs of the strip that show in part, cut at its edge: none once the strip overflows.
+QStringList tabsShownInPart(int count)
+{
+    const QRect shown = shownPart(E2E::item(QStringLiteral("headerDocuments"))).adjusted(-1, 0, 1, 0);
+    QStringList cut;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
+        const QRect rect = tab ? E2E::windowRect(tab) : QRect();
+        if (tab && rect.intersects(shown) && !shown.contains(rect))
+            cut << QStringLiteral("%1 at %2..%3 of %4..%5").arg(i).arg(rect.left()).arg(rect.right()).arg(shown.left()).arg(shown.right());
+    }
+    return cut;
 }
 
 // Turns the wheel over a scrolling area, as a person does, until the item is whole in the
@@ -673,6 +715,49 @@ private slots:
             return;
         strip->setProperty("contentX", 0.0);
         E2E::shot(QStringLiteral("20-small-window-select"));
+        // The select tool's commands hold the bar without scrolling: each shows whole in it or
+        // waits in the more menu, from which a person's click takes it.
+        QTRY_VERIFY2(strip->property("contentWidth").toDouble() <= strip->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(strip->property("contentWidth").toDouble()).arg(strip->width())));
+        QStringList folded;
+        for (const char *name : TopBarCommands) {
+            QQuickItem *command = E2E::item(QLatin1String(name));
+            if (!command || !command->property("offered").toBool())
+                continue;
+            if (command->isVisible())
+                QVERIFY2(bar.contains(E2E::windowRect(command)), name);
+            else
+                folded << QLatin1String(name);
+        }
+        QQuickItem *more = E2E::item(QStringLiteral("topMore"));
+        QVERIFY(more);
+        QCOMPARE(more->isVisible(), !folded.isEmpty());
+        if (more->isVisible()) {
+            QVERIFY(bar.contains(E2E::windowRect(more)));
+            QVERIFY2(folded.contains(QStringLiteral("topEvaluateHistory")) || !E2E::item(QStringLiteral("topEvaluateHistory"))
+                         || !E2E::item(QStringLiteral("topEvaluateHistory"))->property("offered").toBool(),
+                     qPrintable(folded.join(QLatin1Char(' '))));
+            // The least used fold first: what is folded is a tail of the order.
+            QQuickItem *firstFolded = E2E::item(folded.first());
+            const int rank = firstFolded->property("foldRank").toInt();
+            for (const char *name : TopBarCommands) {
+                QQuickItem *command = E2E::item(QLatin1String(name));
+                if (command && command->property("offered").toBool() && command->property("foldRank").toInt() < rank)
+                    QVERIFY2(!command->isVisible(), name);
+            }
+        }
+        if (folded.contains(QStringLiteral("topImageMenu"))) {
+            // A folded menu opens from the more menu and does what its button's does: the
+            // page turns, and Ctrl+Z turns it back.
+            const QSizeF upright = window->GetCurrentPage()->getPageSize();
+            QVERIFY(E2E::chooseMenuEntry(QStringLiteral("topMore"),
+                                         E2E::item(QStringLiteral("topImageMenu"))->property("tip").toString()));
+            QVERIFY(chooseInOpenMenu(QStringLiteral("Rotate 90° right")));
+            QTRY_COMPARE(window->GetCurrentPage()->getPageSize(), upright.transposed());
+            E2E::shot(QStringLiteral("20b-small-window-turned-from-the-more-menu"));
+            E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(window->GetCurrentPage()->getPageSize(), upright);
+        }
         QVERIFY(clickTool("toolBrush"));
         reachable({"painterPreset", "painterAdvanced"});
         if (QTest::currentTestFailed())
@@ -689,27 +774,32 @@ private slots:
         int whole = 0;
         for (int i = 0; i < SmallWindowDocuments; ++i) {
             QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
-            whole += tab && shownTabs.contains(E2E::windowRect(tab)) ? 1 : 0;
+            whole += tab && shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(tab)) ? 1 : 0;
         }
         // Narrowed to the least that still reads, they fill the strip.
         const double narrowest = E2E::item(QStringLiteral("headerBar"))->property("narrowestTab").toDouble();
         const int fitting = int(shownTabs.width() / (narrowest + tabs->property("spacing").toDouble()));
         QVERIFY2(whole >= fitting - 1 && whole >= MinimumTabsShown,
                  qPrintable(QStringLiteral("%1 whole, %2 would fit").arg(whole).arg(fitting)));
-        QQuickItem *front = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1));
-        QVERIFY(front->width() < front->property("naturalWidth").toDouble());
-        QTRY_VERIFY(shownTabs.contains(E2E::windowRect(E2E::item(
+        // No tab shows cut at the strip's edges.
+        QTRY_VERIFY2(tabsShownInPart(SmallWindowDocuments).isEmpty(),
+                     qPrintable(tabsShownInPart(SmallWindowDocuments).join(QLatin1String(", "))));
+        QTRY_VERIFY(shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(E2E::item(
             QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 1)))));
         E2E::shot(QStringLiteral("22-small-window-eleven-tabs"));
         QQuickItem *other = E2E::item(QStringLiteral("headerDocument%1").arg(SmallWindowDocuments - 2));
-        QVERIFY(other && shownTabs.contains(E2E::windowRect(other)));
+        QVERIFY(other && shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(other)));
         // The pointer resting on a shortened name shows it whole.
         QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(SmallWindowDocuments - 2));
-        QVERIFY(caption && caption->property("truncated").toBool());
-        E2E::real::moveTo(E2E::windowRect(caption).center());
-        QTRY_VERIFY(E2E::shownTooltip());
-        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("text").toString());
-        E2E::shot(QStringLiteral("23-small-window-tab-tip"));
+        QVERIFY(caption);
+        if (caption->property("shortened").toBool()) {
+            E2E::real::moveTo(E2E::windowRect(caption).center());
+            QTRY_VERIFY(E2E::shownTooltip());
+            QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
+            E2E::shot(QStringLiteral("23-small-window-tab-tip"));
+        } else {
+            QCOMPARE(caption->property("text").toString(), caption->property("fullText").toString());
+        }
         E2E::real::click(E2E::windowRect(other).center());
         QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
 
@@ -718,6 +808,236 @@ private slots:
         for (int i = window->framework()->getDocuments().size(); i > documents; --i)
             window->closeDocument(i - 1, false);
         QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
+        setMaximised(true);
+    }
+
+    // Fourteen pictures whose names share their starts or endings, in a window of the
+    // smallest layout: each tab keeps the start and end of its name and its extension, no two tabs
+    // read alike, the strip scrolls rather than cutting names to stubs, and a tab's tip
+    // gives the whole name.
+    void manyTabsReadApart()
+    {
+        CVDMainWindow *window = E2E::window();
+        const QSize smallest = window->minimumSize();
+        const bool smallScreen = window->screen()->availableGeometry().width() <= SmallestFullHdWidth;
+        setMaximised(smallScreen);
+        if (!smallScreen && window->size() != smallest) {
+            const QSize before = window->size();
+            const QPoint corner(before.width() - 2, before.height() - 2);
+            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
+            QTRY_COMPARE(window->size(), smallest);
+        }
+        QTemporaryDir folder;
+        const QStringList names{"receipt-scan-march.png",  "receipt-scan-april.png", "studio-lights-front.png",
+                                "studio-lights-back.png",  "moodboard-autumn.png",   "moodboard-winter.png",
+                                "portrait-anna.png",      "portrait-ben.png",       "sketch-01.png",
+                                "sketch-02.png",           "logo-dark.png",          "logo-light.png",
+                                "map.png",                 "a-very-long-name-for-the-holiday-card.png"};
+        QStringList paths;
+        for (const QString &name : names) {
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(QColor(40 + 10 * paths.size(), 90, 160));
+            paths << folder.filePath(name);
+            QVERIFY(picture.save(paths.last()));
+        }
+        BoxCloser boxes;
+        // The window holds a bounded number of documents: room for all of these.
+        for (IDocument *document : window->framework()->getDocuments())
+            document->setModified(false);
+        for (int i = window->framework()->getDocuments().size(); i > 1; --i)
+            window->closeDocument(i - 1, false);
+        QTRY_VERIFY(window->framework()->getDocuments().size() <= 1);
+        window->processArguments(paths);
+        // An untouched blank document gives its place to the first file.
+        const auto opened = [window, &paths] {
+            int count = 0;
+            for (IDocument *document : window->framework()->getDocuments())
+                count += paths.contains(document->getFilePath()) ? 1 : 0;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(opened(), names.size(), 30000);
+        const int documents = window->framework()->getDocuments().size() - names.size();
+        QTRY_VERIFY(E2E::item(QStringLiteral("headerDocument%1").arg(documents + names.size() - 1)));
+        settle();
+
+        QQuickItem *header = E2E::item(QStringLiteral("headerBar"));
+        const double narrowest = header->property("narrowestTab").toDouble();
+        QStringList shown;
+        for (int i = 0; i < names.size(); ++i) {
+            const int index = documents + i;
+            QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(index));
+            QQuickItem *caption = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(index));
+            QVERIFY(tab && caption);
+            const QString full = caption->property("fullText").toString();
+            const QString text = caption->property("text").toString();
+            QVERIFY2(full.startsWith(names.at(i)), qPrintable(full));
+            QVERIFY2(tab->width() >= narrowest - 0.5 || text == full, qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral(".png")), qPrintable(text));
+            QVERIFY2(text.left(3) == names.at(i).left(3), qPrintable(text));
+            shown << text;
+        }
+        E2E::shot(QStringLiteral("24-many-tabs"));
+        QVERIFY2(QSet<QString>(shown.begin(), shown.end()).size() == names.size(), qPrintable(shown.join(" | ")));
+        QVERIFY(E2E::item(QStringLiteral("headerDocumentsForward"))->isVisible());
+        // The narrow header gives the strip room for two whole tabs at the least, the front
+        // one among them, and none of its commands runs into the strip or its arrows.
+        QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
+        const QRect shownTabs = shownPart(strip);
+        int whole = 0;
+        for (int i = 0; i < window->framework()->getDocuments().size(); ++i) {
+            QQuickItem *tab = E2E::item(QStringLiteral("headerDocument%1").arg(i));
+            whole += tab && shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(tab)) ? 1 : 0;
+        }
+        QVERIFY2(whole >= MinimumTabsShown, qPrintable(QStringLiteral("%1 whole in %2").arg(whole).arg(shownTabs.width())));
+        const int tabCount = window->framework()->getDocuments().size();
+        QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        const int frontTab = header->property("currentDocument").toInt();
+        const QRect frontRect = E2E::windowRect(E2E::item(QStringLiteral("headerDocument%1").arg(frontTab)));
+        QVERIFY2(shownTabs.adjusted(-1, 0, 1, 0).contains(frontRect),
+                 qPrintable(QStringLiteral("tab %1 at %2..%3 of %4..%5").arg(frontTab).arg(frontRect.left())
+                                .arg(frontRect.right()).arg(shownTabs.left()).arg(shownTabs.right())));
+        // The wheel and the arrows run along the strip by whole tabs.
+        const double atEnd = strip->property("contentX").toDouble();
+        E2E::real::wheel(shownTabs.center(), 1);
+        QTRY_VERIFY(strip->property("contentX").toDouble() < atEnd);
+        QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsBack")));
+        QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        E2E::shot(QStringLiteral("24b-many-tabs-scrolled"));
+        // Forward again to the front tab, whose long name is shortened.
+        for (int i = 0; i < tabCount && !shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(
+                                             E2E::item(QStringLiteral("headerDocument%1").arg(frontTab))));
+             ++i) {
+            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsForward")));
+            QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
+        }
+        // Tabs of a fractional width may round a pixel past the strip.
+        const QRect forward = E2E::windowRect(E2E::item(QStringLiteral("headerDocumentsForward")));
+        for (const char *name : {"headerFileMore", "headerPresent", "headerAccount", "headerSettings", "headerPhone",
+                                 "headerMessages", "windowMinimize"}) {
+            QQuickItem *command = E2E::item(QLatin1String(name));
+            if (!command || !command->isVisible())
+                continue;
+            verifyWhole(QLatin1String(name));
+            QVERIFY2(E2E::windowRect(command).left() > forward.right(), name);
+        }
+
+        // The pointer resting on a shortened name shows it whole.
+        QQuickItem *tabs = E2E::item(QStringLiteral("headerDocuments"));
+        QQuickItem *caption = nullptr;
+        for (int i = names.size() - 1; i >= 0 && !caption; --i) {
+            QQuickItem *candidate = E2E::item(QStringLiteral("headerDocumentCaption%1").arg(documents + i));
+            if (candidate->property("shortened").toBool() && shownPart(tabs).contains(E2E::windowRect(candidate)))
+                caption = candidate;
+        }
+        QVERIFY(caption);
+        E2E::real::moveTo(E2E::windowRect(caption).center());
+        QTRY_VERIFY(E2E::shownTooltip());
+        QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
+        E2E::shot(QStringLiteral("25-many-tabs-tip"));
+
+        for (IDocument *document : window->framework()->getDocuments())
+            document->setModified(false);
+        for (int i = window->framework()->getDocuments().size(); i > documents; --i)
+            window->closeDocument(i - 1, false);
+        QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
+        setMaximised(true);
+    }
+
+    // Ctrl+W on a changed document asks first; the answer leaves the page where it was: Cancel
+    // keeps the document in front as it stood, Don't save shows the other document as it was
+    // left, at 100 % and fitted alike.
+    void ctrlWQuestionLeavesThePagesInPlace_data()
+    {
+        QTest::addColumn<int>("zoomKey");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("100 %, cancel") << int(Qt::Key_1) << QByteArray("cancelButton") << false;
+        QTest::newRow("fit, cancel") << int(Qt::Key_0) << QByteArray("cancelButton") << false;
+        QTest::newRow("100 %, don't save") << int(Qt::Key_1) << QByteArray("secondaryButton") << false;
+        QTest::newRow("fit, don't save") << int(Qt::Key_0) << QByteArray("secondaryButton") << false;
+        QTest::newRow("smallest, 100 %, cancel") << int(Qt::Key_1) << QByteArray("cancelButton") << true;
+        QTest::newRow("smallest, fit, don't save") << int(Qt::Key_0) << QByteArray("secondaryButton") << true;
+    }
+
+    void ctrlWQuestionLeavesThePagesInPlace()
+    {
+        QFETCH(int, zoomKey);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, smallest);
+        CVDMainWindow *window = E2E::window();
+        setMaximised(!smallest);
+        if (smallest && window->size() != window->minimumSize()) {
+            const QSize before = window->size();
+            const QPoint corner(before.width() - 2, before.height() - 2);
+            const QSize least = window->minimumSize();
+            E2E::real::drag(corner, corner - QPoint(before.width() - least.width(), before.height() - least.height()));
+            QTRY_COMPARE(window->size(), least);
+            settle();
+        }
+        // The page's top left corner in the window and the zoom, as a person sees them.
+        const auto pagePlace = [window] {
+            CVDGraphicsView *view = window->getCurrentCanvasView();
+            IVdPage *page = window->GetCurrentPage();
+            if (!view || !page)
+                return QRect();
+            const QPoint corner = view->mapTo(window, view->mapFromScene(page->getPageRect().topLeft()));
+            const QPoint far = view->mapTo(window, view->mapFromScene(page->getPageRect().bottomRight()));
+            return QRect(corner, far);
+        };
+        // Larger than the view at 100 %: the view scrolls, and a jump would show.
+        const auto newDocument = [window] {
+            const int count = window->framework()->getDocuments().size();
+            window->setDocInfo({{"docWidth", 2400}, {"docHeight", 1600}, {"docRatio", 72}, {"docBgColor", "white"}});
+            window->switchToHomePage();
+            return E2E::waitForItem(QStringLiteral("homeNewCanvas")) && E2E::real::click(QStringLiteral("homeNewCanvas"))
+                && QTest::qWaitFor([window, count] {
+                       return window->framework()->getDocuments().size() == count + 1 && window->getCurrentCanvasView()
+                           && window->getCurrentCanvasView()->isVisible();
+                   });
+        };
+        QVERIFY(newDocument());
+        IDocument *other = window->framework()->getCurrentDocument();
+        E2E::real::key(zoomKey, Qt::ControlModifier);
+        settle();
+        E2E::shot(QStringLiteral("26-other-document"));
+        const QRect otherPlace = pagePlace();
+        QVERIFY(newDocument());
+        IDocument *changed = window->framework()->getCurrentDocument();
+        QVERIFY(changed != other);
+        E2E::real::key(zoomKey, Qt::ControlModifier);
+        // A person's stroke changes it.
+        QVERIFY(E2E::real::click(QStringLiteral("toolBrush")));
+        const QRect place = pagePlace();
+        E2E::real::drag(place.center() - QPoint(60, 0), place.center() + QPoint(60, 30));
+        QTRY_VERIFY(changed->isModified());
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        E2E::shot(QStringLiteral("26-changed-document"));
+        const QRect before = pagePlace();
+        const float zoom = window->getViewScaleValue();
+
+        {
+            BoxAnswerer answering(answer.constData());
+            E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+            QTRY_COMPARE(answering.shown, 1);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        if (answer == "cancelButton") {
+            QCOMPARE(window->framework()->getCurrentDocument(), changed);
+            E2E::shot(QStringLiteral("27-after-the-question-") + row);
+            QCOMPARE(window->getViewScaleValue(), zoom);
+            QCOMPARE(pagePlace(), before);
+            changed->setModified(false);
+            window->closeDocument(window->framework()->getDocuments().indexOf(changed), false);
+        } else {
+            QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
+            E2E::shot(QStringLiteral("27-after-the-question-") + row);
+            QTRY_COMPARE(pagePlace(), otherPlace);
+        }
+        QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
+        other->setModified(false);
+        window->closeDocument(window->framework()->getDocuments().indexOf(other), false);
         setMaximised(true);
     }
 };

@@ -897,12 +897,19 @@ private slots:
         QTest::newRow("a layer in a mode moved") << "move";
         QTest::newRow("a far shadow switched off") << "shadow off";
         QTest::newRow("a far shadow's layer moved") << "shadow move";
+        // The page's own colour: tried, then confirmed as a step.
+        QTest::newRow("the page's colour tried") << "page colour preview";
+        QTest::newRow("the page's colour confirmed") << "page colour confirm";
     }
 
     void barRowFollowsAChange()
     {
         QFETCH(QString, change);
-        QVERIFY(newCanvasOverARamp());
+        CVDRootObject *ramp = newCanvasOverARamp();
+        QVERIFY(ramp);
+        // The page's colour shows where no layer covers it.
+        if (change.startsWith("page colour"))
+            page()->deleteObject(ramp, false);
         QImage swatch(40, 40, QImage::Format_ARGB32);
         swatch.fill(QColor(40, 180, 220));
         CVDRootObject *layer = GetFramework()->createObjectFromImage(ObjectType::Image, swatch, -1, true, page());
@@ -931,6 +938,10 @@ private slots:
             QVariantMap off = farShadow;
             off.insert(QStringLiteral("dropshadow_enable"), false);
             layer->setOtherParams(off, false);
+        } else if (change.startsWith("page colour")) {
+            page()->setSelection({});
+            window()->setFillProperty(true, CPageBgProp::FillColor,
+                                      {{"color", "#2060c0"}, {"action", change.mid(QStringLiteral("page colour ").size())}});
         } else {
             layer->setPos(QPointF(137.3, 41.6), false);
         }

@@ -27,6 +27,36 @@ Item {
     // The text options are the widest: the picture and crop buttons leave them their room.
     readonly property bool canvasButtonsShown: optionsBar !== "text"
 
+    // A bar too short for its commands (a small window, a wide zoom text, a tool's options)
+    // folds the least used of them into the more menu, which stays in reach without
+    // scrolling. The commands that fold carry their rank: the lowest goes first.
+    readonly property int foldedCount: {
+        var room = strip.width - (options.ownWidth > 0 ? options.ownWidth + Theme.px(8) : 0)
+        var used = 0
+        var foldable = []
+        for (var i = 0; i < actions.children.length; ++i) {
+            var child = actions.children[i]
+            if (child === moreButton)
+                continue
+            if (child.foldRank === undefined) {
+                if (child.visible)
+                    used += child.width + actions.spacing
+            } else if (child.offered) {
+                foldable.push(child)
+                used += child.implicitWidth + actions.spacing
+            }
+        }
+        foldable.sort(function(a, b) { return a.foldRank - b.foldRank })
+        var folded = 0
+        if (used > room) {
+            used += moreButton.implicitWidth + actions.spacing
+            while (folded < foldable.length && used > room)
+                used -= foldable[folded++].implicitWidth + actions.spacing
+        }
+        return folded === 0 ? 0 : foldable[folded - 1].foldRank + 1
+    }
+    function folds(rank) { return rank < foldedCount }
+
     // The operation guide points at the material button from below; a hidden button
     // is not reported.
     Connections {
@@ -187,8 +217,11 @@ Item {
                 onClicked: appMainWindow.changeViewZoom(-20)
             }
             VdIconButton {
+                id: insertPictureButton
                 objectName: "topInsertPicture"
-                visible: bar.canvasButtonsShown
+                readonly property int foldRank: 6
+                readonly property bool offered: bar.canvasButtonsShown
+                visible: offered && !bar.folds(foldRank)
                 iconName: "insert-image"
                 tip: Theme.tr("IDS_INSERT_PICTURE", "Insert picture…")
                 onClicked: {
@@ -200,18 +233,22 @@ Item {
             VdIconButton {
                 id: materialButton
                 objectName: "add_material_tool"
-                iconName: "folder-images"
+                readonly property int foldRank: 5
                 // A tool's own options need the room.
-                visible: bar.optionsBar === ""
+                readonly property bool offered: bar.optionsBar === ""
+                visible: offered && !bar.folds(foldRank)
+                iconName: "folder-images"
                 tip: Theme.tr("IDS_ADD_MATERIAL", "Add material")
                 onClicked: appMainWindow.showMaterialList("sticker")
             }
             VdIconButton {
                 id: insertButton
                 objectName: "topInsertMenu"
-                iconName: "document-import"
+                readonly property int foldRank: 4
                 // Inserting returns to the select tool; a tool's own options need the room.
-                visible: bar.optionsBar === ""
+                readonly property bool offered: bar.optionsBar === ""
+                visible: offered && !bar.folds(foldRank)
+                iconName: "document-import"
                 tip: Theme.tr("IDS_INSERT_MENU", "Insert")
                 onClicked: insertMenu.open(insertButton)
                 Platform.Menu {
@@ -259,7 +296,11 @@ Item {
                 }
             }
             VdIconButton {
+                id: canvasButton
                 objectName: "topCanvas"
+                readonly property int foldRank: 8
+                readonly property bool offered: true
+                visible: offered && !bar.folds(foldRank)
                 iconName: "transform-crop-and-resize"
                 // Icons only: the tools' options need the row's width.
                 tip: Theme.tr("IDS_LABEL_CANVAS", "Canvas")
@@ -270,8 +311,11 @@ Item {
                 }
             }
             VdIconButton {
+                id: cropButton
                 objectName: "topCrop"
-                visible: bar.canvasButtonsShown
+                readonly property int foldRank: 7
+                readonly property bool offered: bar.canvasButtonsShown
+                visible: offered && !bar.folds(foldRank)
                 iconName: "transform-crop"
                 tip: Theme.tr("IDS_LABEL_CROP", "Crop")
                 onClicked: {
@@ -281,8 +325,11 @@ Item {
                 }
             }
             VdIconButton {
+                id: clearButton
                 objectName: "topClearPage"
-                visible: bar.pageButtonsShown
+                readonly property int foldRank: 2
+                readonly property bool offered: bar.pageButtonsShown
+                visible: offered && !bar.folds(foldRank)
                 iconName: "edit-clear-all"
                 tip: Theme.tr("IDS_CLEAR_PAGE", "Clear")
                 onClicked: padController.clearCurrentFocusEditingPage()
@@ -291,7 +338,9 @@ Item {
             VdIconButton {
                 id: imageButton
                 objectName: "topImageMenu"
-                visible: bar.pageButtonsShown
+                readonly property int foldRank: 3
+                readonly property bool offered: bar.pageButtonsShown
+                visible: offered && !bar.folds(foldRank)
                 iconName: "object-rotate-right"
                 tip: Theme.tr("IDS_MENU_IMAGE", "Image")
                 onClicked: imageMenu.open(imageButton)
@@ -327,8 +376,10 @@ Item {
                 readonly property var controller: typeof evaluateController !== "undefined" ? evaluateController : null
                 // The evaluation this bar follows, while it runs.
                 property string pendingId: ""
+                readonly property int foldRank: 1
                 // A tool's own options need the room.
-                visible: controller !== null && bar.optionsBar === ""
+                readonly property bool offered: controller !== null && bar.optionsBar === ""
+                visible: offered && !bar.folds(foldRank)
                 iconName: "rating"
                 checked: pendingId !== ""
                 tip: pendingId !== "" ? Theme.tr("IDS_WORK_COMMENT_EVALUATING", "Evaluating the picture…")
@@ -366,7 +417,9 @@ Item {
                 objectName: "topEvaluateHistory"
                 readonly property var controller: typeof evaluateController !== "undefined" ? evaluateController : null
                 property bool hasHistory: controller ? controller.hasEvaluateHistoryData() : false
-                visible: controller !== null && bar.optionsBar === ""
+                readonly property int foldRank: 0
+                readonly property bool offered: controller !== null && bar.optionsBar === ""
+                visible: offered && !bar.folds(foldRank)
                 enabled: hasHistory
                 iconName: "view-history"
                 tip: Theme.tr("IDS_WORK_COMMENT_HISTORY", "Evaluation history")
@@ -379,12 +432,82 @@ Item {
                 }
             }
             VdIconButton {
+                id: pageBarButton
                 objectName: "topPageBar"
-                visible: bar.pageButtonsShown
+                readonly property int foldRank: 9
+                readonly property bool offered: bar.pageButtonsShown
+                visible: offered && !bar.folds(foldRank)
                 iconName: "view-pages-overview"
                 tip: Theme.tr("IDS_PAGE_BAR", "Page bar")
                 checked: appMainWindow.pageBarShown
                 onClicked: appMainWindow.setPageBarShown(!appMainWindow.pageBarShown)
+            }
+            // The commands a short bar folded, in their order on the bar.
+            VdIconButton {
+                id: moreButton
+                objectName: "topMore"
+                visible: bar.foldedCount > 0
+                iconName: "overflow-menu"
+                tip: Theme.tr("IDS_TOOL_MORE", "More")
+                onClicked: moreMenu.open(moreButton)
+                Platform.Menu {
+                    id: moreMenu
+                    // A folded command's menu opens from the more button once this one closed.
+                    function openFrom(menu) { Qt.callLater(function() { menu.open(moreButton) }) }
+                    Platform.MenuItem {
+                        visible: insertPictureButton.offered && !insertPictureButton.visible
+                        text: insertPictureButton.tip
+                        onTriggered: insertPictureButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: materialButton.offered && !materialButton.visible
+                        text: materialButton.tip
+                        onTriggered: materialButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: insertButton.offered && !insertButton.visible
+                        text: insertButton.tip
+                        onTriggered: moreMenu.openFrom(insertMenu)
+                    }
+                    Platform.MenuItem {
+                        visible: canvasButton.offered && !canvasButton.visible
+                        text: canvasButton.tip
+                        onTriggered: canvasButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: cropButton.offered && !cropButton.visible
+                        text: cropButton.tip
+                        onTriggered: cropButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: clearButton.offered && !clearButton.visible
+                        text: clearButton.tip
+                        onTriggered: clearButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: imageButton.offered && !imageButton.visible
+                        text: imageButton.tip
+                        onTriggered: moreMenu.openFrom(imageMenu)
+                    }
+                    Platform.MenuItem {
+                        visible: evaluateButton.offered && !evaluateButton.visible
+                        text: evaluateButton.tip
+                        onTriggered: evaluateButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: historyButton.offered && !historyButton.visible
+                        enabled: historyButton.hasHistory
+                        text: historyButton.tip
+                        onTriggered: historyButton.clicked()
+                    }
+                    Platform.MenuItem {
+                        visible: pageBarButton.offered && !pageBarButton.visible
+                        checkable: true
+                        checked: appMainWindow.pageBarShown
+                        text: pageBarButton.tip
+                        onTriggered: pageBarButton.clicked()
+                    }
+                }
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
