@@ -3,9 +3,9 @@
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
 #include "CStyledLayer.h"
+#include "CTileBudget.h"
 #include "IVdPage.h"
 
-#include <QCache>
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -23,54 +23,7 @@
 
 namespace {
 
-// Tiles for all pages together: at least about 80 MB (a few full-screen views), at most
-// about 256 MB, however large the pages shown, unless the screens shown want more.
-constexpr int TileFloor = 320;
-constexpr int TileCeiling = 1024;
-// A view keeps this many of its screens of tiles.
-constexpr int ScreensKept = 4;
-// Smooth scaling and antialiasing reach a pixel beyond what changed.
-constexpr int ChangeBleed = 2;
-
-struct TileKey
-{
-    quint32 serial;
-    quint64 scaleBits;
-    int column;
-    int row;
-    bool operator==(const TileKey &o) const
-    {
-        return serial == o.serial && scaleBits == o.scaleBits && column == o.column && row == o.row;
-    }
-};
-
-uint qHash(const TileKey &key, uint seed = 0)
-{
-    return ::qHash(key.serial, seed) ^ ::qHash(key.scaleBits, seed) ^ ::qHash(key.column * 7919 + key.row, seed);
-}
-
-struct Tile
-{
-    QImage image;
-    // Tile pixels to compose again before the tile is shown.
-    QRegion stale;
-};
-
-QCache<TileKey, Tile> &tileCache()
-{
-    static QCache<TileKey, Tile> cache(TileFloor);
-    return cache;
-}
-
-QSet<CPageCompositor *> &liveCompositors()
-{
-    static QSet<CPageCompositor *> compositors;
-    return compositors;
-}
-
 int tileCount(const QRect &tiles) { return tiles.isEmpty() ? 0 : tiles.width() * tiles.height(); }
-
-quint32 g_nextSerial = 1;
 
 quint64 bitsOf(double scale)
 {
@@ -146,64 +99,37 @@ CPageCompositor::CPageCompositor(IVdPage *page, QGraphicsScene *scene)
     : QObject(scene),
       m_page(page),
       m_scene(scene),
-      m_serial(g_nextSerial++)
+      m_serial(CTileBudget::instance().newPicture())
 {
     // Every item's repaint comes here first, in scene coordinates.
     connect(scene, &QGraphicsScene::changed, this, &CPageCompositor::sceneChanged);
-    liveCompositors().insert(this);
 }
 
-CPageCompositor::~CPageCompositor()
-{
-    liveCompositors().remove(this);
-    invalidateAll();
-}
+CPageCompositor::~CPageCompositor() { invalidateAll(); }
 
 void CPageCompositor::followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles)
 {
-    QHash<const QPaintDevice *, Wanted> wanted;
     for (QGraphicsView *view : m_scene->views()) {
         const QWidget *port = view->viewport();
-        if (port == device) {
-            // With the tiles just off each edge that a pan brings in first.
-            const int shown = tileCount(visibleTiles.adjusted(-1, -1, 1, 1));
-            wanted.insert(port, Wanted{std::max(tileCount(pageTiles), ScreensKept * shown), shown});
-        } else if (port && port->isVisible() && m_wanted.contains(port)) {
-            wanted.insert(port, m_wanted.value(port));
-        }
+        if (port != device)
+            continue;
+        // With the tiles just off each edge that a pan brings in first.
+        const int shown = tileCount(visibleTiles.adjusted(-1, -1, 1, 1));
+        const QPointer<QGraphicsView> watched(view);
+        CTileBudget::instance().want(
+            port, CTileBudget::Wanted{std::max(tileCount(pageTiles), CTileBudget::ScreensKept * shown), shown},
+            [watched, port] { return watched && watched->viewport() == port && watched->isVisible(); });
     }
-    m_wanted = wanted;
-    // Views out of sight (a document behind another) keep nothing.
-    qint64 kept = 0, shown = 0;
-    for (const CPageCompositor *compositor : qAsConst(liveCompositors()))
-        for (const QGraphicsView *view : compositor->m_scene->views()) {
-            const auto w = compositor->m_wanted.constFind(view->viewport());
-            if (w != compositor->m_wanted.cend() && view->isVisible()) {
-                kept += w->kept;
-                shown += w->shown;
-            }
-        }
-    const int budget = int(std::max<qint64>({TileFloor, std::min<qint64>(kept, TileCeiling), ScreensKept * shown}));
-    if (tileCache().maxCost() != budget)
-        tileCache().setMaxCost(budget);
 }
 
-void CPageCompositor::invalidateAll()
-{
-    QCache<TileKey, Tile> &cache = tileCache();
-    for (const TileKey &key : cache.keys())
-        if (key.serial == m_serial)
-            cache.remove(key);
-}
+void CPageCompositor::invalidateAll() { CTileBudget::instance().removePicture(m_serial); }
 
 void CPageCompositor::invalidate(const QRectF &rect)
 {
     if (rect.isEmpty())
         return;
-    QCache<TileKey, Tile> &cache = tileCache();
-    for (const TileKey &key : cache.keys()) {
-        if (key.serial != m_serial)
-            continue;
+    CTileBudget &tiles = CTileBudget::instance();
+    for (const CTileBudget::Key &key : tiles.keysOf(m_serial)) {
         const QRect changed = scaledRect(rect, scaleOf(key.scaleBits)).adjusted(-ChangeBleed, -ChangeBleed,
                                                                                ChangeBleed, ChangeBleed);
         const QRect tileRect(key.column * TileSide, key.row * TileSide, TileSide, TileSide);
@@ -211,8 +137,8 @@ void CPageCompositor::invalidate(const QRectF &rect)
         if (hit.isEmpty())
             continue;
         if (hit == tileRect)
-            cache.remove(key);
-        else if (Tile *tile = cache.object(key))
+            tiles.remove(key);
+        else if (CTileBudget::Tile *tile = tiles.find(key))
             tile->stale += hit.translated(-tileRect.topLeft());
     }
 }
@@ -355,7 +281,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         followViews(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
                     page.isEmpty() ? QRect() : tilesOf(page));
     }
-    QCache<TileKey, Tile> &cache = tileCache();
+    CTileBudget &tiles = CTileBudget::instance();
     painter->save();
     // Tiles sit on whole device pixels.
     painter->setWorldTransform(
@@ -369,10 +295,10 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     for (int row = floorDiv(wanted.top(), TileSide); row <= floorDiv(wanted.bottom(), TileSide); ++row) {
         for (int column = floorDiv(wanted.left(), TileSide); column <= floorDiv(wanted.right(), TileSide);
              ++column) {
-            const TileKey key{m_serial, bitsOf(scale), column, row};
+            const CTileBudget::Key key{m_serial, bitsOf(scale), column, row};
             const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
             QImage shown;
-            if (Tile *tile = cache.object(key)) {
+            if (CTileBudget::Tile *tile = tiles.find(key)) {
                 if (!tile->stale.isEmpty()) {
                     QPainter into(&tile->image);
                     into.setCompositionMode(QPainter::CompositionMode_Source);
@@ -390,7 +316,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
                 if (shown.isNull())
                     continue;
                 m_composedPixels += qint64(TileSide) * TileSide;
-                cache.insert(key, new Tile{shown, QRegion()});
+                tiles.insert(key, new CTileBudget::Tile{shown, QRegion()});
             }
             painter->drawImage(QRectF(tileRect), shown);
         }

@@ -26,6 +26,8 @@ public:
     // Tiles are squares of this many pixels of the composed picture: device pixels, or
     // page pixels where the view is zoomed in.
     static constexpr int TileSide = 256;
+    // Smooth scaling and antialiasing reach a pixel beyond what changed.
+    static constexpr int ChangeBleed = 2;
 
     CPageCompositor(IVdPage *page, QGraphicsScene *scene);
     ~CPageCompositor() override;
@@ -56,8 +58,7 @@ private:
     using Coverage = QHash<const CBaseObject *, Covered>;
 
     void sceneChanged(const QList<QRectF> &rects);
-    // The tiles kept follow the views: each view's page at the scale it is shown, and never
-    // fewer than a few of its screens, so that a pan evicts no tile on screen.
+    // The tile budget hears what device, a view of the scene, wants kept now.
     void followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles);
     // What each shown object covers now; widest: how far the widest style draws beyond its object.
     Coverage coverage(double &widest) const;
@@ -74,13 +75,6 @@ private:
     // style that shrinks or goes leaves its old reach to compose again.
     Coverage m_covered;
     double m_widestReach = 0;
-    // The tiles each of the views wants kept, and how many it shows at once.
-    struct Wanted
-    {
-        int kept = 0;
-        int shown = 0;
-    };
-    QHash<const QPaintDevice *, Wanted> m_wanted;
     // The page's rectangle the tiles were cut at.
     QRectF m_pageRect;
 };
