@@ -8,22 +8,15 @@
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
-#include <QSet>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-int tileCount(const QRect &tiles) { return tiles.isEmpty() ? 0 : tiles.width() * tiles.height(); }
 
 quint64 bitsOf(double scale)
 {
@@ -54,45 +47,6 @@ QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGra
     return CDocRenderer::renderView(page, pageToImage, area.size(), skip);
 }
 
-// Holds back the update requests of the scene's windows while the scene's pending reports are
-// taken in during a paint: the scene dispatches them at once, which would paint a window
-// inside its own paint. A window whose request was held is asked again afterwards.
-class HeldUpdateRequests : public QObject
-{
-public:
-    explicit HeldUpdateRequests(const QGraphicsScene *scene)
-    {
-        for (QGraphicsView *view : scene->views()) {
-            QWidget *window = view->window();
-            if (m_windows.contains(window))
-                continue;
-            m_windows << window;
-            window->installEventFilter(this);
-        }
-    }
-    ~HeldUpdateRequests() override
-    {
-        for (const QPointer<QWidget> &window : qAsConst(m_windows)) {
-            if (!window)
-                continue;
-            window->removeEventFilter(this);
-            if (m_held.contains(window.data()))
-                QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        }
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::UpdateRequest)
-            return false;
-        m_held.insert(watched);
-        return true;
-    }
-
-private:
-    QList<QPointer<QWidget>> m_windows;
-    QSet<QObject *> m_held;
-};
-
 } // namespace
 
 CPageCompositor::CPageCompositor(IVdPage *page, QGraphicsScene *scene)
@@ -107,19 +61,27 @@ CPageCompositor::CPageCompositor(IVdPage *page, QGraphicsScene *scene)
 
 CPageCompositor::~CPageCompositor() { invalidateAll(); }
 
-void CPageCompositor::followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles)
+CPageCompositor::ViewsMaker &CPageCompositor::viewsMaker()
 {
-    for (QGraphicsView *view : m_scene->views()) {
-        const QWidget *port = view->viewport();
-        if (port != device)
-            continue;
-        // With the tiles just off each edge that a pan brings in first.
-        const int shown = tileCount(visibleTiles.adjusted(-1, -1, 1, 1));
-        const QPointer<QGraphicsView> watched(view);
-        CTileBudget::instance().want(
-            port, CTileBudget::Wanted{std::max(tileCount(pageTiles), CTileBudget::ScreensKept * shown), shown},
-            [watched, port] { return watched && watched->viewport() == port && watched->isVisible(); });
-    }
+    static ViewsMaker maker;
+    return maker;
+}
+
+void CPageCompositor::setViewsMaker(ViewsMaker maker) { viewsMaker() = std::move(maker); }
+
+IPageViews *CPageCompositor::views()
+{
+    if (!m_views && viewsMaker())
+        m_views = viewsMaker()(m_scene);
+    return m_views.get();
+}
+
+void CPageCompositor::takeInChanges()
+{
+    if (IPageViews *shown = views())
+        shown->takeInChanges();
+    else
+        QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
 }
 
 void CPageCompositor::invalidateAll() { CTileBudget::instance().removePicture(m_serial); }
@@ -197,8 +159,8 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     m_covered = now;
     m_widestReach = widest;
     if (!grown.isEmpty())
-        for (QGraphicsView *view : m_scene->views())
-            view->updateScene(grown);
+        if (IPageViews *shown = views())
+            shown->repaint(grown);
     if (!changed.isEmpty())
         emit pictureChanged(changed);
 }
@@ -243,11 +205,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
 {
     if (!painter || !m_page || exposed.isEmpty())
         return;
-    // Changes the scene has not reported yet come in first: no tile is shown stale.
-    {
-        const HeldUpdateRequests held(m_scene);
-        QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
-    }
+    takeInChanges();
     // The picture is cut at the page's edge: a page resized is composed again whole.
     const QRectF pageRect = m_page->getPageRect();
     if (pageRect != m_pageRect) {
@@ -275,11 +233,12 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         return QRect(QPoint(floorDiv(pixels.left(), TileSide), floorDiv(pixels.top(), TileSide)),
                      QPoint(floorDiv(pixels.right(), TileSide), floorDiv(pixels.bottom(), TileSide)));
     };
-    if (const QPaintDevice *device = painter->device()) {
+    const QPaintDevice *device = painter->device();
+    if (IPageViews *shown = views(); device && shown) {
         const QRectF onDevice(0, 0, device->width(), device->height());
         const QRect page = scaledRect(m_page->getPageRect(), scale);
-        followViews(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
-                    page.isEmpty() ? QRect() : tilesOf(page));
+        shown->painted(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
+                       page.isEmpty() ? QRect() : tilesOf(page));
     }
     CTileBudget &tiles = CTileBudget::instance();
     painter->save();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "IPageViews.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+
+#include <functional>
+#include <memory>
 
 class CBaseObject;
 class IVdPage;
@@ -15,9 +20,10 @@ class QPainter;
 
 // The page's picture as its views show it: the page renderer's composite over a clear
 // page (background, then every object with its mode, opacity, mask, clipping, group and
-// style), kept in tiles at each view's scale (zoomed in, at the page's own, enlarged when
+// style), kept in tiles at each scale asked (zoomed in, at the page's own, enlarged when
 // shown) and composed again only where the scene reports a change. Views draw it over their
-// own backdrop; overlays stay items above it.
+// own backdrop; overlays stay items above it. Which views are shown and when they repaint is
+// the views' half, which the canvas gives.
 class CPageCompositor : public QObject
 {
     Q_OBJECT
@@ -29,8 +35,13 @@ public:
     // Smooth scaling and antialiasing reach a pixel beyond what changed.
     static constexpr int ChangeBleed = 2;
 
+    using ViewsMaker = std::function<std::unique_ptr<IPageViews>(QGraphicsScene *scene)>;
+
     CPageCompositor(IVdPage *page, QGraphicsScene *scene);
     ~CPageCompositor() override;
+
+    // Every compositor takes its views' half from maker when it is first painted or changed.
+    static void setViewsMaker(ViewsMaker maker);
 
     // The picture over exposed (scene coordinates), the painter mapping the scene onto a
     // view; an object that draws itself in views (a text being typed) is left out.
@@ -58,8 +69,11 @@ private:
     using Coverage = QHash<const CBaseObject *, Covered>;
 
     void sceneChanged(const QList<QRectF> &rects);
-    // The tile budget hears what device, a view of the scene, wants kept now.
-    void followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles);
+    static ViewsMaker &viewsMaker();
+    // The views' half, made once; null in a program without views.
+    IPageViews *views();
+    // Changes the scene has not reported yet come in first: no tile is shown stale.
+    void takeInChanges();
     // What each shown object covers now; widest: how far the widest style draws beyond its object.
     Coverage coverage(double &widest) const;
     // Objects left out of the picture; one that comes back in or goes out is composed again.
@@ -67,6 +81,7 @@ private:
 
     IVdPage *m_page;
     QGraphicsScene *m_scene;
+    std::unique_ptr<IPageViews> m_views;
     quint32 m_serial;
     qint64 m_composedPixels = 0;
     // The object last left out of the picture, which goes back in when it is done.
