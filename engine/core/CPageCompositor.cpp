@@ -4,11 +4,13 @@
 #include "CDocRenderer.h"
 #include "CStyledLayer.h"
 #include "CTileBudget.h"
+#include "IDocument.h"
 #include "IVdPage.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QRegion>
 
@@ -131,11 +133,11 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     // widest reached before the change or reaches after it.
     const double reach = std::max(widest, m_widestReach);
     QList<QRectF> grown;
-    QList<QRectF> changed;
+    QList<QRectF> touched;
     for (const QRectF &rect : rects) {
         const QRectF wide = rect.adjusted(-reach, -reach, reach, reach);
         invalidate(wide);
-        changed << wide;
+        touched << wide;
         if (reach > 0)
             grown << wide;
     }
@@ -148,7 +150,7 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
             if (c.reach != c.box) {
                 invalidate(c.reach);
                 grown << c.reach;
-                changed << c.reach;
+                touched << c.reach;
             }
     };
     for (auto it = m_covered.cbegin(); it != m_covered.cend(); ++it)
@@ -161,8 +163,11 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     if (!grown.isEmpty())
         if (IPageViews *shown = views())
             shown->repaint(grown);
-    if (!changed.isEmpty())
-        emit pictureChanged(changed);
+    static const QMetaMethod changedSignal = QMetaMethod::fromSignal(&CPageCompositor::changed);
+    if (!touched.isEmpty() && isSignalConnected(changedSignal)) {
+        const IDocument *document = m_page->getDocument();
+        emit changed(PageChange{document ? document->getDocGuid() : QString(), m_page->getPageGuid(), touched});
+    }
 }
 
 QList<QGraphicsItem *> CPageCompositor::drawnByThemselves()

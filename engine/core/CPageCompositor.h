@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IPageViews.h"
+#include "PageChange.h"
 
 #include <QHash>
 #include <QList>
@@ -55,9 +56,8 @@ public:
     qint64 composedPixels() const { return m_composedPixels; }
 
 signals:
-    // Where the picture changed (scene coordinates), styles' reach included: what any other
-    // picture of the page has to draw again.
-    void pictureChanged(const QList<QRectF> &areas);
+    // The picture changed: what any other picture of the page has to draw again.
+    void changed(const PageChange &change);
 
 private:
     // Where an object draws: its box, and with its style's reach.
