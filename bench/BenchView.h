@@ -4,6 +4,10 @@
 #include "BenchSupport.h"
 
 #include "CPainterEngine.h"
+#if __has_include("CPageViews.h")
+#include "CPageViews.h"
+#define INKVANE_BENCH_PAGE_VIEWS 1
+#endif
 
 #include <QCoreApplication>
 #include <QGraphicsView>
@@ -21,6 +25,10 @@ inline void settle()
 // of pageSize, shown and settled.
 inline void frameView(QGraphicsView &view, QSize viewSize, QSizeF pageSize, double scale = 1.0)
 {
+#ifdef INKVANE_BENCH_PAGE_VIEWS
+    // The view repaints and keeps tiles as the canvas's do.
+    CPageViews::install();
+#endif
     view.setFrameShape(QFrame::NoFrame);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

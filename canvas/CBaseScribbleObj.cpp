@@ -105,11 +105,10 @@ QRectF CBaseScribbleObj::boundingRect() const
     return isCreateFinished() ? frame : frame.united(m_liveBounds);
 }
 
-void CBaseScribbleObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void CBaseScribbleObj::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    CBaseObject::paint(painter, option, widget);
-    if (painter && isShowContent() && !shownByPage(painter))
-        paintContent(painter);
+    CBaseObject::drawContent(painter, option, widget);
+    paintContent(painter);
 }
 
 bool CBaseScribbleObj::addTrackingPoint(int x, int y)
@@ -126,11 +125,11 @@ bool CBaseScribbleObj::addTrackingPoint(int x, int y)
 void CBaseScribbleObj::paintContent(QPainter *painter)
 {
     painter->save();
-    drawContent(painter, true);
+    drawStroke(painter, true);
     painter->restore();
 }
 
-void CBaseScribbleObj::drawContent(QPainter *painter, bool antialias)
+void CBaseScribbleObj::drawStroke(QPainter *painter, bool antialias)
 {
     if (GetSubType() == ToolCode::ArtPen) {
         if (m_stampPlacer)

@@ -42,7 +42,7 @@ public:
 
     // Graphics item
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return UserType + kType; }
 
     // Root side
@@ -77,7 +77,7 @@ private:
     QPoint itemPoint(const QGraphicsSceneMouseEvent *event) const;
     void recordPoint(const QPoint &p, bool pressed, bool released);
     void rebuildStampPath();
-    void drawContent(QPainter *painter, bool antialias);
+    void drawStroke(QPainter *painter, bool antialias);
     void finishGeometry();
     void addLoadedPoints(const QVector<QPointF> &points);
 

@@ -45,10 +45,7 @@ QRectF CCutterObj::boundingRect() const
 // The scene finds the frame by its whole rectangle, not by the empty text it is made from.
 QPainterPath CCutterObj::shape() const { return getClientPath(); }
 
-void CCutterObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    paintContent(painter);
-}
+void CCutterObj::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) { paintContent(painter); }
 
 void CCutterObj::paintContent(QPainter *painter)
 {

@@ -18,7 +18,7 @@ public:
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     int type() const override { return Type; }
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void paintContent(QPainter *painter);
     bool getAllAttributes(QVariantMap &attributes) override;
     QVariantMap getAllAttributes() override;

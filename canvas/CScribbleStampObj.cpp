@@ -330,10 +330,9 @@ void CScribbleStampObj::paintContent(QPainter *painter)
     paintScreen(painter, !onImage);
 }
 
-void CScribbleStampObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CScribbleStampObj::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (painter && isShowContent() && !shownByPage(painter))
-        paintContent(painter);
+    paintContent(painter);
 }
 
 QRectF CScribbleStampObj::boundingRect() const

@@ -56,7 +56,7 @@ public:
 
     // Graphics item
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return UserType + kType; }
 
     // Root side

@@ -1,5 +1,6 @@
 #include "CVDGraphicsView.h"
 
+#include "CPageViews.h"
 #include "CVDAppSetting.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -49,6 +50,8 @@ CVDGraphicsView::CVDGraphicsView(ICanvasHost *host, QWidget *parent)
       m_host(host),
       m_savedToolType(ToolCode::Select)
 {
+    // Pages shown in a view repaint it and keep tiles for it while it is shown.
+    CPageViews::install();
     setObjectName(QStringLiteral("mainGraphicsView"));
     setAcceptDrops(true);
     // Drops and touches arrive at the viewport and the view; both must take them.

@@ -500,24 +500,20 @@ QPainterPath CVdScribbleObj::shape() const
     return path;
 }
 
-void CVdScribbleObj::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void CVdScribbleObj::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    CBaseObject::paint(painter, option, widget);
-    if (!painter || !isShowContent() || shownByPage(painter))
-        return;
-    painter->save();
-    drawContent(painter, option ? option->exposedRect : QRectF());
-    painter->restore();
+    CBaseObject::drawContent(painter, option, widget);
+    drawStroke(painter, option ? option->exposedRect : QRectF());
 }
 
 void CVdScribbleObj::paintContent(QPainter *painter)
 {
     painter->save();
-    drawContent(painter);
+    drawStroke(painter);
     painter->restore();
 }
 
-void CVdScribbleObj::drawContent(QPainter *painter, const QRectF &exposed)
+void CVdScribbleObj::drawStroke(QPainter *painter, const QRectF &exposed)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     const QPen pen = getMyPen();

@@ -45,7 +45,7 @@ public:
     // Graphics item
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return UserType + kType; }
 
     // Root side
@@ -93,7 +93,7 @@ private:
     // Handles and codes a stroke of one point or none does without.
     void setDotRestrictions(bool dot);
     // `exposed` (item coordinates) limits a stroke still being drawn to what it reaches.
-    void drawContent(QPainter *painter, const QRectF &exposed = QRectF());
+    void drawStroke(QPainter *painter, const QRectF &exposed = QRectF());
     bool drawLiveNear(QPainter *painter, const QPen &pen, const QRectF &exposed);
     // While drawing: from the last smoothed point to where the release would end the
     // stroke now, so that the line reaches the pointer while it rests.

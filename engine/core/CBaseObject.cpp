@@ -190,10 +190,21 @@ bool CBaseObject::shownByPage(const QPainter *painter) const
     return pageScene && pageScene->paintsPictureOn(painter->device());
 }
 
-void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (!painter || !groupShowContent() || shownByPage(painter))
+    if (!painter || !groupShowContent())
         return;
+    const bool byPage = shownByPage(painter);
+    painter->save();
+    if (byPage)
+        drawOverPicture(painter, widget);
+    else
+        drawContent(painter, option, widget);
+    painter->restore();
+}
+
+void CBaseObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
     const QBrush brush = m_fill.createBrushByProp(m_clientRect);
     if (brush.style() == Qt::NoBrush)
         return;

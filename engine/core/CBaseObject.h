@@ -58,9 +58,11 @@ public:
     const IVdPage *treePage() const { return m_treePage; }
     void setTreePage(const IVdPage *page) { m_treePage = page; }
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    // Whether painter paints the scene with the page's picture under the items: the object's
-    // own paint then draws only what views alone show (guides, marks, placeholders).
+    // The one guard of what an object draws: where painter paints the scene with the page's
+    // picture under the items, the picture shows the content and the object draws only what
+    // views show over it; everywhere else (renders, previews) it draws its content.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) final;
+    // Whether painter paints the scene with the page's picture under the items.
     bool shownByPage(const QPainter *painter) const;
     // Whether the object draws itself in views, out of the page's picture (a text being typed).
     virtual bool drawsItselfInView() const { return false; }
@@ -282,6 +284,16 @@ public:
     bool GetAttribute(int code, QDataStream &stream) override;
 
 protected:
+    // The object as the page's picture shows it, in item coordinates, the painter's state
+    // restored afterwards: by default its fill.
+    virtual void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget);
+    // What a view shows of the object over the page's picture (marks, guides, the hint of an
+    // empty object), the painter's state restored afterwards.
+    virtual void drawOverPicture(QPainter *painter, QWidget *widget)
+    {
+        Q_UNUSED(painter)
+        Q_UNUSED(widget)
+    }
     // Reports a change of part of the object (item coordinates) as that part alone: while the
     // page's picture follows the scene's changes, the scene widens an item's own update to
     // its whole box.

@@ -466,22 +466,15 @@ bool CEffectLayerObject::adjustInPlace(QPainter *painter) const
     return true;
 }
 
-void CEffectLayerObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void CEffectLayerObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !groupShowContent() || !m_page || shownByPage(painter))
+    if (!m_page)
         return;
     // The fill opacity of the layer fades it as its opacity does.
     const double fill = t_wholeFills > 0 ? 1.0 : kind().fill;
-    if (fill >= 1.0) {
-        paintLayer(painter);
-        return;
-    }
-    painter->save();
-    painter->setOpacity(painter->opacity() * fill);
+    if (fill < 1.0)
+        painter->setOpacity(painter->opacity() * fill);
     paintLayer(painter);
-    painter->restore();
-    Q_UNUSED(option)
-    Q_UNUSED(widget)
 }
 
 QImage CEffectLayerObject::opaqueColour(const QRect &area) const

@@ -43,7 +43,7 @@ public:
 
     bool isEmpty() const override { return false; }
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void clearLayerEffectCache(int reason) override;
     // "original_image": the picture below the layer, unadjusted.
     QImageEx getImageByName(const QString &name, void *buffer = nullptr, int bufSize = 0) override;

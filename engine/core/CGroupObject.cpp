@@ -104,7 +104,7 @@ QRectF CGroupObject::getClientRect() const
 }
 
 QRectF CGroupObject::boundingRect() const { return QRectF(); }
-void CGroupObject::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) {}
+void CGroupObject::drawContent(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) {}
 
 void CGroupObject::setBelongPage(IVdPage *page)
 {

@@ -30,7 +30,7 @@ public:
     // sit around the members.
     QRectF getClientRect() const override;
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void setBelongPage(IVdPage *page) override;
 
     bool save(QDataStream &stream) override;

@@ -3,74 +3,22 @@
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
 #include "CStyledLayer.h"
+#include "CTileBudget.h"
+#include "IDocument.h"
 #include "IVdPage.h"
 
-#include <QCache>
 #include <QCoreApplication>
 #include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QHash>
 #include <QImage>
+#include <QMetaMethod>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
-#include <QSet>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// Tiles for all pages together: at least about 80 MB (a few full-screen views), at most
-// about 256 MB, however large the pages shown, unless the screens shown want more.
-constexpr int TileFloor = 320;
-constexpr int TileCeiling = 1024;
-// A view keeps this many of its screens of tiles.
-constexpr int ScreensKept = 4;
-// Smooth scaling and antialiasing reach a pixel beyond what changed.
-constexpr int ChangeBleed = 2;
-
-struct TileKey
-{
-    quint32 serial;
-    quint64 scaleBits;
-    int column;
-    int row;
-    bool operator==(const TileKey &o) const
-    {
-        return serial == o.serial && scaleBits == o.scaleBits && column == o.column && row == o.row;
-    }
-};
-
-uint qHash(const TileKey &key, uint seed = 0)
-{
-    return ::qHash(key.serial, seed) ^ ::qHash(key.scaleBits, seed) ^ ::qHash(key.column * 7919 + key.row, seed);
-}
-
-struct Tile
-{
-    QImage image;
-    // Tile pixels to compose again before the tile is shown.
-    QRegion stale;
-};
-
-QCache<TileKey, Tile> &tileCache()
-{
-    static QCache<TileKey, Tile> cache(TileFloor);
-    return cache;
-}
-
-QSet<CPageCompositor *> &liveCompositors()
-{
-    static QSet<CPageCompositor *> compositors;
-    return compositors;
-}
-
-int tileCount(const QRect &tiles) { return tiles.isEmpty() ? 0 : tiles.width() * tiles.height(); }
-
-quint32 g_nextSerial = 1;
 
 quint64 bitsOf(double scale)
 {
@@ -101,109 +49,51 @@ QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGra
     return CDocRenderer::renderView(page, pageToImage, area.size(), skip);
 }
 
-// Holds back the update requests of the scene's windows while the scene's pending reports are
-// taken in during a paint: the scene dispatches them at once, which would paint a window
-// inside its own paint. A window whose request was held is asked again afterwards.
-class HeldUpdateRequests : public QObject
-{
-public:
-    explicit HeldUpdateRequests(const QGraphicsScene *scene)
-    {
-        for (QGraphicsView *view : scene->views()) {
-            QWidget *window = view->window();
-            if (m_windows.contains(window))
-                continue;
-            m_windows << window;
-            window->installEventFilter(this);
-        }
-    }
-    ~HeldUpdateRequests() override
-    {
-        for (const QPointer<QWidget> &window : qAsConst(m_windows)) {
-            if (!window)
-                continue;
-            window->removeEventFilter(this);
-            if (m_held.contains(window.data()))
-                QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        }
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::UpdateRequest)
-            return false;
-        m_held.insert(watched);
-        return true;
-    }
-
-private:
-    QList<QPointer<QWidget>> m_windows;
-    QSet<QObject *> m_held;
-};
-
 } // namespace
 
 CPageCompositor::CPageCompositor(IVdPage *page, QGraphicsScene *scene)
     : QObject(scene),
       m_page(page),
       m_scene(scene),
-      m_serial(g_nextSerial++)
+      m_serial(CTileBudget::instance().newPicture())
 {
     // Every item's repaint comes here first, in scene coordinates.
     connect(scene, &QGraphicsScene::changed, this, &CPageCompositor::sceneChanged);
-    liveCompositors().insert(this);
 }
 
-CPageCompositor::~CPageCompositor()
+CPageCompositor::~CPageCompositor() { invalidateAll(); }
+
+CPageCompositor::ViewsMaker &CPageCompositor::viewsMaker()
 {
-    liveCompositors().remove(this);
-    invalidateAll();
+    static ViewsMaker maker;
+    return maker;
 }
 
-void CPageCompositor::followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles)
+void CPageCompositor::setViewsMaker(ViewsMaker maker) { viewsMaker() = std::move(maker); }
+
+IPageViews *CPageCompositor::views()
 {
-    QHash<const QPaintDevice *, Wanted> wanted;
-    for (QGraphicsView *view : m_scene->views()) {
-        const QWidget *port = view->viewport();
-        if (port == device) {
-            // With the tiles just off each edge that a pan brings in first.
-            const int shown = tileCount(visibleTiles.adjusted(-1, -1, 1, 1));
-            wanted.insert(port, Wanted{std::max(tileCount(pageTiles), ScreensKept * shown), shown});
-        } else if (port && port->isVisible() && m_wanted.contains(port)) {
-            wanted.insert(port, m_wanted.value(port));
-        }
-    }
-    m_wanted = wanted;
-    // Views out of sight (a document behind another) keep nothing.
-    qint64 kept = 0, shown = 0;
-    for (const CPageCompositor *compositor : qAsConst(liveCompositors()))
-        for (const QGraphicsView *view : compositor->m_scene->views()) {
-            const auto w = compositor->m_wanted.constFind(view->viewport());
-            if (w != compositor->m_wanted.cend() && view->isVisible()) {
-                kept += w->kept;
-                shown += w->shown;
-            }
-        }
-    const int budget = int(std::max<qint64>({TileFloor, std::min<qint64>(kept, TileCeiling), ScreensKept * shown}));
-    if (tileCache().maxCost() != budget)
-        tileCache().setMaxCost(budget);
+    if (!m_views && viewsMaker())
+        m_views = viewsMaker()(m_scene);
+    return m_views.get();
 }
 
-void CPageCompositor::invalidateAll()
+void CPageCompositor::takeInChanges()
 {
-    QCache<TileKey, Tile> &cache = tileCache();
-    for (const TileKey &key : cache.keys())
-        if (key.serial == m_serial)
-            cache.remove(key);
+    if (IPageViews *shown = views())
+        shown->takeInChanges();
+    else
+        QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
 }
+
+void CPageCompositor::invalidateAll() { CTileBudget::instance().removePicture(m_serial); }
 
 void CPageCompositor::invalidate(const QRectF &rect)
 {
     if (rect.isEmpty())
         return;
-    QCache<TileKey, Tile> &cache = tileCache();
-    for (const TileKey &key : cache.keys()) {
-        if (key.serial != m_serial)
-            continue;
+    CTileBudget &tiles = CTileBudget::instance();
+    for (const CTileBudget::Key &key : tiles.keysOf(m_serial)) {
         const QRect changed = scaledRect(rect, scaleOf(key.scaleBits)).adjusted(-ChangeBleed, -ChangeBleed,
                                                                                ChangeBleed, ChangeBleed);
         const QRect tileRect(key.column * TileSide, key.row * TileSide, TileSide, TileSide);
@@ -211,8 +101,8 @@ void CPageCompositor::invalidate(const QRectF &rect)
         if (hit.isEmpty())
             continue;
         if (hit == tileRect)
-            cache.remove(key);
-        else if (Tile *tile = cache.object(key))
+            tiles.remove(key);
+        else if (CTileBudget::Tile *tile = tiles.find(key))
             tile->stale += hit.translated(-tileRect.topLeft());
     }
 }
@@ -243,11 +133,11 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     // widest reached before the change or reaches after it.
     const double reach = std::max(widest, m_widestReach);
     QList<QRectF> grown;
-    QList<QRectF> changed;
+    QList<QRectF> touched;
     for (const QRectF &rect : rects) {
         const QRectF wide = rect.adjusted(-reach, -reach, reach, reach);
         invalidate(wide);
-        changed << wide;
+        touched << wide;
         if (reach > 0)
             grown << wide;
     }
@@ -260,7 +150,7 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
             if (c.reach != c.box) {
                 invalidate(c.reach);
                 grown << c.reach;
-                changed << c.reach;
+                touched << c.reach;
             }
     };
     for (auto it = m_covered.cbegin(); it != m_covered.cend(); ++it)
@@ -271,10 +161,13 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     m_covered = now;
     m_widestReach = widest;
     if (!grown.isEmpty())
-        for (QGraphicsView *view : m_scene->views())
-            view->updateScene(grown);
-    if (!changed.isEmpty())
-        emit pictureChanged(changed);
+        if (IPageViews *shown = views())
+            shown->repaint(grown);
+    static const QMetaMethod changedSignal = QMetaMethod::fromSignal(&CPageCompositor::changed);
+    if (!touched.isEmpty() && isSignalConnected(changedSignal)) {
+        const IDocument *document = m_page->getDocument();
+        emit changed(PageChange{document ? document->getDocGuid() : QString(), m_page->getPageGuid(), touched});
+    }
 }
 
 QList<QGraphicsItem *> CPageCompositor::drawnByThemselves()
@@ -317,11 +210,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
 {
     if (!painter || !m_page || exposed.isEmpty())
         return;
-    // Changes the scene has not reported yet come in first: no tile is shown stale.
-    {
-        const HeldUpdateRequests held(m_scene);
-        QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
-    }
+    takeInChanges();
     // The picture is cut at the page's edge: a page resized is composed again whole.
     const QRectF pageRect = m_page->getPageRect();
     if (pageRect != m_pageRect) {
@@ -349,13 +238,14 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         return QRect(QPoint(floorDiv(pixels.left(), TileSide), floorDiv(pixels.top(), TileSide)),
                      QPoint(floorDiv(pixels.right(), TileSide), floorDiv(pixels.bottom(), TileSide)));
     };
-    if (const QPaintDevice *device = painter->device()) {
+    const QPaintDevice *device = painter->device();
+    if (IPageViews *shown = views(); device && shown) {
         const QRectF onDevice(0, 0, device->width(), device->height());
         const QRect page = scaledRect(m_page->getPageRect(), scale);
-        followViews(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
-                    page.isEmpty() ? QRect() : tilesOf(page));
+        shown->painted(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
+                       page.isEmpty() ? QRect() : tilesOf(page));
     }
-    QCache<TileKey, Tile> &cache = tileCache();
+    CTileBudget &tiles = CTileBudget::instance();
     painter->save();
     // Tiles sit on whole device pixels.
     painter->setWorldTransform(
@@ -369,10 +259,10 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     for (int row = floorDiv(wanted.top(), TileSide); row <= floorDiv(wanted.bottom(), TileSide); ++row) {
         for (int column = floorDiv(wanted.left(), TileSide); column <= floorDiv(wanted.right(), TileSide);
              ++column) {
-            const TileKey key{m_serial, bitsOf(scale), column, row};
+            const CTileBudget::Key key{m_serial, bitsOf(scale), column, row};
             const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
             QImage shown;
-            if (Tile *tile = cache.object(key)) {
+            if (CTileBudget::Tile *tile = tiles.find(key)) {
                 if (!tile->stale.isEmpty()) {
                     QPainter into(&tile->image);
                     into.setCompositionMode(QPainter::CompositionMode_Source);
@@ -390,7 +280,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
                 if (shown.isNull())
                     continue;
                 m_composedPixels += qint64(TileSide) * TileSide;
-                cache.insert(key, new Tile{shown, QRegion()});
+                tiles.insert(key, new CTileBudget::Tile{shown, QRegion()});
             }
             painter->drawImage(QRectF(tileRect), shown);
         }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "IPageViews.h"
+#include "PageChange.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+
+#include <functional>
+#include <memory>
 
 class CBaseObject;
 class IVdPage;
@@ -15,9 +21,10 @@ class QPainter;
 
 // The page's picture as its views show it: the page renderer's composite over a clear
 // page (background, then every object with its mode, opacity, mask, clipping, group and
-// style), kept in tiles at each view's scale (zoomed in, at the page's own, enlarged when
+// style), kept in tiles at each scale asked (zoomed in, at the page's own, enlarged when
 // shown) and composed again only where the scene reports a change. Views draw it over their
-// own backdrop; overlays stay items above it.
+// own backdrop; overlays stay items above it. Which views are shown and when they repaint is
+// the views' half, which the canvas gives.
 class CPageCompositor : public QObject
 {
     Q_OBJECT
@@ -26,9 +33,16 @@ public:
     // Tiles are squares of this many pixels of the composed picture: device pixels, or
     // page pixels where the view is zoomed in.
     static constexpr int TileSide = 256;
+    // Smooth scaling and antialiasing reach a pixel beyond what changed.
+    static constexpr int ChangeBleed = 2;
+
+    using ViewsMaker = std::function<std::unique_ptr<IPageViews>(QGraphicsScene *scene)>;
 
     CPageCompositor(IVdPage *page, QGraphicsScene *scene);
     ~CPageCompositor() override;
+
+    // Every compositor takes its views' half from maker when it is first painted or changed.
+    static void setViewsMaker(ViewsMaker maker);
 
     // The picture over exposed (scene coordinates), the painter mapping the scene onto a
     // view; an object that draws itself in views (a text being typed) is left out.
@@ -42,9 +56,8 @@ public:
     qint64 composedPixels() const { return m_composedPixels; }
 
 signals:
-    // Where the picture changed (scene coordinates), styles' reach included: what any other
-    // picture of the page has to draw again.
-    void pictureChanged(const QList<QRectF> &areas);
+    // The picture changed: what any other picture of the page has to draw again.
+    void changed(const PageChange &change);
 
 private:
     // Where an object draws: its box, and with its style's reach.
@@ -56,9 +69,11 @@ private:
     using Coverage = QHash<const CBaseObject *, Covered>;
 
     void sceneChanged(const QList<QRectF> &rects);
-    // The tiles kept follow the views: each view's page at the scale it is shown, and never
-    // fewer than a few of its screens, so that a pan evicts no tile on screen.
-    void followViews(const QPaintDevice *device, const QRect &visibleTiles, const QRect &pageTiles);
+    static ViewsMaker &viewsMaker();
+    // The views' half, made once; null in a program without views.
+    IPageViews *views();
+    // Changes the scene has not reported yet come in first: no tile is shown stale.
+    void takeInChanges();
     // What each shown object covers now; widest: how far the widest style draws beyond its object.
     Coverage coverage(double &widest) const;
     // Objects left out of the picture; one that comes back in or goes out is composed again.
@@ -66,6 +81,7 @@ private:
 
     IVdPage *m_page;
     QGraphicsScene *m_scene;
+    std::unique_ptr<IPageViews> m_views;
     quint32 m_serial;
     qint64 m_composedPixels = 0;
     // The object last left out of the picture, which goes back in when it is done.
@@ -74,13 +90,6 @@ private:
     // style that shrinks or goes leaves its old reach to compose again.
     Coverage m_covered;
     double m_widestReach = 0;
-    // The tiles each of the views wants kept, and how many it shows at once.
-    struct Wanted
-    {
-        int kept = 0;
-        int shown = 0;
-    };
-    QHash<const QPaintDevice *, Wanted> m_wanted;
     // The page's rectangle the tiles were cut at.
     QRectF m_pageRect;
 };

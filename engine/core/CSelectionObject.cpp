@@ -676,9 +676,9 @@ bool CSelectionObject::fillPicture(CVDRootObject *target, const QColor &color)
     return filled;
 }
 
-void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+void CSelectionObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || CPageInteraction::isContentOnly(widget))
+    if (CPageInteraction::isContentOnly(widget))
         return;
     if (isClipFrame()) {
         paintClipFrame(painter);

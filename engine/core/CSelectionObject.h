@@ -57,7 +57,7 @@ public:
     bool releaseAt(QPointF pos);
 
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     bool hasSelectionRegion() const override;
     // The region's mask cropped to its bounds, and the bounds in page pixels; a null
     // mask and an empty rectangle for an empty region.

@@ -152,18 +152,20 @@ void CAnimatedImageObject::showStop()
     update();
 }
 
-void CAnimatedImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void CAnimatedImageObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (!m_showing || m_showImage.isNull() || !painter) {
-        CImageObject::paint(painter, option, widget);
+    if (!m_showing || m_showImage.isNull()) {
+        CImageObject::drawContent(painter, option, widget);
         return;
     }
-    if (!groupShowContent() || shownByPage(painter))
-        return;
-    painter->save();
     painter->setCompositionMode(blendMode());
     painter->drawImage(m_clientRect, m_showImage);
-    painter->restore();
+}
+
+void CAnimatedImageObject::drawOverPicture(QPainter *painter, QWidget *widget)
+{
+    if (!m_showing || m_showImage.isNull())
+        CImageObject::drawOverPicture(painter, widget);
 }
 
 bool CAnimatedImageObject::save(QDataStream &stream)

@@ -35,7 +35,8 @@ public:
     void showStart() override;
     void showStep(int milliseconds) override;
     void showStop() override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawOverPicture(QPainter *painter, QWidget *widget) override;
 
     bool save(QDataStream &stream) override;
     bool load(QDataStream &stream) override;

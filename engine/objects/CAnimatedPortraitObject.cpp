@@ -285,12 +285,9 @@ bool CAnimatedPortraitObject::SetSettingJson(const QString &json, bool, bool)
 
 // Drawing and shows
 
-void CAnimatedPortraitObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CAnimatedPortraitObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!painter || !groupShowContent() || shownByPage(painter))
-        return;
     const int shown = m_showing ? m_shown : m_current;
-    painter->save();
     painter->setCompositionMode(blendMode());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(m_clientRect, m_frames.value(shown, m_frames.first()).image);
@@ -300,7 +297,6 @@ void CAnimatedPortraitObject::paint(QPainter *painter, const QStyleOptionGraphic
         painter->setOpacity(qBound(0.0, double(m_showElapsed) / interval, 1.0));
         painter->drawImage(m_clientRect, m_frames.at((shown + 1) % m_frames.size()).image);
     }
-    painter->restore();
 }
 
 QImageEx CAnimatedPortraitObject::getImage()

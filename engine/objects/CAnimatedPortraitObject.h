@@ -49,7 +49,7 @@ public:
     bool GetSettingJson(QString &json) override;
     bool SetSettingJson(const QString &json, bool b1, bool b2) override;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     QImageEx getImage() override;
     void showStart() override;
     void showStep(int milliseconds) override;

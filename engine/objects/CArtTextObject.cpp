@@ -123,12 +123,15 @@ void CArtTextObject::draw(QPainter *painter, bool onView) const
     painter->restore();
 }
 
-void CArtTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+void CArtTextObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || !groupShowContent())
-        return;
-    // In a view the page's picture shows the text; an empty one still shows its outline.
-    if (!shownByPage(painter) || m_otherParams.value(QStringLiteral("text")).toString().isEmpty())
+    draw(painter, widget != nullptr);
+}
+
+void CArtTextObject::drawOverPicture(QPainter *painter, QWidget *widget)
+{
+    // An empty text still shows its outline.
+    if (m_otherParams.value(QStringLiteral("text")).toString().isEmpty())
         draw(painter, widget != nullptr);
 }
 

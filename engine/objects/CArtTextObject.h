@@ -30,7 +30,8 @@ public:
     // The outline in frame coordinates.
     QPainterPath outline() const;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawOverPicture(QPainter *painter, QWidget *widget) override;
     QImageEx getImage() override;
     bool getAllAttributes(QVariantMap &attributes) override;
     QVariantMap getAllAttributes() override;

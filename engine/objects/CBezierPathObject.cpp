@@ -84,7 +84,7 @@ QPainterPath CBezierPathObject::pathOf(const QVector<Anchor> &anchors, bool clos
 
 QPainterPath CBezierPathObject::outline() const { return pathOf(m_anchors, m_closed); }
 
-void CBezierPathObject::drawContent(QPainter *painter, bool onView)
+void CBezierPathObject::drawShape(QPainter *painter, bool onView)
 {
     strokeAndFill(painter, mapped(outline()), m_closed);
     if (onView)

@@ -44,7 +44,7 @@ public:
 
 protected:
     QPainterPath outline() const override;
-    void drawContent(QPainter *painter, bool onView) override;
+    void drawShape(QPainter *painter, bool onView) override;
     void drawViewMarks(QPainter *painter) override;
     bool hasFill() const override { return m_closed; }
     void saveBody(QDataStream &stream) const override;

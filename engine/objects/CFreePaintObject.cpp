@@ -34,7 +34,7 @@ void CFreePaintObject::setBrushStyle(int style)
 
 QPainterPath CFreePaintObject::outline() const { return ShapeOutlines::polygon(m_points, false); }
 
-void CFreePaintObject::drawContent(QPainter *painter, bool)
+void CFreePaintObject::drawShape(QPainter *painter, bool)
 {
     const QPen base = sanePen(m_pen);
     if (base.widthF() <= 0.0 || m_points.isEmpty())

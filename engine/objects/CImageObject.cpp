@@ -274,30 +274,34 @@ bool CImageObject::isEmpty() const
     return m_emptyChecked;
 }
 
-void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+void CImageObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || !groupShowContent() || m_image.isNull())
+    if (m_image.isNull())
         return;
     const QTransform t = painter->worldTransform();
-    if (!shownByPage(painter)) {
-        const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());
-        const QImage &pixels = drawable(scale);
-        const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-        const QPainter::CompositionMode mode = blendMode();
-        if (!(Fx::liftsClearAlpha(mode) && isEmpty())) {
-            painter->setCompositionMode(mode);
-            if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
-                painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
-            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
+    const double scale = std::sqrt(std::abs(t.determinant())) * m_clientRect.width() / qMax(1, m_image.width());
+    const QImage &pixels = drawable(scale);
+    const bool exact = !t.isRotating() && std::abs(scale - 1.0) < 1e-9;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    const QPainter::CompositionMode mode = blendMode();
+    if (!(Fx::liftsClearAlpha(mode) && isEmpty())) {
+        painter->setCompositionMode(mode);
+        if (!Fx::drawImageInBands(painter, m_clientRect, pixels))
+            painter->drawImage(m_clientRect, pixels, QRectF(pixels.rect()));
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    // On screen only: page renders and exports never carry the guide.
-    if (m_focusGuideShown && widget)
+    drawOverPicture(painter, widget);
+}
+
+void CImageObject::drawOverPicture(QPainter *painter, QWidget *widget)
+{
+    // On a view only: page renders and exports never carry the guides.
+    if (m_image.isNull() || !widget)
+        return;
+    if (m_focusGuideShown)
         drawFocusGuide(painter);
-    // On a view only: renders and exports never show the guide.
-    if (widget && guideShown())
-        m_guide.paint(painter, m_clientRect, devicePixel(t));
+    if (guideShown())
+        m_guide.paint(painter, m_clientRect, devicePixel(painter->worldTransform()));
 }
 
 bool CImageObject::getPreviewImage(QImageEx &out, int w, int h, bool keepAspect, int flags)

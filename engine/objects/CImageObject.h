@@ -33,7 +33,8 @@ public:
     CImageObject(int subType, bool flag, IVdPage *page);
     ~CImageObject() override;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawOverPicture(QPainter *painter, QWidget *widget) override;
 
     bool loadFromImage(const QImage *image) override;
     bool loadFromFile(const QString &path) override;

@@ -97,7 +97,7 @@ void CLineObject::drawHead(QPainter *painter, int head, QPointF tip, QPointF fro
     painter->fillPath(path, pen.color());
 }
 
-void CLineObject::drawContent(QPainter *painter, bool)
+void CLineObject::drawShape(QPainter *painter, bool)
 {
     if (m_points.size() < 2)
         return;

@@ -35,7 +35,7 @@ public:
 
 protected:
     QPainterPath outline() const override;
-    void drawContent(QPainter *painter, bool onView) override;
+    void drawShape(QPainter *painter, bool onView) override;
     double strokeMargin() const override;
     void saveBody(QDataStream &stream) const override;
     bool loadBody(QDataStream &stream) override;

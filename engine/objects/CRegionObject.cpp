@@ -27,7 +27,7 @@ CRegionObject::CRegionObject(int createArg, IVdPage *page) : CVectorObject(kType
 
 QPainterPath CRegionObject::outline() const { return ShapeOutlines::polygon(m_points, false); }
 
-void CRegionObject::drawContent(QPainter *painter, bool)
+void CRegionObject::drawShape(QPainter *painter, bool)
 {
     // One path, so the translucent stroke keeps one shade where it crosses itself.
     const QPen pen = sanePen(m_pen);

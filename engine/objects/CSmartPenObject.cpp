@@ -20,7 +20,7 @@ CSmartPenObject::CSmartPenObject(int createArg, IVdPage *page) : CVectorObject(k
 
 QPainterPath CSmartPenObject::outline() const { return ShapeOutlines::polygon(m_points, false); }
 
-void CSmartPenObject::drawContent(QPainter *painter, bool)
+void CSmartPenObject::drawShape(QPainter *painter, bool)
 {
     const QPen pen = sanePen(m_pen);
     if (pen.widthF() > 0.0 && !m_points.isEmpty())

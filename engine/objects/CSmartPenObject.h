@@ -22,7 +22,7 @@ public:
 
 protected:
     QPainterPath outline() const override;
-    void drawContent(QPainter *painter, bool onView) override;
+    void drawShape(QPainter *painter, bool onView) override;
     bool followsDrag() const override { return true; }
     bool keepsSquare(Qt::KeyboardModifiers) const override { return false; }
     void dragFinished() override;

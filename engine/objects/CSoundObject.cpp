@@ -263,11 +263,7 @@ void CSoundObject::draw(QPainter *painter) const
     painter->restore();
 }
 
-void CSoundObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    if (painter && groupShowContent() && !shownByPage(painter))
-        draw(painter);
-}
+void CSoundObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) { draw(painter); }
 
 QImageEx CSoundObject::getImage()
 {

@@ -40,7 +40,7 @@ public:
     bool SetSettingJson(const QString &json, bool b1, bool b2) override;
     bool SetAttribute(int code, QDataStream &stream, bool withUndo) override;
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     QImageEx getImage() override;
     void showStart() override;
     void showStop() override;

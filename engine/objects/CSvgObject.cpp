@@ -111,10 +111,9 @@ void CSvgObject::renderElement(QPainter *painter, const QString &id, const QRect
         m_renderer->render(painter, id, target);
 }
 
-void CSvgObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CSvgObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (painter && groupShowContent() && !shownByPage(painter))
-        renderElement(painter, QString(), m_clientRect);
+    renderElement(painter, QString(), m_clientRect);
 }
 
 QList<CVDRootObject *> CSvgObject::getChildObjects(int) const

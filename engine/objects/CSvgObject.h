@@ -35,7 +35,7 @@ public:
     // Restyles elements (all members for an empty list); final records are one undo step.
     void restyle(const QStringList &ids, const QVariantMap &record, int code, bool withUndo);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     QList<CVDRootObject *> getChildObjects(int mode) const override;
     void setBelongPage(IVdPage *page) override;
     bool isEmpty() const override { return m_bytes.isEmpty(); }

@@ -132,7 +132,7 @@ QPainterPath CSvgShapeObject::outline() const
     }
 }
 
-void CSvgShapeObject::drawContent(QPainter *painter, bool onView)
+void CSvgShapeObject::drawShape(QPainter *painter, bool onView)
 {
     const QPainterPath path = mapped(outline());
     if (isClosed())

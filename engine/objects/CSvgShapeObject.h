@@ -45,7 +45,7 @@ public:
 
 protected:
     QPainterPath outline() const override;
-    void drawContent(QPainter *painter, bool onView) override;
+    void drawShape(QPainter *painter, bool onView) override;
     double strokeMargin() const override;
     bool followsDrag() const override { return drawnType() == Pencil; }
     bool keepsSquare(Qt::KeyboardModifiers modifiers) const override;

@@ -310,10 +310,8 @@ void CTextObject::drawContent(QPainter *painter, bool onView)
     painter->restore();
 }
 
-void CTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void CTextObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (!painter || !groupShowContent())
-        return;
     if (m_editing && isHorizontal() && widget) {
         // The item's own painting draws the caret and the selection.
         QStyleOptionGraphicsItem plain = option ? *option : QStyleOptionGraphicsItem();
@@ -321,8 +319,13 @@ void CTextObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
         QGraphicsTextItem::paint(painter, &plain, widget);
         return;
     }
-    // In a view the page's picture shows the text; an empty one still shows its hint.
-    if (!shownByPage(painter) || m_doc->isEmpty())
+    drawContent(painter, widget != nullptr);
+}
+
+void CTextObject::drawOverPicture(QPainter *painter, QWidget *widget)
+{
+    // An empty text still shows its hint.
+    if (m_doc->isEmpty())
         drawContent(painter, widget != nullptr);
 }
 

@@ -43,7 +43,8 @@ public:
     void finishEditing();
     void endEditing() override { finishEditing(); }
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawOverPicture(QPainter *painter, QWidget *widget) override;
     // Typed into in place, with its caret and selection.
     bool drawsItselfInView() const override { return m_editing; }
     QImageEx getImage() override;

@@ -126,19 +126,18 @@ void CVectorObject::strokeAndFill(QPainter *painter, const QPainterPath &itemPat
         painter->strokePath(itemPath, pen);
 }
 
-void CVectorObject::drawContent(QPainter *painter, bool) { strokeAndFill(painter, mapped(outline()), true); }
+void CVectorObject::drawShape(QPainter *painter, bool) { strokeAndFill(painter, mapped(outline()), true); }
 
-void CVectorObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+void CVectorObject::drawContent(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    if (!painter || !groupShowContent())
-        return;
-    painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (shownByPage(painter))
-        drawViewMarks(painter);
-    else
-        drawContent(painter, widget != nullptr);
-    painter->restore();
+    drawShape(painter, widget != nullptr);
+}
+
+void CVectorObject::drawOverPicture(QPainter *painter, QWidget *)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    drawViewMarks(painter);
 }
 
 QImageEx CVectorObject::getImage()
@@ -151,7 +150,7 @@ QImageEx CVectorObject::getImage()
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-area.topLeft());
-    drawContent(&painter, false);
+    drawShape(&painter, false);
     painter.end();
     return QImageEx(image);
 }

@@ -20,7 +20,8 @@ public:
     CVectorObject(int type, int subType, IVdPage *page);
 
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawContent(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void drawOverPicture(QPainter *painter, QWidget *widget) override;
     QPainterPath shapeClient() const override;
     QPainterPath getClientPath() const override { return shapeClient(); }
     bool isEmpty() const override;
@@ -48,7 +49,7 @@ protected:
     // The outline in design space; closed kinds close it.
     virtual QPainterPath outline() const = 0;
     // Draws the content in item coordinates; onView is false for renders and exports.
-    virtual void drawContent(QPainter *painter, bool onView);
+    virtual void drawShape(QPainter *painter, bool onView);
     // What a view shows over the page's picture (editing marks), in item coordinates.
     virtual void drawViewMarks(QPainter *painter) { Q_UNUSED(painter) }
     virtual double strokeMargin() const;

@@ -18,9 +18,8 @@ constexpr int SettleMs = 120;
 // After this long at rest a picture drawn in parts is drawn whole once: objects drawn scaled
 // down may be drawn from reduced copies made only once a stroke is over.
 constexpr int RestMs = 1000;
-// A change reaches this many pixels of the picture beyond its own: reduced copies and smooth
-// scaling spread it.
-constexpr int ChangeBleed = 2;
+// A change reaches as far beyond its own pixels as the view's tiles take it.
+constexpr int ChangeBleed = CPageCompositor::ChangeBleed;
 // Pixels drawn around a changed part and left out again, so that its edges are drawn as the
 // whole picture draws them.
 constexpr int PartMargin = 2;
@@ -62,7 +61,7 @@ void CPagePreview::showPage(IVdPage *page)
     auto *scene = page ? qobject_cast<CVdPageScene *>(page->getScene()) : nullptr;
     m_compositor = scene ? scene->compositor() : nullptr;
     if (m_compositor)
-        connect(m_compositor, &CPageCompositor::pictureChanged, this, &CPagePreview::pageChanged);
+        connect(m_compositor, &CPageCompositor::changed, this, &CPagePreview::pageChanged);
     drawAgain();
 }
 
@@ -111,15 +110,17 @@ void CPagePreview::drawPart(IVdPage *page, const QRectF &area)
     painter.drawImage(part.topLeft(), piece, part.translated(-drawn.topLeft()));
 }
 
-void CPagePreview::pageChanged(const QList<QRectF> &areas)
+void CPagePreview::pageChanged(const PageChange &change)
 {
+    if (change.page != m_guid)
+        return;
     if (m_stale || m_picture.isNull()) {
         // Drawn whole anyway: the page may have come to the front.
         m_stale = true;
         m_settle.start();
         return;
     }
-    for (const QRectF &area : areas) {
+    for (const QRectF &area : change.areas) {
         const QRectF onPage = area & m_pictureOf;
         m_undrawn |= onPage;
         m_unshown |= onPage;

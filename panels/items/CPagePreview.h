@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class CPageCompositor;
+struct PageChange;
 class IVdPage;
 
 // A page of the document in front as its export draws it, scaled into the widget and
@@ -40,7 +41,7 @@ private:
     // Puts m_shown where the picture of the page in front lies, or hides it.
     void place();
     void paintShown();
-    void pageChanged(const QList<QRectF> &areas);
+    void pageChanged(const PageChange &change);
     // Repaints the widget where the changes since the last repaint lie.
     void showChanges();
     // Page coordinates onto the picture's pixels, as the whole picture was drawn.
