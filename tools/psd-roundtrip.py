@@ -1,73 +1,205 @@
 #!/usr/bin/env python3
-"""Compares the layer records of two PSD files as `inkvane-engine psd-info` reads them:
-   tools/psd-roundtrip.py [--window] <inkvane-engine> <first.psd> <second.psd>
-Prints "same", or the properties that differ (at most five), one a line; exit 1 then.
-Compared: header (size, channels, depth, mode), resolution, light angle, profile, and per
-layer in file order kind, name, nesting, bounds, blend, opacities, flags, masks and their
-parameters, vector masks, blocks kept as read, adjustment blocks, text, effects, layer ids and
-the pixels of each layer and mask. --window (the window's Save As) compares the same: Save As
-and psd-copy write through one writer."""
+"""Compares a PSD file with its copy:
+   tools/psd-roundtrip.py [--window] [--edits <file>] <inkvane-engine> <first.psd> <second.psd>
+Prints "same", or what differs, one class a line ("lost block vogk [3: Ellipse 1, ...]");
+exit 1 then.
+Compared byte for byte as the files store them (tools/psd_raw.py, not our reader): the
+header, every image resource by id, the global mask, every block after the layers by key,
+and per layer record in file order its bounds, channel ids, blend key, opacity, clipping,
+flags, mask and blending-range bytes, name, and every block by key. Then, as our engine
+decodes them (`inkvane-engine psd-info --pixels`), every layer's and mask's pixels.
+Normalised, and only so: block order within a record; zero bytes at a block's end (writers pad
+to two or four bytes); whether a Unicode name counts a terminating zero; the channels' order and
+stored lengths (compression); the thumbnail resources, which a writer draws anew, by presence.
+--edits names the lines `inkvane-psd-resave --edit` printed: a moved layer's bounds (and its
+mask's) are expected shifted by --shift (default 3,2), the blocks that hold a position
+(outlines, text, placed pictures) are then compared by presence; an adjustment's blend key is
+expected as printed; an edited text's type block and pixels by presence. --window is kept for
+callers: Save As and psd-copy write through one writer."""
 import json
 import os
+import struct
 import subprocess
 import sys
 
-# What a read measures rather than what the file holds.
-IGNORED = {"readMs", "peakKb", "warnings"}
-MAX_SHOWN = 5
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import psd_raw  # noqa: E402
+
+THUMBNAILS = {1033, 1036}
+# Blocks that hold where a layer's content is: they follow a move.
+PLACED = {"vmsk", "vsms", "vogk", "TySh", "SoLd", "SoLE", "PlLd", "artb", "artd", "abdd", "vstk", "sn2P"}
+SHOWN_NAMES = 3
+# Resource ids are short: more of them are shown.
+SHOWN_IDS = 30
 
 
-def info(engine, path):
+def digests(engine, path):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     out = subprocess.run([engine, "psd-info", path, "--pixels"], capture_output=True, env=env, timeout=600)
     if out.returncode != 0:
         raise RuntimeError(out.stderr.decode(errors="replace").strip()[:200])
-    tree = json.loads(out.stdout)
-    return {k: v for k, v in tree.items() if k not in IGNORED}
+    return [(r.get("pixels"), r.get("maskPixels")) for r in json.loads(out.stdout).get("records", [])]
 
 
-def differences(a, b, where="", ignored=()):
-    if isinstance(a, dict) and isinstance(b, dict):
-        for key in sorted(set(a) | set(b)):
-            path = f"{where}.{key}" if where else key
-            if not any(path == skip or path.endswith(skip) for skip in ignored):
-                yield from differences(a.get(key), b.get(key), path, ignored)
-    elif isinstance(a, list) and isinstance(b, list) and len(a) == len(b):
-        for i, (x, y) in enumerate(zip(a, b)):
-            name = x.get("name") if isinstance(x, dict) else None
-            yield from differences(x, y, f"{where}[{name if name is not None else i}]", ignored)
-    elif isinstance(a, float) or isinstance(b, float):
-        if a is None or b is None or abs(float(a) - float(b)) > 1e-4:
-            yield f"{where}: {a} -> {b}"
-    elif where.endswith(".lyid") and a == 0:
-        return  # a file without layer ids gets them
-    elif a != b:
-        if isinstance(a, list) and isinstance(b, list):
-            yield f"{where}: {len(a)} entries -> {len(b)}"
-        else:
-            yield f"{where}: {str(a)[:60]} -> {str(b)[:60]}"
+def unpadded(data):
+    return data.rstrip(b"\0")
+
+
+def normalised(key, data):
+    """A block's bytes as compared: without the zero bytes a writer pads with, and a Unicode
+    name without the terminating zero some writers count."""
+    if key == "luni" and len(data) >= 4:
+        n = struct.unpack(">I", data[:4])[0]
+        return data[4:4 + 2 * n].decode("utf-16-be", errors="replace").rstrip("\0").encode()
+    return unpadded(data)
+
+
+def shiftedMask(mask, dx, dy):
+    if len(mask) < 16:
+        return mask
+    top, left, bottom, right = struct.unpack(">4i", mask[:16])
+    return struct.pack(">4i", top + dy, left + dx, bottom + dy, right + dx) + mask[16:]
+
+
+class Found:
+    """Differences by class, with the layers each was seen on."""
+
+    def __init__(self):
+        self.classes = {}
+
+    def add(self, what, where=None):
+        self.classes.setdefault(what, [])
+        if where is not None:
+            self.classes[what].append(where)
+
+    def lines(self):
+        for what, where in self.classes.items():
+            if where:
+                shown = SHOWN_IDS if what.endswith("resources") else SHOWN_NAMES
+                names = ", ".join(where[:shown]) + (", ..." if len(where) > shown else "")
+                yield f"{what} [{len(where)}: {names}]"
+            else:
+                yield what
+
+
+def compareBlocks(found, first, second, where, placed=()):
+    def byKey(blocks):
+        keyed = {}
+        for key, data in blocks:
+            keyed.setdefault(key, []).append(normalised(key, data))
+        return keyed
+    a, b = byKey(first), byKey(second)
+    for key in sorted(set(a) | set(b)):
+        x, y = a.get(key, []), b.get(key, [])
+        if len(x) > len(y):
+            found.add(f"lost block {key}", where)
+        elif len(y) > len(x):
+            found.add(f"added block {key}", where)
+        elif x != y and key not in placed:
+            found.add(f"changed block {key}", where)
+
+
+def edits(path):
+    moved, blends, texts = set(), {}, set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("edit: moved "):
+                moved.add(line[len("edit: moved "):])
+            elif line.startswith("edit: blend "):
+                name, _, key = line[len("edit: blend "):].partition("\t")
+                blends[name] = key
+            elif line.startswith("edit: text "):
+                texts.add(line[len("edit: text "):])
+    return moved, blends, texts
+
+
+def layerName(rec):
+    for key, data in rec["blocks"]:
+        if key == "luni" and len(data) >= 4:
+            n = struct.unpack(">I", data[:4])[0]
+            return data[4:4 + 2 * n].decode("utf-16-be", errors="replace")
+    return rec["name"].decode("latin-1")
+
+
+def compare(engine, first, second, changes, shift):
+    found = Found()
+    a, b = psd_raw.read(first), psd_raw.read(second)
+    for key in ("width", "height", "channels", "depth", "mode", "psb", "colourData"):
+        if a.header[key] != b.header[key]:
+            found.add(f"changed header {key}")
+    ra, rb = dict(a.resources), dict(b.resources)
+    for rid in sorted(set(ra) | set(rb)):
+        if rid not in rb:
+            found.add("lost resources", str(rid))
+        elif rid not in ra:
+            found.add("added resources", str(rid))
+        elif rid not in THUMBNAILS and unpadded(ra[rid]) != unpadded(rb[rid]):
+            found.add("changed resources", str(rid))
+    if unpadded(a.globalMask) != unpadded(b.globalMask):
+        found.add("changed global mask")
+    compareBlocks(found, a.blocks, b.blocks, None)
+    if len(a.records) != len(b.records):
+        found.add(f"layer records {len(a.records)} -> {len(b.records)}")
+        return found
+    moved, blends, texts = changes
+    pa, pb = digests(engine, first), digests(engine, second)
+    for i, (x, y) in enumerate(zip(a.records, b.records)):
+        name = layerName(x)
+        dx, dy = shift if name in moved else (0, 0)
+        bounds, mask = x["bounds"], x["mask"]
+        if (dx or dy) and bounds[2] > bounds[0] and bounds[3] > bounds[1]:
+            bounds = (bounds[0] + dx, bounds[1] + dy, bounds[2] + dx, bounds[3] + dy)
+            mask = shiftedMask(mask, dx, dy)
+        if bounds != y["bounds"]:
+            found.add("changed bounds", name)
+        if sorted(c for c, _ in x["channels"]) != sorted(c for c, _ in y["channels"]):
+            found.add("changed channels", name)
+        if blends.get(name, x["blend"]) != y["blend"]:
+            found.add("changed blend", name)
+        for field in ("opacity", "clipping", "flags", "ranges", "name"):
+            if x[field] != y[field]:
+                found.add(f"changed {field}", name)
+        if unpadded(mask) != unpadded(y["mask"]):
+            found.add("changed mask record", name)
+        placed = PLACED if (dx or dy) else set()
+        if name in texts:
+            placed = placed | {"TySh"}
+        compareBlocks(found, x["blocks"], y["blocks"], name, placed)
+        if i < len(pa) and i < len(pb) and name not in texts:
+            if pa[i][0] != pb[i][0]:
+                found.add("changed pixels", name)
+            if pa[i][1] != pb[i][1]:
+                found.add("changed mask pixels", name)
+    return found
 
 
 def main():
     args = sys.argv[1:]
-    if args and args[0] == "--window":
-        args = args[1:]
+    changes, shift = (set(), {}, set()), (3, 2)
+    while args and args[0].startswith("--"):
+        if args[0] == "--window":
+            args = args[1:]
+        elif args[0] == "--edits" and len(args) > 1:
+            changes, args = edits(args[1]), args[2:]
+        elif args[0] == "--shift" and len(args) > 1:
+            shift, args = tuple(int(v) for v in args[1].split(",")), args[2:]
+        else:
+            break
     if len(args) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     engine, first, second = args
     try:
-        found = list(differences(info(engine, first), info(engine, second)))
-    except (RuntimeError, ValueError, subprocess.TimeoutExpired) as error:
+        found = list(compare(engine, first, second, changes, shift).lines())
+    except (RuntimeError, ValueError, struct.error, subprocess.TimeoutExpired) as error:
         print(f"unreadable: {error}")
         return 1
     if not found:
         print("same")
         return 0
-    for line in found[:MAX_SHOWN]:
+    for line in found:
         print(line)
-    if len(found) > MAX_SHOWN:
-        print(f"... {len(found) - MAX_SHOWN} more")
     return 1
 
 

@@ -48,6 +48,8 @@ public:
     static const QString kReadResolutionKey;
     static const QString kReadLightAngleKey;
     static const QString kReadProfileKey;
+    // The file's image resources as stored, with its layer record and channel counts.
+    static const QString kReadResourcesKey;
     // The file's flattened picture was a placeholder (the layers alone make the picture).
     static const QString kReadPlaceholderKey;
     // The file's patterns, as the pattern block holds them.

@@ -78,6 +78,12 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
         obj->setOtherParams(CPsdLayerTool::keptBlocksKey(), blocks);
     if (record.psdLayerId)
         obj->setOtherParams(CPsdLayerTool::layerIdKey(), qint64(record.psdLayerId));
+    if (record.emptyMask)
+        obj->setOtherParams(CPsdLayerTool::emptyMaskKey(), QVariantList{int(record.maskDefaultColor), record.maskDisabled});
+    if (record.pixelsIrrelevant && record.sectionKind == psd_section_none)
+        obj->setOtherParams(CPsdLayerTool::pixelsIrrelevantKey(), true);
+    if (record.vectorMask && record.vectorMaskKey != "vmsk")
+        obj->setOtherParams(CPsdLayerTool::outlineBlockKey(), QString::fromLatin1(record.vectorMaskKey));
     obj->setOtherParams(QVariantMap{
                             {QStringLiteral("object_name"), record.name},
                             {QStringLiteral("org_blendmode"), PsdBlendKeys::programName(record.blendKey)},
@@ -684,6 +690,12 @@ QString CPsdLayerTool::layerIdKey() { return QStringLiteral("psd_layer_id"); }
 
 QString CPsdLayerTool::maskParametersKey() { return QStringLiteral("psd_mask_parameters"); }
 
+QString CPsdLayerTool::emptyMaskKey() { return QStringLiteral("psd_empty_mask"); }
+
+QString CPsdLayerTool::pixelsIrrelevantKey() { return QStringLiteral("psd_pixels_irrelevant"); }
+
+QString CPsdLayerTool::outlineBlockKey() { return QStringLiteral("psd_outline_block"); }
+
 QList<QPair<QByteArray, QByteArray>> CPsdLayerTool::keptBlocks(const QString &json)
 {
     QList<QPair<QByteArray, QByteArray>> blocks;
@@ -758,8 +770,11 @@ bool CPsdLayerTool::setPsdLayerInfo(CVDRootObject *obj, PSDLayerRecord *record, 
         // Built by append: braces around one array copy it under some compilers, nest it under others.
         QJsonArray blocks;
         blocks.append(QJsonArray{QString::fromLatin1(stroke->first), QString::fromLatin1(stroke->second.toBase64())});
+        // A shape's own fill block is kept as read with the record's other blocks.
         const QByteArray fillKey = PsdAdjustmentCodec::keyOf(record->layerKind);
-        if (record->adjustment && !fillKey.isEmpty())
+        const bool shapeFill = std::any_of(record->keptBlocks.cbegin(), record->keptBlocks.cend(),
+                                           [](const QPair<QByteArray, QByteArray> &b) { return b.first == "vscg"; });
+        if (record->adjustment && !fillKey.isEmpty() && !shapeFill)
             blocks << QJsonArray{QString::fromLatin1(fillKey),
                                  QString::fromLatin1(PsdAdjustmentCodec::write(record->layerKind, *record->adjustment).toBase64())};
         const QJsonObject kept{{QStringLiteral("hash"), QString::fromLatin1(pictureHash(*picture))},

@@ -17,6 +17,7 @@
 #include "IVdPage.h"
 #include "MessageBoxes.h"
 #include "PictureCompare.h"
+#include "PsdBytes.h"
 #include "PsdStoredSamples.h"
 #include "PsdTextFixture.h"
 #include "effectlayer/CELBlackWhiteParams.h"
@@ -521,6 +522,46 @@ QString editSeen(Edit edit, const PSDLayerRecord &r)
     return QString();
 }
 
+// What the writer writes of its own: the version naming it, the thumbnail.
+constexpr int kWriterVersionResource = 1057;
+constexpr int kWriterThumbnailResource = 1036;
+
+// Each layer's record as its file stores it, by name: flags, channels, mask record and every
+// block (by key, in key order). Zero bytes a writer pads with, and how a name's length counts
+// its end, say nothing; a layer id the file lacked is the writer's own.
+QMap<QString, QStringList> storedFacts(const QString &path, const QMap<QString, QStringList> &read = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QStringList> facts;
+    for (const PsdBytes::StoredRecord &r : PsdBytes::storedRecords(file.readAll())) {
+        const QString name = QString::fromLatin1(r.name);
+        QVector<qint16> channels = r.channels;
+        std::sort(channels.begin(), channels.end());
+        QStringList lines{QStringLiteral("flags %1").arg(r.flags), QStringLiteral("mask %1").arg(QString::fromLatin1(r.mask.toHex()))};
+        QStringList ids;
+        for (qint16 id : channels)
+            ids << QString::number(id);
+        lines << QStringLiteral("channels %1").arg(ids.join(QLatin1Char(' ')));
+        QStringList blocks;
+        for (const auto &block : r.blocks) {
+            QByteArray bytes = block.second;
+            if (block.first == "luni")
+                bytes = PsdBytes::utf16(bytes.constData() + 4, (bytes.size() - 4) / 2).remove(QChar(0)).toUtf8();
+            while (bytes.endsWith('\0'))
+                bytes.chop(1);
+            const bool ownId = block.first == "lyid" && !read.isEmpty()
+                               && !read.value(name).filter(QStringLiteral("block lyid")).size();
+            if (!ownId)
+                blocks << QStringLiteral("block %1 %2").arg(QString::fromLatin1(block.first), QString::fromLatin1(bytes.toHex()));
+        }
+        blocks.sort();
+        facts.insert(name, lines + blocks);
+    }
+    return facts;
+}
+
 class TestPsdKept : public QObject
 {
     Q_OBJECT
@@ -687,6 +728,43 @@ private slots:
             QVERIFY2(written.contains(layer.key()), qPrintable(layer.key()));
             QCOMPARE(written.value(layer.key()), layer.value());
         }
+    }
+
+    void storedRecordsThroughASave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("shapes' own blocks, usual blending options, an empty white mask") << QStringLiteral("drawn-shape-blocks");
+    }
+
+    // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
+    void storedRecordsThroughASave()
+    {
+        QFETCH(QString, name);
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        const QMap<QString, QStringList> read = storedFacts(source);
+        QVERIFY(!read.isEmpty());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        QVERIFY(window()->GetCurrentPage());
+        const QString saved = m_dir.filePath(QStringLiteral("stored-%1.psd").arg(name));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        QCOMPARE(helper.losses(), QStringList());
+        const QMap<QString, QStringList> written = storedFacts(saved, read);
+        for (auto layer = read.cbegin(); layer != read.cend(); ++layer)
+            QCOMPARE(written.value(layer.key()).join(QLatin1Char('\n')), layer.value().join(QLatin1Char('\n')));
+        // The resources too, but for the version, which names this writer.
+        const auto resources = [](const QString &path) {
+            QFile file(path);
+            QMap<int, QByteArray> stored = file.open(QIODevice::ReadOnly) ? PsdBytes::storedResources(file.readAll())
+                                                                           : QMap<int, QByteArray>();
+            stored.remove(kWriterVersionResource);
+            stored.remove(kWriterThumbnailResource);
+            return stored;
+        };
+        const QMap<int, QByteArray> readResources = resources(source);
+        QVERIFY(readResources.size() > 1);
+        QCOMPARE(resources(saved), readResources);
     }
 
     void editsReachTheFile_data()
@@ -992,8 +1070,10 @@ private slots:
         // Empty: the save gives the file's facts back; else a fact it must now hold.
         QTest::addColumn<QString>("expected");
         QTest::newRow("a text as read: its type block and pixels") << "text" << QString() << QString();
-        QTest::newRow("an edited text: from its new state")
-            << "text" << "edit" << QStringLiteral("text \"Harbour lights\"");
+        QTest::newRow("an edited text: from its new state, under its name")
+            << "text" << "edit" << QStringLiteral("layer \"Title\"");
+        QTest::newRow("an edited text: its words as typed, with their line end")
+            << "text" << "edit" << QStringLiteral("text \"Harbour\rlights\"");
         QTest::newRow("no layers, guides to 1/32 pixel") << "flat" << QString() << QString();
         QTest::newRow("no layers, the picture moved: a layer") << "flat" << "move" << QStringLiteral("layer \"");
         QTest::newRow("a layer without a name") << "unnamed" << QString() << QString();
@@ -1025,7 +1105,7 @@ private slots:
                 return obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Title");
             });
             QVERIFY(title != objects.cend() && (*title)->GetType() == ObjectType::Text);
-            editText(*title, QStringLiteral("Harbour lights"));
+            editText(*title, QStringLiteral("Harbour\nlights"));
         } else if (change == QLatin1String("move")) {
             QCOMPARE(objects.size(), 1);
             objects.first()->setPos(QPointF(3, 0), false);
@@ -1049,6 +1129,21 @@ private slots:
         } else {
             QVERIFY2(written.join(QLatin1Char('\n')).contains(expected), qPrintable(written.join(QLatin1Char('\n'))));
             QVERIFY(written != read);
+        }
+        if (fixture == QLatin1String("text")) {
+            // The layer's own text ends where its words do; only the engine's ends with a mark.
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const PsdBytes::StoredRecord &r : PsdBytes::storedRecords(file.readAll()))
+                for (const auto &block : r.blocks)
+                    if (block.first == "TySh") {
+                        const int at = block.second.indexOf("Txt TEXT");
+                        QVERIFY(at > 0);
+                        const quint32 length = qFromBigEndian<quint32>(block.second.constData() + at + 8);
+                        QVERIFY(at + 12 + 2 * qint64(length) <= block.second.size());
+                        QString text = PsdBytes::utf16(block.second.constData() + at + 12, int(length));
+                        QVERIFY2(!text.remove(QChar(0)).endsWith(QLatin1Char('\r')), qPrintable(text));
+                    }
         }
     }
 

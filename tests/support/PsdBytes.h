@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QImage>
+#include <QMap>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -284,6 +286,111 @@ inline QByteArray withThumbnail(const QImage &thumb, const QSize &canvas = QSize
     out.writeRawData(resources.constData(), resources.size());
     out << quint32(0) << quint16(0); // no layers, raw composite (cut short: only the resources matter)
     return bytes;
+}
+
+
+// count UTF-16 characters as the format stores them (big-endian).
+inline QString utf16(const char *bytes, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QChar(qFromBigEndian<quint16>(bytes + 2 * i));
+    return text;
+}
+
+// The image resources of a file by id, each its data as stored; empty when the bytes are no file.
+inline QMap<int, QByteArray> storedResources(const QByteArray &file)
+{
+    QMap<int, QByteArray> resources;
+    if (file.size() < 30)
+        return resources;
+    int at = 26 + 4 + int(qFromBigEndian<quint32>(file.constData() + 26));
+    if (at + 4 > file.size())
+        return resources;
+    const int end = at + 4 + int(qFromBigEndian<quint32>(file.constData() + at));
+    at += 4;
+    while (at + 12 <= end && end <= file.size()) {
+        const int id = qFromBigEndian<quint16>(file.constData() + at + 4);
+        const int lengthAt = at + 6 + ((quint8(file.at(at + 6)) + 2) & ~1);
+        if (lengthAt + 4 > end)
+            break;
+        const int length = int(qFromBigEndian<quint32>(file.constData() + lengthAt));
+        if (length < 0 || lengthAt + 4 + length > end)
+            break;
+        resources.insert(id, file.mid(lengthAt + 4, length));
+        at = lengthAt + 4 + length + (length & 1);
+    }
+    return resources;
+}
+
+// A layer record as the file stores it, read here without the library: what a save must
+// give back byte for byte.
+struct StoredRecord {
+    QByteArray name;
+    quint8 flags = 0;
+    QByteArray mask;
+    QVector<qint16> channels;
+    // Each block's key and bytes, in the file's order.
+    QVector<QPair<QByteArray, QByteArray>> blocks;
+};
+
+// The layer records of an 8-bit RGB or grey file (not the large variant); empty when the bytes
+// are not one.
+inline QVector<StoredRecord> storedRecords(const QByteArray &file)
+{
+    QVector<StoredRecord> records;
+    QDataStream in(file);
+    const auto skip = [&in](quint32 n) { return in.skipRawData(int(n)) == int(n); };
+    const auto bytes = [&in](quint32 n) {
+        QByteArray b(int(n), 0);
+        return in.readRawData(b.data(), int(n)) == int(n) ? b : QByteArray();
+    };
+    quint32 length = 0;
+    // The header, then the colour table and the resources, each after its length.
+    if (!skip(26))
+        return records;
+    for (int part = 0; part < 2; ++part) {
+        in >> length;
+        if (!skip(length))
+            return records;
+    }
+    quint32 section = 0, info = 0;
+    qint16 count = 0;
+    in >> section >> info >> count;
+    for (int i = 0; i < qAbs(count) && in.status() == QDataStream::Ok; ++i) {
+        StoredRecord r;
+        quint16 channels = 0;
+        if (!skip(16))
+            return {};
+        in >> channels;
+        for (int c = 0; c < channels; ++c) {
+            qint16 id = 0;
+            in >> id >> length;
+            r.channels << id;
+        }
+        quint8 opacity = 0, clipping = 0, filler = 0;
+        quint32 extra = 0;
+        if (!skip(8))
+            return {};
+        in >> opacity >> clipping >> r.flags >> filler >> extra;
+        const qint64 end = in.device()->pos() + extra;
+        in >> length;
+        r.mask = bytes(length);
+        in >> length;
+        skip(length);
+        quint8 nameLength = 0;
+        in >> nameLength;
+        r.name = bytes(nameLength);
+        skip(quint32((4 - (nameLength + 1) % 4) % 4));
+        while (in.device()->pos() + 12 <= end && in.status() == QDataStream::Ok) {
+            const QByteArray signature = bytes(4), key = bytes(4);
+            in >> length;
+            r.blocks.append({key, bytes(length)});
+        }
+        in.device()->seek(end);
+        records << r;
+    }
+    return in.status() == QDataStream::Ok ? records : QVector<StoredRecord>();
 }
 
 } // namespace PsdBytes

@@ -20,10 +20,10 @@ import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_rich as rich
-from make_rich import u8, u16, i16, u32, f64
-from make_merged import layer, add_block, block, document, version_info, red_blue_gradient
+from make_rich import u8, u16, i16, u32, i32, f64
+from make_merged import layer, add_block, block, document, version_info, red_blue_gradient, resource
 from make_shapes import (W, H, PALE, SUBTRACT, INTERSECT, COMBINE, knot, coverage, backdrop, shape_layer,
-                         shape_document, in_rect, vector_mask)
+                         shape_document, in_rect, vector_mask, flatten)
 
 RED = (200, 30, 40)
 BLUE = (30, 60, 210)
@@ -136,6 +136,56 @@ def stroked_shape():
     inside_outer = in_rect(outer)
     parts = [(BLUE, coverage(inside_outer)), (RED, coverage(in_rect(A)))]
     return shape_document([(rec, data)], parts)
+
+
+def shape_blocks_as_read():
+    """Shapes as their writer keeps them: the fill in the shape's own block (vscg), the outline
+    in the shape's (vsms), live-shape settings (vogk, sn2P), blending options at their usual
+    values on every layer, a hidden adjustment with an empty white mask, and resources the
+    writer has no use for."""
+    usual = lambda rec: add_block(add_block(add_block(rec, block(b'clbl', u8(1) + b'\0\0\0')),
+                                            block(b'infx', u8(0) + b'\0\0\0')), block(b'knko', u8(0) + b'\0\0\0'))
+    live = rich.dblock([('keyOriginType', rich.Lng(1))])
+    width = 3
+    l, t, r, b = A
+    outer = (l - width, t - width, r + width, b + width)
+    ol, ot, o_r, ob = outer
+    pixels = [RED if in_rect(A)(x + 0.5, y + 0.5) else BLUE for y in range(ot, ob) for x in range(ol, o_r)]
+    n = len(pixels)
+    rec, data = layer('stroked', (ot, ol, ob, o_r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
+                      + [(-1, [1.0] * n)], 8, flags=0x18)
+    rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', rich.Rgb(*RED))])))
+    rec = add_block(rec, block(b'vsms', vector_mask([rect_path(A, COMBINE)])))
+    rec = add_block(rec, block(b'vogk', live))
+    stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                          ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', 2.0 * width))])
+    rec = add_block(rec, block(b'vstk', stroke))
+    rec = add_block(rec, block(b'sn2P', u32(1)))
+    stroked = (usual(rec), data)
+
+    green = (30, 160, 60)
+    box = (40, 12, 60, 40)
+    l, t, r, b = box
+    n = (b - t) * (r - l)
+    rec, data = layer('filled', (t, l, b, r), [(c, [green[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8,
+                      flags=0x18)
+    rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', rich.Rgb(*green))])))
+    rec = add_block(rec, block(b'vsms', vector_mask([rect_path(box, COMBINE)])))
+    rec = add_block(rec, block(b'vogk', live))
+    filled = (usual(rec), data)
+
+    empty = [(c, []) for c in range(3)] + [(-1, []), (-2, [])]
+    rec, data = layer('invert', (0, 0, 0, 0), empty, 8, mask=i32(0) * 4 + u8(255) + u8(0) + b'\0\0', flags=0x0A)
+    adjustment = (usual(add_block(rec, block(b'nvrt', b''))), data)
+
+    back, pixels = backdrop()
+    parts = [(BLUE, coverage(in_rect(outer))), (RED, coverage(in_rect(A))), (green, coverage(in_rect(box)))]
+    # Resolution shown in centimetres, a grid without guides, metadata.
+    resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
+                 + resource(1032, u32(1) + u32(576) + u32(576) + u32(0)) + resource(1037, u32(30))
+                 + resource(1060, b'<x:xmpmeta/>'))
+    return document(3, 8, 4, flatten(parts), [(usual(back), pixels), stroked, filled, adjustment], resources,
+                    size=(W, H))
 
 
 def stroked_shapes_without_pixels():
@@ -571,6 +621,7 @@ def main(folder):
         'drawn-gradient-far.psd': far_gradient(),
         'drawn-shape-stroke.psd': stroked_shape(),
         'drawn-shape-stroke-no-pixels.psd': stroked_shapes_without_pixels(),
+        'drawn-shape-blocks.psd': shape_blocks_as_read(),
         'drawn-artboards.psd': artboards(),
         'drawn-shape-edges.psd': shape_edges(),
         'drawn-overlay-identifiers.psd': overlay_identifiers(),

@@ -231,6 +231,7 @@ const QString CPsdDocumentWriter::kReadModeKey = QStringLiteral("psd_read_mode")
 const QString CPsdDocumentWriter::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
+const QString CPsdDocumentWriter::kReadResourcesKey = QStringLiteral("psd_read_resources");
 const QString CPsdDocumentWriter::kReadPlaceholderKey = QStringLiteral("psd_read_placeholder");
 
 QString CPsdDocumentWriter::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
@@ -300,6 +301,10 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
     document->setValue(kReadLightAngleKey, parser.globalAngle());
     document->setValue(kReadProfileKey, parser.iccProfile());
     document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
+    const PSDLayerMaskSection *section = parser.getLayerInfo();
+    const PSDHeader *header = parser.getPsdHeader();
+    document->setValue(kReadResourcesKey, QVariantList{parser.storedResources(), section ? section->layers.size() : 0,
+                                                       header ? int(header->channels) : 0});
 }
 
 bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QString &path)
@@ -366,6 +371,9 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
     if (angleKnown)
         m_saver->setGlobalAngle(readAngle);
     addReadPatterns(document->getValue(kReadPatternsKey).toByteArray());
+    const QVariantList resources = document->getValue(kReadResourcesKey).toList();
+    if (resources.size() == 3)
+        m_saver->setStoredResources(resources.at(0).toByteArray(), resources.at(1).toInt(), resources.at(2).toInt());
 
     // Adjustment layers leave the page background alone; other programs apply them to
     // everything below. Inside a group of their own (normal, not pass-through) the page's
@@ -485,6 +493,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     const bool outline = record->vectorMask != nullptr;
     QList<QPair<QByteArray, QByteArray>> written = record->keptBlocks;
     QList<QPair<QByteArray, QByteArray>> blocks;
+    bool settingsDropped = false;
     for (const auto &block : CPsdLayerTool::keptBlocks(obj->getOtherParams(CPsdLayerTool::keptBlocksKey()).toString())) {
         if (block.first == PsdFormat::kShapeStrokeKey) {
             const auto own = std::find_if(written.begin(), written.end(),
@@ -498,9 +507,25 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
             }
         } else if (outline || !kOutlineBlocks.contains(block.first)) {
             blocks.append(block);
+        } else {
+            settingsDropped = true;
         }
     }
+    if (settingsDropped)
+        m_losses << QStringLiteral("The shape \"%1\" no longer has its outline: its shape settings are not kept.").arg(layerName(obj));
     record->keptBlocks = blocks + written;
+    if (record->vectorMask && obj->getOtherParams(CPsdLayerTool::outlineBlockKey()).toString() == QLatin1String("vsms"))
+        record->vectorMaskKey = QByteArrayLiteral("vsms");
+    // Drawn from its outline or settings in other programs while those go back with it.
+    if ((record->vectorMask || obj->GetType() == ObjectType::EffectLayer)
+        && obj->getOtherParams(CPsdLayerTool::pixelsIrrelevantKey()).toBool())
+        record->pixelsIrrelevant = true;
+    const QVariantList empty = obj->getOtherParams(CPsdLayerTool::emptyMaskKey()).toList();
+    if (empty.size() == 2 && !record->maskRect.isValid() && !record->vectorMask) {
+        record->emptyMask = true;
+        record->maskDefaultColor = quint8(qBound(0, empty.at(0).toInt(), kFullByteOpacity));
+        record->maskDisabled = empty.at(1).toBool();
+    }
 }
 
 void CPsdDocumentWriter::exportPixelLayer(CVDRootObject *obj)

@@ -90,6 +90,7 @@ void CPePsdParser::Private::readResources(PsdStream &s)
 {
     PsdScope resources(s, s.u32(), QStringLiteral("Image resources"));
     while (s.ok() && resources.left() >= 12) {
+        const qint64 start = s.pos();
         const QByteArray signature = s.key();
         if (signature != "8BIM" && signature != "MeSa" && signature != "AgHg" && signature != "PHUT" && signature != "DCSR") {
             s.fail(QStringLiteral("Image resource at byte %1 has no signature").arg(s.pos() - 4));
@@ -143,6 +144,13 @@ void CPePsdParser::Private::readResources(PsdStream &s)
             realMergedData = s.u8() != 0;
         }
         data.close();
+        if (signature == "8BIM" && s.ok()) {
+            const qint64 end = s.pos();
+            s.seek(start);
+            if (const uchar *bytes = s.take(end - start))
+                storedResources.append(reinterpret_cast<const char *>(bytes), int(end - start));
+            s.seek(end);
+        }
     }
     resources.close();
 }
@@ -313,6 +321,8 @@ bool CPePsdParser::hasRealMergedData() const { return d->realMergedData; }
 bool CPePsdParser::isCmyk() const { return d->opened && d->header.colorMode == psd_color_mode_cmyk; }
 
 QByteArray CPePsdParser::iccProfile() const { return d->icc; }
+
+QByteArray CPePsdParser::storedResources() const { return d->storedResources; }
 
 PSDLayerMaskSection *CPePsdParser::getLayerInfo() { return d->ended && d->opened ? &d->section : nullptr; }
 

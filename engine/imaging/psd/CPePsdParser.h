@@ -75,6 +75,8 @@ public:
     bool isCmyk() const;
     // The profile embedded in the file; empty when it has none.
     QByteArray iccProfile() const;
+    // Every image resource as the file stores it, one after another, for a writer to give back.
+    QByteArray storedResources() const;
 
     // Null until the read has ended. Pictures stay the parser's.
     PSDLayerMaskSection *getLayerInfo();

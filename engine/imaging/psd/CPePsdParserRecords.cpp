@@ -1,5 +1,7 @@
 #include "CPePsdParser_p.h"
 
+#include <algorithm>
+
 // Layer records, their masks and blocks, and the groups they make.
 
 namespace {
@@ -17,14 +19,18 @@ bool hasWideLength(const QByteArray &key)
     return wide.contains(key);
 }
 
-// Whether a one-byte setting block holds the value every writer leaves (clipped layers
-// blend as a group, interior effects apart, no knockout, transparency shapes the layer):
-// then the page draws what it says.
+// A mask record's rectangle, default colour and flags.
+constexpr quint32 kMinMaskBytes = 18;
+
+// The one-byte setting blocks and the value every writer leaves (clipped layers blend as a
+// group, interior effects apart, no knockout, transparency shapes the layer).
+const QHash<QByteArray, quint8> kUsualSettings = {{"clbl", 1}, {"infx", 0}, {"knko", 0}, {"tsly", 1}};
+
+// Whether a setting block holds that value: then the page draws what it says.
 bool usualSetting(PsdStream &s, const QByteArray &key, quint64 length)
 {
-    static const QHash<QByteArray, quint8> usual = {{"clbl", 1}, {"infx", 0}, {"knko", 0}, {"tsly", 1}};
-    const auto it = usual.constFind(key);
-    return it != usual.constEnd() && length >= 1 && s.u8() == it.value();
+    const auto it = kUsualSettings.constFind(key);
+    return it != kUsualSettings.constEnd() && length >= 1 && s.u8() == it.value();
 }
 
 // Whether a shape's stroke block has the stroke on: only then do the layer's pixels reach
@@ -176,6 +182,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         }
         const qint64 at = s.pos();
         const int passedBefore = r.passedBlocks.size();
+        // Read and drawn, yet kept as read for the next save.
+        bool keptAsRead = false;
         PsdScope block(s, length, QStringLiteral("Layer %1 block %2").arg(r.layerId).arg(QString::fromLatin1(key)));
         if (key == "luni" && length >= 4) {
             const QString name = s.unicode();
@@ -214,6 +222,7 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             });
         } else if (key == "vmsk" || key == "vsms") {
             r.hasVectorMask = true;
+            r.vectorMaskKey = key;
             readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                 auto mask = std::make_shared<PSDVectorMask>();
                 if (!PsdVectorMask::read(sub, *mask))
@@ -261,6 +270,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
                 && PsdAdjustmentCodec::read("SoCo", sub, *fill) && sub.ok()) {
                 r.adjustment = fill;
                 r.layerKind = psd_layer_type_solid_color;
+                // A shape's fill is no fill layer's: it goes back in its shape's block.
+                keptAsRead = true;
             } else {
                 r.passedBlocks.append(key);
             }
@@ -278,10 +289,14 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == PsdFormat::kShapeStrokeKey) {
             if (strokeDrawn(s, length))
                 r.passedBlocks.append(key);
-        } else if (!usualSetting(s, key, length)) {
+        } else if (kUsualSettings.contains(key)) {
+            if (!usualSetting(s, key, length))
+                r.passedBlocks.append(key);
+            keptAsRead = true;
+        } else {
             r.passedBlocks.append(key);
         }
-        const bool keep = r.passedBlocks.size() > passedBefore || key == PsdFormat::kShapeStrokeKey;
+        const bool keep = keptAsRead || r.passedBlocks.size() > passedBefore || key == PsdFormat::kShapeStrokeKey;
         block.close();
         if (keep && s.ok())
             keepBlock(s, r, key, at, length);
@@ -355,6 +370,7 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const quint8 flags = s.u8();
     r.transparencyProtected = flags & kFlagProtected;
     r.visible = !(flags & kFlagHidden);
+    r.pixelsIrrelevant = flags & kFlagPixelsIrrelevant;
     s.skip(1);
     PsdScope extra(s, s.u32(), QStringLiteral("Layer %1 extra data").arg(r.layerId));
     if (!s.ok())
@@ -381,6 +397,10 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     // The outline draws itself: its drawing as a raster mask would weigh the edges twice.
     if (maskRead && rendered && r.vectorMask)
         r.maskRect = QRect();
+    r.emptyMask = maskRead && maskLength >= kMinMaskBytes && r.maskRect.isEmpty() && !r.vectorMask
+                  && std::any_of(r.channels.cbegin(), r.channels.cend(), [](const PSDChannelInfo &c) {
+                         return c.id == kUserMask;
+                     });
     return extra.close();
 }
 

@@ -57,8 +57,6 @@ constexpr int kMaxRecordChannels = 56;
 constexpr qint64 kMaxKeptBlock = 64 * 1024 * 1024;
 // Bounds, channel count, signature, blend key, four flag bytes and the extra length.
 constexpr qint64 kMinRecordBytes = 34;
-constexpr int kResolutionResource = 1005;
-constexpr int kGuidesResource = 1032;
 constexpr int kThumbnailResource = 1036;
 // Older writers' thumbnail: the same layout with its channels in BGR order.
 constexpr int kOldThumbnailResource = 1033;
@@ -68,6 +66,8 @@ constexpr int kThumbnailHeader = 28;
 constexpr double kDefaultDpi = 72.0;
 constexpr int kGuideUnits = 32;
 constexpr int kFlagProtected = 0x01;
+// The layer's pixels do not make what it shows: its writer draws it from its settings.
+constexpr int kFlagPixelsIrrelevant = 0x10;
 constexpr qint16 kAlphaChannel = -1;
 constexpr qint16 kUserMask = -2;
 constexpr qint16 kRealUserMask = -3;
@@ -115,6 +115,8 @@ struct CPePsdParser::Private {
     double dpiY = kDefaultDpi;
     QList<PSDGuideLineInfo> guides;
     QByteArray icc;
+    // Every image resource whole, as stored.
+    QByteArray storedResources;
     // An indexed file's colour per index; empty for other modes.
     QVector<QRgb> palette;
     QByteArray thumbnail;

@@ -11,12 +11,14 @@
 #include "PsdLayerEffectsCodec.h"
 #include "PsdPatternCodec.h"
 #include "PsdRowPacker.h"
+#include "PsdStream.h"
 #include "PsdTextCodec.h"
 #include "WriteFailure.h"
 #include "PsdTextData.h"
 #include "PsdVectorMask.h"
 
 #include <QBuffer>
+#include <QMap>
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QSet>
@@ -371,6 +373,59 @@ QByteArray packPlane(const QByteArray &samples, int compression, const PsdChanne
     return packer.finish();
 }
 
+// A resource's signature, id, empty name and length.
+constexpr int kResourceHeadBytes = 12;
+constexpr int kResolutionBytes = 16;
+// Version, grid across and down, guide count.
+constexpr int kGuidesHeadBytes = 16;
+
+// Each resource of stored (as a file stores them, one after another): its id, all its bytes and its data.
+template<class Visit>
+void forEachResource(const QByteArray &stored, Visit visit)
+{
+    int at = 0;
+    while (at + kResourceHeadBytes <= stored.size()) {
+        const int id = qFromBigEndian<quint16>(stored.constData() + at + 4);
+        const int nameLength = quint8(stored.at(at + 6));
+        const int lengthAt = at + 6 + ((nameLength + 2) & ~1);
+        if (lengthAt + 4 > stored.size())
+            return;
+        const quint32 length = qFromBigEndian<quint32>(stored.constData() + lengthAt);
+        const qint64 end = qint64(lengthAt) + 4 + length + (length & 1);
+        if (end > stored.size())
+            return;
+        visit(id, stored.mid(at, int(end - at)), stored.mid(lengthAt + 4, int(length)));
+        at = int(end);
+    }
+}
+
+// A shape's fill: its kind's key and settings, in a block of the shape's own.
+const char kShapeFillKey[] = "vscg";
+
+// The fill block a shape was read with, while the layer is still a fill of that kind; else empty.
+QByteArray shapeFill(const PSDLayerRecord &r)
+{
+    const QByteArray key = PsdAdjustmentCodec::keyOf(r.layerKind);
+    if (key.isEmpty())
+        return QByteArray();
+    for (const auto &kept : r.keptBlocks)
+        if (kept.first == kShapeFillKey && kept.second.startsWith(key))
+            return kept.second;
+    return QByteArray();
+}
+
+// Whether a fill block as read holds the settings given (as this program writes them).
+bool sameSettings(psd_layer_type kind, const QByteArray &read, const QByteArray &settings)
+{
+    const QByteArray key = read.left(4);
+    PsdStream stream(reinterpret_cast<const uchar *>(read.constData()) + key.size(), read.size() - key.size());
+    PSDAdjustmentData data;
+    return PsdAdjustmentCodec::read(key, stream, data) && stream.ok() && PsdAdjustmentCodec::write(kind, data) == settings;
+}
+
+// A mask record read without pixels or bounds, which nothing has replaced since.
+bool keepsEmptyMask(const PSDLayerRecord &r) { return r.emptyMask && !r.maskRect.isValid() && !r.vectorMask; }
+
 } // namespace
 
 CPePsdSaver::CPePsdSaver(QObject *parent) : QObject(parent) {}
@@ -618,7 +673,19 @@ QByteArray CPePsdSaver::resources() const
     put32(resolution, fixed);
     put16(resolution, 1);
     put16(resolution, 1);
-    out += resource(1005, resolution);
+    QMap<int, QPair<QByteArray, QByteArray>> stored;
+    forEachResource(m_storedResources, [&stored](int id, const QByteArray &whole, const QByteArray &data) {
+        stored.insert(id, {whole, data});
+    });
+    // The file's own while it says the same (it may show the sizes in other units).
+    const QByteArray readResolution = stored.value(kResolutionResource).second;
+    const bool sameResolution = readResolution.size() >= kResolutionBytes && readResolution.left(4) == resolution.left(4)
+                                && readResolution.mid(8, 4) == resolution.mid(8, 4);
+    out += sameResolution ? stored.value(kResolutionResource).first : resource(kResolutionResource, resolution);
+    // Without guides the file's grid stays, while it has no guides either.
+    const QByteArray readGuides = stored.value(kGuidesResource).second;
+    if (m_guides.isEmpty() && readGuides.size() >= kGuidesHeadBytes && qFromBigEndian<quint32>(readGuides.constData() + 12) == 0)
+        out += stored.value(kGuidesResource).first;
     if (!m_guides.isEmpty()) {
         QByteArray guides;
         put32(guides, 1);
@@ -629,7 +696,7 @@ QByteArray CPePsdSaver::resources() const
             put32(guides, quint32(g.location));
             put8(guides, g.direction);
         }
-        out += resource(1032, guides);
+        out += resource(kGuidesResource, guides);
     }
     QByteArray angle;
     put32(angle, quint32(m_globalAngle));
@@ -664,6 +731,30 @@ QByteArray CPePsdSaver::resources() const
     version += unicodeString(program);
     put32(version, kVersionInfoFileVersion);
     out += resource(1057, version);
+    return out + keptResources();
+}
+
+void CPePsdSaver::setStoredResources(const QByteArray &resources, int layerRecords, int channels)
+{
+    m_storedResources = resources;
+    m_storedLayerRecords = layerRecords;
+    m_storedChannels = channels;
+}
+
+QByteArray CPePsdSaver::keptResources() const
+{
+    // Written here from the document (resolution, guides, thumbnails, light, profile, version).
+    static const QSet<int> own = {1005, 1032, 1033, 1036, 1037, 1039, 1057};
+    // Layer state, groups, group and selection ids, groups enabled: one entry per layer.
+    static const QSet<int> perLayer = {1024, 1026, 1044, 1069, 1072};
+    // Names, identifiers, colours and display of the extra channels.
+    static const QSet<int> perChannel = {1006, 1007, 1045, 1053, 1067, 1077};
+    QByteArray out;
+    forEachResource(m_storedResources, [&](int id, const QByteArray &whole, const QByteArray &) {
+        if (!own.contains(id) && (!perLayer.contains(id) || m_storedLayerRecords == int(m_layers.size()))
+            && (!perChannel.contains(id) || m_storedChannels == m_channels))
+            out += whole;
+    });
     return out;
 }
 
@@ -677,6 +768,8 @@ QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
     // Beside an outline, the raster mask is the "real" one.
     if (!layer.mask.isNull())
         ids << (layer.record->vectorMask && layer.record->maskRect.isValid() ? kRealUserMaskId : kUserMaskId);
+    else if (keepsEmptyMask(*layer.record))
+        ids << kUserMaskId;
     return ids;
 }
 
@@ -690,7 +783,7 @@ QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
     if (r.maskHasParameters)
         parameters = r.maskParameterFlags
                      & (kMaskParamDensity | kMaskParamFeather | kMaskParamVectorDensity | kMaskParamVectorFeather);
-    if (!raster && !parameters)
+    if (!raster && !parameters && !keepsEmptyMask(r))
         return mask;
     auto putRect = [&mask](const QRect &place) {
         put32(mask, quint32(place.top()));
@@ -698,7 +791,9 @@ QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
         put32(mask, quint32(place.top() + place.height()));
         put32(mask, quint32(place.left() + place.width()));
     };
-    const quint8 disabled = raster && r.maskDisabled ? kMaskDisabled : 0;
+    // A mask without pixels keeps its colour and switch as read.
+    const bool empty = keepsEmptyMask(r);
+    const quint8 disabled = (raster || empty) && r.maskDisabled ? kMaskDisabled : 0;
     const quint8 hasParameters = parameters ? kMaskHasParameters : 0;
     if (raster && r.vectorMask) {
         // The outline's part (drawn from its block, so without bounds of its own), then the
@@ -711,7 +806,7 @@ QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
         putRect(r.maskRect);
     } else {
         putRect(raster ? r.maskRect : QRect());
-        put8(mask, raster ? r.maskDefaultColor : 0);
+        put8(mask, raster || empty ? r.maskDefaultColor : 0);
         put8(mask, quint8(disabled | hasParameters));
     }
     if (!parameters) {
@@ -776,8 +871,9 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
     // variant widens are left out of it.
     static const QSet<QByteArray> widened = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
                                              "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+    const bool shape = !shapeFill(r).isEmpty();
     for (const auto &kept : r.keptBlocks)
-        if (kept.first.size() == 4 && !(m_wide && widened.contains(kept.first)))
+        if (kept.first.size() == 4 && !(m_wide && widened.contains(kept.first)) && !(shape && kept.first == kShapeFillKey))
             extra += block(kept.first.constData(), kept.second);
     return extra;
 }
@@ -809,7 +905,7 @@ QByteArray CPePsdSaver::layerRecords(bool wide, std::vector<int> &lengthAt) cons
         quint8 flags = (r.transparencyProtected ? 1 : 0) | kFlagBit4Useful;
         if (!r.visible)
             flags |= kFlagHidden;
-        if (r.sectionKind != psd_section_none)
+        if (r.sectionKind != psd_section_none || r.pixelsIrrelevant)
             flags |= kFlagNoPixels;
         put8(info, flags);
         put8(info, 0);
@@ -854,6 +950,8 @@ bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint6
             const int compression = layerCompression();
             const int depth = m_depth;
             jobs.push_back({compression, [=] { return std::vector<QByteArray>{packMask(mask, compression, plane, depth)}; }});
+        } else if (keepsEmptyMask(*layer->record)) {
+            jobs.push_back({PsdChannelCodec::Raw, [] { return std::vector<QByteArray>(1); }});
         }
     }
     return packInOrder(jobs, [&](const PackJob &job, std::vector<QByteArray> &channels) {
@@ -923,13 +1021,19 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
     // Kinds whose settings this program does not read are written only as they were read.
     const bool opaque = r.layerKind == psd_layer_type_photo_filter || r.layerKind == psd_layer_type_channel_mixer
                         || r.layerKind == psd_layer_type_color_lookup || r.layerKind == psd_layer_type_gradient_map;
-    if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer && (!opaque || (r.adjustment && !r.adjustment->keptBlock.isEmpty())))
-        out += block(key.constData(), PsdAdjustmentCodec::write(r.layerKind, r.adjustment ? *r.adjustment : PSDAdjustmentData()));
+    if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer && (!opaque || (r.adjustment && !r.adjustment->keptBlock.isEmpty()))) {
+        const QByteArray settings = PsdAdjustmentCodec::write(r.layerKind, r.adjustment ? *r.adjustment : PSDAdjustmentData());
+        const QByteArray shape = shapeFill(r);
+        if (shape.isEmpty())
+            out += block(key.constData(), settings);
+        else
+            out += block(kShapeFillKey, sameSettings(r.layerKind, shape, settings) ? shape : key + settings);
+    }
     // Only the newer block tells readers to use the newer formula.
     if (r.layerKind == psd_layer_type_brightness_contrast && r.adjustment && !r.adjustment->brightnessLegacy)
         out += block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(*r.adjustment));
     if (r.vectorMask)
-        out += block("vmsk", PsdVectorMask::write(*r.vectorMask));
+        out += block(r.vectorMaskKey.size() == 4 ? r.vectorMaskKey.constData() : "vmsk", PsdVectorMask::write(*r.vectorMask));
     if (r.artboard && r.artboard->key.size() == 4 && r.sectionKind != psd_section_none && r.sectionKind != psd_section_divider)
         out += block(r.artboard->key.constData(), r.artboard->block);
     if (r.effects) {

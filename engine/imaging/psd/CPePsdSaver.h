@@ -44,6 +44,10 @@ public:
     void setICCProfile(const QByteArray &profile);
     // The document's global light angle (degrees), which effects that use it share.
     void setGlobalAngle(int degrees) { m_globalAngle = degrees; }
+    // The image resources of the file the document was read from (as stored, one after
+    // another), with its layer record and channel counts: those this saver does not write go
+    // back as read, those that count layers or channels while the counts are still the same.
+    void setStoredResources(const QByteArray &resources, int layerRecords, int channels);
 
     PSDLayerRecord *addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer);
     PSDLayerRecord *addGroupLayer(const QString &name);
@@ -119,6 +123,7 @@ private:
     bool writeComposite(QFileDevice &file, bool wide) const;
     // Text, adjustment and effect blocks of a record.
     static QByteArray richBlocks(const PSDLayerRecord &record);
+    QByteArray keptResources() const;
     bool fail(int code, const QString &error);
     int colourCount() const { return m_mode == psd_color_mode_cmyk ? 4 : m_mode == psd_color_mode_grayscale ? 1 : 3; }
 
@@ -129,6 +134,9 @@ private:
     psd_color_mode m_mode = psd_color_mode_rgb;
     double m_dpi = 72.0;
     QByteArray m_profile;
+    QByteArray m_storedResources;
+    int m_storedLayerRecords = 0;
+    int m_storedChannels = 0;
     int m_globalAngle = PsdFormat::kDefaultGlobalAngle;
     // Top first, as added.
     std::vector<Layer> m_layers;

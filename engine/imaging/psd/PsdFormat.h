@@ -48,6 +48,9 @@ inline double bounded(double value, double limit, double fallback)
 {
     return std::isfinite(value) ? qBound(-limit, value, limit) : fallback;
 }
+// The resolution and the guides (with the grid) resources.
+constexpr int kResolutionResource = 1005;
+constexpr int kGuidesResource = 1032;
 // The document's global light angle, and what it is without one.
 constexpr int kGlobalAngleResource = 1037;
 constexpr int kDefaultGlobalAngle = 120;

@@ -153,6 +153,12 @@ struct PSDLayerRecord {
     double maskDensity = 1.0;
     double maskFeather = 0.0;
     bool hasVectorMask = false;
+    // The block the outline came in: a shape's own ("vsms") or a layer's ("vmsk").
+    QByteArray vectorMaskKey = "vmsk";
+    // The file's writer draws the layer from its settings (a shape, a fill), not its pixels.
+    bool pixelsIrrelevant = false;
+    // A mask record without pixels or bounds: its default colour alone, and a channel without data.
+    bool emptyMask = false;
     // The vector mask's own density (0..1) and feather, in the parameter flags 0x04 and 0x08.
     double vectorMaskDensity = 1.0;
     double vectorMaskFeather = 0.0;

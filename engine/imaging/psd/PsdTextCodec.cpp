@@ -270,7 +270,8 @@ QByteArray PsdTextCodec::write(const PSDTextData &text)
     top.set(QStringLiteral("DocumentResources"), text.documentResources);
 
     PsdValue d = PsdValue::object(QStringLiteral("TxLr"));
-    d.set(QStringLiteral("Txt "), PsdValue::text(whole));
+    // The engine's text ends with a paragraph mark; the layer's own text does not.
+    d.set(QStringLiteral("Txt "), PsdValue::text(withoutFinalMark(whole)));
     d.set(QStringLiteral("textGridding"), PsdValue::enumerated(QStringLiteral("textGridding"), QStringLiteral("None")));
     d.set(QStringLiteral("Ornt"), PsdValue::enumerated(QStringLiteral("Ornt"), text.orientation));
     d.set(QStringLiteral("AntA"), PsdValue::enumerated(QStringLiteral("Annt"), text.antiAlias));

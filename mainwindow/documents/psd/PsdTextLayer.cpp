@@ -124,6 +124,9 @@ CVDRootObject *createPsdTextObject(PSDLayerRecord *record, CPePsdParser *parser,
     if (!object)
         return nullptr;
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
+    // The file's name is the layer's own: new words leave it, as they leave a name the person gave.
+    if (!record->name.isEmpty())
+        object->setOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY"), true);
     if (record->textData)
         object->setOtherParams(PsdAntiAliasKey, record->textData->antiAlias);
     object->onCreateFinished(false);
