@@ -89,8 +89,8 @@ public:
             const double left = m_knots[i].x() - m_knots[i - 1].x(), right = m_knots[i + 1].x() - m_knots[i].x();
             const double slope = (m_knots[i + 1].y() - m_knots[i].y()) / right - (m_knots[i].y() - m_knots[i - 1].y()) / left;
             const double carried = i > 1 ? left / diagonal[i - 1] : 0.0;
-            diagonal[i] = 2.0 * (left + right) - carried * (i > 1 ? left : 0.0);
-            rhs[i] = 6.0 * slope - carried * (i > 1 ? rhs[i - 1] : 0.0);
+            diagonal[i] = 2.0 * (left + right) - carried * left;
+            rhs[i] = 6.0 * slope - carried * rhs[i - 1];
         }
         for (size_t i = n - 1; i-- > 1;) {
             const double right = m_knots[i + 1].x() - m_knots[i].x();
