@@ -1033,7 +1033,15 @@ private slots:
         } else {
             QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
             E2E::shot(QStringLiteral("27-after-the-question-") + row);
-            QTRY_COMPARE(pagePlace(), otherPlace);
+            // Shown again, the page is centred anew: on a scaled desktop it may round a pixel
+            // the other way, never more.
+            const auto nearOther = [&pagePlace, otherPlace] {
+                const QRect now = pagePlace();
+                return qAbs(now.left() - otherPlace.left()) <= 1 && qAbs(now.top() - otherPlace.top()) <= 1
+                    && qAbs(now.width() - otherPlace.width()) <= 1 && qAbs(now.height() - otherPlace.height()) <= 1;
+            };
+            QTRY_VERIFY2(nearOther(), qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(pagePlace().left()).arg(pagePlace().top())
+                                                     .arg(otherPlace.left()).arg(otherPlace.top())));
         }
         QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
         other->setModified(false);
