@@ -17,6 +17,7 @@
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
 #include "CVDRootObject.h"
+#include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "IFramework.h"
 #include "Log.h"
@@ -348,8 +349,10 @@ void CVDMainWindow::notifyUndoRedoChanged(UndoHistory::Change kind, int index, i
     switch (kind) {
     case UndoHistory::Pushed:
         if (const QUndoCommand *command = stack->command(index - 1)) {
-            // A replaced picture keeps its own name, as a rebuild of the list gives it.
-            const QString name = CVDLocalizeManager::GetInstance()->getUndoActionName(command);
+            CVDTranslator *translator = CVDTranslator::GetInstance();
+            QString name = CVDLocalizeManager::GetInstance()->getUndoActionName(command);
+            if (name == translator->getString(QStringLiteral("IDS_IMAGE_replaceImg"), QString()))
+                name = translator->getString(QStringLiteral("IDS_IMAGE_image_stylize"), QString());
             // The redo tail the push dropped, or a command it merged into.
             const int kept = stack->count() - 1;
             if (kept < rows)

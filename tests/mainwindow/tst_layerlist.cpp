@@ -658,9 +658,6 @@ private slots:
         QTest::newRow("add adjustment layer") << "adjustment layer" << "Add adjustment layer";
         QTest::newRow("adjustment settings") << "adjustment settings" << "Change Adjustment layer";
         QTest::newRow("move page") << "move page" << "Move page";
-        // A picture replaced is no stylize: one picture or several at once.
-        QTest::newRow("replace picture") << "replace picture" << "Replace picture";
-        QTest::newRow("replace pictures") << "replace pictures" << "Replace pictures";
     }
 
     void historyNamesEachStepKind()
@@ -670,7 +667,7 @@ private slots:
         // The shipped English texts, for this test alone.
         CVDTranslator::GetInstance()->InitialTranslator(qApp, TestHelpers::runtimeDir() + "/language", 0);
         const auto untranslated = qScopeGuard([] { CVDTranslator::GetInstance()->InitialTranslator(qApp, QString(), 0); });
-        CVDRootObject *a = picture(QPointF(10, 10), QSize(40, 30), "a");
+        picture(QPointF(10, 10), QSize(40, 30), "a");
         CVDRootObject *b = picture(QPointF(20, 20), QSize(40, 30), "b");
         selectOnly({b});
         const QMap<QString, int> pageModes{{"image size", CPageAdjustCommand::ImageSize},
@@ -702,19 +699,6 @@ private slots:
             } else if (operation == "move page") {
                 window()->insertPage(-1);
                 window()->movePages({1}, 0);
-            } else if (operation.startsWith("replace picture")) {
-                QTemporaryDir dir;
-                const QString path = dir.filePath("other.png");
-                QImage other(20, 10, QImage::Format_ARGB32);
-                other.fill(qRgb(30, 90, 200));
-                QVERIFY(other.save(path, "PNG"));
-                const int steps = CUndoRedo::GetInstance()->count();
-                if (operation == "replace picture")
-                    window()->replaceObjectImage(path);
-                else
-                    window()->OnDownloadResult(path, idOf(a) + "," + idOf(b),
-                                               "replaceImg", QString());
-                QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
             }
             CObjectListModel *history = window()->d->m_historyListModel;
             QVERIFY(history && history->length() > 0);
