@@ -56,10 +56,13 @@ equal() { awk -v p="$1" 'BEGIN { exit !(p <= 0.1) }'; }
 
 # The file's stored picture over white, as a reader that is not ours reads it, into $2.
 reference() {
-    local file=$1 out=$2 info depth space profile=() to=()
-    info=$(convert "$file[0]" -format '%z %[colorspace] %[profiles]' info: 2>/dev/null)
+    local file=$1 out=$2 info depth space alpha profile=() to=() flatten=(-background white -alpha remove -alpha off)
+    info=$(convert "$file[0]" -format '%z %[colorspace] %A %[profiles]' info: 2>/dev/null)
     if [ -n "$info" ]; then
-        read -r depth space _ <<<"$info"
+        read -r depth space alpha _ <<<"$info"
+        # A grey picture with transparency is stored already over white, and ImageMagick,
+        # unlike for colour, does not take the white out again: its grey is the picture.
+        [ "$space" = Gray ] && [ "$alpha" != False ] && flatten=(-alpha off)
         [[ $info == *icc* ]] && profile=(-profile "$icc/srgb.icc")
         if [ "$space" = CMYK ]; then
             to=("${profile[@]}")
@@ -69,8 +72,7 @@ reference() {
             to=("${profile[@]}")
             [ ${#to[@]} -eq 0 ] && to=(-set colorspace RGB -colorspace sRGB)
         fi
-        convert "$file[0]" "${to[@]}" -colorspace sRGB -background white -alpha remove -alpha off \
-            -depth 8 "png24:$out" 2>/dev/null && return 0
+        convert "$file[0]" "${to[@]}" -colorspace sRGB "${flatten[@]}" -depth 8 "png24:$out" 2>/dev/null && return 0
     fi
     /usr/bin/python3 - "$file" "$out" 2>/dev/null <<'EOF'
 import sys
