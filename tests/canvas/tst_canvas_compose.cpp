@@ -504,6 +504,35 @@ private slots:
         compareSampled("after");
     }
 
+    // Whoever asks gets the page's picture from the compositor: a painter onto a picture of
+    // its own, no view painted, gets the export, and after a move the picture moved with it.
+    void composesForAPictureOfItsOwn()
+    {
+        QVERIFY(picture(square(120, QColor(200, 60, 40)), QPointF(40, 40)));
+        CVDRootObject *top = picture(disc(QColor(40, 200, 120, 170)), QPointF(100, 60), QStringLiteral("Multiply"));
+        QVERIFY(top);
+        const auto drawn = [&] {
+            QImage out(kPage.toSize(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::transparent);
+            QPainter painter(&out);
+            compositor()->drawView(&painter, fx.page->getPageRect());
+            painter.end();
+            return out.convertToFormat(QImage::Format_ARGB32);
+        };
+        for (const char *when : {"first", "after a move"}) {
+            const QImage got = drawn();
+            const QImage expected = fx.page->renderPageImage(true, true).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(got.size(), expected.size());
+            QPoint at;
+            const int worst = largestDifference(got, expected, at);
+            QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1: %2 drawn, %3 exported at %4,%5")
+                                                .arg(QLatin1String(when), pixelText(got, at), pixelText(expected, at))
+                                                .arg(at.x())
+                                                .arg(at.y())));
+            top->GetGraphicsItemPtr()->moveBy(70, 40);
+        }
+    }
+
     // The tiles kept hold a large page at 100 %: panning across it a second time composes
     // nothing, and no tile on screen makes way for another.
     void secondPanComposesNothing()
