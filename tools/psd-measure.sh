@@ -118,9 +118,9 @@ sameAsRead() {
 told() {
     local said
     if [ "${2:-}" = window ]; then
-        said=$(sed -n 's/^told: //p' "$1" | head -c 160 | tr '\n' ' ')
+        said=$(sed -n 's/^told: //p' "$1" | head -c 160 | tr -d '\0' | tr '\n' ' ')
     else
-        said=$(grep -v -e '^psd: ' -e '^QStandardPaths' "$1" | head -c 160 | tr '\n' ' ')
+        said=$(grep -av -e '^psd: ' -e '^QStandardPaths' "$1" | head -c 160 | tr -d '\0' | tr '\n' ' ')
     fi
     [ -n "$said" ] && echo " (told: $said)"
 }

@@ -10,7 +10,9 @@ flags, mask and blending-range bytes, name, and every block by key. Then, as our
 decodes them (`inkvane-engine psd-info --pixels`), every layer's and mask's pixels.
 Normalised, and only so: block order within a record; zero bytes at a block's end (writers pad
 to two or four bytes); whether a Unicode name counts a terminating zero; the channels' order and
-stored lengths (compression); the thumbnail resources, which a writer draws anew, by presence.
+stored lengths (compression); the thumbnail resources, which a writer draws anew, by presence (a file
+without one gets one, as a layer without an id gets one);
+of the version resource, its version and flattened-picture flag (the writer names itself).
 --edits names the lines `inkvane-psd-resave --edit` printed: a moved layer's bounds (and its
 mask's) are expected shifted by --shift (default 3,2), the blocks that hold a position
 (outlines, text, placed pictures) are then compared by presence; an adjustment's blend key is
@@ -26,6 +28,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import psd_raw  # noqa: E402
 
 THUMBNAILS = {1033, 1036}
+# The version resource: its version and whether the flattened picture is real; the writer's
+# name after them is the writer's own.
+VERSION = 1057
+VERSION_HEAD = 5
 # Blocks that hold where a layer's content is: they follow a move.
 PLACED = {"vmsk", "vsms", "vogk", "TySh", "SoLd", "SoLE", "PlLd", "artb", "artd", "abdd", "vstk", "sn2P"}
 SHOWN_NAMES = 3
@@ -94,7 +100,9 @@ def compareBlocks(found, first, second, where, placed=()):
         if len(x) > len(y):
             found.add(f"lost block {key}", where)
         elif len(y) > len(x):
-            found.add(f"added block {key}", where)
+            # A layer read without an id gets one.
+            if key != "lyid" or x:
+                found.add(f"added block {key}", where)
         elif x != y and key not in placed:
             found.add(f"changed block {key}", where)
 
@@ -133,7 +141,11 @@ def compare(engine, first, second, changes, shift):
         if rid not in rb:
             found.add("lost resources", str(rid))
         elif rid not in ra:
-            found.add("added resources", str(rid))
+            if rid not in THUMBNAILS:
+                found.add("added resources", str(rid))
+        elif rid == VERSION:
+            if ra[rid][:VERSION_HEAD] != rb[rid][:VERSION_HEAD]:
+                found.add("changed resources", str(rid))
         elif rid not in THUMBNAILS and unpadded(ra[rid]) != unpadded(rb[rid]):
             found.add("changed resources", str(rid))
     if unpadded(a.globalMask) != unpadded(b.globalMask):

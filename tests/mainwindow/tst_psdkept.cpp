@@ -1106,6 +1106,8 @@ private slots:
             });
             QVERIFY(title != objects.cend() && (*title)->GetType() == ObjectType::Text);
             editText(*title, QStringLiteral("Harbour\nlights"));
+            // As the canvas tells the window when the typing ends.
+            window()->onTextEditingChanged(*title, false);
         } else if (change == QLatin1String("move")) {
             QCOMPARE(objects.size(), 1);
             objects.first()->setPos(QPointF(3, 0), false);
