@@ -241,6 +241,15 @@ void verifyWhole(const QString &objectName)
                             .arg(windowArea().height())));
 }
 
+// Closes every document past the first ones without asking, their changes let go.
+void closeDocumentsBeyond(CVDMainWindow *window, int kept)
+{
+    for (IDocument *document : window->framework()->getDocuments())
+        document->setModified(false);
+    for (int i = window->framework()->getDocuments().size(); i > kept; --i)
+        window->closeDocument(i - 1, false);
+}
+
 } // namespace
 
 class TestWindowShellE2E : public QObject
@@ -803,10 +812,7 @@ private slots:
         E2E::real::click(E2E::windowRect(other).center());
         QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), SmallWindowDocuments - 2);
 
-        for (IDocument *document : window->framework()->getDocuments())
-            document->setModified(false);
-        for (int i = window->framework()->getDocuments().size(); i > documents; --i)
-            window->closeDocument(i - 1, false);
+        closeDocumentsBeyond(window, documents);
         QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
         setMaximised(true);
     }
@@ -842,10 +848,7 @@ private slots:
         }
         BoxCloser boxes;
         // The window holds a bounded number of documents: room for all of these.
-        for (IDocument *document : window->framework()->getDocuments())
-            document->setModified(false);
-        for (int i = window->framework()->getDocuments().size(); i > 1; --i)
-            window->closeDocument(i - 1, false);
+        closeDocumentsBeyond(window, 1);
         QTRY_VERIFY(window->framework()->getDocuments().size() <= 1);
         window->processArguments(paths);
         // An untouched blank document gives its place to the first file.
@@ -936,10 +939,7 @@ private slots:
         QCOMPARE(E2E::shownTooltip()->mainLabel()->text(), caption->property("fullText").toString());
         E2E::shot(QStringLiteral("25-many-tabs-tip"));
 
-        for (IDocument *document : window->framework()->getDocuments())
-            document->setModified(false);
-        for (int i = window->framework()->getDocuments().size(); i > documents; --i)
-            window->closeDocument(i - 1, false);
+        closeDocumentsBeyond(window, documents);
         QTRY_COMPARE(window->framework()->getDocuments().size(), documents);
         setMaximised(true);
     }

@@ -117,17 +117,23 @@ def far_gradient():
                     version_info(True), size=(W, H))
 
 
-def stroked_shape():
-    """A solid-colour shape with a stroke outside its outline, drawn by its writer into the
-    layer's pixels: the stroke shows beyond the outline."""
-    width = 3
+def stroked_layer(width, **flags):
+    """Shape A in red with a blue stroke of the given width outside it, as its writer's pixels."""
     l, t, r, b = A
     outer = (l - width, t - width, r + width, b + width)
     ol, ot, o_r, ob = outer
     pixels = [RED if in_rect(A)(x + 0.5, y + 0.5) else BLUE for y in range(ot, ob) for x in range(ol, o_r)]
     n = len(pixels)
     rec, data = layer('stroked', (ot, ol, ob, o_r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
-                      + [(-1, [1.0] * n)], 8)
+                      + [(-1, [1.0] * n)], 8, **flags)
+    return rec, data, outer
+
+
+def stroked_shape():
+    """A solid-colour shape with a stroke outside its outline, drawn by its writer into the
+    layer's pixels: the stroke shows beyond the outline."""
+    width = 3
+    rec, data, outer = stroked_layer(width)
     rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*RED))])))
     rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
     stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
@@ -147,13 +153,7 @@ def shape_blocks_as_read():
                                             block(b'infx', u8(0) + b'\0\0\0')), block(b'knko', u8(0) + b'\0\0\0'))
     live = rich.dblock([('keyOriginType', rich.Lng(1))])
     width = 3
-    l, t, r, b = A
-    outer = (l - width, t - width, r + width, b + width)
-    ol, ot, o_r, ob = outer
-    pixels = [RED if in_rect(A)(x + 0.5, y + 0.5) else BLUE for y in range(ot, ob) for x in range(ol, o_r)]
-    n = len(pixels)
-    rec, data = layer('stroked', (ot, ol, ob, o_r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
-                      + [(-1, [1.0] * n)], 8, flags=0x18)
+    rec, data, outer = stroked_layer(width, flags=0x18)
     rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', rich.Rgb(*RED))])))
     rec = add_block(rec, block(b'vsms', vector_mask([rect_path(A, COMBINE)])))
     rec = add_block(rec, block(b'vogk', live))
