@@ -57,7 +57,7 @@ void CPageThumbnailView::followPage()
         disconnect(m_compositor, nullptr, this, nullptr);
     m_compositor = compositor;
     if (m_compositor)
-        connect(m_compositor, &CPageCompositor::pictureChanged, this, [this] { m_settle.start(); });
+        connect(m_compositor, &CPageCompositor::changed, this, [this] { m_settle.start(); });
 }
 
 void CPageThumbnailView::setPageno(int pageno)
