@@ -4,8 +4,9 @@ import com.lumaroo.CBezierPanel 1.0
 import "theme"
 
 // The Properties tab of an adjustment layer: the page of its kind. A page previews on
-// the canvas as it opens and while a value moves, confirms (one undo step) when a value
-// is let go, and reads the layer again after undo and redo.
+// the canvas while a value moves, confirms (one undo step) when a value is let go, and
+// reads the layer again after undo and redo. Opening a page writes nothing: the layer
+// already shows its settings, and the curve drawn here is rounded to its pixels.
 Item {
     id: panel
     objectName: "adjustLayerPanel"
@@ -62,8 +63,6 @@ Item {
             appMainWindow.initColorScaleImage()
             drawingLevels = false
         }
-        if (opening && kindHeld)
-            send("preview")
     }
 
     function send(action) {

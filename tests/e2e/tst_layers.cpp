@@ -20,12 +20,14 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "CPsdSaveHelper.h"
+#include "effectlayer/CELCurveParams.h"
 #include "effectlayer/CELLevelParams.h"
 #include "ToolTip.h"
 #include "effectlayer/CELPureColorParams.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -950,6 +952,82 @@ private slots:
         QTRY_VERIFY(levelsLayer() && levelsLayer() != layer);
         QCOMPARE(lowInput(levelsLayer()), chosen);
         E2E::shot(QStringLiteral("53-edited-levels-reopened"));
+        window->switchDocument(0);
+    }
+    void openingAnEditorKeepsTheLayersSettings_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("curves") << int(CEffectLayerParams::EL_Curve);
+        QTest::newRow("levels") << int(CEffectLayerParams::EL_Level);
+        QTest::newRow("brightness and contrast") << int(CEffectLayerParams::EL_BrightContrast);
+        QTest::newRow("hue and saturation") << int(CEffectLayerParams::EL_HslAdjust);
+    }
+
+    // Choosing an adjustment layer's row shows its editor and writes nothing: the
+    // settings stay as they were until a person changes one, and a save keeps them.
+    void openingAnEditorKeepsTheLayersSettings()
+    {
+        QFETCH(int, kind);
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        window->switchToHomePage();
+        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
+        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
+        IVdPage *made = window->GetCurrentPage();
+        QImage grey(made->getPageSize().toSize(), QImage::Format_ARGB32);
+        grey.fill(QColor(90, 120, 150));
+        CVDRootObject *below = framework->createObjectFromImage(3, grey, 0, true, made);
+        QVERIFY(below && made->addObject(below, QPointF(0, 0), false, false));
+        window->createEffectLayer({{"effecttype", kind}});
+        CVDRootObject *layer = window->getSelectedObject();
+        QVERIFY(layer && layer->GetType() == ObjectType::EffectLayer);
+        const QString key = QStringLiteral("effectlayer_params");
+
+        // Settings off their defaults, as a file gives them: a curve's node off the
+        // editor's pixel grid, a level, a brightness, a hue.
+        QJsonObject edited = QJsonDocument::fromJson(layer->getOtherParams(key).toString().toUtf8()).object();
+        if (kind == CEffectLayerParams::EL_Curve) {
+            CELCurveParams curve;
+            curve.fromJson(layer->getOtherParams(key).toString());
+            curve.points[2] = {QPoint(0, 0), QPoint(91, 203), QPoint(255, 255)};
+            edited = QJsonDocument::fromJson(curve.toJson().toUtf8()).object();
+        } else if (kind == CEffectLayerParams::EL_Level) {
+            CELLevelParams levels;
+            levels.fromJson(layer->getOtherParams(key).toString());
+            levels.lowInput[0] = 37;
+            edited = QJsonDocument::fromJson(levels.toJson().toUtf8()).object();
+        } else if (kind == CEffectLayerParams::EL_BrightContrast) {
+            edited.insert(QStringLiteral("bright"), 37);
+        } else {
+            QJsonArray hue = edited.value(QStringLiteral("param_data_0")).toArray();
+            QVERIFY(hue.size() > 4);
+            hue[4] = 37;
+            edited.insert(QStringLiteral("param_data_0"), hue);
+        }
+        const QString settings = QString::fromUtf8(QJsonDocument(edited).toJson(QJsonDocument::Compact));
+        QVERIFY(settings != layer->getOtherParams(key).toString());
+        layer->setOtherParams(key, settings);
+
+        window->updateObjectList(true, true);
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(layer));
+        QVERIFY(row >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        const int pictureRow = row == 0 ? 1 : 0;
+        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(pictureRow)));
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(pictureRow)));
+        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row)));
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
+        QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QVERIFY(E2E::waitForShown(QStringLiteral("adjustLayerPanel")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("adjustLayerPanel"))->property("layerType").toInt(), kind);
+        // The page has laid itself out and drawn; anything it sent on opening has arrived.
+        QTest::qWait(300);
+        E2E::shot(QStringLiteral("54-opened-editor-%1").arg(kind));
+        QCOMPARE(layer->getOtherParams(key).toString(), settings);
+        for (IDocument *document : framework->getDocuments())
+            document->setModified(false);
         window->switchDocument(0);
     }
 };
