@@ -80,6 +80,7 @@ void CBezierPanel::init()
 {
     if (m_initialised)
         return;
+    m_pendingJson.clear();
     resetCurves();
     m_labels.setItemRect(clipRect().toAlignedRect());
     fillHistograms();
@@ -105,7 +106,34 @@ void CBezierPanel::initWithJsonParam(const QString& jsonparam)
     for (int i = 0; i < channels; ++i)
         m_curves[i].setKeyNodesForModel(params.points.at(i));
     m_labels.setItemRect(clipRect().toAlignedRect());
+    m_pendingJson = m_plotRect.width() > 0 && m_plotRect.height() > 0 ? QString() : jsonparam;
     m_initialised = true;
+    update();
+}
+
+// The nodes are held in plot pixels: a new size maps them again from their levels, or
+// from the curve as given when the plot had no room for it.
+void CBezierPanel::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
+    if (!m_initialised || newGeometry.size() == oldGeometry.size())
+        return;
+    if (!m_pendingJson.isEmpty()) {
+        initWithJsonParam(m_pendingJson);
+        return;
+    }
+    QList<QList<QPoint>> levels;
+    for (const CCubicSplineData& curve : m_curves)
+        levels.append(curve.getKeyNodesModelMap());
+    const int selected = m_selectedKey;
+    const bool natural = m_curves[0].isNatural();
+    resetCurves();
+    for (int i = 0; i < Curves; ++i) {
+        m_curves[i].setNatural(natural);
+        m_curves[i].setKeyNodesForModel(levels.at(i));
+    }
+    m_selectedKey = selected;
+    m_labels.setItemRect(clipRect().toAlignedRect());
     update();
 }
 
@@ -244,6 +272,7 @@ void CBezierPanel::mousePressEvent(QMouseEvent* event)
         m_pressed = false;
         return;
     }
+    m_pendingJson.clear();
     update();
     emit curveChanged(true);
     m_selectedKey = added;

@@ -55,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hoverMoveEvent(QHoverEvent* event) override;
+    void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     void resetCurves();
@@ -67,6 +68,8 @@ private:
     bool m_pressed = false;
     bool m_initialised = false;
     QRect m_plotRect;
+    // The curve as given, while the plot has had no room to hold it.
+    QString m_pendingJson;
     std::array<CCubicSplineData, Curves> m_curves;
     int m_currentChannel = 0;
     int m_selectedKey = -1;

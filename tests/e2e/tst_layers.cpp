@@ -1026,6 +1026,18 @@ private slots:
         QTest::qWait(300);
         E2E::shot(QStringLiteral("54-opened-editor-%1").arg(kind));
         QCOMPARE(layer->getOtherParams(key).toString(), settings);
+        if (kind == CEffectLayerParams::EL_Curve) {
+            // The page draws the curve at its own size, not squeezed into the room it had first.
+            QString drawn;
+            QVERIFY(QMetaObject::invokeMethod(E2E::item(QStringLiteral("adjustLayerCurve")), "getJsonParam",
+                                              Q_RETURN_ARG(QString, drawn)));
+            CELCurveParams shown;
+            shown.fromJson(drawn);
+            QCOMPARE(shown.points.at(2).size(), 3);
+            const QPoint node = shown.points.at(2).at(1);
+            QVERIFY2(qAbs(node.x() - 91) <= 1 && qAbs(node.y() - 203) <= 1,
+                     qPrintable(QStringLiteral("%1,%2").arg(node.x()).arg(node.y())));
+        }
         for (IDocument *document : framework->getDocuments())
             document->setModified(false);
         window->switchDocument(0);
