@@ -544,6 +544,11 @@ QMap<QString, QStringList> storedFacts(const QString &path, const QMap<QString, 
         for (qint16 id : channels)
             ids << QString::number(id);
         lines << QStringLiteral("channels %1").arg(ids.join(QLatin1Char(' ')));
+        // A file without ranges of its own leaves them to the writer.
+        const bool readRanges = read.isEmpty() ? !r.blendingRanges.isEmpty()
+                                               : !read.value(name).filter(QStringLiteral("ranges ")).isEmpty();
+        if (readRanges)
+            lines << QStringLiteral("ranges %1").arg(QString::fromLatin1(r.blendingRanges.toHex()));
         QStringList blocks;
         for (const auto &block : r.blocks) {
             QByteArray bytes = block.second;

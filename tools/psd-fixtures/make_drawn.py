@@ -15,7 +15,7 @@ pixels differ from their settings, the flattened picture showing the pixels or t
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
-import math, os, sys
+import math, os, struct, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -144,6 +144,16 @@ def stroked_shape():
     return shape_document([(rec, data)], parts)
 
 
+def with_ranges(record, ranges):
+    """The record with its blending ranges (empty as `layer` writes them) replaced."""
+    at = record.index(b'8BIMnorm') + 12
+    length = struct.unpack('>I', record[at:at + 4])[0]
+    mask = struct.unpack('>I', record[at + 4:at + 8])[0]
+    ranges_at = at + 8 + mask
+    assert record[ranges_at:ranges_at + 4] == u32(0)
+    return record[:at] + u32(length + len(ranges)) + record[at + 4:ranges_at] + u32(len(ranges)) + ranges + record[ranges_at + 4:]
+
+
 def shape_blocks_as_read():
     """Shapes as their writer keeps them: the fill in the shape's own block (vscg), the outline
     in the shape's (vsms), live-shape settings (vogk, sn2P), blending options at their usual
@@ -161,7 +171,9 @@ def shape_blocks_as_read():
                           ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', 2.0 * width))])
     rec = add_block(rec, block(b'vstk', stroke))
     rec = add_block(rec, block(b'sn2P', u32(1)))
-    stroked = (usual(rec), data)
+    # Blending ranges of its own: the blue channel's underlying range narrowed.
+    grey = u32(0x0000FFFF) * 2
+    stroked = (with_ranges(usual(rec), grey * 3 + u32(0x0000FFFF) + u32(0x2040C0E0)), data)
 
     green = (30, 160, 60)
     box = (40, 12, 60, 40)

@@ -487,6 +487,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     const qint64 id = obj->getOtherParams(CPsdLayerTool::layerIdKey()).toLongLong(&known);
     if (known && id > 0 && id <= std::numeric_limits<quint32>::max())
         record->psdLayerId = quint32(id);
+    record->blendingRanges = QByteArray::fromBase64(obj->getOtherParams(CPsdLayerTool::blendingRangesKey()).toString().toLatin1());
     // A shape's live settings and fill describe its outline: they go while the outline does.
     // The file's order stays; a stroke goes where it was while its shape goes back (which
     // wrote it already), and blocks written here for the layer follow.

@@ -384,7 +384,7 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const quint32 rangesLength = s.u32();
     if (qint64(rangesLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
-    s.skip(rangesLength);
+    r.blendingRanges = s.bytes(rangesLength);
     r.name = QString::fromLatin1(s.pascal(4));
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));

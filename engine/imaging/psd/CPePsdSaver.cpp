@@ -832,11 +832,18 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
     const QByteArray mask = maskData(r);
     put32(extra, quint32(mask.size()));
     extra += mask;
-    // Blending ranges: everything blends, grey and each colour channel.
+    // Blending ranges: as read while they cover the page's channels (nothing here changes
+    // them), else everything blends, grey and each colour channel.
     const int colours = colourCount();
-    put32(extra, quint32(8 * (colours + 1)));
-    for (int c = 0; c < 2 * (colours + 1); ++c)
-        put32(extra, 0x0000FFFF);
+    const int rangesSize = 8 * (colours + 1);
+    if (r.blendingRanges.size() >= rangesSize && r.blendingRanges.size() % 8 == 0) {
+        put32(extra, quint32(r.blendingRanges.size()));
+        extra += r.blendingRanges;
+    } else {
+        put32(extra, quint32(rangesSize));
+        for (int c = 0; c < 2 * (colours + 1); ++c)
+            put32(extra, 0x0000FFFF);
+    }
     extra += pascalName(r.name);
     extra += block("luni", unicodeString(r.name));
     QByteArray id;
