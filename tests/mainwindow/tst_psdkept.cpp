@@ -770,6 +770,19 @@ private slots:
         const QMap<int, QByteArray> readResources = resources(source);
         QVERIFY(readResources.size() > 1);
         QCOMPARE(resources(saved), readResources);
+        // And the blocks after the layers.
+        const auto after = [](const QString &path) {
+            QFile file(path);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            QStringList blocks;
+            for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf")}) {
+                const int at = bytes.indexOf("8BIM" + key);
+                if (at >= 0)
+                    blocks << QString::fromLatin1(key + ' ' + bytes.mid(at + 12, qFromBigEndian<quint32>(bytes.constData() + at + 8)).toHex());
+            }
+            return blocks;
+        };
+        QCOMPARE(after(saved), after(source));
     }
 
     void editsReachTheFile_data()

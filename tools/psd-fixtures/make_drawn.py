@@ -196,8 +196,10 @@ def shape_blocks_as_read():
     resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
                  + resource(1032, u32(1) + u32(576) + u32(576) + u32(0)) + resource(1037, u32(30))
                  + resource(1060, b'<x:xmpmeta/>'))
+    # After the layers: a filter mask's colour and opacity, and a compatibility descriptor.
+    after = block(b'FMsk', u16(0) + u16(65535) + u16(0) * 3 + u16(0) + u16(50)) + block(b'cinf', rich.dblock([('Vrsn', rich.Lng(1))]))
     return document(3, 8, 4, flatten(parts), [(usual(back), pixels), stroked, filled, adjustment], resources,
-                    size=(W, H))
+                    size=(W, H), after=after)
 
 
 def stroked_shapes_without_pixels():

@@ -228,6 +228,7 @@ QImage readComposite(IVdPage *page, const QSize &pageSize)
 const QString CPsdDocumentWriter::kReadGreyKey = QStringLiteral("psd_read_grey");
 const QString CPsdDocumentWriter::kReadDepthKey = QStringLiteral("psd_read_depth");
 const QString CPsdDocumentWriter::kReadModeKey = QStringLiteral("psd_read_mode");
+const QString CPsdDocumentWriter::kReadGlobalBlocksKey = QStringLiteral("psd_read_global_blocks");
 const QString CPsdDocumentWriter::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
@@ -302,6 +303,11 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
     document->setValue(kReadProfileKey, parser.iccProfile());
     document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
     const PSDLayerMaskSection *section = parser.getLayerInfo();
+    QVariantList globalBlocks;
+    if (section)
+        for (const auto &block : section->globalBlocks)
+            globalBlocks << QVariant(QVariantList{block.first, block.second});
+    document->setValue(kReadGlobalBlocksKey, globalBlocks);
     const PSDHeader *header = parser.getPsdHeader();
     document->setValue(kReadResourcesKey, QVariantList{parser.storedResources(), section ? section->layers.size() : 0,
                                                        header ? int(header->channels) : 0});
@@ -371,6 +377,13 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
     if (angleKnown)
         m_saver->setGlobalAngle(readAngle);
     addReadPatterns(document->getValue(kReadPatternsKey).toByteArray());
+    QList<QPair<QByteArray, QByteArray>> globalBlocks;
+    for (const QVariant &block : document->getValue(kReadGlobalBlocksKey).toList()) {
+        const QVariantList pair = block.toList();
+        if (pair.size() == 2)
+            globalBlocks.append({pair.at(0).toByteArray(), pair.at(1).toByteArray()});
+    }
+    m_saver->setReadGlobalBlocks(globalBlocks, document->getValue(kReadPatternsKey).toByteArray());
     const QVariantList resources = document->getValue(kReadResourcesKey).toList();
     if (resources.size() == 3)
         m_saver->setStoredResources(resources.at(0).toByteArray(), resources.at(1).toInt(), resources.at(2).toInt());

@@ -513,8 +513,13 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
             // Deep documents mark so that the flattened picture's extra channel is its transparency.
             section.mergedAlphaIsTransparency = true;
+        } else if (s.ok() && (key == "FMsk" || key == "cinf") && length <= quint64(std::numeric_limits<int>::max())) {
+            if (const uchar *bytes = s.take(qint64(length)))
+                section.globalBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
         } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {
             const uchar *bytes = s.take(qint64(length));
+            if (bytes && length <= quint64(std::numeric_limits<int>::max()))
+                section.globalBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
             if (bytes) {
                 PsdStream sub(bytes, qint64(length));
                 QVector<PE_Pattern> read;

@@ -632,6 +632,12 @@ int CPePsdSaver::layerCompression() const
 
 void CPePsdSaver::addPattern(const PE_Pattern &pattern) { m_patterns << pattern; }
 
+void CPePsdSaver::setReadGlobalBlocks(const QList<QPair<QByteArray, QByteArray>> &blocks, const QByteArray &readPatterns)
+{
+    m_readGlobalBlocks = blocks;
+    m_readPatterns = readPatterns;
+}
+
 void CPePsdSaver::addCompositeLayer(const QImage &image)
 {
     m_composite = image;
@@ -996,8 +1002,15 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
     QByteArray globalMask(padding, '\0');
     put32(globalMask, 0);
     const QByteArray patterns = PsdPatternCodec::write(m_patterns);
-    if (!patterns.isEmpty())
+    const bool patternsAsRead = patterns == m_readPatterns;
+    if (!patternsAsRead && !patterns.isEmpty())
         globalMask += block("Patt", patterns);
+    for (const auto &kept : m_readGlobalBlocks) {
+        const bool pattern = kept.first == "Patt" || kept.first == "Pat2" || kept.first == "Pat3";
+        if ((pattern && !patternsAsRead) || (wide && kept.first == "FMsk"))
+            continue;
+        globalMask += block(kept.first.constData(), kept.second);
+    }
     if (file.write(globalMask) != globalMask.size())
         return false;
     const qint64 end = file.pos();

@@ -212,6 +212,8 @@ struct PSDLayerMaskSection {
     QVector<PSDLayerRecord *> layers;
     // A negative layer count: the first alpha channel is the composite's transparency.
     bool mergedAlphaIsTransparency = false;
+    // The blocks after the layers this reader keeps nothing of, and the patterns, as read (key, body).
+    QList<QPair<QByteArray, QByteArray>> globalBlocks;
 };
 
 struct PSDGroupInfo {
