@@ -173,6 +173,7 @@ def shape_blocks_as_read():
     rec = add_block(rec, block(b'sn2P', u32(1)))
     # Blending ranges of its own: the blue channel's underlying range narrowed.
     grey = u32(0x0000FFFF) * 2
+    rec = add_block(rec, block(b'lspf', u32(2)))
     stroked = (with_ranges(usual(rec), grey * 3 + u32(0x0000FFFF) + u32(0x2040C0E0)), data)
 
     green = (30, 160, 60)
@@ -184,6 +185,8 @@ def shape_blocks_as_read():
     rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', rich.Rgb(*green))])))
     rec = add_block(rec, block(b'vsms', vector_mask([rect_path(box, COMBINE)])))
     rec = add_block(rec, block(b'vogk', live))
+    # Locks as read: none, and the pixels alone.
+    rec = add_block(rec, block(b'lspf', u32(0)))
     filled = (usual(rec), data)
 
     empty = [(c, []) for c in range(3)] + [(-1, []), (-2, [])]

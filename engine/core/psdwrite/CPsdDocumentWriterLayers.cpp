@@ -27,6 +27,7 @@
 #include "psd/PsdStream.h"
 #include "psd/PsdVectorMask.h"
 
+#include <QtEndian>
 #include <QColor>
 #include <QGraphicsItem>
 #include <QImage>
@@ -729,6 +730,12 @@ void CPsdDocumentWriter::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord
         record->blendKey = psdBlendKey(blend.toString());
     if (obj->isLocked())
         record->locked = true;
+    bool bitsRead = false;
+    const qint64 bits = obj->getOtherParams(CPsdLayerTool::lockBitsKey()).toLongLong(&bitsRead);
+    if (bitsRead && bits >= 0 && bits <= std::numeric_limits<quint32>::max() && (bits != 0) == obj->isLocked()) {
+        record->lockBits = QByteArray(4, '\0');
+        qToBigEndian(quint32(bits), record->lockBits.data());
+    }
     if (CClipMask::isClipped(obj))
         record->clipping = 1;
     record->opacity = keptOpacityByte(obj, QStringLiteral("psd_opacity"), obj->getOpacityEx());

@@ -1,5 +1,6 @@
 #include "CPePsdParser_p.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 // Layer records, their masks and blocks, and the groups they make.
@@ -200,7 +201,10 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             if (block.left() >= 8 && s.key() == "8BIM")
                 r.blendKey = QString::fromLatin1(s.key());
         } else if (key == "lspf" && length >= 4) {
-            r.locked = s.u32() != 0;
+            const quint32 bits = s.u32();
+            r.locked = bits != 0;
+            r.lockBits = QByteArray(4, '\0');
+            qToBigEndian(bits, r.lockBits.data());
         } else if (key == kPageBackgroundKey && length <= quint64(std::numeric_limits<int>::max())) {
             if (const uchar *bytes = s.take(qint64(length)))
                 r.pageBackground = QByteArray(reinterpret_cast<const char *>(bytes), int(length));

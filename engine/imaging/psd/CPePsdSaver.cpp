@@ -862,7 +862,9 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
         section += r.blendKey.toLatin1().leftJustified(4, ' ', true);
         extra += block("lsct", section);
     }
-    if (r.locked) {
+    if (r.lockBits.size() == 4) {
+        extra += block("lspf", r.lockBits);
+    } else if (r.locked) {
         QByteArray locks;
         put32(locks, 0x80000000u);
         extra += block("lspf", locks);

@@ -144,6 +144,8 @@ struct PSDLayerRecord {
     quint8 transparencyProtected = 0;
     bool visible = true;
     bool locked = false;
+    // The lock block's bits as read ('lspf'); empty when the file had none.
+    QByteArray lockBits;
     // The blending ranges as read; empty for a writer's own (everything blends).
     QByteArray blendingRanges;
 
