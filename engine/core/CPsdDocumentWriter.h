@@ -45,6 +45,7 @@ public:
     static const QString kReadDepthKey;
     // The file's colour mode, resolution (dpi, with its fraction), light angle and profile.
     static const QString kReadModeKey;
+    static const QString kReadGlobalBlocksKey;
     static const QString kReadResolutionKey;
     static const QString kReadLightAngleKey;
     static const QString kReadProfileKey;

@@ -37,6 +37,7 @@
 #include "psd/PsdStream.h"
 #include "psd/PsdVectorMask.h"
 
+#include <QtEndian>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +79,10 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
         obj->setOtherParams(CPsdLayerTool::keptBlocksKey(), blocks);
     if (record.psdLayerId)
         obj->setOtherParams(CPsdLayerTool::layerIdKey(), qint64(record.psdLayerId));
+    if (!record.blendingRanges.isEmpty())
+        obj->setOtherParams(CPsdLayerTool::blendingRangesKey(), QString::fromLatin1(record.blendingRanges.toBase64()));
+    if (record.lockBits.size() == 4)
+        obj->setOtherParams(CPsdLayerTool::lockBitsKey(), qint64(qFromBigEndian<quint32>(record.lockBits.constData())));
     if (record.emptyMask)
         obj->setOtherParams(CPsdLayerTool::emptyMaskKey(), QVariantList{int(record.maskDefaultColor), record.maskDisabled});
     if (record.pixelsIrrelevant && record.sectionKind == psd_section_none)
@@ -689,6 +694,10 @@ QString CPsdLayerTool::keptBlocksKey() { return QStringLiteral("psd_kept_blocks"
 QString CPsdLayerTool::layerIdKey() { return QStringLiteral("psd_layer_id"); }
 
 QString CPsdLayerTool::maskParametersKey() { return QStringLiteral("psd_mask_parameters"); }
+
+QString CPsdLayerTool::blendingRangesKey() { return QStringLiteral("psd_blending_ranges"); }
+
+QString CPsdLayerTool::lockBitsKey() { return QStringLiteral("psd_lock_bits"); }
 
 QString CPsdLayerTool::emptyMaskKey() { return QStringLiteral("psd_empty_mask"); }
 

@@ -41,6 +41,10 @@ public:
     // The record's blocks that nothing here reads (JSON: [key, base64] pairs), and the file's
     // layer id: both go back as read.
     static QString keptBlocksKey();
+    // The blending ranges as read (base64), which nothing here changes.
+    static QString blendingRangesKey();
+    // The file's lock bits, which go back while the layer is locked as it was read.
+    static QString lockBitsKey();
     static QString layerIdKey();
     // A record's mask parameters as read: flags, density, feather, vector density and feather.
     static QString maskParametersKey();

@@ -544,6 +544,11 @@ QMap<QString, QStringList> storedFacts(const QString &path, const QMap<QString, 
         for (qint16 id : channels)
             ids << QString::number(id);
         lines << QStringLiteral("channels %1").arg(ids.join(QLatin1Char(' ')));
+        // A file without ranges of its own leaves them to the writer.
+        const bool readRanges = read.isEmpty() ? !r.blendingRanges.isEmpty()
+                                               : !read.value(name).filter(QStringLiteral("ranges ")).isEmpty();
+        if (readRanges)
+            lines << QStringLiteral("ranges %1").arg(QString::fromLatin1(r.blendingRanges.toHex()));
         QStringList blocks;
         for (const auto &block : r.blocks) {
             QByteArray bytes = block.second;
@@ -765,6 +770,19 @@ private slots:
         const QMap<int, QByteArray> readResources = resources(source);
         QVERIFY(readResources.size() > 1);
         QCOMPARE(resources(saved), readResources);
+        // And the blocks after the layers.
+        const auto after = [](const QString &path) {
+            QFile file(path);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            QStringList blocks;
+            for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf")}) {
+                const int at = bytes.indexOf("8BIM" + key);
+                if (at >= 0)
+                    blocks << QString::fromLatin1(key + ' ' + bytes.mid(at + 12, qFromBigEndian<quint32>(bytes.constData() + at + 8)).toHex());
+            }
+            return blocks;
+        };
+        QCOMPARE(after(saved), after(source));
     }
 
     void editsReachTheFile_data()

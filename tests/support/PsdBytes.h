@@ -329,6 +329,7 @@ struct StoredRecord {
     QByteArray name;
     quint8 flags = 0;
     QByteArray mask;
+    QByteArray blendingRanges;
     QVector<qint16> channels;
     // Each block's key and bytes, in the file's order.
     QVector<QPair<QByteArray, QByteArray>> blocks;
@@ -377,7 +378,7 @@ inline QVector<StoredRecord> storedRecords(const QByteArray &file)
         in >> length;
         r.mask = bytes(length);
         in >> length;
-        skip(length);
+        r.blendingRanges = bytes(length);
         quint8 nameLength = 0;
         in >> nameLength;
         r.name = bytes(nameLength);

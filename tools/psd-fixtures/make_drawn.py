@@ -15,7 +15,7 @@ pixels differ from their settings, the flattened picture showing the pixels or t
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
-import math, os, sys
+import math, os, struct, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -144,6 +144,16 @@ def stroked_shape():
     return shape_document([(rec, data)], parts)
 
 
+def with_ranges(record, ranges):
+    """The record with its blending ranges (empty as `layer` writes them) replaced."""
+    at = record.index(b'8BIMnorm') + 12
+    length = struct.unpack('>I', record[at:at + 4])[0]
+    mask = struct.unpack('>I', record[at + 4:at + 8])[0]
+    ranges_at = at + 8 + mask
+    assert record[ranges_at:ranges_at + 4] == u32(0)
+    return record[:at] + u32(length + len(ranges)) + record[at + 4:ranges_at] + u32(len(ranges)) + ranges + record[ranges_at + 4:]
+
+
 def shape_blocks_as_read():
     """Shapes as their writer keeps them: the fill in the shape's own block (vscg), the outline
     in the shape's (vsms), live-shape settings (vogk, sn2P), blending options at their usual
@@ -161,7 +171,10 @@ def shape_blocks_as_read():
                           ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', 2.0 * width))])
     rec = add_block(rec, block(b'vstk', stroke))
     rec = add_block(rec, block(b'sn2P', u32(1)))
-    stroked = (usual(rec), data)
+    # Blending ranges of its own: the blue channel's underlying range narrowed.
+    grey = u32(0x0000FFFF) * 2
+    rec = add_block(rec, block(b'lspf', u32(2)))
+    stroked = (with_ranges(usual(rec), grey * 3 + u32(0x0000FFFF) + u32(0x2040C0E0)), data)
 
     green = (30, 160, 60)
     box = (40, 12, 60, 40)
@@ -172,6 +185,8 @@ def shape_blocks_as_read():
     rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', rich.Rgb(*green))])))
     rec = add_block(rec, block(b'vsms', vector_mask([rect_path(box, COMBINE)])))
     rec = add_block(rec, block(b'vogk', live))
+    # Locks as read: none, and the pixels alone.
+    rec = add_block(rec, block(b'lspf', u32(0)))
     filled = (usual(rec), data)
 
     empty = [(c, []) for c in range(3)] + [(-1, []), (-2, [])]
@@ -184,8 +199,10 @@ def shape_blocks_as_read():
     resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
                  + resource(1032, u32(1) + u32(576) + u32(576) + u32(0)) + resource(1037, u32(30))
                  + resource(1060, b'<x:xmpmeta/>'))
+    # After the layers: a filter mask's colour and opacity, and a compatibility descriptor.
+    after = block(b'FMsk', u16(0) + u16(65535) + u16(0) * 3 + u16(0) + u16(50)) + block(b'cinf', rich.dblock([('Vrsn', rich.Lng(1))]))
     return document(3, 8, 4, flatten(parts), [(usual(back), pixels), stroked, filled, adjustment], resources,
-                    size=(W, H))
+                    size=(W, H), after=after)
 
 
 def stroked_shapes_without_pixels():

@@ -27,6 +27,7 @@
 #include "psd/PsdStream.h"
 #include "psd/PsdVectorMask.h"
 
+#include <QtEndian>
 #include <QColor>
 #include <QGraphicsItem>
 #include <QImage>
@@ -228,6 +229,7 @@ QImage readComposite(IVdPage *page, const QSize &pageSize)
 const QString CPsdDocumentWriter::kReadGreyKey = QStringLiteral("psd_read_grey");
 const QString CPsdDocumentWriter::kReadDepthKey = QStringLiteral("psd_read_depth");
 const QString CPsdDocumentWriter::kReadModeKey = QStringLiteral("psd_read_mode");
+const QString CPsdDocumentWriter::kReadGlobalBlocksKey = QStringLiteral("psd_read_global_blocks");
 const QString CPsdDocumentWriter::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
@@ -302,6 +304,11 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
     document->setValue(kReadProfileKey, parser.iccProfile());
     document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
     const PSDLayerMaskSection *section = parser.getLayerInfo();
+    QVariantList globalBlocks;
+    if (section)
+        for (const auto &block : section->globalBlocks)
+            globalBlocks << QVariant(QVariantList{block.first, block.second});
+    document->setValue(kReadGlobalBlocksKey, globalBlocks);
     const PSDHeader *header = parser.getPsdHeader();
     document->setValue(kReadResourcesKey, QVariantList{parser.storedResources(), section ? section->layers.size() : 0,
                                                        header ? int(header->channels) : 0});
@@ -371,6 +378,13 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
     if (angleKnown)
         m_saver->setGlobalAngle(readAngle);
     addReadPatterns(document->getValue(kReadPatternsKey).toByteArray());
+    QList<QPair<QByteArray, QByteArray>> globalBlocks;
+    for (const QVariant &block : document->getValue(kReadGlobalBlocksKey).toList()) {
+        const QVariantList pair = block.toList();
+        if (pair.size() == 2)
+            globalBlocks.append({pair.at(0).toByteArray(), pair.at(1).toByteArray()});
+    }
+    m_saver->setReadGlobalBlocks(globalBlocks, document->getValue(kReadPatternsKey).toByteArray());
     const QVariantList resources = document->getValue(kReadResourcesKey).toList();
     if (resources.size() == 3)
         m_saver->setStoredResources(resources.at(0).toByteArray(), resources.at(1).toInt(), resources.at(2).toInt());
@@ -487,6 +501,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     const qint64 id = obj->getOtherParams(CPsdLayerTool::layerIdKey()).toLongLong(&known);
     if (known && id > 0 && id <= std::numeric_limits<quint32>::max())
         record->psdLayerId = quint32(id);
+    record->blendingRanges = QByteArray::fromBase64(obj->getOtherParams(CPsdLayerTool::blendingRangesKey()).toString().toLatin1());
     // A shape's live settings and fill describe its outline: they go while the outline does.
     // The file's order stays; a stroke goes where it was while its shape goes back (which
     // wrote it already), and blocks written here for the layer follow.
@@ -715,6 +730,12 @@ void CPsdDocumentWriter::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord
         record->blendKey = psdBlendKey(blend.toString());
     if (obj->isLocked())
         record->locked = true;
+    bool bitsRead = false;
+    const qint64 bits = obj->getOtherParams(CPsdLayerTool::lockBitsKey()).toLongLong(&bitsRead);
+    if (bitsRead && bits >= 0 && bits <= std::numeric_limits<quint32>::max() && (bits != 0) == obj->isLocked()) {
+        record->lockBits = QByteArray(4, '\0');
+        qToBigEndian(quint32(bits), record->lockBits.data());
+    }
     if (CClipMask::isClipped(obj))
         record->clipping = 1;
     record->opacity = keptOpacityByte(obj, QStringLiteral("psd_opacity"), obj->getOpacityEx());

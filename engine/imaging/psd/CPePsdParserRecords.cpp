@@ -1,5 +1,6 @@
 #include "CPePsdParser_p.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 // Layer records, their masks and blocks, and the groups they make.
@@ -200,7 +201,10 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             if (block.left() >= 8 && s.key() == "8BIM")
                 r.blendKey = QString::fromLatin1(s.key());
         } else if (key == "lspf" && length >= 4) {
-            r.locked = s.u32() != 0;
+            const quint32 bits = s.u32();
+            r.locked = bits != 0;
+            r.lockBits = QByteArray(4, '\0');
+            qToBigEndian(bits, r.lockBits.data());
         } else if (key == kPageBackgroundKey && length <= quint64(std::numeric_limits<int>::max())) {
             if (const uchar *bytes = s.take(qint64(length)))
                 r.pageBackground = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
@@ -384,7 +388,7 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const quint32 rangesLength = s.u32();
     if (qint64(rangesLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
-    s.skip(rangesLength);
+    r.blendingRanges = s.bytes(rangesLength);
     r.name = QString::fromLatin1(s.pascal(4));
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
@@ -513,8 +517,13 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
             // Deep documents mark so that the flattened picture's extra channel is its transparency.
             section.mergedAlphaIsTransparency = true;
+        } else if (s.ok() && (key == "FMsk" || key == "cinf") && length <= quint64(std::numeric_limits<int>::max())) {
+            if (const uchar *bytes = s.take(qint64(length)))
+                section.globalBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
         } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {
             const uchar *bytes = s.take(qint64(length));
+            if (bytes && length <= quint64(std::numeric_limits<int>::max()))
+                section.globalBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
             if (bytes) {
                 PsdStream sub(bytes, qint64(length));
                 QVector<PE_Pattern> read;

@@ -632,6 +632,12 @@ int CPePsdSaver::layerCompression() const
 
 void CPePsdSaver::addPattern(const PE_Pattern &pattern) { m_patterns << pattern; }
 
+void CPePsdSaver::setReadGlobalBlocks(const QList<QPair<QByteArray, QByteArray>> &blocks, const QByteArray &readPatterns)
+{
+    m_readGlobalBlocks = blocks;
+    m_readPatterns = readPatterns;
+}
+
 void CPePsdSaver::addCompositeLayer(const QImage &image)
 {
     m_composite = image;
@@ -832,11 +838,18 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
     const QByteArray mask = maskData(r);
     put32(extra, quint32(mask.size()));
     extra += mask;
-    // Blending ranges: everything blends, grey and each colour channel.
+    // Blending ranges: as read while they cover the page's channels (nothing here changes
+    // them), else everything blends, grey and each colour channel.
     const int colours = colourCount();
-    put32(extra, quint32(8 * (colours + 1)));
-    for (int c = 0; c < 2 * (colours + 1); ++c)
-        put32(extra, 0x0000FFFF);
+    const int rangesSize = 8 * (colours + 1);
+    if (r.blendingRanges.size() >= rangesSize && r.blendingRanges.size() % 8 == 0) {
+        put32(extra, quint32(r.blendingRanges.size()));
+        extra += r.blendingRanges;
+    } else {
+        put32(extra, quint32(rangesSize));
+        for (int c = 0; c < 2 * (colours + 1); ++c)
+            put32(extra, 0x0000FFFF);
+    }
     extra += pascalName(r.name);
     extra += block("luni", unicodeString(r.name));
     QByteArray id;
@@ -849,7 +862,9 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
         section += r.blendKey.toLatin1().leftJustified(4, ' ', true);
         extra += block("lsct", section);
     }
-    if (r.locked) {
+    if (r.lockBits.size() == 4) {
+        extra += block("lspf", r.lockBits);
+    } else if (r.locked) {
         QByteArray locks;
         put32(locks, 0x80000000u);
         extra += block("lspf", locks);
@@ -989,8 +1004,15 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
     QByteArray globalMask(padding, '\0');
     put32(globalMask, 0);
     const QByteArray patterns = PsdPatternCodec::write(m_patterns);
-    if (!patterns.isEmpty())
+    const bool patternsAsRead = patterns == m_readPatterns;
+    if (!patternsAsRead && !patterns.isEmpty())
         globalMask += block("Patt", patterns);
+    for (const auto &kept : m_readGlobalBlocks) {
+        const bool pattern = kept.first == "Patt" || kept.first == "Pat2" || kept.first == "Pat3";
+        if ((pattern && !patternsAsRead) || (wide && kept.first == "FMsk"))
+            continue;
+        globalMask += block(kept.first.constData(), kept.second);
+    }
     if (file.write(globalMask) != globalMask.size())
         return false;
     const qint64 end = file.pos();

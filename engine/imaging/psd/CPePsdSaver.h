@@ -48,6 +48,9 @@ public:
     // another), with its layer record and channel counts: those this saver does not write go
     // back as read, those that count layers or channels while the counts are still the same.
     void setStoredResources(const QByteArray &resources, int layerRecords, int channels);
+    // The blocks after the layers as read; their patterns go back while the patterns written
+    // are the ones read (`readPatterns`, as the pattern codec writes them).
+    void setReadGlobalBlocks(const QList<QPair<QByteArray, QByteArray>> &blocks, const QByteArray &readPatterns);
 
     PSDLayerRecord *addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer);
     PSDLayerRecord *addGroupLayer(const QString &name);
@@ -141,6 +144,8 @@ private:
     // Top first, as added.
     std::vector<Layer> m_layers;
     QVector<PE_Pattern> m_patterns;
+    QList<QPair<QByteArray, QByteArray>> m_readGlobalBlocks;
+    QByteArray m_readPatterns;
     QVector<PE_GUIDE> m_guides;
     QImage m_composite;
     QImage m_compositeInkPicture;

@@ -144,6 +144,10 @@ struct PSDLayerRecord {
     quint8 transparencyProtected = 0;
     bool visible = true;
     bool locked = false;
+    // The lock block's bits as read ('lspf'); empty when the file had none.
+    QByteArray lockBits;
+    // The blending ranges as read; empty for a writer's own (everything blends).
+    QByteArray blendingRanges;
 
     QRect maskRect;
     quint8 maskDefaultColor = 0;
@@ -210,6 +214,8 @@ struct PSDLayerMaskSection {
     QVector<PSDLayerRecord *> layers;
     // A negative layer count: the first alpha channel is the composite's transparency.
     bool mergedAlphaIsTransparency = false;
+    // The blocks after the layers this reader keeps nothing of, and the patterns, as read (key, body).
+    QList<QPair<QByteArray, QByteArray>> globalBlocks;
 };
 
 struct PSDGroupInfo {
