@@ -89,6 +89,25 @@ QVariant rowValue(int row, const char *key)
     return E2E::window()->layerController()->getModel()->get(row, QLatin1String(key));
 }
 
+// Chooses another row first, then the layer's, with real clicks, and opens its editor: the
+// editor follows the row chosen.
+void openEditorFromItsRow(CVDRootObject *layer, int *row)
+{
+    CVDMainWindow *window = E2E::window();
+    window->updateObjectList(true, true);
+    *row = window->layerController()->getIndexByObjId(CLayerController::objectId(layer));
+    QVERIFY(*row >= 0);
+    QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+    const int pictureRow = *row == 0 ? 1 : 0;
+    QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(pictureRow)));
+    QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(pictureRow)));
+    QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(*row)));
+    QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(*row)));
+    QTRY_VERIFY(rowValue(*row, "obj_selected").toBool());
+    QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+    QVERIFY(E2E::waitForShown(QStringLiteral("adjustLayerPanel")));
+}
+
 bool near(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
@@ -912,19 +931,10 @@ private slots:
         QTRY_VERIFY(levelsLayer());
         CVDRootObject *layer = levelsLayer();
         QCOMPARE(lowInput(layer), 0);
-        window->updateObjectList(true, true);
-        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(layer));
-        QVERIFY(row >= 0);
-        // Another row first: the editor follows the row chosen.
-        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
-        const int pictureRow = row == 0 ? 1 : 0;
-        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(pictureRow)));
-        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(pictureRow)));
-        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row)));
-        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
-        QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
-        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
-        QVERIFY(E2E::waitForShown(QStringLiteral("adjustLayerPanel")));
+        int row = -1;
+        openEditorFromItsRow(layer, &row);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(E2E::item(QStringLiteral("adjustLayerPanel"))->property("layerType").toInt(),
                      int(CEffectLayerParams::EL_Level));
         E2E::shot(QStringLiteral("50-read-levels-editor"));
@@ -1009,18 +1019,10 @@ private slots:
         QVERIFY(settings != layer->getOtherParams(key).toString());
         layer->setOtherParams(key, settings);
 
-        window->updateObjectList(true, true);
-        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(layer));
-        QVERIFY(row >= 0);
-        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
-        const int pictureRow = row == 0 ? 1 : 0;
-        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(pictureRow)));
-        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(pictureRow)));
-        QVERIFY(E2E::waitForShown(QStringLiteral("objListItem_%1").arg(row)));
-        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
-        QTRY_VERIFY(rowValue(row, "obj_selected").toBool());
-        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
-        QVERIFY(E2E::waitForShown(QStringLiteral("adjustLayerPanel")));
+        int row = -1;
+        openEditorFromItsRow(layer, &row);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(E2E::item(QStringLiteral("adjustLayerPanel"))->property("layerType").toInt(), kind);
         // The page has laid itself out and drawn; anything it sent on opening has arrived.
         QTest::qWait(300);
