@@ -60,12 +60,17 @@ int effectMethodOf(int method)
     }
 }
 
-void setBase(psd_layer_effects_base &effect, bool enabled, const QString &blend, const QColor &colour, double opacity)
+void setBase(psd_layer_effects_base &effect, bool enabled, const QString &blend, double opacity)
 {
     effect.enabled = enabled;
     effect.setBlendMode(CPsdDocumentWriter::effectBlendMode(blend));
-    effect.color = colour;
     effect.opacity = int(opacity);
+}
+
+void setBase(psd_layer_effects_base &effect, bool enabled, const QString &blend, const QColor &colour, double opacity)
+{
+    setBase(effect, enabled, blend, opacity);
+    effect.color = colour;
 }
 
 template<class Effect>
@@ -156,9 +161,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     }
     for (const GradientOverlayParams &p : style.gradientOverlays) {
         psd_layer_effects_gradient_overlay overlay;
-        overlay.enabled = p.enable;
-        overlay.setBlendMode(CPsdDocumentWriter::effectBlendMode(p.blendmode));
-        overlay.opacity = int(p.opacity);
+        setBase(overlay, p.enable, p.blendmode, p.opacity);
         if (!setGradientFill(overlay, p.color))
             return false;
         effects.gradientOverlays << overlay;
@@ -166,9 +169,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     const PatternOverlayParams &patternStyle = style.patternOverlay;
     if (patternStyle.contains) {
         psd_layer_effects_pattern_overlay pattern;
-        pattern.enabled = patternStyle.enable;
-        pattern.setBlendMode(CPsdDocumentWriter::effectBlendMode(patternStyle.blendmode));
-        pattern.opacity = int(patternStyle.opacity);
+        setBase(pattern, patternStyle.enable, patternStyle.blendmode, patternStyle.opacity);
         pattern.setPattern(patternOf(patternStyle.texturefile, QStringLiteral("patternoverlay_textureinfo")));
         pattern.angle = CPsdDocumentWriter::foldedAngle(int(patternStyle.angle));
         pattern.scale = int(patternStyle.scale);
@@ -179,12 +180,9 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
     }
     for (const StrokeParams &p : style.strokes) {
         psd_layer_effects_stroke stroke;
-        stroke.enabled = p.enable;
+        setBase(stroke, p.enable, p.blendmode, p.fillcolor, p.opacity);
         stroke.position = p.style;
         stroke.fillType = fillTypeOf(p.filltype);
-        stroke.color = p.fillcolor;
-        stroke.setBlendMode(CPsdDocumentWriter::effectBlendMode(p.blendmode));
-        stroke.opacity = int(p.opacity);
         stroke.size = int(p.size);
         if (stroke.fillType == psd_fill_gradient && !setGradientFill(stroke, p.color))
             return false;
