@@ -23,6 +23,7 @@
 #include "ILocalize.h"
 #include "commands/CAttrCmd.h"
 #include "commands/CFillCmd.h"
+#include "CPageCompositor.h"
 #include "CVdPageScene.h"
 #include "CClipMask.h"
 #include "CMaskObject.h"
@@ -382,6 +383,18 @@ void CBaseObject::destroy()
     if (scene())
         scene()->removeItem(this);
     deleteLater();
+}
+
+QVariant CBaseObject::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneChange) {
+        if (auto *page = qobject_cast<CVdPageScene *>(scene()))
+            page->compositor()->leaving(this);
+    } else if (change == ItemSceneHasChanged) {
+        if (auto *page = qobject_cast<CVdPageScene *>(scene()))
+            page->compositor()->restyled(this);
+    }
+    return QGraphicsTextItem::itemChange(change, value);
 }
 
 QVariantMap CBaseObject::getOtherParams() const { return m_otherParams; }

@@ -303,6 +303,9 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Coming onto a page or leaving it, the object tells the page's compositor, which
+    // keeps where styles draw.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     virtual void applyGeometry();
     void setClientRectAndSize(const QRectF &rect);
     void notifyState(ObjectState::Code code);

@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "CDocRenderer.h"
+#include "CRenderGeneration.h"
 #include "CStyledLayer.h"
 #include "CTileBudget.h"
 #include "IDocument.h"
@@ -47,6 +48,12 @@ QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGra
     const QTransform pageToImage =
         QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-area.x(), -area.y());
     return CDocRenderer::renderView(page, pageToImage, area.size(), skip);
+}
+
+// Where an object draws before its style: a group's own rectangle may lag behind its members.
+QRectF coveredBox(const CBaseObject *obj)
+{
+    return obj->sceneTransform().mapRect(obj->boundingRect() | obj->childrenBoundingRect());
 }
 
 } // namespace
@@ -107,33 +114,91 @@ void CPageCompositor::invalidate(const QRectF &rect)
     }
 }
 
-CPageCompositor::Coverage CPageCompositor::coverage(double &widest) const
+CPageCompositor::Covered *CPageCompositor::coveredOf(const CBaseObject *obj)
 {
-    Coverage covered;
-    widest = 0;
-    CBaseObject::forEachInTree(m_page->getObjects(), [&](CBaseObject *obj) {
-        if (!obj->QGraphicsItem::isVisible())
-            return;
-        // A group's own rectangle may lag behind its members.
-        const QRectF box = obj->sceneTransform().mapRect(obj->boundingRect() | obj->childrenBoundingRect());
-        const QRectF reach = CStyledLayer::sceneReach(obj, box);
-        widest = std::max(widest, box.left() - reach.left());
-        covered.insert(obj, Covered{box, reach});
-    });
-    return covered;
+    for (Covered &c : m_covered)
+        if (c.object == obj)
+            return &c;
+    return nullptr;
+}
+
+QRectF CPageCompositor::reachOf(const CBaseObject *obj) const
+{
+    for (const Covered &c : m_covered)
+        if (obj && c.object == obj)
+            return c.reach();
+    return QRectF();
+}
+
+void CPageCompositor::reachMoved(const Covered &was, const Covered &is)
+{
+    const QRectF before = was.reach(), after = is.reach();
+    if (before == after)
+        return;
+    for (const QRectF &reach : {before, after})
+        if (!reach.isEmpty()) {
+            invalidate(reach);
+            m_reached << reach;
+        }
+}
+
+void CPageCompositor::restyled(CBaseObject *obj)
+{
+    if (!obj || obj->scene() != m_scene)
+        return;
+    ++m_stylesRead;
+    Covered now{obj, coveredBox(obj), 0, obj->QGraphicsItem::isVisible()};
+    now.margin = now.box.left() - CStyledLayer::sceneReach(obj, now.box).left();
+    Covered *was = coveredOf(obj);
+    reachMoved(was ? *was : Covered(), now);
+    if (now.margin <= 0) {
+        if (was)
+            m_covered.removeAt(int(was - m_covered.data()));
+    } else if (was) {
+        *was = now;
+    } else {
+        m_covered.append(now);
+    }
+}
+
+void CPageCompositor::leaving(CBaseObject *obj)
+{
+    if (Covered *was = coveredOf(obj)) {
+        reachMoved(*was, Covered());
+        m_covered.removeAt(int(was - m_covered.data()));
+    }
 }
 
 void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
 {
     if (!m_page)
         return;
+    // Styled objects moved, resized, shown or hidden since: their boxes are read again,
+    // their styles not. One gone from the page leaves what it reached.
     double widest = 0;
-    const Coverage now = coverage(widest);
+    for (int i = 0; i < m_covered.size();) {
+        Covered &c = m_covered[i];
+        CBaseObject *obj = c.object.data();
+        if (!obj || obj->scene() != m_scene) {
+            reachMoved(c, Covered());
+            m_covered.removeAt(i);
+            continue;
+        }
+        Covered now = c;
+        now.box = coveredBox(obj);
+        now.shown = obj->QGraphicsItem::isVisible();
+        reachMoved(c, now);
+        c = now;
+        if (c.shown)
+            widest = std::max(widest, c.margin);
+        ++i;
+    }
     // A style draws beyond its object's box, which is all the scene reports: as far as the
     // widest reached before the change or reaches after it.
     const double reach = std::max(widest, m_widestReach);
-    QList<QRectF> grown;
-    QList<QRectF> touched;
+    QList<QRectF> grown = m_reached;
+    QList<QRectF> touched = std::move(m_reached);
+    m_reached.clear();
     for (const QRectF &rect : rects) {
         const QRectF wide = rect.adjusted(-reach, -reach, reach, reach);
         invalidate(wide);
@@ -141,24 +206,6 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
         if (reach > 0)
             grown << wide;
     }
-    // The scene reports where boxes were and are; a style's reach that changed with them, or
-    // by itself, is composed again where it was and where it is.
-    const auto styledChange = [&](const Covered &was, const Covered &is) {
-        if (was.reach == is.reach)
-            return;
-        for (const Covered &c : {was, is})
-            if (c.reach != c.box) {
-                invalidate(c.reach);
-                grown << c.reach;
-                touched << c.reach;
-            }
-    };
-    for (auto it = m_covered.cbegin(); it != m_covered.cend(); ++it)
-        styledChange(it.value(), now.value(it.key()));
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (!m_covered.contains(it.key()))
-            styledChange(Covered(), it.value());
-    m_covered = now;
     m_widestReach = widest;
     if (!grown.isEmpty())
         if (IPageViews *shown = views())
@@ -166,7 +213,8 @@ void CPageCompositor::sceneChanged(const QList<QRectF> &rects)
     static const QMetaMethod changedSignal = QMetaMethod::fromSignal(&CPageCompositor::changed);
     if (!touched.isEmpty() && isSignalConnected(changedSignal)) {
         const IDocument *document = m_page->getDocument();
-        emit changed(PageChange{document ? document->getDocGuid() : QString(), m_page->getPageGuid(), touched});
+        const QString guid = document ? document->getDocGuid() : QString();
+        emit changed(PageChange{guid, m_page->getPageGuid(), touched, CRenderGeneration::changedAt(guid)});
     }
 }
 

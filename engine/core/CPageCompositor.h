@@ -3,11 +3,11 @@
 #include "IPageViews.h"
 #include "PageChange.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -55,18 +55,36 @@ public:
     // Device pixels composed so far: what a change costs.
     qint64 composedPixels() const { return m_composedPixels; }
 
+    // obj, on this page, has its style set, changed or cleared, or has just come onto the
+    // page: its own style is read again, and what it reached before or reaches now is
+    // composed again. Other objects' styles are not read.
+    void restyled(CBaseObject *obj);
+    // obj leaves the page: what its style reached is composed again and forgotten.
+    void leaving(CBaseObject *obj);
+    // Where obj's style draws beyond its box, as last read: null when it draws nowhere beyond it.
+    QRectF reachOf(const CBaseObject *obj) const;
+    // Styles read so far: what keeping the reach costs.
+    qint64 stylesRead() const { return m_stylesRead; }
+
 signals:
     // The picture changed: what any other picture of the page has to draw again.
     void changed(const PageChange &change);
 
 private:
-    // Where an object draws: its box, and with its style's reach.
+    // Where a styled object draws: its box (members included) grown by how far its style
+    // draws beyond it. The style is read only when the object tells of it; the box and
+    // whether it is shown follow the scene's reports.
     struct Covered
     {
+        QPointer<CBaseObject> object;
         QRectF box;
-        QRectF reach;
+        double margin = 0;
+        bool shown = false;
+        QRectF reach() const
+        {
+            return shown ? box.adjusted(-margin, -margin, margin, margin) : QRectF();
+        }
     };
-    using Coverage = QHash<const CBaseObject *, Covered>;
 
     void sceneChanged(const QList<QRectF> &rects);
     static ViewsMaker &viewsMaker();
@@ -74,8 +92,10 @@ private:
     IPageViews *views();
     // Changes the scene has not reported yet come in first: no tile is shown stale.
     void takeInChanges();
-    // What each shown object covers now; widest: how far the widest style draws beyond its object.
-    Coverage coverage(double &widest) const;
+    // obj's entry, or null.
+    Covered *coveredOf(const CBaseObject *obj);
+    // A styled object's reach moved from was to is: both are composed again.
+    void reachMoved(const Covered &was, const Covered &is);
     // Objects left out of the picture; one that comes back in or goes out is composed again.
     QList<QGraphicsItem *> drawnByThemselves();
 
@@ -86,10 +106,13 @@ private:
     qint64 m_composedPixels = 0;
     // The object last left out of the picture, which goes back in when it is done.
     QPointer<CBaseObject> m_leftOut;
-    // What the objects covered at the last change: the scene reports boxes alone, and a
+    // The objects whose style draws beyond their box: the scene reports boxes alone, and a
     // style that shrinks or goes leaves its old reach to compose again.
-    Coverage m_covered;
+    QVector<Covered> m_covered;
+    // Reaches composed again since the scene last reported, which its report takes along.
+    QList<QRectF> m_reached;
     double m_widestReach = 0;
+    qint64 m_stylesRead = 0;
     // The page's rectangle the tiles were cut at.
     QRectF m_pageRect;
 };

@@ -3,11 +3,10 @@
 #include "CBaseObject.h"
 #include "IDocument.h"
 #include "IVdPage.h"
+#include "PageChange.h"
 
 #include <QHash>
 #include <QMutex>
-#include <QObject>
-#include <QPointer>
 
 #include <atomic>
 
@@ -15,50 +14,44 @@ namespace {
 
 std::atomic<quint64> generation{1};
 
-// The last change of each document, by address while the document lives: a closed
-// document's entry is dropped, never taken for a new document at the same address.
-struct LastChange {
-    QPointer<QObject> document;
-    quint64 at = 0;
-};
+// The last change of each document, named as change messages name it: by guid, which no
+// other document takes while it is open and which holds no pointer into it.
 QMutex changesLock;
-QHash<const QObject *, LastChange> documentChanges;
+QHash<QString, quint64> documentChanges;
 quint64 changeOfAll = 0;
 
-const QObject *holderOf(const IDocument *document)
-{
-    return dynamic_cast<const QObject *>(document);
-}
+QString guidOf(const IDocument *document) { return document ? document->getDocGuid() : QString(); }
 
 } // namespace
 
 quint64 CRenderGeneration::current() { return generation.load(); }
 
-void CRenderGeneration::bump()
+quint64 CRenderGeneration::bump(const PageChange &change)
 {
     const quint64 now = ++generation;
     QMutexLocker lock(&changesLock);
-    changeOfAll = qMax(changeOfAll, now);
+    if (change.document.isEmpty()) {
+        changeOfAll = qMax(changeOfAll, now);
+    } else {
+        quint64 &at = documentChanges[change.document];
+        at = qMax(at, now);
+    }
+    return now;
 }
+
+void CRenderGeneration::bump() { bump(PageChange()); }
 
 void CRenderGeneration::bump(const IDocument *document)
 {
-    const quint64 now = ++generation;
-    if (!document)
-        return;
-    const QObject *holder = holderOf(document);
-    QMutexLocker lock(&changesLock);
-    if (!holder) {
-        changeOfAll = qMax(changeOfAll, now);
+    // A change on no page yet counts for no document.
+    if (!document) {
+        ++generation;
         return;
     }
-    auto it = documentChanges.find(holder);
-    if (it == documentChanges.end() || it->document != holder) {
-        for (auto dead = documentChanges.begin(); dead != documentChanges.end();)
-            dead = dead->document ? std::next(dead) : documentChanges.erase(dead);
-        it = documentChanges.insert(holder, {QPointer<QObject>(const_cast<QObject *>(holder)), now});
-    }
-    it->at = qMax(it->at, now);
+    const QString guid = guidOf(document);
+    PageChange change;
+    change.document = guid;
+    bump(change);
 }
 
 void CRenderGeneration::bump(const CBaseObject *object)
@@ -69,11 +62,13 @@ void CRenderGeneration::bump(const CBaseObject *object)
 
 quint64 CRenderGeneration::changedAt(const IDocument *document)
 {
-    const QObject *holder = holderOf(document);
-    if (!holder)
+    return document ? changedAt(guidOf(document)) : current();
+}
+
+quint64 CRenderGeneration::changedAt(const QString &document)
+{
+    if (document.isEmpty())
         return current();
     QMutexLocker lock(&changesLock);
-    const auto it = documentChanges.constFind(holder);
-    const quint64 own = it != documentChanges.cend() && it->document == holder ? it->at : 0;
-    return qMax(own, changeOfAll);
+    return qMax(documentChanges.value(document), changeOfAll);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class CBaseObject;
 class IDocument;
+struct PageChange;
 
-// A process-wide counter raised by every change that can alter what a page shows
-// (pixels, geometry, visibility, opacity, parameters). Caches of composited pictures
-// keep the value they were made at and rebuild when it moved on.
+// The count of every change that can alter what a page shows (pixels, geometry,
+// visibility, opacity, parameters): the generation a page's change message (PageChange)
+// carries. Caches of composited pictures keep the value they were made at and rebuild when
+// it moved on.
 //
-// Each change also names the document it was made in, so that a mark that holds for one
+// A change is counted for the document its message names, so that a mark that holds for one
 // document (its flattened picture as read) outlives changes made in any other.
 class CRenderGeneration
 {
@@ -22,6 +25,10 @@ public:
     static void bump(const IDocument *document);
     // A change of `object`, counted for the document of the page it lies on.
     static void bump(const CBaseObject *object);
+    // The one door: counts change for the document it names (every document when it names
+    // none) and answers the generation it was counted at.
+    static quint64 bump(const PageChange &change);
     // The value of the last change that counts for `document` (every change when null).
     static quint64 changedAt(const IDocument *document);
+    static quint64 changedAt(const QString &document);
 };

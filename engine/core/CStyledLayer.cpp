@@ -4,7 +4,9 @@
 #include "CClipMask.h"
 #include "CEffectLayerObject.h"
 #include "CLSLayerStyleAllParams.h"
+#include "CPageCompositor.h"
 #include "CRenderGeneration.h"
+#include "CVdPageScene.h"
 #include "EngineCodes.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
@@ -222,6 +224,8 @@ void CStyledLayer::refreshView(CBaseObject *obj)
 {
     if (!obj)
         return;
+    if (auto *page = qobject_cast<CVdPageScene *>(obj->scene()))
+        page->compositor()->restyled(obj);
     obj->update();
     // A group has no box of its own to report: what changes is where its members are.
     QGraphicsScene *scene = obj->scene();

@@ -47,7 +47,8 @@ public:
     // what goes above the style (a shape's stroke), in the picture's pixels.
     static bool drawClippedUnder(CBaseObject *obj, QPainter *painter, const QTransform &pageToDevice,
                                  const std::function<QImage(QImage &, const QTransform &)> &clipped);
-    // Gives the object's view item what it needs to show its style (or takes it away).
+    // Gives the object's view item what it needs to show its style (or takes it away), and
+    // tells its page's compositor, which reads the object's style again.
     static void refreshView(CBaseObject *obj);
     // The object's scene rectangle grown by what its active style draws outside it.
     static QRectF sceneReach(CVDRootObject *obj, const QRectF &sceneRect);

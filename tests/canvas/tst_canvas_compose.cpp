@@ -3,6 +3,8 @@
 #include "COtherParamCommand.h"
 #include "CPageBgProp.h"
 #include "CPageCompositor.h"
+#include "CRenderGeneration.h"
+#include "IDocument.h"
 #include "CSvgShapeObject.h"
 #include "CVDGraphicsView.h"
 #include "CVdPageScene.h"
@@ -376,7 +378,8 @@ private slots:
         QTest::addColumn<double>("zoom");
         for (const char *change : {"shadow off", "shadow 60 to 4 px", "style dialog's cancel", "style change undone",
                                    "group's shadow off", "mask hides half", "clipped to a small base",
-                                   "mode back to normal", "fill opacity lowered", "moved out of a shadow"})
+                                   "mode back to normal", "fill opacity lowered", "moved out of a shadow",
+                                   "shadowed layer deleted", "shadowed layer hidden", "group of a shadowed layer moved"})
             for (const double zoom : {1.0, 2.5})
                 QTest::addRow("%s, %d %%", change, int(zoom * 100)) << QString::fromLatin1(change) << zoom;
     }
@@ -398,10 +401,13 @@ private slots:
                                                                                     : QString());
         QVERIFY(top);
         CVDRootObject *styled = top;
-        if (change == QLatin1String("group's shadow off")) {
+        CVDRootObject *grouped = nullptr;
+        if (change == QLatin1String("group's shadow off") || change == QLatin1String("group of a shadowed layer moved")) {
             CVDRootObject *other = picture(disc(QColor(200, 60, 30, 230), 50), QPointF(60, 60));
-            styled = group({top, other}, QStringLiteral("PassThrough"), 100);
-            QVERIFY(styled);
+            grouped = group({top, other}, QStringLiteral("PassThrough"), 100);
+            QVERIFY(grouped);
+            if (change.startsWith(QLatin1String("group's")))
+                styled = grouped;
         }
         const bool small = change == QLatin1String("style dialog's cancel");
         styled->setOtherParams(shadowAt(small ? 4 : 60), false);
@@ -448,8 +454,114 @@ private slots:
             top->setOtherParams(fillOpacity, false);
         } else if (change == QLatin1String("moved out of a shadow")) {
             under->setPos(QPointF(10, 150), false);
+        } else if (change == QLatin1String("shadowed layer deleted")) {
+            QVERIFY(fx.page->deleteObject(top, false));
+        } else if (change == QLatin1String("shadowed layer hidden")) {
+            CBaseObject::fromRoot(top)->setVisible(false, false);
+        } else if (change == QLatin1String("group of a shadowed layer moved")) {
+            grouped->setPos(grouped->getPos() + QPointF(-70, 50), false);
         }
         compareSampled("after");
+    }
+
+    // The compositor keeps where each styled object draws by what the object tells it: a
+    // change reads the style of the object it changes alone, if any, and what an object no
+    // longer reaches (its style cleared, the object gone) is forgotten.
+    void aChangeReadsOnlyItsOwnStyle_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("stylesRead");
+        QTest::addColumn<QRectF>("reachAfter");
+        // The 24 x 24 picture at 100,100, its box two pixels wider each side, with the shadow
+        // reaching 17 px beyond it.
+        const QRectF reach(81, 81, 62, 62);
+        QTest::newRow("pixels painted below") << "pixels" << 0 << reach;
+        QTest::newRow("the other styled layer's shadow changed") << "other" << 1 << reach;
+        QTest::newRow("moved") << "move" << 0 << reach.translated(10, 0);
+        QTest::newRow("its shadow off") << "off" << 1 << QRectF();
+        QTest::newRow("hidden") << "hide" << 0 << QRectF();
+        QTest::newRow("deleted") << "delete" << 0 << QRectF();
+    }
+
+    void aChangeReadsOnlyItsOwnStyle()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, stylesRead);
+        QFETCH(QRectF, reachAfter);
+        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
+        QVERIFY(under);
+        CVDRootObject *other = picture(disc(QColor(40, 200, 120, 170), 60), QPointF(220, 20));
+        CVDRootObject *small = picture(square(24, QColor(250, 200, 20)), QPointF(100, 100), QStringLiteral("Multiply"));
+        QVERIFY(other && small);
+        if (change == QLatin1String("other"))
+            other->setOtherParams(dropShadow(), false);
+        small->setOtherParams(dropShadow(), false);
+        compareWithExport("before");
+        QCOMPARE(compositor()->reachOf(CBaseObject::fromRoot(small)), QRectF(81, 81, 62, 62));
+        const qint64 before = compositor()->stylesRead();
+        if (change == QLatin1String("pixels")) {
+            const QRect dab(100, 60, 10, 10);
+            QPainter(under->editablePixels()).fillRect(dab, QColor(200, 30, 60));
+            under->pixelsChanged(dab);
+        } else if (change == QLatin1String("other")) {
+            other->setOtherParams(shadowAt(30), false);
+        } else if (change == QLatin1String("move")) {
+            small->setPos(QPointF(110, 100), false);
+        } else if (change == QLatin1String("off")) {
+            small->setOtherParams(shadowAt(14, false), false);
+        } else if (change == QLatin1String("hide")) {
+            CBaseObject::fromRoot(small)->setVisible(false, false);
+        } else {
+            QVERIFY(fx.page->deleteObject(small, false));
+        }
+        compareWithExport("after");
+        QCOMPARE(compositor()->stylesRead() - before, qint64(stylesRead));
+        QCOMPARE(compositor()->reachOf(CBaseObject::fromRoot(small)), reachAfter);
+        if (!reachAfter.isEmpty())
+            return;
+        // No style reaches anywhere now: the next dab is composed where it lands alone.
+        const qint64 composed = compositor()->composedPixels();
+        const QRect dab(20, 20, 10, 10);
+        QPainter(under->editablePixels()).fillRect(dab, QColor(30, 30, 200));
+        under->pixelsChanged(dab);
+        compareWithExport("dab after");
+        QVERIFY2(compositor()->composedPixels() - composed <= 16 * 16,
+                 qPrintable(QString::number(compositor()->composedPixels() - composed)));
+    }
+
+    // A change of the page's picture leaves as one message naming its document and the
+    // count of that document's changes; one in another document counts for that one alone.
+    void changeMessageCarriesItsDocumentsCount()
+    {
+        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
+        QVERIFY(under);
+        compareWithExport("before");
+        IDocument *otherDocument = fx.framework->createDocument(1, QString(), true);
+        QVERIFY(otherDocument && otherDocument->getDocGuid() != fx.document->getDocGuid());
+        CVDRootObject *theirs = fx.framework->createObjectFromImage(ObjectType::Image, square(16, Qt::blue), -1, true,
+                                                                   otherDocument->getCurrentPage());
+        QVERIFY(theirs);
+        QVERIFY(otherDocument->getCurrentPage()->addObject(theirs, QPointF(4, 4), false, false));
+        QList<PageChange> messages;
+        connect(compositor(), &CPageCompositor::changed, this,
+                [&messages](const PageChange &change) { messages << change; });
+        const quint64 mine = CRenderGeneration::changedAt(fx.document);
+        theirs->pixelsChanged(QRect(0, 0, 4, 4));
+        QCOMPARE(CRenderGeneration::changedAt(fx.document), mine);
+        QVERIFY(CRenderGeneration::changedAt(otherDocument) > mine);
+
+        const QRect dab(40, 60, 10, 10);
+        QPainter(under->editablePixels()).fillRect(dab, QColor(200, 30, 60));
+        under->pixelsChanged(dab);
+        compareWithExport("after");
+        QVERIFY(!messages.isEmpty());
+        const PageChange &last = messages.last();
+        QCOMPARE(last.document, fx.document->getDocGuid());
+        QCOMPARE(last.page, fx.page->getPageGuid());
+        QVERIFY(last.generation > CRenderGeneration::changedAt(otherDocument));
+        QCOMPARE(last.generation, CRenderGeneration::changedAt(fx.document));
+        QVERIFY(std::any_of(last.areas.cbegin(), last.areas.cend(),
+                            [&dab](const QRectF &area) { return area.contains(QRectF(dab)); }));
     }
 
     // What reaches past the page is cut at its edge as the export cuts it: the canvas around
