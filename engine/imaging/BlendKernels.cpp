@@ -229,6 +229,27 @@ namespace {
             for (; x + 4 <= count; x += 4)
                 four(x);
         }
+        if constexpr (isSeparable(K)) {
+            // Runs of opaque pairs, most of a photograph, straight from the table: one test
+            // for four pixels and no call for each.
+            const uchar *t = opaqueTable<K>().data();
+            constexpr int kRun = 4;
+            for (; x + kRun <= count; x += kRun) {
+                QRgb all = backdrop[x] & source[x];
+                for (int i = x + 1; i < x + kRun; ++i)
+                    all &= backdrop[i] & source[i];
+                if (qAlpha(all) != 255) {
+                    for (int i = x; i < x + kRun; ++i)
+                        composeOne<K>(backdrop[i], source[i]);
+                    continue;
+                }
+                for (int i = x; i < x + kRun; ++i) {
+                    const QRgb b = backdrop[i], s = source[i];
+                    backdrop[i] = qRgba(t[qRed(b) * 256 + qRed(s)], t[qGreen(b) * 256 + qGreen(s)],
+                                        t[qBlue(b) * 256 + qBlue(s)], 255);
+                }
+            }
+        }
         for (; x < count; ++x)
             composeOne<K>(backdrop[x], source[x]);
     }

@@ -137,6 +137,45 @@ QImage gradientFixture()
     return image;
 }
 
+// A fixed spread of colours, as a hash of the position gives them.
+QRgb scattered(int x, int y, quint32 seed)
+{
+    quint32 h = (quint32(x) * 73856093u) ^ (quint32(y) * 19349663u) ^ (seed * 83492791u);
+    h *= 2654435761u;
+    return qRgb(int(h >> 24), int((h >> 16) & 255), int((h >> 8) & 255));
+}
+
+// Opaque pixels, see-through runs of every alpha and a clear block, as photographs with soft
+// edges and cut-outs hold them.
+QImage modeFixture(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = scattered(x, y, seed);
+            int alpha = 255;
+            if (y % 16 < 3)
+                alpha = (x * 5 + y) & 255;
+            else if (x % 40 < 6 && y % 40 < 6)
+                alpha = 0;
+            image.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+        }
+    return image;
+}
+
+// FNV-1a over the premultiplied pixels, row by row.
+QString pixelDigest(const QImage &image)
+{
+    const QImage pm = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    quint64 h = 14695981039346656037ull;
+    for (int y = 0; y < pm.height(); ++y) {
+        const uchar *line = pm.constScanLine(y);
+        for (int i = 0; i < pm.width() * 4; ++i)
+            h = (h ^ line[i]) * 1099511628211ull;
+    }
+    return QString::number(h, 16);
+}
+
 // The page as a 200 x 100 view shows it; null when the view never appeared.
 QImage shownInView(IVdPage *page)
 {
@@ -407,6 +446,101 @@ private slots:
         painter.drawImage(covered.topLeft(), mixed);
         painter.end();
         QCOMPARE(m_page->renderPageImage(false, false).convertToFormat(QImage::Format_ARGB32_Premultiplied), want);
+    }
+
+    void everyModeMixesAsBefore_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<QString>("rendered");
+        QTest::addColumn<QString>("shown");
+        // Recorded from the modes' code as it stood before their loops were made faster.
+        const QHash<QString, QStringList> digests{
+            {"PassThrough 100", {"135bcc9c7305e4ea", "a29f1df8fa74394c"}},
+            {"PassThrough 60", {"ca60fb2db664b65e", "7520087be69122b0"}},
+            {"SourceOver 100", {"135bcc9c7305e4ea", "a29f1df8fa74394c"}},
+            {"SourceOver 60", {"ca60fb2db664b65e", "7520087be69122b0"}},
+            {"Dissolve 100", {"2f0896f7ba09fb60", "d6f427f212efea20"}},
+            {"Dissolve 60", {"a8eb285f40f28147", "fd7239dc2d25db29"}},
+            {"Darken 100", {"af4cc6662798746a", "4e7a6d8e7518cc00"}},
+            {"Darken 60", {"9457648e5889ee32", "4d7fd5832aa9b7ea"}},
+            {"Multiply 100", {"143d06d105e6638a", "d4817dc590250ce8"}},
+            {"Multiply 60", {"cd1e1fa72bf61b4a", "ef75c9d7cf99e2bc"}},
+            {"ColorBurn 100", {"e6e90628b2e03d6b", "8c9033b08667eb5d"}},
+            {"ColorBurn 60", {"ac8281572be0049e", "aaba2e496985b10a"}},
+            {"LinerBurn 100", {"99ba4fddd696961b", "f015da016989cba5"}},
+            {"LinerBurn 60", {"3d9effe28192c7ee", "d3900d300dadfcda"}},
+            {"DarkenColor 100", {"e53a1d6fb8fbf123", "c2813f7036f13535"}},
+            {"DarkenColor 60", {"654a9f582740dd60", "acf14907539d6820"}},
+            {"Lighten 100", {"979b6ca5cbfc9cf4", "d17643935481504a"}},
+            {"Lighten 60", {"b42289c2be6f263b", "b69eb3cea43375b7"}},
+            {"Screen 100", {"9dcf49eafbf00876", "363958c4260b7b74"}},
+            {"Screen 60", {"8947e699d9023d7d", "31ab1e0964d66ec5"}},
+            {"ColorDodge 100", {"b264ff6ada8716eb", "127f288e4c77fc15"}},
+            {"ColorDodge 60", {"9780dc84d101d6a1", "32af4bf9c72aa81d"}},
+            {"LinearDodge 100", {"756d474f54fe92cf", "9697f7ceabbc4a55"}},
+            {"LinearDodge 60", {"d2c5e0dca907f04c", "8d10830a45310ca6"}},
+            {"LighterColor 100", {"f97e7cdd4fa61b5a", "37abc0aa73167260"}},
+            {"LighterColor 60", {"3e2435be2428d101", "db69b8ab0b55dd01"}},
+            {"Overlay 100", {"dbe0988b03341961", "7da7e5324dbe0a07"}},
+            {"Overlay 60", {"5f2b624e86d8a977", "e54d19217f25b3eb"}},
+            {"SoftLight 100", {"ffdb970720db3de1", "7e040cf9c740c10f"}},
+            {"SoftLight 60", {"37ddc8d615084488", "cf842d7bb6c4b00c"}},
+            {"HardLight 100", {"6e1c32346982f54", "a96bcbb151a30466"}},
+            {"HardLight 60", {"45d1eaeb8044210b", "1ebb22048228b7e5"}},
+            {"VividLight 100", {"ea14ed68ec6469e5", "481451e49503bcf"}},
+            {"VividLight 60", {"2347bd3c2685edb", "b1c62e0d84a00cff"}},
+            {"LinearLight 100", {"6e3b5063b60b6491", "c7f85c805707e043"}},
+            {"LinearLight 60", {"252cec3c3f9e3a68", "9bf61b415ffd64c2"}},
+            {"PinLight 100", {"d90650206eb61a75", "28541b5fd1a86f5b"}},
+            {"PinLight 60", {"651da391e2912af7", "8629175c47c69a49"}},
+            {"HardMix 100", {"4b9f204117455998", "dbbc0c2433cf3336"}},
+            {"HardMix 60", {"e9078c8ed0ae3d22", "c5ccce6a04f8250a"}},
+            {"Difference 100", {"3d9bfa45a345c780", "c6766392760168ae"}},
+            {"Difference 60", {"e1751dc0525b4d13", "9a5c0b6dffdf0f47"}},
+            {"Exclusion 100", {"4938ee9c031d499e", "20a55c239e1a66c8"}},
+            {"Exclusion 60", {"89838662b8ce901c", "8b2d489dbedc1f30"}},
+            {"Substraction 100", {"ad3c7df6c1e1ea91", "b16c3db1dbe2dcb7"}},
+            {"Substraction 60", {"557b153d31167c98", "37846cce517df08a"}},
+            {"Divide 100", {"47627d7091e17d57", "2567910fb93caae5"}},
+            {"Divide 60", {"11d7c00fbecf0e9b", "89776780331c5f4b"}},
+            {"Hue 100", {"8b8e53d10e6f39d8", "70b107c1113282ca"}},
+            {"Hue 60", {"57a75ce96909930c", "6894343aa41f0efa"}},
+            {"Saturation 100", {"3c1d6c799d08da3c", "1eac762792e437da"}},
+            {"Saturation 60", {"a0bf6bfa010e4ecc", "e1eddaa4bdc5e7be"}},
+            {"Color 100", {"c94ec2d7c9980c80", "f5d263e2b153ae46"}},
+            {"Color 60", {"1704b46e0ccf795d", "1ae7a8892ff19b57"}},
+            {"Luminosity 100", {"40c86014409babf8", "4981b3c0cf4467e2"}},
+            {"Luminosity 60", {"6b5594269392ca66", "a224d2495105fe5e"}},
+        };
+        for (const QString &mode : Fx::layerBlendNames())
+            for (int opacity : {100, 60}) {
+                const QStringList d = digests.value(QStringLiteral("%1 %2").arg(mode).arg(opacity), {"?", "?"});
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2 %").arg(mode).arg(opacity)))
+                    << mode << opacity << d.at(0) << d.at(1);
+            }
+    }
+
+    // Every mode over a backdrop with see-through and clear parts, the picture reaching past
+    // the page's edge, rendered and shown in a view: the pixels the modes have always given.
+    void everyModeMixesAsBefore()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, opacity);
+        QFETCH(QString, rendered);
+        QFETCH(QString, shown);
+        addImage(modeFixture(200, 100, 1), QPointF(0, 0));
+        CImageObject *top = addImage(modeFixture(130, 70, 2), QPointF(90, 20));
+        QVERIFY(top);
+        top->setOtherParams(QStringLiteral("org_blendmode"), mode);
+        top->setOpacity(opacity);
+        const QString gotRendered = pixelDigest(m_page->renderPageImage(false, false));
+        const QImage view = shownInView(m_page);
+        QVERIFY(!view.isNull());
+        const QString gotShown = pixelDigest(view);
+        QVERIFY2(gotRendered == rendered && gotShown == shown,
+                 qPrintable(QStringLiteral("digest {\"%1 %2\", {\"%3\", \"%4\"}},")
+                                .arg(mode).arg(opacity).arg(gotRendered, gotShown)));
     }
 
     void bandedDrawMatchesOnePainter_data()

@@ -61,6 +61,21 @@ bool separablePainterMode(QPainter::CompositionMode mode)
     }
 }
 
+// A layer's rows lie far apart in memory, each a short run where a view's tile cuts them:
+// the processor's own prefetch barely starts on one before it ends. Rows this far ahead are
+// asked for while a row is mixed.
+constexpr int kRowsAhead = 2;
+constexpr int kCacheLine = 64;
+
+void prefetchRow(const QRgb *row, int count)
+{
+    const auto *bytes = reinterpret_cast<const char *>(row);
+    const int length = count * int(sizeof(QRgb));
+    for (int at = 0; at < length; at += kCacheLine)
+        __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + length - 1);
+}
+
 void tableRow(const OpaqueTable &t, QRgb *out, const QRgb *in, int n)
 {
     for (int x = 0; x < n; ++x) {
@@ -295,6 +310,8 @@ bool blendKernel(QImage &backdrop, const QImage &source, BlendKernels::Kernel ke
     const auto blendRow = [&](int y) {
         QRgb *out = reinterpret_cast<QRgb *>(bits + stride * y);
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        if (y + kRowsAhead < source.height())
+            prefetchRow(reinterpret_cast<const QRgb *>(source.constScanLine(y + kRowsAhead)), width);
         if (kernel != BlendKernels::Kernel::Dissolve) {
             BlendKernels::composeRow(kernel, out, in, width);
             return;
@@ -422,6 +439,10 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
         for (int j = 0; j < band.height(); ++j) {
             QRgb *out = reinterpret_cast<QRgb *>(bits + stride * (top + j)) + band.left();
             const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(from.top() + j)) + from.left();
+            if (from.top() + j + kRowsAhead < image.height())
+                prefetchRow(reinterpret_cast<const QRgb *>(image.constScanLine(from.top() + j + kRowsAhead))
+                                + from.left(),
+                            band.width());
             int x = 0;
             while (x < band.width() && qAlpha(in[x] & out[x]) == 255)
                 ++x;
