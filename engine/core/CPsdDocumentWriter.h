@@ -172,4 +172,7 @@ private:
     QString m_error;
     // Patterns already handed to the writer, by identifier.
     QSet<QString> m_patternsAdded;
+    // Texts that went back as read, and whether one was written anew.
+    int m_textsKept = 0;
+    bool m_textAnew = false;
 };

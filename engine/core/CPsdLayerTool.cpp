@@ -67,6 +67,15 @@ QString keptBlocksJson(const QList<QPair<QByteArray, QByteArray>> &blocks)
     return list.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
+// A group record's block as read, and its own blend key: key, body (base64), blend key.
+QVariantList sectionAsRead(const PSDLayerRecord &record)
+{
+    if (record.sectionKey.isEmpty())
+        return QVariantList();
+    return QVariantList{QString::fromLatin1(record.sectionKey), QString::fromLatin1(record.sectionBlock.toBase64()),
+                        record.recordBlendKey};
+}
+
 void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
 {
     // What the object has no place for goes back as read: the file's blocks and layer id.
@@ -99,8 +108,11 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
                             {QStringLiteral("psd_fill_opacity"), int(record.fillOpacity)},
                             // A background layer's transparency lock, which the object has no place for.
                             {QStringLiteral("psd_transparency_locked"), record.transparencyProtected != 0},
+                            {QStringLiteral("psd_flags"), record.readFlags},
                         },
                         false);
+    if (!record.sectionKey.isEmpty())
+        obj->setOtherParams(QStringLiteral("psd_section"), sectionAsRead(record));
     if (record.name.isEmpty())
         obj->setOtherParams(CPsdLayerTool::unnamedKey(), true);
     obj->setOpacity(percentOf(record.opacity));
@@ -144,6 +156,10 @@ QVariantMap closingRecordOf(const PSDLayerRecord *record, CPePsdParser *parser)
                                {QStringLiteral("blend"), r->blendKey},
                                {QStringLiteral("opacity"), int(r->opacity)},
                                {QStringLiteral("visible"), r->visible},
+                               {QStringLiteral("flags"), r->readFlags},
+                               {QStringLiteral("section"), sectionAsRead(*r)},
+                               {QStringLiteral("ranges"), QString::fromLatin1(r->blendingRanges.toBase64())},
+                               {QStringLiteral("locks"), QString::fromLatin1(r->lockBits.toBase64())},
                                {QStringLiteral("blocks"), keptBlocksJson(r->keptBlocks)},
                                {QStringLiteral("lyid"), qint64(r->psdLayerId)}};
         }
@@ -653,7 +669,8 @@ void setStyle(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser
     const QString style = styleJson(obj, e, parser, layerTopLeft);
     obj->setOtherParams(QStringLiteral("layerStyleData"), style);
     const QJsonObject kept{{QStringLiteral("style"), style},
-                           {QStringLiteral("effects"), QString::fromLatin1(PsdLayerEffectsCodec::writeMulti(e).toBase64())}};
+                           {QStringLiteral("effects"), QString::fromLatin1(PsdLayerEffectsCodec::writeMulti(e).toBase64())},
+                           {QStringLiteral("blocks"), keptBlocksJson(e.readBlocks)}};
     obj->setOtherParams(CPsdLayerTool::keptStyleKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
 }
 
@@ -819,9 +836,13 @@ bool CPsdLayerTool::setPsdAdjustLayerInfo(CVDRootObject *obj, PSDLayerRecord *re
         const QByteArray body = current ? PsdAdjustmentCodec::writeCurrentBrightness(*record->adjustment)
                                         : PsdAdjustmentCodec::write(record->layerKind, *record->adjustment);
         if (!key.isEmpty()) {
+            QJsonArray read;
+            for (const auto &block : record->adjustment->readBlocks)
+                read.append(QJsonArray{QString::fromLatin1(block.first), QString::fromLatin1(block.second.toBase64())});
             const QJsonObject kept{{QStringLiteral("params"), json},
                                    {QStringLiteral("key"), QString::fromLatin1(key)},
-                                   {QStringLiteral("block"), QString::fromLatin1(body.toBase64())}};
+                                   {QStringLiteral("block"), QString::fromLatin1(body.toBase64())},
+                                   {QStringLiteral("read"), read}};
             obj->setOtherParams(keptSettingsKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
         }
     }

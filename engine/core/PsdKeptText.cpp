@@ -52,7 +52,10 @@ void keepTextAsRead(CVDRootObject *object, const PSDLayerRecord &record, const Q
     if (!object || !record.textData || (!record.bounds().isEmpty() && picture.size() != record.bounds().size()))
         return;
     const QJsonObject kept{
-        {QStringLiteral("block"), QString::fromLatin1(PsdTextCodec::write(*record.textData).toBase64())},
+        {QStringLiteral("block"), QString::fromLatin1((record.textData->readBlock.isEmpty()
+                                                           ? PsdTextCodec::write(*record.textData)
+                                                           : record.textData->readBlock)
+                                                          .toBase64())},
         {QStringLiteral("x"), record.left},
         {QStringLiteral("y"), record.top},
         {QStringLiteral("width"), record.width()},

@@ -739,6 +739,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("shapes' own blocks, usual blending options, an empty white mask") << QStringLiteral("drawn-shape-blocks");
+        QTest::newRow("a background without transparency, flags, group blocks, brightness blocks, document blocks")
+            << QStringLiteral("drawn-records-as-read");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
@@ -770,12 +772,23 @@ private slots:
         const QMap<int, QByteArray> readResources = resources(source);
         QVERIFY(readResources.size() > 1);
         QCOMPARE(resources(saved), readResources);
-        // And the blocks after the layers.
+        // And the global layer mask and the blocks after the layers.
         const auto after = [](const QString &path) {
             QFile file(path);
             const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             QStringList blocks;
-            for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf")}) {
+            const auto length = [&bytes](qint64 at) {
+                return at + 4 <= bytes.size() ? qint64(qFromBigEndian<quint32>(bytes.constData() + at)) : bytes.size();
+            };
+            // Header, colour data, resources, then the layer section's length and its layer info.
+            qint64 at = 26;
+            at += 4 + length(at);
+            at += 4 + length(at);
+            at += 4;
+            at += 4 + length(at);
+            blocks << QStringLiteral("global mask %1").arg(QString::fromLatin1(bytes.mid(int(at + 4), int(length(at))).toHex()));
+            for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf"), QByteArrayLiteral("CAI "),
+                                          QByteArrayLiteral("OCIO"), QByteArrayLiteral("Txt2")}) {
                 const int at = bytes.indexOf("8BIM" + key);
                 if (at >= 0)
                     blocks << QString::fromLatin1(key + ' ' + bytes.mid(at + 12, qFromBigEndian<quint32>(bytes.constData() + at + 8)).toHex());

@@ -205,6 +205,38 @@ def shape_blocks_as_read():
                     size=(W, H), after=after)
 
 
+def records_as_read():
+    """What the page has no place for, as other writers leave it: a background without
+    transparency, a flag bit no setting here decides, a group whose record says normal while
+    its own block passes through and whose closing record has a short block, locks and ranges
+    of its own, a brightness layer whose old block says other than its newer one, the global
+    layer mask's settings and blocks after the layers that speak of the whole document."""
+    n = W * H
+    background = layer('Background', (0, 0, H, W), [(c, [PALE[c] / 255] * n) for c in range(3)], 8, flags=0x09)
+    red = layer('flagged', (A[1], A[0], A[3], A[2]), [(c, [RED[c] / 255] * ((A[2] - A[0]) * (A[3] - A[1])))
+                                                     for c in range(3)] + [(-1, [1.0] * ((A[2] - A[0]) * (A[3] - A[1])))],
+                8, flags=0x28)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    rec, data = layer('</Layer group>', (0, 0, 0, 0), empty, 8, flags=0x18)
+    rec = add_block(add_block(rec, block(b'lsct', u32(3))), block(b'lspf', u32(0)))
+    end = (with_ranges(rec, u32(0x0000FFFF) * 6 + u32(0x1020F0FF) * 2), data)
+    rec, data = layer('group', (0, 0, 0, 0), empty, 8, flags=0x18)
+    opened = (add_block(rec, block(b'lsct', u32(1) + b'8BIMpass')), data)
+    current = rich.dblock([('Vrsn', rich.Lng(1)), ('Brgh', rich.Lng(10)), ('Cntr', rich.Lng(20)), ('means', rich.Lng(127)),
+                           ('Lab ', rich.Bol(False)), ('useLegacy', rich.Bol(False)), ('Auto', rich.Bol(False))])
+    rec, data = layer('brightness', (0, 0, 0, 0), empty, 8, flags=0x18)
+    bright = (add_block(add_block(rec, block(b'CgEd', current)), block(b'brit', i16(0) * 3 + u8(0) + b'\0')), data)
+    # Overlay colour (RGB), opacity 50, kind 128.
+    global_mask = u16(0) + u16(65535) + u16(0) * 3 + u16(50) + u8(128) + b'\0\0\0'
+    after = (block(b'CAI ', b'provenance') + block(b'OCIO', rich.dblock([('Vrsn', rich.Lng(1))]))
+             + block(b'Txt2', b'shared text data'))
+    flat = [[PALE[c] / 255] * n for c in range(3)] + [[1.0] * n]
+    resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
+                 + resource(1037, u32(30)))
+    return document(3, 8, 4, flat, [background, red, end, bright, opened], resources, size=(W, H),
+                    after=after, global_mask=global_mask)
+
+
 def stroked_shapes_without_pixels():
     """Two solid-colour shapes stroked inside their outlines in their own colour, with empty
     layer bounds and no pixels: each colour shows inside its outline alone."""
@@ -639,6 +671,7 @@ def main(folder):
         'drawn-shape-stroke.psd': stroked_shape(),
         'drawn-shape-stroke-no-pixels.psd': stroked_shapes_without_pixels(),
         'drawn-shape-blocks.psd': shape_blocks_as_read(),
+        'drawn-records-as-read.psd': records_as_read(),
         'drawn-artboards.psd': artboards(),
         'drawn-shape-edges.psd': shape_edges(),
         'drawn-overlay-identifiers.psd': overlay_identifiers(),

@@ -63,9 +63,10 @@ def layer(name, bounds, channels, depth, mask=b'', flags=0x08, opacity=255):
     rec += b'8BIMnorm' + u8(opacity) + u8(0) + u8(flags) + u8(0) + u32(len(extra)) + extra
     return rec, b''.join(data)
 
-def document(mode, depth, channels, composite, layers=None, resources=b'', size=(W, H), deep_block=None, after=b''):
+def document(mode, depth, channels, composite, layers=None, resources=b'', size=(W, H), deep_block=None, after=b'',
+             global_mask=b''):
     """composite: one list of 0..1 values per channel (raw), or packed bits for bitmaps;
-    after: the blocks after the global mask."""
+    after: the blocks after the global mask; global_mask: its settings."""
     width, height = size
     section = b''
     if layers is not None:
@@ -76,7 +77,7 @@ def document(mode, depth, channels, composite, layers=None, resources=b'', size=
             # Deep documents keep their layers in a block after an empty layer info.
             section = u32(0) + u32(0) + block(deep_block, info)
         else:
-            section = u32(len(info)) + info + u32(0) + after
+            section = u32(len(info)) + info + u32(len(global_mask)) + global_mask + after
     head = b'8BPS' + u16(1) + b'\0' * 6 + u16(channels) + u32(height) + u32(width) + u16(depth) + u16(mode)
     head += u32(0) + u32(len(resources)) + resources + u32(len(section)) + section
     if depth == 1:

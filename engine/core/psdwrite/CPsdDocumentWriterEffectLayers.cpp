@@ -221,8 +221,19 @@ void keepReadSettings(CVDRootObject *obj, const QString &json, int kind, PSDAdju
         return;
     PsdStream stream(reinterpret_cast<const uchar *>(body.constData()), body.size());
     PSDAdjustmentData read;
-    if (PsdAdjustmentCodec::read(key, stream, read) && stream.ok())
-        data = read;
+    if (!PsdAdjustmentCodec::read(key, stream, read) || !stream.ok())
+        return;
+    data = read;
+    // The blocks themselves, as the file stored them, while they are all of this kind.
+    for (const QJsonValue &value : kept.value(QStringLiteral("read")).toArray()) {
+        const QJsonArray pair = value.toArray();
+        const QByteArray readKey = pair.at(0).toString().toLatin1();
+        if (PsdAdjustmentCodec::kindOf(readKey) != psd_layer_type(kind)) {
+            data.readBlocks.clear();
+            return;
+        }
+        data.readBlocks.append({readKey, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
+    }
 }
 
 } // namespace

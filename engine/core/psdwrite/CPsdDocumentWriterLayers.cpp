@@ -66,6 +66,11 @@ const QSet<QByteArray> kOutlineBlocks = {QByteArrayLiteral("vogk"), QByteArrayLi
 constexpr int kOutlineTolerance = 2;
 // Flags, density, feather, vector density, vector feather.
 constexpr int kMaskParameterCount = 5;
+// The file's global layer mask settings, and how many text layers it held.
+const QString kReadGlobalMaskKey = QStringLiteral("psd_read_global_mask");
+const QString kReadTextsKey = QStringLiteral("psd_read_texts");
+// The texts' shared engine data, after the layers.
+const QByteArray kSharedTextKey = QByteArrayLiteral("Txt2");
 
 // The turned frame when the object is turned; the picture then turned with it, and in
 // every case fitted to the frame.
@@ -140,6 +145,17 @@ quint8 keptOpacityByte(CVDRootObject *obj, const QString &key, int percent)
         && (read * kWholePercent + kFullByteOpacity / 2) / kFullByteOpacity == percent)
         return quint8(read);
     return CPsdDocumentWriter::opacityByte(percent);
+}
+
+// A group record's block as read (CPsdLayerTool); the writer keeps it while it still says
+// what the record does.
+void keepSection(PSDLayerRecord &record, const QVariantList &read)
+{
+    if (read.size() != 3)
+        return;
+    record.sectionKey = read.at(0).toString().toLatin1();
+    record.sectionBlock = QByteArray::fromBase64(read.at(1).toString().toLatin1());
+    record.recordBlendKey = read.at(2).toString();
 }
 
 bool whollyClear(const QImage &picture)
@@ -309,6 +325,11 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
         for (const auto &block : section->globalBlocks)
             globalBlocks << QVariant(QVariantList{block.first, block.second});
     document->setValue(kReadGlobalBlocksKey, globalBlocks);
+    document->setValue(kReadGlobalMaskKey, section ? section->globalMask : QByteArray());
+    const int texts = section ? int(std::count_if(section->layers.cbegin(), section->layers.cend(),
+                                                  [](const PSDLayerRecord *r) { return r && r->isTextLayer; }))
+                              : 0;
+    document->setValue(kReadTextsKey, texts);
     const PSDHeader *header = parser.getPsdHeader();
     document->setValue(kReadResourcesKey, QVariantList{parser.storedResources(), section ? section->layers.size() : 0,
                                                        header ? int(header->channels) : 0});
@@ -385,6 +406,9 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
             globalBlocks.append({pair.at(0).toByteArray(), pair.at(1).toByteArray()});
     }
     m_saver->setReadGlobalBlocks(globalBlocks, document->getValue(kReadPatternsKey).toByteArray());
+    m_saver->setReadGlobalMask(document->getValue(kReadGlobalMaskKey).toByteArray());
+    m_textsKept = 0;
+    m_textAnew = false;
     const QVariantList resources = document->getValue(kReadResourcesKey).toList();
     if (resources.size() == 3)
         m_saver->setStoredResources(resources.at(0).toByteArray(), resources.at(1).toInt(), resources.at(2).toInt());
@@ -438,6 +462,14 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
         closeGroup(groups.at(i));
     if (wrapped)
         m_saver->addGroupDeliverLayer();
+    // The texts' shared data speaks of every text read: it goes while they all go back as read.
+    const auto sharedText = std::find_if(globalBlocks.begin(), globalBlocks.end(),
+                                         [](const QPair<QByteArray, QByteArray> &b) { return b.first == kSharedTextKey; });
+    if (sharedText != globalBlocks.end() && (m_textAnew || m_textsKept != document->getValue(kReadTextsKey).toInt())) {
+        globalBlocks.erase(sharedText);
+        m_saver->setReadGlobalBlocks(globalBlocks, document->getValue(kReadPatternsKey).toByteArray());
+        m_losses << QStringLiteral("The texts were changed: the file's data shared by its texts is not kept.");
+    }
 
     addBackgroundLayer(page);
     // A document left as it was read goes back with the flattened picture it was read with:
@@ -489,6 +521,12 @@ void CPsdDocumentWriter::closeGroup(CVDRootObject *group)
     record->blendKey = read.value(QStringLiteral("blend")).toString();
     record->opacity = quint8(qBound(0, read.value(QStringLiteral("opacity")).toInt(), kFullByteOpacity));
     record->visible = read.value(QStringLiteral("visible")).toBool();
+    record->readFlags = read.value(QStringLiteral("flags"), -1).toInt();
+    keepSection(*record, read.value(QStringLiteral("section")).toList());
+    record->blendingRanges = QByteArray::fromBase64(read.value(QStringLiteral("ranges")).toString().toLatin1());
+    const QByteArray locks = QByteArray::fromBase64(read.value(QStringLiteral("locks")).toString().toLatin1());
+    if (locks.size() == 4)
+        record->lockBits = locks;
     record->psdLayerId = quint32(read.value(QStringLiteral("lyid")).toLongLong());
     record->keptBlocks << CPsdLayerTool::keptBlocks(read.value(QStringLiteral("blocks")).toString());
 }
@@ -502,6 +540,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     if (known && id > 0 && id <= std::numeric_limits<quint32>::max())
         record->psdLayerId = quint32(id);
     record->blendingRanges = QByteArray::fromBase64(obj->getOtherParams(CPsdLayerTool::blendingRangesKey()).toString().toLatin1());
+    keepSection(*record, obj->getOtherParams(QStringLiteral("psd_section")).toList());
     // A shape's live settings and fill describe its outline: they go while the outline does.
     // The file's order stays; a stroke goes where it was while its shape goes back (which
     // wrote it already), and blocks written here for the layer follow.
@@ -748,6 +787,10 @@ void CPsdDocumentWriter::applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord
         record->visible = false;
     if (obj->getOtherParams(QStringLiteral("psd_transparency_locked")).toBool())
         record->transparencyProtected = 1;
+    bool flagsRead = false;
+    const int flags = obj->getOtherParams(QStringLiteral("psd_flags")).toInt(&flagsRead);
+    if (flagsRead)
+        record->readFlags = flags;
 }
 
 void CPsdDocumentWriter::addBackgroundLayer(IVdPage *page)

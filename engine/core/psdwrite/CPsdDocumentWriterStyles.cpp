@@ -304,7 +304,10 @@ bool readStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style, PSDLayerEffect
         return false;
     const QByteArray block = QByteArray::fromBase64(kept.value(QStringLiteral("effects")).toString().toLatin1());
     PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
-    return PsdLayerEffectsCodec::read(stream, effects) && stream.ok();
+    if (!PsdLayerEffectsCodec::read(stream, effects) || !stream.ok())
+        return false;
+    effects.readBlocks = CPsdLayerTool::keptBlocks(kept.value(QStringLiteral("blocks")).toString());
+    return true;
 }
 
 } // namespace
@@ -342,8 +345,13 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
     if (fromFile && read.paramsToJson() == style.paramsToJson()) {
         // Left as read: the effects go back as they came, with what this application does not hold.
         for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
-            if (pattern.present && style.patternOverlay.contains)
-                pattern.phase = QPointF(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
+            if (pattern.present && style.patternOverlay.contains) {
+                const QPointF phase(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
+                // Moved, the blocks as read no longer say where the pattern lies.
+                if (phase != pattern.phase)
+                    readEffects.readBlocks.clear();
+                pattern.phase = phase;
+            }
         *record->addLayerStyle() = readEffects;
         takeAngle();
         return;

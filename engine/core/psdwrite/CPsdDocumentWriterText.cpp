@@ -68,6 +68,7 @@ bool CPsdDocumentWriter::exportKeptText(CVDRootObject *obj)
         record->isTextLayer = true;
         record->layerKind = psd_layer_type_text;
         record->keptBlocks.append({QByteArrayLiteral("TySh"), kept.block});
+        ++m_textsKept;
         addLayerMask(obj, record);
         applyBlendAndOpacity(obj, record);
         addLayerStyles(obj, record);
@@ -80,6 +81,7 @@ void CPsdDocumentWriter::exportTextLayer(CVDRootObject *obj, IVdPage *, int reso
 {
     if (exportKeptText(obj))
         return;
+    m_textAnew = true;
     const QJsonDocument document =
         QJsonDocument::fromJson(obj->getOtherParams(QStringLiteral("document_data")).toString().toUtf8());
     // A text that cannot be read as text is still kept, as its pixels.

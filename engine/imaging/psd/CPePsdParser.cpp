@@ -412,6 +412,15 @@ PsdStoredChannels CPePsdParser::storedChannels(int layerId) const
             return PsdStoredChannels();
         channels.append({qint16(id), it->offset, qint64(it->length), sum->second});
     }
+    // Channels past the colours go back beside them, the last of a repeated one.
+    QSet<qint16> extra;
+    for (auto it = r->channels.rbegin(); it != r->channels.rend(); ++it) {
+        const auto sum = d->storedSums.find(it->offset);
+        if (it->id >= colours && it->length >= 2 && sum != d->storedSums.end() && !extra.contains(it->id)) {
+            extra.insert(it->id);
+            channels.append({it->id, it->offset, qint64(it->length), sum->second});
+        }
+    }
     return PsdStoredChannels(d->source, r->bounds(), channels);
 }
 

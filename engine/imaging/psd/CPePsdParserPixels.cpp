@@ -417,6 +417,9 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
         if (c.id >= kAlphaChannel && c.id < colours && c.length >= 2) {
             doneWith(c.offset, qint64(c.length));
             advance();
+        } else if (c.id >= colours && c.length >= 2) {
+            // A channel past the colours draws nothing; a save may still copy it as stored.
+            doneWith(c.offset, qint64(c.length));
         }
     if (!failure.isEmpty()) {
         setError(failure);

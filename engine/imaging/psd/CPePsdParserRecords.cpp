@@ -12,6 +12,10 @@ bool isSignature(const QByteArray &key)
     return key == "8BIM" || key == "8B64";
 }
 
+// Blocks after the layers that speak of the document as a whole, which it has no place for:
+// kept as read.
+const QSet<QByteArray> kDocumentBlocks = {"FMsk", "cinf", "LMsk", "Anno", "CAI ", "GenI", "OCIO", "Txt2"};
+
 // Blocks whose length takes 8 bytes in the large variant.
 bool hasWideLength(const QByteArray &key)
 {
@@ -193,13 +197,20 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == "lyid" && length >= 4) {
             r.psdLayerId = s.u32();
         } else if ((key == "lsct" || key == "lsdk") && length >= 4) {
+            const qint64 at = s.pos();
             const quint32 kind = s.u32();
             if (kind <= psd_section_divider)
                 r.sectionKind = int(kind);
             if (kind == psd_section_open || kind == psd_section_closed)
                 r.layerKind = psd_layer_type_folder;
-            if (block.left() >= 8 && s.key() == "8BIM")
+            if (block.left() >= 8 && s.key() == "8BIM") {
+                r.recordBlendKey = r.blendKey;
                 r.blendKey = QString::fromLatin1(s.key());
+            }
+            if (s.ok() && s.seek(at) && length <= quint64(std::numeric_limits<int>::max())) {
+                r.sectionKey = key;
+                r.sectionBlock = s.bytes(qint64(length));
+            }
         } else if (key == "lspf" && length >= 4) {
             const quint32 bits = s.u32();
             r.locked = bits != 0;
@@ -215,6 +226,8 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == "TySh") {
             readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                 auto text = std::make_shared<PSDTextData>();
+                text->readBlock = sub.bytes(sub.left());
+                sub.seek(0);
                 if (!PsdTextCodec::read(sub, *text))
                     return false;
                 r.textData = text;
@@ -237,20 +250,27 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (key == "lfx2" || key == "lmfx" || key == "lfxs") {
             // The multi-effect block carries every entry: it wins over the single one. A
             // group's effects come in a block of their own, which carries the lists too.
-            if (key == "lfx2" && hasMultiEffects)
-                s.skip(qint64(length));
-            else
+            if (key == "lfx2" && hasMultiEffects) {
+                if (const uchar *bytes = length <= quint64(std::numeric_limits<int>::max()) ? s.take(qint64(length)) : nullptr)
+                    r.effects->readBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
+            } else
                 readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                     auto effects = std::make_shared<PSDLayerEffects>();
+                    const QByteArray raw = sub.bytes(sub.left());
+                    sub.seek(0);
                     if (!PsdLayerEffectsCodec::read(sub, *effects))
                         return false;
+                    if (r.effects)
+                        effects->readBlocks = r.effects->readBlocks;
+                    effects->readBlocks.append({key, raw});
                     r.effects = effects;
                     hasMultiEffects = key != "lfx2";
                     return true;
                 });
         } else if (key == "brit" && r.adjustment && r.layerKind == psd_layer_type_brightness_contrast) {
-            // The newer brightness block came first: it says all the old one does, and more;
-            // the scope's close passes over this one.
+            // The newer brightness block came first: it says all the old one does, and more.
+            if (const uchar *bytes = length <= quint64(std::numeric_limits<int>::max()) ? s.take(qint64(length)) : nullptr)
+                r.adjustment->readBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
         } else if (key == "CgEd" && r.adjustment && r.layerKind != psd_layer_type_brightness_contrast) {
             // Some writers add the brightness block to layers of other kinds: the layer's kind
             // is its own block's.
@@ -258,8 +278,13 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         } else if (PsdAdjustmentCodec::kindOf(key) != psd_layer_type_normal) {
             readRichBlock(s, r, key, length, [&](PsdStream &sub) {
                 auto adjustment = std::make_shared<PSDAdjustmentData>();
+                const QByteArray raw = sub.bytes(sub.left());
+                sub.seek(0);
                 if (!PsdAdjustmentCodec::read(key, sub, *adjustment))
                     return false;
+                if (r.adjustment && r.layerKind == PsdAdjustmentCodec::kindOf(key))
+                    adjustment->readBlocks = r.adjustment->readBlocks;
+                adjustment->readBlocks.append({key, raw});
                 r.adjustment = adjustment;
                 r.layerKind = PsdAdjustmentCodec::kindOf(key);
                 return true;
@@ -372,6 +397,7 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     r.opacity = s.u8();
     r.clipping = s.u8();
     const quint8 flags = s.u8();
+    r.readFlags = flags;
     r.transparencyProtected = flags & kFlagProtected;
     r.visible = !(flags & kFlagHidden);
     r.pixelsIrrelevant = flags & kFlagPixelsIrrelevant;
@@ -500,7 +526,10 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
     }
     if (!s.ok() || layerSection.left() < 4)
         return;
-    PsdScope globalMask(s, s.u32(), QStringLiteral("Global layer mask"));
+    const quint32 maskLength = s.u32();
+    PsdScope globalMask(s, maskLength, QStringLiteral("Global layer mask"));
+    if (const uchar *bytes = s.ok() && maskLength > 0 && maskLength <= quint32(std::numeric_limits<int>::max()) ? s.take(qint64(maskLength)) : nullptr)
+        section.globalMask = QByteArray(reinterpret_cast<const char *>(bytes), int(maskLength));
     globalMask.close();
     // Deeper documents keep their layers in a block of their own.
     while (s.ok() && layerSection.left() >= 12) {
@@ -517,7 +546,7 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
             // Deep documents mark so that the flattened picture's extra channel is its transparency.
             section.mergedAlphaIsTransparency = true;
-        } else if (s.ok() && (key == "FMsk" || key == "cinf") && length <= quint64(std::numeric_limits<int>::max())) {
+        } else if (s.ok() && kDocumentBlocks.contains(key) && length <= quint64(std::numeric_limits<int>::max())) {
             if (const uchar *bytes = s.take(qint64(length)))
                 section.globalBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});
         } else if (s.ok() && (key == "Patt" || key == "Pat2" || key == "Pat3")) {

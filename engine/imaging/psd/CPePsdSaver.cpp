@@ -25,6 +25,7 @@
 #include <QtConcurrent>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -46,6 +47,7 @@ constexpr int kGuideGrid = 576;
 constexpr int kMaxPascalName = 255;
 constexpr quint32 kVersionInfoVersion = 1;
 constexpr quint32 kVersionInfoFileVersion = 1;
+constexpr quint8 kFlagTransparencyLocked = 0x01;
 constexpr quint8 kFlagBit4Useful = 0x08;
 constexpr quint8 kFlagNoPixels = 0x10;
 constexpr qint16 kAlphaChannelId = -1;
@@ -130,9 +132,23 @@ std::vector<QByteArray> withWords(const PackJob &job)
     return channels;
 }
 
+// Whether a group's block as read says what the record does: its kind and, where it gives
+// one, its blend key.
+bool sectionBlockAsRead(const PSDLayerRecord &r)
+{
+    const QByteArray &b = r.sectionBlock;
+    if (r.sectionKey.size() != 4 || b.size() < 4 || qFromBigEndian<quint32>(b.constData()) != quint32(r.sectionKind))
+        return false;
+    // Without a key of its own the record's gives it, which cannot pass through.
+    if (b.size() < 12)
+        return r.recordBlendKey.isEmpty() && r.blendKey != QLatin1String("pass");
+    return b.mid(4, 4) == "8BIM" && b.mid(8, 4) == r.blendKey.toLatin1();
+}
+
 // A picture's colour and transparency channels as stored in the file it was read from, in
 // `ids` order; where the stored bytes are gone or changed, all of them packed from the
-// picture (`packed`, whose last job is the transparency, used alone where the file had none).
+// picture (`packed`: each colour channel in turn, then the transparency, used alone where the
+// file had none).
 PackJob storedJob(const PsdStoredChannels &stored, const QVector<qint16> &ids, const std::vector<PackJob> &packed)
 {
     PackJob job;
@@ -146,10 +162,13 @@ PackJob storedJob(const PsdStoredChannels &stored, const QVector<qint16> &ids, c
             }
             QByteArray bytes = stored.read(id);
             if (bytes.isEmpty()) {
-                channels.clear();
+                std::vector<QByteArray> all;
                 for (const PackJob &one : packed)
                     for (QByteArray &b : withWords(one))
-                        channels.push_back(std::move(b));
+                        all.push_back(std::move(b));
+                channels.clear();
+                for (const qint16 each : ids)
+                    channels.push_back(each == kAlphaChannelId || size_t(each) + 1 >= all.size() ? all.back() : all.at(size_t(each)));
                 return channels;
             }
             channels.push_back(std::move(bytes));
@@ -768,9 +787,16 @@ QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
 {
     const int colours = colourCount();
     QVector<qint16> ids;
-    for (int c = 0; c < colours; ++c)
-        ids << qint16(c);
-    ids << kAlphaChannelId;
+    const PSDLayerRecord &r = *layer.record;
+    // Copied as stored, the channels keep the file's order; a picture read without
+    // transparency (a background) goes back without it.
+    if (!layer.image.isNull() && storedFits(layer.stored, QRect(r.left, r.top, layer.image.width(), layer.image.height()))) {
+        ids = layer.stored.ids();
+    } else {
+        for (int c = 0; c < colours; ++c)
+            ids << qint16(c);
+        ids << kAlphaChannelId;
+    }
     // Beside an outline, the raster mask is the "real" one.
     if (!layer.mask.isNull())
         ids << (layer.record->vectorMask && layer.record->maskRect.isValid() ? kRealUserMaskId : kUserMaskId);
@@ -839,10 +865,11 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
     put32(extra, quint32(mask.size()));
     extra += mask;
     // Blending ranges: as read while they cover the page's channels (nothing here changes
-    // them), else everything blends, grey and each colour channel.
+    // them), or as a read record had them (fewer, or none: the rest blend wholly); else
+    // everything blends, grey and each colour channel.
     const int colours = colourCount();
     const int rangesSize = 8 * (colours + 1);
-    if (r.blendingRanges.size() >= rangesSize && r.blendingRanges.size() % 8 == 0) {
+    if ((r.blendingRanges.size() >= rangesSize || r.readFlags >= 0) && r.blendingRanges.size() % 8 == 0) {
         put32(extra, quint32(r.blendingRanges.size()));
         extra += r.blendingRanges;
     } else {
@@ -855,7 +882,9 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
     QByteArray id;
     put32(id, r.psdLayerId);
     extra += block("lyid", id);
-    if (r.sectionKind != psd_section_none) {
+    if (sectionBlockAsRead(r)) {
+        extra += block(r.sectionKey.constData(), r.sectionBlock);
+    } else if (r.sectionKind != psd_section_none) {
         QByteArray section;
         put32(section, quint32(r.sectionKind));
         section += "8BIM";
@@ -914,7 +943,8 @@ QByteArray CPePsdSaver::layerRecords(bool wide, std::vector<int> &lengthAt) cons
             putLength(info, 0, wide);
         }
         info += "8BIM";
-        info += r.blendKey.toLatin1().leftJustified(4, ' ', true);
+        const QString recordBlend = !r.recordBlendKey.isEmpty() && sectionBlockAsRead(r) ? r.recordBlendKey : r.blendKey;
+        info += recordBlend.toLatin1().leftJustified(4, ' ', true);
         put8(info, r.opacity);
         put8(info, r.clipping);
         quint8 flags = (r.transparencyProtected ? 1 : 0) | kFlagBit4Useful;
@@ -922,6 +952,9 @@ QByteArray CPePsdSaver::layerRecords(bool wide, std::vector<int> &lengthAt) cons
             flags |= kFlagHidden;
         if (r.sectionKind != psd_section_none || r.pixelsIrrelevant)
             flags |= kFlagNoPixels;
+        constexpr quint8 kDecided = kFlagTransparencyLocked | kFlagHidden | kFlagNoPixels;
+        if (r.readFlags >= 0)
+            flags = quint8((flags & kDecided) | (r.readFlags & ~kDecided));
         put8(info, flags);
         put8(info, 0);
         const QByteArray extra = extraData(r);
@@ -952,7 +985,7 @@ bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint6
             const PSDLayerRecord &r = *layer->record;
             if (storedFits(layer->stored, QRect(r.left, r.top, plane.width, plane.height))) {
                 QVector<qint16> ids = channelIds(*layer);
-                ids.resize(colours + 1);
+                ids.erase(std::remove_if(ids.begin(), ids.end(), [](qint16 id) { return id < kAlphaChannelId; }), ids.end());
                 jobs.push_back(storedJob(layer->stored, ids, picture));
             } else {
                 jobs.insert(jobs.end(), picture.begin(), picture.end());
@@ -1002,14 +1035,15 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
     const int padding = int((wide ? 4 - infoSize % 4 : infoSize % 2) % (wide ? 4 : 2));
     infoSize += padding;
     QByteArray globalMask(padding, '\0');
-    put32(globalMask, 0);
+    put32(globalMask, quint32(m_readGlobalMask.size()));
+    globalMask += m_readGlobalMask;
     const QByteArray patterns = PsdPatternCodec::write(m_patterns);
     const bool patternsAsRead = patterns == m_readPatterns;
     if (!patternsAsRead && !patterns.isEmpty())
         globalMask += block("Patt", patterns);
     for (const auto &kept : m_readGlobalBlocks) {
         const bool pattern = kept.first == "Patt" || kept.first == "Pat2" || kept.first == "Pat3";
-        if ((pattern && !patternsAsRead) || (wide && kept.first == "FMsk"))
+        if ((pattern && !patternsAsRead) || (wide && (kept.first == "FMsk" || kept.first == "LMsk")))
             continue;
         globalMask += block(kept.first.constData(), kept.second);
     }
@@ -1041,24 +1075,33 @@ QByteArray CPePsdSaver::richBlocks(const PSDLayerRecord &r)
         out += block("TySh", PsdTextCodec::write(*r.textData));
     const QByteArray key = PsdAdjustmentCodec::keyOf(r.layerKind);
     // Kinds whose settings this program does not read are written only as they were read.
+    bool settingsAsRead = false;
     const bool opaque = r.layerKind == psd_layer_type_photo_filter || r.layerKind == psd_layer_type_channel_mixer
                         || r.layerKind == psd_layer_type_color_lookup || r.layerKind == psd_layer_type_gradient_map;
     if (!key.isEmpty() && r.sectionKind == psd_section_none && !r.isTextLayer && (!opaque || (r.adjustment && !r.adjustment->keptBlock.isEmpty()))) {
         const QByteArray settings = PsdAdjustmentCodec::write(r.layerKind, r.adjustment ? *r.adjustment : PSDAdjustmentData());
         const QByteArray shape = shapeFill(r);
-        if (shape.isEmpty())
+        if (shape.isEmpty() && r.adjustment && !r.adjustment->readBlocks.isEmpty()) {
+            settingsAsRead = true;
+            for (const auto &read : r.adjustment->readBlocks)
+                out += block(read.first.constData(), read.second);
+        } else if (shape.isEmpty()) {
             out += block(key.constData(), settings);
-        else
+        } else {
             out += block(kShapeFillKey, sameSettings(r.layerKind, shape, settings) ? shape : key + settings);
+        }
     }
     // Only the newer block tells readers to use the newer formula.
-    if (r.layerKind == psd_layer_type_brightness_contrast && r.adjustment && !r.adjustment->brightnessLegacy)
+    if (!settingsAsRead && r.layerKind == psd_layer_type_brightness_contrast && r.adjustment && !r.adjustment->brightnessLegacy)
         out += block("CgEd", PsdAdjustmentCodec::writeCurrentBrightness(*r.adjustment));
     if (r.vectorMask)
         out += block(r.vectorMaskKey.size() == 4 ? r.vectorMaskKey.constData() : "vmsk", PsdVectorMask::write(*r.vectorMask));
     if (r.artboard && r.artboard->key.size() == 4 && r.sectionKind != psd_section_none && r.sectionKind != psd_section_divider)
         out += block(r.artboard->key.constData(), r.artboard->block);
-    if (r.effects) {
+    if (r.effects && !r.effects->readBlocks.isEmpty()) {
+        for (const auto &read : r.effects->readBlocks)
+            out += block(read.first.constData(), read.second);
+    } else if (r.effects) {
         out += block("lfx2", PsdLayerEffectsCodec::writeSingle(*r.effects));
         if (r.effects->needsMulti())
             out += block("lmfx", PsdLayerEffectsCodec::writeMulti(*r.effects));

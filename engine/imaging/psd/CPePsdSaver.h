@@ -51,6 +51,8 @@ public:
     // The blocks after the layers as read; their patterns go back while the patterns written
     // are the ones read (`readPatterns`, as the pattern codec writes them).
     void setReadGlobalBlocks(const QList<QPair<QByteArray, QByteArray>> &blocks, const QByteArray &readPatterns);
+    // The global layer mask's settings as read (PSDLayerMaskSection::globalMask); empty for none.
+    void setReadGlobalMask(const QByteArray &mask) { m_readGlobalMask = mask; }
 
     PSDLayerRecord *addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer);
     PSDLayerRecord *addGroupLayer(const QString &name);
@@ -146,6 +148,7 @@ private:
     QVector<PE_Pattern> m_patterns;
     QList<QPair<QByteArray, QByteArray>> m_readGlobalBlocks;
     QByteArray m_readPatterns;
+    QByteArray m_readGlobalMask;
     QVector<PE_GUIDE> m_guides;
     QImage m_composite;
     QImage m_compositeInkPicture;

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -121,6 +123,9 @@ struct PSDAdjustmentData {
     // The block of a photo filter, channel mixer, colour lookup or gradient map as read:
     // this program draws their settings but does not edit them, so they go back unchanged.
     QByteArray keptBlock;
+    // Every settings block of the layer as read (key, body): they go back so while the
+    // settings are still the ones read.
+    QList<QPair<QByteArray, QByteArray>> readBlocks;
 
     // Photo filter: the filter's colour laid over at the density (percent).
     QColor filterColor;

@@ -2,7 +2,10 @@
 
 #include "PsdRecords.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -148,6 +151,8 @@ struct psd_layer_effects_stroke : psd_layer_effects_base, psd_layer_effects_grad
 
 // A layer's effects. Every kind is a list; the single kinds hold at most one entry.
 struct PSDLayerEffects {
+    // The effect blocks as read (key, body), which go back so while the style is as read.
+    QList<QPair<QByteArray, QByteArray>> readBlocks;
     // The master switch of the layer's effects.
     quint8 enabled = 1;
     // Percent.

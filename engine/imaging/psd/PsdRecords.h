@@ -142,6 +142,8 @@ struct PSDLayerRecord {
     quint8 clipping = 0;
     // The first flag after the blend key: transparency protected.
     quint8 transparencyProtected = 0;
+    // The flag byte as read; -1 for a record made here. The bits no setting here decides go back.
+    int readFlags = -1;
     bool visible = true;
     bool locked = false;
     // The lock block's bits as read ('lspf'); empty when the file had none.
@@ -174,6 +176,11 @@ struct PSDLayerRecord {
     bool pageLayers = false;
 
     int sectionKind = psd_section_none;
+    // The group block as read (its key and body), which goes back while it says what the
+    // record does; and the record's own blend key where that block gave another.
+    QByteArray sectionKey;
+    QByteArray sectionBlock;
+    QString recordBlendKey;
     psd_layer_type layerKind = psd_layer_type_normal;
     bool isTextLayer = false;
     // 1..n in file order, bottom first; the key of every per-layer call.
@@ -216,6 +223,8 @@ struct PSDLayerMaskSection {
     bool mergedAlphaIsTransparency = false;
     // The blocks after the layers this reader keeps nothing of, and the patterns, as read (key, body).
     QList<QPair<QByteArray, QByteArray>> globalBlocks;
+    // The global layer mask's settings as read (after their length); empty when it had none.
+    QByteArray globalMask;
 };
 
 struct PSDGroupInfo {

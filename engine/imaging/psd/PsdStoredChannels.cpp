@@ -33,6 +33,16 @@ bool PsdStoredChannels::has(qint16 id) const
     return std::any_of(m_channels.cbegin(), m_channels.cend(), [id](const Channel &c) { return c.id == id; });
 }
 
+QVector<qint16> PsdStoredChannels::ids() const
+{
+    QVector<Channel> stored = m_channels;
+    std::sort(stored.begin(), stored.end(), [](const Channel &a, const Channel &b) { return a.offset < b.offset; });
+    QVector<qint16> ids;
+    for (const Channel &c : stored)
+        ids << c.id;
+    return ids;
+}
+
 void PsdStoredChannels::setPlanes(int planes, bool transparency)
 {
     m_planes = planes;

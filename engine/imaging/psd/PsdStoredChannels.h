@@ -41,6 +41,8 @@ public:
     // The picture's place on the page (the whole page for the flattened picture).
     QRect rect() const { return m_rect; }
     bool has(qint16 id) const;
+    // The channels' ids in the order the file stores them.
+    QVector<qint16> ids() const;
     // The flattened picture is one run of bytes (all its channels, compression word first);
     // its channel count and whether the first extra one is transparency.
     int planes() const { return m_planes; }

@@ -3,6 +3,7 @@
 #include "PsdValue.h"
 
 #include <QRect>
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -39,6 +40,8 @@ struct PSDTextWarp {
 };
 
 struct PSDTextData {
+    // The type block as read; empty for a text made here.
+    QByteArray readBlock;
     // xx, xy, yx, yy, tx, ty.
     double transform[6] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     // 'Txt ': the whole text. The writer ends it (and the engine text) with "\r".
