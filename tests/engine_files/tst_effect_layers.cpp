@@ -765,6 +765,42 @@ private slots:
         QVERIFY2(qAbs(got - out) <= kTolerance, qPrintable(QStringLiteral("got %1").arg(got)));
     }
 
+    // A photo filter as the editors that write layered files draw it: the filter's colour
+    // multiplied into the light, its luminance kept where asked; one colour in and the colour
+    // such an editor shows for it.
+    void photoFilterAsFilesDo_data()
+    {
+        QTest::addColumn<QColor>("filter");
+        QTest::addColumn<int>("density");
+        QTest::addColumn<QRgb>("in");
+        QTest::addColumn<QRgb>("out");
+        QTest::newRow("warm filter on a pale grey, luminosity kept")
+            << QColor(236, 138, 0) << 25 << qRgb(216, 205, 204) << qRgb(230, 207, 200);
+    }
+
+    void photoFilterAsFilesDo()
+    {
+        QFETCH(QColor, filter);
+        QFETCH(int, density);
+        QFETCH(QRgb, in);
+        QFETCH(QRgb, out);
+        // Within 8 levels: the colour such an editor showed came through other adjustments
+        // first, whose rounding differs a little from ours.
+        constexpr int kTolerance = 8;
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(in);
+        const QString json = QStringLiteral(R"({"effecttype":%1,"color":"%2","density":%3,"preserve_luminosity":true})")
+                                 .arg(int(CEffectLayerParams::EL_PhotoFilter))
+                                 .arg(filter.name(QColor::HexArgb))
+                                 .arg(density);
+        QVERIFY(CEffectLayerAdjuster::apply(json, image));
+        const QRgb got = image.pixel(0, 0);
+        const QString seen = QStringLiteral("got %1,%2,%3").arg(qRed(got)).arg(qGreen(got)).arg(qBlue(got));
+        QVERIFY2(qAbs(qRed(got) - qRed(out)) <= kTolerance && qAbs(qGreen(got) - qGreen(out)) <= kTolerance
+                     && qAbs(qBlue(got) - qBlue(out)) <= kTolerance,
+                 qPrintable(seen));
+    }
+
     // A file's colourising hue runs from -180 to 180: a negative one turns the other way round.
     void colouriseTakesNegativeHues()
     {

@@ -188,6 +188,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-gradient-writer-pixels") << true;
     QTest::newRow("gradient fill whose writer's pixels the file does not show")
         << QStringLiteral("drawn-gradient-stale-pixels") << true;
+    QTest::newRow("angle gradient fill sweeping clockwise from its seam") << QStringLiteral("drawn-gradient-angle")
+                                                                           << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

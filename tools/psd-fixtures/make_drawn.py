@@ -10,8 +10,9 @@ masks at densities below whole (an outline beside a raster mask, a fill's outlin
 layer clipped to a group and a clipped group, a layer clipped to a stroked shape (its style over both, under the stroke) and a shape's stroke over its style's overlay, gradient fills spanning the page rather than
 their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
 under the key newer writers spell out, a threshold at the luminance files weigh, a
-curve whose nodes files join by a natural cubic spline, and gradient fills whose writer's
-pixels differ from their settings, the flattened picture showing the pixels or the settings. The
+curve whose nodes files join by a natural cubic spline, gradient fills whose writer's
+pixels differ from their settings, the flattened picture showing the pixels or the settings,
+and an angle gradient fill sweeping clockwise from its seam. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -511,9 +512,9 @@ def clipped_group():
     return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
 
 
-def gradient_fill(red, blue, extra=(), end_midpoint=50, align=True, angle=0.0):
-    """A linear gradient fill's descriptor from red to blue at the angle, scale 100 %, no
-    smoothness; extra items go first, as newer writers put them."""
+def gradient_fill(red, blue, extra=(), end_midpoint=50, align=True, angle=0.0, style='Lnr '):
+    """A gradient fill's descriptor (linear unless style says) from red to blue at the angle,
+    scale 100 %, no smoothness; extra items go first, as newer writers put them."""
     stop = lambda colour, at, mid: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
                                                      ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(mid))])
     opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)),
@@ -522,7 +523,7 @@ def gradient_fill(red, blue, extra=(), end_midpoint=50, align=True, angle=0.0):
                                  ('Clrs', rich.Lst([stop(red, 0, 50), stop(blue, 4096, end_midpoint)])),
                                  ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
     return rich.dblock(list(extra) + [('Grad', gradient), ('Angl', rich.Unt('#Ang', angle)),
-                                      ('Type', rich.Enm('GrdT', 'Lnr ')), ('Rvrs', rich.Bol(False)),
+                                      ('Type', rich.Enm('GrdT', style)), ('Rvrs', rich.Bol(False)),
                                       ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(align)),
                                       ('Scl ', rich.Unt('#Prc', 100.0)),
                                       ('Ofst', rich.Obj('Pnt ', [('Hrzn', rich.Unt('#Prc', 0.0)),
@@ -660,6 +661,22 @@ def writer_pixels_gradient(shown):
     return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+def angle_gradient():
+    """An angle gradient fill over the page from red to blue, its seam at 30 degrees: from
+    the seam the colours run clockwise on the page round the middle."""
+    angle = 30.0
+    red, blue = (255, 0, 0), (0, 0, 255)
+    data = gradient_fill(red, blue, angle=angle, style='Angl')
+
+    def share(x, y):
+        turned = math.atan2(y + 0.5 - H / 2, x + 0.5 - W / 2) + math.radians(angle)
+        return (turned % (2 * math.pi)) / (2 * math.pi)
+    pixels = [tuple(p + (q - p) * share(x, y) for p, q in zip(red, blue)) for y in range(H) for x in range(W)]
+    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), rich.layer('angle gradient', WHOLE, [('GdFl', data)])],
+                    version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -692,6 +709,7 @@ def main(folder):
         'drawn-curve-spline.psd': spline_curve(),
         'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
+        'drawn-gradient-angle.psd': angle_gradient(),
     }
     rich.write_fixtures(folder, files)
 

@@ -32,6 +32,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -313,39 +314,64 @@ void eachColour(QImage &image, F f)
     }
 }
 
-// The luminosity blend's lightness and its setting, as the compositing formulas define them.
+// The luminosity blend's lightness, as the compositing formulas define it.
 double lum(const double c[3]) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
 
-void setLum(double c[3], double l)
+// Light levels of the 256 encoded ones, and the encoded level nearest each of kLightSteps + 1
+// evenly spaced light levels: finer than a level even in the darkest tones.
+constexpr int kLightSteps = 65535;
+
+const std::array<float, 256> &lightOfLevel()
 {
-    const double d = l - lum(c);
-    for (int i = 0; i < 3; ++i)
-        c[i] += d;
-    const double lightness = lum(c);
-    const double lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
-    for (int i = 0; i < 3; ++i) {
-        if (lo < 0.0 && lightness - lo > 0.0)
-            c[i] = lightness + (c[i] - lightness) * lightness / (lightness - lo);
-        if (hi > 1.0 && hi - lightness > 0.0)
-            c[i] = lightness + (c[i] - lightness) * (1.0 - lightness) / (hi - lightness);
-    }
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = float(Fx::linearOfSrgb(i / 255.0));
+        return t;
+    }();
+    return table;
 }
 
-// The filter's colour multiplied in at its density, the lightness kept where asked.
+const std::vector<uchar> &levelOfLight()
+{
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(kLightSteps + 1);
+        for (int i = 0; i <= kLightSteps; ++i)
+            t[size_t(i)] = uchar(std::lround(std::clamp(Fx::srgbOfLinear(double(i) / kLightSteps), 0.0, 1.0) * 255.0));
+        return t;
+    }();
+    return table;
+}
+
+// The filter's colour multiplied into the light at its density, as a glass filter darkens
+// what passes; where asked, the light is scaled back to its luminance, keeping the tint.
 bool photoFilter(const QString &json, QImage &image)
 {
     const auto p = paramsOf<CELPhotoFilterParams>(json);
     if (!p.color.isValid())
         return false;
-    const double filter[3] = {p.color.redF(), p.color.greenF(), p.color.blueF()};
-    const double density = p.density / kFullScale;
-    eachColour(image, [&](double c[3]) {
-        const double before = lum(c);
-        for (int i = 0; i < 3; ++i)
-            c[i] += (c[i] * filter[i] - c[i]) * density;
-        if (p.preserveLuminosity)
-            setLum(c, before);
-    });
+    const double density = std::clamp(std::isfinite(p.density) ? p.density : 0.0, 0.0, kFullScale) / kFullScale;
+    const double pass[3] = {1.0 + (Fx::linearOfSrgb(p.color.redF()) - 1.0) * density,
+                            1.0 + (Fx::linearOfSrgb(p.color.greenF()) - 1.0) * density,
+                            1.0 + (Fx::linearOfSrgb(p.color.blueF()) - 1.0) * density};
+    constexpr double kRed = 0.2126, kGreen = 0.7152, kBlue = 0.0722;
+    const std::array<float, 256> &light = lightOfLevel();
+    const std::vector<uchar> &level = levelOfLight();
+    const auto encoded = [&](double v) { return level[size_t(std::lround(std::clamp(v, 0.0, 1.0) * kLightSteps))]; };
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double r = light[size_t(qRed(row[x]))], g = light[size_t(qGreen(row[x]))], b = light[size_t(qBlue(row[x]))];
+            double out[3] = {r * pass[0], g * pass[1], b * pass[2]};
+            if (p.preserveLuminosity) {
+                const double after = kRed * out[0] + kGreen * out[1] + kBlue * out[2];
+                const double scale = after > 0.0 ? (kRed * r + kGreen * g + kBlue * b) / after : 1.0;
+                for (double &v : out)
+                    v *= scale;
+            }
+            row[x] = qRgba(encoded(out[0]), encoded(out[1]), encoded(out[2]), qAlpha(row[x]));
+        }
+    }
     return true;
 }
 

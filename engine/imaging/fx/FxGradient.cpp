@@ -172,8 +172,8 @@ public:
         switch (m_style) {
         case GradientStyle::Radial: return std::hypot(along, across);
         case GradientStyle::Angle: {
-            // A counter-clockwise sweep from the angle's direction.
-            const double turned = std::atan2(across, along) * kDegreesPerTurn / (2 * M_PI);
+            // A clockwise sweep on the page from the angle's direction, as writers draw it.
+            const double turned = std::atan2(-across, along) * kDegreesPerTurn / (2 * M_PI);
             return std::fmod(turned + kDegreesPerTurn, kDegreesPerTurn) / kDegreesPerTurn;
         }
         case GradientStyle::Reflected: return std::abs(along);
