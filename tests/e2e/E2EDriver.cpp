@@ -103,8 +103,9 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
         const QString category = QString::fromLatin1(context.category ? context.category : "");
+        // The animation clock's own warnings come from the pages' timers and animations too.
         if (category.startsWith(QLatin1String("qml")) || category == QLatin1String("js")
-            || message.contains(QLatin1String(".qml")))
+            || message.contains(QLatin1String(".qml")) || message.startsWith(QLatin1String("QUnifiedTimer::")))
             recordWarning(message);
     }
     if (g_previousHandler)
