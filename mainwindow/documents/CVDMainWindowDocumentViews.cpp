@@ -515,6 +515,10 @@ void CVDMainWindow::closeDocumentNow(int index, bool bSwitchToHome)
     if (d->m_painterController)
         d->m_painterController->onDocumentClosed(doc);
 
+    // The neighbour that comes forward, and where its page was scrolled to: the zoom's return
+    // and the resize centre the page anew, which may land a pixel off on a scaled desktop.
+    QPointer<CVDGraphicsView> shown;
+    QPoint shownScroll;
     if (d->m_viewList.size() > 1) {
         const QSize viewSize = view->size();
         const bool wasCurrent = closingInFront;
@@ -532,6 +536,8 @@ void CVDMainWindow::closeDocumentNow(int index, bool bSwitchToHome)
                      && d->m_portraitReturnViewIndex < d->m_viewList.size())
                 next = d->m_portraitReturnViewIndex;
             d->m_graphicsView = d->m_viewList.at(next);
+            shown = d->m_graphicsView;
+            shownScroll = QPoint(shown->horizontalScrollBar()->value(), shown->verticalScrollBar()->value());
             if (d->m_framework)
                 d->m_framework->setCurrentDocument(d->m_graphicsView->getDocument());
             d->m_graphicsView->loadViewStatus();
@@ -603,6 +609,10 @@ void CVDMainWindow::closeDocumentNow(int index, bool bSwitchToHome)
             d->m_pageBar->showDocument();
         if (bSwitchToHome)
             emit switchToHomePage();
+    }
+    if (shown && shown == d->m_graphicsView) {
+        shown->horizontalScrollBar()->setValue(shownScroll.x());
+        shown->verticalScrollBar()->setValue(shownScroll.y());
     }
     refreshInfoLabels();
     updateUndoHistoryModel();

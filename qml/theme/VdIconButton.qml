@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import com.lumaroo.RestTimer 1.0
 
 // A square button with a theme icon, an optional caption and a checked state.
 Rectangle {
@@ -59,7 +60,7 @@ Rectangle {
         if (button.hasWindow)
             appMainWindow.hideTooltip()
     }
-    Timer {
+    RestTimer {
         id: tipTimer
         interval: button.tipDelay
         onTriggered: {

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import com.lumaroo.RestTimer 1.0
 
 // The hover tip of an item that takes its clicks elsewhere: fills the item, takes no
 // button and shows the window's tooltip once the pointer rests on it.
@@ -21,7 +22,7 @@ MouseArea {
     onPositionChanged: if (tip !== "") tipTimer.restart()
     Component.onDestruction: if (containsMouse) hideTip()
 
-    Timer {
+    RestTimer {
         id: tipTimer
         interval: area.tipDelay
         onTriggered: {

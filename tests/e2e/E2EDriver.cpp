@@ -50,6 +50,8 @@ QList<std::function<QObject *()>> g_makeTests;
 QStringList g_testArguments;
 int g_result = NotRun;
 QtMessageHandler g_previousHandler = nullptr;
+QtMessageHandler g_testLogHandler = nullptr;
+bool g_classRunning = false;
 QMutex g_warningMutex;
 QStringList g_warnings;
 QSet<QQmlEngine *> g_watchedEngines;
@@ -93,6 +95,13 @@ void watchLoginPage()
     closeLoginPage();
 }
 
+// The pages' timers and animations run on the animation clock, which warns when they leave
+// it in a state it does not expect.
+bool isAnimationClockWarning(const QString &message)
+{
+    return message.startsWith(QLatin1String("QUnifiedTimer::"));
+}
+
 void recordWarning(const QString &text)
 {
     QMutexLocker lock(&g_warningMutex);
@@ -104,11 +113,22 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
         const QString category = QString::fromLatin1(context.category ? context.category : "");
         if (category.startsWith(QLatin1String("qml")) || category == QLatin1String("js")
-            || message.contains(QLatin1String(".qml")))
+            || message.contains(QLatin1String(".qml")) || isAnimationClockWarning(message))
             recordWarning(message);
     }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
+}
+
+// Qt Test takes every message while a class runs, and hands none on. The animation clock's
+// warnings come only from the event loop: a handler put over Qt Test's at the run's first
+// turn of the loop counts every one of them and hands all messages on to Qt Test.
+void testRunHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && isAnimationClockWarning(message))
+        recordWarning(message);
+    if (g_testLogHandler)
+        g_testLogHandler(type, context, message);
 }
 
 QList<QQuickWidget *> allViews()
@@ -172,7 +192,14 @@ void runTest()
     g_result = 0;
     for (const std::function<QObject *()> &makeTest : qAsConst(g_makeTests)) {
         std::unique_ptr<QObject> test(makeTest());
+        // Only while Qt Test logs: it puts back its own predecessor when the class ends.
+        g_classRunning = true;
+        QTimer::singleShot(0, qApp, [] {
+            if (g_classRunning)
+                g_testLogHandler = qInstallMessageHandler(testRunHandler);
+        });
         g_result += QTest::qExec(test.get(), g_testArguments);
+        g_classRunning = false;
     }
     // Passing still, but each one sat out a time-out: worth mending where it happens.
     const QStringList missed = E2E::real::undelivered();

@@ -212,8 +212,24 @@ void clickEveryTool()
         QVERIFY2(clickTool(name), name);
 }
 
+// The editing page with a document in front: a function run alone starts on the home page.
+bool showEditingPage()
+{
+    CVDMainWindow *window = E2E::window();
+    const auto editing = [window] {
+        return !window->framework()->getDocuments().isEmpty() && window->getCurrentCanvasView()
+            && window->getCurrentCanvasView()->isVisible();
+    };
+    if (editing())
+        return true;
+    window->switchToHomePage();
+    return E2E::waitForItem(QStringLiteral("homeNewCanvas")) && E2E::click(QStringLiteral("homeNewCanvas"))
+        && QTest::qWaitFor(editing);
+}
+
 void setMaximised(bool maximised)
 {
+    QVERIFY(showEditingPage());
     CVDMainWindow *window = E2E::window();
     if (window->isBeMaximized() != maximised)
         window->normalWindow();
@@ -1033,15 +1049,7 @@ private slots:
         } else {
             QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
             E2E::shot(QStringLiteral("27-after-the-question-") + row);
-            // Shown again, the page is centred anew: on a scaled desktop it may round a pixel
-            // the other way, never more.
-            const auto nearOther = [&pagePlace, otherPlace] {
-                const QRect now = pagePlace();
-                return qAbs(now.left() - otherPlace.left()) <= 1 && qAbs(now.top() - otherPlace.top()) <= 1
-                    && qAbs(now.width() - otherPlace.width()) <= 1 && qAbs(now.height() - otherPlace.height()) <= 1;
-            };
-            QTRY_VERIFY2(nearOther(), qPrintable(QStringLiteral("%1,%2 for %3,%4").arg(pagePlace().left()).arg(pagePlace().top())
-                                                     .arg(otherPlace.left()).arg(otherPlace.top())));
+            QTRY_COMPARE(pagePlace(), otherPlace);
         }
         QTRY_COMPARE(window->framework()->getCurrentDocument(), other);
         other->setModified(false);
