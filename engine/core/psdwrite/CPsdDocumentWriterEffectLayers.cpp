@@ -354,9 +354,11 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     // own bounds go back, as far moved.
     const QPoint moved = maskMoved(obj);
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
+    // The fill's rectangle ends at the page's edges; the file's may reach past them.
     const bool asRead = effectLayer && readFill.isValid()
                         && (readFill.toRectF() == effectLayer->fillRect()
-                            || readFill.toRectF().translated(moved) == effectLayer->fillRect());
+                            || readFill.toRectF().translated(moved).intersected(effectLayer->pageRect())
+                                   == effectLayer->fillRect());
     if (asRead) {
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
         if (!bounds.isEmpty())
