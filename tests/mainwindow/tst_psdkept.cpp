@@ -130,7 +130,11 @@ QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint
                      .arg(r.maskRect.height())
                      .arg(r.maskDefaultColor);
     if (r.vectorMask) {
-        const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize).boundingRect().translated(-moved);
+        // What of it lies on the page, as seen from where the layer was.
+        const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize)
+                               .boundingRect()
+                               .intersected(QRectF(QPointF(moved), QSizeF(pageSize)))
+                               .translated(-moved);
         // The path's fixed-point fractions may leave a moved corner a hair below zero.
         const auto hundredths = [](double v) { return QString::number(qRound(v * 100) / 100.0, 'f', 2); };
         facts += QStringLiteral(", outline%1 %2,%3 %4x%5")
@@ -931,8 +935,10 @@ private slots:
                                                                           << QStringLiteral("point") << QString();
         QTest::newRow("moved: a shape's live settings move with its outline")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("live box") << QString();
-        QTest::newRow("moved: a fill whose outline runs along the page's edges")
+        QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("page fill") << QString();
+        QTest::newRow("moved: a fill without bounds keeps covering the page up to its edges")
+            << QStringLiteral("drawn-moved-outlines") << QStringLiteral("edge fill") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
