@@ -354,11 +354,14 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     // own bounds go back, as far moved.
     const QPoint moved = maskMoved(obj);
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
-    // The fill's rectangle ends at the page's edges; the file's may reach past them.
+    // The fill's rectangle ends at the page's edges; the file's may reach past them. Cut
+    // there, a gradient or pattern is drawn anew over what is left: one colour stays as read.
     const bool asRead = effectLayer && readFill.isValid()
                         && (readFill.toRectF() == effectLayer->fillRect()
-                            || readFill.toRectF().translated(moved).intersected(effectLayer->pageRect())
-                                   == effectLayer->fillRect());
+                            || readFill.toRectF().translated(moved) == effectLayer->fillRect()
+                            || (kind == psd_layer_type_solid_color
+                                && readFill.toRectF().translated(moved).intersected(effectLayer->pageRect())
+                                       == effectLayer->fillRect()));
     if (asRead) {
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
         if (!bounds.isEmpty())
