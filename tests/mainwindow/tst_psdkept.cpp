@@ -935,6 +935,8 @@ private slots:
                                                                           << QStringLiteral("point") << QString();
         QTest::newRow("moved: a shape's live settings move with its outline")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("live box") << QString();
+        QTest::newRow("moved: a colour fill without a mask keeps its bounds past the page")
+            << QStringLiteral("drawn-moved-outlines") << QStringLiteral("plain fill") << QString();
         QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("page fill") << QString();
         QTest::newRow("moved: a fill without bounds keeps covering the page up to its edges")

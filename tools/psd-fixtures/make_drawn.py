@@ -448,11 +448,14 @@ def fill_outline_density():
 
 
 def moved_outlines():
-    """Fills to be moved: two whose outlines run along the page's edges (one bounded by the
-    page, one without bounds and with a hole), and one whose live-shape settings (vogk) hold
-    its box, corners and transform on the page."""
+    """Fills to be moved: one of the backdrop's colour without a mask, two whose outlines run
+    along the page's edges (one bounded by the page, one without bounds and with a hole), and
+    one whose live-shape settings (vogk) hold its box, corners and transform on the page."""
     page = shape_layer('page fill', GREEN, [rect_path((0, 0, W, H), COMBINE)], WHOLE)
     edge = shape_layer('edge fill', BLUE, [rect_path((0, 0, W, H), COMBINE), rect_path(B, SUBTRACT)], (0, 0, 0, 0))
+    n = W * H
+    rec, data = layer('plain fill', WHOLE, [(c, [PALE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    plain_fill = (add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*PALE))]))), data)
     l, t, r, b = A
     point = lambda x, y: rich.Obj('Pnt ', [('Hrzn', rich.Dbl(x)), ('Vrtc', rich.Dbl(y))])
     live = u32(1) + rich.dblock([('keyDescriptorList', rich.Lst([rich.Obj('null', [
@@ -468,7 +471,7 @@ def moved_outlines():
     rec, data = shape_layer('live box', RED, [rect_path(A, COMBINE)], (t, l, b, r))
     box = (add_block(rec, block(b'vogk', live)), data)
     parts = [(GREEN, [1.0] * (W * H)), (RED, coverage(in_rect(A))), (BLUE, coverage(lambda x, y: not in_rect(B)(x, y)))]
-    return shape_document([page, box, edge], parts)
+    return shape_document([plain_fill, page, box, edge], parts)
 
 
 def clipping(record):
