@@ -16,7 +16,8 @@ of the version resource, its version and flattened-picture flag (the writer name
 --edits names the lines `inkvane-psd-resave --edit` printed: a moved layer's bounds (and its
 mask's) are expected shifted by --shift (default 3,2), the blocks that hold a position
 (outlines, text, placed pictures) are then compared by presence; an adjustment's blend key is
-expected as printed; an edited text's type block and pixels by presence. --window is kept for
+expected as printed; an edited text's bounds are not compared, its type block and pixels by
+presence. --window is kept for
 callers: Save As and psd-copy write through one writer."""
 import json
 import os
@@ -163,7 +164,8 @@ def compare(engine, first, second, changes, shift):
         if (dx or dy) and bounds[2] > bounds[0] and bounds[3] > bounds[1]:
             bounds = (bounds[0] + dx, bounds[1] + dy, bounds[2] + dx, bounds[3] + dy)
             mask = shiftedMask(mask, dx, dy)
-        if bounds != y["bounds"]:
+        # New words take their own room.
+        if bounds != y["bounds"] and name not in texts:
             found.add("changed bounds", name)
         if sorted(c for c, _ in x["channels"]) != sorted(c for c, _ in y["channels"]):
             found.add("changed channels", name)

@@ -53,6 +53,8 @@ public:
     static const QString kReadResourcesKey;
     // The file's flattened picture was a placeholder (the layers alone make the picture).
     static const QString kReadPlaceholderKey;
+    // The flattened picture's transparency flag and extra channels (selections, spot colours).
+    static const QString kReadCompositeChannelsKey;
     // The file's patterns, as the pattern block holds them.
     static const QString kReadPatternsKey;
 
@@ -175,4 +177,6 @@ private:
     // Texts that went back as read, and whether one was written anew.
     int m_textsKept = 0;
     bool m_textAnew = false;
+    // How far the outline just written for a record has moved since it was read.
+    QPoint m_outlineMoved;
 };

@@ -39,10 +39,12 @@ PsdStoredChannels CPsdStoredPixels::recall(CVDRootObject *object, const QImage &
     if (!holder || picture.isNull())
         return PsdStoredChannels();
     const StoredPictureMark mark = holder->property(kStoredPictureProperty).value<StoredPictureMark>();
-    if (mark.stored.isNull() || mark.key != picture.cacheKey() || mark.stored.rect() != rect
+    if (mark.stored.isNull() || mark.key != picture.cacheKey() || mark.stored.rect().size() != rect.size()
         || picture.size() != rect.size())
         return PsdStoredChannels();
-    return mark.stored;
+    PsdStoredChannels stored = mark.stored;
+    stored.moveTo(rect.topLeft());
+    return stored;
 }
 
 void CPsdStoredPixels::rememberComposite(IVdPage *page, const PsdStoredChannels &stored)

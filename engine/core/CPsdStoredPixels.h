@@ -18,7 +18,7 @@ public:
     // At import: the object's picture, as it is now, is the file's.
     static void remember(CVDRootObject *object, const PsdStoredChannels &stored);
     // The stored channels while `picture` is still the very picture remembered (never written
-    // to since) and `rect` the place it was read at; null otherwise.
+    // to since) and `rect` of its size, at `rect` (moved with the picture); null otherwise.
     static PsdStoredChannels recall(CVDRootObject *object, const QImage &picture, const QRect &rect);
     // At the end of an import: the page shows the file's flattened picture.
     static void rememberComposite(IVdPage *page, const PsdStoredChannels &stored);

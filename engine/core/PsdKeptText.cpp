@@ -12,6 +12,9 @@
 #include <QJsonValue>
 #include <QSize>
 #include <QStringList>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace {
 
@@ -27,18 +30,38 @@ const QStringList TextStateKeys{
     QStringLiteral("boxBounds_top"),    QStringLiteral("boxBounds_right"),  QStringLiteral("boxBounds_bottom"),
 };
 
+// The frame's edges are kept on the page: they count from the object's place, so that a text
+// moved and nothing else is still the text read.
+const QStringList TextEdgeKeys{
+    QStringLiteral("boundingBox_left"), QStringLiteral("boundingBox_right"), QStringLiteral("boxBounds_left"),
+    QStringLiteral("boxBounds_right"),  QStringLiteral("boundingBox_top"),   QStringLiteral("boundingBox_bottom"),
+    QStringLiteral("boxBounds_top"),    QStringLiteral("boxBounds_bottom"),
+};
+constexpr int kHorizontalEdges = 4;
+constexpr int kEdgeDecimals = 4;
+// Where the type block keeps the text's origin on the page: after its version and the
+// transform's first four numbers.
+constexpr int kOriginAt = 2 + 4 * 8;
+constexpr double kWholeSlack = 1e-6;
+
 QString textState(CVDRootObject *object)
 {
     QJsonObject state;
+    const QPointF pos = object->getPos();
     for (const QString &key : TextStateKeys) {
         const QVariant value = object->getOtherParams(key);
-        if (value.isValid())
+        if (!value.isValid())
+            continue;
+        const int edge = TextEdgeKeys.indexOf(key);
+        if (edge >= 0)
+            state.insert(key, QString::number(value.toDouble() - (edge < kHorizontalEdges ? pos.x() : pos.y()), 'f',
+                                              kEdgeDecimals));
+        else
             state.insert(key, QJsonValue::fromVariant(value));
     }
-    const QPointF pos = object->getPos();
     const QRectF frame = object->getClientRect();
-    state.insert(QStringLiteral("frame"), QJsonArray{pos.x(), pos.y(), frame.x(), frame.y(), frame.width(),
-                                                     frame.height(), object->getRotate()});
+    state.insert(QStringLiteral("frame"),
+                 QJsonArray{frame.x(), frame.y(), frame.width(), frame.height(), object->getRotate()});
     return QString::fromLatin1(
         QCryptographicHash::hash(QJsonDocument(state).toJson(QJsonDocument::Compact), QCryptographicHash::Md5).toHex());
 }
@@ -61,6 +84,7 @@ void keepTextAsRead(CVDRootObject *object, const PSDLayerRecord &record, const Q
         {QStringLiteral("width"), record.width()},
         {QStringLiteral("height"), record.height()},
         {QStringLiteral("state"), textState(object)},
+        {QStringLiteral("at"), QJsonArray{object->getPos().x(), object->getPos().y()}},
     };
     object->setOtherParams(PsdKeptTextKey, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
 }
@@ -79,5 +103,26 @@ bool keptTextAsRead(CVDRootObject *object, PsdKeptText &kept)
     if (kept.block.isEmpty() || (!size.isEmpty() && kept.picture.size() != size))
         return false;
     kept.topLeft = QPoint(read.value(QStringLiteral("x")).toInt(), read.value(QStringLiteral("y")).toInt());
+    // Moved by whole pixels, the text is the one read at another place: its pixels and origin move.
+    const QJsonArray at = read.value(QStringLiteral("at")).toArray();
+    const QPointF shift = at.size() == 2 ? object->getPos() - QPointF(at.at(0).toDouble(), at.at(1).toDouble()) : QPointF();
+    const QPoint moved = shift.toPoint();
+    if (qAbs(shift.x() - moved.x()) > kWholeSlack || qAbs(shift.y() - moved.y()) > kWholeSlack)
+        return false;
+    if (!moved.isNull()) {
+        if (kept.block.size() < kOriginAt + 2 * 8)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            char *origin = kept.block.data() + kOriginAt + i * 8;
+            const quint64 bits = qFromBigEndian<quint64>(origin);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            value += i == 0 ? moved.x() : moved.y();
+            quint64 out = 0;
+            std::memcpy(&out, &value, sizeof out);
+            qToBigEndian(out, origin);
+        }
+        kept.topLeft += moved;
+    }
     return true;
 }

@@ -511,9 +511,18 @@ bool CVDMainWindow::runShortcut(int function, QKeyEvent *event, int modifiers, b
             page->handleArrowKeyPress(event, &handled);
         }
         break;
-    default:
+    default: {
+        // Shift with an arrow nudges ten pixels: the table holds the plain arrows alone.
+        const int key = event->key();
+        const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        if (arrow && editing && page && modifiers == Qt::ShiftModifier) {
+            bool handled = false;
+            page->handleArrowKeyPress(event, &handled);
+            return !handled;
+        }
         // No shortcut, and the two without an action of their own.
         return true;
+    }
     }
     return false;
 }

@@ -726,7 +726,7 @@ private slots:
     }
 
     // A PSD layer with a raster mask beside an outline, picked with the select tool, moved
-    // with the arrow keys and saved with Ctrl+Shift+S as a PSD: the file holds both masks
+    // with the arrow keys (Shift among them) and saved with Ctrl+Shift+S as a PSD: the file holds both masks
     // moved with the layer, and opened again the page shows what the window showed.
     void saveAsPsdMovesAMaskWithItsLayer()
     {
@@ -793,6 +793,9 @@ private slots:
             E2E::real::key(Qt::Key_Right);
         E2E::real::key(Qt::Key_Down);
         QTRY_COMPARE(layer->getPos() - before, QPointF(3, 1));
+        // With Shift, ten at a time.
+        E2E::real::key(Qt::Key_Right, Qt::ShiftModifier);
+        QTRY_COMPARE(layer->getPos() - before, QPointF(13, 1));
         const QImage shown = canvasPicture();
         E2E::shot(QStringLiteral("34-psd-mask-moved"));
 
@@ -811,13 +814,13 @@ private slots:
                 if (r->name == QLatin1String("masked"))
                     written = r;
             QVERIFY(written);
-            QCOMPARE(written->bounds(), QRect(43, 31, 160, 100));
+            QCOMPARE(written->bounds(), QRect(53, 31, 160, 100));
             QVERIFY(written->vectorMask);
             // To the path's fixed-point fractions of the page.
             QCOMPARE(PsdVectorMask::outline(*written->vectorMask, pageSize).boundingRect().toRect(),
-                     QRect(63, 41, 120, 80));
+                     QRect(73, 41, 120, 80));
             // The raster mask as read, moved.
-            QCOMPARE(written->maskRect, QRect(43, 31, 160, 100));
+            QCOMPARE(written->maskRect, QRect(53, 31, 160, 100));
         }
 
         IDocument *first = framework->getCurrentDocument();

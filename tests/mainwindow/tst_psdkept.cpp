@@ -28,8 +28,10 @@
 #include "psd/PsdFormat.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
+#include "psd/PsdDescriptor.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdRecords.h"
+#include "psd/PsdStream.h"
 #include "psd/PsdVectorMask.h"
 #include "psd/PsdTextData.h"
 
@@ -51,6 +53,58 @@ public:
     // The opening's question about text layers: kept as text.
     MessageBoxes::Answerer answerer{CVDMsgBox::ResultNo};
 };
+
+// Where a shape's live settings place it (box, first corner, transform), seen from `moved` back;
+// empty when they hold no place.
+QString liveShapeFacts(const QByteArray &block, const QPoint &moved)
+{
+    // A version, then the descriptor's.
+    constexpr int VersionBytes = 8;
+    if (block.size() <= VersionBytes)
+        return QString();
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()) + VersionBytes, block.size() - VersionBytes);
+    const PsdValue shape = PsdDescriptor::read(stream).value(QStringLiteral("keyDescriptorList")).item(0);
+    const PsdValue box = shape.value(QStringLiteral("keyOriginShapeBBox"));
+    if (!stream.ok() || box.isNull())
+        return QString();
+    const PsdValue corner = shape.value(QStringLiteral("keyOriginBoxCorners")).value(QStringLiteral("rectangleCornerA"));
+    const PsdValue place = shape.value(QStringLiteral("Trnf"));
+    return QStringLiteral(", live box %1,%2 to %3,%4 corner %5,%6 origin %7,%8")
+        .arg(box.value(QStringLiteral("Left")).toDouble() - moved.x())
+        .arg(box.value(QStringLiteral("Top ")).toDouble() - moved.y())
+        .arg(box.value(QStringLiteral("Rght")).toDouble() - moved.x())
+        .arg(box.value(QStringLiteral("Btom")).toDouble() - moved.y())
+        .arg(corner.value(QStringLiteral("Hrzn")).toDouble() - moved.x())
+        .arg(corner.value(QStringLiteral("Vrtc")).toDouble() - moved.y())
+        .arg(place.value(QStringLiteral("tx")).toDouble() - moved.x())
+        .arg(place.value(QStringLiteral("ty")).toDouble() - moved.y());
+}
+
+// Each layer's pixels as the file stores them (a digest, by layer name), and under "#flattened"
+// the flattened picture's channels beyond its colour.
+QMap<QString, QString> storedPictures(const QString &path)
+{
+    QMap<QString, QString> pictures;
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+        return pictures;
+    for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+        if (const QImageEx *image = parser.getLayerImage(r->layerId)) {
+            const QImage argb = image->convertToFormat(QImage::Format_ARGB32);
+            QCryptographicHash hash(QCryptographicHash::Md5);
+            for (int y = 0; y < argb.height(); ++y)
+                hash.addData(reinterpret_cast<const char *>(argb.constScanLine(y)), argb.width() * 4);
+            pictures.insert(r->name, QString::fromLatin1(hash.result().toHex()));
+        }
+    QCryptographicHash extras(QCryptographicHash::Md5);
+    for (const QByteArray &extra : parser.compositeExtraChannels())
+        extras.addData(extra);
+    pictures.insert(QStringLiteral("#flattened"), QStringLiteral("%1 channels, transparency %2, extras %3")
+                                                      .arg(parser.getPsdHeader()->channels)
+                                                      .arg(parser.compositeHasTransparency())
+                                                      .arg(QString::fromLatin1(extras.result().toHex())));
+    return pictures;
+}
 
 // What a record says that a save must keep, in words, the layer's mask picture aside; its
 // places as seen from `moved` (page pixels) back, on a page of pageSize.
@@ -76,17 +130,23 @@ QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint
                      .arg(r.maskRect.height())
                      .arg(r.maskDefaultColor);
     if (r.vectorMask) {
-        const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize).boundingRect().translated(-moved);
+        // What of it lies on the page, as seen from where the layer was.
+        const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize)
+                               .boundingRect()
+                               .intersected(QRectF(QPointF(moved), QSizeF(pageSize)))
+                               .translated(-moved);
+        // The path's fixed-point fractions may leave a moved corner a hair below zero.
+        const auto hundredths = [](double v) { return QString::number(qRound(v * 100) / 100.0, 'f', 2); };
         facts += QStringLiteral(", outline%1 %2,%3 %4x%5")
                      .arg(r.vectorMask->disabled() ? QStringLiteral(" off") : QString())
-                     .arg(box.x(), 0, 'f', 2)
-                     .arg(box.y(), 0, 'f', 2)
-                     .arg(box.width(), 0, 'f', 2)
-                     .arg(box.height(), 0, 'f', 2);
+                     .arg(hundredths(box.x()), hundredths(box.y()), hundredths(box.width()), hundredths(box.height()));
     }
-    for (const auto &block : r.keptBlocks)
+    for (const auto &block : r.keptBlocks) {
         if (block.first == PsdFormat::kShapeStrokeKey)
             facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
+        if (block.first == "vogk")
+            facts += liveShapeFacts(block.second, moved);
+    }
     if (r.artboard)
         facts += QStringLiteral(", artboard %1,%2 %3x%4")
                      .arg(r.artboard->frame.x())
@@ -882,6 +942,18 @@ private slots:
                                                                   << QStringLiteral("faded fill") << QString();
         QTest::newRow("moved: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QString();
+        QTest::newRow("moved: faint pixels as stored, the flattened picture's selection kept")
+            << QStringLiteral("kept-moved-selection") << QStringLiteral("faint") << QString();
+        QTest::newRow("moved: a text keeps its pixels and its type block") << QStringLiteral("rich-text")
+                                                                          << QStringLiteral("point") << QString();
+        QTest::newRow("moved: a shape's live settings move with its outline")
+            << QStringLiteral("drawn-moved-outlines") << QStringLiteral("live box") << QString();
+        QTest::newRow("moved: a colour fill without a mask keeps its bounds past the page")
+            << QStringLiteral("drawn-moved-outlines") << QStringLiteral("plain fill") << QString();
+        QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")
+            << QStringLiteral("drawn-moved-outlines") << QStringLiteral("page fill") << QString();
+        QTest::newRow("moved: a fill without bounds keeps covering the page up to its edges")
+            << QStringLiteral("drawn-moved-outlines") << QStringLiteral("edge fill") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
@@ -909,6 +981,7 @@ private slots:
         QString readDocument;
         QString error;
         QVERIFY2(readRecords(source, read, readDocument, error), qPrintable(error));
+        const QMap<QString, QString> readPictures = storedPictures(source);
         if (name == QLatin1String("outline-parameters"))
             QVERIFY2(read.value(layer).contains(QStringLiteral("mask parameters 15 density 0.80 feather 2.600")),
                      qPrintable(read.value(layer)));
@@ -964,6 +1037,12 @@ private slots:
                      qPrintable(QStringLiteral("%1\nwritten %2\nread    %3")
                                     .arg(it.key(), written.value(it.key()), it.value())));
         }
+        // Moved or not, every layer's pixels go back as stored, and the flattened picture drawn
+        // anew keeps the channels the file had beside it.
+        const QMap<QString, QString> writtenPictures = storedPictures(saved);
+        for (auto it = readPictures.cbegin(); it != readPictures.cend(); ++it)
+            QVERIFY2(writtenPictures.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1: written %2, read %3").arg(it.key(), writtenPictures.value(it.key()), it.value())));
         constexpr int Tolerance = 3;
         const QString difference =
             PictureCompare::worstDifference(shownAfterOpening(saved, pageSize), shown, Tolerance);

@@ -12,7 +12,8 @@ their layer, with a midpoint kept on the stop that ends its run, and mixed in li
 under the key newer writers spell out, a threshold at the luminance files weigh, a
 curve whose nodes files join by a natural cubic spline, gradient fills whose writer's
 pixels differ from their settings, the flattened picture showing the pixels or the settings,
-and an angle gradient fill sweeping clockwise from its seam. The
+an angle gradient fill sweeping clockwise from its seam, and fills to be moved (an outline
+along the page's edges, live-shape settings placed on the page). The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -479,6 +480,33 @@ def fill_outline_density():
     return shape_document([fill], [(BLUE, alpha)])
 
 
+def moved_outlines():
+    """Fills to be moved: one of the backdrop's colour without a mask, two whose outlines run
+    along the page's edges (one bounded by the page, one without bounds and with a hole), and
+    one whose live-shape settings (vogk) hold its box, corners and transform on the page."""
+    page = shape_layer('page fill', GREEN, [rect_path((0, 0, W, H), COMBINE)], WHOLE)
+    edge = shape_layer('edge fill', BLUE, [rect_path((0, 0, W, H), COMBINE), rect_path(B, SUBTRACT)], (0, 0, 0, 0))
+    n = W * H
+    rec, data = layer('plain fill', WHOLE, [(c, [PALE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    plain_fill = (add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*PALE))]))), data)
+    l, t, r, b = A
+    point = lambda x, y: rich.Obj('Pnt ', [('Hrzn', rich.Dbl(x)), ('Vrtc', rich.Dbl(y))])
+    live = u32(1) + rich.dblock([('keyDescriptorList', rich.Lst([rich.Obj('null', [
+        ('keyOriginType', rich.Lng(1)), ('keyOriginResolution', rich.Dbl(72.0)),
+        ('keyOriginShapeBBox', rich.Obj('unitRect', [('unitValueQuadVersion', rich.Lng(1)),
+                                                     ('Top ', rich.Unt('#Pxl', t)), ('Left', rich.Unt('#Pxl', l)),
+                                                     ('Btom', rich.Unt('#Pxl', b)), ('Rght', rich.Unt('#Pxl', r))])),
+        ('keyOriginBoxCorners', rich.Obj('null', [('rectangleCornerA', point(l, t)), ('rectangleCornerB', point(r, t)),
+                                                  ('rectangleCornerC', point(r, b)), ('rectangleCornerD', point(l, b))])),
+        ('Trnf', rich.Obj('Trnf', [('xx', rich.Dbl(1.0)), ('xy', rich.Dbl(0.0)), ('yx', rich.Dbl(0.0)),
+                                   ('yy', rich.Dbl(1.0)), ('tx', rich.Dbl(l)), ('ty', rich.Dbl(t))])),
+        ('keyOriginIndex', rich.Lng(0))])]))])
+    rec, data = shape_layer('live box', RED, [rect_path(A, COMBINE)], (t, l, b, r))
+    box = (add_block(rec, block(b'vogk', live)), data)
+    parts = [(GREEN, [1.0] * (W * H)), (RED, coverage(in_rect(A))), (BLUE, coverage(lambda x, y: not in_rect(B)(x, y)))]
+    return shape_document([plain_fill, page, box, edge], parts)
+
+
 def clipping(record):
     """The record with its clipping byte set."""
     rec, data = record
@@ -710,6 +738,7 @@ def main(folder):
         'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
         'drawn-gradient-angle.psd': angle_gradient(),
+        'drawn-moved-outlines.psd': moved_outlines(),
     }
     rich.write_fixtures(folder, files)
 

@@ -8,7 +8,8 @@ document's global light at 30 degrees on a layer at opacity 128; a layer reachin
 page; layer styles with records of absent effects, switched-off effects and blend modes
 spelled both ways; a shape stroked inside its outline with a raster mask; a gradient fill
 with more colour than opacity stops; curves of one channel or none, in RGB and grey; black
-and white from a custom preset. Standard library only.
+and white from a custom preset; faint pixels beside a selection kept with the flattened
+picture. Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, sys
 
@@ -288,6 +289,14 @@ def black_white_custom():
                         ('blackAndWhitePresetFileName', rich.Txt(''))])
     return adjusted('black and white', b'blwh', desc, lambda *c: c, real=False)
 
+# --- to be moved: faint pixels, and a selection kept beside the flattened picture ---
+def moved_selection():
+    alphas = [((x * 7 + y * 5) % 40 + 1) / 255 for y in range(H) for x in range(W)]
+    faint = layer('faint', (0, 0, H, W), [(c, [v / 255 for v in PIXELS[c]]) for c in range(3)] + [(-1, alphas)], 8)
+    flat = [[(PIXELS[c][i] / 255) * a + (1 - a) for i, a in enumerate(alphas)] for c in range(3)]
+    selection = [1.0 if x < W // 2 else 0.0 for y in range(H) for x in range(W)]
+    return document(RGB, 8, 5, flat + [alphas, selection], [faint], version_info(True), size=(W, H))
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -308,6 +317,7 @@ def main(folder):
         'kept-curves.psd': curves(),
         'kept-curves-grey.psd': grey_curves(),
         'kept-black-white-custom.psd': black_white_custom(),
+        'kept-moved-selection.psd': moved_selection(),
     }
     rich.write_fixtures(folder, files)
 

@@ -363,11 +363,21 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         bounds = effectLayer->fillRect().toAlignedRect();
     // While the fill covers what it covered when read (moved with its outline), the file's
     // own bounds go back, as far moved.
-    const QPoint moved = maskMoved(obj);
+    QPoint moved = maskMoved(obj);
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
+    // Without a mask, the fill's own rectangle tells how far it went.
+    const QVariant ownFill = obj->getOtherParams(CEffectLayerObject::fillRectKey());
+    if (moved.isNull() && readFill.isValid() && ownFill.userType() == QMetaType::QRectF
+        && ownFill.toRectF().size() == readFill.toRectF().size())
+        moved = (ownFill.toRectF().topLeft() - readFill.toRectF().topLeft()).toPoint();
+    // The fill's rectangle ends at the page's edges; the file's may reach past them. Cut
+    // there, a gradient or pattern is drawn anew over what is left: one colour stays as read.
     const bool asRead = effectLayer && readFill.isValid()
                         && (readFill.toRectF() == effectLayer->fillRect()
-                            || readFill.toRectF().translated(moved) == effectLayer->fillRect());
+                            || readFill.toRectF().translated(moved) == effectLayer->fillRect()
+                            || (kind == psd_layer_type_solid_color
+                                && readFill.toRectF().translated(moved).intersected(effectLayer->pageRect())
+                                       == effectLayer->fillRect()));
     if (asRead) {
         bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
         if (!bounds.isEmpty())

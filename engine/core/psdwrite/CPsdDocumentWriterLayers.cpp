@@ -22,9 +22,11 @@
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdPatternCodec.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdDescriptor.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdStream.h"
+#include "psd/PsdValue.h"
 #include "psd/PsdVectorMask.h"
 
 #include <QtEndian>
@@ -61,7 +63,8 @@ constexpr unsigned kMaskRotateFill = 0xFFFFFFFF;
 constexpr double kRotateSlack = 0.01;
 constexpr int kFullTurnDegrees = 360;
 // Blocks that belong to a shape's outline (live shape settings, fill content).
-const QSet<QByteArray> kOutlineBlocks = {QByteArrayLiteral("vogk"), QByteArrayLiteral("vscg")};
+const QByteArray kLiveShapeKey = QByteArrayLiteral("vogk");
+const QSet<QByteArray> kOutlineBlocks = {kLiveShapeKey, QByteArrayLiteral("vscg")};
 // How far a mask may stray from its outline drawn again and still be that outline.
 constexpr int kOutlineTolerance = 2;
 // Flags, density, feather, vector density, vector feather.
@@ -134,6 +137,53 @@ bool readOutline(const QByteArray &block, const QPoint &moved, const QSize &page
         return false;
     outline = PsdVectorMask::moved(outline, moved, pageSize);
     return true;
+}
+
+// A shape's live settings hold its box, corners and transform on the page: moved by `moved`.
+PsdValue movedOrigins(const PsdValue &value, const QPoint &moved)
+{
+    if (value.type() == PsdValue::List) {
+        PsdValue list = PsdValue::list();
+        for (const PsdValue &item : value.items())
+            list.append(movedOrigins(item, moved));
+        return list;
+    }
+    if (value.type() != PsdValue::Object)
+        return value;
+    static const QSet<QString> across{QStringLiteral("Left"), QStringLiteral("Rght"), QStringLiteral("Hrzn"),
+                                      QStringLiteral("tx")};
+    static const QSet<QString> down{QStringLiteral("Top"), QStringLiteral("Btom"), QStringLiteral("Vrtc"),
+                                    QStringLiteral("ty")};
+    PsdValue out = value;
+    for (const PsdValue::Entry &entry : value.entries()) {
+        const PsdValue &item = entry.second;
+        const QString key = entry.first.trimmed();
+        const int by = across.contains(key) ? moved.x() : down.contains(key) ? moved.y() : 0;
+        if (by && item.type() == PsdValue::Double)
+            out.set(entry.first, PsdValue::number(item.toDouble() + by));
+        else if (by && item.type() == PsdValue::UnitDouble && item.unit() == QLatin1String("#Pxl"))
+            out.set(entry.first, PsdValue::unitNumber(item.unit(), item.toDouble() + by));
+        else if (item.type() == PsdValue::Object || item.type() == PsdValue::List)
+            out.set(entry.first, movedOrigins(item, moved));
+    }
+    return out;
+}
+
+// The live settings block (a version, then a descriptor) moved with its outline; as read
+// when it cannot be read.
+QByteArray movedLiveShape(const QByteArray &block, const QPoint &moved)
+{
+    constexpr int kVersionBytes = 4;
+    if (moved.isNull() || block.size() <= kVersionBytes)
+        return block;
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()) + kVersionBytes, block.size() - kVersionBytes);
+    // The descriptor's version goes back as read.
+    stream.u32();
+    const PsdValue read = PsdDescriptor::read(stream);
+    if (!stream.ok() || read.type() != PsdValue::Object)
+        return block;
+    return block.left(kVersionBytes + 4) + PsdDescriptor::write(movedOrigins(read, moved))
+           + block.mid(kVersionBytes + int(stream.pos()));
 }
 
 // The byte the object's opacity was read from while its percent is still that byte's.
@@ -251,6 +301,7 @@ const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_
 const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
 const QString CPsdDocumentWriter::kReadResourcesKey = QStringLiteral("psd_read_resources");
 const QString CPsdDocumentWriter::kReadPlaceholderKey = QStringLiteral("psd_read_placeholder");
+const QString CPsdDocumentWriter::kReadCompositeChannelsKey = QStringLiteral("psd_read_composite_channels");
 
 QString CPsdDocumentWriter::psdBlendKey(const QString &blendMode) { return PsdBlendKeys::layerKey(blendMode); }
 
@@ -316,6 +367,10 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
     // What the document has no place for goes back as read while it is left as read.
     document->setValue(kReadResolutionKey, parser.getResolution().x());
     document->setValue(kReadPlaceholderKey, !parser.hasRealMergedData());
+    QVariantList compositeChannels{parser.compositeHasTransparency()};
+    for (const QByteArray &extra : parser.compositeExtraChannels())
+        compositeChannels << extra;
+    document->setValue(kReadCompositeChannelsKey, compositeChannels);
     document->setValue(kReadLightAngleKey, parser.globalAngle());
     document->setValue(kReadProfileKey, parser.iccProfile());
     document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
@@ -367,6 +422,15 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
                          depth, mode)) {
         m_error = m_saver->errorString();
         return false;
+    }
+
+    // A flattened picture drawn anew keeps the file's channels beside it.
+    const QVariantList compositeChannels = document->getValue(kReadCompositeChannelsKey).toList();
+    if (!compositeChannels.isEmpty()) {
+        QVector<QByteArray> extras;
+        for (int i = 1; i < compositeChannels.size(); ++i)
+            extras << compositeChannels.at(i).toByteArray();
+        m_saver->setCompositeChannels(compositeChannels.first().toBool(), extras);
     }
 
     if (ratio.isValid()) {
@@ -545,6 +609,8 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     // The file's order stays; a stroke goes where it was while its shape goes back (which
     // wrote it already), and blocks written here for the layer follow.
     const bool outline = record->vectorMask != nullptr;
+    const QPoint outlineMoved = outline ? m_outlineMoved : QPoint();
+    m_outlineMoved = QPoint();
     QList<QPair<QByteArray, QByteArray>> written = record->keptBlocks;
     QList<QPair<QByteArray, QByteArray>> blocks;
     bool settingsDropped = false;
@@ -559,6 +625,8 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
                 // A fill's stroke, drawn from its outline by other programs: it goes with the outline.
                 blocks.append(block);
             }
+        } else if (outline && block.first == kLiveShapeKey) {
+            blocks.append({block.first, movedLiveShape(block.second, outlineMoved)});
         } else if (outline || !kOutlineBlocks.contains(block.first)) {
             blocks.append(block);
         } else {
@@ -631,6 +699,7 @@ void CPsdDocumentWriter::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record
     } else {
         record->vectorMask = vector;
         record->hasVectorMask = true;
+        m_outlineMoved = moved;
     }
     for (const QJsonValue &block : kept.value(QStringLiteral("blocks")).toArray()) {
         const QJsonArray pair = block.toArray();
@@ -834,6 +903,7 @@ void CPsdDocumentWriter::addSwitchedOffOutline(CVDRootObject *obj, PSDLayerRecor
         return;
     record->vectorMask = vector;
     record->hasVectorMask = true;
+    m_outlineMoved = moved;
 }
 
 bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,
@@ -860,17 +930,32 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
         drawn = CPsdPageBuilder::joinedMask(read, drawn, rect, raster, rasterRect);
     }
     const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
-    if (drawn.isNull() || drawn.size() != grey.size())
-        return false;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *a = drawn.constScanLine(y);
-        const uchar *b = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            if (qAbs(a[x] - b[x]) > kOutlineTolerance)
-                return false;
+    const auto isMask = [&grey](const QImage &drawn) {
+        if (drawn.isNull() || drawn.size() != grey.size())
+            return false;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar *a = drawn.constScanLine(y);
+            const uchar *b = grey.constScanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                if (qAbs(a[x] - b[x]) > kOutlineTolerance)
+                    return false;
+        }
+        return true;
+    };
+    if (!isMask(drawn)) {
+        // A fill's mask grows to keep covering the fill: an outline along the page's edges
+        // keeps to them.
+        PSDVectorMask held;
+        if (joined || obj->GetType() != ObjectType::EffectLayer || !readOutline(block, QPoint(), m_pageSize, held))
+            return false;
+        held = PsdVectorMask::moved(held, moved, m_pageSize, true);
+        if (!isMask(PsdVectorMask::rasterise(held, m_pageSize, rect)))
+            return false;
+        *vector = held;
     }
     record->vectorMask = vector;
     record->hasVectorMask = true;
+    m_outlineMoved = moved;
     if (joined) {
         record->maskDefaultColor = read.maskDefaultColor;
         record->maskDisabled = !item->enabled;

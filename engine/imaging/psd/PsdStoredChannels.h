@@ -40,6 +40,8 @@ public:
     const Source &source() const { return m_source; }
     // The picture's place on the page (the whole page for the flattened picture).
     QRect rect() const { return m_rect; }
+    // The same bytes at another place: a moved picture's samples are still the ones stored.
+    void moveTo(const QPoint &topLeft) { m_rect.moveTopLeft(topLeft); }
     bool has(qint16 id) const;
     // The channels' ids in the order the file stores them.
     QVector<qint16> ids() const;

@@ -174,7 +174,7 @@ bool read(PsdStream &s, PSDVectorMask &mask)
     return s.ok();
 }
 
-PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize &pageSize)
+PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize &pageSize, bool keepEdges)
 {
     PSDVectorMask out = mask;
     if (offset.isNull() || pageSize.isEmpty())
@@ -182,10 +182,12 @@ PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize
     // Each point is y then x, in parts of the page's height and width.
     const qint64 dy = qRound64(offset.y() * kPathUnit / pageSize.height());
     const qint64 dx = qRound64(offset.x() * kPathUnit / pageSize.width());
-    const auto shift = [](uchar *p, qint64 by) {
+    const auto shift = [keepEdges](uchar *p, qint64 by) {
         constexpr qint64 kLowest = std::numeric_limits<qint32>::min();
         constexpr qint64 kHighest = std::numeric_limits<qint32>::max();
         const qint64 was = qint32(qFromBigEndian<quint32>(p));
+        if (keepEdges && ((by > 0 && was <= 0) || (by < 0 && was >= qint64(kPathUnit))))
+            return;
         qToBigEndian(quint32(qint32(qBound(kLowest, was + by, kHighest))), p);
     };
     auto *bytes = reinterpret_cast<uchar *>(out.records.data());

@@ -41,7 +41,8 @@ QImage rasterise(const PSDVectorMask &mask, const QSize &pageSize, const QRect &
 QPainterPath outline(const PSDVectorMask &mask, const QSize &pageSize);
 
 // The outline moved by offset (page pixels) on a page of pageSize: every knot's three points
-// move, nothing else changes.
-PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize &pageSize);
+// move, nothing else changes. With keepEdges, a point on or past a page edge that the move
+// leaves stays where it is.
+PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize &pageSize, bool keepEdges = false);
 
 } // namespace PsdVectorMask
