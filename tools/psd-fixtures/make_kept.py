@@ -62,29 +62,20 @@ def exposure():
         return [encoded(min(1.0, max(0.0, linear(v) * 2 ** stops + offset) ** (1 / gamma))) for v in c]
     return adjusted('exposure', b'expA', u16(1) + f32(stops) + f32(offset) + f32(gamma), each)
 
-# --- photo filter: the colour multiplied in at the density, lightness kept ---
+# --- photo filter: the colour multiplied into the light at the density, luminance kept ---
 def colour16(rgb):
     return u16(0) + b''.join(u16(v * 257) for v in rgb) + u16(0)
 
-def set_lum(c, l):
-    d = l - lum(c)
-    c = [v + d for v in c]
-    lightness, lo, hi = lum(c), min(c), max(c)
-    out = []
-    for v in c:
-        if lo < 0 and lightness - lo > 0:
-            v = lightness + (v - lightness) * lightness / (lightness - lo)
-        if hi > 1 and hi - lightness > 0:
-            v = lightness + (v - lightness) * (1 - lightness) / (hi - lightness)
-        out.append(v)
-    return out
-
 def photo_filter():
     colour, density = (236, 138, 0), 60
+    weights = (0.2126, 0.7152, 0.0722)
+    passes = [1 + (linear(v / 255) - 1) * density / 100 for v in colour]
     def each(*c):
-        before = lum(c)
-        out = [v + (v * colour[i] / 255 - v) * density / 100 for i, v in enumerate(c)]
-        return set_lum(out, before)
+        light = [linear(v) for v in c]
+        out = [v * passes[i] for i, v in enumerate(light)]
+        after = sum(w * v for w, v in zip(weights, out))
+        scale = sum(w * v for w, v in zip(weights, light)) / after if after > 0 else 1
+        return [encoded(min(1.0, v * scale)) for v in out]
     return adjusted('photo filter', b'phfl', u16(2) + colour16(colour) + u32(density) + u8(1) + b'\0' * 3, each)
 
 # --- channel mixer: each output a sum of the inputs plus a constant ---
