@@ -101,8 +101,9 @@ void CPageCompositor::invalidate(const QRectF &rect)
     CTileBudget &tiles = CTileBudget::instance();
     for (const CTileBudget::Key &key : tiles.keysOf(m_serial)) {
         const double scaleX = scaleOf(key.scaleBits);
-        const QRect changed = scaledRect(rect, scaleX, key.scaleYBits ? scaleOf(key.scaleYBits) : scaleX).adjusted(-ChangeBleed, -ChangeBleed,
-                                                                               ChangeBleed, ChangeBleed);
+        const double scaleY = key.scaleYBits ? scaleOf(key.scaleYBits) : scaleX;
+        const QRect changed =
+            scaledRect(rect, scaleX, scaleY).adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed);
         const QRect tileRect(key.column * TileSide, key.row * TileSide, TileSide, TileSide);
         const QRect hit = changed & tileRect;
         if (hit.isEmpty())
