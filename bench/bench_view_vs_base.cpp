@@ -13,6 +13,7 @@
 #include "PainterEngine.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QProcess>
 
@@ -52,8 +53,9 @@ double dabMs(bool belowMultiply, double scale)
     return bench::median(strokes);
 }
 
-// Milliseconds per whole repaint of the view at 100 % over a page of one picture, the whole
-// scene reported changed first; the median of a few.
+// Milliseconds per whole repaint of the view at 100 % over a page of one picture, every item
+// reported changed first (which drops whatever either commit keeps of its picture); the
+// median of a few.
 double wholeRepaintMs()
 {
     bench::Engine page(kPage);
@@ -63,7 +65,8 @@ double wholeRepaintMs()
     QVector<double> repaints;
     for (int i = 0; i < kRepaints; ++i) {
         repaints << bench::timeMs([&] {
-            page.page->getScene()->update();
+            for (QGraphicsItem *item : page.page->getScene()->items())
+                item->update();
             view.viewport()->repaint();
         });
         bench::settle();
@@ -97,6 +100,10 @@ int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--repaint"))) {
+        std::printf("%.4f\n", wholeRepaintMs());
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--one"))) {
         std::printf("%.4f %.4f %.4f %.4f %.4f\n", dabMs(false, 1.0), dabMs(false, fitScale()), dabMs(true, 1.0),
                     dabMs(true, fitScale()), wholeRepaintMs());
