@@ -3,7 +3,8 @@
 // picture in Multiply, and with ten pictures in ten modes; brush dabs of 40 on the picture
 // below the Multiply one, each shown before the next; the page rendered for export with the
 // ten modes. Each beside the same page with every layer in Normal, runs alternated. Then a
-// masked fill layer's view and export beside the same page with its mask off.
+// masked fill layer's view (at 100 % and at 25 %) and export beside the same page with its
+// mask off.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
 #include "BenchView.h"
@@ -160,7 +161,6 @@ void benchMaskedFill()
         bench::settle();
     };
     QGraphicsView view(engine.page->getScene());
-    bench::frameView(view, kView, QSizeF(size));
     auto *compositor = static_cast<CVdPageScene *>(engine.page->getScene())->compositor();
     const auto repaint = [&] {
         return bench::timeMs([&] {
@@ -168,16 +168,20 @@ void benchMaskedFill()
             view.viewport()->repaint();
         });
     };
-    const bench::Pairs shown = bench::alternate(
-        [&] {
-            setMask(true);
-            return repaint();
-        },
-        [&] {
-            setMask(false);
-            return repaint();
-        });
-    bench::report("view repaint 1600x1000 at 100 %, masked fill", "ms", shown, "the same, its mask off");
+    for (const double scale : {1.0, 0.25}) {
+        bench::frameView(view, kView, QSizeF(size), scale);
+        const bench::Pairs shown = bench::alternate(
+            [&] {
+                setMask(true);
+                return repaint();
+            },
+            [&] {
+                setMask(false);
+                return repaint();
+            });
+        const QByteArray row = "view repaint 1600x1000 at " + QByteArray::number(qRound(scale * 100)) + " %, masked fill";
+        bench::report(row.constData(), "ms", shown, "the same, its mask off");
+    }
     const auto render = [&] {
         return bench::timeMs([&] {
             if (engine.page->renderPageImage(false, true).isNull())

@@ -2,7 +2,7 @@
 // (bench/view_vs_base.sh builds it there and names it in INKVANE_BENCH_BASE): a 1600 × 1000
 // view of a 6000 × 4000 page holding one picture, dabs of 40 at 100 % and at fit, on a plain
 // page and on the picture below a full-page Multiply picture, each dab shown before the
-// next. The two programs run alternately, each in a process of its own, and print their
+// next; and the view repainted whole at 100 % after the page reports a change everywhere. The two programs run alternately, each in a process of its own, and print their
 // figures on one line. Only interfaces both commits have are used.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
@@ -13,6 +13,7 @@
 #include "PainterEngine.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QProcess>
 
@@ -25,6 +26,7 @@ const QSize kView(1600, 1000);
 constexpr int kDabs = 60;
 constexpr int kDab = 40;
 constexpr int kStrokes = 3;
+constexpr int kRepaints = 5;
 
 // Milliseconds per dab on a page of one picture (below a Multiply one when asked), the
 // view at scale; the median of a few strokes.
@@ -51,6 +53,27 @@ double dabMs(bool belowMultiply, double scale)
     return bench::median(strokes);
 }
 
+// Milliseconds per whole repaint of the view at 100 % over a page of one picture, every item
+// reported changed first (which drops whatever either commit keeps of its picture); the
+// median of a few.
+double wholeRepaintMs()
+{
+    bench::Engine page(kPage);
+    page.addImage(bench::photoLike(kPage.width(), kPage.height(), 3));
+    QGraphicsView view(page.page->getScene());
+    bench::frameView(view, kView, QSizeF(kPage));
+    QVector<double> repaints;
+    for (int i = 0; i < kRepaints; ++i) {
+        repaints << bench::timeMs([&] {
+            for (QGraphicsItem *item : page.page->getScene()->items())
+                item->update();
+            view.viewport()->repaint();
+        });
+        bench::settle();
+    }
+    return bench::median(repaints);
+}
+
 // The fit of the page in the view.
 double fitScale() { return std::min(double(kView.width()) / kPage.width(), double(kView.height()) / kPage.height()); }
 
@@ -68,7 +91,8 @@ QList<double> figuresOf(const QString &program)
 }
 
 const char *const kRows[] = {"dab 40 on a plain page at 100 %", "dab 40 on a plain page at fit",
-                             "dab 40 below Multiply at 100 %", "dab 40 below Multiply at fit"};
+                             "dab 40 below Multiply at 100 %", "dab 40 below Multiply at fit",
+                             "view repaint 1600x1000 at 100 %, plain page, whole"};
 
 } // namespace
 
@@ -76,9 +100,13 @@ int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--repaint"))) {
+        std::printf("%.4f\n", wholeRepaintMs());
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--one"))) {
-        std::printf("%.4f %.4f %.4f %.4f\n", dabMs(false, 1.0), dabMs(false, fitScale()), dabMs(true, 1.0),
-                    dabMs(true, fitScale()));
+        std::printf("%.4f %.4f %.4f %.4f %.4f\n", dabMs(false, 1.0), dabMs(false, fitScale()), dabMs(true, 1.0),
+                    dabMs(true, fitScale()), wholeRepaintMs());
         return 0;
     }
     const QString base = qEnvironmentVariable("INKVANE_BENCH_BASE");

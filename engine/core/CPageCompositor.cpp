@@ -37,10 +37,16 @@ double scaleOf(quint64 bits)
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-QRect scaledRect(const QRectF &rect, double scale)
+QRect scaledRect(const QRectF &rect, double scaleX, double scaleY)
 {
-    return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale).toAlignedRect();
+    return QRectF(rect.x() * scaleX, rect.y() * scaleY, rect.width() * scaleX, rect.height() * scaleY).toAlignedRect();
 }
+
+QRect scaledRect(const QRectF &rect, double scale) { return scaledRect(rect, scale, scale); }
+
+// Pixels drawn around a part of a picture and left out again, so that its edges come out as
+// the picture composed whole draws them.
+constexpr int PartMargin = 2;
 
 // The page's picture of area (pixels of the page scaled by scale) as the page renderer makes it.
 QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGraphicsItem *> &skip)
@@ -101,8 +107,10 @@ void CPageCompositor::invalidate(const QRectF &rect)
         return;
     CTileBudget &tiles = CTileBudget::instance();
     for (const CTileBudget::Key &key : tiles.keysOf(m_serial)) {
-        const QRect changed = scaledRect(rect, scaleOf(key.scaleBits)).adjusted(-ChangeBleed, -ChangeBleed,
-                                                                               ChangeBleed, ChangeBleed);
+        const double scaleX = scaleOf(key.scaleBits);
+        const double scaleY = key.scaleYBits ? scaleOf(key.scaleYBits) : scaleX;
+        const QRect changed =
+            scaledRect(rect, scaleX, scaleY).adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed);
         const QRect tileRect(key.column * TileSide, key.row * TileSide, TileSide, TileSide);
         const QRect hit = changed & tileRect;
         if (hit.isEmpty())
@@ -334,4 +342,74 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         }
     }
     painter->restore();
+}
+
+QImage CPageCompositor::picture(const QSize &size)
+{
+    if (!m_page || size.isEmpty())
+        return QImage();
+    takeInChanges();
+    const QRectF pageRect = m_page->getPageRect();
+    if (pageRect.isEmpty())
+        return QImage();
+    if (pageRect != m_pageRect) {
+        invalidateAll();
+        m_pageRect = pageRect;
+    }
+    const double scaleX = size.width() / pageRect.width();
+    const double scaleY = size.height() / pageRect.height();
+    const QRect area(QPoint(qRound(pageRect.x() * scaleX), qRound(pageRect.y() * scaleY)), size);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    const bool stroking = m_page->stateQuery();
+    CTileBudget &tiles = CTileBudget::instance();
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int row = floorDiv(area.top(), TileSide); row <= floorDiv(area.bottom(), TileSide); ++row) {
+        for (int column = floorDiv(area.left(), TileSide); column <= floorDiv(area.right(), TileSide); ++column) {
+            const CTileBudget::Key key{m_serial, bitsOf(scaleX), column, row, bitsOf(scaleY)};
+            const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
+            CTileBudget::Tile *tile = tiles.find(key);
+            if (!tile) {
+                QImage image(TileSide, TileSide, QImage::Format_ARGB32_Premultiplied);
+                if (image.isNull())
+                    return QImage();
+                tile = new CTileBudget::Tile{image, QRegion(image.rect()), QRegion()};
+                tiles.insert(key, tile);
+            }
+            if (!stroking) {
+                tile->stale += tile->provisional;
+                tile->provisional = QRegion();
+            }
+            // Beyond the picture a tile is never shown at this scale.
+            const QRect shown = (area & tileRect).translated(-tileRect.topLeft());
+            // A tile's changes are composed as one part: pieces side by side would each round
+            // the scaled edges within them their own way, and no longer match the whole render.
+            const QRect part = (tile->stale & shown).boundingRect();
+            if (!part.isEmpty()) {
+                // The whole picture's own edges are where its render ends.
+                const QRect drawn =
+                    part.translated(tileRect.topLeft()).adjusted(-PartMargin, -PartMargin, PartMargin, PartMargin)
+                    & area;
+                const QImage piece = CDocRenderer::renderView(
+                    m_page, QTransform::fromScale(scaleX, scaleY) * QTransform::fromTranslate(-drawn.x(), -drawn.y()),
+                    drawn.size(), {});
+                m_composedPixels += qint64(part.width()) * part.height();
+                QPainter into(&tile->image);
+                into.setCompositionMode(QPainter::CompositionMode_Source);
+                if (piece.isNull())
+                    into.fillRect(part, Qt::transparent);
+                else
+                    into.drawImage(part.topLeft(), piece,
+                                   QRect(part.topLeft() + tileRect.topLeft() - drawn.topLeft(), part.size()));
+                into.end();
+                tile->stale -= part;
+                if (stroking)
+                    tile->provisional += part;
+            }
+            painter.drawImage(tileRect.topLeft() + shown.topLeft() - area.topLeft(), tile->image, shown);
+        }
+    }
+    return out;
 }

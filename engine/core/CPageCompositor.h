@@ -49,6 +49,10 @@ public:
     void drawView(QPainter *painter, const QRectF &exposed);
     // The picture of area composed afresh, the painter mapping page pixels to its device.
     static void drawComposed(IVdPage *page, QPainter *painter, const QRectF &area);
+    // The page stretched into a picture of size, as renderPageImage(size, true) draws it,
+    // every object in: composed in tiles kept at that scale, of which only what changed since
+    // the last ask is composed again. For whoever wants a picture of the page without a view.
+    QImage picture(const QSize &size);
     // Pixels inside rect (scene coordinates) are composed again before they are next shown.
     void invalidate(const QRectF &rect);
     void invalidateAll();

@@ -11,7 +11,7 @@ constexpr int TileCeiling = 1024;
 
 uint qHash(const CTileBudget::Key &key, uint seed)
 {
-    return ::qHash(key.picture, seed) ^ ::qHash(key.scaleBits, seed) ^ ::qHash(key.column * 7919 + key.row, seed);
+    return ::qHash(key.picture, seed) ^ ::qHash(key.scaleBits ^ (key.scaleYBits << 1), seed) ^ ::qHash(key.column * 7919 + key.row, seed);
 }
 
 CTileBudget::CTileBudget()

@@ -22,9 +22,13 @@ public:
         quint64 scaleBits;
         int column;
         int row;
+        // A picture stretched to a size of its own scales its height by this; 0 where both
+        // sides scale by scaleBits, as a view's do.
+        quint64 scaleYBits = 0;
         bool operator==(const Key &o) const
         {
-            return picture == o.picture && scaleBits == o.scaleBits && column == o.column && row == o.row;
+            return picture == o.picture && scaleBits == o.scaleBits && column == o.column && row == o.row
+                && scaleYBits == o.scaleYBits;
         }
     };
     struct Tile
@@ -32,6 +36,9 @@ public:
         QImage image;
         // Tile pixels to compose again before the tile is shown.
         QRegion stale;
+        // Tile pixels composed while a stroke was painting on the page, from whatever reduced
+        // copies of its pictures were at hand: composed again once it is over.
+        QRegion provisional = QRegion();
     };
     // What a view wants kept: its page at the scale it is shown, never fewer than a few of its
     // screens (a pan then evicts no tile on screen), and how many tiles it shows at once.

@@ -15,14 +15,17 @@ namespace {
 
 // A burst of changes is over once the page has been quiet this long.
 constexpr int SettleMs = 120;
-// After this long at rest a picture drawn in parts is drawn whole once: objects drawn scaled
-// down may be drawn from reduced copies made only once a stroke is over.
+// After this long at rest the row is repainted once: what a stroke composed from the reduced
+// copies at hand is composed again from those made once it is over.
 constexpr int RestMs = 1000;
-// A change reaches as far beyond its own pixels as the view's tiles take it.
+// A change reaches as far beyond its own pixels as the compositor's tiles take it.
 constexpr int ChangeBleed = CPageCompositor::ChangeBleed;
-// Pixels drawn around a changed part and left out again, so that its edges are drawn as the
-// whole picture draws them.
-constexpr int PartMargin = 2;
+
+CPageCompositor *compositorOf(IVdPage *page)
+{
+    auto *scene = page ? qobject_cast<CVdPageScene *>(page->getScene()) : nullptr;
+    return scene ? scene->compositor() : nullptr;
+}
 
 } // namespace
 
@@ -53,79 +56,51 @@ IVdPage *CPagePreview::pageInFront(const QString &guid)
     return nullptr;
 }
 
+QImage CPagePreview::pagePicture(IVdPage *page, const QSize &box)
+{
+    if (!page || box.isEmpty())
+        return QImage();
+    if (CPageCompositor *compositor = compositorOf(page))
+        return compositor->picture(CDocRenderer::scaledPageSize(page->getPageRect(), box));
+    return page->renderPageImage(box, true);
+}
+
 void CPagePreview::showPage(IVdPage *page)
 {
-    if (m_compositor)
-        disconnect(m_compositor, nullptr, this, nullptr);
     m_guid = page ? page->getPageGuid() : QString();
-    auto *scene = page ? qobject_cast<CVdPageScene *>(page->getScene()) : nullptr;
-    m_compositor = scene ? scene->compositor() : nullptr;
-    if (m_compositor)
-        connect(m_compositor, &CPageCompositor::changed, this, &CPagePreview::pageChanged);
+    follow(page);
     drawAgain();
 }
 
-QTransform CPagePreview::pageToPicture() const
+void CPagePreview::follow(IVdPage *page)
 {
-    QTransform t;
-    if (m_pictureOf.isEmpty() || m_picture.isNull())
-        return t;
-    t.scale(m_picture.width() / m_pictureOf.width(), m_picture.height() / m_pictureOf.height());
-    t.translate(-m_pictureOf.left(), -m_pictureOf.top());
-    return t;
+    CPageCompositor *compositor = compositorOf(page);
+    if (compositor == m_compositor)
+        return;
+    if (m_compositor)
+        disconnect(m_compositor, nullptr, this, nullptr);
+    m_compositor = compositor;
+    if (m_compositor)
+        connect(m_compositor, &CPageCompositor::changed, this, &CPagePreview::pageChanged);
 }
 
 QImage CPagePreview::picture()
 {
     IVdPage *page = pageInFront(m_guid);
-    // A page resized is drawn whole: the picture is cut at its edge and scaled to its shape.
-    if (!m_stale && (!page || page->getPageRect() != m_pictureOf || m_picture.isNull()))
-        m_stale = true;
-    if (m_stale) {
-        m_picture = page && !size().isEmpty() ? page->renderPageImage(size(), true) : QImage();
-        m_pictureOf = page ? page->getPageRect() : QRectF();
-    } else if (!m_undrawn.isEmpty()) {
-        drawPart(page, m_undrawn);
-    }
-    m_stale = false;
-    m_undrawn = QRectF();
-    return m_picture;
-}
-
-void CPagePreview::drawPart(IVdPage *page, const QRectF &area)
-{
-    const QTransform toPicture = pageToPicture();
-    const QRect part = toPicture.mapRect(area).toAlignedRect().adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed,
-                                                                         ChangeBleed)
-                       & m_picture.rect();
-    if (part.isEmpty())
-        return;
-    const QRect drawn = part.adjusted(-PartMargin, -PartMargin, PartMargin, PartMargin);
-    const QImage piece =
-        CDocRenderer::renderView(page, toPicture * QTransform::fromTranslate(-drawn.left(), -drawn.top()), drawn.size(), {});
-    if (piece.isNull())
-        return;
-    QPainter painter(&m_picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(part.topLeft(), piece, part.translated(-drawn.topLeft()));
+    if (!page || size().isEmpty())
+        return QImage();
+    follow(page);
+    return pagePicture(page, size());
 }
 
 void CPagePreview::pageChanged(const PageChange &change)
 {
     if (change.page != m_guid)
         return;
-    if (m_stale || m_picture.isNull()) {
-        // Drawn whole anyway: the page may have come to the front.
-        m_stale = true;
-        m_settle.start();
-        return;
-    }
-    for (const QRectF &area : change.areas) {
-        const QRectF onPage = area & m_pictureOf;
-        m_undrawn |= onPage;
-        m_unshown |= onPage;
-    }
-    if (!m_unshown.isEmpty()) {
+    for (const QRectF &area : change.areas)
+        m_unshown |= area & m_placedFor;
+    // A row not placed yet is placed once the burst is over: the page may have come to the front.
+    if (!m_unshown.isEmpty() || m_shown->isHidden()) {
         m_settle.start();
         m_rest.start();
     }
@@ -136,21 +111,23 @@ void CPagePreview::showChanges()
     const QRectF changed = m_unshown;
     m_unshown = QRectF();
     IVdPage *page = pageInFront(m_guid);
-    if (m_stale || m_picture.isNull() || !page || page->getPageRect() != m_pictureOf
-        || m_picture.size() != m_shown->size()) {
+    if (!page || m_shown->isHidden() || page->getPageRect() != m_placedFor
+        || m_shown->size() != CDocRenderer::scaledPageSize(m_placedFor, size())) {
         drawAgain();
         return;
     }
-    if (!changed.isEmpty())
-        m_shown->update(
-            pageToPicture().mapRect(changed).toAlignedRect().adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed));
+    if (changed.isEmpty())
+        return;
+    const QTransform toShown = QTransform::fromScale(m_shown->width() / m_placedFor.width(),
+                                                     m_shown->height() / m_placedFor.height());
+    m_shown->update(toShown.mapRect(changed.translated(-m_placedFor.topLeft()))
+                        .toAlignedRect()
+                        .adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed));
 }
 
 void CPagePreview::drawAgain()
 {
     m_rest.stop();
-    m_stale = true;
-    m_undrawn = QRectF();
     m_unshown = QRectF();
     place();
     m_shown->update();
@@ -160,10 +137,12 @@ void CPagePreview::place()
 {
     IVdPage *page = pageInFront(m_guid);
     if (!page || size().isEmpty()) {
+        m_placedFor = QRectF();
         m_shown->hide();
         return;
     }
-    const QSize shown = CDocRenderer::scaledPageSize(page->getPageRect(), size());
+    m_placedFor = page->getPageRect();
+    const QSize shown = CDocRenderer::scaledPageSize(m_placedFor, size());
     m_shown->setGeometry(QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
     m_shown->show();
 }

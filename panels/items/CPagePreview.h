@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -14,7 +13,8 @@ class IVdPage;
 
 // A page of the document in front as its export draws it, scaled into the widget and
 // centred: what a list of pages shows of a page, without the canvas's handles, frames or
-// guides. Shortly after the page's picture changes it draws again what the change touched.
+// guides. Shortly after the page's picture changes it repaints what the change touched, from
+// the tiles the page's compositor keeps at the row's scale.
 class CPagePreview : public QWidget
 {
     Q_OBJECT
@@ -30,6 +30,9 @@ public:
 
     // The page of the document in front whose guid is guid, or null.
     static IVdPage *pageInFront(const QString &guid);
+    // page scaled into box, aspect kept, as renderPageImage(box, true) draws it: from its
+    // compositor's tiles where its scene has one.
+    static QImage pagePicture(IVdPage *page, const QSize &box);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,27 +44,22 @@ private:
     // Puts m_shown where the picture of the page in front lies, or hides it.
     void place();
     void paintShown();
+    // Follows the changes of page's picture, and of no other page.
+    void follow(IVdPage *page);
     void pageChanged(const PageChange &change);
     // Repaints the widget where the changes since the last repaint lie.
     void showChanges();
-    // Page coordinates onto the picture's pixels, as the whole picture was drawn.
-    QTransform pageToPicture() const;
-    // Draws the page's area into the picture again, and no more.
-    void drawPart(IVdPage *page, const QRectF &area);
 
     // Where the picture lies, opaque: a change repaints it alone, not the list around it.
     QWidget *m_shown;
     QString m_guid;
     QPointer<CPageCompositor> m_compositor;
-    QImage m_picture;
-    // The page's rectangle the picture was drawn of.
-    QRectF m_pictureOf;
-    bool m_stale = true;
-    // What changed on the page (page coordinates): not yet drawn into the picture, and not yet
-    // repainted on the widget.
-    QRectF m_undrawn;
+    // The page's rectangle the shown picture was placed for.
+    QRectF m_placedFor;
+    // What changed on the page (page coordinates) and is not yet repainted on the widget.
     QRectF m_unshown;
-    // Changes come in bursts (every dab of a stroke): one repaint for each burst.
+    // Changes come in bursts (every dab of a stroke): one repaint for each burst, and one
+    // more at rest, when what a stroke composed provisionally is composed again.
     QTimer m_settle;
     QTimer m_rest;
 };

@@ -106,7 +106,7 @@ void CPageThumbnailView::paint(QPainter *painter)
     IVdPage *page = shownPage(m_pageno, m_pageGuid);
     if (!page)
         return;
-    const QImage image = page->renderPageImage(size, true);
+    const QImage image = CPagePreview::pagePicture(page, size);
     if (image.isNull())
         return;
 

@@ -7,10 +7,11 @@
 class CPageCompositor;
 
 // "PageThumbView": one page of the current document painted as a rounded thumbnail at the
-// item's own size, rendered anew on every paint. Every page-scene change of the main
-// window repaints it, whatever the page, and so does any change of its page's picture (a
-// colour tried on the page, a stroke) once the change has settled. Given the page's guid, it paints that page only
-// while it belongs to the document in front, and nothing else.
+// item's own size, from the tiles its page's compositor keeps at that scale. Every page-scene
+// change of the main window repaints it, whatever the page, and so does any change of its
+// page's picture (a colour tried on the page, a stroke) once the change has settled. Given
+// the page's guid, it paints that page only while it belongs to the document in front, and
+// nothing else.
 class CPageThumbnailView : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -645,6 +645,67 @@ private slots:
         }
     }
 
+    // A picture of the page at a scale of its own is the page's render at that size: to the
+    // pixel within a tile (a page list's row), a rounding step of an antialiased edge where
+    // tiles meet. Asked again it composes nothing, and after a change only around what changed.
+    void pictureAtAScaleComposesWhatChanged_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("most");
+        for (const QSize size : {QSize(150, 94), QSize(97, 61), QSize(700, 437)}) {
+            const QByteArray at = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            const int most = size.width() > CPageCompositor::TileSide ? 1 : 0;
+            QTest::newRow(at + ", picture moved") << size << "move" << most;
+            QTest::newRow(at + ", styled picture moved") << size << "styled move" << most;
+            QTest::newRow(at + ", pixels painted") << size << "pixels" << most;
+        }
+    }
+
+    void pictureAtAScaleComposesWhatChanged()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, change);
+        QFETCH(int, most);
+        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
+        QVERIFY(under);
+        QVERIFY(picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference")));
+        CVDRootObject *small = picture(square(24, QColor(250, 200, 20)), QPointF(100, 100), QStringLiteral("Multiply"));
+        QVERIFY(small);
+        if (change == QLatin1String("styled move"))
+            small->setOtherParams(dropShadow(), false);
+        const auto sameAsRender = [&](const char *when) {
+            // Premultiplied, as composed: a faint edge's colour is no finer than its alpha.
+            const QImage got = compositor()->picture(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage expected =
+                fx.page->renderPageImage(size, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(got.size(), size);
+            QCOMPARE(expected.size(), size);
+            QPoint at;
+            const int worst = largestDifference(got, expected, at);
+            QVERIFY2(worst <= most, qPrintable(QStringLiteral("%1: %2 composed, %3 rendered at %4,%5")
+                                                .arg(QLatin1String(when), pixelText(got, at), pixelText(expected, at))
+                                                .arg(at.x())
+                                                .arg(at.y())));
+        };
+        sameAsRender("first");
+        const qint64 first = compositor()->composedPixels();
+        QVERIFY(first >= qint64(size.width()) * size.height());
+        sameAsRender("asked again");
+        QCOMPARE(compositor()->composedPixels(), first);
+        if (change.endsWith(QLatin1String("move"))) {
+            small->setPos(QPointF(110, 100), false);
+        } else {
+            const QRect dab(40, 60, 10, 10);
+            QPainter(under->editablePixels()).fillRect(dab, QColor(200, 30, 60));
+            under->pixelsChanged(dab);
+        }
+        sameAsRender("after the change");
+        const qint64 composed = compositor()->composedPixels() - first;
+        QVERIFY2(composed > 0 && composed < qint64(size.width()) * size.height() / 2,
+                 qPrintable(QString::number(composed)));
+    }
+
     // The tiles kept hold a large page at 100 %: panning across it a second time composes
     // nothing, and no tile on screen makes way for another.
     void secondPanComposesNothing()
