@@ -37,6 +37,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -191,7 +192,14 @@ public:
                     m_answer(modal);
                 return;
             }
+            // A dialog noted before that comes back to the front (another window was modal
+            // for a moment, as under load) is the same dialog, not a second one.
+            const bool again = std::any_of(m_noted.cbegin(), m_noted.cend(),
+                                           [modal](const QPointer<QWidget> &noted) { return noted == modal; });
             m_current = modal;
+            if (again)
+                return;
+            m_noted << modal;
             m_pollsSinceAnswer = 0;
             QStringList texts;
             for (QLabel *label : modal->findChildren<QLabel *>())
@@ -229,6 +237,7 @@ private:
     Answer m_answer;
     QTimer m_poll;
     QPointer<QWidget> m_current;
+    QList<QPointer<QWidget>> m_noted;
     int m_pollsSinceAnswer = 0;
     QStringList m_seen;
 };

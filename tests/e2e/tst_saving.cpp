@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -899,14 +900,15 @@ private slots:
         // late: once another program's file has come into the shown folder and stood there.
         QStringList questions;
         QElapsedTimer sinceAsked;
+        QPointer<QWidget> answered;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&questions, &sinceAsked, late] {
+        connect(&watch, &QTimer::timeout, this, [&questions, &sinceAsked, &answered, late] {
             QWidget *modal = QApplication::activeModalWidget();
             auto *dialogs = qobject_cast<QMessageBox *>(modal);
             CVDMsgBox *ours = messageBox();
             QWidget *yes = dialogs ? static_cast<QWidget *>(dialogs->button(QMessageBox::Yes))
                                    : ours ? ours->findChild<QPushButton *>(QStringLiteral("primaryButton")) : nullptr;
-            if (!yes || !yes->isVisible())
+            if (!yes || !yes->isVisible() || yes->window() == answered)
                 return;
             if (!sinceAsked.isValid()) {
                 questions << (dialogs ? dialogs->text() : labelTexts(ours).join(QLatin1Char(' ')));
@@ -920,6 +922,8 @@ private slots:
             if (!sinceAsked.hasExpired(LateAnswerMs))
                 return;
             sinceAsked.invalidate();
+            // The click may take a while to land: the box still up is not asked again.
+            answered = yes->window();
             E2E::shotNow(QStringLiteral("22-replace-question"));
             E2E::real::click(yes);
         });
