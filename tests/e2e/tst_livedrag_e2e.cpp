@@ -27,8 +27,9 @@ namespace {
 
 const QSize PictureSize(1200, 800);
 const QColor Grey(128, 128, 128);
-// Live feedback shows by this long after the last move.
-constexpr int LiveFeedbackMs = 300;
+// How long the held drag may take to show on a loaded machine: the check is that it shows
+// while the button is held, its speed is the live-drag bench's.
+constexpr int LiveFeedbackMs = 5000;
 // A screen pixel either way of a page point: lines are thin at the fit zoom.
 constexpr int Reach = 3;
 // The image pen's place in the pen bar's list.
