@@ -9,12 +9,13 @@ WorkArea workArea()
 {
     WorkArea area;
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // Windows reports the right and bottom edges one past the last pixel.
+        // Inclusive edges, as QRect has them: one past the last pixel made a work area
+        // as tall as the screen look taller than it.
         const QRect r = screen->availableGeometry();
         area.left = r.left();
         area.top = r.top();
-        area.right = r.left() + r.width();
-        area.bottom = r.top() + r.height();
+        area.right = r.right();
+        area.bottom = r.bottom();
     }
     return area;
 }

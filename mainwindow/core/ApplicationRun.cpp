@@ -74,6 +74,8 @@ void placeMainWindow(CVDMainWindow &window)
         window.setGeometry(geometry);
         window.show();
     } else {
+        // The work area first: a session without a window manager maximises nothing.
+        window.setGeometry(PlatformScreen::availableGeometry());
         window.showMaximized();
     }
 }

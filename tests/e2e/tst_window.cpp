@@ -295,9 +295,13 @@ private slots:
 
     // What the start held back for the home page's first frame has run since: the log's
     // start lines are in the file and the material worker has begun. The window icon, read
-    // on a worker meanwhile, is in place.
+    // on a worker meanwhile, is in place. The window starts maximised: its frame, as the
+    // window system has it, is the work area to the pixel.
     void startUpWorkFollowsTheFirstFrame()
     {
+        QVERIFY(E2E::window()->isBeMaximized());
+        QTRY_COMPARE(handle()->frameGeometry(), E2E::window()->screen()->availableGeometry());
+        QCOMPARE(E2E::window()->frameGeometry(), E2E::window()->screen()->availableGeometry());
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(FirstFrameGate::instance()->isOpen());

@@ -15,9 +15,10 @@ void TestScreenPlacement::placement_data()
     QTest::addColumn<int>("availableHeight");
     QTest::addColumn<bool>("normal");
     QTest::addColumn<QRect>("geometry");
-    // Windows-style right/bottom edges count one past the last pixel.
-    QTest::newRow("task bar visible") << 1040 << false << QRect();
-    QTest::newRow("whole screen height") << 1080 << true << QRect(0, 0, 1921, 1079);
+    QTest::addRow("task bar visible") << 1040 << false << QRect();
+    QTest::addRow("whole screen height") << 1080 << false << QRect();
+    // A hidden task bar's work area reaching past the screen.
+    QTest::addRow("taller than the screen") << 1081 << true << QRect(0, 0, 1920, 1079);
 }
 
 void TestScreenPlacement::placement()
@@ -26,8 +27,8 @@ void TestScreenPlacement::placement()
     QFETCH(bool, normal);
     QFETCH(QRect, geometry);
     PlatformScreen::WorkArea area;
-    area.right = 1920;
-    area.bottom = availableHeight;
+    area.right = 1919;
+    area.bottom = availableHeight - 1;
     QRect placed;
     QCOMPARE(PlatformScreen::placeWindowNormally(area, 1080, &placed), normal);
     QCOMPARE(placed, geometry);
