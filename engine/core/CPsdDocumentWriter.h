@@ -27,6 +27,7 @@ struct PE_Pattern;
 struct PSDGradient;
 struct PSDLayerRecord;
 struct PSDTextData;
+struct PSDVectorMask;
 
 // The one PSD writer: a page of a document as a layered file, beside the reader that made
 // the document (CPsdPageBuilder). What the document has no place for travels on it from the
@@ -114,6 +115,11 @@ public:
     bool rasterizeObject(CVDRootObject *obj, QImageEx &image, QRect &rect) const;
     bool objectMaskImage(CVDRootObject *obj, QImageEx &image, QRect &rect, bool &disabled, bool &inverted) const;
     void addLayerMask(CVDRootObject *obj, PSDLayerRecord *record);
+    // The mask record as read, and the outline's drawing its file stored in it, while the
+    // object's mask still is as read (moved by `moved`).
+    // withRaster: the raster mask read beside the outline goes too (else only the drawing).
+    void keepMaskRecord(CVDRootObject *obj, PSDLayerRecord *record, const PSDVectorMask &outline, const QPoint &moved,
+                        bool withRaster);
     // The outline the object came with, written as its vector mask while its mask still is
     // that outline drawn; false (nothing written) once the mask was moved or painted on.
     bool addVectorMask(CVDRootObject *obj, PSDLayerRecord *record, const QImageEx &mask, const QRect &rect,

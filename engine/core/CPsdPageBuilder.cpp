@@ -449,6 +449,8 @@ QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mas
 
 QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
 
+QString CPsdPageBuilder::readMaskRecordKey() { return QStringLiteral("psd_read_mask_record"); }
+
 QString CPsdPageBuilder::readMaskRectKey() { return QStringLiteral("psd_read_mask_rect"); }
 
 QString CPsdPageBuilder::readMaskPlaceKey() { return QStringLiteral("psd_read_mask_place"); }
@@ -859,6 +861,14 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (record->vectorMask && header && !(record->vectorMask->disabled() && image)) {
         // The outline stays with the object, to be written again while it still is its mask.
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
+        if (!record->keptMaskData.isEmpty()) {
+            const QRect drawn = record->renderedMaskRect;
+            const QJsonObject kept{
+                {QStringLiteral("data"), QString::fromLatin1(record->keptMaskData.toBase64())},
+                {QStringLiteral("rendered"), QJsonArray{drawn.x(), drawn.y(), drawn.width(), drawn.height()}},
+            };
+            object->setOtherParams(readMaskRecordKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+        }
         // A stroke drawn into the pixels reaches past the outline: those pixels stay as drawn.
         // A layer without pixels has none drawn: its fill still ends at its outline.
         if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey) && !record->bounds().isEmpty())

@@ -63,6 +63,9 @@ public:
     // Where an outline and a raster mask became one object mask, the raster mask as read and
     // the record's mask settings (JSON), so that both can be written again as read.
     static QString layerMaskKey();
+    // Beside an outline, the mask record as read and the bounds of the outline's drawing stored
+    // in it (JSON), written again while the object's mask is as read.
+    static QString readMaskRecordKey();
     // The rectangle a raster mask was read with, which a save keeps while the mask fits it.
     static QString readMaskRectKey();
     // Where the object's mask ("mask") and the object ("layer") lay when read (page pixels):

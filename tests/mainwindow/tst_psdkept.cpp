@@ -801,6 +801,8 @@ private slots:
         QTest::newRow("shapes' own blocks, usual blending options, an empty white mask") << QStringLiteral("drawn-shape-blocks");
         QTest::newRow("a background without transparency, flags, group blocks, brightness blocks, document blocks")
             << QStringLiteral("drawn-records-as-read");
+        QTest::newRow("fills' raster masks beside their outlines: alone, after the outline's drawing, the drawing alone")
+            << QStringLiteral("drawn-masks-beside-outlines");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
@@ -936,6 +938,10 @@ private slots:
         QTest::addColumn<QString>("blend");
         QTest::newRow("moved: a raster mask and an outline move with their layer")
             << QStringLiteral("kept-masks") << QStringLiteral("outlined") << QString();
+        QTest::newRow("moved: a raster mask stored alone beside a fill's outline")
+            << QStringLiteral("drawn-masks-beside-outlines") << QStringLiteral("raster beside") << QString();
+        QTest::newRow("moved: the outline's drawing and the raster mask beside a fill's outline")
+            << QStringLiteral("drawn-masks-beside-outlines") << QStringLiteral("drawn beside") << QString();
         QTest::newRow("moved: a stroked shape stays a shape") << QStringLiteral("drawn-shape-stroke")
                                                                << QStringLiteral("stroked") << QString();
         QTest::newRow("moved: a fill's outline and its density") << QStringLiteral("drawn-fill-outline-density")

@@ -13,7 +13,8 @@ under the key newer writers spell out, a threshold at the luminance files weigh,
 curve whose nodes files join by a natural cubic spline, gradient fills whose writer's
 pixels differ from their settings, the flattened picture showing the pixels or the settings,
 an angle gradient fill sweeping clockwise from its seam, and fills to be moved (an outline
-along the page's edges, live-shape settings placed on the page). The
+along the page's edges, live-shape settings placed on the page), and fills keeping a raster mask
+beside their outline in each of the ways other writers store one. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -507,6 +508,46 @@ def moved_outlines():
     return shape_document([plain_fill, page, box, edge], parts)
 
 
+def masks_beside_outlines():
+    """Colour fills with an outline and a raster mask stored beside it, as other writers store
+    them: the raster mask alone in the record (its own channel), the outline's drawing in the
+    record and the raster mask in its second part, and the outline's drawing alone with the
+    outline's density (the fill's pixels end at its outline, so the density shows nothing)."""
+    from make_merged import mask_data
+    C = (40, 4, 60, 14)
+    density = 204
+
+    def plane(rect, shown):
+        l, t, r, b = rect
+        return [1.0 if shown(x, y) else 0.0 for y in range(t, b) for x in range(l, r)]
+
+    def fill(name, colour, outline, mask, masks):
+        l, t, r, b = outline
+        count = (r - l) * (b - t)
+        channels = [(c, [colour[c] / 255] * count) for c in range(3)] + [(-1, [1.0] * count)] + masks
+        rec, data = layer(name, (t, l, b, r), channels, 8, mask)
+        rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*colour))])))
+        return add_block(rec, block(b'vmsk', vector_mask([rect_path(outline, COMBINE)]))), data
+
+    box = lambda rect: (rect[1], rect[0], rect[3], rect[2])
+    drawn = lambda rect: plane(rect, lambda x, y: True)
+    half = lambda x, y: x < 40
+    top = lambda x, y: y >= 20
+    alone = fill('raster beside', RED, A, mask_data(box(B), 0, 0), [(-2, plane(B, half))])
+    both = fill('drawn beside', GREEN, B, mask_data(box(B), 0, 0x08, real=(0, 255, box(A))),
+                [(-2, drawn(B)), (-3, plane(A, top))])
+    faded = fill('drawing alone', BLUE, C, mask_data(box(C), 0, 0x18, params=rich.u8(0x04) + rich.u8(density)),
+                 [(-2, drawn(C))])
+    shown_a = lambda x, y: in_rect(A)(x, y) and in_rect(B)(x, y) and half(x, y)
+    shown_b = lambda x, y: in_rect(B)(x, y) and (not in_rect(A)(x, y) or top(x, y))
+    parts = [(RED, coverage(shown_a)), (GREEN, coverage(shown_b)),
+             (BLUE, coverage(in_rect(C)))]
+    # The resolution and light resources every writer gives, so that the file is as another's.
+    resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
+                 + resource(1037, u32(30)))
+    return document(3, 8, 4, flatten(parts), [backdrop(), alone, both, faded], resources, size=(W, H))
+
+
 def clipping(record):
     """The record with its clipping byte set."""
     rec, data = record
@@ -739,6 +780,7 @@ def main(folder):
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
         'drawn-gradient-angle.psd': angle_gradient(),
         'drawn-moved-outlines.psd': moved_outlines(),
+        'drawn-masks-beside-outlines.psd': masks_beside_outlines(),
     }
     rich.write_fixtures(folder, files)
 

@@ -129,6 +129,33 @@ bool keptLayerMask(CVDRootObject *obj, PSDLayerRecord &read, QImage &raster, QRe
     return true;
 }
 
+// A mask record's bytes as read with its rectangles moved by `moved`: the first, and the raster
+// mask's after it where the record has both parts (told apart as its reader does).
+QByteArray movedMaskRecord(QByteArray data, const QPoint &moved)
+{
+    constexpr int kRectBytes = 16;
+    constexpr int kSecondRect = 20;
+    if (data.size() < kRectBytes)
+        return QByteArray();
+    const auto move = [&data, &moved](int at) {
+        uchar *rect = reinterpret_cast<uchar *>(data.data()) + at;
+        qint32 sides[4];
+        for (int i = 0; i < 4; ++i)
+            sides[i] = qFromBigEndian<qint32>(rect + i * 4);
+        if (sides[2] <= sides[0] || sides[3] <= sides[1])
+            return;
+        const qint32 shift[4] = {moved.y(), moved.x(), moved.y(), moved.x()};
+        for (int i = 0; i < 4; ++i)
+            qToBigEndian<qint32>(sides[i] + shift[i], rect + i * 4);
+    };
+    if (moved.isNull())
+        return data;
+    move(0);
+    if (CPePsdSaver::maskRecordHasTwoParts(data) && data.size() >= kSecondRect + kRectBytes)
+        move(kSecondRect);
+    return data;
+}
+
 // The outline block as read, moved by `moved`; false when the block is no outline.
 bool readOutline(const QByteArray &block, const QPoint &moved, const QSize &pageSize, PSDVectorMask &outline)
 {
@@ -966,8 +993,11 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
         record->vectorMaskDensity = read.vectorMaskDensity;
         record->vectorMaskFeather = read.vectorMaskFeather;
         m_saver->addImageLayerMask(record, raster, QRectF(rasterRect));
+        if (item->enabled != read.maskDisabled)
+            keepMaskRecord(obj, record, *vector, moved, true);
         return true;
     }
+    const bool keptSwitch = item->enabled != vector->disabled();
     vector->flags = item->enabled ? vector->flags & ~PSDVectorMask::kDisabled : vector->flags | PSDVectorMask::kDisabled;
     const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
     // The outline's density and feather still as read: the record's parameters go back whole,
@@ -983,6 +1013,8 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
                                 || (item->param1 == CMaskItem::packParameters(outlineFlags, density)
                                     && item->param2 == qRound(asReadParams.at(4).toDouble())));
         if (asRead) {
+            if (keptSwitch)
+                keepMaskRecord(obj, record, *vector, moved, false);
             record->maskHasParameters = true;
             record->maskParameterFlags = readFlags;
             record->maskDensity = asReadParams.at(1).toDouble();
@@ -992,6 +1024,8 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
             return true;
         }
     }
+    if (keptSwitch && !flags && asReadParams.isEmpty())
+        keepMaskRecord(obj, record, *vector, moved, false);
     if (flags) {
         record->maskHasParameters = true;
         record->maskParameterFlags = quint8(((flags & CMaskItem::kHasDensity) ? PsdFormat::kMaskParamVectorDensity : 0)
@@ -1001,4 +1035,25 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
                                                 CMaskItem::featherOf(item->param1, item->param2));
     }
     return true;
+}
+
+void CPsdDocumentWriter::keepMaskRecord(CVDRootObject *obj, PSDLayerRecord *record, const PSDVectorMask &outline,
+                                        const QPoint &moved, bool withRaster)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::readMaskRecordKey()).toString().toUtf8()).object();
+    const QJsonArray drawn = kept.value(QStringLiteral("rendered")).toArray();
+    const QByteArray data =
+        movedMaskRecord(QByteArray::fromBase64(kept.value(QStringLiteral("data")).toString().toLatin1()), moved);
+    if (data.isEmpty() || drawn.size() != 4)
+        return;
+    const QRect rendered =
+        QRect(drawn.at(0).toInt(), drawn.at(1).toInt(), drawn.at(2).toInt(), drawn.at(3).toInt()).translated(moved);
+    // Without a raster mask, what the writer gives already says all a record without a drawing does.
+    if (rendered.isEmpty() && !withRaster)
+        return;
+    record->keptMaskData = data;
+    record->renderedMaskRect = rendered.isEmpty() ? QRect() : rendered;
+    if (!rendered.isEmpty() && !m_saver->addRenderedLayerMask(record, PsdVectorMask::rasterise(outline, m_pageSize, rendered)))
+        record->keptMaskData.clear();
 }

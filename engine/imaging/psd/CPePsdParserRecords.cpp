@@ -119,6 +119,9 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
         real = false;
     quint8 parameterFlags = flags;
     rendered = !real && (flags & kMaskRendered);
+    r.keptMaskData = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+    if (real || rendered)
+        r.renderedMaskRect = r.maskRect;
     if (real) {
         r.hasVectorMask = true;
         flags = m.u8();
@@ -153,6 +156,8 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
 void CPePsdParser::Private::dropMask(PSDLayerRecord &r, const QString &why)
 {
     r.maskRect = QRect();
+    r.keptMaskData.clear();
+    r.renderedMaskRect = QRect();
     r.hasVectorMask = false;
     r.maskHasParameters = false;
     r.maskParameterFlags = 0;

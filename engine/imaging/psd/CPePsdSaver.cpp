@@ -590,6 +590,29 @@ bool CPePsdSaver::addImageLayerMask(PSDLayerRecord *record, const QImage &mask, 
     return true;
 }
 
+bool CPePsdSaver::addRenderedLayerMask(PSDLayerRecord *record, const QImage &drawing)
+{
+    Layer *layer = layerOf(record);
+    if (!layer || drawing.isNull() || drawing.size() != record->renderedMaskRect.size())
+        return false;
+    layer->rendered = drawing;
+    return true;
+}
+
+bool CPePsdSaver::maskRecordHasTwoParts(const QByteArray &data)
+{
+    constexpr int kPartBytes = 18;
+    if (data.size() - kPartBytes < kPartBytes)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    if (!(bytes[kPartBytes - 1] & kMaskHasParameters))
+        return true;
+    const quint8 present = bytes[kPartBytes];
+    const int parameters = 1 + ((present & kMaskParamDensity) ? 1 : 0) + ((present & kMaskParamFeather) ? 8 : 0)
+                           + ((present & kMaskParamVectorDensity) ? 1 : 0) + ((present & kMaskParamVectorFeather) ? 8 : 0);
+    return data.size() - kPartBytes - parameters >= kPartBytes;
+}
+
 void CPePsdSaver::setLayerInk(PSDLayerRecord *record, const QImage &asRead, const QByteArray &ink)
 {
     if (Layer *layer = layerOf(record)) {
@@ -797,6 +820,15 @@ QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
             ids << qint16(c);
         ids << kAlphaChannelId;
     }
+    // A record kept as read: the outline's drawing first, then the raster mask, the "real"
+    // one when the drawing is there too.
+    if (!layer.record->keptMaskData.isEmpty()) {
+        if (!layer.rendered.isNull())
+            ids << kUserMaskId;
+        if (!layer.mask.isNull())
+            ids << (maskRecordHasTwoParts(layer.record->keptMaskData) ? kRealUserMaskId : kUserMaskId);
+        return ids;
+    }
     // Beside an outline, the raster mask is the "real" one.
     if (!layer.mask.isNull())
         ids << (layer.record->vectorMask && layer.record->maskRect.isValid() ? kRealUserMaskId : kUserMaskId);
@@ -807,6 +839,8 @@ QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
 
 QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
 {
+    if (!r.keptMaskData.isEmpty())
+        return r.keptMaskData;
     QByteArray mask;
     const bool raster = r.maskRect.isValid();
     // Other programs leave a raster mask's density and feather beside an outline alone: they
@@ -990,6 +1024,14 @@ bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint6
             } else {
                 jobs.insert(jobs.end(), picture.begin(), picture.end());
             }
+        }
+        if (!layer->rendered.isNull() && !layer->record->keptMaskData.isEmpty()) {
+            plane.width = layer->rendered.width();
+            plane.height = layer->rendered.height();
+            const QImage drawing = layer->rendered;
+            const int compression = layerCompression();
+            const int depth = m_depth;
+            jobs.push_back({compression, [=] { return std::vector<QByteArray>{packMask(drawing, compression, plane, depth)}; }});
         }
         if (!layer->mask.isNull()) {
             plane.width = layer->mask.width();

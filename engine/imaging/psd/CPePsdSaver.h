@@ -63,6 +63,12 @@ public:
     PSDLayerRecord *addEffectLayer(const QString &name, psd_layer_type kind, const QRect &bounds = QRect(),
                                    const QImage &pixels = QImage());
     bool addImageLayerMask(PSDLayerRecord *record, const QImage &mask, const QRectF &rect);
+    // The outline's drawing its file stored as the user mask beside the outline, at the record's
+    // renderedMaskRect; goes with keptMaskData.
+    bool addRenderedLayerMask(PSDLayerRecord *record, const QImage &drawing);
+    // Whether a mask record's bytes hold the outline's part and the raster mask's, as its
+    // reader tells them apart.
+    static bool maskRecordHasTwoParts(const QByteArray &data);
     // A CMYK document's stored ink (four bytes a pixel) for a picture as it was read: written
     // in place of a conversion while the layer's or flattened picture still equals `asRead`.
     void setLayerInk(PSDLayerRecord *record, const QImage &asRead, const QByteArray &ink);
@@ -102,6 +108,7 @@ private:
         std::unique_ptr<PSDLayerRecord> record;
         QImage image;
         QImage mask;
+        QImage rendered;
         QImage inkPicture;
         QByteArray ink;
         PsdStoredChannels stored;

@@ -168,6 +168,10 @@ struct PSDLayerRecord {
     // The vector mask's own density (0..1) and feather, in the parameter flags 0x04 and 0x08.
     double vectorMaskDensity = 1.0;
     double vectorMaskFeather = 0.0;
+    // Beside an outline: the mask record's bytes as read, and the bounds of the outline's drawing
+    // its writer stored as the user mask (empty for none). Set, the bytes go back as they are.
+    QByteArray keptMaskData;
+    QRect renderedMaskRect;
     // The writing application's page background that this layer stands for (its own bytes);
     // empty for every other layer.
     QByteArray pageBackground;
