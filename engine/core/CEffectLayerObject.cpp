@@ -534,9 +534,18 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                 shown &= painter->clipBoundingRect();
             const QRect part = area & shown.toAlignedRect();
             if (!part.isEmpty()) {
-                // Masked band by band as drawn: no masked copy of the whole part.
-                const auto rows = CLayerMask::maskedRows(this, own, part.translated(-area.topLeft()),
-                                                         QTransform::fromTranslate(-part.x(), -part.y()));
+                // The layer's own picture is masked once for every tile; a picture made for this
+                // paint alone is masked band by band as drawn, with no masked copy of the part.
+                const QImage masked = whole.isNull()
+                    ? CLayerMask::maskedWhole(this, own, QTransform::fromTranslate(-area.x(), -area.y()))
+                    : QImage();
+                const QRect inOwn = part.translated(-area.topLeft());
+                const auto rows = !masked.isNull()
+                    ? std::function<QImage(const QRect &)>([masked, inOwn](const QRect &these) {
+                          return QImage(masked.constScanLine(inOwn.y() + these.y()) + qsizetype(inOwn.x() + these.x()) * 4,
+                                        these.width(), these.height(), masked.bytesPerLine(), masked.format());
+                      })
+                    : CLayerMask::maskedRows(this, own, inOwn, QTransform::fromTranslate(-part.x(), -part.y()));
                 if (rows && !Fx::drawRowsInBands(painter, QRectF(part.topLeft(), part.size()), part.size(),
                                                  own.format(), rows))
                     painter->drawImage(part.topLeft(), rows(QRect(QPoint(0, 0), part.size())));
