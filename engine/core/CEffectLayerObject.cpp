@@ -534,9 +534,11 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                 shown &= painter->clipBoundingRect();
             const QRect part = area & shown.toAlignedRect();
             if (!part.isEmpty()) {
-                // The layer's own picture is masked once for every tile; a picture made for this
-                // paint alone is masked band by band as drawn, with no masked copy of the part.
-                const QImage masked = whole.isNull()
+                // Scaled, each tile would mask every page pixel under it to sample a few: the
+                // layer's own picture is masked once for them all. Otherwise, and for a picture
+                // made for this paint alone, it is masked band by band as drawn.
+                const bool scaled = painter->combinedTransform().type() > QTransform::TxTranslate;
+                const QImage masked = whole.isNull() && scaled
                     ? CLayerMask::maskedWhole(this, own, QTransform::fromTranslate(-area.x(), -area.y()))
                     : QImage();
                 const QRect inOwn = part.translated(-area.topLeft());
