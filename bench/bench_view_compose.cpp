@@ -206,6 +206,11 @@ int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QApplication app(argc, argv);
+    // "masked" runs the masked fill rows alone, for a profiler.
+    if (app.arguments().contains(QStringLiteral("masked"))) {
+        benchMaskedFill();
+        return 0;
+    }
     benchRepaints(1, {QStringLiteral("Multiply")}, "view repaint 1600x1000 at 100 %, Multiply", "the same, in Normal");
     benchRepaints(kTenModes.size(), kTenModes, "view repaint 1600x1000 at 100 %, ten modes",
                   "the same, every layer in Normal");

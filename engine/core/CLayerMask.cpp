@@ -63,6 +63,18 @@ Prepared prepare(const CBaseObject::MaskState &mask)
     return made;
 }
 
+// Masked layers as views draw them, each kept while its layer and its mask stay the same:
+// the tiles of a view at less than 100 % then read the pixels they sample, no more.
+constexpr int MaskedBudgetKb = 128 * 1024;
+
+QMutex g_maskedLock;
+
+QCache<QByteArray, QImage> &maskedLayers()
+{
+    static QCache<QByteArray, QImage> cache(MaskedBudgetKb);
+    return cache;
+}
+
 // A mask as it lies over one picture, worked out on the thread that owns the object: any
 // thread may then draw it.
 struct LaidMask
@@ -178,6 +190,30 @@ std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage
                      nullptr, band);
         return out;
     };
+}
+
+QImage maskedWhole(CVDRootObject *obj, const QImage &source, const QTransform &sceneToSource)
+{
+    if (source.isNull() || source.depth() != 32)
+        return QImage();
+    const LaidMask laid = layMask(obj, sceneToSource);
+    // Only a mask laid pixel for pixel masks a part of the layer as the part alone would be.
+    if (laid.alpha.isNull() || !laid.wholePixels)
+        return QImage();
+    QByteArray key;
+    QDataStream(&key, QIODevice::WriteOnly) << source.cacheKey() << laid.alpha.cacheKey() << laid.placed << laid.target;
+    QMutexLocker lock(&g_maskedLock);
+    if (const QImage *known = maskedLayers().object(key))
+        return *known;
+    lock.unlock();
+    const auto rows = maskedRows(obj, source, source.rect(), sceneToSource);
+    const QImage made = rows ? rows(source.rect()) : QImage();
+    if (made.isNull())
+        return made;
+    lock.relock();
+    maskedLayers().insert(key, new QImage(made),
+                          int(std::min<qint64>(made.sizeInBytes() / 1024 + 1, MaskedBudgetKb)));
+    return made;
 }
 
 } // namespace CLayerMask

@@ -23,5 +23,9 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer);
 // out here, on the object's thread. Empty when part leaves source.
 std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage &source, const QRect &part,
                                                 const QTransform &sceneToPart);
+// The whole of source masked as maskedRows() masks it, kept for as long as source and the
+// mask stay the same; sceneToSource maps page pixels to source. Null unless the mask lies
+// pixel for pixel over source.
+QImage maskedWhole(CVDRootObject *obj, const QImage &source, const QTransform &sceneToSource);
 
 } // namespace CLayerMask

@@ -660,6 +660,8 @@ private slots:
             QTest::newRow(at + ", styled picture moved") << size << "styled move" << most;
             QTest::newRow(at + ", pixels painted") << size << "pixels" << most;
         }
+        // A quarter of the page: each tile samples a masked layer the page's pixels apart.
+        QTest::newRow("80x50, masked colour fill's mask painted") << QSize(80, 50) << "mask" << 0;
     }
 
     void pictureAtAScaleComposesWhatChanged()
@@ -674,6 +676,18 @@ private slots:
         QVERIFY(small);
         if (change == QLatin1String("styled move"))
             small->setOtherParams(dropShadow(), false);
+        CBaseObject *masked = nullptr;
+        if (change == QLatin1String("mask")) {
+            CVDRootObject *fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
+            QVERIFY(fill);
+            fill->setOpacity(70);
+            QImage mask(90, 60, QImage::Format_Grayscale8);
+            for (int y = 0; y < mask.height(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    mask.scanLine(y)[x] = uchar((x * 3 + y * 5) % 256);
+            masked = CBaseObject::fromRoot(fill);
+            QVERIFY(masked->addMaskImage(mask, true, false, QRectF(90, 30, 90, 60), 0, false, false));
+        }
         const auto sameAsRender = [&](const char *when) {
             // Premultiplied, as composed: a faint edge's colour is no finer than its alpha.
             const QImage got = compositor()->picture(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -693,16 +707,23 @@ private slots:
         QVERIFY(first >= qint64(size.width()) * size.height());
         sameAsRender("asked again");
         QCOMPARE(compositor()->composedPixels(), first);
+        const QImage before = compositor()->picture(size);
         if (change.endsWith(QLatin1String("move"))) {
             small->setPos(QPointF(110, 100), false);
+        } else if (masked) {
+            CBaseObject::MaskState state = masked->maskState();
+            state.image.invertPixels();
+            masked->setMaskState(state);
         } else {
             const QRect dab(40, 60, 10, 10);
             QPainter(under->editablePixels()).fillRect(dab, QColor(200, 30, 60));
             under->pixelsChanged(dab);
         }
         sameAsRender("after the change");
+        QVERIFY(compositor()->picture(size) != before);
         const qint64 composed = compositor()->composedPixels() - first;
-        QVERIFY2(composed > 0 && composed < qint64(size.width()) * size.height() / 2,
+        // A mask's change recomposes the page as a whole.
+        QVERIFY2(composed > 0 && (masked || composed < qint64(size.width()) * size.height() / 2),
                  qPrintable(QString::number(composed)));
     }
 
@@ -764,6 +785,18 @@ private slots:
         CVDRootObject *small = picture(square, QPointF(100, 100), QStringLiteral("Multiply"));
         if (change == QLatin1String("styled move"))
             small->setOtherParams(dropShadow(), false);
+        CBaseObject *masked = nullptr;
+        if (change == QLatin1String("mask")) {
+            CVDRootObject *fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
+            QVERIFY(fill);
+            fill->setOpacity(70);
+            QImage mask(90, 60, QImage::Format_Grayscale8);
+            for (int y = 0; y < mask.height(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    mask.scanLine(y)[x] = uchar((x * 3 + y * 5) % 256);
+            masked = CBaseObject::fromRoot(fill);
+            QVERIFY(masked->addMaskImage(mask, true, false, QRectF(90, 30, 90, 60), 0, false, false));
+        }
         compareWithExport("before");
         const qint64 before = compositor()->composedPixels();
         if (change.endsWith(QLatin1String("move")))
