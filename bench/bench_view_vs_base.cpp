@@ -2,7 +2,8 @@
 // (bench/view_vs_base.sh builds it there and names it in INKVANE_BENCH_BASE): a 1600 × 1000
 // view of a 6000 × 4000 page holding one picture, dabs of 40 at 100 % and at fit, on a plain
 // page and on the picture below a full-page Multiply picture, each dab shown before the
-// next; and the view repainted whole at 100 % after the page reports a change everywhere. The two programs run alternately, each in a process of its own, and print their
+// next; and the view repainted whole at 100 % after the page reports a change everywhere, and with
+// nothing changed. The two programs run alternately, each in a process of its own, and print their
 // figures on one line. Only interfaces both commits have are used.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
@@ -54,9 +55,9 @@ double dabMs(bool belowMultiply, double scale)
 }
 
 // Milliseconds per whole repaint of the view at 100 % over a page of one picture, every item
-// reported changed first (which drops whatever either commit keeps of its picture); the
-// median of a few.
-double wholeRepaintMs()
+// reported changed first when changed (which drops whatever either commit keeps of its
+// picture), else nothing changed since the last; the median of a few.
+double wholeRepaintMs(bool changed)
 {
     bench::Engine page(kPage);
     page.addImage(bench::photoLike(kPage.width(), kPage.height(), 3));
@@ -65,8 +66,9 @@ double wholeRepaintMs()
     QVector<double> repaints;
     for (int i = 0; i < kRepaints; ++i) {
         repaints << bench::timeMs([&] {
-            for (QGraphicsItem *item : page.page->getScene()->items())
-                item->update();
+            if (changed)
+                for (QGraphicsItem *item : page.page->getScene()->items())
+                    item->update();
             view.viewport()->repaint();
         });
         bench::settle();
@@ -92,7 +94,8 @@ QList<double> figuresOf(const QString &program)
 
 const char *const kRows[] = {"dab 40 on a plain page at 100 %", "dab 40 on a plain page at fit",
                              "dab 40 below Multiply at 100 %", "dab 40 below Multiply at fit",
-                             "view repaint 1600x1000 at 100 %, plain page, whole"};
+                             "view repaint 1600x1000 at 100 %, plain page, whole",
+                             "view repaint 1600x1000 at 100 %, plain page, nothing changed"};
 
 } // namespace
 
@@ -101,12 +104,12 @@ int main(int argc, char **argv)
     bench::useOffscreen();
     QApplication app(argc, argv);
     if (app.arguments().contains(QStringLiteral("--repaint"))) {
-        std::printf("%.4f\n", wholeRepaintMs());
+        std::printf("%.4f %.4f\n", wholeRepaintMs(true), wholeRepaintMs(false));
         return 0;
     }
     if (app.arguments().contains(QStringLiteral("--one"))) {
-        std::printf("%.4f %.4f %.4f %.4f %.4f\n", dabMs(false, 1.0), dabMs(false, fitScale()), dabMs(true, 1.0),
-                    dabMs(true, fitScale()), wholeRepaintMs());
+        std::printf("%.4f %.4f %.4f %.4f %.4f %.4f\n", dabMs(false, 1.0), dabMs(false, fitScale()), dabMs(true, 1.0),
+                    dabMs(true, fitScale()), wholeRepaintMs(true), wholeRepaintMs(false));
         return 0;
     }
     const QString base = qEnvironmentVariable("INKVANE_BENCH_BASE");
