@@ -318,7 +318,12 @@ private slots:
         E2E::shot(QStringLiteral("17-clip-frame-dragged"));
         QVERIFY(E2E::click(QStringLiteral("imageClipConfirm")));
         QTRY_VERIFY(!E2E::window()->isImageClipMode());
-        QTRY_COMPARE(obj->getImageSize(), QSize(int(page.width()) - 100, int(page.height())));
+        // A drag on screen lands on the page within a pixel of where it was aimed unless the
+        // zoom maps whole screen pixels onto whole page pixels.
+        constexpr int DragSlack = 1;
+        QTRY_COMPARE(obj->getImageSize().height(), int(page.height()));
+        QVERIFY2(qAbs(obj->getImageSize().width() - (int(page.width()) - 100)) <= DragSlack,
+                 qPrintable(QString::number(obj->getImageSize().width())));
         QCOMPARE(obj->getPos(), page.topLeft());
         // Outside the kept part the page shows.
         QTRY_VERIFY(!near(shown(QPointF(page.right() - 50, 200)), Blue));
