@@ -227,6 +227,30 @@ class tst_canvas_compose : public QObject
         return static_cast<CVdPageScene *>(fx.page->getScene())->compositor();
     }
 
+    // The page the change tables work on: a picture under a disc in Difference and a small
+    // square in Multiply (with a shadow for "styled move"), and for "mask" a masked colour fill.
+    void layChangePage(const QString &change, CVDRootObject *&under, CVDRootObject *&small, CBaseObject *&masked)
+    {
+        under = picture(underFixture(), QPointF(0, 0));
+        QVERIFY(under);
+        QVERIFY(picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference")));
+        small = picture(square(24, QColor(250, 200, 20)), QPointF(100, 100), QStringLiteral("Multiply"));
+        QVERIFY(small);
+        if (change == QLatin1String("styled move"))
+            small->setOtherParams(dropShadow(), false);
+        if (change == QLatin1String("mask")) {
+            CVDRootObject *fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
+            QVERIFY(fill);
+            fill->setOpacity(70);
+            QImage mask(90, 60, QImage::Format_Grayscale8);
+            for (int y = 0; y < mask.height(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    mask.scanLine(y)[x] = uchar((x * 3 + y * 5) % 256);
+            masked = CBaseObject::fromRoot(fill);
+            QVERIFY(masked->addMaskImage(mask, true, false, QRectF(90, 30, 90, 60), 0, false, false));
+        }
+    }
+
 private slots:
     void init()
     {
@@ -669,25 +693,12 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, change);
         QFETCH(int, most);
-        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
-        QVERIFY(under);
-        QVERIFY(picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference")));
-        CVDRootObject *small = picture(square(24, QColor(250, 200, 20)), QPointF(100, 100), QStringLiteral("Multiply"));
-        QVERIFY(small);
-        if (change == QLatin1String("styled move"))
-            small->setOtherParams(dropShadow(), false);
+        CVDRootObject *under = nullptr;
+        CVDRootObject *small = nullptr;
         CBaseObject *masked = nullptr;
-        if (change == QLatin1String("mask")) {
-            CVDRootObject *fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
-            QVERIFY(fill);
-            fill->setOpacity(70);
-            QImage mask(90, 60, QImage::Format_Grayscale8);
-            for (int y = 0; y < mask.height(); ++y)
-                for (int x = 0; x < mask.width(); ++x)
-                    mask.scanLine(y)[x] = uchar((x * 3 + y * 5) % 256);
-            masked = CBaseObject::fromRoot(fill);
-            QVERIFY(masked->addMaskImage(mask, true, false, QRectF(90, 30, 90, 60), 0, false, false));
-        }
+        layChangePage(change, under, small, masked);
+        if (QTest::currentTestFailed())
+            return;
         const auto sameAsRender = [&](const char *when) {
             // Premultiplied, as composed: a faint edge's colour is no finer than its alpha.
             const QImage got = compositor()->picture(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -777,26 +788,12 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(int, mostPixels);
-        CVDRootObject *under = picture(underFixture(), QPointF(0, 0));
-        QVERIFY(under);
-        picture(disc(QColor(40, 200, 120, 170)), QPointF(180, 40), QStringLiteral("Difference"));
-        QImage square(24, 24, QImage::Format_ARGB32_Premultiplied);
-        square.fill(QColor(250, 200, 20));
-        CVDRootObject *small = picture(square, QPointF(100, 100), QStringLiteral("Multiply"));
-        if (change == QLatin1String("styled move"))
-            small->setOtherParams(dropShadow(), false);
+        CVDRootObject *under = nullptr;
+        CVDRootObject *small = nullptr;
         CBaseObject *masked = nullptr;
-        if (change == QLatin1String("mask")) {
-            CVDRootObject *fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
-            QVERIFY(fill);
-            fill->setOpacity(70);
-            QImage mask(90, 60, QImage::Format_Grayscale8);
-            for (int y = 0; y < mask.height(); ++y)
-                for (int x = 0; x < mask.width(); ++x)
-                    mask.scanLine(y)[x] = uchar((x * 3 + y * 5) % 256);
-            masked = CBaseObject::fromRoot(fill);
-            QVERIFY(masked->addMaskImage(mask, true, false, QRectF(90, 30, 90, 60), 0, false, false));
-        }
+        layChangePage(change, under, small, masked);
+        if (QTest::currentTestFailed())
+            return;
         compareWithExport("before");
         const qint64 before = compositor()->composedPixels();
         if (change.endsWith(QLatin1String("move")))
