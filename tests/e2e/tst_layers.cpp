@@ -227,6 +227,22 @@ QColor exportedAt(QPointF pagePos)
     return E2E::window()->GetCurrentPage()->renderPageImage(true, false).pixelColor(pagePos.toPoint());
 }
 
+// A new canvas from the home page, a grey picture over the whole page; null when it did not come.
+IVdPage *newCanvasOverAGreyPicture()
+{
+    CVDMainWindow *window = E2E::window();
+    window->switchToHomePage();
+    if (!E2E::waitForItem(QStringLiteral("homeNewCanvas")) || !E2E::click(QStringLiteral("homeNewCanvas")))
+        return nullptr;
+    if (!QTest::qWaitFor([window] { return window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible(); }))
+        return nullptr;
+    IVdPage *made = window->GetCurrentPage();
+    QImage grey(made->getPageSize().toSize(), QImage::Format_ARGB32);
+    grey.fill(QColor(90, 120, 150));
+    CVDRootObject *below = window->framework()->createObjectFromImage(3, grey, 0, true, made);
+    return below && made->addObject(below, QPointF(0, 0), false, false) ? made : nullptr;
+}
+
 } // namespace
 
 class TestLayers : public QObject
@@ -885,15 +901,8 @@ private slots:
         IFramework *framework = window->framework();
         QTemporaryDir folder;
         const QString source = folder.filePath(QStringLiteral("levels.psd"));
-        window->switchToHomePage();
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
-        IVdPage *made = window->GetCurrentPage();
-        QImage grey(made->getPageSize().toSize(), QImage::Format_ARGB32);
-        grey.fill(QColor(90, 120, 150));
-        CVDRootObject *below = framework->createObjectFromImage(3, grey, 0, true, made);
-        QVERIFY(below && made->addObject(below, QPointF(0, 0), false, false));
+        IVdPage *made = newCanvasOverAGreyPicture();
+        QVERIFY(made);
         window->createEffectLayer({{"effecttype", int(CEffectLayerParams::EL_Level)}});
         QVERIFY(CPsdSaveHelper(window).savePsd(source));
         for (IDocument *document : framework->getDocuments())
@@ -980,15 +989,8 @@ private slots:
         QFETCH(int, kind);
         CVDMainWindow *window = E2E::window();
         IFramework *framework = window->framework();
-        window->switchToHomePage();
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
-        QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
-        QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
-        IVdPage *made = window->GetCurrentPage();
-        QImage grey(made->getPageSize().toSize(), QImage::Format_ARGB32);
-        grey.fill(QColor(90, 120, 150));
-        CVDRootObject *below = framework->createObjectFromImage(3, grey, 0, true, made);
-        QVERIFY(below && made->addObject(below, QPointF(0, 0), false, false));
+        IVdPage *made = newCanvasOverAGreyPicture();
+        QVERIFY(made);
         window->createEffectLayer({{"effecttype", kind}});
         CVDRootObject *layer = window->getSelectedObject();
         QVERIFY(layer && layer->GetType() == ObjectType::EffectLayer);

@@ -240,6 +240,25 @@ void setMaximised(bool maximised)
     QTRY_VERIFY(canvasFits());
 }
 
+// The smallest layout scales with the desktop: 1024 x 768 on a full-HD one. On a screen no
+// wider than that the window is as large as the screen lets it be; on a larger one a person
+// shrinks it to the smallest layout by its corner. True on the small screen.
+bool takeSmallestLayout()
+{
+    CVDMainWindow *window = E2E::window();
+    const QSize smallest = window->minimumSize();
+    const bool smallScreen = window->screen()->availableGeometry().width() <= SmallestFullHdWidth;
+    setMaximised(smallScreen);
+    if (!smallScreen && window->size() != smallest) {
+        const QSize before = window->size();
+        const QPoint corner(before.width() - 2, before.height() - 2);
+        E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
+        [&] { QTRY_COMPARE(window->size(), smallest); }();
+    }
+    return smallScreen;
+}
+
+
 // The item's whole rectangle inside the window.
 void verifyWhole(const QString &objectName)
 {
@@ -689,20 +708,11 @@ private slots:
     void aSmallWindowKeepsTheEditingPageUsable()
     {
         CVDMainWindow *window = E2E::window();
-        // The smallest layout scales with the desktop: 1024 x 768 on a full-HD one.
-        const QSize smallest = window->minimumSize();
-        // On a screen no wider than that the window is as large as the screen lets it be; on
-        // a larger one a person shrinks it to the smallest layout by its corner.
-        const bool smallScreen = window->screen()->availableGeometry().width() <= SmallestFullHdWidth;
-        setMaximised(smallScreen);
-        if (!smallScreen && window->size() != smallest) {
-            const QSize before = window->size();
-            const QPoint corner(before.width() - 2, before.height() - 2);
-            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
-            QTRY_COMPARE(window->size(), smallest);
-        }
+        const bool smallScreen = takeSmallestLayout();
+        if (QTest::currentTestFailed())
+            return;
         const int windowWidth = window->width();
-        QCOMPARE(windowWidth, smallScreen ? window->screen()->availableGeometry().width() : smallest.width());
+        QCOMPARE(windowWidth, smallScreen ? window->screen()->availableGeometry().width() : window->minimumSize().width());
         BoxCloser boxes;
         const int documents = window->framework()->getDocuments().size();
         for (int i = documents; i < SmallWindowDocuments; ++i) {
@@ -844,15 +854,9 @@ private slots:
     void manyTabsReadApart()
     {
         CVDMainWindow *window = E2E::window();
-        const QSize smallest = window->minimumSize();
-        const bool smallScreen = window->screen()->availableGeometry().width() <= SmallestFullHdWidth;
-        setMaximised(smallScreen);
-        if (!smallScreen && window->size() != smallest) {
-            const QSize before = window->size();
-            const QPoint corner(before.width() - 2, before.height() - 2);
-            E2E::real::drag(corner, corner - QPoint(before.width() - smallest.width(), before.height() - smallest.height()));
-            QTRY_COMPARE(window->size(), smallest);
-        }
+        takeSmallestLayout();
+        if (QTest::currentTestFailed())
+            return;
         QTemporaryDir folder;
         const QStringList names{"receipt-scan-march.png",  "receipt-scan-april.png", "studio-lights-front.png",
                                 "studio-lights-back.png",  "moodboard-autumn.png",   "moodboard-winter.png",
