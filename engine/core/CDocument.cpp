@@ -10,6 +10,7 @@
 #include "CEngineCallLog.h"
 #include "CNotifyDispatcher.h"
 #include "CObjectLoader.h"
+#include "CRenderGeneration.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -43,6 +44,7 @@ CDocument::CDocument(const QSize &size, int dpi, QObject *parent)
     m_identity.resize(16);
     for (int i = 0; i < 16; ++i)
         m_identity[i] = char(QRandomGenerator::global()->bounded(256));
+    CRenderGeneration::documentTook(getDocGuid());
     m_values.insert(QStringLiteral("docDpi"), dpi);
     if (IFramework *framework = GetFramework())
         m_undo->applyUndoLimit(framework->getUndoLimit());
@@ -56,6 +58,8 @@ CDocument::~CDocument()
     m_undo.reset();
     m_pending.clear();
     m_pages.clear();
+    // Last: objects that go with the pages count their going against the document.
+    CRenderGeneration::documentClosed(getDocGuid());
 }
 
 // Pages
@@ -295,8 +299,11 @@ void CDocument::setModified(bool modified)
 
 void CDocument::setIdentity(const QByteArray &identity)
 {
-    if (!identity.isEmpty())
-        m_identity = identity;
+    if (identity.isEmpty())
+        return;
+    const QString was = getDocGuid();
+    m_identity = identity;
+    CRenderGeneration::documentRenamed(was, getDocGuid());
 }
 
 bool CDocument::loadFile(const QString &path, bool isRegular, int *status, QImage *preview)

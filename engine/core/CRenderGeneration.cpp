@@ -18,7 +18,20 @@ std::atomic<quint64> generation{1};
 // other document takes while it is open and which holds no pointer into it.
 QMutex changesLock;
 QHash<QString, quint64> documentChanges;
+// Open documents under each guid: a copied file opens under its original's.
+QHash<QString, int> documentHolders;
 quint64 changeOfAll = 0;
+
+void releaseLocked(const QString &document)
+{
+    auto holders = documentHolders.find(document);
+    if (holders == documentHolders.end())
+        return;
+    if (--holders.value() > 0)
+        return;
+    documentHolders.erase(holders);
+    documentChanges.remove(document);
+}
 
 QString guidOf(const IDocument *document) { return document ? document->getDocGuid() : QString(); }
 
@@ -71,4 +84,35 @@ quint64 CRenderGeneration::changedAt(const QString &document)
         return current();
     QMutexLocker lock(&changesLock);
     return qMax(documentChanges.value(document), changeOfAll);
+}
+
+void CRenderGeneration::documentTook(const QString &document)
+{
+    if (document.isEmpty())
+        return;
+    QMutexLocker lock(&changesLock);
+    ++documentHolders[document];
+}
+
+void CRenderGeneration::documentRenamed(const QString &from, const QString &to)
+{
+    if (from == to)
+        return;
+    QMutexLocker lock(&changesLock);
+    // The changes made under the old guid still count for the document under its new one.
+    const quint64 before = documentChanges.value(from);
+    if (!to.isEmpty()) {
+        ++documentHolders[to];
+        if (before) {
+            quint64 &at = documentChanges[to];
+            at = qMax(at, before);
+        }
+    }
+    releaseLocked(from);
+}
+
+void CRenderGeneration::documentClosed(const QString &document)
+{
+    QMutexLocker lock(&changesLock);
+    releaseLocked(document);
 }

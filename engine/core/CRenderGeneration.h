@@ -31,4 +31,12 @@ public:
     // The value of the last change that counts for `document` (every change when null).
     static quint64 changedAt(const IDocument *document);
     static quint64 changedAt(const QString &document);
+
+    // A document holds the marks of its guid from when it takes the guid until it closes or
+    // takes another (its identity read from a file), which takes its marks along. The marks
+    // of a guid no open document holds are dropped: a document that comes later under it,
+    // the same file opened again, inherits none.
+    static void documentTook(const QString &document);
+    static void documentRenamed(const QString &from, const QString &to);
+    static void documentClosed(const QString &document);
 };

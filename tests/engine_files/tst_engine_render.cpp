@@ -6,6 +6,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CPageBgProp.h"
 #include "CPsdStoredPixels.h"
+#include "CRenderGeneration.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -129,6 +130,40 @@ private slots:
 
         QCOMPARE(CPsdStoredPixels::compositeAsRead(m_page), thisHolds);
         QCOMPARE(CPsdStoredPixels::compositeAsRead(other), otherHolds);
+    }
+
+    // A document's change marks go with it: nothing keyed to it survives its closing, so
+    // a later document under its guid (the same file opened again) inherits none, while one
+    // still open under that guid (a copy of the file) keeps them.
+    void changeMarksGoWithTheirDocument_data()
+    {
+        QTest::addColumn<bool>("copyOpen");
+        QTest::newRow("closed alone") << false;
+        QTest::newRow("closed beside a copy") << true;
+    }
+
+    void changeMarksGoWithTheirDocument()
+    {
+        QFETCH(bool, copyOpen);
+        const QByteArray identity = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+        const QString guid = QString::fromLatin1(identity.toHex());
+        const QString unknown = QStringLiteral("no document");
+        IDocument *closing = m_framework->createDocument(1, QString(), true);
+        closing->setIdentity(identity);
+        IDocument *copy = copyOpen ? m_framework->createDocument(1, QString(), true) : nullptr;
+        if (copy)
+            copy->setIdentity(identity);
+        QVERIFY(addImageObject(m_framework, closing->getCurrentPage(), solidImage(8, 8, Qt::green), QPointF()));
+        const quint64 marked = CRenderGeneration::changedAt(guid);
+        QVERIFY(marked > CRenderGeneration::changedAt(unknown));
+
+        m_framework->closeDocument(closing);
+        QCOMPARE(CRenderGeneration::changedAt(guid), copyOpen ? marked : CRenderGeneration::changedAt(unknown));
+        if (!copy)
+            return;
+        // They go with the last document under the guid.
+        m_framework->closeDocument(copy);
+        QCOMPARE(CRenderGeneration::changedAt(guid), CRenderGeneration::changedAt(unknown));
     }
 
     void imageObjectsFromPictures()
