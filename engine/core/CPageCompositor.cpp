@@ -99,6 +99,11 @@ void CPageCompositor::takeInChanges()
         QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
 }
 
+QRect CPageCompositor::changedPixels(const QRectF &area, double scaleX, double scaleY)
+{
+    return scaledRect(area, scaleX, scaleY).adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed);
+}
+
 void CPageCompositor::invalidateAll() { CTileBudget::instance().removePicture(m_serial); }
 
 void CPageCompositor::invalidate(const QRectF &rect)
@@ -109,8 +114,7 @@ void CPageCompositor::invalidate(const QRectF &rect)
     for (const CTileBudget::Key &key : tiles.keysOf(m_serial)) {
         const double scaleX = scaleOf(key.scaleBits);
         const double scaleY = key.scaleYBits ? scaleOf(key.scaleYBits) : scaleX;
-        const QRect changed =
-            scaledRect(rect, scaleX, scaleY).adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed);
+        const QRect changed = changedPixels(rect, scaleX, scaleY);
         const QRect tileRect(key.column * TileSide, key.row * TileSide, TileSide, TileSide);
         const QRect hit = changed & tileRect;
         if (hit.isEmpty())

@@ -35,6 +35,9 @@ public:
     static constexpr int TileSide = 256;
     // Smooth scaling and antialiasing reach a pixel beyond what changed.
     static constexpr int ChangeBleed = 2;
+    // The pixels of a picture of the page at scaleX × scaleY that a change of area (page
+    // coordinates from the picture's corner) touches: what any picture of the page draws again.
+    static QRect changedPixels(const QRectF &area, double scaleX, double scaleY);
 
     using ViewsMaker = std::function<std::unique_ptr<IPageViews>(QGraphicsScene *scene)>;
 

@@ -18,9 +18,6 @@ constexpr int SettleMs = 120;
 // After this long at rest the row is repainted once: what a stroke composed from the reduced
 // copies at hand is composed again from those made once it is over.
 constexpr int RestMs = 1000;
-// A change reaches as far beyond its own pixels as the compositor's tiles take it.
-constexpr int ChangeBleed = CPageCompositor::ChangeBleed;
-
 CPageCompositor *compositorOf(IVdPage *page)
 {
     auto *scene = page ? qobject_cast<CVdPageScene *>(page->getScene()) : nullptr;
@@ -72,16 +69,22 @@ void CPagePreview::showPage(IVdPage *page)
     drawAgain();
 }
 
-void CPagePreview::follow(IVdPage *page)
+void CPagePreview::followCompositor(IVdPage *page, QPointer<CPageCompositor> &followed, QObject *receiver,
+                                    const std::function<void(const PageChange &)> &onChange)
 {
     CPageCompositor *compositor = compositorOf(page);
-    if (compositor == m_compositor)
+    if (compositor == followed)
         return;
-    if (m_compositor)
-        disconnect(m_compositor, nullptr, this, nullptr);
-    m_compositor = compositor;
-    if (m_compositor)
-        connect(m_compositor, &CPageCompositor::changed, this, &CPagePreview::pageChanged);
+    if (followed)
+        disconnect(followed, nullptr, receiver, nullptr);
+    followed = compositor;
+    if (followed)
+        connect(followed, &CPageCompositor::changed, receiver, onChange);
+}
+
+void CPagePreview::follow(IVdPage *page)
+{
+    followCompositor(page, m_compositor, this, [this](const PageChange &change) { pageChanged(change); });
 }
 
 QImage CPagePreview::picture()
@@ -118,11 +121,9 @@ void CPagePreview::showChanges()
     }
     if (changed.isEmpty())
         return;
-    const QTransform toShown = QTransform::fromScale(m_shown->width() / m_placedFor.width(),
-                                                     m_shown->height() / m_placedFor.height());
-    m_shown->update(toShown.mapRect(changed.translated(-m_placedFor.topLeft()))
-                        .toAlignedRect()
-                        .adjusted(-ChangeBleed, -ChangeBleed, ChangeBleed, ChangeBleed));
+    m_shown->update(CPageCompositor::changedPixels(changed.translated(-m_placedFor.topLeft()),
+                                                   m_shown->width() / m_placedFor.width(),
+                                                   m_shown->height() / m_placedFor.height()));
 }
 
 void CPagePreview::drawAgain()

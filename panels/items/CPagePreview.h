@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class CPageCompositor;
 struct PageChange;
 class IVdPage;
@@ -33,6 +35,11 @@ public:
     // page scaled into box, aspect kept, as renderPageImage(box, true) draws it: from its
     // compositor's tiles where its scene has one.
     static QImage pagePicture(IVdPage *page, const QSize &box);
+    // The one way a picture of a page follows its page's compositor: receiver hears every
+    // change of page's picture through onChange, and nothing more from followed, the
+    // compositor it heard before, which becomes page's (null for no page or no scene).
+    static void followCompositor(IVdPage *page, QPointer<CPageCompositor> &followed, QObject *receiver,
+                                 const std::function<void(const PageChange &)> &onChange);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

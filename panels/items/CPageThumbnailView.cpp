@@ -3,7 +3,6 @@
 #include "CPageCompositor.h"
 #include "CPagePreview.h"
 #include "CVDAppSetting.h"
-#include "CVdPageScene.h"
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
@@ -48,16 +47,8 @@ CPageThumbnailView::CPageThumbnailView(QQuickItem *parent)
 
 void CPageThumbnailView::followPage()
 {
-    IVdPage *page = shownPage(m_pageno, m_pageGuid);
-    auto *scene = page ? qobject_cast<CVdPageScene *>(page->getScene()) : nullptr;
-    CPageCompositor *compositor = scene ? scene->compositor() : nullptr;
-    if (compositor == m_compositor)
-        return;
-    if (m_compositor)
-        disconnect(m_compositor, nullptr, this, nullptr);
-    m_compositor = compositor;
-    if (m_compositor)
-        connect(m_compositor, &CPageCompositor::changed, this, [this] { m_settle.start(); });
+    CPagePreview::followCompositor(shownPage(m_pageno, m_pageGuid), m_compositor, this,
+                                   [this](const PageChange &) { m_settle.start(); });
 }
 
 void CPageThumbnailView::setPageno(int pageno)
