@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MaterialRecords.h"
+#include "NetworkAccess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,8 +45,8 @@ public:
         qreal ratio = 1.0;
     };
     using ScreenSource = std::function<ScreenMetrics()>;
-    // A report waits this long for the service before it counts as failed.
-    static constexpr int DefaultReportTimeoutMs = 45000;
+    // A report waits this long for the service before it counts as failed: a check's deadline.
+    static constexpr int DefaultReportTimeoutMs = NetworkAccess::defaultLimits(NetworkAccess::Kind::Check).deadlineMs;
     // Positions a category selection asks for at once.
     static constexpr int DefaultPageCount = 20;
     // Pending page keys and update checks are renewed after this long.
@@ -70,7 +71,8 @@ public:
     // Time source of the 30-minute rules (ms since the epoch); the wall clock by default.
     // Set it before the worker starts.
     void setClock(Clock clock);
-    void setReportTimeoutMs(int ms) { reportTimeoutMs = ms; }
+    // Tests shorten a report's wait, with every check's; 0 restores the default.
+    static void setReportTimeoutMs(int ms) { NetworkAccess::setDeadlineForTesting(NetworkAccess::Kind::Check, ms); }
     // The longest wait between two passes of the worker; PassIntervalMs unless tests shorten it.
     void setPassIntervalMs(int ms) { passIntervalMs = ms; }
     // Where the screen preset takes its size; the primary screen by default, null restores it.
@@ -254,7 +256,6 @@ private:
     QList<MaterialReportMessage> messageQueue;
     Clock clock;
     ScreenSource screenSource{&CPeMaterialManage::primaryScreenMetrics};
-    std::atomic<int> reportTimeoutMs{DefaultReportTimeoutMs};
     std::atomic<int> passIntervalMs{PassIntervalMs};
     QList<QMetaObject::Connection> ownConnections;
     QList<QMetaObject::Connection> networkConnections;

@@ -7,6 +7,7 @@
 #include "CVDAppSetting.h"
 #include "CVDTranslator.h"
 #include "CloudQuery.h"
+#include "CloudRequest.h"
 #include "FileDownloadControllerInterface.h"
 #include "Log.h"
 #include "NetworkAccess.h"
@@ -19,8 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -251,20 +250,21 @@ void CPeMaterialManage::sendMessage(const MaterialReportMessage &message)
     // Only the path goes to the log: the query holds the token.
     const QString logged = QUrl(address).path();
 
-    QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    HttpRequestRecord record;
+    record.method = QByteArrayLiteral("POST");
+    record.url = address;
+    record.contentType = QStringLiteral("application/json");
+    record.bodyForm = HttpRequestRecord::BodyForm::Json;
+    record.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    // A check: the road's deadline for checks ends one the service leaves unanswered.
+    record.kind = NetworkAccess::Kind::Check;
     // Released here: this thread's loop may not turn again to delete it later.
-    const std::unique_ptr<QNetworkReply> reply(
-        NetworkAccess::post(request, QJsonDocument(body).toJson(QJsonDocument::Compact), NetworkAccess::Kind::Check));
+    const std::unique_ptr<QNetworkReply> reply(CloudRequest::send(record));
     QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&timeout, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
-    timeout.start(reportTimeoutMs);
     if (!reply->isFinished())
         loop.exec();
-    // A report cut off by the time-out has no body left to read.
+    // A report cut off at its deadline has no body left to read.
     const QByteArray answer = NetworkAccess::body(reply.get());
 
     QJsonParseError error;

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -340,6 +341,7 @@ void tst_MaterialManager::destroyingDuringStalledReportReturns()
                          return reply;
                      }());
     fx.manager->setReportTimeoutMs(300);
+    const auto restore = qScopeGuard([] { CPeMaterialManage::setReportTimeoutMs(0); });
     auto controller = std::make_unique<CMaterialController>(fx.manager.get());
     controller->addMessage("texture", "like", "m1", QString(), 1);
     QVERIFY(fx.fake.waitForRequests("/api/v1/materials/love", 1, Wait));
