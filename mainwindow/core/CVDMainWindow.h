@@ -285,9 +285,6 @@ signals:
     void leaveFromAiMagicPenTool();
     void changedToImageClipMode();
     void changedToCanvasClipMode();
-    void notifyPainterBrushChanged(const QString &brushPreviewPath);
-    void notifyPainterBrushMixedModeChanged(const QString &name, const QString &value, int index);
-    void notifyTurnOffMagneticPreview();
     void notifyTransformClicked(const QString &shapekey);
     void toolOrObjectChanged();
     void notifySelectionShapeChanged(const QString &shapekey, const QString &toolname, const QString &iconurl);
@@ -311,7 +308,6 @@ signals:
     void notifyUpHsvValue(double h, double s, double v, const QString &QmlType);
     void notifyUpCmykValue(double c, double m, double y, double k, double nRatioC, const QString &QmlType);
     void fillColorChanged();
-    void colorSelectionChanged(const QString &strCallerID, const QString &strAction, const QVariantMap &params);
     void selectionCountChanged(int count);
     void setCustomMaskUpdates();
     void updateOpacity();
@@ -329,7 +325,6 @@ signals:
     void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
     void notifyCheckLayerStyleInit();
     void notifyLayerStyleModeChecked(const QString &mode, bool checked);
-    void gmicRecoryEffect();
     void gmicBlurUpdate(double offset_x, double offset_y);
     void gmicCircleUpdate(double center_x, double center_y, double radius_x, double radius_y);
     void notifyClickAdjustLayer(int type);
@@ -366,9 +361,6 @@ signals:
     void pageBgUndoredoChanged();
     void pageBackgroundChanged();
     void minVdRightPanel();
-    // A person asked for that tab of the right panel elsewhere (the top bar's Canvas);
-    // announcements alone leave the panel on the tab the person chose.
-    void rightPanelTabRequested(const QString &tab);
     void switchEditPage();
     void switchToHomePage();
     void notifyZoom(const QString &zoomType);
@@ -386,7 +378,6 @@ signals:
     void notifyToolBarWidgetShow();
     void settingPageChanged(const QString &pageData);
     void backEventPressed();
-    void sliderClose();
     void httpPostEnd(const QString &apiType, const QString &strReply);
     void httpLikePostEnd(const QString &mId, int status);
     // The main view shows the login page.
@@ -476,9 +467,18 @@ signals:
     // A setting of the selected object changed, by its id and its value as text.
     void objectValueUpdate(const QString &strID, const QString &strValue);
 
-    // Names the QML surface keeps for the pages, apart from the signals above: neither the
-    // window nor any page raises them. A page may raise one (appMainWindow.name(...)), and the
-    // others hear it through Connections on appMainWindow.
+    // Names the QML surface keeps for the pages, apart from the signals above that the window
+    // raises: no native code raises these. A page may raise one (appMainWindow.name(...)), and
+    // the others hear it through Connections on appMainWindow.
+    void notifyPainterBrushChanged(const QString &brushPreviewPath);
+    void notifyPainterBrushMixedModeChanged(const QString &name, const QString &value, int index);
+    void notifyTurnOffMagneticPreview();
+    void colorSelectionChanged(const QString &strCallerID, const QString &strAction, const QVariantMap &params);
+    void gmicRecoryEffect();
+    // A person asked for that tab of the right panel elsewhere (the top bar's Canvas);
+    // announcements alone leave the panel on the tab the person chose.
+    void rightPanelTabRequested(const QString &tab);
+    void sliderClose();
     void editImageFromBrowse();
     void nofityLocalAlbumInfo(const QString &albumName, const QString &albumPath, const QString &coverPath, int mediaCount);
     void nofityLocalAlbumInfoFinished(int authorizationStatus);

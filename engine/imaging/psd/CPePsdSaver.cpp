@@ -261,11 +261,11 @@ void putSamples(const uchar *values, int stride, const uchar *alpha, int alphaSt
             // White under stored colour c at opacity a, in 1/255 steps of the sample.
             const int a = alpha[qint64(x) * alphaStride];
             const int matted = v * a + 255 * (255 - a);
-            if (depth == 16)
+            if (depth == PsdFormat::kDeepDepth)
                 qToBigEndian<quint16>(quint16((matted * 257 + 127) / 255), out + 2 * x);
             else
                 out[x] = uchar((matted + 127) / 255);
-        } else if (depth == 16) {
+        } else if (depth == PsdFormat::kDeepDepth) {
             qToBigEndian<quint16>(quint16(v * 257), out + 2 * x);
         } else {
             out[x] = uchar(v);
