@@ -20,6 +20,7 @@
 #include "FirstFrameGate.h"
 #include "FirstFrameProbe.h"
 #include "FontConfigWarmUp.h"
+#include "ForeignWindowErrors.h"
 #include "Framework.h"
 #include "Log.h"
 #include "MainViewEngine.h"
@@ -106,6 +107,7 @@ int runApplication(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("tallbrook"));
     QApplication app(argc, argv);
     installRedactingMessageHandler();
+    ForeignWindowErrors::install();
     // A signal asks nobody about the open documents: their changes wait for the next start.
     PlatformSignals::installQuitHandler([] { CRecoveryManager::instance()->keepUnsavedWork(); });
     FirstFrameProbe::installIfAsked();
