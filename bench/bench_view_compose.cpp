@@ -206,7 +206,7 @@ int main(int argc, char **argv)
 {
     bench::useOffscreen();
     QApplication app(argc, argv);
-    // "masked" runs the masked fill rows alone, for a profiler.
+    // "masked" runs the masked fill rows alone, "repaints" the whole repaints alone: for a profiler.
     if (app.arguments().contains(QStringLiteral("masked"))) {
         benchMaskedFill();
         return 0;
@@ -214,6 +214,8 @@ int main(int argc, char **argv)
     benchRepaints(1, {QStringLiteral("Multiply")}, "view repaint 1600x1000 at 100 %, Multiply", "the same, in Normal");
     benchRepaints(kTenModes.size(), kTenModes, "view repaint 1600x1000 at 100 %, ten modes",
                   "the same, every layer in Normal");
+    if (app.arguments().contains(QStringLiteral("repaints")))
+        return 0;
     benchDabs();
     benchExport();
     benchMaskedFill();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -103,6 +104,49 @@ namespace {
             return t;
         }();
         return table;
+    }
+
+    // The separable modes whose table between opaque pixels is plain integer arithmetic on
+    // the bytes: two pixels' channels at once, in signed sixteen-bit lanes.
+    using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+    using Lanes8 = std::int16_t __attribute__((vector_size(16)));
+
+    constexpr bool hasByteFormula(Kernel k)
+    {
+        return k == Kernel::LinearBurn || k == Kernel::LinearLight || k == Kernel::Subtract || k == Kernel::PinLight;
+    }
+
+    template <Kernel K>
+    Lanes8 byteFormula(Lanes8 b, Lanes8 s)
+    {
+        const Lanes8 none {}, full = none + 255;
+        const auto clamped = [&](Lanes8 v) { return pick(v < none, none, pick(v > full, full, v)); };
+        if constexpr (K == Kernel::LinearBurn)
+            return clamped(b + s - 255);
+        else if constexpr (K == Kernel::LinearLight)
+            return clamped(b + 2 * s - 255);
+        else if constexpr (K == Kernel::Subtract)
+            return clamped(b - s);
+        else
+            // The halves split between 127 and 128, as s / 255 < 0.5 does.
+            return pick(2 * s < full, pick(b < 2 * s, b, 2 * s), pick(b > 2 * s - 255, b, 2 * s - 255));
+    }
+
+    // Eight opaque pairs mixed in place by the formula.
+    template <Kernel K>
+    void byteFormula8(QRgb *backdrop, const QRgb *source)
+    {
+        constexpr Bytes8 kOpaque {0, 0, 0, 255, 0, 0, 0, 255};
+        constexpr int kPairs = 4;
+        Bytes8 b[kPairs], s[kPairs];
+        std::memcpy(b, backdrop, sizeof b);
+        std::memcpy(s, source, sizeof s);
+        for (int i = 0; i < kPairs; ++i)
+            b[i] = __builtin_convertvector(
+                       byteFormula<K>(__builtin_convertvector(b[i], Lanes8), __builtin_convertvector(s[i], Lanes8)),
+                       Bytes8)
+                | kOpaque;
+        std::memcpy(backdrop, b, sizeof b);
     }
 
     template <Kernel K>
@@ -228,6 +272,38 @@ namespace {
             }
             for (; x + 4 <= count; x += 4)
                 four(x);
+        }
+        if constexpr (hasByteFormula(K)) {
+            // Where the formula gives the table for every pair, eight opaque pairs a step.
+            static const bool exact = [] {
+                const uchar *t = opaqueTable<K>().data();
+                constexpr int kPairs = 256 * 256;
+                constexpr int kStep = 8;
+                for (int i = 0; i < kPairs; i += kStep) {
+                    QRgb b[kStep], s[kStep];
+                    for (int j = 0; j < kStep; ++j) {
+                        b[j] = qRgb((i + j) >> 8, (i + j) >> 8, (i + j) >> 8);
+                        s[j] = qRgb((i + j) & 0xff, (i + j) & 0xff, (i + j) & 0xff);
+                    }
+                    byteFormula8<K>(b, s);
+                    for (int j = 0; j < kStep; ++j)
+                        if (b[j] != qRgb(t[i + j], t[i + j], t[i + j]))
+                            return false;
+                }
+                return true;
+            }();
+            constexpr int kStep = 8;
+            for (; exact && x + kStep <= count; x += kStep) {
+                QRgb all = backdrop[x] & source[x];
+                for (int i = x + 1; i < x + kStep; ++i)
+                    all &= backdrop[i] & source[i];
+                if (qAlpha(all) == 255) {
+                    byteFormula8<K>(backdrop + x, source + x);
+                } else {
+                    for (int i = x; i < x + kStep; ++i)
+                        composeOne<K>(backdrop[i], source[i]);
+                }
+            }
         }
         if constexpr (isSeparable(K)) {
             // Runs of opaque pairs, most of a photograph, straight from the table: one test

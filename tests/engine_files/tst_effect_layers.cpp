@@ -574,6 +574,12 @@ private slots:
         // Opaque rows of an odd width: the modes that mix pixels in pairs end on a single one.
         QTest::newRow("whole-pixel clip of an odd width") << int(QPainter::CompositionMode_Overlay) << 1.0
                                                           << QPointF(5, 3) << QRectF(40, 70, 501, 333) << true << true;
+        // A view's tile: rows cut short of the formulas' eight-pixel steps, and narrower than one.
+        for (const auto &m : modes)
+            QTest::newRow(qPrintable(QStringLiteral("%1, a tile's edge").arg(QLatin1String(m.first))))
+                << int(m.second) << 1.0 << QPointF(-13, -7) << QRectF(250, 60, 263, 256) << true << true;
+        QTest::newRow("rows of seven") << int(QPainter::CompositionMode_Difference) << 1.0 << QPointF(-13, -7)
+                                       << QRectF(250, 60, 7, 256) << true << true;
         QTest::newRow("half-pixel clip draws plainly") << int(QPainter::CompositionMode_Screen) << 1.0 << QPointF(0, 0)
                                                        << QRectF(40.5, 70, 500, 333) << false << false;
         QTest::newRow("half-pixel offset draws plainly")
@@ -594,9 +600,12 @@ private slots:
             QRandomGenerator random(seed);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    // Two rows in five hold see-through runs; the others are wholly opaque.
-                    const bool seeThrough = !mostlyOpaque || (y % 5 < 2 && (x / 7 + int(seed)) % 11 == 0);
-                    image.setPixel(x, y, random.generate() | (seeThrough ? 0u : 0xff000000u));
+                    // Two rows in five hold see-through runs, every third of them wholly clear;
+                    // the others are wholly opaque.
+                    const int run = x / 7 + int(seed);
+                    const bool seeThrough = !mostlyOpaque || (y % 5 < 2 && run % 11 == 0);
+                    const bool clear = mostlyOpaque && seeThrough && run % 3 == 0;
+                    image.setPixel(x, y, clear ? 0u : random.generate() | (seeThrough ? 0u : 0xff000000u));
                 }
             return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };

@@ -76,6 +76,25 @@ void prefetchRow(const QRgb *row, int count)
     __builtin_prefetch(bytes + length - 1);
 }
 
+// Every pixel of two rows ANDed together: alpha 255 where both are wholly opaque. Four
+// pixels a step, with no early way out.
+QRgb bothOpaque(const QRgb *a, const QRgb *b, int n)
+{
+    using Quad = quint32 __attribute__((vector_size(16)));
+    Quad all = ~Quad{};
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Quad p, q;
+        std::memcpy(&p, a + x, sizeof p);
+        std::memcpy(&q, b + x, sizeof q);
+        all &= p & q;
+    }
+    QRgb one = all[0] & all[1] & all[2] & all[3];
+    for (; x < n; ++x)
+        one &= a[x] & b[x];
+    return one;
+}
+
 void tableRow(const OpaqueTable &t, QRgb *out, const QRgb *in, int n)
 {
     for (int x = 0; x < n; ++x) {
@@ -126,14 +145,18 @@ template <QPainter::CompositionMode M>
 void formulaRow(const OpaqueTable &table, QRgb *out, const QRgb *in, int n)
 {
     constexpr Bytes8 kOpaque{0, 0, 0, 255, 0, 0, 0, 255};
+    // Four pairs a turn: the pairs do not wait on one another.
+    constexpr int kPairs = 4;
     int x = 0;
-    for (; x + 2 <= n; x += 2) {
-        Bytes8 b, s;
-        std::memcpy(&b, out + x, sizeof b);
-        std::memcpy(&s, in + x, sizeof s);
-        const Words8 mixed = formula<M>(__builtin_convertvector(b, Words8), __builtin_convertvector(s, Words8));
-        const Bytes8 result = __builtin_convertvector(mixed, Bytes8) | kOpaque;
-        std::memcpy(out + x, &result, sizeof result);
+    for (; x + 2 * kPairs <= n; x += 2 * kPairs) {
+        Bytes8 b[kPairs], s[kPairs];
+        std::memcpy(b, out + x, sizeof b);
+        std::memcpy(s, in + x, sizeof s);
+        for (int i = 0; i < kPairs; ++i)
+            b[i] = __builtin_convertvector(
+                       formula<M>(__builtin_convertvector(b[i], Words8), __builtin_convertvector(s[i], Words8)), Bytes8)
+                | kOpaque;
+        std::memcpy(out + x, b, sizeof b);
     }
     tableRow(table, out + x, in + x, n - x);
 }
@@ -443,10 +466,7 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
                 prefetchRow(reinterpret_cast<const QRgb *>(image.constScanLine(from.top() + j + kRowsAhead))
                                 + from.left(),
                             band.width());
-            int x = 0;
-            while (x < band.width() && qAlpha(in[x] & out[x]) == 255)
-                ++x;
-            if (x < band.width()) {
+            if (qAlpha(bothOpaque(in, out, band.width())) != 255) {
                 if (seeThrough < 0)
                     seeThrough = j;
                 continue;
