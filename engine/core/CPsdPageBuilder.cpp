@@ -420,6 +420,72 @@ bool pictureShows(const QImage &pixels, const QPoint &at, CPePsdParser *parser)
     return covered > 0;
 }
 
+// Whether nothing the page shows lies over the record: every record above it is hidden or
+// closes a group.
+bool nothingShownAbove(const PSDLayerRecord *record, const PSDLayerMaskSection *section)
+{
+    const int at = section->layers.indexOf(const_cast<PSDLayerRecord *>(record));
+    if (at < 0)
+        return false;
+    for (int i = at + 1; i < section->layers.size(); ++i) {
+        const PSDLayerRecord *above = section->layers.at(i);
+        if (above->visible && above->sectionKind != psd_section_divider)
+            return false;
+    }
+    return true;
+}
+
+// Whether the record's raster mask shows all of its layer: there is none, it is off, or it
+// shows everywhere (its pixels and what lies outside them).
+bool maskShowsAll(const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    if (!parser->hasPixelMask(record->layerId) || record->maskDisabled)
+        return true;
+    if (record->maskDefaultColor != CMaskItem::kFullDensity)
+        return false;
+    QRect rect;
+    quint8 flags = 0;
+    double parameter = 0.0;
+    const QImageEx *mask = parser->getLayerMaskImage(record->layerId, rect, flags, parameter);
+    if (!mask || mask->isNull())
+        return true;
+    const QImage grey = mask->convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        if (!std::all_of(row, row + grey.width(), [](uchar v) { return v == CMaskItem::kFullDensity; }))
+            return false;
+    }
+    return true;
+}
+
+// The file's own picture over a fill that it holds no pixels for (deep files keep none), where
+// that picture is the fill's drawing alone: the fill lies over everything, on its own, and
+// hides all below it. Null otherwise.
+QImage pictureOfTopFill(const CEffectLayerObject *layer, const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    const QImageEx *merged = parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
+    const PSDLayerMaskSection *section = parser->getLayerInfo();
+    const QRect fill = layer->fillRect().toAlignedRect();
+    if (!merged || merged->isNull() || !section || !record->bounds().isEmpty() || record->parentId != 0
+        || record->clipping || !maskShowsAll(record, parser) || fill.isEmpty()
+        || !merged->rect().contains(fill) || !nothingShownAbove(record, section))
+        return QImage();
+    // A fill with clear parts lets what lies below show through them.
+    QImage own(fill.size(), QImage::Format_ARGB32);
+    if (own.isNull())
+        return QImage();
+    own.fill(Qt::transparent);
+    if (!CEffectLayerAdjuster::apply(layer->effectParamsJson(), own, QTransform::fromTranslate(-fill.x(), -fill.y()),
+                                     QRectF(fill), layer->pageRect()))
+        return QImage();
+    for (int y = 0; y < own.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        if (!std::all_of(row, row + own.width(), [](QRgb p) { return qAlpha(p) == 255; }))
+            return QImage();
+    }
+    return merged->copy(fill).convertToFormat(QImage::Format_ARGB32);
+}
+
 // A gradient fill its writer drew, unchanged, shows its writer's pixels where the file's own
 // picture shows them too: its writer's drawing of a small page is not what its settings
 // give anew. A shape's pixels hold its outline's edges as well: its outline draws those.
@@ -429,6 +495,11 @@ void keepGradientPixels(CVDRootObject *object, const PSDLayerRecord *record, CPe
     if (!layer || record->hasVectorMask || !record->visible || record->opacity != 255 || record->fillOpacity != 255
         || record->blendKey != QLatin1String("norm") || record->effects)
         return;
+    const QImage shown = pictureOfTopFill(layer, record, parser);
+    if (!shown.isNull()) {
+        layer->keepWriterPixels(shown, layer->fillRect().toAlignedRect().topLeft());
+        return;
+    }
     const QImageEx *image = parser->getLayerImage(record->layerId);
     if (!image || image->size() != record->bounds().size())
         return;

@@ -190,6 +190,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-gradient-stale-pixels") << true;
     QTest::newRow("angle gradient fill sweeping clockwise from its seam") << QStringLiteral("drawn-gradient-angle")
                                                                            << true;
+    QTest::newRow("deep gradient fill without pixels, shown as its file's picture shows it")
+        << QStringLiteral("drawn-gradient-deep-no-pixels") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

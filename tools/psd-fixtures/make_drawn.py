@@ -12,6 +12,7 @@ their layer, with a midpoint kept on the stop that ends its run, and mixed in li
 under the key newer writers spell out, a threshold at the luminance files weigh, a
 curve whose nodes files join by a natural cubic spline, gradient fills whose writer's
 pixels differ from their settings, the flattened picture showing the pixels or the settings,
+a deep document's gradient fill without pixels, its writer's drawing shown by the flattened picture alone,
 an angle gradient fill sweeping clockwise from its seam, and fills to be moved (an outline
 along the page's edges, live-shape settings placed on the page), and fills keeping a raster mask
 beside their outline in each of the ways other writers store one. The
@@ -730,6 +731,21 @@ def writer_pixels_gradient(shown):
     return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+def deep_gradient_without_pixels():
+    """A 16-bit document whose gradient fill lies over the page, holding no pixels of its own
+    (deep writers store none): its settings run red to blue from left to right, while the
+    flattened picture, its writer's drawing, runs from top to bottom."""
+    red, blue = (255, 0, 0), (0, 0, 255)
+    mix = lambda f: tuple(round(p + (q - p) * f) for p, q in zip(red, blue))
+    down = [mix((y + 0.5) / H) for y in range(H) for x in range(W)]
+    n = W * H
+    below = layer('backdrop', WHOLE, [(c, [PALE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 16)
+    rec, data = layer('deep gradient', (0, 0, 0, 0), [(c, []) for c in (0, 1, 2, -1)], 16)
+    rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
+    flat = [[p[c] / 255 for p in down] for c in range(3)] + [[1.0] * n]
+    return document(3, 16, 4, flat, [below, (rec, data)], version_info(True), size=(W, H), deep_block=b'Lr16')
+
+
 def angle_gradient():
     """An angle gradient fill over the page from red to blue, its seam at 30 degrees: from
     the seam the colours run clockwise on the page round the middle."""
@@ -779,6 +795,7 @@ def main(folder):
         'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
         'drawn-gradient-angle.psd': angle_gradient(),
+        'drawn-gradient-deep-no-pixels.psd': deep_gradient_without_pixels(),
         'drawn-moved-outlines.psd': moved_outlines(),
         'drawn-masks-beside-outlines.psd': masks_beside_outlines(),
     }
