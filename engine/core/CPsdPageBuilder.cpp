@@ -486,16 +486,46 @@ QImage pictureOfTopFill(const CEffectLayerObject *layer, const PSDLayerRecord *r
     return merged->copy(fill).convertToFormat(QImage::Format_ARGB32);
 }
 
-// A gradient fill its writer drew, unchanged, shows its writer's pixels where the file's own
-// picture shows them too: its writer's drawing of a small page is not what its settings
-// give anew. A shape's pixels hold its outline's edges as well: its outline draws those.
-void keepGradientPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
+// A shape's pixels with every one made whole: its outline draws the edges. Where its writer
+// drew nothing, the colour beside a drawn pixel stands in, for an outline drawn a little wider.
+QImage wholeWithin(QImage pixels)
+{
+    constexpr int kEdgePasses = 2;
+    for (int pass = 0; pass < kEdgePasses; ++pass) {
+        const QImage before = pixels;
+        for (int y = 0; y < pixels.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                if (qAlpha(row[x]))
+                    continue;
+                for (const QPoint &step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+                    const QPoint at(x + step.x(), y + step.y());
+                    if (before.rect().contains(at) && qAlpha(before.pixel(at))) {
+                        row[x] = before.pixel(at);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (int y = 0; y < pixels.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    return pixels;
+}
+
+// A gradient or pattern fill its writer drew, unchanged, shows its writer's pixels where the
+// file's own picture shows them too: its writer's drawing of a small page (and where it lays
+// a pattern's tiles) is not what its settings give anew.
+void keepWriterFillPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
 {
     auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(object));
-    if (!layer || record->hasVectorMask || !record->visible || record->opacity != 255 || record->fillOpacity != 255
+    if (!layer || !record->visible || record->opacity != 255 || record->fillOpacity != 255
         || record->blendKey != QLatin1String("norm") || record->effects)
         return;
-    const QImage shown = pictureOfTopFill(layer, record, parser);
+    const QImage shown = record->hasVectorMask ? QImage() : pictureOfTopFill(layer, record, parser);
     if (!shown.isNull()) {
         layer->keepWriterPixels(shown, layer->fillRect().toAlignedRect().topLeft());
         return;
@@ -504,8 +534,14 @@ void keepGradientPixels(CVDRootObject *object, const PSDLayerRecord *record, CPe
     if (!image || image->size() != record->bounds().size())
         return;
     const QImage pixels = image->convertToFormat(QImage::Format_ARGB32);
-    if (pictureShows(pixels, record->bounds().topLeft(), parser))
-        layer->keepWriterPixels(pixels, record->bounds().topLeft());
+    if (!pictureShows(pixels, record->bounds().topLeft(), parser))
+        return;
+    // The fill shows within its rectangle alone (a shape's, its outline's box).
+    const QRect place = record->bounds().intersected(layer->fillRect().toAlignedRect());
+    if (place.isEmpty())
+        return;
+    const QImage kept = pixels.copy(place.translated(-record->bounds().topLeft()));
+    layer->keepWriterPixels(record->hasVectorMask ? wholeWithin(kept) : kept, place.topLeft());
 }
 
 } // namespace
@@ -774,8 +810,8 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         if (fill)
             object->setOtherParams(QVariantMap{{readFillKey(), effectLayer->fillRect()}, {readBoundsKey(), record->bounds()}},
                                    false);
-        if (fill && record->layerKind == psd_layer_type_gradient_fill)
-            keepGradientPixels(object, record, parser);
+        if (fill && (record->layerKind == psd_layer_type_gradient_fill || record->layerKind == psd_layer_type_pattern_fill))
+            keepWriterFillPixels(object, record, parser);
         // The pixels the file holds for the fill go back while its settings and place stay.
         const QImageEx *pixels = fill ? parser->getLayerImage(record->layerId) : nullptr;
         if (pixels && pixels->size() == record->bounds().size())

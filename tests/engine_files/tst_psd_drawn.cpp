@@ -192,6 +192,9 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                            << true;
     QTest::newRow("deep gradient fill without pixels, shown as its file's picture shows it")
         << QStringLiteral("drawn-gradient-deep-no-pixels") << true;
+    QTest::newRow("shape's gradient fill as its writer drew it, its outline drawing the edges")
+        << QStringLiteral("drawn-gradient-shape-writer-pixels") << true;
+    QTest::newRow("pattern fill as its writer laid its tiles") << QStringLiteral("drawn-pattern-writer-pixels") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()
