@@ -420,21 +420,128 @@ bool pictureShows(const QImage &pixels, const QPoint &at, CPePsdParser *parser)
     return covered > 0;
 }
 
-// A gradient fill its writer drew, unchanged, shows its writer's pixels where the file's own
-// picture shows them too: its writer's drawing of a small page is not what its settings
-// give anew. A shape's pixels hold its outline's edges as well: its outline draws those.
-void keepGradientPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
+// Whether nothing the page shows lies over the record: every record above it is hidden or
+// closes a group.
+bool nothingShownAbove(const PSDLayerRecord *record, const PSDLayerMaskSection *section)
+{
+    const int at = section->layers.indexOf(const_cast<PSDLayerRecord *>(record));
+    if (at < 0)
+        return false;
+    for (int i = at + 1; i < section->layers.size(); ++i) {
+        const PSDLayerRecord *above = section->layers.at(i);
+        if (above->visible && above->sectionKind != psd_section_divider)
+            return false;
+    }
+    return true;
+}
+
+// Whether the record's raster mask shows all of its layer: there is none, it is off, or it
+// shows everywhere (its pixels and what lies outside them).
+bool maskShowsAll(const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    if (!parser->hasPixelMask(record->layerId) || record->maskDisabled)
+        return true;
+    if (record->maskDefaultColor != CMaskItem::kFullDensity)
+        return false;
+    QRect rect;
+    quint8 flags = 0;
+    double parameter = 0.0;
+    const QImageEx *mask = parser->getLayerMaskImage(record->layerId, rect, flags, parameter);
+    if (!mask || mask->isNull())
+        return true;
+    const QImage grey = mask->convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        if (!std::all_of(row, row + grey.width(), [](uchar v) { return v == CMaskItem::kFullDensity; }))
+            return false;
+    }
+    return true;
+}
+
+// The file's own picture over a fill that it holds no pixels for (deep files keep none), where
+// that picture is the fill's drawing alone: the fill lies over everything, on its own, and
+// hides all below it. Null otherwise.
+QImage pictureOfTopFill(const CEffectLayerObject *layer, const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    const QImageEx *merged = parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
+    const PSDLayerMaskSection *section = parser->getLayerInfo();
+    const QRect fill = layer->fillRect().toAlignedRect();
+    if (!merged || merged->isNull() || !section || !record->bounds().isEmpty() || record->parentId != 0
+        || record->clipping || !maskShowsAll(record, parser) || fill.isEmpty()
+        || !merged->rect().contains(fill) || !nothingShownAbove(record, section))
+        return QImage();
+    // A fill with clear parts lets what lies below show through them.
+    QImage own(fill.size(), QImage::Format_ARGB32);
+    if (own.isNull())
+        return QImage();
+    own.fill(Qt::transparent);
+    if (!CEffectLayerAdjuster::apply(layer->effectParamsJson(), own, QTransform::fromTranslate(-fill.x(), -fill.y()),
+                                     QRectF(fill), layer->pageRect()))
+        return QImage();
+    for (int y = 0; y < own.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        if (!std::all_of(row, row + own.width(), [](QRgb p) { return qAlpha(p) == 255; }))
+            return QImage();
+    }
+    return merged->copy(fill).convertToFormat(QImage::Format_ARGB32);
+}
+
+// A shape's pixels with every one made whole: its outline draws the edges. Where its writer
+// drew nothing, the colour beside a drawn pixel stands in, for an outline drawn a little wider.
+QImage wholeWithin(QImage pixels)
+{
+    constexpr int kEdgePasses = 2;
+    for (int pass = 0; pass < kEdgePasses; ++pass) {
+        const QImage before = pixels;
+        for (int y = 0; y < pixels.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                if (qAlpha(row[x]))
+                    continue;
+                for (const QPoint &step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+                    const QPoint at(x + step.x(), y + step.y());
+                    if (before.rect().contains(at) && qAlpha(before.pixel(at))) {
+                        row[x] = before.pixel(at);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (int y = 0; y < pixels.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            row[x] |= 0xff000000u;
+    }
+    return pixels;
+}
+
+// A gradient or pattern fill its writer drew, unchanged, shows its writer's pixels where the
+// file's own picture shows them too: its writer's drawing of a small page (and where it lays
+// a pattern's tiles) is not what its settings give anew.
+void keepWriterFillPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
 {
     auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(object));
-    if (!layer || record->hasVectorMask || !record->visible || record->opacity != 255 || record->fillOpacity != 255
+    if (!layer || !record->visible || record->opacity != 255 || record->fillOpacity != 255
         || record->blendKey != QLatin1String("norm") || record->effects)
         return;
+    const QImage shown = record->hasVectorMask ? QImage() : pictureOfTopFill(layer, record, parser);
+    if (!shown.isNull()) {
+        layer->keepWriterPixels(shown, layer->fillRect().toAlignedRect().topLeft());
+        return;
+    }
     const QImageEx *image = parser->getLayerImage(record->layerId);
     if (!image || image->size() != record->bounds().size())
         return;
     const QImage pixels = image->convertToFormat(QImage::Format_ARGB32);
-    if (pictureShows(pixels, record->bounds().topLeft(), parser))
-        layer->keepWriterPixels(pixels, record->bounds().topLeft());
+    if (!pictureShows(pixels, record->bounds().topLeft(), parser))
+        return;
+    // The fill shows within its rectangle alone (a shape's, its outline's box).
+    const QRect place = record->bounds().intersected(layer->fillRect().toAlignedRect());
+    if (place.isEmpty())
+        return;
+    const QImage kept = pixels.copy(place.translated(-record->bounds().topLeft()));
+    layer->keepWriterPixels(record->hasVectorMask ? wholeWithin(kept) : kept, place.topLeft());
 }
 
 } // namespace
@@ -703,8 +810,8 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         if (fill)
             object->setOtherParams(QVariantMap{{readFillKey(), effectLayer->fillRect()}, {readBoundsKey(), record->bounds()}},
                                    false);
-        if (fill && record->layerKind == psd_layer_type_gradient_fill)
-            keepGradientPixels(object, record, parser);
+        if (fill && (record->layerKind == psd_layer_type_gradient_fill || record->layerKind == psd_layer_type_pattern_fill))
+            keepWriterFillPixels(object, record, parser);
         // The pixels the file holds for the fill go back while its settings and place stay.
         const QImageEx *pixels = fill ? parser->getLayerImage(record->layerId) : nullptr;
         if (pixels && pixels->size() == record->bounds().size())

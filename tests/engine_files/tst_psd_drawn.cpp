@@ -190,6 +190,11 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-gradient-stale-pixels") << true;
     QTest::newRow("angle gradient fill sweeping clockwise from its seam") << QStringLiteral("drawn-gradient-angle")
                                                                            << true;
+    QTest::newRow("deep gradient fill without pixels, shown as its file's picture shows it")
+        << QStringLiteral("drawn-gradient-deep-no-pixels") << true;
+    QTest::newRow("shape's gradient fill as its writer drew it, its outline drawing the edges")
+        << QStringLiteral("drawn-gradient-shape-writer-pixels") << true;
+    QTest::newRow("pattern fill as its writer laid its tiles") << QStringLiteral("drawn-pattern-writer-pixels") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

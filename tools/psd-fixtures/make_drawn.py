@@ -12,6 +12,8 @@ their layer, with a midpoint kept on the stop that ends its run, and mixed in li
 under the key newer writers spell out, a threshold at the luminance files weigh, a
 curve whose nodes files join by a natural cubic spline, gradient fills whose writer's
 pixels differ from their settings, the flattened picture showing the pixels or the settings,
+a deep document's gradient fill without pixels, its writer's drawing shown by the flattened picture alone,
+a shape's gradient fill and a pattern fill laid from another corner, their writer's pixels shown,
 an angle gradient fill sweeping clockwise from its seam, and fills to be moved (an outline
 along the page's edges, live-shape settings placed on the page), and fills keeping a raster mask
 beside their outline in each of the ways other writers store one. The
@@ -730,6 +732,56 @@ def writer_pixels_gradient(shown):
     return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
+def writer_pixels_shape_gradient():
+    """A gradient fill inside a rectangle's outline whose settings run red to blue from left to
+    right while its writer's pixels (clear on their outermost ring, past the outline) run from
+    top to bottom, as the flattened picture shows them."""
+    red, blue = (255, 0, 0), (0, 0, 255)
+    l, t, r, b = 12, 8, 52, 40
+    w, h = r - l, b - t
+    mix = lambda f: tuple(round(p + (q - p) * f) for p, q in zip(red, blue))
+    down = [mix((y + 0.5) / h) for y in range(h) for x in range(w)]
+    inside = lambda x, y: 0 < x < w - 1 and 0 < y < h - 1
+    alpha = [1.0 if inside(x, y) else 0.0 for y in range(h) for x in range(w)]
+    channels = [(c, [p[c] / 255 for p in down]) for c in range(3)] + [(-1, alpha)]
+    rec, data = layer('shape gradient', (t, l, b, r), channels, 8)
+    rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
+    rec = add_block(rec, block(b'vmsk', vector_mask([rect_path((l + 1, t + 1, r - 1, b - 1), COMBINE)])))
+    page = [down[(y - t) * w + x - l] if l < x < r - 1 and t < y < b - 1 else PALE for y in range(H) for x in range(W)]
+    flat = [[p[c] / 255 for p in page] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+def writer_pixels_pattern():
+    """A pattern fill over the page of one-pixel checks whose writer laid its tiles a pixel
+    to the right of the page's corner, as the flattened picture shows them."""
+    check = lambda x, y: (255, 128, 0) if (x + y) % 2 else (0, 128, 255)
+    shifted = [check(x - 1, y) for y in range(H) for x in range(W)]
+    channels = [(c, [p[c] / 255 for p in shifted]) for c in range(3)] + [(-1, [1.0] * (W * H))]
+    rec, data = layer('patterned', WHOLE, channels, 8)
+    ptfl = rich.dblock([('Ptrn', rich.pattern_ref()), ('Lnkd', rich.Bol(True)), ('Scl ', rich.Unt('#Prc', 100.0)),
+                        ('Angl', rich.Unt('#Ang', 0.0))])
+    rec = add_block(rec, block(b'PtFl', ptfl))
+    flat = [[p[c] / 255 for p in shifted] for c in range(3)] + [[1.0] * (W * H)]
+    patterns = block(b'Patt', rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
+    return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H), after=patterns)
+
+
+def deep_gradient_without_pixels():
+    """A 16-bit document whose gradient fill lies over the page, holding no pixels of its own
+    (deep writers store none): its settings run red to blue from left to right, while the
+    flattened picture, its writer's drawing, runs from top to bottom."""
+    red, blue = (255, 0, 0), (0, 0, 255)
+    mix = lambda f: tuple(round(p + (q - p) * f) for p, q in zip(red, blue))
+    down = [mix((y + 0.5) / H) for y in range(H) for x in range(W)]
+    n = W * H
+    below = layer('backdrop', WHOLE, [(c, [PALE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 16)
+    rec, data = layer('deep gradient', (0, 0, 0, 0), [(c, []) for c in (0, 1, 2, -1)], 16)
+    rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
+    flat = [[p[c] / 255 for p in down] for c in range(3)] + [[1.0] * n]
+    return document(3, 16, 4, flat, [below, (rec, data)], version_info(True), size=(W, H), deep_block=b'Lr16')
+
+
 def angle_gradient():
     """An angle gradient fill over the page from red to blue, its seam at 30 degrees: from
     the seam the colours run clockwise on the page round the middle."""
@@ -779,6 +831,9 @@ def main(folder):
         'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
         'drawn-gradient-angle.psd': angle_gradient(),
+        'drawn-gradient-deep-no-pixels.psd': deep_gradient_without_pixels(),
+        'drawn-gradient-shape-writer-pixels.psd': writer_pixels_shape_gradient(),
+        'drawn-pattern-writer-pixels.psd': writer_pixels_pattern(),
         'drawn-moved-outlines.psd': moved_outlines(),
         'drawn-masks-beside-outlines.psd': masks_beside_outlines(),
     }

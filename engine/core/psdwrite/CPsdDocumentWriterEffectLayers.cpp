@@ -383,15 +383,17 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
         if (!bounds.isEmpty())
             bounds.translate(moved);
     }
-    // A fill still as its writer drew it goes back with its writer's pixels, or else with those
-    // its file held while its settings are the ones read.
-    QImage writer = asRead ? effectLayer->writerPixels() : QImage();
+    // A fill still as read goes back with the pixels its file held while its settings are the
+    // ones read, or else with those its writer drew as the page shows them.
+    QImage writer;
     const QVariantMap held = obj->getTempValue(CPsdPageBuilder::fillPixelsKey()).toMap();
-    if (asRead && writer.isNull() && held.value(QStringLiteral("params")).toString() == json) {
+    if (asRead && held.value(QStringLiteral("params")).toString() == json) {
         const QImage pixels = held.value(QStringLiteral("pixels")).value<QImage>();
         if (pixels.size() == bounds.size())
             writer = pixels.convertToFormat(QImage::Format_ARGB32);
     }
+    if (asRead && writer.isNull())
+        writer = effectLayer->writerPixels();
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
