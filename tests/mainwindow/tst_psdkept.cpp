@@ -950,6 +950,8 @@ private slots:
             << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("edge invert") << QString();
         QTest::newRow("moved: an adjustment's mask over the page, shown by default")
             << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("page invert") << QString();
+        QTest::newRow("moved: an adjustment's white mask over the page keeps its rectangle")
+            << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("white invert") << QString();
         QTest::newRow("moved: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QString();
         QTest::newRow("moved: faint pixels as stored, the flattened picture's selection kept")

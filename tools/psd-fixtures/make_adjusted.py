@@ -359,10 +359,10 @@ def fill_opacity():
     return document(RGB, 8, 4, flat, [backdrop, ghost, halved, ramp_fill, words_layer], version_info(True), size=(w, h))
 
 def masked_inverts():
-    """Over a ramp, two inverts with raster masks reaching the page's edges: one shows the
+    """Over a ramp, inverts with raster masks reaching the page's edges: one shows the
     right part from the top to the bottom (hiding elsewhere), the other hides a box inside a
-    mask over the whole page that shows by default. Moved, each mask keeps its pixels and what
-    the move uncovers takes its default."""
+    mask over the whole page that shows by default; a third's mask is white over the page.
+    Moved, each mask keeps its pixels and rectangle, and what the move uncovers takes its default."""
     w, h = 48, 24
     n = w * h
     edge = 30
@@ -379,7 +379,8 @@ def masked_inverts():
                 v = backdrop[c][y * w + x]
                 v = 255 - v if first(x, y) else v
                 v = 255 - v if second(x, y) else v
-                plane.append(v / 255)
+                # The third shows everywhere.
+                plane.append((255 - v) / 255)
         flat.append(plane)
     flat.append([1.0] * n)
     under = layer('ramp', (0, 0, h, w), [(c, [v / 255 for v in backdrop[c]]) for c in range(3)]
@@ -391,7 +392,9 @@ def masked_inverts():
     hidden = [0.0 if inside(x, y) else 1.0 for y in range(h) for x in range(w)]
     rec, chans = layer('page invert', (0, 0, 0, 0), empty + [(-2, hidden)], 8, mask_data((0, 0, h, w), 255, 0))
     whole = (add_block(rec, block(b'nvrt', b'')), chans)
-    return document(RGB, 8, 4, flat, [under, right, whole], version_info(True), size=(w, h))
+    rec, chans = layer('white invert', (0, 0, 0, 0), empty + [(-2, [1.0] * n)], 8, mask_data((0, 0, h, w), 255, 0))
+    white = (add_block(rec, block(b'nvrt', b'')), chans)
+    return document(RGB, 8, 4, flat, [under, right, whole, white], version_info(True), size=(w, h))
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
