@@ -61,11 +61,28 @@ def normalised(key, data):
     return unpadded(data)
 
 
+def parameterBytes(flags):
+    return 1 + (flags & 1) + (8 if flags & 2 else 0) + (1 if flags & 4 else 0) + (8 if flags & 8 else 0)
+
+
 def shiftedMask(mask, dx, dy):
+    """The mask record moved: its rectangle, and the raster mask's after it where the record
+    has both parts (told apart as our reader does)."""
+    PART = 18
+    REAL_RECT = 20
+    HAS_PARAMETERS = 0x10
+
+    def moved(data, at):
+        top, left, bottom, right = struct.unpack(">4i", data[at:at + 16])
+        if bottom <= top or right <= left:
+            return data
+        return data[:at] + struct.pack(">4i", top + dy, left + dx, bottom + dy, right + dx) + data[at + 16:]
     if len(mask) < 16:
         return mask
-    top, left, bottom, right = struct.unpack(">4i", mask[:16])
-    return struct.pack(">4i", top + dy, left + dx, bottom + dy, right + dx) + mask[16:]
+    rest = len(mask) - PART
+    real = rest >= PART and not (mask[PART - 1] & HAS_PARAMETERS and rest - parameterBytes(mask[PART]) < PART)
+    mask = moved(mask, 0)
+    return moved(mask, REAL_RECT) if real and len(mask) >= REAL_RECT + 16 else mask
 
 
 class Found:
@@ -163,6 +180,8 @@ def compare(engine, first, second, changes, shift):
         bounds, mask = x["bounds"], x["mask"]
         if (dx or dy) and bounds[2] > bounds[0] and bounds[3] > bounds[1]:
             bounds = (bounds[0] + dx, bounds[1] + dy, bounds[2] + dx, bounds[3] + dy)
+        # An adjustment has no bounds of its own; its mask moves with it all the same.
+        if dx or dy:
             mask = shiftedMask(mask, dx, dy)
         # New words take their own room.
         if bounds != y["bounds"] and name not in texts:

@@ -4,6 +4,7 @@
 #include "CClipMask.h"
 #include "CDocRenderer.h"
 #include "CLayerMask.h"
+#include "CPsdPageBuilder.h"
 #include "CEffectLayerParams.h"
 #include "CRenderGeneration.h"
 #include "CStyledLayer.h"
@@ -26,6 +27,8 @@ const QString kParamsKey = QStringLiteral("effectlayer_params");
 const QString kFillRectKey = QStringLiteral("fill_rect");
 const QString kFillOpacityKey = QStringLiteral("fill_opacity");
 constexpr double kFullFillOpacity = 100.0;
+// The mask's own pixels say "hidden" with 0, an inverted mask's "shown" (its file's default either way).
+constexpr uchar kMaskDefault = 0;
 
 // The whole picture at a page place, in bands where the painter allows.
 void drawWhole(QPainter *painter, const QPoint &at, const QImage &image)
@@ -91,11 +94,22 @@ void CEffectLayerObject::setPos(QPointF pos, bool withUndo)
     QImage edged(grown.size(), QImage::Format_Grayscale8);
     if (edged.isNull())
         return;
-    for (int y = 0; y < grown.height(); ++y) {
-        const uchar *from = was.constScanLine(qBound(0, grown.top() + y - rect.top(), was.height() - 1));
-        uchar *to = edged.scanLine(y);
-        for (int x = 0; x < grown.width(); ++x)
-            to[x] = from[qBound(0, grown.left() + x - rect.left(), was.width() - 1)];
+    // A file's raster mask is its pixels and a default colour beyond them: what the move
+    // uncovers takes the default, as in the file. A drawn outline goes on along its edges.
+    const bool readRaster = m_otherParams.contains(CPsdPageBuilder::readMaskPlaceKey())
+                            && !m_otherParams.contains(CPsdPageBuilder::vectorMaskKey());
+    if (readRaster) {
+        edged.fill(kMaskDefault);
+        const QPoint at = rect.topLeft() - grown.topLeft();
+        for (int y = 0; y < was.height(); ++y)
+            std::copy_n(was.constScanLine(y), was.width(), edged.scanLine(at.y() + y) + at.x());
+    } else {
+        for (int y = 0; y < grown.height(); ++y) {
+            const uchar *from = was.constScanLine(qBound(0, grown.top() + y - rect.top(), was.height() - 1));
+            uchar *to = edged.scanLine(y);
+            for (int x = 0; x < grown.width(); ++x)
+                to[x] = from[qBound(0, grown.left() + x - rect.left(), was.width() - 1)];
+        }
     }
     mask.image = edged;
     mask.rect = QRectF(grown).translated(-getPos());

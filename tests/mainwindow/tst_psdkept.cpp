@@ -946,6 +946,12 @@ private slots:
                                                                << QStringLiteral("stroked") << QString();
         QTest::newRow("moved: a fill's outline and its density") << QStringLiteral("drawn-fill-outline-density")
                                                                   << QStringLiteral("faded fill") << QString();
+        QTest::newRow("moved: an adjustment's mask along the page's edges uncovers its default")
+            << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("edge invert") << QString();
+        QTest::newRow("moved: an adjustment's mask over the page, shown by default")
+            << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("page invert") << QString();
+        QTest::newRow("moved: an adjustment's white mask over the page keeps its rectangle")
+            << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("white invert") << QString();
         QTest::newRow("moved: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QString();
         QTest::newRow("moved: faint pixels as stored, the flattened picture's selection kept")

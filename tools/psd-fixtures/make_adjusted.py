@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes tests/data/psd/adjusted-*.psd: gradient fills of each style in RGB and greyscale,
 levels in a greyscale file, brightness and contrast by the old and the newer formula,
-adjustments inside and beside a masked pass-through group, and fill opacity on a pixel
+adjustments inside and beside a masked pass-through group, inverts whose masks reach the
+page's edges, and fill opacity on a pixel
 layer with an effect, a plain pixel layer and a text layer. Each file's flattened picture
 is worked out here from the published formulas, as a reader that honours them shows it.
 Standard library only.
@@ -357,6 +358,44 @@ def fill_opacity():
     backdrop = layer('paper', (0, 0, h, w), [(c, [pale[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
     return document(RGB, 8, 4, flat, [backdrop, ghost, halved, ramp_fill, words_layer], version_info(True), size=(w, h))
 
+def masked_inverts():
+    """Over a ramp, inverts with raster masks reaching the page's edges: one shows the
+    right part from the top to the bottom (hiding elsewhere), the other hides a box inside a
+    mask over the whole page that shows by default; a third's mask is white over the page.
+    Moved, each mask keeps its pixels and rectangle, and what the move uncovers takes its default."""
+    w, h = 48, 24
+    n = w * h
+    edge = 30
+    box = (10, 6, 20, 14)
+    backdrop = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    inside = lambda x, y: box[0] <= x < box[2] and box[1] <= y < box[3]
+    first = lambda x, y: x >= edge
+    second = lambda x, y: not inside(x, y)
+    flat = []
+    for c in range(3):
+        plane = []
+        for y in range(h):
+            for x in range(w):
+                v = backdrop[c][y * w + x]
+                v = 255 - v if first(x, y) else v
+                v = 255 - v if second(x, y) else v
+                # The third shows everywhere.
+                plane.append((255 - v) / 255)
+        flat.append(plane)
+    flat.append([1.0] * n)
+    under = layer('ramp', (0, 0, h, w), [(c, [v / 255 for v in backdrop[c]]) for c in range(3)]
+                  + [(-1, [1.0] * n)], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    rec, chans = layer('edge invert', (0, 0, 0, 0), empty + [(-2, [1.0] * ((w - edge) * h))], 8,
+                       mask_data((0, edge, h, w), 0, 0))
+    right = (add_block(rec, block(b'nvrt', b'')), chans)
+    hidden = [0.0 if inside(x, y) else 1.0 for y in range(h) for x in range(w)]
+    rec, chans = layer('page invert', (0, 0, 0, 0), empty + [(-2, hidden)], 8, mask_data((0, 0, h, w), 255, 0))
+    whole = (add_block(rec, block(b'nvrt', b'')), chans)
+    rec, chans = layer('white invert', (0, 0, 0, 0), empty + [(-2, [1.0] * n)], 8, mask_data((0, 0, h, w), 255, 0))
+    white = (add_block(rec, block(b'nvrt', b'')), chans)
+    return document(RGB, 8, 4, flat, [under, right, whole, white], version_info(True), size=(w, h))
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -371,6 +410,7 @@ def main(folder):
         'adjusted-pass-through.psd': pass_through(),
         'adjusted-pass-through-fill.psd': pass_through_fill(),
         'adjusted-fill-opacity.psd': fill_opacity(),
+        'adjusted-masked-inverts.psd': masked_inverts(),
     }
     rich.write_fixtures(folder, files)
 

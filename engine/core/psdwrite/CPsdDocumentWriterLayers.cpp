@@ -271,11 +271,17 @@ void trimToDefault(QImageEx &mask, QRect &rect, quint8 defaultColour, const QRec
                 bottom = qMax(bottom, y);
             }
     }
-    // A mask wholly at its default stays as it is: its rectangle is all it says.
+    const QRect readInMask = read.translated(-rect.topLeft());
+    // A mask wholly at its default says no more than its rectangle: the one it was read with
+    // while that still lies in it, else the one it has.
+    if (right < 0 && read.isValid() && grey.rect().contains(readInMask) && readInMask != grey.rect()) {
+        mask = QImageEx(grey.copy(readInMask));
+        rect = read;
+        return;
+    }
     if (right < 0 || (left == 0 && top == 0 && right == grey.width() - 1 && bottom == grey.height() - 1))
         return;
     QRect kept(left, top, right - left + 1, bottom - top + 1);
-    const QRect readInMask = read.translated(-rect.topLeft());
     if (read.isValid() && grey.rect().contains(readInMask) && readInMask.contains(kept))
         kept = readInMask;
     mask = QImageEx(grey.copy(kept));
