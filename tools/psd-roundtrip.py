@@ -17,7 +17,8 @@ of the version resource, its version and flattened-picture flag (the writer name
 mask's) are expected shifted by --shift (default 3,2), the blocks that hold a position
 (outlines, text, placed pictures) are then compared by presence; an adjustment's blend key is
 expected as printed; an edited text's bounds are not compared, its type block and pixels by
-presence. --window is kept for
+presence; a file without layers whose picture was moved is expected back with that picture as
+its one layer, moved. --window is kept for
 callers: Save As and psd-copy write through one writer."""
 import json
 import os
@@ -148,6 +149,15 @@ def layerName(rec):
     return rec["name"].decode("latin-1")
 
 
+def flatPictureMoved(a, b, moved, shift):
+    """Whether a file without layers came back with its one picture moved, as a layer of the
+    page's size: what a moved picture must become."""
+    if a.records or len(b.records) != 1 or layerName(b.records[0]).rstrip("\0") not in moved:
+        return False
+    dx, dy = shift
+    return b.records[0]["bounds"] == (dx, dy, a.header["width"] + dx, a.header["height"] + dy)
+
+
 def compare(engine, first, second, changes, shift):
     found = Found()
     a, b = psd_raw.read(first), psd_raw.read(second)
@@ -169,10 +179,11 @@ def compare(engine, first, second, changes, shift):
     if unpadded(a.globalMask) != unpadded(b.globalMask):
         found.add("changed global mask")
     compareBlocks(found, a.blocks, b.blocks, None)
-    if len(a.records) != len(b.records):
-        found.add(f"layer records {len(a.records)} -> {len(b.records)}")
-        return found
     moved, blends, texts = changes
+    if len(a.records) != len(b.records):
+        if not flatPictureMoved(a, b, moved, shift):
+            found.add(f"layer records {len(a.records)} -> {len(b.records)}")
+        return found
     pa, pb = digests(engine, first), digests(engine, second)
     for i, (x, y) in enumerate(zip(a.records, b.records)):
         name = layerName(x)

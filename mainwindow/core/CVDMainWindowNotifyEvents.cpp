@@ -134,7 +134,7 @@ void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
     const bool manual = obj->getOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")).toBool();
     if (!attributes.contains(QStringLiteral("text")) || manual)
         return;
-    QString name = attributes.value(QStringLiteral("text")).toString();
+    QString name = CLayerController::textLayerName(attributes.value(QStringLiteral("text")).toString());
     if (name.isEmpty())
         name = obj->getOtherParams(QStringLiteral("object_name")).toString();
     // Kept on the object, so a rebuilt list and a reopened document show the same name.

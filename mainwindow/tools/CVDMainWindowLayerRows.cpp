@@ -77,7 +77,7 @@ void CVDMainWindow::addObjectToLayerList(CLayerController *list, CVDRootObject *
         const bool numbered = name.isEmpty() || (k > 0 && name == layerWord + QString::number(k));
         const QString text = obj->getAllAttributes().value(QStringLiteral("text")).toString();
         if (numbered && !text.isEmpty()) {
-            name = text;
+            name = CLayerController::textLayerName(text);
             obj->setOtherParams(QStringLiteral("object_name"), name);
         }
     }

@@ -67,6 +67,15 @@ QString CLayerController::objectId(const CVDRootObject *obj)
     return QString::number(reinterpret_cast<quintptr>(obj));
 }
 
+QString CLayerController::textLayerName(const QString &words)
+{
+    QString name = words;
+    for (QChar &c : name)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return name;
+}
+
 bool CLayerController::isRow(int index) const
 {
     return index >= 0 && index < m_model->length();

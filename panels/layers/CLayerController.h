@@ -77,6 +77,8 @@ public:
     void updateLayerImages(const QString &objId);
 
     static QString objectId(const CVDRootObject *obj);
+    // The name a text layer takes from its words: one line, each break a space.
+    static QString textLayerName(const QString &words);
 
 private:
     bool rowBool(int index, const QString &key) const;

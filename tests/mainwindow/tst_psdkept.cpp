@@ -341,9 +341,15 @@ bool writeEffectsSwitchedOff(const QString &path)
 
 // A text layer "Title" whose pixels (a black bar at 30,40) are not what this program lays
 // out for its text, over a white base.
-bool writeTextLayer(const QString &path) { return PsdTextFixture::write(path).isEmpty(); }
+bool writeTextLayer(const QString &path, const QString &name = QStringLiteral("Title"))
+{
+    return PsdTextFixture::write(path, QSize(120, 80), Qt::black, name).isEmpty();
+}
 
-// Only a flattened picture, no layer records; two guides placed to 1/32 pixel.
+// Where the next layer id starts, a document's own.
+constexpr int kLayerIdSeedResource = 1044;
+
+// Only a flattened picture, no layer records; two guides placed to 1/32 pixel; a seed of layer ids.
 bool writeFlatPicture(const QString &path)
 {
     QImage picture(40, 30, QImage::Format_ARGB32);
@@ -357,6 +363,7 @@ bool writeFlatPicture(const QString &path)
     saver.setCompositeData();
     saver.addGuideLine(PE_GUIDE{654, 0}); // 20.4375, vertical
     saver.addGuideLine(PE_GUIDE{442, 1}); // 13.8125, horizontal
+    saver.setStoredResources(PsdBytes::resource(kLayerIdSeedResource, PsdBytes::be32(7)), 0, 4);
     return saver.save(path) == CPePsdSaver::SaveOk;
 }
 
@@ -585,6 +592,31 @@ QString editSeen(Edit edit, const PSDLayerRecord &r)
 // What the writer writes of its own: the version naming it, the thumbnail.
 constexpr int kWriterVersionResource = 1057;
 constexpr int kWriterThumbnailResource = 1036;
+// The version resource's version and its flag of a real flattened picture; the writer's name follows.
+constexpr int kVersionHeadBytes = 5;
+
+// The data of resource `id` as the file at path stores it; empty when it has none.
+QByteArray storedResource(const QString &path, int id)
+{
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(false) || !parser.waitForRead())
+        return QByteArray();
+    const QByteArray all = parser.storedResources();
+    // Signature, id, a padded name, the length.
+    constexpr int HeadBytes = 12;
+    int at = 0;
+    while (at + HeadBytes <= all.size()) {
+        const int found = qFromBigEndian<quint16>(all.constData() + at + 4);
+        const int lengthAt = at + 6 + ((quint8(all.at(at + 6)) + 2) & ~1);
+        if (lengthAt + 4 > all.size())
+            break;
+        const quint32 length = qFromBigEndian<quint32>(all.constData() + lengthAt);
+        if (found == id)
+            return all.mid(lengthAt + 4, int(length));
+        at = lengthAt + 4 + int(length + (length & 1));
+    }
+    return QByteArray();
+}
 
 // Each layer's record as its file stores it, by name: flags, channels, mask record and every
 // block (by key, in key order). Zero bytes a writer pads with, and how a name's length counts
@@ -1196,6 +1228,8 @@ private slots:
             << "text" << "edit" << QStringLiteral("layer \"Title\"");
         QTest::newRow("an edited text: its words as typed, with their line end")
             << "text" << "edit" << QStringLiteral("text \"Harbour\rlights\"");
+        QTest::newRow("an unnamed text, edited: named by its words on one line")
+            << "untitled" << "edit" << QStringLiteral("text \"Harbour\rlights\"");
         QTest::newRow("no layers, guides to 1/32 pixel") << "flat" << QString() << QString();
         QTest::newRow("no layers, the picture moved: a layer") << "flat" << "move" << QStringLiteral("layer \"");
         QTest::newRow("a layer without a name") << "unnamed" << QString() << QString();
@@ -1211,9 +1245,10 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, expected);
         const QString source = m_dir.filePath(QStringLiteral("source-%1.psd").arg(fixture));
-        QVERIFY(fixture == QLatin1String("text")   ? writeTextLayer(source)
-                : fixture == QLatin1String("flat") ? writeFlatPicture(source)
-                                                   : writeUnnamedLayer(source));
+        QVERIFY(fixture == QLatin1String("text")       ? writeTextLayer(source)
+                : fixture == QLatin1String("untitled") ? writeTextLayer(source, QString())
+                : fixture == QLatin1String("flat")     ? writeFlatPicture(source)
+                                                       : writeUnnamedLayer(source));
         QStringList read;
         QString error;
         QVERIFY2(fileFacts(source, read, error), qPrintable(error));
@@ -1223,13 +1258,16 @@ private slots:
         QVERIFY(page);
         const QList<CVDRootObject *> objects = page->getAllObjects();
         if (change == QLatin1String("edit")) {
-            const auto title = std::find_if(objects.cbegin(), objects.cend(), [](CVDRootObject *obj) {
-                return obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Title");
-            });
-            QVERIFY(title != objects.cend() && (*title)->GetType() == ObjectType::Text);
+            const auto title = std::find_if(objects.cbegin(), objects.cend(),
+                                            [](CVDRootObject *obj) { return obj->GetType() == ObjectType::Text; });
+            QVERIFY(title != objects.cend());
+            const QString name = (*title)->getOtherParams(QStringLiteral("object_name")).toString();
             editText(*title, QStringLiteral("Harbour\nlights"));
             // As the canvas tells the window when the typing ends.
             window()->onTextEditingChanged(*title, false);
+            // A text without a name of its own is named by its words, a break a space.
+            QCOMPARE((*title)->getOtherParams(QStringLiteral("object_name")).toString(),
+                     fixture == QLatin1String("untitled") ? QStringLiteral("Harbour lights") : name);
         } else if (change == QLatin1String("move")) {
             QCOMPARE(objects.size(), 1);
             objects.first()->setPos(QPointF(3, 0), false);
@@ -1254,7 +1292,7 @@ private slots:
             QVERIFY2(written.join(QLatin1Char('\n')).contains(expected), qPrintable(written.join(QLatin1Char('\n'))));
             QVERIFY(written != read);
         }
-        if (fixture == QLatin1String("text")) {
+        if (fixture != QLatin1String("flat") && fixture != QLatin1String("unnamed")) {
             // The layer's own text ends where its words do; only the engine's ends with a mark.
             QFile file(saved);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -1269,6 +1307,40 @@ private slots:
                         QVERIFY2(!text.remove(QChar(0)).endsWith(QLatin1Char('\r')), qPrintable(text));
                     }
         }
+    }
+
+    void resourcesKeptThroughAMove_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("resource");
+        QTest::newRow("a placeholder flattened picture: its readers still compose the layers")
+            << "unnamed" << kWriterVersionResource;
+        QTest::newRow("no layers, the picture moved: the seed of layer ids") << "flat" << kLayerIdSeedResource;
+    }
+
+    // Every layer moved, the resources a move does not concern go back as read.
+    void resourcesKeptThroughAMove()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, resource);
+        const QString source = m_dir.filePath(QStringLiteral("source-%1-moved.psd").arg(fixture));
+        QVERIFY(fixture == QLatin1String("flat") ? writeFlatPicture(source) : writeUnnamedLayer(source));
+        QByteArray read = storedResource(source, resource);
+        QVERIFY(!read.isEmpty());
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        for (CVDRootObject *obj : page->getAllObjects())
+            obj->setPos(obj->getPos() + QPointF(3, 2), false);
+        const QString saved = m_dir.filePath(QStringLiteral("%1-moved.psd").arg(fixture));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QByteArray written = storedResource(saved, resource);
+        if (resource == kWriterVersionResource) {
+            read.truncate(kVersionHeadBytes);
+            written.truncate(kVersionHeadBytes);
+        }
+        QCOMPARE(written.toHex(), read.toHex());
     }
 
     // Left as it was read, a document goes back with the flattened picture of its file, which

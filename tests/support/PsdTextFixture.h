@@ -14,8 +14,10 @@
 namespace PsdTextFixture {
 
 // Text layer "Title" (its type block says "Harbour") at (30, 40), its pixels a 60 x 20 bar
-// of `ink`, over an opaque white base "Base". Empty, or why the file was not written.
-inline QString write(const QString &path, const QSize &page = QSize(120, 80), const QColor &ink = Qt::black)
+// of `ink`, over an opaque white base "Base"; `name` in place of "Title". Empty, or why the
+// file was not written.
+inline QString write(const QString &path, const QSize &page = QSize(120, 80), const QColor &ink = Qt::black,
+                     const QString &name = QStringLiteral("Title"))
 {
     QImage base(page, QImage::Format_ARGB32);
     base.fill(Qt::white);
@@ -24,7 +26,7 @@ inline QString write(const QString &path, const QSize &page = QSize(120, 80), co
     CPePsdSaver saver;
     if (!saver.newPsd(base.width(), base.height(), 4, 8, psd_color_mode_rgb))
         return saver.errorString();
-    PSDLayerRecord *text = saver.addImageLayer(QStringLiteral("Title"), QPoint(30, 40), bar, true);
+    PSDLayerRecord *text = saver.addImageLayer(name, QPoint(30, 40), bar, true);
     PSDTextData *data = text->addTextData();
     data->text = QStringLiteral("Harbour");
     data->transform[4] = 30;

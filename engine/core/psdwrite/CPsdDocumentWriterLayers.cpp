@@ -578,8 +578,9 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
         m_saver->addCompositeLayer(composite);
     if (m_copyStored)
         m_saver->setCompositeStored(readStored);
-    // A placeholder the file came with stays one while it is what goes back.
-    if (!readStored.isNull() && document->getValue(kReadPlaceholderKey).toBool())
+    // A file whose flattened picture was a placeholder asked its readers to compose the layers:
+    // it still does, the picture drawn anew here standing in for them.
+    if (document->getValue(kReadPlaceholderKey).toBool() && !objects.isEmpty())
         m_saver->setRealMergedData(false);
     m_saver->setCompositeData();
     addGuideLines(page);

@@ -793,8 +793,9 @@ QByteArray CPePsdSaver::keptResources() const
 {
     // Written here from the document (resolution, guides, thumbnails, light, profile, version).
     static const QSet<int> own = {1005, 1032, 1033, 1036, 1037, 1039, 1057};
-    // Layer state, groups, group and selection ids, groups enabled: one entry per layer.
-    static const QSet<int> perLayer = {1024, 1026, 1044, 1069, 1072};
+    // Layer state, groups, selection ids, groups enabled: one entry per layer. The seed of new
+    // layer ids is the document's: readers start past the ids the layers hold.
+    static const QSet<int> perLayer = {1024, 1026, 1069, 1072};
     // Names, identifiers, colours and display of the extra channels.
     static const QSet<int> perChannel = {1006, 1007, 1045, 1053, 1067, 1077};
     QByteArray out;
