@@ -24,6 +24,9 @@ constexpr int kOlderFieldsBeforeCorners = 4;
 // Four corners, across then down.
 constexpr int kCornerNumbers = 8;
 constexpr int kNumberBytes = 8;
+// A descriptor list holds each number behind its four-character type.
+constexpr int kTypeBytes = 4;
+constexpr int kStoredNumberBytes = kTypeBytes + kNumberBytes;
 
 // A warp laid out in the source's own frame, its bounds from the source's corner, moves with
 // it; one that names page places (its values, bounds placed on the page) does not.
@@ -37,7 +40,7 @@ bool warpMovesWithSource(const PsdValue &warp)
            && bounds.value(QStringLiteral("Left")).isNumber() && bounds.value(QStringLiteral("Left")).toDouble() == 0;
 }
 
-// A list of four corners as its block stores it, under `key` spelt as `id`.
+// A list of four corners as its block stores it, behind its key spelt as `id`.
 QByteArray storedCorners(const QByteArray &id, const PsdValue &corners)
 {
     if (corners.type() != PsdValue::List || corners.size() != kCornerNumbers)
@@ -78,12 +81,11 @@ bool moveStoredCorners(QByteArray &block, const PsdValue &placed, const QString 
     }
     if (at < 0)
         return false;
-    // Each number follows its four-character type.
-    const int first = at + found.size() - kCornerNumbers * (kNumberBytes + 4);
+    const int first = at + found.size() - kCornerNumbers * kStoredNumberBytes;
     for (int i = 0; i < kCornerNumbers; ++i) {
         QByteArray moved;
         PsdBytes::putDouble(moved, placed.value(key).item(i).toDouble() + (i % 2 == 0 ? by.x() : by.y()));
-        block.replace(first + i * (kNumberBytes + 4) + 4, kNumberBytes, moved);
+        block.replace(first + i * kStoredNumberBytes + kTypeBytes, kNumberBytes, moved);
     }
     return true;
 }
@@ -91,7 +93,7 @@ bool moveStoredCorners(QByteArray &block, const PsdValue &placed, const QString 
 bool moveDescriptorBlock(QByteArray &block, const QPoint &by)
 {
     if (block.size() <= kDescriptorAt || !block.startsWith(kDescriptorKind)
-        || qFromBigEndian<quint32>(block.constData() + kDescriptorAt - 4) != PsdFormat::kDescriptorVersion)
+        || qFromBigEndian<quint32>(block.constData() + kDescriptorAt - int(sizeof(quint32))) != PsdFormat::kDescriptorVersion)
         return false;
     PsdStream stream(reinterpret_cast<const uchar *>(block.constData()) + kDescriptorAt, block.size() - kDescriptorAt);
     const PsdValue placed = PsdDescriptor::read(stream);
