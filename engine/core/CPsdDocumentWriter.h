@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
@@ -12,6 +14,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class CPePsdParser;
 class CPePsdSaver;
@@ -130,6 +133,12 @@ public:
     void applyBlendAndOpacity(CVDRootObject *obj, PSDLayerRecord *record);
     // The blocks and layer id the object kept from its file's record.
     void keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *record);
+    // A placed picture's blocks among `blocks`, moved as far as its layer (placedPictureMoved);
+    // dropped, and named in the losses, when they cannot follow it.
+    void keepPlacedPicture(CVDRootObject *obj, QList<QPair<QByteArray, QByteArray>> &blocks);
+    // How far a placed picture's layer has moved since it was read, while its pixels are the
+    // ones read (`picture` at `rect`); none otherwise.
+    static std::optional<QPoint> placedPictureMoved(CVDRootObject *obj, const QImage &picture, const QRect &rect);
     void addBackgroundLayer(IVdPage *page);
     void addGuideLines(IVdPage *page);
 
@@ -185,4 +194,7 @@ private:
     bool m_textAnew = false;
     // How far the outline just written for a record has moved since it was read.
     QPoint m_outlineMoved;
+    // How far the placed picture just written has moved since it was read, while its blocks
+    // can follow it.
+    std::optional<QPoint> m_placedMoved;
 };

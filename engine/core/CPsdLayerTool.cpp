@@ -33,6 +33,7 @@
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdLayerEffects.h"
 #include "psd/PsdLayerEffectsCodec.h"
+#include "psd/PsdPlacedLayer.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdStream.h"
 #include "psd/PsdVectorMask.h"
@@ -128,12 +129,10 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
                                                       record.maskFeather, record.vectorMaskDensity,
                                                       record.vectorMaskFeather}}},
                             false);
-    // A placed picture keeps its source elsewhere in the file: the save says it becomes pixels.
-    for (const QByteArray &key : {QByteArrayLiteral("PlLd"), QByteArrayLiteral("SoLd"), QByteArrayLiteral("SoLE")})
-        if (record.passedBlocks.contains(key)) {
-            obj->setOtherParams(QStringLiteral("psd_smart_object"), true);
-            break;
-        }
+    // A placed picture's blocks say where its source lies on the page: they follow the layer
+    // from where it was read.
+    if (std::any_of(record.passedBlocks.cbegin(), record.passedBlocks.cend(), PsdPlacedLayer::isPlacedKey))
+        obj->setOtherParams(CPsdLayerTool::placedPictureKey(), QVariantList{record.left, record.top});
 }
 
 // The closing record of the group opened by `record`, which the object has no place for.
@@ -707,6 +706,8 @@ QString CPsdLayerTool::keptSettingsKey() { return QStringLiteral("psd_kept_setti
 QString CPsdLayerTool::unnamedKey() { return QStringLiteral("psd_unnamed"); }
 
 QString CPsdLayerTool::keptBlocksKey() { return QStringLiteral("psd_kept_blocks"); }
+
+QString CPsdLayerTool::placedPictureKey() { return QStringLiteral("psd_smart_object"); }
 
 QString CPsdLayerTool::layerIdKey() { return QStringLiteral("psd_layer_id"); }
 

@@ -41,6 +41,9 @@ public:
     // The record's blocks that nothing here reads (JSON: [key, base64] pairs), and the file's
     // layer id: both go back as read.
     static QString keptBlocksKey();
+    // Set on a placed picture: where its layer was read (x, y), which its blocks' corners
+    // follow in a save.
+    static QString placedPictureKey();
     // The blending ranges as read (base64), which nothing here changes.
     static QString blendingRangesKey();
     // The file's lock bits, which go back while the layer is locked as it was read.

@@ -1,8 +1,9 @@
 // Layered documents read in full: records, masks, layer pictures, the composite, and the
-// text, adjustment, effect and pattern blocks.
+// text, adjustment, effect and pattern blocks; placed pictures' blocks moved as a save moves them.
 #include "FuzzSupport.h"
 
 #include "psd/CPePsdParser.h"
+#include "psd/PsdPlacedLayer.h"
 #include "psd/PsdTextData.h"
 
 #include <QFile>
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const PSDLayerRecord *r : section->layers) {
             if (r->textData)
                 r->textData->boxBounds();
+            for (const auto &block : r->keptBlocks) {
+                QByteArray moved = block.second;
+                PsdPlacedLayer::move(block.first, moved, QPoint(3, 2));
+            }
             if (const QImageEx *image = parser.getLayerImage(r->layerId))
                 image->pixel(image->width() - 1, image->height() - 1);
             QRect rect;

@@ -30,6 +30,7 @@
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdLayerEffects.h"
+#include "psd/PsdPlacedLayer.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdStream.h"
 #include "psd/PsdVectorMask.h"
@@ -78,6 +79,33 @@ QString liveShapeFacts(const QByteArray &block, const QPoint &moved)
         .arg(corner.value(QStringLiteral("Vrtc")).toDouble() - moved.y())
         .arg(place.value(QStringLiteral("tx")).toDouble() - moved.x())
         .arg(place.value(QStringLiteral("ty")).toDouble() - moved.y());
+}
+
+// A placed picture's block as seen from `moved` back: its corners across and down, then its
+// bytes with the move taken back.
+QString placedFacts(const QByteArray &key, const QByteArray &block, const QPoint &moved)
+{
+    constexpr int DescriptorAt = 12;
+    constexpr int Corners = 8;
+    QStringList corners;
+    if (key == "PlLd") {
+        PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+        stream.bytes(8);
+        stream.bytes(stream.u8());
+        stream.bytes(16);
+        for (int i = 0; i < Corners; ++i)
+            corners << QString::number(stream.f64() - (i % 2 ? moved.y() : moved.x()));
+    } else if (block.size() > DescriptorAt) {
+        PsdStream stream(reinterpret_cast<const uchar *>(block.constData()) + DescriptorAt, block.size() - DescriptorAt);
+        const PsdValue place = PsdDescriptor::read(stream).value(QStringLiteral("Trnf"));
+        for (int i = 0; i < place.size(); ++i)
+            corners << QString::number(place.item(i).toDouble() - (i % 2 ? moved.y() : moved.x()));
+    }
+    QByteArray back = block;
+    const bool movedBack = PsdPlacedLayer::move(key, back, -moved);
+    return QStringLiteral(", placed %1 at %2, %3 %4")
+        .arg(QString::fromLatin1(key), corners.join(QLatin1Char(' ')))
+        .arg(movedBack ? QStringLiteral("block") : QStringLiteral("fixed block"), QString::fromLatin1(back.toHex()));
 }
 
 // Each layer's pixels as the file stores them (a digest, by layer name), and under "#flattened"
@@ -146,6 +174,8 @@ QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint
             facts += QStringLiteral(", stroke %1").arg(QString::fromLatin1(block.second.toHex().left(64)));
         if (block.first == "vogk")
             facts += liveShapeFacts(block.second, moved);
+        if (PsdPlacedLayer::isPlacedKey(block.first))
+            facts += placedFacts(block.first, block.second, moved);
     }
     if (r.artboard)
         facts += QStringLiteral(", artboard %1,%2 %3x%4")
@@ -835,6 +865,8 @@ private slots:
             << QStringLiteral("drawn-records-as-read");
         QTest::newRow("fills' raster masks beside their outlines: alone, after the outline's drawing, the drawing alone")
             << QStringLiteral("drawn-masks-beside-outlines");
+        QTest::newRow("placed pictures, smart filters, their sources and results, the generator's settings")
+            << QStringLiteral("kept-placed");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
@@ -882,7 +914,8 @@ private slots:
             at += 4 + length(at);
             blocks << QStringLiteral("global mask %1").arg(QString::fromLatin1(bytes.mid(int(at + 4), int(length(at))).toHex()));
             for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf"), QByteArrayLiteral("CAI "),
-                                          QByteArrayLiteral("OCIO"), QByteArrayLiteral("Txt2")}) {
+                                          QByteArrayLiteral("OCIO"), QByteArrayLiteral("Txt2"), QByteArrayLiteral("lnk2"),
+                                          QByteArrayLiteral("lnkE"), QByteArrayLiteral("FEid"), QByteArrayLiteral("extn")}) {
                 const int at = bytes.indexOf("8BIM" + key);
                 if (at >= 0)
                     blocks << QString::fromLatin1(key + ' ' + bytes.mid(at + 12, qFromBigEndian<quint32>(bytes.constData() + at + 8)).toHex());
@@ -988,6 +1021,8 @@ private slots:
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QString();
         QTest::newRow("moved: faint pixels as stored, the flattened picture's selection kept")
             << QStringLiteral("kept-moved-selection") << QStringLiteral("faint") << QString();
+        QTest::newRow("moved: a placed picture's corners move with it") << QStringLiteral("kept-placed")
+                                                                         << QStringLiteral("placed") << QString();
         QTest::newRow("moved: a text keeps its pixels and its type block") << QStringLiteral("rich-text")
                                                                           << QStringLiteral("point") << QString();
         QTest::newRow("moved: a shape's live settings move with its outline")
@@ -1400,29 +1435,70 @@ private slots:
         QCOMPARE(helper.losses(), told.isEmpty() ? QStringList() : QStringList{told});
     }
 
-    // A placed picture keeps its source where this application does not read it: the save
-    // writes its pixels and says so.
-    void placedPictureIsNamedInTheSave()
+    void placedPictureWhereItCannotFollow_data()
     {
-        const QString source = m_dir.filePath(QStringLiteral("source-placed.psd"));
-        {
-            CPePsdSaver saver;
-            QVERIFY(saver.newPsd(16, 16, 4, 8, psd_color_mode_rgb));
-            QImage green(8, 8, QImage::Format_ARGB32);
-            green.fill(Qt::green);
-            PSDLayerRecord *placed = saver.addImageLayer(QStringLiteral("placed"), QPoint(4, 4), green, false);
-            placed->keptBlocks.append({QByteArrayLiteral("PlLd"), QByteArray(16, '\0')});
-            saver.addImageLayer(QStringLiteral("plain"), QPoint(0, 0), green, false);
-            saver.setRealMergedData(false);
-            saver.setCompositeData();
-            QCOMPARE(saver.save(source), 0);
-        }
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("moved: smart filters over a placed picture") << QStringLiteral("filtered") << QStringLiteral("move");
+        QTest::newRow("painted on: a placed picture") << QStringLiteral("placed") << QStringLiteral("paint");
+        QTest::newRow("neither, in the large variant: the sources keep their wide lengths") << QString() << QStringLiteral("psb");
+    }
+
+    // A placed picture whose blocks cannot follow its layer becomes a pixel layer, and the save
+    // says so; the other placed pictures, and the sources after the layers, go back as read.
+    void placedPictureWhereItCannotFollow()
+    {
+        QFETCH(QString, layer);
+        QFETCH(QString, change);
+        const auto placedRead = [](const QString &path, QMap<QString, QStringList> &layers,
+                                   QList<QPair<QByteArray, QByteArray>> &document) {
+            CPePsdParser parser;
+            if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+                return false;
+            for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+                for (const auto &block : r->keptBlocks)
+                    if (PsdPlacedLayer::isPlacedKey(block.first))
+                        layers[r->name] << QString::fromLatin1(block.first + ' ' + block.second.toHex());
+            document = parser.getLayerInfo()->globalBlocks;
+            return true;
+        };
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/kept-placed.psd");
+        QMap<QString, QStringList> read;
+        QList<QPair<QByteArray, QByteArray>> readDocument;
+        QVERIFY(placedRead(source, read, readDocument));
+        QCOMPARE(read.keys(), (QStringList{QStringLiteral("filtered"), QStringLiteral("placed")}));
         window()->d->m_pageIndex = 0;
         window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        for (CVDRootObject *obj : page->getAllObjects()) {
+            if (obj->getOtherParams(QStringLiteral("object_name")).toString() != layer)
+                continue;
+            if (change == QLatin1String("move")) {
+                obj->setPos(obj->getPos() + QPointF(3, 2), false);
+            } else {
+                QImage *pixels = obj->editablePixels();
+                QVERIFY(pixels && !pixels->isNull());
+                pixels->setPixel(0, 0, qRgb(1, 2, 3));
+            }
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("placed-%1.%2").arg(change, change == QLatin1String("psb")
+                                                                                            ? QStringLiteral("psb")
+                                                                                            : QStringLiteral("psd")));
         CPsdSaveHelper helper(window());
-        QVERIFY(helper.savePsd(m_dir.filePath(QStringLiteral("placed.psd"))));
-        QCOMPARE(helper.losses().size(), 1);
-        QVERIFY2(helper.losses().first().contains(QStringLiteral("\"placed\"")), qPrintable(helper.losses().first()));
+        QVERIFY(helper.savePsd(saved));
+        if (layer.isEmpty()) {
+            QCOMPARE(helper.losses(), QStringList());
+        } else {
+            QCOMPARE(helper.losses().size(), 1);
+            QVERIFY2(helper.losses().first().contains(QStringLiteral("\"%1\"").arg(layer)), qPrintable(helper.losses().first()));
+            read.remove(layer);
+        }
+        QMap<QString, QStringList> written;
+        QList<QPair<QByteArray, QByteArray>> writtenDocument;
+        QVERIFY(placedRead(saved, written, writtenDocument));
+        QCOMPARE(written, read);
+        QCOMPARE(writtenDocument, readDocument);
     }
 
     // Text layers kept as text come back with the anti-aliasing the file named: other

@@ -9,9 +9,10 @@ page; layer styles with records of absent effects, switched-off effects and blen
 spelled both ways; a shape stroked inside its outline with a raster mask; a gradient fill
 with more colour than opacity stops; curves of one channel or none, in RGB and grey; black
 and white from a custom preset; faint pixels beside a selection kept with the flattened
-picture. Standard library only.
+picture; placed pictures, one under smart filters, with their sources after the layers.
+Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
-import math, os, sys
+import math, os, struct, sys, zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -288,6 +289,96 @@ def moved_selection():
     selection = [1.0 if x < W // 2 else 0.0 for y in range(H) for x in range(W)]
     return document(RGB, 8, 5, flat + [alphas, selection], [faint], version_info(True), size=(W, H))
 
+# --- placed pictures: the older and the newer placing block, smart filters over one, and the
+# sources, the filters' results and the generator's settings after the layers ---
+PLACED_ID = 'a1b2c3d4-0000-4000-8000-00000000c0de'
+FILTERED_ID = 'a1b2c3d4-0000-4000-8000-00000000f11e'
+
+def u64(v):
+    return struct.pack('>Q', v)
+
+def tiny_png(w, h, rgb):
+    row = b'\0' + bytes(rgb) * w
+    chunk = lambda kind, body: u32(len(body)) + kind + body + u32(zlib.crc32(kind + body))
+    head = u32(w) + u32(h) + u8(8) + u8(2) + u8(0) + u8(0) + u8(0)
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', head) + chunk(b'IDAT', zlib.compress(row * h)) + chunk(b'IEND', b'')
+
+def source_entry(ident, name, data):
+    body = b'liFD' + u32(2) + u8(len(ident)) + ident.encode('ascii') + rich.ustr(name) + b'png 8BIM'
+    body += u64(len(data)) + u8(0) + data
+    body = rich.pad(body, 4)
+    return u64(len(body)) + body
+
+def corners(box):
+    top, left, bottom, right = box
+    return rich.Lst([rich.Dbl(v) for v in (left, top, right, top, right, bottom, left, bottom)])
+
+def warp(w, h):
+    """A custom warp of the source's own frame, its mesh an array of points."""
+    xs = [w * i / 3 for i in range(4)] * 4
+    ys = [h * j / 3 for j in range(4) for _ in range(4)]
+    points = u32(16) + rich.desc('rationalPoint', [('Hrzn', (b'UnFl', b'#Pxl' + u32(16) + b''.join(f64(v) for v in xs))),
+                                                   ('Vrtc', (b'UnFl', b'#Pxl' + u32(16) + b''.join(f64(v) for v in ys)))])
+    bounds = rich.Obj('Rctn', [('Top ', rich.Unt('#Pxl', 0.0)), ('Left', rich.Unt('#Pxl', 0.0)),
+                               ('Btom', rich.Unt('#Pxl', float(h))), ('Rght', rich.Unt('#Pxl', float(w)))])
+    items = [('warpStyle', rich.Enm('warpStyle', 'warpCustom')), ('warpValue', rich.Dbl(0.0)),
+             ('warpPerspective', rich.Dbl(0.0)), ('warpPerspectiveOther', rich.Dbl(0.0)),
+             ('warpRotate', rich.Enm('Ornt', 'Hrzn')), ('bounds', bounds), ('uOrder', rich.Lng(4)), ('vOrder', rich.Lng(4)),
+             ('customEnvelopeWarp', rich.Obj('customEnvelopeWarp', [('meshPoints', (b'ObAr', points))]))]
+    return items
+
+def newer_block(ident, box, filters=None):
+    top, left, bottom, right = box
+    w, h = right - left, bottom - top
+    items = [('Idnt', rich.Txt(ident)), ('placed', rich.Txt(ident[:-4] + 'beef')), ('PgNm', rich.Lng(1)),
+             ('totalPages', rich.Lng(1)), ('Annt', rich.Lng(16)), ('Type', rich.Lng(2)),
+             ('Trnf', corners(box)), ('nonAffineTransform', corners(box)), ('warp', rich.Obj('warp', warp(w, h))),
+             ('Sz  ', rich.Obj('Pnt ', [('Wdth', rich.Dbl(float(w))), ('Hght', rich.Dbl(float(h)))])),
+             ('Rslt', rich.Unt('#Rsl', 72.0))]
+    if filters:
+        items.append(('filterFX', rich.Obj('filterFXStyle', [('enab', rich.Bol(True)), ('validAtPosition', rich.Bol(True)),
+                                                             ('filterFXList', rich.Lst(filters))])))
+    return b'soLD' + u32(4) + u32(16) + rich.desc('null', items)
+
+def older_block(ident, box):
+    top, left, bottom, right = box
+    head = b'plcL' + u32(3) + u8(len(ident)) + ident.encode('ascii') + u32(1) + u32(1) + u32(16) + u32(2)
+    place = b''.join(f64(v) for v in (left, top, right, top, right, bottom, left, bottom))
+    return head + place + u32(0) + u32(16) + rich.desc('warp', warp(right - left, bottom - top))
+
+def placed():
+    box, filtered_box = (2, 6, 14, 30), (3, 36, 13, 58)
+    def picture(box, colour):
+        top, left, bottom, right = box
+        return [[((x * 9 + y * 13 + colour[c]) % 256) / 255 for y in range(top, bottom) for x in range(left, right)]
+                for c in range(3)]
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    layers, flat = [paper], [[1.0] * N for _ in range(3)]
+    blur = rich.Obj('filterFX', [('Nm  ', rich.Txt('Gaussian Blur...')), ('enab', rich.Bol(True)),
+                                 ('Fltr', rich.Obj('GsnB', [('Rds ', rich.Unt('#Pxl', 1.0))])), ('filterID', rich.Lng(1198747202))])
+    for name, at, colour, blocks in (
+            ('placed', box, (40, 120, 200), [(b'PlLd', older_block(PLACED_ID, box)), (b'SoLd', newer_block(PLACED_ID, box))]),
+            ('filtered', filtered_box, (200, 60, 90), [(b'SoLd', newer_block(FILTERED_ID, filtered_box, [blur]))])):
+        pixels = picture(at, colour)
+        n = len(pixels[0])
+        rec, chans = layer(name, at, [(c, pixels[c]) for c in range(3)] + [(-1, [1.0] * n)], 8)
+        for key, data in blocks:
+            rec = add_block(rec, block(key, data))
+        layers.append((rec, chans))
+        top, left, bottom, right = at
+        for i, (y, x) in enumerate((y, x) for y in range(top, bottom) for x in range(left, right)):
+            for c in range(3):
+                flat[c][y * W + x] = pixels[c][i]
+    sources = source_entry(PLACED_ID, 'placed.png', tiny_png(24, 12, (40, 120, 200)))
+    sources += source_entry(FILTERED_ID, 'filtered.png', tiny_png(22, 10, (200, 60, 90)))
+    # A filter's result: a version, then per result its length, filter id and bytes, kept unread.
+    results = u32(3) + u64(12) + rich.ustr('1') + u32(0)
+    settings = u32(16) + rich.desc('null', [('generatorSettings', rich.Obj('null', [('layerTime', rich.Dbl(1.5))]))])
+    after = block(b'lnk2', sources) + block(b'lnkE', b'') + block(b'FEid', results) + block(b'extn', settings)
+    resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
+                 + resource(1037, i32(30)))
+    return document(RGB, 8, 4, flat + [[1.0] * N], layers, resources, size=(W, H), after=after)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -309,6 +400,7 @@ def main(folder):
         'kept-curves-grey.psd': grey_curves(),
         'kept-black-white-custom.psd': black_white_custom(),
         'kept-moved-selection.psd': moved_selection(),
+        'kept-placed.psd': placed(),
     }
     rich.write_fixtures(folder, files)
 

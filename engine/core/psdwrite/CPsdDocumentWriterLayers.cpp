@@ -21,6 +21,7 @@
 #include "psd/CPePsdParser.h"
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdPatternCodec.h"
+#include "psd/PsdPlacedLayer.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdFormat.h"
@@ -548,9 +549,6 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
             exportGroupLayer(obj);
             break;
         default:
-            if (obj->getOtherParams(QStringLiteral("psd_smart_object")).toBool())
-                m_losses << QStringLiteral("The placed picture \"%1\" is written as a pixel layer; its source is not kept.")
-                                .arg(layerName(obj));
             exportPixelLayer(obj);
             break;
         }
@@ -648,7 +646,9 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     QList<QPair<QByteArray, QByteArray>> written = record->keptBlocks;
     QList<QPair<QByteArray, QByteArray>> blocks;
     bool settingsDropped = false;
-    for (const auto &block : CPsdLayerTool::keptBlocks(obj->getOtherParams(CPsdLayerTool::keptBlocksKey()).toString())) {
+    QList<QPair<QByteArray, QByteArray>> read = CPsdLayerTool::keptBlocks(obj->getOtherParams(CPsdLayerTool::keptBlocksKey()).toString());
+    keepPlacedPicture(obj, read);
+    for (const auto &block : qAsConst(read)) {
         if (block.first == PsdFormat::kShapeStrokeKey) {
             const auto own = std::find_if(written.begin(), written.end(),
                                           [](const QPair<QByteArray, QByteArray> &b) { return b.first == PsdFormat::kShapeStrokeKey; });
@@ -684,6 +684,36 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     }
 }
 
+void CPsdDocumentWriter::keepPlacedPicture(CVDRootObject *obj, QList<QPair<QByteArray, QByteArray>> &blocks)
+{
+    const std::optional<QPoint> moved = m_placedMoved;
+    m_placedMoved.reset();
+    bool found = false;
+    bool kept = moved.has_value();
+    for (auto &block : blocks)
+        if (PsdPlacedLayer::isPlacedKey(block.first)) {
+            found = true;
+            kept = kept && PsdPlacedLayer::move(block.first, block.second, *moved);
+        }
+    if (found && kept)
+        return;
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
+                                [](const QPair<QByteArray, QByteArray> &b) { return PsdPlacedLayer::isPlacedKey(b.first); }),
+                 blocks.end());
+    if (found || obj->getOtherParams(CPsdLayerTool::placedPictureKey()).isValid())
+        m_losses << QStringLiteral("The placed picture \"%1\" is written as a pixel layer; its source is not kept.")
+                        .arg(layerName(obj));
+}
+
+std::optional<QPoint> CPsdDocumentWriter::placedPictureMoved(CVDRootObject *obj, const QImage &picture, const QRect &rect)
+{
+    // Its pixels still the ones its file drew there, moved or not: the source shows them still.
+    const QVariantList read = obj->getOtherParams(CPsdLayerTool::placedPictureKey()).toList();
+    if (read.size() != 2 || CPsdStoredPixels::recall(obj, picture, rect).isNull())
+        return std::nullopt;
+    return rect.topLeft() - QPoint(read.at(0).toInt(), read.at(1).toInt());
+}
+
 void CPsdDocumentWriter::exportPixelLayer(CVDRootObject *obj)
 {
     if (exportKeptText(obj))
@@ -709,6 +739,7 @@ void CPsdDocumentWriter::exportPixelLayer(CVDRootObject *obj)
     addKeptShape(obj, record, image, rect);
     applyBlendAndOpacity(obj, record);
     addLayerStyles(obj, record);
+    m_placedMoved = placedPictureMoved(obj, image, rect);
     keepReadBlocks(obj, record);
 }
 

@@ -14,15 +14,11 @@ bool isSignature(const QByteArray &key)
 
 // Blocks after the layers that speak of the document as a whole, which it has no place for:
 // kept as read.
-const QSet<QByteArray> kDocumentBlocks = {"FMsk", "cinf", "LMsk", "Anno", "CAI ", "GenI", "OCIO", "Txt2"};
-
-// Blocks whose length takes 8 bytes in the large variant.
-bool hasWideLength(const QByteArray &key)
-{
-    static const QSet<QByteArray> wide = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
-                                          "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
-    return wide.contains(key);
-}
+const QSet<QByteArray> kDocumentBlocks = {"FMsk", "cinf", "LMsk", "Anno", "CAI ", "GenI", "OCIO", "Txt2",
+                                          // Placed pictures' sources, smart filters' results.
+                                          "lnk2", "lnk3", "lnkD", "lnkE", "FEid", "FXid",
+                                          // The generator's settings.
+                                          "extn"};
 
 // A mask record's rectangle, default colour and flags.
 constexpr quint32 kMinMaskBytes = 18;
@@ -181,7 +177,7 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             return;
         }
         const QByteArray key = s.key();
-        const quint64 length = s.length(wide() && hasWideLength(key));
+        const quint64 length = s.length(wide() && PsdFormat::hasWideLength(key));
         if (!s.ok() || qint64(length) > end - s.pos() || length > quint64(end)) {
             s.fail(QStringLiteral("Layer %1: block %2 of %3 bytes; %4 left in the record")
                        .arg(r.layerId)
@@ -544,7 +540,7 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         if (!isSignature(signature))
             break;
         const QByteArray key = s.key();
-        const quint64 length = s.length(wide() && hasWideLength(key));
+        const quint64 length = s.length(wide() && PsdFormat::hasWideLength(key));
         PsdScope block(s, length, QStringLiteral("Block %1").arg(QString::fromLatin1(key)));
         if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty()) {
             readLayerInfo(s, block.end());

@@ -90,13 +90,13 @@ QByteArray unicodeString(const QString &text)
     return b;
 }
 
-QByteArray block(const char *key, const QByteArray &data)
+QByteArray block(const char *key, const QByteArray &data, bool wideLength = false)
 {
     QByteArray b("8BIM");
     b += key;
     QByteArray padded = data;
     pad(padded, 2);
-    put32(b, quint32(padded.size()));
+    putLength(b, quint64(padded.size()), wideLength);
     return b + padded;
 }
 
@@ -948,11 +948,9 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
     extra += richBlocks(r);
     // What was read and not understood goes back as it came; blocks whose length the large
     // variant widens are left out of it.
-    static const QSet<QByteArray> widened = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
-                                             "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
     const bool shape = !shapeFill(r).isEmpty();
     for (const auto &kept : r.keptBlocks)
-        if (kept.first.size() == 4 && !(m_wide && widened.contains(kept.first)) && !(shape && kept.first == kShapeFillKey))
+        if (kept.first.size() == 4 && !(m_wide && PsdFormat::hasWideLength(kept.first)) && !(shape && kept.first == kShapeFillKey))
             extra += block(kept.first.constData(), kept.second);
     return extra;
 }
@@ -1086,9 +1084,9 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
         globalMask += block("Patt", patterns);
     for (const auto &kept : m_readGlobalBlocks) {
         const bool pattern = kept.first == "Patt" || kept.first == "Pat2" || kept.first == "Pat3";
-        if ((pattern && !patternsAsRead) || (wide && (kept.first == "FMsk" || kept.first == "LMsk")))
+        if (pattern && !patternsAsRead)
             continue;
-        globalMask += block(kept.first.constData(), kept.second);
+        globalMask += block(kept.first.constData(), kept.second, wide && PsdFormat::hasWideLength(kept.first));
     }
     if (file.write(globalMask) != globalMask.size())
         return false;

@@ -196,6 +196,20 @@ private:
         }
         if (type == "obj ")
             return PsdValue::raw(reference(), PsdValue::Reference, QStringLiteral("obj "));
+        if (type == "ObAr") {
+            // Objects of one class by the number: their count, then a descriptor whose every
+            // key lists each object's value. Kept as read.
+            const qint64 start = m_s.pos();
+            m_s.u32();
+            if (!m_s.ok())
+                return PsdValue();
+            descriptor(depth + 1);
+            if (!m_s.ok())
+                return PsdValue();
+            const qint64 end = m_s.pos();
+            m_s.seek(start);
+            return PsdValue::raw(m_s.bytes(end - start), PsdValue::Raw, QStringLiteral("ObAr"));
+        }
         m_s.fail(QStringLiteral("Descriptor item type '%1' is unknown").arg(QString::fromLatin1(type)));
         return PsdValue();
     }
@@ -255,7 +269,8 @@ void writeItem(QByteArray &b, const PsdValue &v)
         break;
     case PsdValue::Raw:
         b += v.classId().toLatin1().leftJustified(kShortId, ' ', true);
-        if (v.classId() != QLatin1String("UnFl"))
+        // Number lists and object arrays carry their counts in the bytes kept.
+        if (v.classId() != QLatin1String("UnFl") && v.classId() != QLatin1String("ObAr"))
             put32(b, quint32(v.bytes().size()));
         b += v.bytes();
         break;

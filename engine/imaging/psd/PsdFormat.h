@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // Numbers of the layered-file format that its reader and writer share.
 namespace PsdFormat {
@@ -21,6 +24,13 @@ constexpr quint8 kMaskParamFeather = 0x02;
 constexpr quint8 kMaskParamVectorDensity = 0x04;
 constexpr quint8 kMaskParamVectorFeather = 0x08;
 constexpr quint32 kDescriptorVersion = 16;
+// Blocks whose length takes 8 bytes in the large variant.
+inline bool hasWideLength(const QByteArray &key)
+{
+    static const char *const wide[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                       "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+    return std::any_of(std::begin(wide), std::end(wide), [&key](const char *w) { return key == w; });
+}
 constexpr double kPercent = 100.0;
 // An indexed picture's colour table: three bytes for each of its colours.
 constexpr int kPaletteColours = 256;
