@@ -41,6 +41,9 @@ public:
     // The record's blocks that nothing here reads (JSON: [key, base64] pairs), and the file's
     // layer id: both go back as read.
     static QString keptBlocksKey();
+    // The name as the file stores it (the name, then the record's bytes and the Unicode name
+    // block's body in base64), which a save writes back while the layer keeps that name.
+    static QString readNameKey();
     // The blending ranges as read (base64), which nothing here changes.
     static QString blendingRangesKey();
     // The file's lock bits, which go back while the layer is locked as it was read.

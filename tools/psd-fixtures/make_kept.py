@@ -9,7 +9,9 @@ page; layer styles with records of absent effects, switched-off effects and blen
 spelled both ways; a shape stroked inside its outline with a raster mask; a gradient fill
 with more colour than opacity stops; curves of one channel or none, in RGB and grey; black
 and white from a custom preset; faint pixels beside a selection kept with the flattened
-picture. Standard library only.
+picture; layer names outside Latin-1 as three writers store them; a writer's own few
+resources in its own order; the document's artboard and path blocks; a 32-bit file's
+toning settings in its colour mode data. Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, sys
 
@@ -288,6 +290,63 @@ def moved_selection():
     selection = [1.0 if x < W // 2 else 0.0 for y in range(H) for x in range(W)]
     return document(RGB, 8, 5, flat + [alphas, selection], [faint], version_info(True), size=(W, H))
 
+# --- names outside Latin-1 as their writers store them: in the writer's code page, one '?' a
+# character, and in UTF-8 without a Unicode block ---
+NAMES = [('背景', '背景'.encode('gbk'), True), ('ść猫', b'sc?', True), ('\U0001F47D', b'?', True),
+         ('Фон', 'Фон'.encode('utf-8'), False)]
+
+def unicode_names():
+    layers = []
+    for i, (name, pascal, unicode) in enumerate(NAMES):
+        box = (0, i * 16, H, i * 16 + 12)
+        n = (box[2] - box[0]) * (box[3] - box[1])
+        shade = [(40 + 50 * i) / 255, 0.5, (200 - 40 * i) / 255]
+        layers.append(layer(name if unicode else pascal.decode('latin-1'), box,
+                            [(c, [shade[c]] * n) for c in range(3)] + [(-1, [1.0] * n)], 8, pascal=pascal,
+                            unicode=unicode))
+    flat = [[1.0] * N for _ in range(3)]
+    for i in range(len(NAMES)):
+        shade = [(40 + 50 * i) / 255, 0.5, (200 - 40 * i) / 255]
+        for y in range(H):
+            for x in range(i * 16, i * 16 + 12):
+                for c in range(3):
+                    flat[c][y * W + x] = shade[c]
+    return document(RGB, 8, 4, flat + [[1.0] * N], layers, version_info(True), size=(W, H))
+
+# --- a writer's own few resources, in its own order: a small picture of its own (raw, not
+# JPEG), the layer state; no resolution, light, version or profile ---
+def own_resources():
+    side = 2
+    pixels = b''.join(u8(v) for v in [200, 120, 60, 0] * side)
+    row = 4 * ((side * 24 + 31) // 32)
+    thumbnail = u32(0) + u32(side) + u32(side) + u32(row) + u32(row * side) + u32(len(pixels)) + u16(24) + u16(1) + pixels
+    resources = resource(1036, thumbnail) + resource(1024, u16(0))
+    paper = layer('paper', (0, 0, H, W), [(c, [PIXELS[c][i] / 255 for i in range(N)]) for c in range(3)]
+                  + [(-1, [1.0] * N)], 8)
+    flat = [[v / 255 for v in PIXELS[c]] for c in range(3)]
+    return document(RGB, 8, 4, flat + [[1.0] * N], [paper], resources, size=(W, H))
+
+# --- the document's artboard settings and its paths' state, after the layers ---
+def document_blocks():
+    boards = rich.dblock([('artboardAutoExpandOffset', rich.Lng(16)), ('artboardPresetName', rich.Txt('Custom')),
+                          ('Clr ', rich.Rgb(250, 250, 250))])
+    paths = rich.dblock([('pathList', rich.Lst([])), ('selectedPaths', rich.Lst([]))])
+    paper = layer('paper', (0, 0, H, W), [(c, [PIXELS[c][i] / 255 for i in range(N)]) for c in range(3)]
+                  + [(-1, [1.0] * N)], 8)
+    flat = [[v / 255 for v in PIXELS[c]] for c in range(3)]
+    return document(RGB, 8, 4, flat + [[1.0] * N], [paper], version_info(True), size=(W, H),
+                    after=block(b'artd', boards) + block(b'pths', paths))
+
+# --- a 32-bit file's colour mode data: its toning settings, which no reader here uses ---
+def deep_toning():
+    from make_merged import linear as light
+    pixels = [[light(PIXELS[c][i] / 255) for i in range(N)] for c in range(3)]
+    deep = layer('deep', (0, 0, H, W), [(c, pixels[c]) for c in range(3)] + [(-1, [1.0] * N)], 32)
+    toning = u16(6) + rich.dblock([('Gmm ', rich.Dbl(1.0)), ('Exps', rich.Dbl(0.25)),
+                                   ('deghosting', rich.Bol(False))])
+    return document(RGB, 32, 3, pixels, [deep], version_info(True), size=(W, H), deep_block=b'Lr32',
+                    colour_data=toning)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -309,6 +368,10 @@ def main(folder):
         'kept-curves-grey.psd': grey_curves(),
         'kept-black-white-custom.psd': black_white_custom(),
         'kept-moved-selection.psd': moved_selection(),
+        'kept-unicode-names.psd': unicode_names(),
+        'kept-own-resources.psd': own_resources(),
+        'kept-document-blocks.psd': document_blocks(),
+        'kept-deep-toning.psd': deep_toning(),
     }
     rich.write_fixtures(folder, files)
 

@@ -235,6 +235,16 @@ void keepSection(PSDLayerRecord &record, const QVariantList &read)
     record.recordBlendKey = read.at(2).toString();
 }
 
+// The name's bytes as read (CPsdLayerTool::readNameKey) go back while the record has that name.
+void keepReadName(PSDLayerRecord &record, const QVariantList &read)
+{
+    if (read.size() != 3 || read.at(0).toString() != record.name)
+        return;
+    record.nameAsRead = true;
+    record.readPascalName = QByteArray::fromBase64(read.at(1).toString().toLatin1());
+    record.readUnicodeName = QByteArray::fromBase64(read.at(2).toString().toLatin1());
+}
+
 bool whollyClear(const QImage &picture)
 {
     if (!picture.hasAlphaChannel())
@@ -326,6 +336,7 @@ const QString CPsdDocumentWriter::kReadGlobalBlocksKey = QStringLiteral("psd_rea
 const QString CPsdDocumentWriter::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
+const QString CPsdDocumentWriter::kReadColourModeDataKey = QStringLiteral("psd_read_colour_mode_data");
 const QString CPsdDocumentWriter::kReadResourcesKey = QStringLiteral("psd_read_resources");
 const QString CPsdDocumentWriter::kReadPlaceholderKey = QStringLiteral("psd_read_placeholder");
 const QString CPsdDocumentWriter::kReadCompositeChannelsKey = QStringLiteral("psd_read_composite_channels");
@@ -400,6 +411,7 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
     document->setValue(kReadCompositeChannelsKey, compositeChannels);
     document->setValue(kReadLightAngleKey, parser.globalAngle());
     document->setValue(kReadProfileKey, parser.iccProfile());
+    document->setValue(kReadColourModeDataKey, parser.colourModeData());
     document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
     const PSDLayerMaskSection *section = parser.getLayerInfo();
     QVariantList globalBlocks;
@@ -477,6 +489,10 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
                               || (mode == psd_color_mode_rgb && readMode.toInt() == int(psd_color_mode_indexed)));
     if (profile.isEmpty() && sameMode)
         profile = document->getValue(kReadProfileKey).toByteArray();
+    // What the file says of its colours beside them (a deep file's toning) holds while they
+    // are in its mode and depth.
+    if (sameMode && readDepth == depth)
+        m_saver->setColourModeData(document->getValue(kReadColourModeDataKey).toByteArray());
     // The writer has no colour table and no 1-bit samples.
     if (readMode.isValid() && readMode.toInt() == int(psd_color_mode_indexed))
         m_losses << QStringLiteral("Indexed colours are written as RGB.");
@@ -572,6 +588,7 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
         m_saver->addCompositeLayer(composite);
     if (m_copyStored)
         m_saver->setCompositeStored(readStored);
+    m_saver->setPictureAsRead(flat || !readPicture.isNull());
     // A placeholder the file came with stays one while it is what goes back.
     if (!readStored.isNull() && document->getValue(kReadPlaceholderKey).toBool())
         m_saver->setRealMergedData(false);
@@ -620,6 +637,7 @@ void CPsdDocumentWriter::closeGroup(CVDRootObject *group)
         record->lockBits = locks;
     record->psdLayerId = quint32(read.value(QStringLiteral("lyid")).toLongLong());
     record->keptBlocks << CPsdLayerTool::keptBlocks(read.value(QStringLiteral("blocks")).toString());
+    keepReadName(*record, read.value(QStringLiteral("read_name")).toList());
 }
 
 void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *record)
@@ -631,6 +649,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     if (known && id > 0 && id <= std::numeric_limits<quint32>::max())
         record->psdLayerId = quint32(id);
     record->blendingRanges = QByteArray::fromBase64(obj->getOtherParams(CPsdLayerTool::blendingRangesKey()).toString().toLatin1());
+    keepReadName(*record, obj->getOtherParams(CPsdLayerTool::readNameKey()).toList());
     keepSection(*record, obj->getOtherParams(QStringLiteral("psd_section")).toList());
     // A shape's live settings and fill describe its outline: they go while the outline does.
     // The file's order stays; a stroke goes where it was while its shape goes back (which
