@@ -806,6 +806,8 @@ private slots:
         QTest::newRow("a writer's own few resources in its order: its small picture, no resolution, light or version")
             << QStringLiteral("kept-own-resources");
         QTest::newRow("the document's artboard and path blocks") << QStringLiteral("kept-document-blocks");
+        QTest::newRow("masks in records of one part: a stroked shape's outline drawn, a raster mask beside an outline off")
+            << QStringLiteral("kept-one-part-mask-records");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.

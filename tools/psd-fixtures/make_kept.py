@@ -11,7 +11,8 @@ with more colour than opacity stops; curves of one channel or none, in RGB and g
 and white from a custom preset; faint pixels beside a selection kept with the flattened
 picture; layer names outside Latin-1 as three writers store them; a writer's own few
 resources in its own order; the document's artboard and path blocks; a 32-bit file's
-toning settings in its colour mode data. Standard library only.
+toning settings in its colour mode data; masks beside outlines in records of one part.
+Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, sys
 
@@ -347,6 +348,47 @@ def deep_toning():
     return document(RGB, 32, 3, pixels, [deep], version_info(True), size=(W, H), deep_block=b'Lr32',
                     colour_data=toning)
 
+# --- masks beside outlines as one writer stores them: the outline's drawing in a record of one
+# part beside a stroked shape, and a raster mask in a record of one part beside an outline
+# switched off ---
+def one_part_records():
+    import make_shapes as shapes
+    from make_drawn import rect_path
+    red, blue, width = (200, 30, 40), (30, 60, 210), 3
+    outline = (8, 8, 28, 32)
+    l, t, r, b = outline
+    fill = (l + width, t + width, r - width, b - width)
+    pixels = [red if shapes.in_rect(fill)(x + 0.5, y + 0.5) else blue for y in range(t, b) for x in range(l, r)]
+    n = len(pixels)
+    drawn_flag = 0x08
+    rec, data = layer('stroked', (t, l, b, r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
+                      + [(-1, [1.0] * n), (-2, [1.0] * n)], 8, mask_data((t, l, b, r), 0, drawn_flag))
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*red))])))
+    rec = add_block(rec, block(b'vmsk', shapes.vector_mask([rect_path(outline, shapes.COMBINE)])))
+    stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                          ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', float(width))),
+                          ('strokeStyleLineAlignment', rich.Enm('strokeStyleLineAlignment', 'strokeStyleAlignInside'))])
+    rec = add_block(rec, block(b'vstk', stroke))
+    # The switched-off outline covers the layer's left half; the raster mask hides a band.
+    green = (40, 160, 60)
+    box = (4, 36, 44, 60)
+    bt, bl, bb, br = box
+    m = (bb - bt) * (br - bl)
+    band = (20, 36, 28, 60)
+    hidden = [0.0 if band[0] <= y < band[2] else 1.0 for y in range(bt, bb) for x in range(bl, br)]
+    switched_off = 4
+    off, off_data = layer('switched off', box, [(c, [green[c] / 255] * m) for c in range(3)] + [(-1, [1.0] * m)]
+                          + [(-2, [0.0] * ((band[2] - band[0]) * (band[3] - band[1])))], 8, mask_data(band, 255, 0))
+    off = add_block(off, block(b'vmsk', shapes.vector_mask([rect_path((36, 4, 48, 44), shapes.COMBINE)],
+                                                           switched_off)))
+    shown = [0.0] * (shapes.W * shapes.H)
+    for y in range(bt, bb):
+        for x in range(bl, br):
+            shown[y * shapes.W + x] = hidden[(y - bt) * (br - bl) + (x - bl)]
+    parts = [(blue, shapes.coverage(shapes.in_rect(outline))), (red, shapes.coverage(shapes.in_rect(fill))),
+             (green, shown)]
+    return shapes.shape_document([(rec, data), (off, off_data)], parts)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -372,6 +414,7 @@ def main(folder):
         'kept-own-resources.psd': own_resources(),
         'kept-document-blocks.psd': document_blocks(),
         'kept-deep-toning.psd': deep_toning(),
+        'kept-one-part-mask-records.psd': one_part_records(),
     }
     rich.write_fixtures(folder, files)
 

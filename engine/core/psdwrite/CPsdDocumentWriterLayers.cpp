@@ -22,6 +22,7 @@
 #include "psd/CPePsdSaver.h"
 #include "psd/PsdPatternCodec.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdBytes.h"
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdRecords.h"
@@ -233,6 +234,28 @@ void keepSection(PSDLayerRecord &record, const QVariantList &read)
     record.sectionKey = read.at(0).toString().toLatin1();
     record.sectionBlock = QByteArray::fromBase64(read.at(1).toString().toLatin1());
     record.recordBlendKey = read.at(2).toString();
+}
+
+// A raster mask beside a switched-off outline that its file stored in a record of one part, as
+// if alone: the record goes back so while it says what the record written does (the mask at
+// `rect`, without parameters).
+void keepOnePartRecord(CVDRootObject *obj, PSDLayerRecord &record, const QRect &rect, const QPoint &moved)
+{
+    constexpr int kRectBytes = 16;
+    constexpr int kFlagsAt = 17;
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::readMaskRecordKey()).toString().toUtf8()).object();
+    const QByteArray data =
+        movedMaskRecord(QByteArray::fromBase64(kept.value(QStringLiteral("data")).toString().toLatin1()), moved);
+    if (data.size() <= kFlagsAt || CPePsdSaver::maskRecordHasTwoParts(data) || record.maskHasParameters)
+        return;
+    QByteArray written;
+    for (const int side : {rect.top(), rect.left(), rect.top() + rect.height(), rect.left() + rect.width()})
+        PsdBytes::put32(written, quint32(side));
+    const quint8 flags = quint8(data.at(kFlagsAt));
+    if (data.left(kRectBytes) == written && quint8(data.at(kRectBytes)) == record.maskDefaultColor
+        && bool(flags & PsdFormat::kMaskDisabled) == record.maskDisabled && !(flags & PsdFormat::kMaskHasParameters))
+        record.keptMaskData = data;
 }
 
 // The name's bytes as read (CPsdLayerTool::readNameKey) go back while the record has that name.
@@ -746,6 +769,9 @@ void CPsdDocumentWriter::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record
         record->vectorMask = vector;
         record->hasVectorMask = true;
         m_outlineMoved = moved;
+        // The outline's drawing its file stored beside it goes with it, while no raster mask does.
+        if (!record->maskRect.isValid())
+            keepMaskRecord(obj, record, *vector, moved, false);
     }
     for (const QJsonValue &block : kept.value(QStringLiteral("blocks")).toArray()) {
         const QJsonArray pair = block.toArray();
@@ -842,6 +868,8 @@ void CPsdDocumentWriter::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record
         }
     }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
+    if (record->vectorMask && record->vectorMask->disabled())
+        keepOnePartRecord(obj, *record, rect, moved);
 }
 
 bool CPsdDocumentWriter::addArtboard(CVDRootObject *obj, PSDLayerRecord *record)
