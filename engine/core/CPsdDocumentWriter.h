@@ -53,6 +53,8 @@ public:
     static const QString kReadResolutionKey;
     static const QString kReadLightAngleKey;
     static const QString kReadProfileKey;
+    // The file's colour mode data where it is no colour table.
+    static const QString kReadColourModeDataKey;
     // The file's image resources as stored, with its layer record and channel counts.
     static const QString kReadResourcesKey;
     // The file's flattened picture was a placeholder (the layers alone make the picture).

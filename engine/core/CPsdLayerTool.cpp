@@ -77,6 +77,15 @@ QVariantList sectionAsRead(const PSDLayerRecord &record)
                         record.recordBlendKey};
 }
 
+// The name, its record bytes and its Unicode block as read (base64); empty for a record made here.
+QVariantList readNameOf(const PSDLayerRecord &record)
+{
+    if (!record.nameAsRead)
+        return QVariantList();
+    return QVariantList{record.name, QString::fromLatin1(record.readPascalName.toBase64()),
+                        QString::fromLatin1(record.readUnicodeName.toBase64())};
+}
+
 void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
 {
     // What the object has no place for goes back as read: the file's blocks and layer id.
@@ -89,6 +98,8 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
         obj->setOtherParams(CPsdLayerTool::keptBlocksKey(), blocks);
     if (record.psdLayerId)
         obj->setOtherParams(CPsdLayerTool::layerIdKey(), qint64(record.psdLayerId));
+    if (record.nameAsRead)
+        obj->setOtherParams(CPsdLayerTool::readNameKey(), readNameOf(record));
     if (!record.blendingRanges.isEmpty())
         obj->setOtherParams(CPsdLayerTool::blendingRangesKey(), QString::fromLatin1(record.blendingRanges.toBase64()));
     if (record.lockBits.size() == 4)
@@ -160,7 +171,8 @@ QVariantMap closingRecordOf(const PSDLayerRecord *record, CPePsdParser *parser)
                                {QStringLiteral("ranges"), QString::fromLatin1(r->blendingRanges.toBase64())},
                                {QStringLiteral("locks"), QString::fromLatin1(r->lockBits.toBase64())},
                                {QStringLiteral("blocks"), keptBlocksJson(r->keptBlocks)},
-                               {QStringLiteral("lyid"), qint64(r->psdLayerId)}};
+                               {QStringLiteral("lyid"), qint64(r->psdLayerId)},
+                               {QStringLiteral("read_name"), readNameOf(*r)}};
         }
     }
     return QVariantMap();
@@ -708,6 +720,7 @@ QString CPsdLayerTool::unnamedKey() { return QStringLiteral("psd_unnamed"); }
 QString CPsdLayerTool::keptBlocksKey() { return QStringLiteral("psd_kept_blocks"); }
 
 QString CPsdLayerTool::placedPictureKey() { return QStringLiteral("psd_smart_object"); }
+QString CPsdLayerTool::readNameKey() { return QStringLiteral("psd_read_name"); }
 
 QString CPsdLayerTool::layerIdKey() { return QStringLiteral("psd_layer_id"); }
 

@@ -44,6 +44,9 @@ public:
     // Set on a placed picture: where its layer was read (x, y), which its blocks' corners
     // follow in a save.
     static QString placedPictureKey();
+    // The name as the file stores it (the name, then the record's bytes and the Unicode name
+    // block's body in base64), which a save writes back while the layer keeps that name.
+    static QString readNameKey();
     // The blending ranges as read (base64), which nothing here changes.
     static QString blendingRangesKey();
     // The file's lock bits, which go back while the layer is locked as it was read.

@@ -370,6 +370,20 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
     object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMask(record, *raster, rasterRect));
 }
 
+// The mask record as read, and where the outline's drawing its file stored in it lies, for
+// the writer to give back while the masks are as read.
+void rememberMaskRecord(CVDRootObject *object, const PSDLayerRecord &record)
+{
+    if (record.keptMaskData.isEmpty())
+        return;
+    const QRect drawn = record.renderedMaskRect;
+    const QJsonObject kept{
+        {QStringLiteral("data"), QString::fromLatin1(record.keptMaskData.toBase64())},
+        {QStringLiteral("rendered"), QJsonArray{drawn.x(), drawn.y(), drawn.width(), drawn.height()}},
+    };
+    object->setOtherParams(CPsdPageBuilder::readMaskRecordKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+}
+
 // An artboard's frame as its group's mask over the page: the members show inside it alone.
 void addArtboardFrame(CVDRootObject *group, const PSDArtboard &board, const QRect &page)
 {
@@ -968,14 +982,7 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (record->vectorMask && header && !(record->vectorMask->disabled() && image)) {
         // The outline stays with the object, to be written again while it still is its mask.
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
-        if (!record->keptMaskData.isEmpty()) {
-            const QRect drawn = record->renderedMaskRect;
-            const QJsonObject kept{
-                {QStringLiteral("data"), QString::fromLatin1(record->keptMaskData.toBase64())},
-                {QStringLiteral("rendered"), QJsonArray{drawn.x(), drawn.y(), drawn.width(), drawn.height()}},
-            };
-            object->setOtherParams(readMaskRecordKey(), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
-        }
+        rememberMaskRecord(object, *record);
         // A stroke drawn into the pixels reaches past the outline: those pixels stay as drawn.
         // A layer without pixels has none drawn: its fill still ends at its outline.
         if (!image && record->passedBlocks.contains(PsdFormat::kShapeStrokeKey) && !record->bounds().isEmpty())
@@ -990,8 +997,10 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
     if (!pixel)
         return;
     // An outline switched off beside a raster mask draws nothing; it goes back as read.
-    if (record->vectorMask && image)
+    if (record->vectorMask && image) {
         object->setOtherParams(vectorMaskKey(), QString::fromLatin1(PsdVectorMask::write(*record->vectorMask).toBase64()));
+        rememberMaskRecord(object, *record);
+    }
     if (image) {
         mask = *image;
     } else {

@@ -234,11 +234,12 @@ QString documentFacts(CPePsdParser &parser)
     QStringList patterns;
     for (const PE_Pattern &pattern : parser.patterns())
         patterns << QStringLiteral("%1 %2 %3x%4").arg(pattern.name, pattern.identifier).arg(pattern.width).arg(pattern.height);
-    return QStringLiteral("light %1, resolution %2, profile %3, patterns %4")
+    return QStringLiteral("light %1, resolution %2, profile %3, patterns %4, colour mode data %5")
         .arg(parser.globalAngle())
         .arg(parser.getResolution().x(), 0, 'f', 5)
         .arg(QString::fromLatin1(QCryptographicHash::hash(parser.iccProfile(), QCryptographicHash::Md5).toHex()))
-        .arg(patterns.join(QStringLiteral("; ")));
+        .arg(patterns.join(QStringLiteral("; ")))
+        .arg(QString::fromLatin1(parser.colourModeData().toHex()));
 }
 
 // A file of the records a document has no place for: a clipped group whose closing record is
@@ -801,6 +802,7 @@ private slots:
         QTest::newRow("black and white from a custom preset") << QStringLiteral("kept-black-white-custom");
         QTest::newRow("curves of one channel, and of none") << QStringLiteral("kept-curves");
         QTest::newRow("curves of a grey file's one channel") << QStringLiteral("kept-curves-grey");
+        QTest::newRow("a 32-bit file's toning settings in its colour mode data") << QStringLiteral("kept-deep-toning");
     }
 
     // The page shows the file's own flattened picture (ours where the file keeps a placeholder),
@@ -867,6 +869,13 @@ private slots:
             << QStringLiteral("drawn-masks-beside-outlines");
         QTest::newRow("placed pictures, smart filters, their sources and results, the generator's settings")
             << QStringLiteral("kept-placed");
+        QTest::newRow("names outside Latin-1: a code page's bytes, a '?' a character, UTF-8 without a Unicode name")
+            << QStringLiteral("kept-unicode-names");
+        QTest::newRow("a writer's own few resources in its order: its small picture, no resolution, light or version")
+            << QStringLiteral("kept-own-resources");
+        QTest::newRow("the document's artboard and path blocks") << QStringLiteral("kept-document-blocks");
+        QTest::newRow("masks in records of one part: a stroked shape's outline drawn, a raster mask beside an outline off")
+            << QStringLiteral("kept-one-part-mask-records");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
@@ -886,17 +895,17 @@ private slots:
         const QMap<QString, QStringList> written = storedFacts(saved, read);
         for (auto layer = read.cbegin(); layer != read.cend(); ++layer)
             QCOMPARE(written.value(layer.key()).join(QLatin1Char('\n')), layer.value().join(QLatin1Char('\n')));
-        // The resources too, but for the version, which names this writer.
+        // The resources too, in their order, none added.
         const auto resources = [](const QString &path) {
             QFile file(path);
-            QMap<int, QByteArray> stored = file.open(QIODevice::ReadOnly) ? PsdBytes::storedResources(file.readAll())
-                                                                           : QMap<int, QByteArray>();
-            stored.remove(kWriterVersionResource);
-            stored.remove(kWriterThumbnailResource);
+            QStringList stored;
+            if (file.open(QIODevice::ReadOnly))
+                for (const auto &resource : PsdBytes::storedResources(file.readAll()))
+                    stored << QStringLiteral("%1 %2").arg(resource.first).arg(QString::fromLatin1(resource.second.toHex()));
             return stored;
         };
-        const QMap<int, QByteArray> readResources = resources(source);
-        QVERIFY(readResources.size() > 1);
+        const QStringList readResources = resources(source);
+        QVERIFY(!readResources.isEmpty());
         QCOMPARE(resources(saved), readResources);
         // And the global layer mask and the blocks after the layers.
         const auto after = [](const QString &path) {
@@ -915,7 +924,8 @@ private slots:
             blocks << QStringLiteral("global mask %1").arg(QString::fromLatin1(bytes.mid(int(at + 4), int(length(at))).toHex()));
             for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf"), QByteArrayLiteral("CAI "),
                                           QByteArrayLiteral("OCIO"), QByteArrayLiteral("Txt2"), QByteArrayLiteral("lnk2"),
-                                          QByteArrayLiteral("lnkE"), QByteArrayLiteral("FEid"), QByteArrayLiteral("extn")}) {
+                                          QByteArrayLiteral("lnkE"), QByteArrayLiteral("FEid"), QByteArrayLiteral("extn"),
+                                          QByteArrayLiteral("artd"), QByteArrayLiteral("pths")}) {
                 const int at = bytes.indexOf("8BIM" + key);
                 if (at >= 0)
                     blocks << QString::fromLatin1(key + ' ' + bytes.mid(at + 12, qFromBigEndian<quint32>(bytes.constData() + at + 8)).toHex());
@@ -923,6 +933,52 @@ private slots:
             return blocks;
         };
         QCOMPARE(after(saved), after(source));
+    }
+
+    void renamedLayerNames_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("name");
+        // The record's name bytes written beside the Unicode name.
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("past Latin-1: a '?' a character, a pair of halves one")
+            << QString::fromUtf8(u8"\U0001F47D") << QString::fromUtf8(u8"\u03A9mega \U0001F47D") << QByteArray("?mega ?");
+        QTest::newRow("a code page's name renamed within Latin-1")
+            << QString::fromUtf8(u8"\u80CC\u666F") << QString::fromUtf8(u8"Caf\u00E9") << QByteArray("Caf\xE9");
+        QTest::newRow("given the name it had: its bytes as read")
+            << QString::fromUtf8(u8"\u015B\u0107\u732B") << QString::fromUtf8(u8"\u015B\u0107\u732B") << QByteArray("sc?");
+    }
+
+    // A layer renamed in the layer list writes both names anew; given its own name again, both
+    // go back as read.
+    void renamedLayerNames()
+    {
+        QFETCH(QString, layer);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, stored);
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/kept-unicode-names.psd");
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj && obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                target = obj;
+        QVERIFY(target);
+        window()->adjustObjectByObjId(CLayerController::objectId(target), QStringLiteral("name"), name);
+        const QString saved = m_dir.filePath(QStringLiteral("renamed.psd"));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList written;
+        for (const PsdBytes::StoredRecord &r : PsdBytes::storedRecords(file.readAll()))
+            for (const auto &block : r.blocks)
+                if (block.first == "luni")
+                    written << PsdBytes::utf16(block.second.constData() + 4, (block.second.size() - 4) / 2).remove(QChar(0))
+                                   + QLatin1Char(' ') + QString::fromLatin1(r.name.toHex());
+        QVERIFY2(written.contains(name + QLatin1Char(' ') + QString::fromLatin1(stored.toHex())),
+                 qPrintable(written.join(QLatin1Char('\n'))));
     }
 
     void editsReachTheFile_data()

@@ -298,10 +298,11 @@ inline QString utf16(const char *bytes, int count)
     return text;
 }
 
-// The image resources of a file by id, each its data as stored; empty when the bytes are no file.
-inline QMap<int, QByteArray> storedResources(const QByteArray &file)
+// The image resources of a file in its order, each its id and data as stored; empty when the
+// bytes are no file.
+inline QVector<QPair<int, QByteArray>> storedResources(const QByteArray &file)
 {
-    QMap<int, QByteArray> resources;
+    QVector<QPair<int, QByteArray>> resources;
     if (file.size() < 30)
         return resources;
     int at = 26 + 4 + int(qFromBigEndian<quint32>(file.constData() + 26));
@@ -317,7 +318,7 @@ inline QMap<int, QByteArray> storedResources(const QByteArray &file)
         const int length = int(qFromBigEndian<quint32>(file.constData() + lengthAt));
         if (length < 0 || lengthAt + 4 + length > end)
             break;
-        resources.insert(id, file.mid(lengthAt + 4, length));
+        resources.append({id, file.mid(lengthAt + 4, length)});
         at = lengthAt + 4 + length + (length & 1);
     }
     return resources;

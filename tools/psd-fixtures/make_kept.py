@@ -9,7 +9,10 @@ page; layer styles with records of absent effects, switched-off effects and blen
 spelled both ways; a shape stroked inside its outline with a raster mask; a gradient fill
 with more colour than opacity stops; curves of one channel or none, in RGB and grey; black
 and white from a custom preset; faint pixels beside a selection kept with the flattened
-picture; placed pictures, one under smart filters, with their sources after the layers.
+picture; placed pictures, one under smart filters, with their sources after the layers;
+layer names outside Latin-1 as three writers store them; a writer's own few resources in
+its own order; the document's artboard and path blocks; a 32-bit file's toning settings in
+its colour mode data; masks beside outlines in records of one part.
 Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, struct, sys, zlib
@@ -378,6 +381,103 @@ def placed():
     resources = (version_info(True) + resource(1005, u32(72 << 16) + u16(1) + u16(2) + u32(72 << 16) + u16(1) + u16(2))
                  + resource(1037, i32(30)))
     return document(RGB, 8, 4, flat + [[1.0] * N], layers, resources, size=(W, H), after=after)
+# --- names outside Latin-1 as their writers store them: in the writer's code page, one '?' a
+# character, and in UTF-8 without a Unicode block ---
+NAMES = [('背景', '背景'.encode('gbk'), True), ('ść猫', b'sc?', True), ('\U0001F47D', b'?', True),
+         ('Фон', 'Фон'.encode('utf-8'), False)]
+
+def unicode_names():
+    layers = []
+    for i, (name, pascal, unicode) in enumerate(NAMES):
+        box = (0, i * 16, H, i * 16 + 12)
+        n = (box[2] - box[0]) * (box[3] - box[1])
+        shade = [(40 + 50 * i) / 255, 0.5, (200 - 40 * i) / 255]
+        layers.append(layer(name if unicode else pascal.decode('latin-1'), box,
+                            [(c, [shade[c]] * n) for c in range(3)] + [(-1, [1.0] * n)], 8, pascal=pascal,
+                            unicode=unicode))
+    flat = [[1.0] * N for _ in range(3)]
+    for i in range(len(NAMES)):
+        shade = [(40 + 50 * i) / 255, 0.5, (200 - 40 * i) / 255]
+        for y in range(H):
+            for x in range(i * 16, i * 16 + 12):
+                for c in range(3):
+                    flat[c][y * W + x] = shade[c]
+    return document(RGB, 8, 4, flat + [[1.0] * N], layers, version_info(True), size=(W, H))
+
+# --- a writer's own few resources, in its own order: a small picture of its own (raw, not
+# JPEG), the layer state; no resolution, light, version or profile ---
+def own_resources():
+    side = 2
+    pixels = b''.join(u8(v) for v in [200, 120, 60, 0] * side)
+    row = 4 * ((side * 24 + 31) // 32)
+    thumbnail = u32(0) + u32(side) + u32(side) + u32(row) + u32(row * side) + u32(len(pixels)) + u16(24) + u16(1) + pixels
+    resources = resource(1036, thumbnail) + resource(1024, u16(0))
+    paper = layer('paper', (0, 0, H, W), [(c, [PIXELS[c][i] / 255 for i in range(N)]) for c in range(3)]
+                  + [(-1, [1.0] * N)], 8)
+    flat = [[v / 255 for v in PIXELS[c]] for c in range(3)]
+    return document(RGB, 8, 4, flat + [[1.0] * N], [paper], resources, size=(W, H))
+
+# --- the document's artboard settings and its paths' state, after the layers ---
+def document_blocks():
+    boards = rich.dblock([('artboardAutoExpandOffset', rich.Lng(16)), ('artboardPresetName', rich.Txt('Custom')),
+                          ('Clr ', rich.Rgb(250, 250, 250))])
+    paths = rich.dblock([('pathList', rich.Lst([])), ('selectedPaths', rich.Lst([]))])
+    paper = layer('paper', (0, 0, H, W), [(c, [PIXELS[c][i] / 255 for i in range(N)]) for c in range(3)]
+                  + [(-1, [1.0] * N)], 8)
+    flat = [[v / 255 for v in PIXELS[c]] for c in range(3)]
+    return document(RGB, 8, 4, flat + [[1.0] * N], [paper], version_info(True), size=(W, H),
+                    after=block(b'artd', boards) + block(b'pths', paths))
+
+# --- a 32-bit file's colour mode data: its toning settings, which no reader here uses ---
+def deep_toning():
+    from make_merged import linear as light
+    pixels = [[light(PIXELS[c][i] / 255) for i in range(N)] for c in range(3)]
+    deep = layer('deep', (0, 0, H, W), [(c, pixels[c]) for c in range(3)] + [(-1, [1.0] * N)], 32)
+    toning = u16(6) + rich.dblock([('Gmm ', rich.Dbl(1.0)), ('Exps', rich.Dbl(0.25)),
+                                   ('deghosting', rich.Bol(False))])
+    return document(RGB, 32, 3, pixels, [deep], version_info(True), size=(W, H), deep_block=b'Lr32',
+                    colour_data=toning)
+
+# --- masks beside outlines as one writer stores them: the outline's drawing in a record of one
+# part beside a stroked shape, and a raster mask in a record of one part beside an outline
+# switched off ---
+def one_part_records():
+    import make_shapes as shapes
+    from make_drawn import rect_path
+    red, blue, width = (200, 30, 40), (30, 60, 210), 3
+    outline = (8, 8, 28, 32)
+    l, t, r, b = outline
+    fill = (l + width, t + width, r - width, b - width)
+    pixels = [red if shapes.in_rect(fill)(x + 0.5, y + 0.5) else blue for y in range(t, b) for x in range(l, r)]
+    n = len(pixels)
+    drawn_flag = 0x08
+    rec, data = layer('stroked', (t, l, b, r), [(c, [p[c] / 255 for p in pixels]) for c in range(3)]
+                      + [(-1, [1.0] * n), (-2, [1.0] * n)], 8, mask_data((t, l, b, r), 0, drawn_flag))
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*red))])))
+    rec = add_block(rec, block(b'vmsk', shapes.vector_mask([rect_path(outline, shapes.COMBINE)])))
+    stroke = rich.dblock([('strokeStyleVersion', rich.Lng(2)), ('strokeEnabled', rich.Bol(True)),
+                          ('fillEnabled', rich.Bol(True)), ('strokeStyleLineWidth', rich.Unt('#Pxl', float(width))),
+                          ('strokeStyleLineAlignment', rich.Enm('strokeStyleLineAlignment', 'strokeStyleAlignInside'))])
+    rec = add_block(rec, block(b'vstk', stroke))
+    # The switched-off outline covers the layer's left half; the raster mask hides a band.
+    green = (40, 160, 60)
+    box = (4, 36, 44, 60)
+    bt, bl, bb, br = box
+    m = (bb - bt) * (br - bl)
+    band = (20, 36, 28, 60)
+    hidden = [0.0 if band[0] <= y < band[2] else 1.0 for y in range(bt, bb) for x in range(bl, br)]
+    switched_off = 4
+    off, off_data = layer('switched off', box, [(c, [green[c] / 255] * m) for c in range(3)] + [(-1, [1.0] * m)]
+                          + [(-2, [0.0] * ((band[2] - band[0]) * (band[3] - band[1])))], 8, mask_data(band, 255, 0))
+    off = add_block(off, block(b'vmsk', shapes.vector_mask([rect_path((36, 4, 48, 44), shapes.COMBINE)],
+                                                           switched_off)))
+    shown = [0.0] * (shapes.W * shapes.H)
+    for y in range(bt, bb):
+        for x in range(bl, br):
+            shown[y * shapes.W + x] = hidden[(y - bt) * (br - bl) + (x - bl)]
+    parts = [(blue, shapes.coverage(shapes.in_rect(outline))), (red, shapes.coverage(shapes.in_rect(fill))),
+             (green, shown)]
+    return shapes.shape_document([(rec, data), (off, off_data)], parts)
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
@@ -401,6 +501,11 @@ def main(folder):
         'kept-black-white-custom.psd': black_white_custom(),
         'kept-moved-selection.psd': moved_selection(),
         'kept-placed.psd': placed(),
+        'kept-unicode-names.psd': unicode_names(),
+        'kept-own-resources.psd': own_resources(),
+        'kept-document-blocks.psd': document_blocks(),
+        'kept-deep-toning.psd': deep_toning(),
+        'kept-one-part-mask-records.psd': one_part_records(),
     }
     rich.write_fixtures(folder, files)
 

@@ -52,21 +52,26 @@ def mask_data(rect, default, flags, real=None, params=None):
         out += b'\0\0'
     return out
 
-def layer(name, bounds, channels, depth, mask=b'', flags=0x08, opacity=255):
-    """channels: [(id, values)] with values 0..1 per pixel of its plane (raw)."""
+def layer(name, bounds, channels, depth, mask=b'', flags=0x08, opacity=255, pascal=None, unicode=True):
+    """channels: [(id, values)] with values 0..1 per pixel of its plane (raw); pascal: the
+    record's name bytes (the name in Latin-1 by default); unicode: whether the Unicode name
+    block follows."""
     top, left, bottom, right = bounds
     data = [u16(0) + plane(values, depth) for _, values in channels]
     rec = i32(top) + i32(left) + i32(bottom) + i32(right) + u16(len(channels))
     rec += b''.join(i16(cid) + u32(len(d)) for (cid, _), d in zip(channels, data))
-    luni = block(b'luni', u32(len(name)) + name.encode('utf-16-be'))
-    extra = u32(len(mask)) + mask + u32(0) + pad(u8(len(name)) + name.encode('latin-1'), 4) + luni
+    units = name.encode('utf-16-be')
+    luni = block(b'luni', u32(len(units) // 2) + units) if unicode else b''
+    stored = name.encode('latin-1') if pascal is None else pascal
+    extra = u32(len(mask)) + mask + u32(0) + pad(u8(len(stored)) + stored, 4) + luni
     rec += b'8BIMnorm' + u8(opacity) + u8(0) + u8(flags) + u8(0) + u32(len(extra)) + extra
     return rec, b''.join(data)
 
 def document(mode, depth, channels, composite, layers=None, resources=b'', size=(W, H), deep_block=None, after=b'',
-             global_mask=b''):
+             global_mask=b'', colour_data=b''):
     """composite: one list of 0..1 values per channel (raw), or packed bits for bitmaps;
-    after: the blocks after the global mask; global_mask: its settings."""
+    after: the blocks after the global mask; global_mask: its settings; colour_data: the
+    colour mode data."""
     width, height = size
     section = b''
     if layers is not None:
@@ -79,7 +84,7 @@ def document(mode, depth, channels, composite, layers=None, resources=b'', size=
         else:
             section = u32(len(info)) + info + u32(len(global_mask)) + global_mask + after
     head = b'8BPS' + u16(1) + b'\0' * 6 + u16(channels) + u32(height) + u32(width) + u16(depth) + u16(mode)
-    head += u32(0) + u32(len(resources)) + resources + u32(len(section)) + section
+    head += u32(len(colour_data)) + colour_data + u32(len(resources)) + resources + u32(len(section)) + section
     if depth == 1:
         return head + u16(0) + composite
     return head + u16(0) + b''.join(plane(values, depth) for values in composite)

@@ -23,6 +23,7 @@
 #include "psd/PsdPatternCodec.h"
 #include "psd/PsdPlacedLayer.h"
 #include "psd/PsdBlendKeys.h"
+#include "psd/PsdBytes.h"
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdRecords.h"
@@ -236,6 +237,38 @@ void keepSection(PSDLayerRecord &record, const QVariantList &read)
     record.recordBlendKey = read.at(2).toString();
 }
 
+// A raster mask beside a switched-off outline that its file stored in a record of one part, as
+// if alone: the record goes back so while it says what the record written does (the mask at
+// `rect`, without parameters).
+void keepOnePartRecord(CVDRootObject *obj, PSDLayerRecord &record, const QRect &rect, const QPoint &moved)
+{
+    constexpr int kRectBytes = 16;
+    constexpr int kFlagsAt = 17;
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::readMaskRecordKey()).toString().toUtf8()).object();
+    const QByteArray data =
+        movedMaskRecord(QByteArray::fromBase64(kept.value(QStringLiteral("data")).toString().toLatin1()), moved);
+    if (data.size() <= kFlagsAt || CPePsdSaver::maskRecordHasTwoParts(data) || record.maskHasParameters)
+        return;
+    QByteArray written;
+    for (const int side : {rect.top(), rect.left(), rect.top() + rect.height(), rect.left() + rect.width()})
+        PsdBytes::put32(written, quint32(side));
+    const quint8 flags = quint8(data.at(kFlagsAt));
+    if (data.left(kRectBytes) == written && quint8(data.at(kRectBytes)) == record.maskDefaultColor
+        && bool(flags & PsdFormat::kMaskDisabled) == record.maskDisabled && !(flags & PsdFormat::kMaskHasParameters))
+        record.keptMaskData = data;
+}
+
+// The name's bytes as read (CPsdLayerTool::readNameKey) go back while the record has that name.
+void keepReadName(PSDLayerRecord &record, const QVariantList &read)
+{
+    if (read.size() != 3 || read.at(0).toString() != record.name)
+        return;
+    record.nameAsRead = true;
+    record.readPascalName = QByteArray::fromBase64(read.at(1).toString().toLatin1());
+    record.readUnicodeName = QByteArray::fromBase64(read.at(2).toString().toLatin1());
+}
+
 bool whollyClear(const QImage &picture)
 {
     if (!picture.hasAlphaChannel())
@@ -333,6 +366,7 @@ const QString CPsdDocumentWriter::kReadGlobalBlocksKey = QStringLiteral("psd_rea
 const QString CPsdDocumentWriter::kReadResolutionKey = QStringLiteral("psd_read_resolution");
 const QString CPsdDocumentWriter::kReadLightAngleKey = QStringLiteral("psd_read_light_angle");
 const QString CPsdDocumentWriter::kReadProfileKey = QStringLiteral("psd_read_profile");
+const QString CPsdDocumentWriter::kReadColourModeDataKey = QStringLiteral("psd_read_colour_mode_data");
 const QString CPsdDocumentWriter::kReadResourcesKey = QStringLiteral("psd_read_resources");
 const QString CPsdDocumentWriter::kReadPlaceholderKey = QStringLiteral("psd_read_placeholder");
 const QString CPsdDocumentWriter::kReadCompositeChannelsKey = QStringLiteral("psd_read_composite_channels");
@@ -407,6 +441,7 @@ void CPsdDocumentWriter::rememberFile(IDocument *document, CPePsdParser &parser)
     document->setValue(kReadCompositeChannelsKey, compositeChannels);
     document->setValue(kReadLightAngleKey, parser.globalAngle());
     document->setValue(kReadProfileKey, parser.iccProfile());
+    document->setValue(kReadColourModeDataKey, parser.colourModeData());
     document->setValue(kReadPatternsKey, PsdPatternCodec::write(parser.patterns()));
     const PSDLayerMaskSection *section = parser.getLayerInfo();
     QVariantList globalBlocks;
@@ -484,6 +519,10 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
                               || (mode == psd_color_mode_rgb && readMode.toInt() == int(psd_color_mode_indexed)));
     if (profile.isEmpty() && sameMode)
         profile = document->getValue(kReadProfileKey).toByteArray();
+    // What the file says of its colours beside them (a deep file's toning) holds while they
+    // are in its mode and depth.
+    if (sameMode && readDepth == depth)
+        m_saver->setColourModeData(document->getValue(kReadColourModeDataKey).toByteArray());
     // The writer has no colour table and no 1-bit samples.
     if (readMode.isValid() && readMode.toInt() == int(psd_color_mode_indexed))
         m_losses << QStringLiteral("Indexed colours are written as RGB.");
@@ -576,9 +615,10 @@ bool CPsdDocumentWriter::savePage(IVdPage *page, const QVariant &ratio, const QS
         m_saver->addCompositeLayer(composite);
     if (m_copyStored)
         m_saver->setCompositeStored(readStored);
+    m_saver->setPictureAsRead(flat || !readPicture.isNull());
     // A file whose flattened picture was a placeholder asked its readers to compose the layers:
     // it still does, the picture drawn anew here standing in for them.
-    if (document->getValue(kReadPlaceholderKey).toBool() && !objects.isEmpty())
+    if (document->getValue(kReadPlaceholderKey).toBool() && (!objects.isEmpty() || !readStored.isNull()))
         m_saver->setRealMergedData(false);
     m_saver->setCompositeData();
     addGuideLines(page);
@@ -625,6 +665,7 @@ void CPsdDocumentWriter::closeGroup(CVDRootObject *group)
         record->lockBits = locks;
     record->psdLayerId = quint32(read.value(QStringLiteral("lyid")).toLongLong());
     record->keptBlocks << CPsdLayerTool::keptBlocks(read.value(QStringLiteral("blocks")).toString());
+    keepReadName(*record, read.value(QStringLiteral("read_name")).toList());
 }
 
 void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *record)
@@ -636,6 +677,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     if (known && id > 0 && id <= std::numeric_limits<quint32>::max())
         record->psdLayerId = quint32(id);
     record->blendingRanges = QByteArray::fromBase64(obj->getOtherParams(CPsdLayerTool::blendingRangesKey()).toString().toLatin1());
+    keepReadName(*record, obj->getOtherParams(CPsdLayerTool::readNameKey()).toList());
     keepSection(*record, obj->getOtherParams(QStringLiteral("psd_section")).toList());
     // A shape's live settings and fill describe its outline: they go while the outline does.
     // The file's order stays; a stroke goes where it was while its shape goes back (which
@@ -765,6 +807,9 @@ void CPsdDocumentWriter::addKeptShape(CVDRootObject *obj, PSDLayerRecord *record
         record->vectorMask = vector;
         record->hasVectorMask = true;
         m_outlineMoved = moved;
+        // The outline's drawing its file stored beside it goes with it, while no raster mask does.
+        if (!record->maskRect.isValid())
+            keepMaskRecord(obj, record, *vector, moved, false);
     }
     for (const QJsonValue &block : kept.value(QStringLiteral("blocks")).toArray()) {
         const QJsonArray pair = block.toArray();
@@ -861,6 +906,8 @@ void CPsdDocumentWriter::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record
         }
     }
     m_saver->addImageLayerMask(record, image, QRectF(rect));
+    if (record->vectorMask && record->vectorMask->disabled())
+        keepOnePartRecord(obj, *record, rect, moved);
 }
 
 bool CPsdDocumentWriter::addArtboard(CVDRootObject *obj, PSDLayerRecord *record)

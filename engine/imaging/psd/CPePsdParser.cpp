@@ -193,6 +193,8 @@ bool CPePsdParser::openPsd(const QString &path)
         errorState = FormatError;
         return false;
     }
+    if (s.ok() && d->header.colorMode != psd_color_mode_indexed && modeData.left() > 0 && modeData.left() <= kMaxKeptBlock)
+        d->colourModeData = s.bytes(modeData.left());
     modeData.close();
     if (s.ok() && s.left() > 0)
         d->readResources(s);
@@ -323,6 +325,8 @@ bool CPePsdParser::isCmyk() const { return d->opened && d->header.colorMode == p
 QByteArray CPePsdParser::iccProfile() const { return d->icc; }
 
 QByteArray CPePsdParser::storedResources() const { return d->storedResources; }
+
+QByteArray CPePsdParser::colourModeData() const { return d->colourModeData; }
 
 PSDLayerMaskSection *CPePsdParser::getLayerInfo() { return d->ended && d->opened ? &d->section : nullptr; }
 

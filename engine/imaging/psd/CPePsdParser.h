@@ -77,6 +77,9 @@ public:
     QByteArray iccProfile() const;
     // Every image resource as the file stores it, one after another, for a writer to give back.
     QByteArray storedResources() const;
+    // The colour mode data as stored where it is no colour table (a deep file's toning
+    // settings), for a writer to give back; empty without.
+    QByteArray colourModeData() const;
 
     // Null until the read has ended. Pictures stay the parser's.
     PSDLayerMaskSection *getLayerInfo();

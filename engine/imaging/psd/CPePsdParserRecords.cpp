@@ -14,11 +14,14 @@ bool isSignature(const QByteArray &key)
 
 // Blocks after the layers that speak of the document as a whole, which it has no place for:
 // kept as read.
-const QSet<QByteArray> kDocumentBlocks = {"FMsk", "cinf", "LMsk", "Anno", "CAI ", "GenI", "OCIO", "Txt2",
-                                          // Placed pictures' sources, smart filters' results.
-                                          "lnk2", "lnk3", "lnkD", "lnkE", "FEid", "FXid",
-                                          // The generator's settings.
-                                          "extn"};
+const QSet<QByteArray> kDocumentBlocks = {
+    "FMsk", "cinf", "LMsk", "Anno", "CAI ", "GenI", "OCIO", "Txt2",
+    // Placed pictures' sources, smart filters' results.
+    "lnk2", "lnk3", "lnkD", "lnkE", "FEid", "FXid",
+    // The generator's settings.
+    "extn",
+    "artd", "pths",
+};
 
 // A mask record's rectangle, default colour and flags.
 constexpr quint32 kMinMaskBytes = 18;
@@ -193,8 +196,10 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
         PsdScope block(s, length, QStringLiteral("Layer %1 block %2").arg(r.layerId).arg(QString::fromLatin1(key)));
         if (key == "luni" && length >= 4) {
             const QString name = s.unicode();
-            if (s.ok())
+            if (s.ok() && s.seek(at) && length <= quint64(std::numeric_limits<int>::max())) {
                 r.name = name;
+                r.readUnicodeName = s.bytes(qint64(length));
+            }
         } else if (key == "lyid" && length >= 4) {
             r.psdLayerId = s.u32();
         } else if ((key == "lsct" || key == "lsdk") && length >= 4) {
@@ -416,7 +421,9 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     if (qint64(rangesLength) > extra.left())
         return s.fail(QStringLiteral("Layer %1 blending ranges: %2 bytes declared, %3 left").arg(r.layerId).arg(rangesLength).arg(extra.left()));
     r.blendingRanges = s.bytes(rangesLength);
-    r.name = QString::fromLatin1(s.pascal(4));
+    r.readPascalName = s.pascal(4);
+    r.name = QString::fromLatin1(r.readPascalName);
+    r.nameAsRead = true;
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
     readBlocks(s, r, extra.end());

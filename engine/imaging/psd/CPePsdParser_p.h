@@ -57,13 +57,7 @@ constexpr int kMaxRecordChannels = 56;
 constexpr qint64 kMaxKeptBlock = 64 * 1024 * 1024;
 // Bounds, channel count, signature, blend key, four flag bytes and the extra length.
 constexpr qint64 kMinRecordBytes = 34;
-constexpr int kThumbnailResource = 1036;
-// Older writers' thumbnail: the same layout with its channels in BGR order.
-constexpr int kOldThumbnailResource = 1033;
-constexpr int kVersionInfoResource = 1057;
-constexpr int kProfileResource = 1039;
 constexpr int kThumbnailHeader = 28;
-constexpr double kDefaultDpi = 72.0;
 constexpr int kGuideUnits = 32;
 constexpr int kFlagProtected = 0x01;
 // The layer's pixels do not make what it shows: its writer draws it from its settings.
@@ -117,6 +111,8 @@ struct CPePsdParser::Private {
     QByteArray icc;
     // Every image resource whole, as stored.
     QByteArray storedResources;
+    // The colour mode data of a file other than indexed (a deep file's toning settings).
+    QByteArray colourModeData;
     // An indexed file's colour per index; empty for other modes.
     QVector<QRgb> palette;
     QByteArray thumbnail;

@@ -67,16 +67,28 @@ void pad(QByteArray &b, int multiple, int from = 0)
         b.append('\0');
 }
 
+// A record's name bytes, padded with their length byte to four.
+QByteArray pascalBytes(const QByteArray &bytes)
+{
+    QByteArray b;
+    put8(b, quint8(bytes.size()));
+    b += bytes;
+    pad(b, 4);
+    return b;
+}
+
+// Latin-1, one '?' for each character past it, as other writers do: the full name is the
+// Unicode block's.
 QByteArray pascalName(const QString &name)
 {
     QByteArray latin;
-    for (const QChar c : name.left(kMaxPascalName))
-        latin.append(c.unicode() < 256 ? char(c.unicode()) : '?');
-    QByteArray b;
-    put8(b, latin.size());
-    b += latin;
-    pad(b, 4);
-    return b;
+    const QVector<uint> characters = name.toUcs4();
+    for (const uint c : characters) {
+        if (latin.size() == kMaxPascalName)
+            break;
+        latin.append(c < 256 ? char(c) : '?');
+    }
+    return pascalBytes(latin);
 }
 
 // A length in UTF-16 units, then the units, the last a zero.
@@ -397,6 +409,12 @@ constexpr int kResourceHeadBytes = 12;
 constexpr int kResolutionBytes = 16;
 // Version, grid across and down, guide count.
 constexpr int kGuidesHeadBytes = 16;
+constexpr int kGuidesCountAt = 12;
+// The version resource's version, then whether the flattened picture is real.
+constexpr int kVersionFlagAt = 4;
+// Written here from the document, in this order where the file has none of its own.
+const QVector<int> kOwnResources = {kResolutionResource, kGuidesResource, kGlobalAngleResource, kProfileResource,
+                                    kOldThumbnailResource, kThumbnailResource, kVersionInfoResource};
 
 // Each resource of stored (as a file stores them, one after another): its id, all its bytes and its data.
 template<class Visit>
@@ -710,9 +728,8 @@ bool CPePsdSaver::fail(int, const QString &error)
     return false;
 }
 
-QByteArray CPePsdSaver::resources() const
+QByteArray CPePsdSaver::resolutionResource() const
 {
-    QByteArray out;
     QByteArray resolution;
     const quint32 fixed = quint32(qBound<qint64>(1, qRound64(m_dpi * kFixedOne), std::numeric_limits<quint32>::max()));
     put32(resolution, fixed);
@@ -721,56 +738,50 @@ QByteArray CPePsdSaver::resources() const
     put32(resolution, fixed);
     put16(resolution, 1);
     put16(resolution, 1);
-    QMap<int, QPair<QByteArray, QByteArray>> stored;
-    forEachResource(m_storedResources, [&stored](int id, const QByteArray &whole, const QByteArray &data) {
-        stored.insert(id, {whole, data});
-    });
-    // The file's own while it says the same (it may show the sizes in other units).
-    const QByteArray readResolution = stored.value(kResolutionResource).second;
-    const bool sameResolution = readResolution.size() >= kResolutionBytes && readResolution.left(4) == resolution.left(4)
-                                && readResolution.mid(8, 4) == resolution.mid(8, 4);
-    out += sameResolution ? stored.value(kResolutionResource).first : resource(kResolutionResource, resolution);
-    // Without guides the file's grid stays, while it has no guides either.
-    const QByteArray readGuides = stored.value(kGuidesResource).second;
-    if (m_guides.isEmpty() && readGuides.size() >= kGuidesHeadBytes && qFromBigEndian<quint32>(readGuides.constData() + 12) == 0)
-        out += stored.value(kGuidesResource).first;
-    if (!m_guides.isEmpty()) {
-        QByteArray guides;
-        put32(guides, 1);
-        put32(guides, kGuideGrid);
-        put32(guides, kGuideGrid);
-        put32(guides, quint32(m_guides.size()));
-        for (const PE_GUIDE &g : m_guides) {
-            put32(guides, quint32(g.location));
-            put8(guides, g.direction);
-        }
-        out += resource(kGuidesResource, guides);
+    return resolution;
+}
+
+QByteArray CPePsdSaver::guidesResource() const
+{
+    if (m_guides.isEmpty())
+        return QByteArray();
+    QByteArray guides;
+    put32(guides, 1);
+    put32(guides, kGuideGrid);
+    put32(guides, kGuideGrid);
+    put32(guides, quint32(m_guides.size()));
+    for (const PE_GUIDE &g : m_guides) {
+        put32(guides, quint32(g.location));
+        put8(guides, g.direction);
     }
-    QByteArray angle;
-    put32(angle, quint32(m_globalAngle));
-    out += resource(kGlobalAngleResource, angle);
-    if (!m_profile.isEmpty())
-        out += resource(1039, m_profile);
-    if (!m_composite.isNull()) {
-        const QImage small =
-            m_composite.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        small.save(&buffer, "JPEG", kThumbnailQuality);
-        QByteArray thumb;
-        const int rowBytes = (small.width() * 24 + 31) / 32 * 4;
-        put32(thumb, 1); // JPEG
-        put32(thumb, quint32(small.width()));
-        put32(thumb, quint32(small.height()));
-        put32(thumb, quint32(rowBytes));
-        put32(thumb, quint32(rowBytes * small.height()));
-        put32(thumb, quint32(jpeg.size()));
-        put16(thumb, 24);
-        put16(thumb, 1);
-        out += resource(1036, thumb + jpeg);
-    }
-    // Readers take a document without it for one whose flattened picture is real.
+    return guides;
+}
+
+QByteArray CPePsdSaver::thumbnailResource() const
+{
+    if (m_composite.isNull())
+        return QByteArray();
+    const QImage small =
+        m_composite.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPEG", kThumbnailQuality);
+    QByteArray thumb;
+    const int rowBytes = (small.width() * 24 + 31) / 32 * 4;
+    put32(thumb, 1); // JPEG
+    put32(thumb, quint32(small.width()));
+    put32(thumb, quint32(small.height()));
+    put32(thumb, quint32(rowBytes));
+    put32(thumb, quint32(rowBytes * small.height()));
+    put32(thumb, quint32(jpeg.size()));
+    put16(thumb, 24);
+    put16(thumb, 1);
+    return thumb + jpeg;
+}
+
+QByteArray CPePsdSaver::versionResource() const
+{
     QByteArray version;
     put32(version, kVersionInfoVersion);
     put8(version, m_realMergedData ? 1 : 0);
@@ -778,8 +789,85 @@ QByteArray CPePsdSaver::resources() const
     version += unicodeString(program);
     version += unicodeString(program);
     put32(version, kVersionInfoFileVersion);
-    out += resource(1057, version);
-    return out + keptResources();
+    return version;
+}
+
+QByteArray CPePsdSaver::ownResource(int id, const QByteArray *read, const QByteArray &data) const
+{
+    // A file read without the resource goes back without it while readers take the document
+    // for what it is without it; a new document has them all.
+    switch (id) {
+    case kResolutionResource: {
+        const QByteArray resolution = resolutionResource();
+        // The file's own while it says the same (it may show the sizes in other units).
+        if (read && data.size() >= kResolutionBytes && data.left(4) == resolution.left(4)
+            && data.mid(8, 4) == resolution.mid(8, 4))
+            return *read;
+        if (!read && m_readFile && qRound64(m_dpi * kFixedOne) == qRound64(kDefaultDpi * kFixedOne))
+            return QByteArray();
+        return resource(id, resolution);
+    }
+    case kGuidesResource: {
+        // The file's grid stays while its guides are the ones written.
+        const QByteArray guides = guidesResource();
+        if (read && data.size() >= kGuidesHeadBytes
+            && (guides.isEmpty() ? qFromBigEndian<quint32>(data.constData() + kGuidesCountAt) == 0
+                                 : data.mid(kGuidesCountAt) == guides.mid(kGuidesCountAt)))
+            return *read;
+        return guides.isEmpty() ? QByteArray() : resource(id, guides);
+    }
+    case kGlobalAngleResource: {
+        QByteArray angle;
+        put32(angle, quint32(m_globalAngle));
+        if (read && data == angle)
+            return *read;
+        if (!read && m_readFile && m_globalAngle == kDefaultGlobalAngle)
+            return QByteArray();
+        return resource(id, angle);
+    }
+    case kProfileResource:
+        if (read && data == m_profile)
+            return *read;
+        return m_profile.isEmpty() ? QByteArray() : resource(id, m_profile);
+    case kOldThumbnailResource:
+    case kThumbnailResource: {
+        // The file's small pictures while its flattened picture goes back as read; else one
+        // drawn anew in the place of the file's (of the newer kind where it has both).
+        if (read && m_pictureAsRead)
+            return *read;
+        const bool drawn = read ? id == kThumbnailResource || !m_readResourceIds.contains(kThumbnailResource)
+                                : !m_readFile && id == kThumbnailResource;
+        const QByteArray thumbnail = drawn ? thumbnailResource() : QByteArray();
+        return thumbnail.isEmpty() ? QByteArray() : resource(kThumbnailResource, thumbnail);
+    }
+    case kVersionInfoResource:
+        // Readers take a document without it for one whose flattened picture is real.
+        if (read && data.size() > kVersionFlagAt && (data.at(kVersionFlagAt) != 0) == m_realMergedData)
+            return *read;
+        if (!read && m_readFile && m_realMergedData)
+            return QByteArray();
+        return resource(id, versionResource());
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray CPePsdSaver::resources() const
+{
+    // A document read from a file keeps the file's resources in their order, the writer's own
+    // among them as the document has them now; those the file lacked only where the document
+    // needs them said.
+    QByteArray out;
+    forEachResource(m_storedResources, [&](int id, const QByteArray &whole, const QByteArray &data) {
+        if (kOwnResources.contains(id))
+            out += ownResource(id, &whole, data);
+        else if (keptResource(id))
+            out += whole;
+    });
+    for (const int id : kOwnResources)
+        if (!m_readResourceIds.contains(id))
+            out += ownResource(id, nullptr, QByteArray());
+    return out;
 }
 
 void CPePsdSaver::setStoredResources(const QByteArray &resources, int layerRecords, int channels)
@@ -787,24 +875,20 @@ void CPePsdSaver::setStoredResources(const QByteArray &resources, int layerRecor
     m_storedResources = resources;
     m_storedLayerRecords = layerRecords;
     m_storedChannels = channels;
+    m_readFile = true;
+    m_readResourceIds.clear();
+    forEachResource(m_storedResources, [this](int id, const QByteArray &, const QByteArray &) { m_readResourceIds.insert(id); });
 }
 
-QByteArray CPePsdSaver::keptResources() const
+bool CPePsdSaver::keptResource(int id) const
 {
-    // Written here from the document (resolution, guides, thumbnails, light, profile, version).
-    static const QSet<int> own = {1005, 1032, 1033, 1036, 1037, 1039, 1057};
     // Layer state, groups, selection ids, groups enabled: one entry per layer. The seed of new
     // layer ids is the document's: readers start past the ids the layers hold.
     static const QSet<int> perLayer = {1024, 1026, 1069, 1072};
     // Names, identifiers, colours and display of the extra channels.
     static const QSet<int> perChannel = {1006, 1007, 1045, 1053, 1067, 1077};
-    QByteArray out;
-    forEachResource(m_storedResources, [&](int id, const QByteArray &whole, const QByteArray &) {
-        if (!own.contains(id) && (!perLayer.contains(id) || m_storedLayerRecords == int(m_layers.size()))
-            && (!perChannel.contains(id) || m_storedChannels == m_channels))
-            out += whole;
-    });
-    return out;
+    return (!perLayer.contains(id) || m_storedLayerRecords == int(m_layers.size()))
+           && (!perChannel.contains(id) || m_storedChannels == m_channels);
 }
 
 QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
@@ -912,8 +996,16 @@ QByteArray CPePsdSaver::extraData(const PSDLayerRecord &r) const
         for (int c = 0; c < 2 * (colours + 1); ++c)
             put32(extra, 0x0000FFFF);
     }
-    extra += pascalName(r.name);
-    extra += block("luni", unicodeString(r.name));
+    // The name's bytes as read, with or without a Unicode block, while the writer vouches the
+    // name is the one they say.
+    if (r.nameAsRead && r.readPascalName.size() <= kMaxPascalName) {
+        extra += pascalBytes(r.readPascalName);
+        if (!r.readUnicodeName.isEmpty())
+            extra += block("luni", r.readUnicodeName);
+    } else {
+        extra += pascalName(r.name);
+        extra += block("luni", unicodeString(r.name));
+    }
     QByteArray id;
     put32(id, r.psdLayerId);
     extra += block("lyid", id);
@@ -1246,7 +1338,8 @@ int CPePsdSaver::save(const QString &path)
     put32(head, quint32(m_width));
     put16(head, m_depth);
     put16(head, m_mode);
-    put32(head, 0); // no colour mode data
+    put32(head, quint32(m_colourModeData.size()));
+    head += m_colourModeData;
     const QByteArray res = resources();
     put32(head, quint32(res.size()));
     head += res;

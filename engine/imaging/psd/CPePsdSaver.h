@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -45,14 +46,18 @@ public:
     // The document's global light angle (degrees), which effects that use it share.
     void setGlobalAngle(int degrees) { m_globalAngle = degrees; }
     // The image resources of the file the document was read from (as stored, one after
-    // another), with its layer record and channel counts: those this saver does not write go
-    // back as read, those that count layers or channels while the counts are still the same.
+    // another), with its layer record and channel counts: they go back in their order, the
+    // writer's own as the document has them now, those that count layers or channels while
+    // the counts are still the same; of the writer's own the file lacked, only what readers
+    // would otherwise take for something else is added.
     void setStoredResources(const QByteArray &resources, int layerRecords, int channels);
     // The blocks after the layers as read; their patterns go back while the patterns written
     // are the ones read (`readPatterns`, as the pattern codec writes them).
     void setReadGlobalBlocks(const QList<QPair<QByteArray, QByteArray>> &blocks, const QByteArray &readPatterns);
     // The global layer mask's settings as read (PSDLayerMaskSection::globalMask); empty for none.
     void setReadGlobalMask(const QByteArray &mask) { m_readGlobalMask = mask; }
+    // The colour mode data of the file read, for a document in that file's mode and depth.
+    void setColourModeData(const QByteArray &data) { m_colourModeData = data; }
 
     PSDLayerRecord *addImageLayer(const QString &name, const QPoint &topLeft, const QImage &image, bool isTextLayer);
     PSDLayerRecord *addGroupLayer(const QString &name);
@@ -87,6 +92,9 @@ public:
     // Whether the stored flattened picture is the document's own (the default once a
     // composite is added) or only a placeholder, as the version resource tells readers.
     void setRealMergedData(bool real) { m_realMergedData = real; }
+    // The flattened picture is the one the file was read with: what the file stores of it
+    // (its small pictures) goes back as read.
+    void setPictureAsRead(bool asRead) { m_pictureAsRead = asRead; }
     // Readies the composite; a document without one gets a transparent picture.
     void setCompositeData();
     void addGuideLine(const PE_GUIDE &guide);
@@ -118,7 +126,18 @@ private:
     QByteArray keptInk(const QImage &picture, const QImage &asRead, const QByteArray &ink) const;
     Layer *layerOf(const PSDLayerRecord *record);
     PSDLayerRecord *addRecord(const QString &name);
+    // The file's resources as read and the writer's own (resolution, guides, light, profile,
+    // small pictures, version) as the document has them now.
     QByteArray resources() const;
+    // One of the writer's own resources, whole, in the place of the file's (`read`, with its
+    // data) or where the file had none (null); empty when none goes.
+    QByteArray ownResource(int id, const QByteArray *read, const QByteArray &data) const;
+    QByteArray resolutionResource() const;
+    QByteArray guidesResource() const;
+    QByteArray thumbnailResource() const;
+    QByteArray versionResource() const;
+    // Whether a resource of the file that counts layers or channels still counts this document's.
+    bool keptResource(int id) const;
     // Writes the layer and mask section at the file's position, channel data as it is packed.
     bool writeLayerSection(QFileDevice &file, bool wide) const;
     // The layer count and every record, bottom first; lengthAt tells where each channel's
@@ -135,7 +154,6 @@ private:
     bool writeComposite(QFileDevice &file, bool wide) const;
     // Text, adjustment and effect blocks of a record.
     static QByteArray richBlocks(const PSDLayerRecord &record);
-    QByteArray keptResources() const;
     bool fail(int code, const QString &error);
     int colourCount() const { return m_mode == psd_color_mode_cmyk ? 4 : m_mode == psd_color_mode_grayscale ? 1 : 3; }
 
@@ -147,6 +165,10 @@ private:
     double m_dpi = 72.0;
     QByteArray m_profile;
     QByteArray m_storedResources;
+    // The document was read from a file (whose resources are m_storedResources), by their ids.
+    bool m_readFile = false;
+    QSet<int> m_readResourceIds;
+    bool m_pictureAsRead = false;
     int m_storedLayerRecords = 0;
     int m_storedChannels = 0;
     int m_globalAngle = PsdFormat::kDefaultGlobalAngle;
@@ -156,6 +178,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_readGlobalBlocks;
     QByteArray m_readPatterns;
     QByteArray m_readGlobalMask;
+    QByteArray m_colourModeData;
     QVector<PE_GUIDE> m_guides;
     QImage m_composite;
     QImage m_compositeInkPicture;

@@ -58,9 +58,17 @@ inline double bounded(double value, double limit, double fallback)
 {
     return std::isfinite(value) ? qBound(-limit, value, limit) : fallback;
 }
-// The resolution and the guides (with the grid) resources.
+// The resolution and the guides (with the grid) resources, and the resolution readers take
+// a file without one for.
 constexpr int kResolutionResource = 1005;
 constexpr int kGuidesResource = 1032;
+constexpr double kDefaultDpi = 72.0;
+// The small picture of the flattened one; older writers' has its channels in BGR order.
+constexpr int kThumbnailResource = 1036;
+constexpr int kOldThumbnailResource = 1033;
+constexpr int kProfileResource = 1039;
+// The writer's version, and whether the flattened picture is real.
+constexpr int kVersionInfoResource = 1057;
 // The document's global light angle, and what it is without one.
 constexpr int kGlobalAngleResource = 1037;
 constexpr int kDefaultGlobalAngle = 120;

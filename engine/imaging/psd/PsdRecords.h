@@ -136,6 +136,11 @@ struct PSDLayerRecord {
     int bottom = 0;
     int right = 0;
     QString name;
+    // The name as its file stores it: the record's own bytes and the Unicode name block's body
+    // (empty when the file had none), which go back while the name is still the one read.
+    bool nameAsRead = false;
+    QByteArray readPascalName;
+    QByteArray readUnicodeName;
     QString blendKey = QStringLiteral("norm");
     quint8 opacity = 255;
     quint8 fillOpacity = 255;
