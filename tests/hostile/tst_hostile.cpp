@@ -28,7 +28,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QProcess>
@@ -131,9 +130,25 @@ constexpr quint64 kCipherKey = 0x0123456789abcdefULL;
 // The lead byte of a value kept in its JSON form.
 constexpr char kJsonForm = 0;
 
-// What a hostile picture may cost, refused or read.
+// What a hostile picture may cost, refused or read, in processor time: a busy machine stretches
+// the wall clock, not the work.
 constexpr qint64 kRefusalTimeMs = 2000;
 constexpr long kRefusalPeakKb = 300 * 1024;
+// What a hostile layer style may cost to draw.
+constexpr qint64 kStyleTimeMs = 5000;
+
+// Processor time spent by this process and the children it waited for.
+qint64 cpuMs()
+{
+    qint64 ms = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        ms += qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+              + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    }
+    return ms;
+}
 
 long peakKb()
 {
@@ -414,11 +429,10 @@ private slots:
         QImage shape(64, 64, QImage::Format_ARGB32_Premultiplied);
         shape.fill(Qt::transparent);
         QPainter(&shape).fillRect(QRect(24, 24, 16, 16), Qt::red);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = cpuMs();
         const QImage styled = CLayerStyleRenderer::render(shape, style, 1);
         QCOMPARE(styled.size(), shape.size());
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(cpuMs() - started < kStyleTimeMs, qPrintable(QString::number(cpuMs() - started)));
     }
 
     void pageBackgroundJson_data()
@@ -696,12 +710,11 @@ private slots:
         }
         const QMap<QString, QByteArray> before = snapshot(dir.path());
         const long peakBefore = peakKb();
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = cpuMs();
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         QCOMPARE(openBy(road, path), loads);
-        QVERIFY2(clock.elapsed() < kRefusalTimeMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(cpuMs() - started < kRefusalTimeMs, qPrintable(QString::number(cpuMs() - started)));
         QVERIFY2(peakKb() - peakBefore < kRefusalPeakKb, qPrintable(QString::number(peakKb() - peakBefore)));
         if (road != QLatin1String("gif rewrite"))
             QCOMPARE(snapshot(dir.path()), before);
