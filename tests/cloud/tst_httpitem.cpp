@@ -53,6 +53,19 @@ qint64 memoryFigure(const QByteArray &name)
     return 0;
 }
 
+// What the kernel may hold between the stand-in and us on loopback: the largest receive and send
+// buffers a socket may grow to. Bytes sent past the cap may wait there, unread by anyone.
+qint64 socketBufferBytes()
+{
+    qint64 total = 0;
+    for (const QString &name : {QStringLiteral("tcp_rmem"), QStringLiteral("tcp_wmem")}) {
+        QFile limits(QStringLiteral("/proc/sys/net/ipv4/") + name);
+        if (limits.open(QIODevice::ReadOnly))
+            total += limits.readAll().simplified().split(' ').value(2).toLongLong();
+    }
+    return total;
+}
+
 // How many entries a folder of /proc lists: this process's threads or descriptors.
 int procEntries(const QString &folder)
 {
@@ -752,7 +765,7 @@ void TestHttpItem::chunkedAnswerBoundedByItsKind()
     QFETCH(Kind, kind);
     QFETCH(bool, post);
     constexpr qint64 Answer = 1200LL * 1024 * 1024;
-    // The heap's own and the buffers of the sockets between the two.
+    // The heap's own and Qt's buffers; the kernel's are counted apart.
     constexpr qint64 Slack = 8LL * 1024 * 1024;
     constexpr int QuietMs = 500;
     const NetworkAccess::Limits limits = NetworkAccess::limits(kind);
@@ -793,7 +806,7 @@ void TestHttpItem::chunkedAnswerBoundedByItsKind()
     Q_UNUSED(before)
 #endif
     const qint64 taken = qMax(limits.maxReplyBytes, NetworkAccess::StreamBufferBytes);
-    QVERIFY2(service.sent() < taken + Slack, qPrintable(QStringLiteral("%1 MB sent").arg(service.sent() >> 20)));
+    QVERIFY2(service.sent() < taken + Slack + socketBufferBytes(), qPrintable(QStringLiteral("%1 MB sent").arg(service.sent() >> 20)));
     QCOMPARE(service.methods(), QList<QByteArray>{post ? "POST" : "GET"});
 }
 
