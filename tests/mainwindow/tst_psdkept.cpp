@@ -629,23 +629,12 @@ constexpr int kVersionHeadBytes = 5;
 // The data of resource `id` as the file at path stores it; empty when it has none.
 QByteArray storedResource(const QString &path, int id)
 {
-    CPePsdParser parser;
-    if (!parser.openPsd(path) || !parser.startReadData(false) || !parser.waitForRead())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray all = parser.storedResources();
-    // Signature, id, a padded name, the length.
-    constexpr int HeadBytes = 12;
-    int at = 0;
-    while (at + HeadBytes <= all.size()) {
-        const int found = qFromBigEndian<quint16>(all.constData() + at + 4);
-        const int lengthAt = at + 6 + ((quint8(all.at(at + 6)) + 2) & ~1);
-        if (lengthAt + 4 > all.size())
-            break;
-        const quint32 length = qFromBigEndian<quint32>(all.constData() + lengthAt);
-        if (found == id)
-            return all.mid(lengthAt + 4, int(length));
-        at = lengthAt + 4 + int(length + (length & 1));
-    }
+    for (const auto &resource : PsdBytes::storedResources(file.readAll()))
+        if (resource.first == id)
+            return resource.second;
     return QByteArray();
 }
 
