@@ -574,6 +574,8 @@ QString CPsdPageBuilder::readMaskRecordKey() { return QStringLiteral("psd_read_m
 
 QString CPsdPageBuilder::readMaskRectKey() { return QStringLiteral("psd_read_mask_rect"); }
 
+QString CPsdPageBuilder::readMaskFlagsKey() { return QStringLiteral("psd_read_mask_flags"); }
+
 QString CPsdPageBuilder::readMaskPlaceKey() { return QStringLiteral("psd_read_mask_place"); }
 
 QString CPsdPageBuilder::readFillKey() { return QStringLiteral("psd_read_fill"); }
@@ -1012,6 +1014,8 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
         return;
     if (image)
         object->setOtherParams(readMaskRectKey(), rect);
+    if (image && record->maskKeptFlags)
+        object->setOtherParams(readMaskFlagsKey(), int(record->maskKeptFlags));
     const bool inverted = record->maskDefaultColor != 0;
     // A feather reads past the object as far as it softens: what it reads there is hidden too.
     const int featherPad = record->maskHasParameters && (parameterByte & CMaskItem::kHasFeather)

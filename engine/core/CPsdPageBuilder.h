@@ -68,6 +68,8 @@ public:
     static QString readMaskRecordKey();
     // The rectangle a raster mask was read with, which a save keeps while the mask fits it.
     static QString readMaskRectKey();
+    // The raster mask's flags that no setting here decides, as read: they go back with the mask.
+    static QString readMaskFlagsKey();
     // Where the object's mask ("mask") and the object ("layer") lay when read (page pixels):
     // what a save keeps of the file's masks moves as far as the mask has moved since.
     static QString readMaskPlaceKey();

@@ -151,12 +151,13 @@ QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint
     if (r.adjustment)
         facts += QStringLiteral(", settings %1").arg(QString::fromLatin1(PsdAdjustmentCodec::write(r.layerKind, *r.adjustment).toHex()));
     if (r.maskRect.isValid())
-        facts += QStringLiteral(", mask %1,%2 %3x%4 default %5")
+        facts += QStringLiteral(", mask %1,%2 %3x%4 default %5 flags %6")
                      .arg(r.maskRect.x() - moved.x())
                      .arg(r.maskRect.y() - moved.y())
                      .arg(r.maskRect.width())
                      .arg(r.maskRect.height())
-                     .arg(r.maskDefaultColor);
+                     .arg(r.maskDefaultColor)
+                     .arg(r.maskKeptFlags);
     if (r.vectorMask) {
         // What of it lies on the page, as seen from where the layer was.
         const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize)
@@ -865,6 +866,8 @@ private slots:
         QTest::newRow("the document's artboard and path blocks") << QStringLiteral("kept-document-blocks");
         QTest::newRow("masks in records of one part: a stroked shape's outline drawn, a raster mask beside an outline off")
             << QStringLiteral("kept-one-part-mask-records");
+        QTest::newRow("a group's records without the no-pixels bit, its closing record hidden, a group's mask placed from it")
+            << QStringLiteral("kept-group-records");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
@@ -922,6 +925,54 @@ private slots:
             return blocks;
         };
         QCOMPARE(after(saved), after(source));
+    }
+
+    void recordFlagsFollowThePage_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("clipping");
+        QTest::newRow("a group hidden") << QStringLiteral("clipped set") << QStringLiteral("hide") << 0x02 << 1;
+        QTest::newRow("a clipped layer hidden") << QStringLiteral("blue") << QStringLiteral("hide") << 0x02 << 1;
+        QTest::newRow("a clipped layer released") << QStringLiteral("blue") << QStringLiteral("release") << 0x00 << 0;
+    }
+
+    // The bits kept as read give way to what the page changes; every other record stays as read.
+    void recordFlagsFollowThePage()
+    {
+        QFETCH(QString, layer);
+        QFETCH(QString, change);
+        QFETCH(int, flags);
+        QFETCH(int, clipping);
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/kept-group-records.psd");
+        const auto records = [](const QString &path) {
+            QFile file(path);
+            QMap<QString, QPair<int, int>> stored;
+            if (file.open(QIODevice::ReadOnly))
+                for (const PsdBytes::StoredRecord &r : PsdBytes::storedRecords(file.readAll()))
+                    stored.insert(QString::fromLatin1(r.name), {int(r.flags), int(r.clipping)});
+            return stored;
+        };
+        QMap<QString, QPair<int, int>> expected = records(source);
+        QVERIFY(expected.contains(layer));
+        expected[layer] = {flags, clipping};
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj && obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                target = obj;
+        QVERIFY(target);
+        if (change == QLatin1String("hide"))
+            target->setShowContent(false, false, false, false);
+        else
+            page->releaseClipMask(target, false);
+        const QString saved = m_dir.filePath(QStringLiteral("flags-%1-%2.psd").arg(change, layer));
+        QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+        QCOMPARE(records(saved), expected);
     }
 
     void renamedLayerNames_data()
@@ -1048,6 +1099,8 @@ private slots:
         QTest::addColumn<QString>("blend");
         QTest::newRow("moved: a raster mask and an outline move with their layer")
             << QStringLiteral("kept-masks") << QStringLiteral("outlined") << QString();
+        QTest::newRow("moved: a group's mask, placed from its group") << QStringLiteral("kept-group-records")
+                                                                       << QStringLiteral("masked set") << QString();
         QTest::newRow("moved: a raster mask stored alone beside a fill's outline")
             << QStringLiteral("drawn-masks-beside-outlines") << QStringLiteral("raster beside") << QString();
         QTest::newRow("moved: the outline's drawing and the raster mask beside a fill's outline")

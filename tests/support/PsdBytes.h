@@ -328,6 +328,7 @@ inline QVector<QPair<int, QByteArray>> storedResources(const QByteArray &file)
 // give back byte for byte.
 struct StoredRecord {
     QByteArray name;
+    quint8 clipping = 0;
     quint8 flags = 0;
     QByteArray mask;
     QByteArray blendingRanges;
@@ -370,11 +371,11 @@ inline QVector<StoredRecord> storedRecords(const QByteArray &file)
             in >> id >> length;
             r.channels << id;
         }
-        quint8 opacity = 0, clipping = 0, filler = 0;
+        quint8 opacity = 0, filler = 0;
         quint32 extra = 0;
         if (!skip(8))
             return {};
-        in >> opacity >> clipping >> r.flags >> filler >> extra;
+        in >> opacity >> r.clipping >> r.flags >> filler >> extra;
         const qint64 end = in.device()->pos() + extra;
         in >> length;
         r.mask = bytes(length);

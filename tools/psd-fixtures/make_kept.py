@@ -12,7 +12,8 @@ and white from a custom preset; faint pixels beside a selection kept with the fl
 picture; placed pictures, one under smart filters, with their sources after the layers;
 layer names outside Latin-1 as three writers store them; a writer's own few resources in
 its own order; the document's artboard and path blocks; a 32-bit file's toning settings in
-its colour mode data; masks beside outlines in records of one part.
+its colour mode data; masks beside outlines in records of one part; a group's records with the
+flag bits and mask flags one writer gives them.
 Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, struct, sys, zlib
@@ -479,6 +480,44 @@ def one_part_records():
              (green, shown)]
     return shapes.shape_document([(rec, data), (off, off_data)], parts)
 
+# --- a group's records as one writer stores them: the closing record hidden, neither record
+# saying it holds no pixels, the group clipped to the layer below it; a group's raster mask
+# flagged as placed relative to its group (whose place is the page's corner) ---
+def group_records():
+    import make_shapes as shapes
+    from make_drawn import sectioned, clipping
+    empty = [(c, []) for c in range(3)] + [(-1, [])]
+
+    def plain(name, rect, colour, flags=0x00):
+        l, t, r, b = rect
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8,
+                     flags=flags)
+
+    grey, red, blue, green = (90, 90, 90), (200, 30, 40), (30, 60, 210), (40, 160, 60)
+    base, a, b, g = (4, 4, 36, 40), (8, 8, 28, 32), (20, 16, 48, 44), (36, 4, 60, 44)
+    hidden_divider = 0x02
+    closing = sectioned(layer('</Layer set>', (0, 0, 0, 0), empty, 8, flags=hidden_divider), 3)
+    clipped = clipping(sectioned(layer('clipped set', (0, 0, 0, 0), empty, 8, flags=0x00), 1))
+    # The mask shows the right half of the green layer; the group lies at the page's corner, so
+    # the rectangle means the same whether read on the page or from the group.
+    shown = (48, 0, 64, 48)
+    relative_to_layer = 0x01
+    ml, mt, mr, mb = shown
+    mask = mask_data((mt, ml, mb, mr), 0, relative_to_layer)
+    masked, masked_data = layer('masked set', (0, 0, 0, 0), empty + [(-2, [1.0] * ((mr - ml) * (mb - mt)))], 8,
+                                mask=mask, flags=0x18)
+    masked = sectioned((masked, masked_data), 1)
+    end = sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8, flags=0x18), 3)
+    layers = [plain('base', base, grey), closing, plain('red', a, red), clipping(plain('blue', b, blue)), clipped,
+              end, plain('green', g, green, 0x08), masked]
+    inside = lambda rect: shapes.in_rect(rect)
+    parts = [(grey, shapes.coverage(inside(base))),
+             (red, shapes.coverage(lambda x, y: inside(a)(x, y) and inside(base)(x, y))),
+             (blue, shapes.coverage(lambda x, y: inside(a)(x, y) and inside(b)(x, y) and inside(base)(x, y))),
+             (green, shapes.coverage(lambda x, y: inside(g)(x, y) and inside(shown)(x, y)))]
+    return shapes.shape_document(layers, parts)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -506,6 +545,7 @@ def main(folder):
         'kept-document-blocks.psd': document_blocks(),
         'kept-deep-toning.psd': deep_toning(),
         'kept-one-part-mask-records.psd': one_part_records(),
+        'kept-group-records.psd': group_records(),
     }
     rich.write_fixtures(folder, files)
 

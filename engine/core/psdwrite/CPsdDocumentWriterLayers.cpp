@@ -877,6 +877,7 @@ void CPsdDocumentWriter::addLayerMask(CVDRootObject *obj, PSDLayerRecord *record
     trimToDefault(image, rect, record->maskDefaultColor,
                   obj->getOtherParams(CPsdPageBuilder::readMaskRectKey()).toRect().translated(moved));
     record->maskDisabled = disabled;
+    record->maskKeptFlags = quint8(obj->getOtherParams(CPsdPageBuilder::readMaskFlagsKey()).toInt());
     if (const CMaskItem *item = obj->getMaskItem(kLayerMaskKind)) {
         const int flags = item->param1 & (CMaskItem::kHasDensity | CMaskItem::kHasFeather);
         if (flags) {

@@ -146,6 +146,7 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
                 m.fail(QStringLiteral("a mask feather of %1 pixels").arg(feather));
     }
     r.maskDisabled = flags & kMaskDisabled;
+    r.maskKeptFlags = flags & ~kMaskDecidedFlags;
     if (m.ok())
         return true;
     problem = m.errorString();
@@ -155,6 +156,7 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
 void CPePsdParser::Private::dropMask(PSDLayerRecord &r, const QString &why)
 {
     r.maskRect = QRect();
+    r.maskKeptFlags = 0;
     r.keptMaskData.clear();
     r.renderedMaskRect = QRect();
     r.hasVectorMask = false;

@@ -946,19 +946,20 @@ QByteArray CPePsdSaver::maskData(const PSDLayerRecord &r)
     const bool empty = keepsEmptyMask(r);
     const quint8 disabled = (raster || empty) && r.maskDisabled ? kMaskDisabled : 0;
     const quint8 hasParameters = parameters ? kMaskHasParameters : 0;
+    const quint8 kept = raster ? quint8(r.maskKeptFlags & ~kMaskDecidedFlags) : 0;
     if (raster && r.vectorMask) {
         // The outline's part (drawn from its block, so without bounds of its own), then the
         // raster mask's.
         putRect(QRect());
         put8(mask, 0);
         put8(mask, hasParameters);
-        put8(mask, disabled);
+        put8(mask, quint8(disabled | kept));
         put8(mask, r.maskDefaultColor);
         putRect(r.maskRect);
     } else {
         putRect(raster ? r.maskRect : QRect());
         put8(mask, raster || empty ? r.maskDefaultColor : 0);
-        put8(mask, quint8(disabled | hasParameters));
+        put8(mask, quint8(disabled | hasParameters | kept));
     }
     if (!parameters) {
         put16(mask, 0);
@@ -1078,8 +1079,12 @@ QByteArray CPePsdSaver::layerRecords(bool wide, std::vector<int> &lengthAt) cons
         if (r.sectionKind != psd_section_none || r.pixelsIrrelevant)
             flags |= kFlagNoPixels;
         constexpr quint8 kDecided = kFlagTransparencyLocked | kFlagHidden | kFlagNoPixels;
-        if (r.readFlags >= 0)
-            flags = quint8((flags & kDecided) | (r.readFlags & ~kDecided));
+        if (r.readFlags >= 0) {
+            // A group's records hold no pixels whether or not their writer said so: its bit
+            // goes back as read.
+            const quint8 decided = r.sectionKind != psd_section_none ? quint8(kDecided & ~kFlagNoPixels) : kDecided;
+            flags = quint8((flags & decided) | (r.readFlags & ~decided));
+        }
         put8(info, flags);
         put8(info, 0);
         const QByteArray extra = extraData(r);

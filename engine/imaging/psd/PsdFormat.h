@@ -18,6 +18,9 @@ constexpr quint8 kMaskDisabled = 0x02;
 constexpr quint8 kMaskHasParameters = 0x10;
 // The raster mask is a drawing of other data (the vector mask), not one of its own.
 constexpr quint8 kMaskRendered = 0x08;
+// The mask flags this application decides; the others (the place relative to the layer, the
+// old invert bit) go back as read.
+constexpr quint8 kMaskDecidedFlags = kMaskDisabled | kMaskRendered | kMaskHasParameters;
 // The mask parameters present: the raster mask's density and feather, the vector mask's.
 constexpr quint8 kMaskParamDensity = 0x01;
 constexpr quint8 kMaskParamFeather = 0x02;

@@ -159,6 +159,8 @@ struct PSDLayerRecord {
     QRect maskRect;
     quint8 maskDefaultColor = 0;
     bool maskDisabled = false;
+    // The raster mask's flags no setting here decides, as read.
+    quint8 maskKeptFlags = 0;
     bool maskHasParameters = false;
     quint8 maskParameterFlags = 0;
     double maskDensity = 1.0;
