@@ -1099,8 +1099,8 @@ private slots:
         QTest::addColumn<QString>("blend");
         QTest::newRow("moved: a raster mask and an outline move with their layer")
             << QStringLiteral("kept-masks") << QStringLiteral("outlined") << QString();
-        QTest::newRow("moved: a group's mask, placed from its group") << QStringLiteral("kept-group-records")
-                                                                       << QStringLiteral("masked set") << QString();
+        QTest::newRow("moved: a mask flagged as placed from its layer") << QStringLiteral("kept-group-records")
+                                                                         << QStringLiteral("corner") << QString();
         QTest::newRow("moved: a raster mask stored alone beside a fill's outline")
             << QStringLiteral("drawn-masks-beside-outlines") << QStringLiteral("raster beside") << QString();
         QTest::newRow("moved: the outline's drawing and the raster mask beside a fill's outline")

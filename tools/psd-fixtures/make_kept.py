@@ -482,7 +482,7 @@ def one_part_records():
 
 # --- a group's records as one writer stores them: the closing record hidden, neither record
 # saying it holds no pixels, the group clipped to the layer below it; a group's raster mask
-# flagged as placed relative to its group (whose place is the page's corner) ---
+# flagged as placed relative to its group (whose place is the page's corner), and a layer's ---
 def group_records():
     import make_shapes as shapes
     from make_drawn import sectioned, clipping
@@ -509,13 +509,21 @@ def group_records():
                                 mask=mask, flags=0x18)
     masked = sectioned((masked, masked_data), 1)
     end = sectioned(layer('</Layer group>', (0, 0, 0, 0), empty, 8, flags=0x18), 3)
+    # So flagged on a layer at the page's corner too, which a move takes elsewhere.
+    yellow, c, c_shown = (230, 200, 40), (0, 0, 16, 12), (4, 0, 16, 12)
+    cn = (c[2] - c[0]) * (c[3] - c[1])
+    sl, st, sr, sb = c_shown
+    corner = layer('corner', (c[1], c[0], c[3], c[2]), [(ch, [yellow[ch] / 255] * cn) for ch in range(3)]
+                   + [(-1, [1.0] * cn), (-2, [1.0] * ((sr - sl) * (sb - st)))], 8,
+                   mask=mask_data((st, sl, sb, sr), 0, relative_to_layer))
     layers = [plain('base', base, grey), closing, plain('red', a, red), clipping(plain('blue', b, blue)), clipped,
-              end, plain('green', g, green, 0x08), masked]
+              end, plain('green', g, green, 0x08), masked, corner]
     inside = lambda rect: shapes.in_rect(rect)
     parts = [(grey, shapes.coverage(inside(base))),
              (red, shapes.coverage(lambda x, y: inside(a)(x, y) and inside(base)(x, y))),
              (blue, shapes.coverage(lambda x, y: inside(a)(x, y) and inside(b)(x, y) and inside(base)(x, y))),
-             (green, shapes.coverage(lambda x, y: inside(g)(x, y) and inside(shown)(x, y)))]
+             (green, shapes.coverage(lambda x, y: inside(g)(x, y) and inside(shown)(x, y))),
+             (yellow, shapes.coverage(lambda x, y: inside(c)(x, y) and inside(c_shown)(x, y)))]
     return shapes.shape_document(layers, parts)
 
 def main(folder):
