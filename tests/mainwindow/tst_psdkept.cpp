@@ -652,7 +652,8 @@ QMap<QString, QStringList> storedFacts(const QString &path, const QMap<QString, 
         const QString name = QString::fromLatin1(r.name);
         QVector<qint16> channels = r.channels;
         std::sort(channels.begin(), channels.end());
-        QStringList lines{QStringLiteral("flags %1").arg(r.flags), QStringLiteral("mask %1").arg(QString::fromLatin1(r.mask.toHex()))};
+        QStringList lines{QStringLiteral("bounds %1 %2 %3 %4").arg(r.top).arg(r.left).arg(r.bottom).arg(r.right),
+                          QStringLiteral("flags %1").arg(r.flags), QStringLiteral("mask %1").arg(QString::fromLatin1(r.mask.toHex()))};
         QStringList ids;
         for (qint16 id : channels)
             ids << QString::number(id);
@@ -868,6 +869,7 @@ private slots:
             << QStringLiteral("kept-one-part-mask-records");
         QTest::newRow("a group's records without the no-pixels bit, its closing record hidden, a group's mask placed from it")
             << QStringLiteral("kept-group-records");
+        QTest::newRow("a fill of negative size without pixels keeps its rectangle") << QStringLiteral("kept-negative-fill");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.

@@ -328,6 +328,10 @@ inline QVector<QPair<int, QByteArray>> storedResources(const QByteArray &file)
 // give back byte for byte.
 struct StoredRecord {
     QByteArray name;
+    qint32 top = 0;
+    qint32 left = 0;
+    qint32 bottom = 0;
+    qint32 right = 0;
     quint8 clipping = 0;
     quint8 flags = 0;
     QByteArray mask;
@@ -363,9 +367,7 @@ inline QVector<StoredRecord> storedRecords(const QByteArray &file)
     for (int i = 0; i < qAbs(count) && in.status() == QDataStream::Ok; ++i) {
         StoredRecord r;
         quint16 channels = 0;
-        if (!skip(16))
-            return {};
-        in >> channels;
+        in >> r.top >> r.left >> r.bottom >> r.right >> channels;
         for (int c = 0; c < channels; ++c) {
             qint16 id = 0;
             in >> id >> length;

@@ -13,7 +13,7 @@ picture; placed pictures, one under smart filters, with their sources after the 
 layer names outside Latin-1 as three writers store them; a writer's own few resources in
 its own order; the document's artboard and path blocks; a 32-bit file's toning settings in
 its colour mode data; masks beside outlines in records of one part; a group's records with the
-flag bits and mask flags one writer gives them.
+flag bits and mask flags one writer gives them; a fill whose record stores a negative size.
 Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, struct, sys, zlib
@@ -526,6 +526,15 @@ def group_records():
              (yellow, shapes.coverage(lambda x, y: inside(c)(x, y) and inside(c_shown)(x, y)))]
     return shapes.shape_document(layers, parts)
 
+# --- a colour fill drawn inside its outline whose record stores a negative size and no pixels ---
+def negative_fill():
+    import make_shapes as shapes
+    green, box = (40, 160, 60), (8, 6, 40, 30)
+    # Top 0, left 0, bottom -1, right 0: no pixels, however read.
+    negative = (0, 0, -1, 0)
+    fill = shapes.shape_layer('negative fill', green, [shapes.rect_path(box, shapes.COMBINE)], negative)
+    return shapes.shape_document([fill], [(green, shapes.coverage(shapes.in_rect(box)))])
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -554,6 +563,7 @@ def main(folder):
         'kept-deep-toning.psd': deep_toning(),
         'kept-one-part-mask-records.psd': one_part_records(),
         'kept-group-records.psd': group_records(),
+        'kept-negative-fill.psd': negative_fill(),
     }
     rich.write_fixtures(folder, files)
 

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 // Layer records, their masks and blocks, and the groups they make.
 
@@ -25,6 +27,9 @@ const QSet<QByteArray> kDocumentBlocks = {
 
 // A mask record's rectangle, default colour and flags.
 constexpr quint32 kMinMaskBytes = 18;
+constexpr qint64 kKeptSide = std::numeric_limits<int>::max() / 2;
+// A channel's compression word: all a channel without pixels stores.
+constexpr quint64 kCompressionBytes = 2;
 
 // The one-byte setting blocks and the value every writer leaves (clipped layers blend as a
 // group, interior effects apart, no knockout, transparency shapes the layer).
@@ -378,7 +383,11 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     // next layer's data begins.
     const qint64 width = qint64(r.right) - r.left;
     const qint64 height = qint64(r.bottom) - r.top;
+    const qint64 sides[] = {r.left, r.top, r.right, r.bottom};
     QString boundsProblem;
+    // Sides that keep every sum of two within an int can be kept as stored.
+    const bool keepable = std::all_of(std::begin(sides), std::end(sides), [](qint64 side) { return qAbs(side) <= kKeptSide; });
+    const QRect stored = keepable ? QRect(r.left, r.top, int(width), int(height)) : QRect();
     if (width < 0 || height < 0)
         boundsProblem = QStringLiteral("a negative size of %1 x %2 pixels").arg(width).arg(height);
     else if (width > kMaxSidePsb || height > kMaxSidePsb)
@@ -429,8 +438,16 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     if (s.pos() > extra.end())
         return s.fail(QStringLiteral("Layer %1: name past its record").arg(r.layerId));
     readBlocks(s, r, extra.end());
+    // A fill drawn from its settings loses nothing to a negative size while its channels hold
+    // no pixels: its rectangle goes back as stored, and there is nothing to tell.
+    const bool fill = r.layerKind == psd_layer_type_solid_color || r.layerKind == psd_layer_type_gradient_fill
+                      || r.layerKind == psd_layer_type_pattern_fill;
+    const bool noPixels = std::all_of(r.channels.cbegin(), r.channels.cend(),
+                                      [](const PSDChannelInfo &c) { return c.length <= kCompressionBytes; });
+    if ((width < 0 || height < 0) && fill && noPixels && keepable)
+        r.storedBounds = stored;
     // After the blocks: the warnings name the layer by its full name.
-    if (!boundsProblem.isEmpty())
+    else if (!boundsProblem.isEmpty())
         warnings << QStringLiteral("Layer '%1': emptied: %2").arg(r.name, boundsProblem);
     if (!maskRead)
         dropMask(r, maskProblem);

@@ -593,6 +593,12 @@ PSDLayerRecord *CPePsdSaver::addEffectLayer(const QString &name, psd_layer_type 
             r->bottom = bounds.top() + bounds.height();
             m_layers.back().image = clear;
         }
+    } else if (bounds.width() < 0 || bounds.height() < 0) {
+        // A rectangle of negative size as its file stored it: no pixels.
+        r->left = bounds.left();
+        r->top = bounds.top();
+        r->right = bounds.left() + bounds.width();
+        r->bottom = bounds.top() + bounds.height();
     }
     return r;
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 // The records of a layered document as the reader delivers them and the writer takes them.
 
@@ -216,6 +217,10 @@ struct PSDLayerRecord {
     // Those blocks and the shape's stroke as read (key, body), which a writer gives back
     // while the layer is unchanged.
     QList<QPair<QByteArray, QByteArray>> keptBlocks;
+
+    // A fill's rectangle of negative size as its file stores it (the record's own is emptied):
+    // it holds no pixels and the fill is drawn from its settings, so it can go back as stored.
+    std::optional<QRect> storedBounds;
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
