@@ -1086,6 +1086,8 @@ private slots:
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
             << QStringLiteral("#lit-adjustment") << QStringLiteral("brightness") << QStringLiteral("Multiply");
+        QTest::newRow("blend mode: a deep gradient fill over nothing keeps its writer's drawing")
+            << QStringLiteral("drawn-gradient-deep-alone") << QStringLiteral("deep gradient") << QStringLiteral("Multiply");
         QTest::newRow("blend mode: a style keeps its effects as read") << QStringLiteral("kept-style-one-effect")
                                                                         << QString() << QStringLiteral("Screen");
     }
