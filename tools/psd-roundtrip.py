@@ -142,17 +142,19 @@ def edits(path):
 
 
 def layerName(rec):
+    """The layer's name as the page names it: without the terminating zero some writers
+    count in the Unicode name."""
     for key, data in rec["blocks"]:
         if key == "luni" and len(data) >= 4:
             n = struct.unpack(">I", data[:4])[0]
-            return data[4:4 + 2 * n].decode("utf-16-be", errors="replace")
+            return data[4:4 + 2 * n].decode("utf-16-be", errors="replace").rstrip("\0")
     return rec["name"].decode("latin-1")
 
 
 def flatPictureMoved(a, b, moved, shift):
     """Whether a file without layers came back with its one picture moved, as a layer of the
     page's size: what a moved picture must become."""
-    if a.records or len(b.records) != 1 or layerName(b.records[0]).rstrip("\0") not in moved:
+    if a.records or len(b.records) != 1 or layerName(b.records[0]) not in moved:
         return False
     dx, dy = shift
     return b.records[0]["bounds"] == (dx, dy, a.header["width"] + dx, a.header["height"] + dy)

@@ -449,6 +449,22 @@ bool nothingShownAbove(const PSDLayerRecord *record, const PSDLayerMaskSection *
     return true;
 }
 
+// Whether no layer below the record shows anything: each is hidden, a group's record, or a
+// layer without pixels.
+bool nothingShownBelow(const PSDLayerRecord *record, const PSDLayerMaskSection *section)
+{
+    const int at = section ? section->layers.indexOf(const_cast<PSDLayerRecord *>(record)) : -1;
+    if (at < 0)
+        return false;
+    for (int i = 0; i < at; ++i) {
+        const PSDLayerRecord *below = section->layers.at(i);
+        if (below->visible && below->sectionKind == psd_section_none
+            && (below->layerKind != psd_layer_type_normal || !below->bounds().isEmpty()))
+            return false;
+    }
+    return true;
+}
+
 // Whether the record's raster mask shows all of its layer: there is none, it is off, or it
 // shows everywhere (its pixels and what lies outside them).
 bool maskShowsAll(const PSDLayerRecord *record, CPePsdParser *parser)
@@ -536,8 +552,11 @@ QImage wholeWithin(QImage pixels)
 void keepWriterFillPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
 {
     auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(object));
-    if (!layer || !record->visible || record->opacity != 255 || record->fillOpacity != 255
-        || record->blendKey != QLatin1String("norm") || record->effects)
+    // Over nothing a fill shows its own colours, whatever its blend mode.
+    const bool ownColours =
+        record->blendKey == QLatin1String("norm") || nothingShownBelow(record, parser->getLayerInfo());
+    if (!layer || !record->visible || record->opacity != 255 || record->fillOpacity != 255 || !ownColours
+        || record->effects)
         return;
     const QImage shown = record->hasVectorMask ? QImage() : pictureOfTopFill(layer, record, parser);
     if (!shown.isNull()) {

@@ -1133,10 +1133,16 @@ private slots:
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("page fill") << QString();
         QTest::newRow("moved: a fill without bounds keeps covering the page up to its edges")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("edge fill") << QString();
+        QTest::newRow("moved: a gradient fill over the page keeps its whole rectangle and pixels past it")
+            << QStringLiteral("drawn-gradient-writer-pixels") << QStringLiteral("drawn gradient") << QString();
+        QTest::newRow("moved: a pattern fill over the page keeps its whole rectangle and pixels past it")
+            << QStringLiteral("drawn-pattern-writer-pixels") << QStringLiteral("patterned") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
             << QStringLiteral("#lit-adjustment") << QStringLiteral("brightness") << QStringLiteral("Multiply");
+        QTest::newRow("blend mode: a deep gradient fill over nothing keeps its writer's drawing")
+            << QStringLiteral("drawn-gradient-deep-alone") << QStringLiteral("deep gradient") << QStringLiteral("Multiply");
         QTest::newRow("blend mode: a style keeps its effects as read") << QStringLiteral("kept-style-one-effect")
                                                                         << QString() << QStringLiteral("Screen");
     }

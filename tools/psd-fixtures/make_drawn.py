@@ -767,15 +767,19 @@ def writer_pixels_pattern():
     return document(3, 8, 4, flat, [backdrop(), (rec, data)], version_info(True), size=(W, H), after=patterns)
 
 
-def deep_gradient_without_pixels():
+def deep_gradient_without_pixels(alone=False):
     """A 16-bit document whose gradient fill lies over the page, holding no pixels of its own
     (deep writers store none): its settings run red to blue from left to right, while the
-    flattened picture, its writer's drawing, runs from top to bottom."""
+    flattened picture, its writer's drawing, runs from top to bottom. Alone, the layer below
+    it holds no pixels either."""
     red, blue = (255, 0, 0), (0, 0, 255)
     mix = lambda f: tuple(round(p + (q - p) * f) for p, q in zip(red, blue))
     down = [mix((y + 0.5) / H) for y in range(H) for x in range(W)]
     n = W * H
-    below = layer('backdrop', WHOLE, [(c, [PALE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 16)
+    if alone:
+        below = layer('empty', (0, 0, 0, 0), [(c, []) for c in (0, 1, 2, -1)], 16)
+    else:
+        below = layer('backdrop', WHOLE, [(c, [PALE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 16)
     rec, data = layer('deep gradient', (0, 0, 0, 0), [(c, []) for c in (0, 1, 2, -1)], 16)
     rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
     flat = [[p[c] / 255 for p in down] for c in range(3)] + [[1.0] * n]
@@ -832,6 +836,7 @@ def main(folder):
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
         'drawn-gradient-angle.psd': angle_gradient(),
         'drawn-gradient-deep-no-pixels.psd': deep_gradient_without_pixels(),
+        'drawn-gradient-deep-alone.psd': deep_gradient_without_pixels(alone=True),
         'drawn-gradient-shape-writer-pixels.psd': writer_pixels_shape_gradient(),
         'drawn-pattern-writer-pixels.psd': writer_pixels_pattern(),
         'drawn-moved-outlines.psd': moved_outlines(),

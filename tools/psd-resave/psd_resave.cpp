@@ -3,7 +3,7 @@
 //   inkvane-psd-resave <in.psd> <out.psd> [--edit <folder>]
 // Exit 0 when saved; what the save could not keep is printed, one "told: " line each.
 // Exit 1 with "cannot read <file>: <why>" when the file was refused, 3 when the save failed.
-// --edit changes the page first as a person would: every layer moved by a few pixels, every
+// --edit changes the page first as a person would: every unlocked layer moved by a few pixels, every
 // adjustment layer's blend mode changed, the first text layer's words changed; each change is
 // printed ("edit: moved|blend|text <layer>[\t<blend key>]"). The page is drawn into
 // <folder>/shown.png before the save and, opened again from the saved file the same way, into
@@ -85,7 +85,8 @@ void edit(IVdPage *page, CPePsdParser &parser)
 {
     bool textEdited = false;
     for (CVDRootObject *obj : page->getAllObjects()) {
-        if (!obj || obj->GetType() == ObjectType::Group)
+        // A locked layer (an artboard's background) is not the window's to move.
+        if (!obj || obj->GetType() == ObjectType::Group || obj->isLocked())
             continue;
         const QString name = nameOf(obj);
         obj->setPos(obj->getPos() + EditShift, false);

@@ -370,16 +370,18 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     if (moved.isNull() && readFill.isValid() && ownFill.userType() == QMetaType::QRectF
         && ownFill.toRectF().size() == readFill.toRectF().size())
         moved = (ownFill.toRectF().topLeft() - readFill.toRectF().topLeft()).toPoint();
-    // The fill's rectangle ends at the page's edges; the file's may reach past them. Cut
-    // there, a gradient or pattern is drawn anew over what is left: one colour stays as read.
+    // The fill's rectangle ends at the page's edges; the file's may reach past them, and a
+    // moved fill keeps its whole rectangle and pixels there, as its layer moved them. A
+    // gradient or pattern without a rectangle of its own is written as the page cuts it.
+    const QRect readBounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
     const bool asRead = effectLayer && readFill.isValid()
                         && (readFill.toRectF() == effectLayer->fillRect()
                             || readFill.toRectF().translated(moved) == effectLayer->fillRect()
-                            || (kind == psd_layer_type_solid_color
+                            || ((kind == psd_layer_type_solid_color || !readBounds.isEmpty())
                                 && readFill.toRectF().translated(moved).intersected(effectLayer->pageRect())
                                        == effectLayer->fillRect()));
     if (asRead) {
-        bounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
+        bounds = readBounds;
         if (!bounds.isEmpty())
             bounds.translate(moved);
     }
