@@ -192,10 +192,57 @@ constexpr int kOpaque = 255;
 // Bit 0 of a gradient fill's flags: the stops run from the end to the start.
 constexpr quint16 kGradientReversed = 1;
 constexpr quint16 kGradientDithered = 2;
+// Stops closer than this (of the ramp's length) sit at one place.
+constexpr double kStopPlaceTolerance = 1e-6;
 
-// The stop text of params (Fx::readGradientStops): each colour stop with the opacity the
-// transparency stops give at its place. The editor has no reverse switch, so a reversed
-// gradient is read as its stops mirrored.
+// The colour stops, each carrying the midpoint of the run to the next, with a stop more at
+// each place a transparency stop sits between or beyond them: the opacity changes there, so
+// the ramp must bend there too. An added stop takes the colour the colour stops mix at its
+// place.
+QVector<Fx::GradientStop> colourAndOpacityPlaces(const PSDGradient &g)
+{
+    // A file's midpoint is the percent of the run to the next stop.
+    auto midpointOf = [](const PSDColorStop &c) {
+        return std::isfinite(c.midpoint) ? qBound(0.0, c.midpoint / kPercentScale, 1.0) : kBoxCentre;
+    };
+    const QVector<PSDColorStop> &colours = g.colorStops;
+    Fx::GradientRamp ramp;
+    for (int i = 0; i < colours.size(); ++i) {
+        const PSDColorStop &c = colours.at(i);
+        Fx::GradientStop stop;
+        stop.colour = c.color.isValid() ? c.color : QColor(Qt::black);
+        stop.position = std::isfinite(c.location) ? qBound(0.0, c.location, 1.0) : 0.0;
+        if (i + 1 < colours.size())
+            stop.midpoint = midpointOf(colours.at(i + 1));
+        ramp.stops << stop;
+    }
+    if (ramp.stops.isEmpty())
+        return ramp.stops;
+    QVector<Fx::GradientStop> stops = ramp.stops;
+    const Fx::GradientTable mixed(ramp);
+    for (const PSDTransparencyStop &t : g.transparencyStops) {
+        if (!std::isfinite(t.location))
+            continue;
+        const double place = qBound(0.0, t.location, 1.0);
+        const auto at = std::find_if(stops.begin(), stops.end(), [place](const Fx::GradientStop &s) {
+            return s.position >= place - kStopPlaceTolerance;
+        });
+        if (at != stops.end() && std::abs(at->position - place) <= kStopPlaceTolerance)
+            continue;
+        Fx::GradientStop stop;
+        stop.colour = QColor::fromRgb(mixed.at(place));
+        stop.position = place;
+        // The run split here is bent at its ends alone.
+        if (at != stops.begin())
+            std::prev(at)->midpoint = kBoxCentre;
+        stops.insert(at, stop);
+    }
+    return stops;
+}
+
+// The stop text of params (Fx::readGradientStops): the colour stops and the places of the
+// transparency stops, each with the opacity the transparency stops give at its place. The
+// editor has no reverse switch, so a reversed gradient is read as its stops mirrored.
 QString stopText(const PSDGradient &g, bool reverse)
 {
     auto opacityAt = [&](double at) {
@@ -213,28 +260,20 @@ QString stopText(const PSDGradient &g, bool reverse)
         }
         return t.last().opacity;
     };
-    // A file's midpoint is the percent of the run to the next stop.
-    auto midpointOf = [](const PSDColorStop &c) {
-        return std::isfinite(c.midpoint) ? qBound(0.0, c.midpoint / kPercentScale, 1.0) : kBoxCentre;
-    };
-    const QVector<PSDColorStop> &colours = g.colorStops;
-    QVector<Fx::GradientStop> stops;
-    for (int i = 0; i < colours.size(); ++i) {
-        const int from = reverse ? colours.size() - 1 - i : i;
-        const PSDColorStop &c = colours.at(from);
-        Fx::GradientStop stop;
-        stop.colour = c.color.isValid() ? c.color : QColor(Qt::black);
-        const double opacity = opacityAt(c.location);
+    QVector<Fx::GradientStop> forward = colourAndOpacityPlaces(g);
+    for (Fx::GradientStop &stop : forward) {
+        const double opacity = opacityAt(stop.position);
         stop.colour.setAlpha(std::isfinite(opacity) ? qBound(0, int(std::lround(opacity * kOpaque / kPercentScale)), kOpaque)
                                                     : kOpaque);
-        const double location = std::isfinite(c.location) ? qBound(0.0, c.location, 1.0) : 0.0;
-        stop.position = reverse ? 1.0 - location : location;
-        // A file keeps the midpoint of a run on the stop that ends it; mirrored, the run to the
-        // next stop is the run that came to this one, turned round.
-        if (!reverse && from + 1 < colours.size())
-            stop.midpoint = midpointOf(colours.at(from + 1));
-        else if (reverse)
-            stop.midpoint = 1.0 - midpointOf(c);
+    }
+    if (!reverse)
+        return Fx::gradientStopText(forward);
+    // Mirrored, the run to the next stop is the run that came to this one, turned round.
+    QVector<Fx::GradientStop> stops;
+    for (int i = forward.size() - 1; i >= 0; --i) {
+        Fx::GradientStop stop = forward.at(i);
+        stop.position = 1.0 - stop.position;
+        stop.midpoint = i > 0 ? 1.0 - forward.at(i - 1).midpoint : kBoxCentre;
         stops << stop;
     }
     return Fx::gradientStopText(stops);

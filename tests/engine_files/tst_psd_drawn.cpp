@@ -182,6 +182,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                        << true;
     QTest::newRow("gradient mixed in linear light, its key spelled out") << QStringLiteral("drawn-gradient-light")
                                                                          << true;
+    QTest::newRow("gradient fading out where no colour stop sits") << QStringLiteral("drawn-gradient-fading") << true;
     QTest::newRow("threshold at the luminance files weigh") << QStringLiteral("drawn-threshold-luma") << true;
     QTest::newRow("curve joined by a natural cubic spline") << QStringLiteral("drawn-curve-spline") << true;
     QTest::newRow("gradient fill as its writer drew it, as the file shows it")

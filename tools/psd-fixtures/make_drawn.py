@@ -583,16 +583,20 @@ def clipped_group():
     return document(3, 8, 4, flatten(parts), layers, version_info(True), size=(W, H))
 
 
-def gradient_fill(red, blue, extra=(), end_midpoint=50, align=True, angle=0.0, style='Lnr '):
+def gradient_fill(red, blue, extra=(), end_midpoint=50, align=True, angle=0.0, style='Lnr ', faded_at=None):
     """A gradient fill's descriptor (linear unless style says) from red to blue at the angle,
-    scale 100 %, no smoothness; extra items go first, as newer writers put them."""
+    scale 100 %, no smoothness; extra items go first, as newer writers put them. Opaque all
+    along, or fading out from the start to nothing at faded_at (of 4096)."""
     stop = lambda colour, at, mid: rich.Obj('Clrt', [('Clr ', rich.Rgb(*colour)), ('Type', rich.Enm('Clry', 'UsrS')),
                                                      ('Lctn', rich.Lng(at)), ('Mdpn', rich.Lng(mid))])
     opaque = lambda at: rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 100.0)), ('Lctn', rich.Lng(at)),
                                           ('Mdpn', rich.Lng(50))])
     gradient = rich.Obj('Grdn', [('Nm  ', rich.Txt('Two')), ('GrdF', rich.Enm('GrdF', 'CstS')), ('Intr', rich.Dbl(0.0)),
                                  ('Clrs', rich.Lst([stop(red, 0, 50), stop(blue, 4096, end_midpoint)])),
-                                 ('Trns', rich.Lst([opaque(0), opaque(4096)]))])
+                                 ('Trns', rich.Lst([opaque(0), opaque(4096)] if faded_at is None else
+                                                   [opaque(0), rich.Obj('TrnS', [('Opct', rich.Unt('#Prc', 0.0)),
+                                                                                 ('Lctn', rich.Lng(faded_at)),
+                                                                                 ('Mdpn', rich.Lng(50))])]))])
     return rich.dblock(list(extra) + [('Grad', gradient), ('Angl', rich.Unt('#Ang', angle)),
                                       ('Type', rich.Enm('GrdT', style)), ('Rvrs', rich.Bol(False)),
                                       ('Dthr', rich.Bol(False)), ('Algn', rich.Bol(align)),
@@ -609,9 +613,9 @@ def srgb_encoded(v):
     return 12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055
 
 
-def gradient_document(name, data, bounds, share, light=False):
+def gradient_document(name, data, bounds, share, light=False, opacity=lambda x: 1.0):
     """A gradient fill from red to blue over the backdrop, inside bounds (l, t, r, b); share(x)
-    is how far the colours have mixed at pixel column x."""
+    is how far the colours have mixed at pixel column x, opacity(x) how opaque they are."""
     red, blue = (255, 0, 0), (0, 0, 255)
     l, t, r, b = bounds
 
@@ -621,7 +625,11 @@ def gradient_document(name, data, bounds, share, light=False):
             return tuple(255 * srgb_encoded(srgb_linear(p / 255) + (srgb_linear(q / 255) - srgb_linear(p / 255)) * f)
                          for p, q in zip(red, blue))
         return tuple(p + (q - p) * f for p, q in zip(red, blue))
-    pixels = [colour(x) if l <= x < r and t <= y < b else PALE for y in range(H) for x in range(W)]
+
+    def over(x):
+        a = opacity(x)
+        return tuple(c * a + p * (1 - a) for c, p in zip(colour(x), PALE))
+    pixels = [over(x) if l <= x < r and t <= y < b else PALE for y in range(H) for x in range(W)]
     flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [[1.0] * (W * H)]
     return document(3, 8, 4, flat, [backdrop(), rich.layer(name, (t, l, b, r), [('GdFl', data)])],
                     version_info(True), size=(W, H))
@@ -643,6 +651,15 @@ def midpoint_gradient():
         u = (x + 0.5) / W
         return 0.5 * u / 0.2 if u < 0.2 else 0.5 + 0.5 * (u - 0.2) / 0.8
     return gradient_document('midpoint', data, (0, 0, W, H), share)
+
+
+def fading_gradient():
+    """A gradient fill over the page from red to blue, fading out to nothing two fifths of the
+    way, where no colour stop sits."""
+    fade = 0.4
+    data = gradient_fill((255, 0, 0), (0, 0, 255), faded_at=round(fade * 4096))
+    return gradient_document('fading', data, (0, 0, W, H), lambda x: (x + 0.5) / W,
+                             opacity=lambda x: max(0.0, 1 - (x + 0.5) / W / fade))
 
 
 def light_gradient():
@@ -830,6 +847,7 @@ def main(folder):
         'drawn-gradient-page.psd': page_gradient(),
         'drawn-gradient-midpoint.psd': midpoint_gradient(),
         'drawn-gradient-light.psd': light_gradient(),
+        'drawn-gradient-fading.psd': fading_gradient(),
         'drawn-threshold-luma.psd': threshold_luma(),
         'drawn-curve-spline.psd': spline_curve(),
         'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),

@@ -104,6 +104,8 @@ bool plain(const GradientRamp &ramp)
 QVector<QRgb> plainColours(const QVector<GradientStop> &stops)
 {
     QLinearGradient ramp(0, 0, kSteps, 0);
+    // Colour and opacity mix apart, as files mix them and as the exact runs do.
+    ramp.setInterpolationMode(QGradient::ComponentInterpolation);
     // Each stop goes in before those at its place, so those given last go in first.
     for (auto s = stops.crbegin(); s != stops.crend(); ++s)
         ramp.setColorAt(s->position, s->colour);
