@@ -252,8 +252,7 @@ private slots:
         // A double click in the field picks the code's digits, not its "#".
         QQuickItem *field = E2E::waitForItem(QStringLiteral("textColor"));
         QVERIFY(field);
-        E2E::real::click(E2E::windowRect(field).center());
-        E2E::real::click(E2E::windowRect(field).center());
+        QVERIFY(E2E::real::doubleClick(E2E::windowRect(field).center()));
         QTRY_VERIFY(!field->property("selectedText").toString().isEmpty());
         E2E::real::type(QStringLiteral("#0000FF"));
         E2E::real::key(Qt::Key_Return);
