@@ -433,6 +433,7 @@ private slots:
     void openOnTheEditingPageClosesNothing()
     {
         QVERIFY(E2E::real::click(QStringLiteral("headerDocument1")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), 1);
         IDocument *changed = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(changed && changed->isModified());
         const int documents = documentList()->rowCount();
