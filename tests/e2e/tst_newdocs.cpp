@@ -478,7 +478,8 @@ private slots:
     void newImageByKeyboardAlone()
     {
         QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
-        const int documents = strip->property("count").toInt();
+        // The documents themselves: the editing page's strip may lag behind on the home page.
+        const int documents = E2E::window()->framework()->getDocuments().size();
         // Where the case before left it, unless that case failed.
         if (!shown(QStringLiteral("newImagePanel")))
             openNewImageByKeyboard();
