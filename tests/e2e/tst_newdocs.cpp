@@ -259,9 +259,11 @@ private slots:
         bringForward(1);
         QTRY_VERIFY2(truthful(), qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
         QVERIFY(qAbs(zoom() - large) > 0.05);
+        const double fitted = zoom();
         E2E::real::click(canvasRect().center());
         E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
-        QTRY_VERIFY(truthful() && zoom() > 0);
+        // The readout is truthful before a busy machine takes the key too: the zoom must change.
+        QTRY_VERIFY(truthful() && zoom() > 0 && qAbs(zoom() - fitted) > 0.05);
         const double zoomed = zoom();
         // A stroke to select in, clear of the page's centre.
         const QPoint centre = canvasRect().center() + QPoint(0, 40);
