@@ -5,6 +5,16 @@ else()
   set(INKVANE_TEST_TIMEOUT 300)
 endif()
 
+# A run of the real application. Each of its waits ends on its own (each step has
+# tests/support/StepTimeout.h's limit); this limit only stops a run that stopped answering,
+# so it allows for a whole run on a busy two-core machine, several times what it takes
+# alone. A long run (many documents, several starts) has twice as long.
+set(INKVANE_E2E_TIMEOUT 900)
+math(EXPR INKVANE_E2E_LONG_TIMEOUT "2 * ${INKVANE_E2E_TIMEOUT}")
+# Qt Test's own watchdog ends a test function after five minutes unless told otherwise: one
+# function of a run may take as long as a run.
+math(EXPR INKVANE_E2E_FUNCTION_TIMEOUT_MS "1000 * ${INKVANE_E2E_TIMEOUT}")
+
 # inkvane_add_test(<name> [OWN_PROGRAM] [LIBS libs...] [SOURCES extra sources...])
 # Adds tst_<name>.cpp of the calling folder to the folder's one test program
 # (tests_<folder>, see support/main), registered with CTest as <name> to run headless with
@@ -133,9 +143,10 @@ function(inkvane_add_e2e_run name target)
            HOME=${_home} XDG_CONFIG_HOME=${_home}/.config XDG_DATA_HOME=${_home}/.local/share
            XDG_CACHE_HOME=${_home}/.cache XDG_RUNTIME_DIR=${_home}/runtime TMPDIR=${_home}/tmp
            QT_QPA_PLATFORM=xcb MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/e2e-shader-cache
+           QTEST_FUNCTION_TIMEOUT=${INKVANE_E2E_FUNCTION_TIMEOUT_MS}
            INKVANE_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} ${R_ENV}
            ${CMAKE_COMMAND} -DHOME=${_home} -DEXE=$<TARGET_FILE:${target}>
            -DARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts/${name} -DWINDOW_MANAGER=${R_WINDOW_MANAGER}
            "-DXVFB_ARGS=${R_XVFB_ARGS}" -P ${CMAKE_SOURCE_DIR}/cmake/RunE2ETest.cmake)
-  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT ${INKVANE_E2E_TIMEOUT})
 endfunction()

@@ -111,8 +111,14 @@ CPeMaterialManage::LoadedCache CPeMaterialManage::readMaterialCache(const QStrin
 
 void CPeMaterialManage::storeLoadedCache(const QString &key, const LoadedCache &loaded)
 {
-    if (loaded.valid)
+    if (loaded.valid) {
         documents.insert(key, loaded.document);
+        // A page that asked for this list before the worker read it is shown it now.
+        if (key == currentMaterialType) {
+            publishTopModel(key);
+            selectMaterialList(key, currentCatagoryIndex);
+        }
+    }
     if (key == MaskKey && loaded.textRead)
         rebuildCustomMaskCategory();
 }

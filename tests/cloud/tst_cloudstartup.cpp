@@ -1,5 +1,6 @@
 #include "FakeCloudService.h"
 #include "Log.h"
+#include "StepTimeout.h"
 #include "TestHelpers.h"
 
 #include <QtTest>
@@ -36,14 +37,13 @@ void TestCloudStartUp::reportsSystemAtStartUp()
     auto stop = qScopeGuard([&app] {
         if (app.state() != QProcess::NotRunning) {
             app.kill();
-            app.waitForFinished(10000);
+            app.waitForFinished(TestHelpers::StepTimeoutMs);
         }
     });
 
     // Other tests' windows may report to this address too; every report has this shape.
-    // Ours may come well after theirs: a sanitizer build on a loaded machine starts slowly.
-    constexpr int StartMs = 60000;
-    QVERIFY(fake.waitForRequests(report, 1, StartMs));
+    // Ours may come well after theirs: a loaded machine starts the application slowly.
+    QVERIFY(fake.waitForRequests(report, 1, TestHelpers::StepTimeoutMs));
     const FakeRequest sent = fake.requestsTo(report).first();
     QCOMPARE(sent.method, QByteArray("POST"));
     QCOMPARE(sent.target, report.toLatin1()); // no token
@@ -57,12 +57,12 @@ void TestCloudStartUp::reportsSystemAtStartUp()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QVERIFY2(QTest::qWaitFor([&] { return logged().contains("debug: report system info: device token present, length"); },
-                             StartMs),
+                             TestHelpers::StepTimeoutMs),
              logged().right(300).constData());
     QVERIFY(!output.contains("report system info"));
 
     ::kill(pid_t(app.processId()), SIGTERM);
-    QVERIFY(app.waitForFinished(30000));
+    QVERIFY(app.waitForFinished(TestHelpers::StepTimeoutMs));
     output += app.readAll();
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);

@@ -34,16 +34,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
 namespace {
 
-constexpr int StartTimeoutMs = 60000;
 constexpr int PollMs = 50;
 constexpr int NotRun = 99;
 constexpr int SettleTimeoutMs = 5000;
-constexpr int WindowManagerTimeoutMs = 15000;
 
 // The test classes of this start, run one after the other.
 QList<std::function<QObject *()>> g_makeTests;
@@ -225,7 +224,7 @@ void startWhenShown()
             timer->deleteLater();
             delete elapsed;
             QTimer::singleShot(0, qApp, runTest);
-        } else if (elapsed->elapsed() > StartTimeoutMs) {
+        } else if (elapsed->elapsed() > E2E::StepTimeoutMs) {
             timer->stop();
             qCritical("end-to-end: the main window was not shown in time");
             ::raise(SIGTERM);
@@ -340,7 +339,7 @@ int runInOrder(int argc, char **argv, const QList<std::function<QObject *()>> &m
     g_makeTests = chosenTests;
     // The runner starts the window manager beside us: the window must meet it, as on a desktop.
     if (qEnvironmentVariableIsSet("INKVANE_E2E_WINDOW_MANAGER")
-        && !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
+        && !E2E::real::waitForWindowManager(E2E::StepTimeoutMs)) {
         qCritical("end-to-end: the window manager did not come up");
         return 1;
     }
@@ -459,6 +458,100 @@ QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs)
     return found && found->isVisible() ? found : nullptr;
 }
 
+namespace {
+
+// Whether the item, or a pointer handler of it, takes a left press. The popups' overlay
+// hands on what no popup of its own wants.
+bool takesPress(const QQuickItem *item)
+{
+    if (item->inherits("QQuickOverlay"))
+        return false;
+    if (item->acceptedMouseButtons() & Qt::LeftButton)
+        return true;
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickPointerHandler"))
+            return true;
+    }
+    return false;
+}
+
+// The top-most visible, enabled item at the scene point, inside every clipping ancestor,
+// that is the target or takes a left press (what lies above the target and lets presses
+// through does not count): the target when nothing over it takes the press first.
+QQuickItem *pressTarget(QQuickItem *item, const QPointF &scenePos, const QQuickItem *target)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePos));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem *hit = pressTarget(*it, scenePos, target))
+            return hit;
+    }
+    return inside && (item == target || takesPress(item)) ? item : nullptr;
+}
+
+// What keeps a person's click from the item now; empty when nothing does.
+QString clickBlocker(QQuickItem *item)
+{
+    QQuickWidget *view = E2E::viewOf(item);
+    if (!item->isVisible() || !view || !view->isVisible())
+        return QStringLiteral("hidden");
+    if (!item->isEnabled())
+        return QStringLiteral("disabled");
+    const QRect place = E2E::windowRect(item);
+    if (place.isEmpty())
+        return QStringLiteral("empty");
+    if (!E2E::takesPressAt(item, place.center()))
+        return QStringLiteral("covered");
+    return QString();
+}
+
+} // namespace
+
+bool takesPressAt(QQuickItem *item, const QPoint &windowPos)
+{
+    QQuickWidget *view = viewOf(item);
+    if (!view)
+        return false;
+    const QPoint global = window()->mapToGlobal(windowPos);
+    QWidget *top = QApplication::widgetAt(global);
+    if (!top || (top != view && !view->isAncestorOf(top)))
+        return false;
+    QQuickItem *hit = pressTarget(view->quickWindow()->contentItem(), QPointF(view->mapFromGlobal(global)), item);
+    // The press reaches the item, something inside it, or the control the item is part of.
+    return hit && (hit == item || hit->isAncestorOf(item) || item->isAncestorOf(hit));
+}
+
+QQuickItem *waitForClickableItem(const QString &objectName, int timeoutMs)
+{
+    constexpr int SteadyPolls = 2;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QRect place;
+    int still = 0;
+    QString blocker = QStringLiteral("missing");
+    for (;;) {
+        QQuickItem *found = item(objectName);
+        blocker = found ? clickBlocker(found) : QStringLiteral("missing");
+        const QRect now = found && blocker.isEmpty() ? windowRect(found) : QRect();
+        still = blocker.isEmpty() && now == place ? still + 1 : 0;
+        place = now;
+        if (still >= SteadyPolls)
+            return found;
+        if (elapsed.elapsed() > timeoutMs)
+            break;
+        QTest::qWait(PollMs);
+    }
+    qInfo("end-to-end: \"%s\" never took a click (%s)", qPrintable(objectName),
+          qPrintable(blocker.isEmpty() ? QStringLiteral("moving") : blocker));
+    return nullptr;
+}
+
 QQuickItem *shownIn(QQuickItem *root, const QString &objectName)
 {
     if (!root || !root->isVisible())
@@ -530,7 +623,7 @@ bool chooseMenuEntry(const QString &buttonObjectName, const QString &entry)
     choose.start(50);
     if (!real::click(buttonObjectName))
         return false;
-    return QTest::qWaitFor([&] { return !choose.isActive(); }, 5000) && chosen;
+    return QTest::qWaitFor([&] { return !choose.isActive(); }, StepTimeoutMs) && chosen;
 }
 
 void key(int keyCode, Qt::KeyboardModifiers modifiers)

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "StepTimeout.h"
+
 // Where the shipped settings point the cloud, so where a fake cloud listens.
 inline constexpr quint16 CloudPort = 8610;
 
@@ -24,6 +26,9 @@ class QQuickWidget;
 // is shown, finds QML items by objectName in the main view and every hosted view, sends
 // mouse and key events to the window as a user would, and keeps screenshots.
 namespace E2E {
+
+// How long a wait of the driver's may last, unless the caller says otherwise.
+using TestHelpers::StepTimeoutMs;
 
 // main() of an end-to-end test: starts the application through its real start-up and
 // returns the test result. The command line goes to Qt Test, not to the application.
@@ -82,16 +87,23 @@ QString itemText(const QString &objectName);
 QPoint toWindow(QPointF scenePos);
 
 // Waits (polling, up to timeoutMs) until the item exists and is visible.
-QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 10000);
+QQuickItem *waitForItem(const QString &objectName, int timeoutMs = StepTimeoutMs);
 // Waits until the item is visible and has kept its place over a few polls: a bar that lays
 // itself out again as its rows show moves its buttons after they first show. Gives the
 // item as it is when it never stands still, null when it never showed.
-QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs = 10000);
+QQuickItem *waitForSteadyItem(const QString &objectName, int timeoutMs = StepTimeoutMs);
+// Whether a person's left press at the window position would come to the item: its view is
+// the window there (no other window or widget over it) and nothing over it in the view
+// takes the press first.
+bool takesPressAt(QQuickItem *item, const QPoint &windowPos);
+// Waits until the item shows, is enabled, has kept its place over a few polls and would take
+// a press at its centre; null when it never does (why is logged).
+QQuickItem *waitForClickableItem(const QString &objectName, int timeoutMs = StepTimeoutMs);
 // The visible item of that objectName below root, depth first, or null: the main view keeps
 // hidden copies of some panels (one right panel per open document).
 QQuickItem *shownIn(QQuickItem *root, const QString &objectName);
 // Waits (polling, up to timeoutMs) for a visible item of that objectName in the main view.
-QQuickItem *waitForShown(const QString &objectName, int timeoutMs = 10000);
+QQuickItem *waitForShown(const QString &objectName, int timeoutMs = StepTimeoutMs);
 // Mouse and key events through the window, routed by position like a user's. (No wait for
 // the item to stand still, as real::click has: the click lands in the same turn its place
 // is read, so the item cannot move in between.)
@@ -118,7 +130,7 @@ QImage shotNow(const QString &name);
 QColor pixelAt(const QImage &screen, const QPoint &windowPos);
 // Waits until the screen shows the colour at the window position (the picture is taken
 // again until it does); the last picture is saved under name.
-bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &expected, int timeoutMs = 10000);
+bool waitForPixel(const QString &name, const QPoint &windowPos, const QColor &expected, int timeoutMs = StepTimeoutMs);
 
 // QML warnings of every engine since the last call, which clears them, and the errors
 // of every view whose page failed to load.

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QTest>
@@ -34,6 +36,9 @@ public:
 
     QEvent::Type lastType = NoEvent;
     QPoint lastGlobal;
+    // Double-click events delivered: one gesture counts once for each receiver on its road
+    // (the window, its widget, a view's scene).
+    int doubleClicks = 0;
     quint32 lastScanCode = 0;
     // A modal window was up at some event since this was last cleared.
     bool modalSeen = false;
@@ -52,6 +57,9 @@ protected:
             lastType = event->type();
             lastGlobal = static_cast<QMouseEvent *>(event)->globalPos();
             pointer = lastGlobal;
+            break;
+        case QEvent::MouseButtonDblClick:
+            ++doubleClicks;
             break;
         case QEvent::KeyRelease:
             lastType = event->type();
@@ -382,11 +390,27 @@ void clickQueued(const QPoint &windowPos)
 
 bool click(const QString &objectName)
 {
-    QQuickItem *target = E2E::waitForSteadyItem(objectName);
-    if (!target)
-        return false;
-    click(E2E::windowRect(target).center());
-    return true;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        const int left = int(E2E::StepTimeoutMs - elapsed.elapsed());
+        QPointer<QQuickItem> target = E2E::waitForClickableItem(objectName, qMax(0, left));
+        if (!target)
+            return false;
+        const QPoint centre = E2E::windowRect(target).center();
+        const QPoint global = toGlobal(centre);
+        hoverGlobal(global);
+        // The pointer's arrival may raise a tip or start a move: the press goes only where
+        // the item still takes it.
+        if (target && E2E::windowRect(target).center() == centre && E2E::takesPressAt(target, centre)) {
+            XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+            XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+            flushAndSettle(SettleMs, QEvent::MouseButtonRelease, global);
+            return true;
+        }
+        if (elapsed.elapsed() > E2E::StepTimeoutMs)
+            return false;
+    }
 }
 
 void click(QWidget *widget)
@@ -400,15 +424,34 @@ void click(QWidget *widget)
     g_awaitingDelivery = awaiting;
 }
 
-void doubleClick(const QPoint &windowPos)
+bool doubleClick(const QPoint &windowPos)
 {
     const QPoint global = toGlobal(windowPos);
     hoverGlobal(global);
+    std::unique_ptr<DeliveryWatch> ownWatch;
+    if (!deliveryWatch())
+        ownWatch = std::make_unique<DeliveryWatch>();
+    DeliveryWatch &watch = deliveryWatch() ? *deliveryWatch() : *ownWatch;
+    const int before = watch.doubleClicks;
+    // Qt pairs two presses by the X server's time stamps, not by when it reads them: sent in
+    // one burst, the second press is stamped within the double-click time of the first
+    // however busy the machine is.
     for (int press = 0; press < 2; ++press) {
         XTestFakeButtonEvent(display(), 1, True, CurrentTime);
         XTestFakeButtonEvent(display(), 1, False, CurrentTime);
     }
-    flushAndSettle(SettleMs, QEvent::MouseButtonRelease, global);
+    XSync(display(), False);
+    const QPoint at = onScreen(global);
+    watch.lastType = NoEvent;
+    const auto taken = [&watch, before, at] {
+        return watch.doubleClicks > before && watch.lastType == QEvent::MouseButtonRelease && watch.lastGlobal == at;
+    };
+    if (!TestHelpers::waitWithoutPause(taken, E2E::StepTimeoutMs)) {
+        noteMissed(QStringLiteral("a double click at %1,%2").arg(at.x()).arg(at.y()), E2E::StepTimeoutMs);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
 }
 
 void moveTo(const QPoint &windowPos)

@@ -19,13 +19,14 @@ void click(const QPoint &windowPos, Qt::MouseButton button = Qt::LeftButton);
 // A click that reaches the X server and the application's connection, but not its event
 // loop: for input made while the window is busy, the caller then keeps it busy.
 void clickQueued(const QPoint &windowPos);
-// The centre of the item of that objectName once it shows and stands still; false when it
-// never showed.
+// The centre of the item of that objectName once it shows, is enabled, stands still and
+// would take the press there; false when it never does.
 bool click(const QString &objectName);
 // The centre of a widget of any window (a message box's button).
 void click(QWidget *widget);
-// Two clicks within the double-click time, at one place.
-void doubleClick(const QPoint &windowPos);
+// Two clicks within the double-click time, at one place; false when the application did not
+// take them as a double click.
+bool doubleClick(const QPoint &windowPos);
 void drag(const QPoint &from, const QPoint &to);
 // The left button held down at the position, and let go where the pointer then is (moveTo
 // in between drags): a held button.

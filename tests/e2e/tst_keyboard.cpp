@@ -50,8 +50,6 @@ const QString TablePhase = QStringLiteral("table");
 const QString KioskSession = QStringLiteral("kiosk");
 const QString CopyKeyText = QStringLiteral("shortcutKeyText_FUNC_COPY");
 const QString TypedWords = QStringLiteral("We can edit");
-// How long a dialog window may take to get the keyboard after it showed.
-constexpr int DialogKeyboardWaitMs = 5000;
 // Close to the click: the text's frame starts at it, give or take its padding.
 constexpr int NearClick = 40;
 
@@ -321,7 +319,7 @@ class LoginTest : public KeyboardTest
 private slots:
     void escapeClosesTheLoginPageBeforeAnyClick()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(isShown(QStringLiteral("loginAccount")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(isShown(QStringLiteral("loginAccount")), E2E::StepTimeoutMs);
         E2E::shot(QStringLiteral("00-login-page"));
         E2E::real::key(Qt::Key_Escape);
         QTRY_VERIFY(!E2E::item(QStringLiteral("loginAccount")));
@@ -358,7 +356,7 @@ private slots:
                 sent = true;
                 E2E::shot(QStringLiteral("03-dialog-window"));
                 E2E::real::key(Qt::Key_Escape);
-            } else if (!timedOut && clock.elapsed() > DialogKeyboardWaitMs) {
+            } else if (!timedOut && clock.elapsed() > E2E::StepTimeoutMs) {
                 // Closed for the run to go on; the check fails below.
                 timedOut = true;
                 modal->close();
@@ -1396,8 +1394,7 @@ int runPhases(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool kiosk = qEnvironmentVariable(SessionVariable) == KioskSession;
     const QStringList phases = kiosk ? QStringList{LoginPhase} : QStringList{LoginPhase, RestartPhase, TablePhase};
-    constexpr int WindowManagerTimeoutMs = 15000;
-    if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(WindowManagerTimeoutMs)) {
+    if (kiosk ? E2E::real::windowManagerRunning() : !E2E::real::waitForWindowManager(E2E::StepTimeoutMs)) {
         qCritical("keyboard end-to-end: the session has the wrong window manager state");
         return 1;
     }

@@ -258,7 +258,7 @@ private slots:
                            E2E::item(QStringLiteral("cuttingHeight"))->property("value").toInt());
         const QPointF inside = frame->GetGraphicsItemPtr()->mapToScene(frame->getClientRect().center());
         const QString zoom = E2E::itemText(QStringLiteral("statusZoom"));
-        E2E::real::doubleClick(E2E::toWindow(inside));
+        QVERIFY(E2E::real::doubleClick(E2E::toWindow(inside)));
         QTRY_VERIFY(!page()->isCutterShown());
         QCOMPARE(page()->getPageSize().toSize(), framed);
         QCOMPARE(E2E::itemText(QStringLiteral("statusZoom")), zoom);

@@ -12,6 +12,7 @@
 #include "CVDTranslator.h"
 #include "CVdColorspaceManager.h"
 #include "CVdColorspaceUIControl.h"
+#include "DialogPages.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IDocument.h"
@@ -121,6 +122,25 @@ bool tabTo(const QString &objectName)
     return false;
 }
 
+// The home page, from wherever the case before left the window; false when it never shows.
+bool showHome()
+{
+    if (!shown(QStringLiteral("homeNewImage")) && !E2E::real::click(QStringLiteral("headerHome")))
+        return false;
+    return E2E::waitForClickableItem(QStringLiteral("homeNewImage")) != nullptr;
+}
+
+// The new-image dialog from the home page by keyboard alone: Tab frames the tile, Return
+// opens it.
+void openNewImageByKeyboard()
+{
+    QVERIFY(showHome());
+    QVERIFY2(tabTo(QStringLiteral("homeNewImage")), "Tab never reached the New… tile");
+    E2E::shot(QStringLiteral("17-home-tab-focus"));
+    E2E::real::key(Qt::Key_Return);
+    QTRY_VERIFY(shown(QStringLiteral("newImagePanel")));
+}
+
 QByteArray shippedProfile(const QString &name)
 {
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/share/colorspace/") + name);
@@ -179,6 +199,10 @@ class TestNewDocs : public QObject
 private slots:
     void cleanup()
     {
+        // A case stopped half way may leave the new-image dialog over the page the next
+        // case starts from.
+        if (QTest::currentTestFailed() && E2E::window()->checkQmlDialogExists(DialogPages::NewImage))
+            E2E::window()->closeDialog(DialogPages::NewImage);
         const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
@@ -235,9 +259,11 @@ private slots:
         bringForward(1);
         QTRY_VERIFY2(truthful(), qPrintable(E2E::itemText(QStringLiteral("statusZoom"))));
         QVERIFY(qAbs(zoom() - large) > 0.05);
+        const double fitted = zoom();
         E2E::real::click(canvasRect().center());
         E2E::real::key(Qt::Key_Equal, Qt::ControlModifier);
-        QTRY_VERIFY(truthful() && zoom() > 0);
+        // The readout is truthful before a busy machine takes the key too: the zoom must change.
+        QTRY_VERIFY(truthful() && zoom() > 0 && qAbs(zoom() - fitted) > 0.05);
         const double zoomed = zoom();
         // A stroke to select in, clear of the page's centre.
         const QPoint centre = canvasRect().center() + QPoint(0, 40);
@@ -424,14 +450,14 @@ private slots:
     // The resolution a preset puts in the dialog is the new document's, not the default's.
     void presetResolutionIsTheDocumentsResolution()
     {
-        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(showHome());
         QVERIFY(E2E::real::click(QStringLiteral("homeNewImage")));
         QVERIFY(E2E::waitForItem(QStringLiteral("newImagePreset_0")));
         const QString defaultResolution = E2E::itemText(QStringLiteral("newImageResolution"));
         QString resolution = defaultResolution;
         for (int i = 0; resolution == defaultResolution && E2E::item(QStringLiteral("newImagePreset_%1").arg(i)); ++i) {
             QVERIFY(E2E::real::click(QStringLiteral("newImagePreset_%1").arg(i)));
-            QTest::qWait(100);
+            QTRY_COMPARE(E2E::item(QStringLiteral("newImage"))->property("presetIndex").toInt(), i);
             resolution = E2E::itemText(QStringLiteral("newImageResolution"));
         }
         QVERIFY2(resolution != defaultResolution, qPrintable(resolution));
@@ -446,12 +472,7 @@ private slots:
     // The home page by keyboard alone: Tab frames a tile, Return opens it.
     void homeTilesTakeTheKeyboard()
     {
-        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
-        QVERIFY(E2E::waitForItem(QStringLiteral("homeNewImage")));
-        QVERIFY2(tabTo(QStringLiteral("homeNewImage")), "Tab never reached the New… tile");
-        E2E::shot(QStringLiteral("17-home-tab-focus"));
-        E2E::real::key(Qt::Key_Return);
-        QTRY_VERIFY(shown(QStringLiteral("newImagePanel")));
+        openNewImageByKeyboard();
     }
 
     // The new-image dialog by keyboard alone: Tab walks width, height and resolution, each
@@ -459,7 +480,11 @@ private slots:
     void newImageByKeyboardAlone()
     {
         QQuickItem *strip = E2E::item(QStringLiteral("headerDocuments"));
-        const int documents = strip->property("count").toInt();
+        // The documents themselves: the editing page's strip may lag behind on the home page.
+        const int documents = E2E::window()->framework()->getDocuments().size();
+        // Where the case before left it, unless that case failed.
+        if (!shown(QStringLiteral("newImagePanel")))
+            openNewImageByKeyboard();
         QVERIFY(shown(QStringLiteral("newImagePanel")));
         const QStringList fields{QStringLiteral("newImageWidth"), QStringLiteral("newImageHeight"),
                                  QStringLiteral("newImageResolution")};
@@ -499,7 +524,7 @@ private slots:
         constexpr int MostDocuments = 30;
         for (int more = 2; more > 0 && count() < MostDocuments;) {
             const int before = count();
-            QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+            QVERIFY(showHome());
             QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
             QTRY_COMPARE(count(), before + 1);
             QTRY_COMPARE(front(), before);
@@ -523,8 +548,15 @@ private slots:
 
         QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsBack")));
         QTRY_VERIFY(!inView(last));
-        for (int i = 0; i < MostDocuments && !inView(last); ++i)
-            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsForward")));
+        // The strip's length is an estimate until it has made the tabs it scrolls to: at its
+        // end the arrow may go grey before the last tab shows, and light again as it learns more.
+        QQuickItem *forward = E2E::item(QStringLiteral("headerDocumentsForward"));
+        QVERIFY(forward);
+        for (int i = 0; i < MostDocuments && !inView(last); ++i) {
+            QTRY_VERIFY(inView(last) || forward->isEnabled());
+            if (!inView(last))
+                E2E::real::click(E2E::windowRect(forward).center());
+        }
         QTRY_VERIFY(inView(last));
         E2E::shot(QStringLiteral("15-arrows"));
 

@@ -415,7 +415,7 @@ private slots:
         second.start(program, {path});
         QVERIFY(second.waitForStarted());
         // This instance keeps answering while the second one hands over and leaves.
-        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, E2E::StepTimeoutMs);
         QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE(E2E::window()->framework()->getCurrentDocument()->getFilePath(), path);
         // Opened beside the others: none of them gave way.
@@ -433,6 +433,7 @@ private slots:
     void openOnTheEditingPageClosesNothing()
     {
         QVERIFY(E2E::real::click(QStringLiteral("headerDocument1")));
+        QTRY_COMPARE(E2E::item(QStringLiteral("headerBar"))->property("currentDocument").toInt(), 1);
         IDocument *changed = E2E::window()->framework()->getCurrentDocument();
         QVERIFY(changed && changed->isModified());
         const int documents = documentList()->rowCount();
@@ -617,11 +618,12 @@ private slots:
         });
         QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(changedIndex)));
         QTRY_VERIFY(!question.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning && MessageBoxes::texts().size() >= 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning && MessageBoxes::texts().size() >= 2,
+                                 E2E::StepTimeoutMs);
         const QStringList queued = MessageBoxes::texts();
         E2E::shot(QStringLiteral("05b-warning-waits-behind-the-question"));
         QVERIFY(E2E::answerBox("cancelButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(!warning.isEmpty() && !MessageBoxes::current(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!warning.isEmpty() && !MessageBoxes::current(), E2E::StepTimeoutMs);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(question.contains(QStringLiteral("not saved")), qPrintable(question));
         QCOMPARE(queued.size(), 2);
@@ -839,7 +841,7 @@ private slots:
             return true;
         });
         handOver(path);
-        QTRY_VERIFY_WITH_TIMEOUT(cancel.done(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(cancel.done(), E2E::StepTimeoutMs);
         QVERIFY(cancelled);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         QTRY_COMPARE(documentList()->rowCount(), documents);
@@ -870,9 +872,9 @@ private slots:
             return true;
         });
         openFromHome(path);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.done(), E2E::StepTimeoutMs);
         QCOMPARE(proposed, QStringLiteral("600x900"));
-        QTRY_VERIFY_WITH_TIMEOUT(documentList()->rowCount() == documents + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(documentList()->rowCount() == documents + 1, E2E::StepTimeoutMs);
         QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
         IDocument *document = E2E::window()->framework()->getCurrentDocument();
         QCOMPARE(document->getDocumentSize(), QSizeF(600, 900));
@@ -918,7 +920,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answer.done(), 40000);
         QVERIFY2(camera.contains(QLatin1String(DngFixture::Model)), qPrintable(camera));
         QVERIFY(reloaded);
-        QTRY_VERIFY_WITH_TIMEOUT(documentList()->rowCount() == documents + 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(documentList()->rowCount() == documents + 1, E2E::StepTimeoutMs);
         QCOMPARE(E2E::window()->framework()->getCurrentDocument()->getDocumentSize(), QSizeF(64, 48));
         E2E::shot(QStringLiteral("12-raw-opened"));
     }
@@ -930,7 +932,7 @@ private slots:
         const int documents = documentList()->rowCount();
         BoxAnswerer answer("primaryButton", QStringLiteral("13-raw-cut-message"));
         handOver(path);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.shown == 1 && !MessageBoxes::current(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.shown == 1 && !MessageBoxes::current(), E2E::StepTimeoutMs);
         const QString texts = answer.text;
         QVERIFY2(texts.contains(QLatin1String("Can't open this file:")) && texts.contains(path), qPrintable(texts));
         QTRY_VERIFY(!E2E::window()->getDialogVisible(QStringLiteral("VdRawImageOpen.qml")));
@@ -1300,7 +1302,7 @@ private slots:
             return button;
         });
         E2E::real::key(Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(cancelled && !MessageBoxes::current(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled && !MessageBoxes::current(), E2E::StepTimeoutMs);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(E2E::window()->isVisible());
 
@@ -1460,7 +1462,7 @@ private slots:
             BoxAnswerer confirm("primaryButton", QStringLiteral("33-saved-%1").arg(QFileInfo(path).suffix()));
             DialogTyper typer(path);
             QVERIFY(pressUntil(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [&typer] { return typer.seen(); }));
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, E2E::StepTimeoutMs);
             QTRY_COMPARE(window->framework()->getCurrentDocument()->getFilePath(), path);
             QTRY_VERIFY(!QApplication::activeModalWidget());
         }

@@ -27,7 +27,7 @@ int pdfPages(const QString &path)
 {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
-    info.waitForFinished(30000);
+    info.waitForFinished(E2E::StepTimeoutMs);
     const QStringList lines = QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("Pages:")))

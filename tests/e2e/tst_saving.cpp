@@ -130,7 +130,7 @@ public:
 
     // The steps' own limit: a test waits this long for them, a slow machine's dialogs
     // included, before it calls them stuck.
-    static constexpr int StepsTimeoutMs = 60000;
+    static constexpr int StepsTimeoutMs = E2E::StepTimeoutMs;
 
 private:
     QTimer m_timer;
@@ -525,7 +525,7 @@ private slots:
 
         QProcess identify;
         identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[label]\n"), psd});
-        QVERIFY(identify.waitForFinished(60000));
+        QVERIFY(identify.waitForFinished(E2E::StepTimeoutMs));
         const QStringList labels = QString::fromUtf8(identify.readAllStandardOutput()).split(QLatin1Char('\n'));
         for (const char *name : {"photo", "inside", "greeting", "BackGround"})
             QVERIFY2(labels.contains(QLatin1String(name)), qPrintable(labels.join(QLatin1Char('|'))));

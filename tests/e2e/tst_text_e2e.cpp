@@ -252,8 +252,7 @@ private slots:
         // A double click in the field picks the code's digits, not its "#".
         QQuickItem *field = E2E::waitForItem(QStringLiteral("textColor"));
         QVERIFY(field);
-        E2E::real::click(E2E::windowRect(field).center());
-        E2E::real::click(E2E::windowRect(field).center());
+        QVERIFY(E2E::real::doubleClick(E2E::windowRect(field).center()));
         QTRY_VERIFY(!field->property("selectedText").toString().isEmpty());
         E2E::real::type(QStringLiteral("#0000FF"));
         E2E::real::key(Qt::Key_Return);
@@ -311,18 +310,23 @@ private slots:
         const QPoint inkEnd = windowPoint(item->mapToScene(QPointF(client.left() + ink, client.center().y())));
         const QRect frame(windowPoint(item->mapToScene(client.topLeft())),
                           windowPoint(item->mapToScene(client.bottomRight())));
-        const QImage screen = E2E::grabScreen();
         int rightmost = -1;
-        for (int x = frame.left(); x < frame.right() + frame.width(); ++x)
-            for (int y = frame.top(); y <= frame.bottom(); ++y)
-                if (qGray(E2E::pixelAt(screen, QPoint(x, y)).rgb()) < 128)
-                    rightmost = x;
+        const auto lettersEnd = [&frame] {
+            const QImage screen = E2E::grabScreen();
+            int x = -1;
+            for (int at = frame.left(); at < frame.right() + frame.width(); ++at)
+                for (int y = frame.top(); y <= frame.bottom(); ++y)
+                    if (qGray(E2E::pixelAt(screen, QPoint(at, y)).rgb()) < 128)
+                        x = at;
+            return x;
+        };
         // Zoomed in, the view shows the page's own pixels enlarged: the last glyph's edge may
         // end one page pixel early where that pixel is lighter than half.
         const int pagePixel = qCeil(E2E::window()->getCurrentCanvasView()->transform().m11());
-        QVERIFY2(rightmost >= inkEnd.x() - 2 - pagePixel && rightmost <= frame.right() + 1,
-                 qPrintable(QStringLiteral("letters end at %1 on the screen, ink at %2, frame at %3")
-                                .arg(rightmost).arg(inkEnd.x()).arg(frame.right())));
+        // A busy machine paints the tighter letters some time after the text has them.
+        QTRY_VERIFY2((rightmost = lettersEnd()) >= inkEnd.x() - 2 - pagePixel && rightmost <= frame.right() + 1,
+                     qPrintable(QStringLiteral("letters end at %1 on the screen, ink at %2, frame at %3")
+                                    .arg(rightmost).arg(inkEnd.x()).arg(frame.right())));
     }
 
     // A click beside every object leaves the document's properties without an object's values.

@@ -114,17 +114,16 @@ const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBru
 // Picks the entry of the menu that opens next, with a person's click.
 bool chooseInOpenMenu(const QString &entry)
 {
-    constexpr int OpenMs = 5000;
     QMenu *menu = nullptr;
     if (!QTest::qWaitFor([&menu] {
             menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             return menu && menu->isVisible();
-        }, OpenMs))
+        }, E2E::StepTimeoutMs))
         return false;
     for (QAction *action : menu->actions()) {
         if (action->text() == entry) {
             E2E::real::click(E2E::window()->mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(action).center())));
-            return QTest::qWaitFor([menu] { return !menu->isVisible(); }, OpenMs);
+            return QTest::qWaitFor([menu] { return !menu->isVisible(); }, E2E::StepTimeoutMs);
         }
     }
     menu->close();
@@ -194,13 +193,12 @@ bool scrollIntoView(QQuickItem *tool)
 // A person's click on a tool of the left bar, scrolled into view first; true once it took it.
 bool clickTool(const char *name)
 {
-    constexpr int ClickedMs = 2000;
     QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
     if (!tool || !scrollIntoView(tool))
         return false;
     QSignalSpy clicked(tool, SIGNAL(clicked()));
     E2E::real::click(E2E::windowRect(tool).center());
-    return clicked.count() == 1 || clicked.wait(ClickedMs);
+    return clicked.count() == 1 || clicked.wait(E2E::StepTimeoutMs);
 }
 
 // Every tool of the left bar takes a person's click; the window is ready for them, so each
@@ -882,7 +880,7 @@ private slots:
                 count += paths.contains(document->getFilePath()) ? 1 : 0;
             return count;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(opened(), names.size(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(opened(), names.size(), E2E::StepTimeoutMs);
         const int documents = window->framework()->getDocuments().size() - names.size();
         QTRY_VERIFY(E2E::item(QStringLiteral("headerDocument%1").arg(documents + names.size() - 1)));
         settle();
@@ -932,10 +930,18 @@ private slots:
         QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
         E2E::shot(QStringLiteral("24b-many-tabs-scrolled"));
         // Forward again to the front tab, whose long name is shortened.
-        for (int i = 0; i < tabCount && !shownTabs.adjusted(-1, 0, 1, 0).contains(E2E::windowRect(
-                                             E2E::item(QStringLiteral("headerDocument%1").arg(frontTab))));
-             ++i) {
-            QVERIFY(E2E::real::click(QStringLiteral("headerDocumentsForward")));
+        // At the strip's end the arrow may go grey before the strip has made its last tabs.
+        QQuickItem *forwardArrow = E2E::item(QStringLiteral("headerDocumentsForward"));
+        QVERIFY(forwardArrow);
+        const auto frontShown = [&shownTabs, frontTab] {
+            return shownTabs.adjusted(-1, 0, 1, 0).contains(
+                E2E::windowRect(E2E::item(QStringLiteral("headerDocument%1").arg(frontTab))));
+        };
+        for (int i = 0; i < tabCount && !frontShown(); ++i) {
+            QTRY_VERIFY(frontShown() || forwardArrow->isEnabled());
+            if (frontShown())
+                break;
+            E2E::real::click(E2E::windowRect(forwardArrow).center());
             QTRY_VERIFY2(tabsShownInPart(tabCount).isEmpty(), qPrintable(tabsShownInPart(tabCount).join(QLatin1String(", "))));
         }
         // Tabs of a fractional width may round a pixel past the strip.

@@ -245,6 +245,7 @@ private slots:
     void newCanvasBuiltinPresets_data();
     void newCanvasBuiltinPresets();
     void newCanvasRecentPresets();
+    void newCanvasPresetsReadAfterAsked();
     void newCanvasFavorites_data();
     void newCanvasFavorites();
 };
@@ -1299,6 +1300,27 @@ void tst_MaterialManager::newCanvasBuiltinPresets()
     list = recentList(*fx.manager);
     QCOMPARE(field(list, "code"), (QStringList{"primary_screen", "default_screen"}));
     QCOMPARE(field(list, "desc").first(), QString("1280*800pixel@72dpi"));
+    ReleaseFramework();
+}
+
+void tst_MaterialManager::newCanvasPresetsReadAfterAsked()
+{
+    // The dialog may ask before the worker has read the kept list; it must not stay empty.
+    Fixture fx(false);
+    fx.fake.resetRoutes(); // no list from the server: the kept one is all the dialog gets
+    CreateFramework(0);
+    QGuiApplication::clipboard()->clear();
+    QSignalSpy published(fx.manager.get(), &CPeMaterialManage::notifyUpdateMaterialModel);
+    fx.manager->startManage();
+    fx.manager->selectMaterialList("new_create", 0);
+    QVERIFY(fx.manager->document("new_create").isEmpty());
+    const auto shownItems = [&published] {
+        for (const QList<QVariant> &call : qAsConst(published))
+            if (call.at(1).toString() == QLatin1String("item") && !call.at(4).toJsonArray().isEmpty())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(shownItems());
     ReleaseFramework();
 }
 
