@@ -225,36 +225,12 @@ namespace {
         __builtin_memcpy(backdrop, &out, sizeof out);
     }
 
-    // For a byte v, the double product v · (1 / 255) rounds to the float v / 255.0f: a
-    // multiplication in place of a division, the same value.
-    constexpr bool unitByProductIsExact()
-    {
-        for (int v = 0; v < 256; ++v)
-            if (float(v * (1.0 / 255.0)) != float(v) / 255.0f)
-                return false;
-        return true;
-    }
-    static_assert(unitByProductIsExact(), "byte / 255 by a product");
-
-    // As many doubles as F has floats.
-    template <int FloatBytes>
-    struct Doubles;
-    template <>
-    struct Doubles<16> {
-        using Type = double __attribute__((vector_size(32)));
-    };
-    template <>
-    struct Doubles<32> {
-        using Type = double __attribute__((vector_size(64)));
-    };
-
+    // Each channel as the one-pixel composite has it, byte / 255.0f: a division correctly
+    // rounded gives the same float in every lane.
     template <typename F, typename I>
     inline RgbOf<F> unitChannels(I pixels)
     {
-        using D = typename Doubles<sizeof(F)>::Type;
-        const auto unit = [&](int shift) {
-            return __builtin_convertvector(__builtin_convertvector((pixels >> shift) & 0xff, D) * (1.0 / 255.0), F);
-        };
+        const auto unit = [&](int shift) { return __builtin_convertvector((pixels >> shift) & 0xff, F) / 255.0f; };
         return {unit(16), unit(8), unit(0)};
     }
 
