@@ -466,6 +466,9 @@ bool takesPress(const QQuickItem *item)
 {
     if (item->inherits("QQuickOverlay"))
         return false;
+    // A mouse area's own "enabled" hides the item's: switched off, it lets presses through.
+    if (item->inherits("QQuickMouseArea") && !item->property("enabled").toBool())
+        return false;
     if (item->acceptedMouseButtons() & Qt::LeftButton)
         return true;
     for (const QObject *child : item->children()) {
