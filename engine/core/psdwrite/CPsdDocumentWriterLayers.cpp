@@ -1028,9 +1028,12 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     // Moved with its layer, the outline and the raster mask beside it move as far.
     const QPoint moved = maskMoved(obj);
     auto vector = std::make_shared<PSDVectorMask>();
-    if (!readOutline(block, moved, m_pageSize, *vector))
+    PSDVectorMask asRead;
+    if (!readOutline(block, moved, m_pageSize, *vector) || !readOutline(block, QPoint(), m_pageSize, asRead))
         return false;
-    QImage drawn = PsdVectorMask::rasterise(*vector, m_pageSize, rect);
+    // Moved by whole pixels, the mask is the outline's drawing as read, moved: the path's
+    // fixed-point fractions need not move it to the level.
+    QImage drawn = PsdVectorMask::rasterise(asRead, m_pageSize, rect.translated(-moved));
     // Read with a raster mask beside it, the mask is both joined: while it still is, both go
     // back as they were read.
     PSDLayerRecord read;
@@ -1057,10 +1060,9 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     if (!isMask(drawn)) {
         // A fill's mask grows to keep covering the fill: an outline along the page's edges
         // keeps to them.
-        PSDVectorMask held;
-        if (joined || obj->GetType() != ObjectType::EffectLayer || !readOutline(block, QPoint(), m_pageSize, held))
+        if (joined || obj->GetType() != ObjectType::EffectLayer)
             return false;
-        held = PsdVectorMask::moved(held, moved, m_pageSize, true);
+        const PSDVectorMask held = PsdVectorMask::moved(asRead, moved, m_pageSize, true);
         if (!isMask(PsdVectorMask::rasterise(held, m_pageSize, rect)))
             return false;
         *vector = held;
