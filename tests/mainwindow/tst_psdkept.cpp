@@ -30,6 +30,7 @@
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdLayerEffects.h"
+#include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdPlacedLayer.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdStream.h"
@@ -106,6 +107,30 @@ QString placedFacts(const QByteArray &key, const QByteArray &block, const QPoint
     return QStringLiteral(", placed %1 at %2, %3 %4")
         .arg(QString::fromLatin1(key), corners.join(QLatin1Char(' ')))
         .arg(movedBack ? QStringLiteral("block") : QStringLiteral("fixed block"), QString::fromLatin1(back.toHex()));
+}
+
+// Each layer's effect blocks as the file stores them (digests, by layer name), a pattern's
+// origin as seen from `moved` (page pixels) back on the layer `movedLayer`.
+QMap<QString, QString> storedEffects(const QString &path, const QString &movedLayer = QString(),
+                                     const QPoint &moved = QPoint())
+{
+    QMap<QString, QString> effects;
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+        return effects;
+    for (const PSDLayerRecord *r : parser.getLayerInfo()->layers) {
+        if (!r->effects)
+            continue;
+        QStringList blocks;
+        for (auto block : r->effects->readBlocks) {
+            if (r->name == movedLayer && !PsdLayerEffectsCodec::movePatterns(block.second, -QPointF(moved)))
+                blocks << QStringLiteral("unmovable");
+            blocks << QStringLiteral("%1 %2").arg(QString::fromLatin1(block.first),
+                                                  QString::fromLatin1(QCryptographicHash::hash(block.second, QCryptographicHash::Md5).toHex()));
+        }
+        effects.insert(r->name, blocks.join(QLatin1Char(' ')));
+    }
+    return effects;
 }
 
 // Each layer's pixels as the file stores them (a digest, by layer name), and under "#flattened"
@@ -1072,6 +1097,8 @@ private slots:
                                                                           << QStringLiteral("point") << QString();
         QTest::newRow("moved: a shape's live settings move with its outline")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("live box") << QString();
+        QTest::newRow("moved: a pattern overlay's style as stored, its origin on the page moved")
+            << QStringLiteral("drawn-style-pattern-page") << QStringLiteral("patterned") << QString();
         QTest::newRow("moved: a colour fill without a mask keeps its bounds past the page")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("plain fill") << QString();
         QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")
@@ -1106,6 +1133,7 @@ private slots:
         QString error;
         QVERIFY2(readRecords(source, read, readDocument, error), qPrintable(error));
         const QMap<QString, QString> readPictures = storedPictures(source);
+        const QMap<QString, QString> readEffects = storedEffects(source);
         if (name == QLatin1String("outline-parameters"))
             QVERIFY2(read.value(layer).contains(QStringLiteral("mask parameters 15 density 0.80 feather 2.600")),
                      qPrintable(read.value(layer)));
@@ -1167,6 +1195,11 @@ private slots:
         for (auto it = readPictures.cbegin(); it != readPictures.cend(); ++it)
             QVERIFY2(writtenPictures.value(it.key()) == it.value(),
                      qPrintable(QStringLiteral("%1: written %2, read %3").arg(it.key(), writtenPictures.value(it.key()), it.value())));
+        // A style left as read goes back as stored, a pattern's origin on the page moved with its layer.
+        const QMap<QString, QString> writtenEffects = storedEffects(saved, layer, moved);
+        for (auto it = readEffects.cbegin(); it != readEffects.cend(); ++it)
+            QVERIFY2(writtenEffects.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1: written %2, read %3").arg(it.key(), writtenEffects.value(it.key()), it.value())));
         constexpr int Tolerance = 3;
         const QString difference =
             PictureCompare::worstDifference(shownAfterOpening(saved, pageSize), shown, Tolerance);
