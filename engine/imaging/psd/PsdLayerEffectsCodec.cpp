@@ -521,9 +521,9 @@ bool moveNumber(QByteArray &block, const QString &key, double by, int from, int 
         at = foundOnce(block, id + "UntF#Pxl", from, to);
         size = id.size() + 8;
     }
-    if (at < 0)
-        return false;
     const int number = at + size;
+    if (at < 0 || number + int(sizeof(double)) > to)
+        return false;
     const double moved = qFromBigEndian<double>(block.constData() + number) + by;
     QByteArray stored;
     PsdBytes::putDouble(stored, moved);
