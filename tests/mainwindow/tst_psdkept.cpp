@@ -1105,6 +1105,8 @@ private slots:
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("page fill") << QString();
         QTest::newRow("moved: a fill without bounds keeps covering the page up to its edges")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("edge fill") << QString();
+        QTest::newRow("moved: a fill's outline along the page's edges beside a raster mask over the page")
+            << QStringLiteral("drawn-moved-outline-and-mask") << QStringLiteral("both masks") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
