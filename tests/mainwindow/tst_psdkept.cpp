@@ -4,6 +4,7 @@
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
+#include "CBaseObject.h"
 #include "CObjectHelper.h"
 #include "CPsdLayerTool.h"
 #include "CPsdDocumentWriter.h"
@@ -1513,6 +1514,47 @@ private slots:
         CPsdSaveHelper helper(window());
         QVERIFY(helper.savePsd(m_dir.filePath(name + QStringLiteral("-told.psd"))));
         QCOMPARE(helper.losses(), told.isEmpty() ? QStringList() : QStringList{told});
+    }
+
+    void outlineLostIsTold_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::newRow("an outline beside a raster mask") << QStringLiteral("drawn beside");
+        QTest::newRow("a fill's outline alone") << QStringLiteral("drawing alone");
+    }
+
+    // Painted on, a mask is no longer its outline's drawing: the outline is not written, and
+    // the save says so.
+    void outlineLostIsTold()
+    {
+        QFETCH(QString, layer);
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-masks-beside-outlines.psd"),
+                               false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                target = obj;
+        auto *base = dynamic_cast<CBaseObject *>(target);
+        QVERIFY(base);
+        CBaseObject::MaskState mask = base->maskState();
+        QVERIFY(!mask.image.isNull());
+        mask.image = mask.image.convertToFormat(QImage::Format_Grayscale8);
+        const QRect painted(mask.image.width() / 2 - 1, mask.image.height() / 2 - 1, 3, 3);
+        constexpr int kHalfGrey = 127;
+        QPainter(&mask.image).fillRect(painted, qGray(mask.image.pixel(painted.center())) > kHalfGrey ? Qt::black : Qt::white);
+        base->setMaskState(mask);
+        const QString saved = m_dir.filePath(QStringLiteral("outline-lost.psd"));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        QCOMPARE(helper.losses(), QStringList{QStringLiteral("The layer \"%1\" is written without its outline.").arg(layer)});
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(saved) && parser.startReadData(true) && parser.waitForRead());
+        for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+            if (r->name == layer)
+                QVERIFY(!r->vectorMask);
     }
 
     void placedPictureWhereItCannotFollow_data()
