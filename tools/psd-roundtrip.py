@@ -15,7 +15,8 @@ without one gets one, as a layer without an id gets one);
 of the version resource, its version and flattened-picture flag (the writer names itself).
 --edits names the lines `inkvane-psd-resave --edit` printed: a moved layer's bounds (and its
 mask's) are expected shifted by --shift (default 3,2), the blocks that hold a position
-(outlines, text, placed pictures) are then compared by presence; an adjustment's blend key is
+(outlines, text, placed pictures) are then compared by presence, and a pattern overlay linked
+to its layer is expected with its origin on the page moved as far; an adjustment's blend key is
 expected as printed; an edited text's bounds are not compared, its type block and pixels by
 presence; a file without layers whose picture was moved is expected back with that picture as
 its one layer, moved. --window is kept for
@@ -105,6 +106,112 @@ class Found:
                 yield f"{what} [{len(where)}: {names}]"
             else:
                 yield what
+
+
+# The effect blocks, whose pattern overlays place their pattern on the page.
+EFFECTS = {"lfx2", "lmfx", "lfxs"}
+
+
+class Descriptor:
+    """Walks a descriptor for where each pattern overlay's origin is stored."""
+
+    def __init__(self, data):
+        self.d, self.p = data, 0
+
+    def u32(self):
+        value = struct.unpack(">I", self.d[self.p:self.p + 4])[0]
+        self.p += 4
+        return value
+
+    def skip(self, n):
+        self.p += n
+
+    def key(self):
+        n = self.u32()
+        self.p += n or 4
+        return self.d[self.p - (n or 4):self.p].decode("latin-1")
+
+    def descriptor(self, found, pattern=False):
+        """Reads one descriptor; inside a pattern overlay (`pattern`), its origin joins `found`
+        while the overlay is in the style and linked to its layer."""
+        self.skip(2 * self.u32())
+        self.key()
+        linked, present, origin = False, True, None
+        for _ in range(self.u32()):
+            key, kind = self.key(), self.d[self.p:self.p + 4].decode("latin-1")
+            self.p += 4
+            if pattern and key == "phase" and kind == "Objc":
+                origin = self.point()
+                continue
+            if pattern and key in ("Algn", "Lnkd") and kind == "bool":
+                linked = self.d[self.p] != 0
+            if pattern and key == "present" and kind == "bool":
+                present = self.d[self.p] != 0
+            self.item(kind, found, key in ("patternFill", "patternFillMulti"))
+        if linked and present and origin:
+            found.append(origin)
+        return found
+
+    def item(self, kind, found, pattern=False):
+        if kind in ("Objc", "GlbO"):
+            self.descriptor(found, pattern)
+        elif kind == "VlLs":
+            for _ in range(self.u32()):
+                self.p += 4
+                self.item(self.d[self.p - 4:self.p].decode("latin-1"), found, pattern)
+        elif kind in ("doub", "comp"):
+            self.p += 8
+        elif kind == "UntF":
+            self.p += 12
+        elif kind == "long":
+            self.p += 4
+        elif kind == "bool":
+            self.p += 1
+        elif kind == "enum":
+            self.key(), self.key()
+        elif kind in ("type", "GlbC"):
+            self.skip(2 * self.u32())
+            self.key()
+        elif kind == "TEXT":
+            self.skip(2 * self.u32())
+        elif kind in ("tdta", "alis"):
+            self.skip(self.u32())
+        else:
+            raise ValueError(f"descriptor item {kind!r}")
+
+    def point(self):
+        """Offsets of a point's across and down numbers."""
+        self.skip(2 * self.u32())
+        self.key()
+        where = {}
+        for _ in range(self.u32()):
+            key, kind = self.key().strip(), self.d[self.p:self.p + 4].decode("latin-1")
+            self.p += 4
+            if kind == "UntF":
+                self.p += 4
+            elif kind != "doub":
+                raise ValueError(f"point item {kind!r}")
+            where[key] = self.p
+            self.p += 8
+        return where
+
+
+def movedPatterns(data, dx, dy):
+    """An effect block as a move leaves it: a pattern linked to its layer keeps to it, and its
+    origin, stored as a place on the page, moves as far."""
+    try:
+        walk = Descriptor(data[8:])
+        found = walk.descriptor([])
+    except (ValueError, struct.error, IndexError):
+        return data
+    out = bytearray(data)
+    for where in found:
+        for key, by in (("Hrzn", dx), ("Vrtc", dy)):
+            if key in where:
+                at = 8 + where[key]
+                value = struct.unpack(">d", out[at:at + 8])[0]
+                out[at:at + 8] = struct.pack(">d", value + by)
+    return bytes(out)
 
 
 def compareBlocks(found, first, second, where, placed=()):
@@ -211,7 +318,10 @@ def compare(engine, first, second, changes, shift):
         placed = PLACED if (dx or dy) else set()
         if name in texts:
             placed = placed | {"TySh"}
-        compareBlocks(found, x["blocks"], y["blocks"], name, placed)
+        blocks = x["blocks"]
+        if dx or dy:
+            blocks = [(key, movedPatterns(data, dx, dy) if key in EFFECTS else data) for key, data in blocks]
+        compareBlocks(found, blocks, y["blocks"], name, placed)
         if i < len(pa) and i < len(pb) and name not in texts:
             if pa[i][0] != pb[i][0]:
                 found.add("changed pixels", name)

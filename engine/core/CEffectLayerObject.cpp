@@ -95,11 +95,20 @@ void CEffectLayerObject::setPos(QPointF pos, bool withUndo)
     if (edged.isNull())
         return;
     // A file's raster mask is its pixels and a default colour beyond them: what the move
-    // uncovers takes the default, as in the file. A drawn outline goes on along its edges.
-    const bool readRaster = m_otherParams.contains(CPsdPageBuilder::readMaskPlaceKey())
-                            && !m_otherParams.contains(CPsdPageBuilder::vectorMaskKey());
-    if (readRaster) {
-        edged.fill(kMaskDefault);
+    // uncovers takes the default, as in the file, and beside an outline what both, moved, say
+    // there. A drawn outline alone goes on along its edges.
+    const QVariantMap place = m_otherParams.value(CPsdPageBuilder::readMaskPlaceKey()).toMap();
+    const bool readRaster = !place.isEmpty() && !m_otherParams.contains(CPsdPageBuilder::vectorMaskKey());
+    const QImage joined =
+        place.isEmpty() ? QImage()
+                        : CPsdPageBuilder::movedJoinedMask(this, pageRect().size().toSize(), grown,
+                                                           getPos().toPoint()
+                                                               - place.value(QStringLiteral("layer")).toPointF().toPoint());
+    if (readRaster || joined.size() == grown.size()) {
+        if (joined.size() != grown.size())
+            edged.fill(kMaskDefault);
+        else
+            edged = joined.convertToFormat(QImage::Format_Grayscale8);
         const QPoint at = rect.topLeft() - grown.topLeft();
         for (int y = 0; y < was.height(); ++y)
             std::copy_n(was.constScanLine(y), was.width(), edged.scanLine(at.y() + y) + at.x());

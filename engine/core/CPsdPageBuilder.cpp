@@ -25,6 +25,7 @@
 #include "fx/FxTextGamma.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdFormat.h"
+#include "psd/PsdStream.h"
 #include "psd/PsdTextData.h"
 #include "psd/PsdVectorMask.h"
 
@@ -311,7 +312,7 @@ bool masksReachPastBounds(const PSDLayerRecord &record)
            || ((flags & PsdFormat::kMaskParamVectorFeather) && record.vectorMaskFeather > 0);
 }
 
-QString keptLayerMask(const PSDLayerRecord &record, const QImage &raster, const QRect &rect)
+QString keptLayerMaskJson(const PSDLayerRecord &record, const QImage &raster, const QRect &rect)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -367,7 +368,7 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
     // Two masks, one object mask; the raster mask as read stays with the object.
     object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), !record.maskDisabled,
                          false, QRectF(area), 0.0, false, false);
-    object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMask(record, *raster, rasterRect));
+    object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMaskJson(record, *raster, rasterRect));
 }
 
 // The mask record as read, and where the outline's drawing its file stored in it lies, for
@@ -656,6 +657,48 @@ QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, c
             line[x] = uchar(line[x] * rasterLine[x] / CMaskItem::kFullDensity);
     }
     return shape;
+}
+
+bool CPsdPageBuilder::keptLayerMask(const CVDRootObject *obj, PSDLayerRecord &read, QImage &raster, QRect &rect)
+{
+    const QJsonObject kept =
+        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::layerMaskKey()).toString().toUtf8()).object();
+    const QJsonArray place = kept.value(QStringLiteral("rect")).toArray();
+    if (kept.isEmpty() || place.size() != 4
+        || !raster.loadFromData(QByteArray::fromBase64(kept.value(QStringLiteral("mask")).toString().toLatin1()), "PNG"))
+        return false;
+    rect = QRect(place.at(0).toInt(), place.at(1).toInt(), place.at(2).toInt(), place.at(3).toInt());
+    raster = raster.convertToFormat(QImage::Format_Grayscale8);
+    if (rect.isEmpty() || raster.size() != rect.size())
+        return false;
+    read.maskDefaultColor = quint8(qBound(0, kept.value(QStringLiteral("default")).toInt(), CMaskItem::kFullDensity));
+    read.maskDisabled = kept.value(QStringLiteral("disabled")).toBool();
+    const int parameters = kept.value(QStringLiteral("parameters")).toInt();
+    read.maskHasParameters = parameters != 0;
+    read.maskParameterFlags = quint8(qBound(0, parameters, CMaskItem::kFullDensity));
+    read.maskDensity = kept.value(QStringLiteral("density")).toDouble(1.0);
+    read.maskFeather = kept.value(QStringLiteral("feather")).toDouble();
+    read.vectorMaskDensity = kept.value(QStringLiteral("vector_density")).toDouble(1.0);
+    read.vectorMaskFeather = kept.value(QStringLiteral("vector_feather")).toDouble();
+    return true;
+}
+
+QImage CPsdPageBuilder::movedJoinedMask(const CVDRootObject *object, const QSize &pageSize, const QRect &area,
+                                        const QPoint &moved)
+{
+    PSDLayerRecord read;
+    QImage raster;
+    QRect rasterRect;
+    if (!object || !keptLayerMask(object, read, raster, rasterRect))
+        return QImage();
+    const QByteArray block = QByteArray::fromBase64(object->getOtherParams(vectorMaskKey()).toString().toLatin1());
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    PSDVectorMask outline;
+    if (block.isEmpty() || !PsdVectorMask::read(stream, outline))
+        return QImage();
+    // Moved by whole pixels, the outline's drawing as read moves: its fixed-point fractions need not.
+    const QImage shape = PsdVectorMask::rasterise(outline, pageSize, area.translated(-moved));
+    return joinedMask(read, shape, area, raster, rasterRect.translated(moved));
 }
 
 bool CPsdPageBuilder::takesAsAdjustment(int kind) { return isAdjustmentKind(kind); }

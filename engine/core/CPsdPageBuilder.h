@@ -97,6 +97,13 @@ public:
     // with the record's mask density and feather: the one mask the object gets for both.
     static QImage joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                              const QRect &rasterRect);
+    // Of an object read with an outline and a raster mask, the raster mask it keeps (rect, page
+    // pixels as read) and the record's mask settings; false for any other object.
+    static bool keptLayerMask(const CVDRootObject *object, PSDLayerRecord &read, QImage &raster, QRect &rect);
+    // The one mask such an object's outline and raster mask, both moved by `moved`, give over
+    // area on a page of pageSize; null for any other object.
+    static QImage movedJoinedMask(const CVDRootObject *object, const QSize &pageSize, const QRect &area,
+                                  const QPoint &moved);
     // Whether a record of this kind (a psd_layer_type) comes in as an adjustment or fill
     // layer; records of other kinds come in as their pictures.
     static bool takesAsAdjustment(int kind);

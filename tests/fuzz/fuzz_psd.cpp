@@ -1,8 +1,10 @@
 // Layered documents read in full: records, masks, layer pictures, the composite, and the
-// text, adjustment, effect and pattern blocks; placed pictures' blocks moved as a save moves them.
+// text, adjustment, effect and pattern blocks; placed pictures' blocks and pattern overlays'
+// origins moved as a save moves them.
 #include "FuzzSupport.h"
 
 #include "psd/CPePsdParser.h"
+#include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdPlacedLayer.h"
 #include "psd/PsdTextData.h"
 
@@ -25,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QByteArray moved = block.second;
                 PsdPlacedLayer::move(block.first, moved, QPoint(3, 2));
             }
+            if (r->effects)
+                for (const auto &block : r->effects->readBlocks) {
+                    QByteArray moved = block.second;
+                    PsdLayerEffectsCodec::movePatterns(moved, QPointF(3, 2));
+                }
             if (const QImageEx *image = parser.getLayerImage(r->layerId))
                 image->pixel(image->width() - 1, image->height() - 1);
             QRect rect;

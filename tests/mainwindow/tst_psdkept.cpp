@@ -4,6 +4,7 @@
 
 #include "CLSLayerStyleAllParams.h"
 #include "CLayerController.h"
+#include "CBaseObject.h"
 #include "CObjectHelper.h"
 #include "CPsdLayerTool.h"
 #include "CPsdDocumentWriter.h"
@@ -30,6 +31,7 @@
 #include "psd/PsdAdjustmentData.h"
 #include "psd/PsdDescriptor.h"
 #include "psd/PsdLayerEffects.h"
+#include "psd/PsdLayerEffectsCodec.h"
 #include "psd/PsdPlacedLayer.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdStream.h"
@@ -106,6 +108,30 @@ QString placedFacts(const QByteArray &key, const QByteArray &block, const QPoint
     return QStringLiteral(", placed %1 at %2, %3 %4")
         .arg(QString::fromLatin1(key), corners.join(QLatin1Char(' ')))
         .arg(movedBack ? QStringLiteral("block") : QStringLiteral("fixed block"), QString::fromLatin1(back.toHex()));
+}
+
+// Each layer's effect blocks as the file stores them (digests, by layer name), a pattern's
+// origin as seen from `moved` (page pixels) back on the layer `movedLayer`.
+QMap<QString, QString> storedEffects(const QString &path, const QString &movedLayer = QString(),
+                                     const QPoint &moved = QPoint())
+{
+    QMap<QString, QString> effects;
+    CPePsdParser parser;
+    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead())
+        return effects;
+    for (const PSDLayerRecord *r : parser.getLayerInfo()->layers) {
+        if (!r->effects)
+            continue;
+        QStringList blocks;
+        for (auto block : r->effects->readBlocks) {
+            if (r->name == movedLayer && !PsdLayerEffectsCodec::movePatterns(block.second, -QPointF(moved)))
+                blocks << QStringLiteral("unmovable");
+            blocks << QStringLiteral("%1 %2").arg(QString::fromLatin1(block.first),
+                                                  QString::fromLatin1(QCryptographicHash::hash(block.second, QCryptographicHash::Md5).toHex()));
+        }
+        effects.insert(r->name, blocks.join(QLatin1Char(' ')));
+    }
+    return effects;
 }
 
 // Each layer's pixels as the file stores them (a digest, by layer name), and under "#flattened"
@@ -1127,6 +1153,8 @@ private slots:
                                                                           << QStringLiteral("point") << QString();
         QTest::newRow("moved: a shape's live settings move with its outline")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("live box") << QString();
+        QTest::newRow("moved: a pattern overlay's style as stored, its origin on the page moved")
+            << QStringLiteral("drawn-style-pattern-page") << QStringLiteral("patterned") << QString();
         QTest::newRow("moved: a colour fill without a mask keeps its bounds past the page")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("plain fill") << QString();
         QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")
@@ -1137,6 +1165,8 @@ private slots:
             << QStringLiteral("drawn-gradient-writer-pixels") << QStringLiteral("drawn gradient") << QString();
         QTest::newRow("moved: a pattern fill over the page keeps its whole rectangle and pixels past it")
             << QStringLiteral("drawn-pattern-writer-pixels") << QStringLiteral("patterned") << QString();
+        QTest::newRow("moved: a fill's outline along the page's edges beside a raster mask over the page")
+            << QStringLiteral("drawn-moved-outline-and-mask") << QStringLiteral("both masks") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
@@ -1167,6 +1197,7 @@ private slots:
         QString error;
         QVERIFY2(readRecords(source, read, readDocument, error), qPrintable(error));
         const QMap<QString, QString> readPictures = storedPictures(source);
+        const QMap<QString, QString> readEffects = storedEffects(source);
         if (name == QLatin1String("outline-parameters"))
             QVERIFY2(read.value(layer).contains(QStringLiteral("mask parameters 15 density 0.80 feather 2.600")),
                      qPrintable(read.value(layer)));
@@ -1228,6 +1259,11 @@ private slots:
         for (auto it = readPictures.cbegin(); it != readPictures.cend(); ++it)
             QVERIFY2(writtenPictures.value(it.key()) == it.value(),
                      qPrintable(QStringLiteral("%1: written %2, read %3").arg(it.key(), writtenPictures.value(it.key()), it.value())));
+        // A style left as read goes back as stored, a pattern's origin on the page moved with its layer.
+        const QMap<QString, QString> writtenEffects = storedEffects(saved, layer, moved);
+        for (auto it = readEffects.cbegin(); it != readEffects.cend(); ++it)
+            QVERIFY2(writtenEffects.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1: written %2, read %3").arg(it.key(), writtenEffects.value(it.key()), it.value())));
         constexpr int Tolerance = 3;
         const QString difference =
             PictureCompare::worstDifference(shownAfterOpening(saved, pageSize), shown, Tolerance);
@@ -1539,6 +1575,47 @@ private slots:
         CPsdSaveHelper helper(window());
         QVERIFY(helper.savePsd(m_dir.filePath(name + QStringLiteral("-told.psd"))));
         QCOMPARE(helper.losses(), told.isEmpty() ? QStringList() : QStringList{told});
+    }
+
+    void outlineLostIsTold_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::newRow("an outline beside a raster mask") << QStringLiteral("drawn beside");
+        QTest::newRow("a fill's outline alone") << QStringLiteral("drawing alone");
+    }
+
+    // Painted on, a mask is no longer its outline's drawing: the outline is not written, and
+    // the save says so.
+    void outlineLostIsTold()
+    {
+        QFETCH(QString, layer);
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-masks-beside-outlines.psd"),
+                               false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                target = obj;
+        auto *base = dynamic_cast<CBaseObject *>(target);
+        QVERIFY(base);
+        CBaseObject::MaskState mask = base->maskState();
+        QVERIFY(!mask.image.isNull());
+        mask.image = mask.image.convertToFormat(QImage::Format_Grayscale8);
+        const QRect painted(mask.image.width() / 2 - 1, mask.image.height() / 2 - 1, 3, 3);
+        constexpr int kHalfGrey = 127;
+        QPainter(&mask.image).fillRect(painted, qGray(mask.image.pixel(painted.center())) > kHalfGrey ? Qt::black : Qt::white);
+        base->setMaskState(mask);
+        const QString saved = m_dir.filePath(QStringLiteral("outline-lost.psd"));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        QCOMPARE(helper.losses(), QStringList{QStringLiteral("The layer \"%1\" is written without its outline.").arg(layer)});
+        CPePsdParser parser;
+        QVERIFY(parser.openPsd(saved) && parser.startReadData(true) && parser.waitForRead());
+        for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+            if (r->name == layer)
+                QVERIFY(!r->vectorMask);
     }
 
     void placedPictureWhereItCannotFollow_data()

@@ -550,6 +550,24 @@ def masks_beside_outlines():
     return document(3, 8, 4, flatten(parts), [backdrop(), alone, both, faded], resources, size=(W, H))
 
 
+def outline_and_mask_to_move():
+    """A colour fill without bounds, with an outline past the page's edges and a raster mask over
+    the page that hides a frame along them, showing by default beyond them: moved, the rows and
+    columns the move uncovers show the fill, as both masks moved say."""
+    from make_merged import mask_data
+    frame = 2
+    shown = in_rect((frame, frame, W - frame, H - frame))
+    raster = [1.0 if shown(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
+    # Without bounds, the fill covers the page wherever it lies.
+    channels = [(c, []) for c in range(3)] + [(-1, []), (-2, raster)]
+    rec, data = layer('both masks', (0, 0, 0, 0), channels, 8, mask_data(WHOLE, 255, 0))
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*GREEN))])))
+    past = 16
+    rec = add_block(rec, block(b'vmsk', vector_mask([rect_path((-past, -past, W + past, H + past), COMBINE)])))
+    return document(3, 8, 4, flatten([(GREEN, coverage(shown))]), [backdrop(), (rec, data)], version_info(True),
+                    size=(W, H))
+
+
 def clipping(record):
     """The record with its clipping byte set."""
     rec, data = record
@@ -859,6 +877,7 @@ def main(folder):
         'drawn-pattern-writer-pixels.psd': writer_pixels_pattern(),
         'drawn-moved-outlines.psd': moved_outlines(),
         'drawn-masks-beside-outlines.psd': masks_beside_outlines(),
+        'drawn-moved-outline-and-mask.psd': outline_and_mask_to_move(),
     }
     rich.write_fixtures(folder, files)
 

@@ -105,32 +105,6 @@ bool allGrey(const QList<CVDRootObject *> &objects)
     return true;
 }
 
-// The raster mask an object read with an outline and a raster mask keeps, with the record's
-// mask settings; false for any other object.
-bool keptLayerMask(CVDRootObject *obj, PSDLayerRecord &read, QImage &raster, QRect &rect)
-{
-    const QJsonObject kept =
-        QJsonDocument::fromJson(obj->getOtherParams(CPsdPageBuilder::layerMaskKey()).toString().toUtf8()).object();
-    const QJsonArray place = kept.value(QStringLiteral("rect")).toArray();
-    if (kept.isEmpty() || place.size() != 4
-        || !raster.loadFromData(QByteArray::fromBase64(kept.value(QStringLiteral("mask")).toString().toLatin1()), "PNG"))
-        return false;
-    rect = QRect(place.at(0).toInt(), place.at(1).toInt(), place.at(2).toInt(), place.at(3).toInt());
-    raster = raster.convertToFormat(QImage::Format_Grayscale8);
-    if (rect.isEmpty() || raster.size() != rect.size())
-        return false;
-    read.maskDefaultColor = quint8(qBound(0, kept.value(QStringLiteral("default")).toInt(), kFullByteOpacity));
-    read.maskDisabled = kept.value(QStringLiteral("disabled")).toBool();
-    const int parameters = kept.value(QStringLiteral("parameters")).toInt();
-    read.maskHasParameters = parameters != 0;
-    read.maskParameterFlags = quint8(qBound(0, parameters, kFullByteOpacity));
-    read.maskDensity = kept.value(QStringLiteral("density")).toDouble(1.0);
-    read.maskFeather = kept.value(QStringLiteral("feather")).toDouble();
-    read.vectorMaskDensity = kept.value(QStringLiteral("vector_density")).toDouble(1.0);
-    read.vectorMaskFeather = kept.value(QStringLiteral("vector_feather")).toDouble();
-    return true;
-}
-
 // A mask record's bytes as read with its rectangles moved by `moved`: the first, and the raster
 // mask's after it where the record has both parts (told apart as its reader does).
 QByteArray movedMaskRecord(QByteArray data, const QPoint &moved)
@@ -709,8 +683,12 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
             settingsDropped = true;
         }
     }
+    // An outline read with the layer that does not go back with it is lost: the user hears of it.
+    const bool outlineDropped = !outline && !obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().isEmpty();
     if (settingsDropped)
         m_losses << QStringLiteral("The shape \"%1\" no longer has its outline: its shape settings are not kept.").arg(layerName(obj));
+    else if (outlineDropped)
+        m_losses << QStringLiteral("The layer \"%1\" is written without its outline.").arg(layerName(obj));
     record->keptBlocks = blocks + written;
     if (record->vectorMask && obj->getOtherParams(CPsdLayerTool::outlineBlockKey()).toString() == QLatin1String("vsms"))
         record->vectorMaskKey = QByteArrayLiteral("vsms");
@@ -1029,15 +1007,18 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     // Moved with its layer, the outline and the raster mask beside it move as far.
     const QPoint moved = maskMoved(obj);
     auto vector = std::make_shared<PSDVectorMask>();
-    if (!readOutline(block, moved, m_pageSize, *vector))
+    PSDVectorMask asRead;
+    if (!readOutline(block, moved, m_pageSize, *vector) || !readOutline(block, QPoint(), m_pageSize, asRead))
         return false;
-    QImage drawn = PsdVectorMask::rasterise(*vector, m_pageSize, rect);
+    // Moved by whole pixels, the mask is the outline's drawing as read, moved: the path's
+    // fixed-point fractions need not move it to the level.
+    QImage drawn = PsdVectorMask::rasterise(asRead, m_pageSize, rect.translated(-moved));
     // Read with a raster mask beside it, the mask is both joined: while it still is, both go
     // back as they were read.
     PSDLayerRecord read;
     QImage raster;
     QRect rasterRect;
-    const bool joined = keptLayerMask(obj, read, raster, rasterRect);
+    const bool joined = CPsdPageBuilder::keptLayerMask(obj, read, raster, rasterRect);
     if (joined) {
         rasterRect.translate(moved);
         drawn = CPsdPageBuilder::joinedMask(read, drawn, rect, raster, rasterRect);
@@ -1058,10 +1039,9 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     if (!isMask(drawn)) {
         // A fill's mask grows to keep covering the fill: an outline along the page's edges
         // keeps to them.
-        PSDVectorMask held;
-        if (joined || obj->GetType() != ObjectType::EffectLayer || !readOutline(block, QPoint(), m_pageSize, held))
+        if (joined || obj->GetType() != ObjectType::EffectLayer)
             return false;
-        held = PsdVectorMask::moved(held, moved, m_pageSize, true);
+        const PSDVectorMask held = PsdVectorMask::moved(asRead, moved, m_pageSize, true);
         if (!isMask(PsdVectorMask::rasterise(held, m_pageSize, rect)))
             return false;
         *vector = held;

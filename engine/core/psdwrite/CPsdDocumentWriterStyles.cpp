@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPoint>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -310,6 +311,17 @@ bool readStyle(CVDRootObject *obj, CLSLayerStyleAllParams &style, PSDLayerEffect
     return true;
 }
 
+// The read effect blocks with their pattern origins moved by `by`; emptied when one cannot be.
+void movePatternOrigins(QList<QPair<QByteArray, QByteArray>> &blocks, const QPointF &by)
+{
+    static const QSet<QByteArray> described{"lfx2", "lmfx", "lfxs"};
+    for (auto &block : blocks)
+        if (described.contains(block.first) && !PsdLayerEffectsCodec::movePatterns(block.second, by)) {
+            blocks.clear();
+            return;
+        }
+}
+
 } // namespace
 
 const QString CPsdDocumentWriter::kReadPatternsKey = QStringLiteral("psd_read_patterns");
@@ -347,9 +359,10 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
             if (pattern.present && style.patternOverlay.contains) {
                 const QPointF phase(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
-                // Moved, the blocks as read no longer say where the pattern lies.
+                // Moved, the pattern's origin on the page moves in the blocks as read; a block
+                // that cannot take it in place is written anew.
                 if (phase != pattern.phase)
-                    readEffects.readBlocks.clear();
+                    movePatternOrigins(readEffects.readBlocks, phase - pattern.phase);
                 pattern.phase = phase;
             }
         *record->addLayerStyle() = readEffects;

@@ -1,6 +1,7 @@
 #include "PsdLayerEffectsCodec.h"
 
 #include "PsdAdjustmentCodec.h"
+#include "PsdBytes.h"
 #include "PsdDescriptor.h"
 #include "PsdFormat.h"
 #include "PsdStream.h"
@@ -485,4 +486,103 @@ QByteArray PsdLayerEffectsCodec::writeMulti(const PSDLayerEffects &e)
     putFirst(d, "ebbl", e.bevels, bevelValue);
     putFirst(d, "ChFX", e.satins, satinValue);
     return block(d);
+}
+
+namespace {
+
+// The effects after the block's two versions.
+constexpr int kEffectsDescriptorAt = 8;
+
+// Where `needle` lies once in block between from and to; -1 when not once.
+int foundOnce(const QByteArray &block, const QByteArray &needle, int from, int to)
+{
+    const int at = block.indexOf(needle, from);
+    if (at < 0 || at + needle.size() > to)
+        return -1;
+    const int again = block.indexOf(needle, at + 1);
+    return again >= 0 && again + needle.size() <= to ? -1 : at;
+}
+
+// The end of the descriptor starting at `at`; -1 when it cannot be read.
+int descriptorEnd(const QByteArray &block, int at)
+{
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()) + at, block.size() - at);
+    PsdDescriptor::read(stream);
+    return stream.ok() ? at + int(stream.pos()) : -1;
+}
+
+// The number behind `key` in the point between from and to moved by `by`, in place.
+bool moveNumber(QByteArray &block, const QString &key, double by, int from, int to)
+{
+    const QByteArray id = PsdDescriptor::id(key);
+    int at = foundOnce(block, id + "doub", from, to);
+    int size = id.size() + 4;
+    if (at < 0) {
+        at = foundOnce(block, id + "UntF#Pxl", from, to);
+        size = id.size() + 8;
+    }
+    const int number = at + size;
+    if (at < 0 || number + int(sizeof(double)) > to)
+        return false;
+    const double moved = qFromBigEndian<double>(block.constData() + number) + by;
+    QByteArray stored;
+    PsdBytes::putDouble(stored, moved);
+    block.replace(number, stored.size(), stored);
+    return true;
+}
+
+// The origin of the pattern overlay whose descriptor lies between from and to, moved.
+bool moveOrigin(QByteArray &block, const QPointF &by, int from, int to)
+{
+    const QByteArray phase = PsdDescriptor::id(QStringLiteral("phase")) + "Objc";
+    const int at = foundOnce(block, phase, from, to);
+    const int end = at < 0 ? -1 : descriptorEnd(block, at + phase.size());
+    return end > 0 && end <= to && moveNumber(block, QStringLiteral("Hrzn"), by.x(), at, end)
+           && moveNumber(block, QStringLiteral("Vrtc"), by.y(), at, end);
+}
+
+} // namespace
+
+bool PsdLayerEffectsCodec::movePatterns(QByteArray &block, const QPointF &by)
+{
+    PSDLayerEffects asRead;
+    PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
+    if (!read(stream, asRead) || !std::isfinite(by.x()) || !std::isfinite(by.y()))
+        return false;
+    if (asRead.patternOverlays.isEmpty() || by.isNull())
+        return true;
+    // Writers spell keys either way and order them as they like: the numbers move in place
+    // rather than the descriptor written anew.
+    QByteArray moved = block;
+    const QByteArray multi = PsdDescriptor::id(QStringLiteral("patternFillMulti")) + "VlLs";
+    const QByteArray single = PsdDescriptor::id(QStringLiteral("patternFill")) + "Objc";
+    int at = foundOnce(moved, multi, kEffectsDescriptorAt, moved.size());
+    if (at >= 0) {
+        PsdStream list(reinterpret_cast<const uchar *>(moved.constData()) + at + multi.size(), moved.size() - at - multi.size());
+        const quint32 count = list.u32();
+        int item = at + multi.size() + 4;
+        for (quint32 i = 0; list.ok() && i < count; ++i) {
+            if (moved.mid(item, 4) != "Objc")
+                return false;
+            const int end = descriptorEnd(moved, item + 4);
+            if (end < 0 || !moveOrigin(moved, by, item + 4, end))
+                return false;
+            item = end;
+        }
+    } else {
+        at = foundOnce(moved, single, kEffectsDescriptorAt, moved.size());
+        const int end = at < 0 ? -1 : descriptorEnd(moved, at + single.size());
+        if (end < 0 || !moveOrigin(moved, by, at + single.size(), end))
+            return false;
+    }
+    // Read again, the block must say what was read but for the origins.
+    PSDLayerEffects expected = asRead;
+    for (psd_layer_effects_pattern_overlay &pattern : expected.patternOverlays)
+        pattern.phase += by;
+    PSDLayerEffects again;
+    PsdStream check(reinterpret_cast<const uchar *>(moved.constData()), moved.size());
+    if (!read(check, again) || writeMulti(again) != writeMulti(expected))
+        return false;
+    block = moved;
+    return true;
 }
