@@ -742,6 +742,20 @@ class TestPsdKept : public QObject
         helper->setTextParamAction({{QStringLiteral("text"), words}}, QStringLiteral("confirm"), text);
     }
 
+    // The file opened anew on the first page, and its layer of that name; null without one.
+    CVDRootObject *openedLayer(const QString &path, const QString &layer)
+    {
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(path, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        CVDRootObject *found = nullptr;
+        if (page)
+            for (CVDRootObject *obj : page->getAllObjects())
+                if (obj && obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                    found = obj;
+        return found;
+    }
+
     QImage shownAfterOpening(const QString &path, const QSize &size)
     {
         window()->d->m_pageIndex = 0;
@@ -985,19 +999,12 @@ private slots:
         QMap<QString, QPair<int, int>> expected = records(source);
         QVERIFY(expected.contains(layer));
         expected[layer] = {flags, clipping};
-        window()->d->m_pageIndex = 0;
-        window()->openDocument(source, false, true, true, 0, QString());
-        IVdPage *page = window()->GetCurrentPage();
-        QVERIFY(page);
-        CVDRootObject *target = nullptr;
-        for (CVDRootObject *obj : page->getAllObjects())
-            if (obj && obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
-                target = obj;
+        CVDRootObject *target = openedLayer(source, layer);
         QVERIFY(target);
         if (change == QLatin1String("hide"))
             target->setShowContent(false, false, false, false);
         else
-            page->releaseClipMask(target, false);
+            window()->GetCurrentPage()->releaseClipMask(target, false);
         const QString saved = m_dir.filePath(QStringLiteral("flags-%1-%2.psd").arg(change, layer));
         QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
         QCOMPARE(records(saved), expected);
@@ -1025,14 +1032,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, stored);
         const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/kept-unicode-names.psd");
-        window()->d->m_pageIndex = 0;
-        window()->openDocument(source, false, true, true, 0, QString());
-        IVdPage *page = window()->GetCurrentPage();
-        QVERIFY(page);
-        CVDRootObject *target = nullptr;
-        for (CVDRootObject *obj : page->getAllObjects())
-            if (obj && obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
-                target = obj;
+        CVDRootObject *target = openedLayer(source, layer);
         QVERIFY(target);
         window()->adjustObjectByObjId(CLayerController::objectId(target), QStringLiteral("name"), name);
         const QString saved = m_dir.filePath(QStringLiteral("renamed.psd"));
@@ -1589,15 +1589,8 @@ private slots:
     void outlineLostIsTold()
     {
         QFETCH(QString, layer);
-        window()->d->m_pageIndex = 0;
-        window()->openDocument(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-masks-beside-outlines.psd"),
-                               false, true, true, 0, QString());
-        IVdPage *page = window()->GetCurrentPage();
-        QVERIFY(page);
-        CVDRootObject *target = nullptr;
-        for (CVDRootObject *obj : page->getAllObjects())
-            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
-                target = obj;
+        CVDRootObject *target = openedLayer(
+            qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-masks-beside-outlines.psd"), layer);
         auto *base = dynamic_cast<CBaseObject *>(target);
         QVERIFY(base);
         CBaseObject::MaskState mask = base->maskState();
