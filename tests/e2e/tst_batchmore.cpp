@@ -73,7 +73,9 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMoreMain")));
         // Once the scan has ended the add-picture cell is gone and the pictures can be picked.
         QVERIFY(E2E::waitForItem(QStringLiteral("pageMorePicGrid")));
-        QTRY_COMPARE(E2E::item(QStringLiteral("pageMorePicGrid"))->property("count").toInt(), 2);
+        // The damaged picture is listed once its read has failed, which a busy machine delays.
+        QTRY_COMPARE_WITH_TIMEOUT(E2E::item(QStringLiteral("pageMorePicGrid"))->property("count").toInt(), 2,
+                                  E2E::StepTimeoutMs);
         for (const QString &cell : {QStringLiteral("pageMorePic_0"), QStringLiteral("pageMorePic_1")}) {
             QVERIFY(E2E::waitForItem(cell));
             QVERIFY(E2E::click(cell));

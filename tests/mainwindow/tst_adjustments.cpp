@@ -271,6 +271,8 @@ class TestAdjust : public QObject
 {
     Q_OBJECT
 
+    // Pictures a document refers to: they outlive the window, whose dialogs may still load them.
+    QTemporaryDir m_pictures;
     std::unique_ptr<BasicWindowSession<AdjustWindow>> m_session;
     RecordingCallback m_callback;
     AdjustWindow *window() const { return m_session->window.get(); }
@@ -1661,8 +1663,7 @@ private slots:
         QFETCH(QString, switchKey);
         window()->setLayerStyleDelayMs(ShortStyleDelayMs);
         RecordingImage *image = addImage();
-        QTemporaryDir dir;
-        const QString picture = dir.filePath("dots.png");
+        const QString picture = m_pictures.filePath("dots.png");
         QImage dots(8, 8, QImage::Format_RGB32);
         dots.fill(Qt::green);
         QVERIFY(dots.save(picture));

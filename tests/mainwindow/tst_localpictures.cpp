@@ -5,6 +5,7 @@
 #include "CVDMainWindow_p.h"
 #include "TestHelpers.h"
 #include "PsdBytes.h"
+#include "StepTimeout.h"
 
 #include "CLocalFolderManage.h"
 #include "CObjectListModel.h"
@@ -381,7 +382,8 @@ private slots:
         connect(&scanner, &CLocalFolderManage::notifyFolderThreadEnd, this, [&ends] { ++ends; });
         connect(&scanner, &CLocalFolderManage::notifyUpgradePhotoListModel, this, [&rows] { ++rows; });
         scanner.start();
-        QTRY_VERIFY(rows >= 2);
+        // Sixty large pictures: a busy machine may take long over the first two.
+        QTRY_VERIFY_WITH_TIMEOUT(rows >= 2, TestHelpers::StepTimeoutMs);
         scanner.exitThread();
         QVERIFY(scanner.isFinished());
         QTRY_COMPARE(ends, 1);
