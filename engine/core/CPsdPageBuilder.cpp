@@ -886,7 +886,8 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         if (!outline.isEmpty())
             object->setOtherParams(CEffectLayerObject::fillRectKey(), QRectF(outline));
         if (fill)
-            object->setOtherParams(QVariantMap{{readFillKey(), effectLayer->fillRect()}, {readBoundsKey(), record->storedBounds.value_or(record->bounds())}},
+            object->setOtherParams(QVariantMap{{readFillKey(), effectLayer->fillRect()},
+                                               {readBoundsKey(), record->storedBounds.value_or(record->bounds())}},
                                    false);
         if (fill && (record->layerKind == psd_layer_type_gradient_fill || record->layerKind == psd_layer_type_pattern_fill))
             keepWriterFillPixels(object, record, parser);

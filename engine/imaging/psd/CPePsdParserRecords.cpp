@@ -386,7 +386,8 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     const qint64 sides[] = {r.left, r.top, r.right, r.bottom};
     QString boundsProblem;
     // Sides that keep every sum of two within an int can be kept as stored.
-    const bool keepable = std::all_of(std::begin(sides), std::end(sides), [](qint64 side) { return qAbs(side) <= kKeptSide; });
+    const bool keepable =
+        std::all_of(std::begin(sides), std::end(sides), [](qint64 side) { return qAbs(side) <= kKeptSide; });
     const QRect stored = keepable ? QRect(r.left, r.top, int(width), int(height)) : QRect();
     if (width < 0 || height < 0)
         boundsProblem = QStringLiteral("a negative size of %1 x %2 pixels").arg(width).arg(height);

@@ -558,9 +558,10 @@ bool PsdLayerEffectsCodec::movePatterns(QByteArray &block, const QPointF &by)
     const QByteArray single = PsdDescriptor::id(QStringLiteral("patternFill")) + "Objc";
     int at = foundOnce(moved, multi, kEffectsDescriptorAt, moved.size());
     if (at >= 0) {
-        PsdStream list(reinterpret_cast<const uchar *>(moved.constData()) + at + multi.size(), moved.size() - at - multi.size());
+        const int countAt = at + multi.size();
+        PsdStream list(reinterpret_cast<const uchar *>(moved.constData()) + countAt, moved.size() - countAt);
         const quint32 count = list.u32();
-        int item = at + multi.size() + 4;
+        int item = countAt + int(sizeof(quint32));
         for (quint32 i = 0; list.ok() && i < count; ++i) {
             if (moved.mid(item, 4) != "Objc")
                 return false;
