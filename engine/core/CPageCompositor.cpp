@@ -56,6 +56,19 @@ QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGra
     return CDocRenderer::renderView(page, pageToImage, area.size(), skip);
 }
 
+// A tile's square of picture, in place: the picture's pixels stay as long as any of its
+// tiles does, and a tile composed again paints over its own square alone.
+QImage partOf(const QImage &picture, const QPoint &at)
+{
+    if (picture.depth() != 32)
+        return picture.copy(QRect(at, QSize(CPageCompositor::TileSide, CPageCompositor::TileSide)));
+    auto *held = new QImage(picture);
+    uchar *bits = const_cast<uchar *>(held->constBits()) + at.y() * held->bytesPerLine() + at.x() * 4;
+    return QImage(
+        bits, CPageCompositor::TileSide, CPageCompositor::TileSide, held->bytesPerLine(), held->format(),
+        [](void *info) { delete static_cast<QImage *>(info); }, held);
+}
+
 // Where an object draws before its style: a group's own rectangle may lag behind its members.
 QRectF coveredBox(const CBaseObject *obj)
 {
@@ -266,6 +279,55 @@ void CPageCompositor::drawComposed(IVdPage *page, QPainter *painter, const QRect
     painter->restore();
 }
 
+QHash<QPair<int, int>, QImage> CPageCompositor::composeMissing(const QRect &span, double scale,
+                                                      const QList<QGraphicsItem *> &skip)
+{
+    QHash<QPair<int, int>, QImage> fresh;
+    CTileBudget &tiles = CTileBudget::instance();
+    const auto missing = [&](int column, int row) {
+        return !tiles.find(CTileBudget::Key{m_serial, bitsOf(scale), column, row});
+    };
+    const int rowsPerPiece = std::max(1, ComposedTilesAtOnce / std::max(1, span.width()));
+    for (int row = span.top(); row <= span.bottom(); ++row) {
+        for (int column = span.left(); column <= span.right(); ++column) {
+            if (!missing(column, row))
+                continue;
+            // The run of missing tiles from here, and as many rows below as miss the same run.
+            int right = column;
+            while (right < span.right() && missing(right + 1, row))
+                ++right;
+            int bottom = row;
+            const auto rowMissing = [&](int r) {
+                for (int c = column; c <= right; ++c)
+                    if (!missing(c, r) || fresh.contains({c, r}))
+                        return false;
+                return true;
+            };
+            while (bottom < span.bottom() && bottom - row + 1 < rowsPerPiece && rowMissing(bottom + 1))
+                ++bottom;
+            const QRect piece(QPoint(column, row), QPoint(right, bottom));
+            column = right;
+            if (piece.width() * piece.height() < 2)
+                continue;
+            const QRect pixels(piece.left() * TileSide, piece.top() * TileSide, piece.width() * TileSide,
+                               piece.height() * TileSide);
+            const QImage picture = composed(m_page, scale, pixels, skip);
+            if (picture.isNull())
+                continue;
+            m_composedPixels += qint64(pixels.width()) * pixels.height();
+            for (int r = piece.top(); r <= piece.bottom(); ++r)
+                for (int c = piece.left(); c <= piece.right(); ++c) {
+                    const QImage image =
+                        partOf(picture, QPoint((c - piece.left()) * TileSide, (r - piece.top()) * TileSide));
+                    tiles.insert(CTileBudget::Key{m_serial, bitsOf(scale), c, r},
+                                 new CTileBudget::Tile{image, QRegion()});
+                    fresh.insert({c, r}, image);
+                }
+        }
+    }
+    return fresh;
+}
+
 void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
 {
     if (!painter || !m_page || exposed.isEmpty())
@@ -306,6 +368,7 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
                        page.isEmpty() ? QRect() : tilesOf(page));
     }
     CTileBudget &tiles = CTileBudget::instance();
+    const QHash<QPair<int, int>, QImage> fresh = composeMissing(tilesOf(wanted), scale, skip);
     painter->save();
     // Tiles sit on whole device pixels.
     painter->setWorldTransform(
@@ -321,8 +384,10 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
              ++column) {
             const CTileBudget::Key key{m_serial, bitsOf(scale), column, row};
             const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
-            QImage shown;
-            if (CTileBudget::Tile *tile = tiles.find(key)) {
+            QImage shown = fresh.value({column, row});
+            if (!shown.isNull()) {
+                // Composed just now, with its neighbours.
+            } else if (CTileBudget::Tile *tile = tiles.find(key)) {
                 if (!tile->stale.isEmpty()) {
                     QPainter into(&tile->image);
                     into.setCompositionMode(QPainter::CompositionMode_Source);

@@ -3,7 +3,10 @@
 #include "IPageViews.h"
 #include "PageChange.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -35,6 +38,8 @@ public:
     static constexpr int TileSide = 256;
     // Smooth scaling and antialiasing reach a pixel beyond what changed.
     static constexpr int ChangeBleed = 2;
+    // The most tiles composed as one picture: a full-screen view's, about 16 MB.
+    static constexpr int ComposedTilesAtOnce = 64;
     // The pixels of a picture of the page at scaleX × scaleY that a change of area (page
     // coordinates from the picture's corner) touches: what any picture of the page draws again.
     static QRect changedPixels(const QRectF &area, double scaleX, double scaleY);
@@ -93,6 +98,9 @@ private:
         }
     };
 
+    // Tiles of span (columns and rows at scale) not composed yet, composed a rectangle of them
+    // at a time: a tile alone is too small to hand a wide layer's mixing out to the pool.
+    QHash<QPair<int, int>, QImage> composeMissing(const QRect &span, double scale, const QList<QGraphicsItem *> &skip);
     void sceneChanged(const QList<QRectF> &rects);
     static ViewsMaker &viewsMaker();
     // The views' half, made once; null in a program without views.

@@ -767,6 +767,56 @@ private slots:
         QCOMPARE(compositor()->composedPixels(), first);
     }
 
+    // A whole repaint composes the view's tiles together, in one picture; each tile composed
+    // alone shows the same picture, at the page's own scale and below it.
+    void tilesComposedTogetherShowThemComposedAlone_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("55 %") << 0.55;
+    }
+
+    void tilesComposedTogetherShowThemComposedAlone()
+    {
+        QFETCH(double, zoom);
+        const QSizeF large(900, 600);
+        fx.page->setPageSize(large);
+        QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(large.toSize()), QPointF(0, 0)));
+        QVERIFY(picture(disc(QColor(40, 200, 120, 170), 400), QPointF(150, 90), QStringLiteral("Hue")));
+        QVERIFY(picture(disc(QColor(220, 60, 30, 200), 300), QPointF(420, 250), QStringLiteral("ColorBurn")));
+        shape(QString())->setOtherParams(dropShadow(), false);
+        view->setSceneRect(fx.page->getPageRect());
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->resize((large * zoom).toSize());
+        const QImage together = shown();
+        QVERIFY(!together.isNull());
+        compositor()->invalidateAll();
+        const qint64 before = compositor()->composedPixels();
+        // A repaint of one pixel within a tile composes that tile alone.
+        const int side = CPageCompositor::TileSide;
+        const QTransform toView = view->viewportTransform();
+        const QRect visible = toView.inverted().mapRect(QRectF(view->viewport()->rect())).toRect();
+        const QRect atScale = QTransform::fromScale(zoom, zoom).mapRect(QRectF(visible)).toRect()
+                              & QRect(QPoint(0, 0), (large * zoom).toSize());
+        int composedAlone = 0;
+        for (int row = 0; row * side <= atScale.bottom(); ++row)
+            for (int column = 0; column * side <= atScale.right(); ++column) {
+                const QRect part = QRect(column * side, row * side, side, side) & atScale;
+                const QPoint middle = toView.map(QPointF(part.center()) / zoom).toPoint();
+                view->viewport()->repaint(QRect(middle, QSize(1, 1)));
+                ++composedAlone;
+            }
+        QCOMPARE(compositor()->composedPixels() - before, qint64(composedAlone) * side * side);
+        const QImage alone = shown();
+        QPoint at;
+        const int worst = largestDifference(alone, together, at);
+        // Scaled down, a tile's edge rounds as its own; within what the canvas and the export differ by.
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("%1 alone, %2 together at %3,%4")
+                                            .arg(pixelText(alone, at), pixelText(together, at))
+                                            .arg(at.x())
+                                            .arg(at.y())));
+    }
+
     // Each change is shown where it lands (its style's reach too), composed again only
     // there: the rest of the canvas comes from the tiles kept.
     void changeRecomposesWhatItCovers_data()
