@@ -15,6 +15,7 @@
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/CLayerStyleRenderer.h"
+#include "fx/FxBands.h"
 #include "fx/FxBlend.h"
 #include "fx/FxTextGamma.h"
 
@@ -455,9 +456,19 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
         return true;
     // Elsewhere a faded pass-through group fades its members' picture as one, on its own.
     const bool faded = CDocRenderer::fadesAsPassThrough(obj);
-    const bool ownMode = CDocRenderer::mixesByMode(obj) && !drawsInOneGo(obj, mixing);
-    if (!(obj->isGroup() && !passesThrough(obj)) && !styledGroup && !ownMode && !masked && !faded)
-        return false;
+    const bool inMode = CDocRenderer::mixesByMode(obj);
+    const bool ownMode = inMode && !drawsInOneGo(obj, mixing);
+    if (!(obj->isGroup() && !passesThrough(obj)) && !styledGroup && !ownMode && !masked && !faded) {
+        // A wide picture in a mode of the painter's mixes its rows in bands on the pool, as a
+        // kernel's do; the painter alone would take them one by one.
+        if (!inMode)
+            return false;
+        const OwnPixels own = ownPixels(obj, base, deviceArea(obj, painter, base));
+        if (own.layer.isNull() || !Fx::worthBanding(qint64(own.covered.width()) * own.covered.height()))
+            return false;
+        compositeLayer(painter, own.covered, own.layer, mixing, 1.0, base);
+        return true;
+    }
     const QRect area = deviceArea(obj, painter, base);
     // A group's buffer holds its members; its own opacity comes in as it is put down.
     const double opacity = obj->isGroup() ? relativeOpacity(obj->GetGraphicsItemPtr()) * passThroughFill(obj) : 1.0;
