@@ -3,6 +3,7 @@
 #include "CPnLcmsManager.h"
 #include "ImageUtil.h"
 #include "QImageEx.h"
+#include "fx/FxBands.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -122,16 +123,8 @@ bool readJpegHeader(jpeg_decompress_struct *info, JpegError *error, const QByteA
     return info->output_components == kCmykBytes;
 }
 
-constexpr int kRowsPerBand = 64;
-
-// Runs work(first, last) over bands of rows on the pool's threads; the transforms are shared.
-void inBands(int rows, const std::function<void(int, int)> &work)
-{
-    QVector<int> starts;
-    for (int y = 0; y < rows; y += kRowsPerBand)
-        starts << y;
-    QtConcurrent::blockingMap(starts, [&](int first) { work(first, qMin(rows, first + kRowsPerBand)); });
-}
+// Each band converts its rows through the shared transforms.
+constexpr int kRowsPerBand = Fx::kPaintedRowsPerBand;
 
 // A band of rows converted on the pool's threads while this thread decodes or encodes the
 // next one; its conversion is waited for before the band is used again or dropped.
@@ -289,7 +282,7 @@ bool toCmyk(const QImage &rgb, const QByteArray &profile, bool inverted, std::ve
     const size_t rowBytes = size_t(rgb.width()) * kCmykBytes;
     out.assign(rowBytes * size_t(rgb.height()), 0);
     uchar *cmyk = out.data();
-    inBands(rgb.height(), [&](int first, int last) {
+    Fx::forBands(0, rgb.height(), kRowsPerBand, true, nullptr, [&](int first, int last) {
         for (int y = first; y < last; ++y)
             transform->run(rgb.constScanLine(y), cmyk + size_t(y) * rowBytes, rgb.width());
     });

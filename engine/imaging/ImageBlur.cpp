@@ -1,7 +1,8 @@
 #include "ImageBlur.h"
 
+#include "fx/FxBands.h"
+
 #include <QImage>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cstring>
@@ -45,16 +46,6 @@ private:
     bool m_exact = false;
 };
 
-// Runs body(begin, end) over [0, count) in chunks of `chunk` on the global pool.
-template<typename Body>
-void parallelChunks(int count, int chunk, const Body &body)
-{
-    std::vector<int> starts;
-    for (int s = 0; s < count; s += chunk)
-        starts.push_back(s);
-    QtConcurrent::blockingMap(starts, [&](int start) { body(start, std::min(start + chunk, count)); });
-}
-
 // One box pass along each row; the C channels of a pixel run side by side. Edges repeat.
 template<int C, typename Round>
 void horizontalPass(QImage &image, int radius, const Round &round)
@@ -63,7 +54,7 @@ void horizontalPass(QImage &image, int radius, const Round &round)
     const int lineBytes = width * C;
     const int stride = image.bytesPerLine();
     uchar *bits = image.bits();
-    parallelChunks(image.height(), kRowsPerTask, [&](int begin, int end) {
+    Fx::forBands(0, image.height(), kRowsPerTask, true, nullptr, [&](int begin, int end) {
         std::vector<uchar> scratch(static_cast<size_t>(lineBytes));
         quint32 sums[C];
         for (int y = begin; y < end; ++y) {
@@ -116,7 +107,7 @@ void verticalPass(QImage &image, int channels, int radius, const Round &round)
     const int lineBytes = image.width() * channels;
     const int stride = image.bytesPerLine();
     uchar *bits = image.bits();
-    parallelChunks(lineBytes, kStripBytes, [&](int begin, int end) {
+    Fx::forBands(0, lineBytes, kStripBytes, true, nullptr, [&](int begin, int end) {
         const int strip = end - begin;
         auto imageRow = [&](int y) { return bits + qsizetype(y) * stride + begin; };
         const int ringRows = radius + 2;

@@ -85,11 +85,7 @@ QImage enlarged(const QImage &reduced, const QSize &size, const Wanted &wanted)
     const int h = size.height();
     const QTransform scale = QTransform::fromScale(double(size.width()) / reduced.width(),
                                                    double(h) / reduced.height());
-    std::vector<int> starts;
-    for (int y = 0; y < h; y += kBandRows)
-        starts.push_back(y);
-    QtConcurrent::blockingMap(starts, [&](int top) {
-        const int end = std::min(top + kBandRows, h);
+    forBands(0, h, kBandRows, true, nullptr, [&](int top, int end) {
         QImage rows(bits + stride * top, size.width(), end - top, stride, out.format());
         QPainter painter(&rows);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
