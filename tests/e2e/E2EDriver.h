@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "StepTimeout.h"
+#include "E2EWaits.h"
 
 // Where the shipped settings point the cloud, so where a fake cloud listens.
 inline constexpr quint16 CloudPort = 8610;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "E2EWaits.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
