@@ -1167,6 +1167,10 @@ private slots:
             << QStringLiteral("drawn-pattern-writer-pixels") << QStringLiteral("patterned") << QString();
         QTest::newRow("moved: a fill's outline along the page's edges beside a raster mask over the page")
             << QStringLiteral("drawn-moved-outline-and-mask") << QStringLiteral("both masks") << QString();
+        QTest::newRow("moved back in: a fill past the page's corner keeps its pixels beside an outline and a mask")
+            << QStringLiteral("drawn-moved-back-in") << QStringLiteral("corner fill") << QString();
+        QTest::newRow("moved back in: a colour fill without a mask past the page's top edge keeps its pixels")
+            << QStringLiteral("drawn-moved-back-in") << QStringLiteral("plain fill") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")
