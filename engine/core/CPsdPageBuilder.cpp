@@ -1022,10 +1022,11 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
 {
     // However the mask came in, it goes with its layer, as the file's masks do, and the
     // object keeps where both lay.
-    const auto linkToLayer = qScopeGuard([object] {
+    bool staysOnPage = false;
+    const auto linkToLayer = qScopeGuard([object, &staysOnPage] {
         CBaseObject *base = CBaseObject::fromRoot(object);
         CBaseObject::MaskState mask = base ? base->maskState() : CBaseObject::MaskState();
-        if (mask.image.isNull() || mask.linked)
+        if (mask.image.isNull() || mask.linked || staysOnPage)
             return;
         object->setOtherParams(readMaskPlaceKey(), QVariantMap{{QStringLiteral("mask"), mask.rect.topLeft()},
                                                                {QStringLiteral("layer"), object->getPos()}});
@@ -1056,7 +1057,12 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
         QRect area = reach.isEmpty() ? record->bounds() : reach.toAlignedRect();
         if (area.isEmpty())
             area = QRect(0, 0, header->width, header->height);
-        addVectorMask(object, *record, QSize(header->width, header->height), image, rect, area, outlineBox);
+        // An outline without a point over a fill without a rectangle of its own bounds nothing:
+        // the fill covers the page wherever it goes, and the outline's drawing stays over it.
+        staysOnPage =
+            outlineBox && !image && record->bounds().isEmpty() && !PsdVectorMask::hasKnots(*record->vectorMask);
+        addVectorMask(object, *record, QSize(header->width, header->height), image, rect, area,
+                      staysOnPage ? nullptr : outlineBox);
         return;
     }
     if (!pixel)

@@ -185,11 +185,13 @@ QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint
                      .arg(r.maskDefaultColor)
                      .arg(r.maskKeptFlags);
     if (r.vectorMask) {
-        // What of it lies on the page, as seen from where the layer was.
+        // What of it lies on the page, as seen from where the layer was; without a point it
+        // lies alike wherever the layer is.
+        const QPoint from = PsdVectorMask::hasKnots(*r.vectorMask) ? moved : QPoint();
         const QRectF box = PsdVectorMask::outline(*r.vectorMask, pageSize)
                                .boundingRect()
-                               .intersected(QRectF(QPointF(moved), QSizeF(pageSize)))
-                               .translated(-moved);
+                               .intersected(QRectF(QPointF(from), QSizeF(pageSize)))
+                               .translated(-from);
         // The path's fixed-point fractions may leave a moved corner a hair below zero.
         const auto hundredths = [](double v) { return QString::number(qRound(v * 100) / 100.0, 'f', 2); };
         facts += QStringLiteral(", outline%1 %2,%3 %4x%5")
@@ -1167,6 +1169,12 @@ private slots:
             << QStringLiteral("drawn-pattern-writer-pixels") << QStringLiteral("patterned") << QString();
         QTest::newRow("moved: a fill's outline along the page's edges beside a raster mask over the page")
             << QStringLiteral("drawn-moved-outline-and-mask") << QStringLiteral("both masks") << QString();
+        QTest::newRow("moved back in: a fill past the page's corner keeps its pixels beside an outline and a mask")
+            << QStringLiteral("drawn-moved-back-in") << QStringLiteral("corner fill") << QString();
+        QTest::newRow("moved back in: a colour fill without a mask past the page's top edge keeps its pixels")
+            << QStringLiteral("drawn-moved-back-in") << QStringLiteral("plain fill") << QString();
+        QTest::newRow("moved: a gradient fill of negative size keeps its rectangle under an outline without a point")
+            << QStringLiteral("drawn-moved-back-in") << QStringLiteral("shapeless gradient") << QString();
         QTest::newRow("blend mode normal chosen: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QStringLiteral("SourceOver");
         QTest::newRow("blend mode: an adjustment layer gains no style, the light stays")

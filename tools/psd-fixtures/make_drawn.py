@@ -15,7 +15,8 @@ pixels differ from their settings, the flattened picture showing the pixels or t
 a deep document's gradient fill without pixels, its writer's drawing shown by the flattened picture alone,
 a shape's gradient fill and a pattern fill laid from another corner, their writer's pixels shown,
 an angle gradient fill sweeping clockwise from its seam, and fills to be moved (an outline
-along the page's edges, live-shape settings placed on the page), and fills keeping a raster mask
+along the page's edges, live-shape settings placed on the page, a rectangle past the page's corner, an
+outline without a point over a fill of negative size), and fills keeping a raster mask
 beside their outline in each of the ways other writers store one. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
@@ -568,6 +569,44 @@ def outline_and_mask_to_move():
                     size=(W, H))
 
 
+def fills_moved_back_in():
+    """Fills whose moves bring back what the page did not show: a colour fill whose rectangle
+    reaches a pixel past the page's top and left edges (its writer's smoothing around its
+    outline), with an outline and a raster mask over the page that hides a square; one without
+    a mask reaching past the top edge; and below them a gradient fill over the page whose
+    record stores a negative size and no pixels, its outline without a point (showing
+    everything, wherever it lies)."""
+    from make_merged import mask_data
+    red, blue = (255, 0, 0), (0, 0, 255)
+    outline, hidden = (0, 0, 30, 24), (8, 6, 14, 12)
+    l, t, r, b = outline
+    bounds = (t - 1, l - 1, b + 1, r + 1)
+    inside = lambda x, y: l <= x < r and t <= y < b
+    drawn = [1.0 if inside(x, y) else 0.0 for y in range(t - 1, b + 1) for x in range(l - 1, r + 1)]
+    shown = lambda x, y: not in_rect(hidden)(x, y)
+    raster = [1.0 if shown(x, y) else 0.0 for y in range(H) for x in range(W)]
+    channels = [(c, [GREEN[c] / 255] * len(drawn)) for c in range(3)] + [(-1, drawn), (-2, raster)]
+    rec, data = layer('corner fill', bounds, channels, 8, mask_data(WHOLE, 255, 0))
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*GREEN))])))
+    corner = add_block(rec, block(b'vmsk', vector_mask([rect_path(outline, COMBINE)]))), data
+    # Top 0, left 0, bottom -1, right 0; the outline's one record after its fill rule: start filled.
+    rec, data = layer('shapeless gradient', (0, 0, -1, 0), [(c, []) for c in (0, 1, 2, -1)], 8)
+    rec = add_block(rec, block(b'GdFl', gradient_fill(red, blue)))
+    everything = u16(8) + u16(1) + b'\0' * 22
+    gradient = add_block(rec, block(b'vmsk', vector_mask([everything]))), data
+    top = (36, -1, 60, 10)
+    l2, t2, r2, b2 = top
+    n = (r2 - l2) * (b2 - t2)
+    channels = [(c, [BLUE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)]
+    rec, data = layer('plain fill', (t2, l2, b2, r2), channels, 8)
+    plain = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*BLUE))]))), data
+    mix = lambda x: tuple(p + (q - p) * (x + 0.5) / W for p, q in zip(red, blue))
+    pixels = [GREEN if inside(x, y) and shown(x, y) else BLUE if in_rect(top)(x, y) else mix(x)
+              for y in range(H) for x in range(W)]
+    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), gradient, plain, corner], version_info(True), size=(W, H))
+
+
 def clipping(record):
     """The record with its clipping byte set."""
     rec, data = record
@@ -878,6 +917,7 @@ def main(folder):
         'drawn-moved-outlines.psd': moved_outlines(),
         'drawn-masks-beside-outlines.psd': masks_beside_outlines(),
         'drawn-moved-outline-and-mask.psd': outline_and_mask_to_move(),
+        'drawn-moved-back-in.psd': fills_moved_back_in(),
     }
     rich.write_fixtures(folder, files)
 

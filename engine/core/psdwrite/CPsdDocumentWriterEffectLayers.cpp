@@ -365,18 +365,27 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     // own bounds go back, as far moved.
     QPoint moved = maskMoved(obj);
     const QVariant readFill = obj->getOtherParams(CPsdPageBuilder::readFillKey());
-    // Without a mask, the fill's own rectangle tells how far it went.
+    // Without a mask, the fill's own rectangle tells how far it went: from the one read, or
+    // from the file's where the page cut that.
     const QVariant ownFill = obj->getOtherParams(CEffectLayerObject::fillRectKey());
-    if (moved.isNull() && readFill.isValid() && ownFill.userType() == QMetaType::QRectF
-        && ownFill.toRectF().size() == readFill.toRectF().size())
-        moved = (ownFill.toRectF().topLeft() - readFill.toRectF().topLeft()).toPoint();
-    // The fill's rectangle ends at the page's edges; the file's may reach past them, and a
-    // moved fill keeps its whole rectangle and pixels there, as its layer moved them. A
-    // gradient or pattern without a rectangle of its own is written as the page cuts it.
     const QRect readBounds = obj->getOtherParams(CPsdPageBuilder::readBoundsKey()).toRect();
+    if (moved.isNull() && readFill.isValid() && ownFill.userType() == QMetaType::QRectF) {
+        const QRectF own = ownFill.toRectF();
+        if (own.size() == readFill.toRectF().size())
+            moved = (own.topLeft() - readFill.toRectF().topLeft()).toPoint();
+        else if (effectLayer && !readBounds.isEmpty() && own.size() == QSizeF(readBounds.size())
+                 && QRectF(readBounds).intersected(effectLayer->pageRect()) == readFill.toRectF())
+            moved = (own.topLeft() - QPointF(readBounds.topLeft())).toPoint();
+    }
+    // The fill's rectangle ends at the page's edges; the file's may reach past them, and a
+    // moved fill keeps its whole rectangle and pixels there, as its layer moved them (moved
+    // back in, what the page cut shows again). A gradient or pattern without a rectangle
+    // of its own is written as the page cuts it.
     const bool asRead = effectLayer && readFill.isValid()
                         && (readFill.toRectF() == effectLayer->fillRect()
                             || readFill.toRectF().translated(moved) == effectLayer->fillRect()
+                            || (!readBounds.isEmpty() && ownFill.userType() == QMetaType::QRectF
+                                && ownFill.toRectF() == QRectF(readBounds.translated(moved)))
                             || ((kind == psd_layer_type_solid_color || !readBounds.isEmpty())
                                 && readFill.toRectF().translated(moved).intersected(effectLayer->pageRect())
                                        == effectLayer->fillRect()));

@@ -210,6 +210,23 @@ PSDVectorMask moved(const PSDVectorMask &mask, const QPoint &offset, const QSize
     return out;
 }
 
+bool hasKnots(const PSDVectorMask &mask)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(mask.records.constData());
+    for (int at = 0; at + kPathRecordBytes <= mask.records.size(); at += kPathRecordBytes) {
+        switch (qFromBigEndian<quint16>(bytes + at)) {
+        case PathClosedKnotLinked:
+        case PathClosedKnotUnlinked:
+        case PathOpenKnotLinked:
+        case PathOpenKnotUnlinked:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QByteArray write(const PSDVectorMask &mask)
 {
     QByteArray out;

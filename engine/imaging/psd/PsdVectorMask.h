@@ -30,6 +30,10 @@ namespace PsdVectorMask {
 bool read(PsdStream &s, PSDVectorMask &mask);
 QByteArray write(const PSDVectorMask &mask);
 
+// Whether the outline has a point anywhere: without one it shows (or hides) the same
+// wherever it lies, and a move changes nothing of it.
+bool hasKnots(const PSDVectorMask &mask);
+
 // How much of each pixel of `area` (page pixels) the outline covers, 0..255 and smoothed
 // at its edges, on a page of pageSize: sub-paths combined, subtracted, intersected or
 // excluded as the records say, inverted when the mask is. Grayscale8 of area's size; null
