@@ -560,7 +560,9 @@ void CVDMainWindow::mouseMoveEvent(QMouseEvent *event)
             } else if (d->m_backFrame) {
                 d->m_backFrame->hide();
             }
-            if (mapFromGlobal(event->globalPos()).y() < topBand() && !isAnyDialogVisible()) {
+            // Where the press held the window: the pointer may outrun a window the window
+            // system has not moved yet, and the window then still follows it.
+            if ((d->m_pressPos - d->m_pressGeometry.topLeft()).y() < topBand() && !isAnyDialogVisible()) {
                 move(d->m_pressGeometry.topLeft() + delta);
                 event->accept();
             }

@@ -55,14 +55,13 @@ void moveTo(const QPoint &global)
 }
 
 // A left-button drag between global points, in a few steps as a hand makes it.
-void dragGlobal(const QPoint &from, const QPoint &to)
+void dragGlobal(const QPoint &from, const QPoint &to, int steps = 4)
 {
     moveTo(from);
     QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, local(from));
-    constexpr int Steps = 4;
-    for (int i = 1; i <= Steps; ++i) {
+    for (int i = 1; i <= steps; ++i) {
         settle();
-        QTest::mouseMove(handle(), local(from + (to - from) * i / Steps));
+        QTest::mouseMove(handle(), local(from + (to - from) * i / steps));
     }
     settle();
     QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, local(to));
@@ -360,6 +359,14 @@ private slots:
         dragGlobal(from, from + delta);
         QTRY_COMPARE(window->geometry(), before.translated(delta));
         QVERIFY(!window->isBeMaximized());
+        // A hand quicker than the window system: the pointer leaps past the band before the
+        // window has followed, and the window still follows it.
+        const QRect moved = window->geometry();
+        const QPoint leap(12, 50);
+        dragGlobal(bandPoint(), bandPoint() + leap, 1);
+        QTRY_COMPARE(window->geometry(), moved.translated(leap));
+        dragGlobal(bandPoint(), bandPoint() - leap, 1);
+        QTRY_COMPARE(window->geometry(), moved);
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("03-moved"));
     }
