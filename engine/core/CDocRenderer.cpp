@@ -461,9 +461,11 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     if (!(obj->isGroup() && !passesThrough(obj)) && !styledGroup && !ownMode && !masked && !faded) {
         // A wide picture in a mode of the painter's mixes its rows in bands on the pool, as a
         // kernel's do; the painter alone would take them one by one.
-        if (!inMode)
+        const QRect area = inMode ? deviceArea(obj, painter, base) : QRect();
+        // A dab's repaint is never wide: it asks nothing of the picture.
+        if (!Fx::worthBanding(qint64(area.width()) * area.height()))
             return false;
-        const OwnPixels own = ownPixels(obj, base, deviceArea(obj, painter, base));
+        const OwnPixels own = ownPixels(obj, base, area);
         if (own.layer.isNull() || !Fx::worthBanding(qint64(own.covered.width()) * own.covered.height()))
             return false;
         compositeLayer(painter, own.covered, own.layer, mixing, 1.0, base);

@@ -285,7 +285,7 @@ QHash<QPair<int, int>, QImage> CPageCompositor::composeMissing(const QRect &span
     QHash<QPair<int, int>, QImage> fresh;
     CTileBudget &tiles = CTileBudget::instance();
     const auto missing = [&](int column, int row) {
-        return !tiles.find(CTileBudget::Key{m_serial, bitsOf(scale), column, row});
+        return !fresh.contains({column, row}) && !tiles.find(CTileBudget::Key{m_serial, bitsOf(scale), column, row});
     };
     const int rowsPerPiece = std::max(1, ComposedTilesAtOnce / std::max(1, span.width()));
     for (int row = span.top(); row <= span.bottom(); ++row) {
@@ -299,7 +299,7 @@ QHash<QPair<int, int>, QImage> CPageCompositor::composeMissing(const QRect &span
             int bottom = row;
             const auto rowMissing = [&](int r) {
                 for (int c = column; c <= right; ++c)
-                    if (!missing(c, r) || fresh.contains({c, r}))
+                    if (!missing(c, r))
                         return false;
                 return true;
             };
