@@ -7,6 +7,7 @@
 #include "CTileBudget.h"
 #include "IDocument.h"
 #include "IVdPage.h"
+#include "fx/FxBands.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -14,6 +15,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QRegion>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -48,25 +50,25 @@ QRect scaledRect(const QRectF &rect, double scale) { return scaledRect(rect, sca
 // the picture composed whole draws them.
 constexpr int PartMargin = 2;
 
-// The page's picture of area (pixels of the page scaled by scale) as the page renderer makes it.
-QImage composed(IVdPage *page, double scale, const QRect &area, const QList<QGraphicsItem *> &skip)
+// The tiles (columns and rows) that hold pixels.
+QRect tilesOf(const QRect &pixels)
 {
-    const QTransform pageToImage =
-        QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-area.x(), -area.y());
-    return CDocRenderer::renderView(page, pageToImage, area.size(), skip);
+    const int side = CPageCompositor::TileSide;
+    return QRect(QPoint(floorDiv(pixels.left(), side), floorDiv(pixels.top(), side)),
+                 QPoint(floorDiv(pixels.right(), side), floorDiv(pixels.bottom(), side)));
 }
 
-// A tile's square of picture, in place: the picture's pixels stay as long as any of its
-// tiles does, and a tile composed again paints over its own square alone.
-QImage partOf(const QImage &picture, const QPoint &at)
+// A tile's square of a picture composed for it alone, in place: the picture goes with the tile.
+QImage squareOf(const QImage &picture, const QPoint &at)
 {
-    if (picture.depth() != 32)
-        return picture.copy(QRect(at, QSize(CPageCompositor::TileSide, CPageCompositor::TileSide)));
+    const int side = CPageCompositor::TileSide;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return picture.copy(QRect(at, QSize(side, side))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     auto *held = new QImage(picture);
     uchar *bits = const_cast<uchar *>(held->constBits()) + at.y() * held->bytesPerLine() + at.x() * 4;
     return QImage(
-        bits, CPageCompositor::TileSide, CPageCompositor::TileSide, held->bytesPerLine(), held->format(),
-        [](void *info) { delete static_cast<QImage *>(info); }, held);
+        bits, side, side, held->bytesPerLine(), held->format(), [](void *info) { delete static_cast<QImage *>(info); },
+        held);
 }
 
 // Where an object draws before its style: a group's own rectangle may lag behind its members.
@@ -279,13 +281,63 @@ void CPageCompositor::drawComposed(IVdPage *page, QPainter *painter, const QRect
     painter->restore();
 }
 
-QHash<QPair<int, int>, QImage> CPageCompositor::composeMissing(const QRect &span, double scale,
-                                                      const QList<QGraphicsItem *> &skip)
+CTileBudget::Key CPageCompositor::keyOf(const Grid &grid, int column, int row) const
 {
-    QHash<QPair<int, int>, QImage> fresh;
+    return CTileBudget::Key{m_serial, bitsOf(grid.scaleX), column, row, grid.stretched ? bitsOf(grid.scaleY) : 0};
+}
+
+void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const Grid &grid)
+{
+    if (!grid.stroking) {
+        tile->stale += tile->provisional;
+        tile->provisional = QRegion();
+    }
+    // Beyond a picture of its own a tile is never shown.
+    const QRect shown =
+        grid.area.isNull() ? QRect(QPoint(0, 0), tileRect.size()) : (grid.area & tileRect).translated(-tileRect.topLeft());
+    // A tile's changes are composed as one part: pieces side by side would each round the
+    // scaled edges within them their own way, and no longer match the whole render.
+    const QRect part = (tile->stale & shown).boundingRect();
+    if (part.isEmpty())
+        return;
+    QRect drawn = part.translated(tileRect.topLeft()).adjusted(-PartMargin, -PartMargin, PartMargin, PartMargin);
+    // A picture's own edges are where its render ends.
+    if (!grid.area.isNull())
+        drawn &= grid.area;
+    const QImage piece = CDocRenderer::renderView(
+        m_page, QTransform::fromScale(grid.scaleX, grid.scaleY) * QTransform::fromTranslate(-drawn.x(), -drawn.y()),
+        drawn.size(), grid.skip);
+    m_composedPixels += qint64(part.width()) * part.height();
+    const QPoint from = part.topLeft() + tileRect.topLeft() - drawn.topLeft();
+    if (tile->image.isNull() && part.size() == tileRect.size() && !piece.isNull()) {
+        tile->image = squareOf(piece, from);
+    } else {
+        if (tile->image.isNull()) {
+            tile->image = QImage(tileRect.size(), QImage::Format_ARGB32_Premultiplied);
+            tile->image.fill(Qt::transparent);
+        }
+        QPainter into(&tile->image);
+        into.setCompositionMode(QPainter::CompositionMode_Source);
+        if (piece.isNull())
+            into.fillRect(part, Qt::transparent);
+        else
+            into.drawImage(part.topLeft(), piece, QRect(from, part.size()));
+    }
+    tile->stale -= part;
+    if (grid.stroking)
+        tile->provisional += part;
+}
+
+void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
+{
+    if (span.width() * span.height() < 2 || Fx::bandHelpers(2) == 0)
+        return;
     CTileBudget &tiles = CTileBudget::instance();
+    QSet<QPair<int, int>> fresh;
     const auto missing = [&](int column, int row) {
-        return !fresh.contains({column, row}) && !tiles.find(CTileBudget::Key{m_serial, bitsOf(scale), column, row});
+        const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
+        return (grid.area.isNull() || grid.area.contains(tileRect)) && !fresh.contains({column, row})
+            && !tiles.find(keyOf(grid, column, row));
     };
     const int rowsPerPiece = std::max(1, ComposedTilesAtOnce / std::max(1, span.width()));
     for (int row = span.top(); row <= span.bottom(); ++row) {
@@ -311,21 +363,53 @@ QHash<QPair<int, int>, QImage> CPageCompositor::composeMissing(const QRect &span
                 continue;
             const QRect pixels(piece.left() * TileSide, piece.top() * TileSide, piece.width() * TileSide,
                                piece.height() * TileSide);
-            const QImage picture = composed(m_page, scale, pixels, skip);
+            const QImage picture = CDocRenderer::renderView(
+                m_page,
+                QTransform::fromScale(grid.scaleX, grid.scaleY) * QTransform::fromTranslate(-pixels.x(), -pixels.y()),
+                pixels.size(), grid.skip);
             if (picture.isNull())
                 continue;
             m_composedPixels += qint64(pixels.width()) * pixels.height();
+            // Copies: the picture goes as soon as its tiles are cut, whichever of them stays.
             for (int r = piece.top(); r <= piece.bottom(); ++r)
                 for (int c = piece.left(); c <= piece.right(); ++c) {
-                    const QImage image =
-                        partOf(picture, QPoint((c - piece.left()) * TileSide, (r - piece.top()) * TileSide));
-                    tiles.insert(CTileBudget::Key{m_serial, bitsOf(scale), c, r},
-                                 new CTileBudget::Tile{image, QRegion()});
-                    fresh.insert({c, r}, image);
+                    const QRect square((c - piece.left()) * TileSide, (r - piece.top()) * TileSide, TileSide,
+                                       TileSide);
+                    const QRegion composed(QRect(0, 0, TileSide, TileSide));
+                    tiles.insert(keyOf(grid, c, r),
+                                 new CTileBudget::Tile{picture.copy(square), QRegion(),
+                                                       grid.stroking ? composed : QRegion()});
+                    fresh.insert({c, r});
                 }
         }
     }
-    return fresh;
+}
+
+bool CPageCompositor::eachTile(const QRect &pixels, const Grid &grid,
+                               const std::function<void(const QRect &tileRect, const QImage &image)> &use)
+{
+    const QRect span = tilesOf(pixels);
+    composeTogether(span, grid);
+    CTileBudget &tiles = CTileBudget::instance();
+    for (int row = span.top(); row <= span.bottom(); ++row) {
+        for (int column = span.left(); column <= span.right(); ++column) {
+            const CTileBudget::Key key = keyOf(grid, column, row);
+            const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
+            CTileBudget::Tile *tile = tiles.find(key);
+            if (!tile) {
+                // A tile not kept is a tile wholly stale.
+                tile = new CTileBudget::Tile{QImage(), QRegion(0, 0, TileSide, TileSide)};
+                tiles.insert(key, tile);
+            }
+            composeStale(tile, tileRect, grid);
+            if (tile->image.isNull()) {
+                tiles.remove(key);
+                return false;
+            }
+            use(tileRect, tile->image);
+        }
+    }
+    return true;
 }
 
 void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
@@ -356,10 +440,6 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     const QRect wanted = scaledRect(exposed, scale);
     if (wanted.isEmpty())
         return;
-    const auto tilesOf = [](const QRect &pixels) {
-        return QRect(QPoint(floorDiv(pixels.left(), TileSide), floorDiv(pixels.top(), TileSide)),
-                     QPoint(floorDiv(pixels.right(), TileSide), floorDiv(pixels.bottom(), TileSide)));
-    };
     const QPaintDevice *device = painter->device();
     if (IPageViews *shown = views(); device && shown) {
         const QRectF onDevice(0, 0, device->width(), device->height());
@@ -367,8 +447,6 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
         shown->painted(device, tilesOf(scaledRect(t.inverted().mapRect(onDevice), scale)),
                        page.isEmpty() ? QRect() : tilesOf(page));
     }
-    CTileBudget &tiles = CTileBudget::instance();
-    const QHash<QPair<int, int>, QImage> fresh = composeMissing(tilesOf(wanted), scale, skip);
     painter->save();
     // Tiles sit on whole device pixels.
     painter->setWorldTransform(
@@ -379,37 +457,12 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setOpacity(1.0);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (int row = floorDiv(wanted.top(), TileSide); row <= floorDiv(wanted.bottom(), TileSide); ++row) {
-        for (int column = floorDiv(wanted.left(), TileSide); column <= floorDiv(wanted.right(), TileSide);
-             ++column) {
-            const CTileBudget::Key key{m_serial, bitsOf(scale), column, row};
-            const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
-            QImage shown = fresh.value({column, row});
-            if (!shown.isNull()) {
-                // Composed just now, with its neighbours.
-            } else if (CTileBudget::Tile *tile = tiles.find(key)) {
-                if (!tile->stale.isEmpty()) {
-                    QPainter into(&tile->image);
-                    into.setCompositionMode(QPainter::CompositionMode_Source);
-                    for (const QRect &part : tile->stale) {
-                        const QImage picture = composed(m_page, scale, part.translated(tileRect.topLeft()), skip);
-                        m_composedPixels += qint64(part.width()) * part.height();
-                        if (!picture.isNull())
-                            into.drawImage(part.topLeft(), picture);
-                    }
-                    tile->stale = QRegion();
-                }
-                shown = tile->image;
-            } else {
-                shown = composed(m_page, scale, tileRect, skip);
-                if (shown.isNull())
-                    continue;
-                m_composedPixels += qint64(TileSide) * TileSide;
-                tiles.insert(key, new CTileBudget::Tile{shown, QRegion()});
-            }
-            painter->drawImage(QRectF(tileRect), shown);
-        }
-    }
+    Grid grid;
+    grid.scaleX = grid.scaleY = scale;
+    grid.skip = skip;
+    eachTile(wanted, grid, [painter](const QRect &tileRect, const QImage &image) {
+        painter->drawImage(QRectF(tileRect), image);
+    });
     painter->restore();
 }
 
@@ -425,60 +478,22 @@ QImage CPageCompositor::picture(const QSize &size)
         invalidateAll();
         m_pageRect = pageRect;
     }
-    const double scaleX = size.width() / pageRect.width();
-    const double scaleY = size.height() / pageRect.height();
-    const QRect area(QPoint(qRound(pageRect.x() * scaleX), qRound(pageRect.y() * scaleY)), size);
+    Grid grid;
+    grid.scaleX = size.width() / pageRect.width();
+    grid.scaleY = size.height() / pageRect.height();
+    grid.stretched = true;
+    grid.area = QRect(QPoint(qRound(pageRect.x() * grid.scaleX), qRound(pageRect.y() * grid.scaleY)), size);
+    grid.stroking = m_page->stateQuery();
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
-    const bool stroking = m_page->stateQuery();
-    CTileBudget &tiles = CTileBudget::instance();
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (int row = floorDiv(area.top(), TileSide); row <= floorDiv(area.bottom(), TileSide); ++row) {
-        for (int column = floorDiv(area.left(), TileSide); column <= floorDiv(area.right(), TileSide); ++column) {
-            const CTileBudget::Key key{m_serial, bitsOf(scaleX), column, row, bitsOf(scaleY)};
-            const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
-            CTileBudget::Tile *tile = tiles.find(key);
-            if (!tile) {
-                QImage image(TileSide, TileSide, QImage::Format_ARGB32_Premultiplied);
-                if (image.isNull())
-                    return QImage();
-                tile = new CTileBudget::Tile{image, QRegion(image.rect()), QRegion()};
-                tiles.insert(key, tile);
-            }
-            if (!stroking) {
-                tile->stale += tile->provisional;
-                tile->provisional = QRegion();
-            }
-            // Beyond the picture a tile is never shown at this scale.
-            const QRect shown = (area & tileRect).translated(-tileRect.topLeft());
-            // A tile's changes are composed as one part: pieces side by side would each round
-            // the scaled edges within them their own way, and no longer match the whole render.
-            const QRect part = (tile->stale & shown).boundingRect();
-            if (!part.isEmpty()) {
-                // The whole picture's own edges are where its render ends.
-                const QRect drawn =
-                    part.translated(tileRect.topLeft()).adjusted(-PartMargin, -PartMargin, PartMargin, PartMargin)
-                    & area;
-                const QImage piece = CDocRenderer::renderView(
-                    m_page, QTransform::fromScale(scaleX, scaleY) * QTransform::fromTranslate(-drawn.x(), -drawn.y()),
-                    drawn.size(), {});
-                m_composedPixels += qint64(part.width()) * part.height();
-                QPainter into(&tile->image);
-                into.setCompositionMode(QPainter::CompositionMode_Source);
-                if (piece.isNull())
-                    into.fillRect(part, Qt::transparent);
-                else
-                    into.drawImage(part.topLeft(), piece,
-                                   QRect(part.topLeft() + tileRect.topLeft() - drawn.topLeft(), part.size()));
-                into.end();
-                tile->stale -= part;
-                if (stroking)
-                    tile->provisional += part;
-            }
-            painter.drawImage(tileRect.topLeft() + shown.topLeft() - area.topLeft(), tile->image, shown);
-        }
-    }
-    return out;
+    const QRect area = grid.area;
+    const bool made = eachTile(area, grid, [&](const QRect &tileRect, const QImage &image) {
+        const QRect shown = (area & tileRect).translated(-tileRect.topLeft());
+        painter.drawImage(tileRect.topLeft() + shown.topLeft() - area.topLeft(), image, shown);
+    });
+    painter.end();
+    return made ? out : QImage();
 }

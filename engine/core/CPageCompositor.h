@@ -1,12 +1,11 @@
 #pragma once
 
+#include "CTileBudget.h"
 #include "IPageViews.h"
 #include "PageChange.h"
 
-#include <QHash>
 #include <QImage>
 #include <QList>
-#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -98,9 +97,32 @@ private:
         }
     };
 
-    // Tiles of span (columns and rows at scale) not composed yet, composed a rectangle of them
-    // at a time: a tile alone is too small to hand a wide layer's mixing out to the pool.
-    QHash<QPair<int, int>, QImage> composeMissing(const QRect &span, double scale, const QList<QGraphicsItem *> &skip);
+    // How a picture's tiles lie: pixels of the page at scaleX × scaleY (a view's at one scale,
+    // a picture stretched to a size of its own apart), cut at area where it is a picture of its
+    // own (a view's are cut at the page by the renderer), skip left out. Composed while a
+    // stroke paints, what a picture of its own composes is provisional.
+    struct Grid
+    {
+        double scaleX = 1;
+        double scaleY = 1;
+        bool stretched = false;
+        QRect area;
+        QList<QGraphicsItem *> skip;
+        bool stroking = false;
+    };
+    // Each tile over pixels (at the grid's scale) in rows, found or made and its stale part
+    // composed again, handed to use with its rectangle; false when a tile cannot be made.
+    bool eachTile(const QRect &pixels, const Grid &grid,
+                  const std::function<void(const QRect &tileRect, const QImage &image)> &use);
+    CTileBudget::Key keyOf(const Grid &grid, int column, int row) const;
+    // The one rule for a tile's stale part within what the picture shows: its bounding
+    // rectangle composed with a margin, so that its edges come out as the picture composed
+    // whole draws them.
+    void composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const Grid &grid);
+    // Where the pool's helpers are free, the missing tiles of span (columns and rows) are
+    // composed a rectangle of them at a time, and each takes a copy of its square: a tile alone
+    // is too small to hand a wide layer's mixing out.
+    void composeTogether(const QRect &span, const Grid &grid);
     void sceneChanged(const QList<QRectF> &rects);
     static ViewsMaker &viewsMaker();
     // The views' half, made once; null in a program without views.

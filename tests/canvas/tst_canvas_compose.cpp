@@ -4,6 +4,7 @@
 #include "CPageBgProp.h"
 #include "CPageCompositor.h"
 #include "CRenderGeneration.h"
+#include "CTileBudget.h"
 #include "IDocument.h"
 #include "CSvgShapeObject.h"
 #include "CVDGraphicsView.h"
@@ -815,6 +816,38 @@ private slots:
                                             .arg(pixelText(alone, at), pixelText(together, at))
                                             .arg(at.x())
                                             .arg(at.y())));
+    }
+
+    // However a whole repaint composes them, each tile kept holds its own square (and the
+    // margin it was composed with) alone: a tile kept after its neighbours went keeps no
+    // picture of theirs.
+    void eachTileKeepsItsOwnSquare()
+    {
+        const QSizeF large(900, 600);
+        fx.page->setPageSize(large);
+        QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(large.toSize()), QPointF(0, 0)));
+        QVERIFY(picture(disc(QColor(40, 200, 120, 170), 400), QPointF(150, 90), QStringLiteral("Multiply")));
+        view->setSceneRect(fx.page->getPageRect());
+        view->resize(large.toSize());
+        QVERIFY(!shown().isNull());
+        constexpr int margin = 2;
+        const int widest = (CPageCompositor::TileSide + 2 * margin) * 4;
+        CTileBudget &budget = CTileBudget::instance();
+        int tiles = 0;
+        constexpr quint32 kPictures = 4096;
+        for (quint32 picture = 1; picture < kPictures; ++picture)
+            for (const CTileBudget::Key &key : budget.keysOf(picture)) {
+                const CTileBudget::Tile *tile = budget.find(key);
+                QVERIFY(tile);
+                QVERIFY2(tile->image.bytesPerLine() <= widest,
+                         qPrintable(QStringLiteral("tile %1,%2 rows of %3 bytes")
+                                        .arg(key.column)
+                                        .arg(key.row)
+                                        .arg(tile->image.bytesPerLine())));
+                ++tiles;
+            }
+        // Four columns and three rows of tiles cover the page.
+        QVERIFY(tiles >= 12);
     }
 
     // Each change is shown where it lands (its style's reach too), composed again only

@@ -2,11 +2,9 @@
 
 #include "FxTone.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
 #include <atomic>
-#include <vector>
+#include <functional>
 
 namespace Fx {
 
@@ -21,27 +19,41 @@ constexpr qint64 kBandedPixels = 256 * 1024;
 // Whether work over pixels is worth handing out in bands.
 inline bool worthBanding(qint64 pixels) { return pixels >= kBandedPixels; }
 
-// Runs band(top, end) over rows [first, end) in bands of rowsPerBand rows, on the global pool
-// when pooled and there is more than one band, else in order on this thread; the stop flag is
-// polled per band. False when stopped.
+// Cores of this process's that other work leaves free, as last seen (sampled at most a few
+// times a second): this process's own work counts as free.
+double freeCores();
+
+// Helpers of the global pool worth handing bands out to: none for one band, else as many as
+// there are pool threads idle and cores free beside the calling thread, and bands beside its own.
+int bandHelpers(int bands);
+
+// Runs band(i) for i in [0, count): on the calling thread and up to helpers threads of the
+// global pool, each taking the next band when it is done with one. The caller waits only for
+// bands begun: a helper that starts late finds none left.
+void runBands(int count, int helpers, const std::function<void(int)> &band);
+
+// Runs band(top, end) over rows [first, end) in bands of rowsPerBand rows, handed out to the
+// pool's helpers when pooled and they pay (bandHelpers), else in order on this thread; the
+// stop flag is polled per band. False when stopped.
 template <typename BandFn>
 bool forBands(int first, int end, int rowsPerBand, bool pooled, const StopFlag *stop, const BandFn &band)
 {
-    std::vector<int> starts;
-    for (int s = first; s < end; s += rowsPerBand)
-        starts.push_back(s);
+    const int count = end > first ? (end - first + rowsPerBand - 1) / rowsPerBand : 0;
     std::atomic<bool> halted{false};
-    const auto run = [&](int start) {
+    const auto run = [&](int i) {
         if (halted.load(std::memory_order_relaxed) || stopped(stop)) {
             halted.store(true);
             return;
         }
+        const int start = first + i * rowsPerBand;
         band(start, std::min(start + rowsPerBand, end));
     };
-    if (pooled && starts.size() > 1)
-        QtConcurrent::blockingMap(starts, run);
+    const int helpers = pooled ? bandHelpers(count) : 0;
+    if (helpers > 0)
+        runBands(count, helpers, run);
     else
-        std::for_each(starts.begin(), starts.end(), run);
+        for (int i = 0; i < count; ++i)
+            run(i);
     return !halted.load() && !stopped(stop);
 }
 
