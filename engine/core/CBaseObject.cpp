@@ -15,6 +15,7 @@
 #include "CObjAction.h"
 #include "CNotifyDispatcher.h"
 #include "CRenderGeneration.h"
+#include "PageChange.h"
 #include "CUndoRedo.h"
 #include "CVdPage.h"
 #include "Framework.h"
@@ -276,7 +277,7 @@ void CBaseObject::setVisible(bool visible, bool withUndo)
     }
     m_visible = visible;
     QGraphicsItem::setVisible(visible);
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
 }
 
 bool CBaseObject::isShowContent() const { return m_showContent; }
@@ -298,7 +299,7 @@ void CBaseObject::setShowContent(bool show, bool withUndo, bool recurse, bool no
             obj->m_showContent = show;
             obj->update();
         }
-        CRenderGeneration::bump(this);
+        CRenderGeneration::bump(PageChange::of(this));
     }
     if (notify)
         notifyState(ObjectState::Style);
@@ -410,7 +411,7 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool)
         else
             m_otherParams.remove(it.key());
     }
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     syncLayerStyle(params);
     CStyledLayer::refreshView(this);
     if (m_page && CClipMask::isClipped(this) != wasClipped)
@@ -501,7 +502,7 @@ QVariant CBaseObject::execCommand(const QString &, const QVariantList &) { retur
 void CBaseObject::applyGeometry()
 {
     prepareGeometryChange();
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     // Kinds whose points decide the client rectangle's corner keep it; the size follows.
     m_clientRect = QRectF(m_clientRect.topLeft(), m_size);
     QGraphicsItem::setPos(m_pos);
@@ -654,7 +655,7 @@ void CBaseObject::setZorder(double z, int, bool)
 {
     m_z = z;
     setZValue(z);
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
 }
 
 void CBaseObject::resizeObjBegin(void *)
@@ -763,7 +764,7 @@ void CBaseObject::setOpacity(int percent)
 {
     m_opacity = qBound(0, percent, 100);
     QGraphicsItem::setOpacity(m_opacity / 100.0);
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
 }
 
 void CBaseObject::setOpacityEx(int percent, bool commit)
@@ -871,7 +872,7 @@ QImage acceptedMask(const QImage &mask)
 
 void CBaseObject::maskChanged()
 {
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     update();
 }
 

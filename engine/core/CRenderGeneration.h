@@ -3,14 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
-class CBaseObject;
 class IDocument;
 struct PageChange;
 
 // The count of every change that can alter what a page shows (pixels, geometry,
-// visibility, opacity, parameters): the generation a page's change message (PageChange)
-// carries. Caches of composited pictures keep the value they were made at and rebuild when
-// it moved on.
+// visibility, opacity, parameters): each is a page's change message (PageChange), counted
+// here as it is raised, and carries the generation. Caches of composited pictures keep the
+// value they were made at and rebuild when it moved on.
 //
 // A change is counted for the document its message names, so that a mark that holds for one
 // document (its flattened picture as read) outlives changes made in any other.
@@ -18,15 +17,9 @@ class CRenderGeneration
 {
 public:
     static quint64 current();
-    // A change no document is known for: it counts for every document.
-    static void bump();
-    // A change made in `document`; null for a change that shows on no page yet (an object
-    // not placed: placing it is a change of its page's document).
-    static void bump(const IDocument *document);
-    // A change of `object`, counted for the document of the page it lies on.
-    static void bump(const CBaseObject *object);
-    // The one door: counts change for the document it names (every document when it names
-    // none) and answers the generation it was counted at.
+    // The one door: counts change for the document it names (for none when it names none: a
+    // change on no page yet, whose placing is a change of its page) and answers the generation
+    // it was counted at.
     static quint64 bump(const PageChange &change);
     // The value of the last change that counts for `document` (every change when null).
     static quint64 changedAt(const IDocument *document);

@@ -19,6 +19,7 @@
 #include "CNotifyDispatcher.h"
 #include "CPageBgProp.h"
 #include "CRenderGeneration.h"
+#include "PageChange.h"
 #include "CUndoRedo.h"
 #include "Framework.h"
 #include "GuideManager.h"
@@ -446,7 +447,7 @@ void CVdPage::detachAll(const Leaving &leaving, const QHash<CVDRootObject *, std
 QVector<CVdPage::Location> CVdPage::applyPlacements(const Placements &placements, bool after, bool fresh)
 {
     // Objects made off the page count their changes for no document: placing them is the change.
-    CRenderGeneration::bump(m_document);
+    CRenderGeneration::bump(PageChange::of(this));
     // Only what follows the first changed slot of each container gets new z-values.
     QHash<CVDRootObject *, int> firstChanged;
     auto touch = [&firstChanged](CVDRootObject *container, int index) {

@@ -6,6 +6,7 @@
 #include "CImageEffect.h"
 #include "CStagedFeature.h"
 #include "CRenderGeneration.h"
+#include "PageChange.h"
 #include "CUndoRedo.h"
 #include "IVdPage.h"
 #include "IDocument.h"
@@ -282,7 +283,7 @@ bool CImageObject::commitPixels(const QImage &after, const QString &nameId)
         ++m_pixelGeneration;
     }
     m_cacheValid = false;
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     update();
     undoStack()->push(new CPixelEditCmd(this, rect, before.copy(rect), next.copy(rect), nameId));
     notifyState(ObjectState::Pixels);
