@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <memory>
+
 namespace PsdCopyCommand {
 
 namespace {
@@ -27,20 +29,23 @@ int run(IFramework *framework, const QStringList &args)
     for (const QString &option : options)
         if (option != QLatin1String("--cmyk") && option != QLatin1String("--zip"))
             return 2;
-    CPePsdParser parser;
-    parser.setKeepStored(true);
-    if (!parser.openPsd(args.at(0)) || !parser.startReadData(true) || !parser.waitForRead()) {
-        QTextStream(stderr) << "cannot read " << args.at(0) << ": " << parser.errorString() << "\n";
+    auto parser = std::make_unique<CPePsdParser>();
+    parser->setKeepStored(true);
+    if (!parser->openPsd(args.at(0)) || !parser->startReadData(true) || !parser->waitForRead()) {
+        QTextStream(stderr) << "cannot read " << args.at(0) << ": " << parser->errorString() << "\n";
         return 1;
     }
-    for (const QString &warning : parser.warnings())
+    for (const QString &warning : parser->warnings())
         QTextStream(stderr) << args.at(0) << ": " << warning << "\n";
-    const PSDHeader *header = parser.getPsdHeader();
+    const PSDHeader *header = parser->getPsdHeader();
     framework->setScreenSize(int(header->width), int(header->height));
     IDocument *document = framework->createDocument(1, QString(), true);
-    const bool opened = CPsdPageBuilder(framework).populateDocument(document, &parser);
+    const bool opened = CPsdPageBuilder(framework).populateDocument(document, parser.get());
     // The read's pattern files serve the document while it is open.
-    const QStringList patternFiles = parser.getTmpPatternFiles();
+    const QStringList patternFiles = parser->getTmpPatternFiles();
+    // The document holds what it shows, as the window's does once a file is open: the
+    // reader's pictures go before the write.
+    parser.reset();
     int result = 0;
     if (!opened) {
         QTextStream(stderr) << "cannot read " << args.at(0) << ": no page\n";

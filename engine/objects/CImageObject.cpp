@@ -1,6 +1,7 @@
 #include "CImageObject.h"
 
 #include "CRenderGeneration.h"
+#include "PageChange.h"
 #include "CSelectionObject.h"
 #include "EngineCodes.h"
 #include "IVdPage.h"
@@ -21,12 +22,33 @@
 
 namespace {
 
+// Whether every pixel of a 32-bit picture is opaque.
+bool whollyOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QRgb all = 0xff000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
+    }
+    return true;
+}
 
 QImage premultiplied(const QImage &image)
 {
-    return image.format() == QImage::Format_ARGB32_Premultiplied
-               ? image
-               : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    // An opaque picture reads the same premultiplied: its pixels are shared, not copied (a
+    // layered file's pictures stay with its reader while the page holds them), until written.
+    if (image.format() == QImage::Format_RGB32 || (image.format() == QImage::Format_ARGB32 && whollyOpaque(image))) {
+        auto *held = new QImage(image);
+        return QImage(
+            held->constBits(), held->width(), held->height(), held->bytesPerLine(),
+            QImage::Format_ARGB32_Premultiplied, [](void *info) { delete static_cast<QImage *>(info); }, held);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Area-average halving of the part of src under dstRect of the half-size dst,
@@ -78,7 +100,7 @@ void CImageObject::setPixels(const QImage &image, bool resize)
         m_image = premultiplied(image);
         ++m_pixelGeneration;
     }
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     m_preview = QImage();
     m_previewKey.clear();
     m_cacheValid = false;
@@ -147,7 +169,7 @@ void CImageObject::pixelsChanged(const QRect &rect)
         m_cacheValid = false;
     }
     ++m_pixelGeneration;
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     const QRectF r = m_image.isNull() ? m_clientRect
                                       : QRectF(rect.x() * m_clientRect.width() / m_image.width(),
                                                rect.y() * m_clientRect.height() / m_image.height(),
@@ -160,7 +182,7 @@ void CImageObject::setPreviewPixels(const QImage &preview)
 {
     m_preview = preview.isNull() ? QImage() : premultiplied(preview);
     m_cacheValid = false;
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     update();
 }
 
@@ -177,7 +199,7 @@ bool CImageObject::addMaskImage(const QImage &grey8, bool enabled, bool inverted
 {
     const bool ok = CBaseObject::addMaskImage(grey8, enabled, inverted, rect, rotate, linked, withUndo);
     m_cacheValid = false;
-    CRenderGeneration::bump(this);
+    CRenderGeneration::bump(PageChange::of(this));
     update();
     return ok;
 }

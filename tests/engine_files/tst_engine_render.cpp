@@ -166,6 +166,39 @@ private slots:
         QCOMPARE(CRenderGeneration::changedAt(guid), CRenderGeneration::changedAt(unknown));
     }
 
+    // An opaque picture becomes an image object's pixels as it is, shared with whoever gave
+    // it (a layered file's reader) until either writes; a see-through one is premultiplied.
+    void opaquePicturesAreSharedNotCopied_data()
+    {
+        QTest::addColumn<QImage>("given");
+        QTest::addColumn<bool>("shared");
+        QImage argb = patternImage(40, 30);
+        QTest::newRow("opaque, straight alpha") << argb << true;
+        QTest::newRow("without alpha") << argb.convertToFormat(QImage::Format_RGB32) << true;
+        QImage seeThrough = argb;
+        seeThrough.setPixel(39, 29, qRgba(200, 100, 50, 128));
+        QTest::newRow("one pixel see-through") << seeThrough << false;
+    }
+
+    void opaquePicturesAreSharedNotCopied()
+    {
+        QFETCH(QImage, given);
+        QFETCH(bool, shared);
+        const QImage before = given.copy();
+        CVDRootObject *obj = addImage(given, QPointF(0, 0));
+        QVERIFY(obj);
+        QImage *pixels = obj->editablePixels();
+        QVERIFY(pixels);
+        QCOMPARE(pixels->format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(pixels->constBits() == given.constBits(), shared);
+        QCOMPARE(*pixels, before.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        // A dab on the object leaves the picture it was given as it was.
+        QPainter(pixels).fillRect(QRect(2, 2, 6, 6), Qt::blue);
+        obj->pixelsChanged(QRect(2, 2, 6, 6));
+        QCOMPARE(given, before);
+        QCOMPARE(pixels->pixel(4, 4), qRgb(0, 0, 255));
+    }
+
     void imageObjectsFromPictures()
     {
         QVERIFY(!m_framework->createObjectFromImage(3, QImage(), -1, true, m_page));
