@@ -4,8 +4,15 @@
 # tools (libvips, GraphicsMagick, ImageMagick, gmic, ffmpeg) from Debian's packages when they are missing. Not part of
 # ctest. INKVANE_BENCH_PAIRS sets the paired runs (at least 5); BUILD_DIR the build tree
 # (build-bench by default); each benchmark's full output is kept in its bench-logs/.
+#   tools/bench.sh vs-base [COMMIT [ROAD...]] instead measures this tree beside a build of an
+# earlier commit (HEAD~1 by default) where people work: on two cores held by two busy loops
+# and on every core, the view's, memory and psd-copy rows (bench/vs_base.sh).
 set -e
 cd "$(dirname "$0")/.."
+if [ "$1" = vs-base ]; then
+    shift
+    exec sh bench/vs_base.sh "$@"
+fi
 if ! command -v vips >/dev/null || ! command -v gm >/dev/null || ! command -v gmic >/dev/null \
    || ! command -v ffmpeg >/dev/null || ! command -v identify >/dev/null; then
     SUDO=""
