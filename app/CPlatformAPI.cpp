@@ -15,6 +15,7 @@
 #include "PlatformWindow.h"
 #include "ImageUtil.h"
 
+#include <QMetaMethod>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QSettings>
@@ -219,7 +220,12 @@ void CPlatformAPI::showAlertDialog(const QString &title, const QString &message,
 
 void CPlatformAPI::showErrorWithText(const QString &text, const QString &detailText, int)
 {
-    CVDMsgBoxQueue::instance()->ask({text, detailText});
+    // Through the window's message dialog while its main page listens; before it does, as a
+    // plain notice.
+    if (isSignalConnected(QMetaMethod::fromSignal(&CPlatformAPI::messageDialogAsked)))
+        emit messageDialogAsked(text, detailText, QStringLiteral("OK"));
+    else
+        CVDMsgBoxQueue::instance()->ask({text, detailText});
 }
 
 void CPlatformAPI::showSuccessWithText(const QString &text, const QString &detailText, int delay)

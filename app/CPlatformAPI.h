@@ -198,6 +198,8 @@ public slots:
     void SLOT_ScreenCaptureFinish(bool) {}
 
 signals:
+    // An error or success text for the window's message dialog (the main page shows it there).
+    void messageDialogAsked(const QString &title, const QString &text, const QString &type);
     void OnGetAlbumImage(const QString &strPath);
     void getAlbumImages(const QStringList &strPaths);
     void OnGetCameraImage(const QString &strPath);

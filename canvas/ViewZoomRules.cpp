@@ -2,6 +2,7 @@
 
 #include "ZoomTable.h"
 
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +32,17 @@ int nearestIndex(float rate)
     return rate - rates[lo] > rates[hi] - rate ? hi : lo;
 }
 
-QString percentLabel(float rate)
+QString percentLabel(float rate, int decimals)
 {
-    return QString::number(double(rate) * 100.0, 'f', 1) + QLatin1Char('%');
+    return QString::number(double(rate) * 100.0, 'f', decimals) + QLatin1Char('%');
+}
+
+QString shortPercentLabel(float rate)
+{
+    static const QRegularExpression trailingZeros(QStringLiteral("(\\.){0,1}0+$"));
+    QString text = QString::number(double(rate) * 100.0, 'f', 2);
+    text.remove(trailingZeros);
+    return text + QLatin1Char('%');
 }
 
 float loupeClickRate(float current, bool zoomIn)

@@ -101,6 +101,12 @@ Rectangle {
             appMainWindow.showMessageDialog(strTitle, strMessage, "info", true)
         }
     }
+    Connections {
+        target: typeof platformAPI !== "undefined" ? platformAPI : null
+        function onMessageDialogAsked(title, text, type) {
+            appMainWindow.showMessageDialog(title, text, type, true)
+        }
+    }
 
     // Asked for before this view existed, the login page comes now.
     Component.onCompleted: appMainWindow.mainViewReady()

@@ -562,8 +562,9 @@ void CVDMainWindow::portraiExport(const QVariantMap &parameters)
     animation.frameCount = animation.frames.size();
     animation.backgroundIndex = 0;
     const bool written = writeGifResized(target, animation, canvas, GifProgressCallback());
-    CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_INFO_TITLE", ""),
-                                     translated(written ? "IDS_EXPORT_GIF_SUCCESS" : "IDS_EXPORT_GIF_FAILED", "")});
+    showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", ""),
+                      translated(written ? "IDS_EXPORT_GIF_SUCCESS" : "IDS_EXPORT_GIF_FAILED", ""),
+                      QStringLiteral("info"));
 }
 
 void CVDMainWindow::useMotionItem(int nIndex, bool bUsed)

@@ -89,7 +89,6 @@ const QStringList g_stylizeStyleTextIds{
     QStringLiteral("IDS_ITEM_STYLIZE_UDNIE")};
 const QStringList g_materialKinds{QStringLiteral("picture"), QStringLiteral("sticker"), QStringLiteral("magic"),
                                   QStringLiteral("frame"), QStringLiteral("animation")};
-const QString g_imageBrowsePage = QStringLiteral("VdImageBrowse");
 const QString g_imageCombinePage = QStringLiteral("VdImageCombine");
 
 namespace {

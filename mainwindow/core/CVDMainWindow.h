@@ -67,7 +67,6 @@ extern bool aiSchedulerPausedByTool;
 extern const QStringList g_stylizeStyleKeys;
 extern const QStringList g_stylizeStyleTextIds;
 extern const QStringList g_materialKinds;
-extern const QString g_imageBrowsePage;
 extern const QString g_imageCombinePage;
 
 // The main window and central controller. QML reaches it as "appMainWindow"; the engine

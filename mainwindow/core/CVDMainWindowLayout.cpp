@@ -419,7 +419,7 @@ QVariantList CVDMainWindow::getZoomModel()
                     << zoomEntry(FitHeightIndex, translator->getString(QStringLiteral("IDS_ZOOM_PAGEHEIGHT"),
                                                                        QStringLiteral("Height adaptation")));
         for (int i = ZoomTable::MaxIndex; i >= 0; --i) {
-            d->m_zoomModel << zoomEntry(i, ViewZoomRules::percentLabel(ZoomTable::Rates[i]));
+            d->m_zoomModel << zoomEntry(i, ViewZoomRules::percentLabel(ZoomTable::Rates[i], 1));
         }
     }
     return d->m_zoomModel;

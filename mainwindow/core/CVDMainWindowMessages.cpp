@@ -95,12 +95,12 @@ void CVDMainWindow::showMessageDialog(const QString &title, const QString &text,
     d->m_messageBoxParam.insert(QStringLiteral("text"), text);
     d->m_messageBoxParam.insert(QStringLiteral("confirm"),
                                 question ? translated("IDS_BTN_YES", "Yes") : translated("IDS_BTN_CONFIRM", "confirm"));
-    // A question whose asker installed nothing of its own is the one before an open.
-    if (clear_callback)
-        setMessageBoxReply(question ? std::function<void(const QString &)>([this](const QString &answer) {
-            saveBeforeOpenAnswered(answer);
-        })
-                                    : std::function<void(const QString &)>());
+    // The question is the one before an open: it always gets that answer. A notice keeps the
+    // reply its asker installed only when told to.
+    if (question)
+        setMessageBoxReply([this](const QString &answer) { saveBeforeOpenAnswered(answer); });
+    else if (clear_callback)
+        setMessageBoxReply({});
     // The reply installed now is this box's asker: a later dialog's does not hear its answer.
     const std::function<void(const QString &)> reply = d->m_messageBoxReply;
     const bool toast = type == QLatin1String("toast");
@@ -126,15 +126,13 @@ void CVDMainWindow::messageboxDoModal(const QString &result)
 
 void CVDMainWindow::saveBeforeOpenAnswered(const QString &answer)
 {
-    // With no open waiting, a Yes saves nothing: the question was not this one.
-    if (d->m_pendingOpen.path.isEmpty())
-        return;
     if (answer == QLatin1String("yes")) {
         if (!saveCurrentDocument(true))
             return;
     } else if (answer != QLatin1String("no")) {
         return;
     }
+    // With no file named before the question, the open asks which one.
     const State::PendingOpen pending = std::exchange(d->m_pendingOpen, State::PendingOpen());
     openDocument(pending.path, pending.clear, true, true, 0, QString(), QString());
     emit openDocumentFinished();
@@ -191,8 +189,7 @@ void CVDMainWindow::showMessageFileReadError(const QString &filePath)
         return;
     const QString name = PlatformPaths::toLocalPath(filePath);
     const QString message = translated("IDS_MSGBOX_ERRORREAD", "") + QLatin1Char(' ') + name;
-    CVDMsgBoxQueue::instance()->ask(
-        {translated("IDS_MSGBOX_WARN_TITLE", ""), message, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""), message, QStringLiteral("warning"));
 }
 
 void CVDMainWindow::showFontNotFoundDlg(const QStringList &familys, const QVariantMap &)

@@ -119,12 +119,11 @@ void CVDMainWindow::onCloneSourceMissing()
 {
     if (!d->m_graphicsView)
         return;
-    CVDMsgBoxQueue::instance()->ask(
-        {translated("IDS_MSGBOX_WARN_TITLE", ""),
-         translated("IDS_DIALOG_CLONEBRUSH_MSG",
-                    "Unable to use a clone brush because the region to be copied is not yet defined (hold "
-                    "down Alt and click to define the point as the source)."),
-         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE", ""),
+                      translated("IDS_DIALOG_CLONEBRUSH_MSG",
+                                 "Unable to use a clone brush because the region to be copied is not yet defined "
+                                 "(hold down Alt and click to define the point as the source)."),
+                      QStringLiteral("warning"));
 }
 void CVDMainWindow::updateTextLayerName(CVDRootObject *obj, bool editing)
 {

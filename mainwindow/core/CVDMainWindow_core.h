@@ -281,9 +281,10 @@ public:
     // from its answer). These are the pages' edge: they take the pages' names for buttons and
     // icons (CVDMsgBox::buttonsByName).
     // A box by kind ("warning", "info", "ok", "yes_no", "toast") that nobody waits for: its
-    // answer ("yes" or "no") goes to the reply installed when it was asked. clear_callback false
-    // keeps the asker's own reply; true installs the question before an open for "yes_no"
-    // (saveBeforeOpenAnswered), else a reply that does nothing.
+    // answer ("yes" or "no") goes to the reply installed when it was asked. "yes_no" is the
+    // question before an open and installs its answer (saveBeforeOpenAnswered); for the other
+    // kinds clear_callback false keeps the asker's own reply, true one that does nothing.
+    // Every notice of the window goes through here, so getMessageboxParam tells the last.
     Q_INVOKABLE void showMessageDialog(const QString &title, const QString &text, const QString &type,
                                        bool clear_callback = true);
     // answer is called with the result (CVDMsgBox::Result) while the window lives.
@@ -300,13 +301,13 @@ public:
     // A box by button set and icon as numbers (CVDMsgBox), for native callers that need the
     // answer where they stand: it waits in the queue's turn and returns the answer code.
     Q_INVOKABLE int showMsgBox(const QString &title, const QString &text, int buttons, int icon, bool scrollText);
-    // The answer of a message dialog, handed to the reply installed by the last
-    // showMessageDialog that kept its caller's (clear_callback false); by default it does nothing.
+    // The answer of a message dialog, handed to the reply the last showMessageDialog left
+    // installed; by default it does nothing.
     Q_INVOKABLE void messageboxDoModal(const QString &result);
     void setMessageBoxReply(std::function<void(const QString &)> reply);
-    // The answer to the question before an open (a "yes_no" dialog without a reply of its
-    // asker's): Yes saves the current document first, and stops when that fails; Yes or No then
-    // opens the document that waited for it. Without one waiting it does nothing.
+    // The answer to the question before an open (a "yes_no" dialog): Yes saves the current
+    // document first, and stops when that fails; Yes or No then opens the document that waited
+    // for it, or, with none named, asks which file to open. Any other answer does nothing.
     void saveBeforeOpenAnswered(const QString &answer);
     void showMessageFileReadError(const QString &filePath);
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &familys, const QVariantMap &textParams);

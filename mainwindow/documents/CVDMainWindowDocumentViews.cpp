@@ -633,11 +633,10 @@ void CVDMainWindow::refreshInfoLabels()
 void CVDMainWindow::PdfDocumentCount()
 {
     CVDTranslator *translator = CVDTranslator::GetInstance();
-    CVDMsgBoxQueue::instance()->ask(
-        {translator->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QString()),
-         translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
-                               QStringLiteral("Currently only 20 documents are supported!")),
-         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    showMessageDialog(translator->getString(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QString()),
+                      translator->getString(QStringLiteral("IDS_DOCMENT_COUNT_WARNING"),
+                                            QStringLiteral("Currently only 20 documents are supported!")),
+                      QStringLiteral("warning"));
 }
 
 void CVDMainWindow::httpPostOnly(const QString &strUrl, const QString &jsonData)

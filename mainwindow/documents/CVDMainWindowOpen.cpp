@@ -238,11 +238,10 @@ int CVDMainWindow::openDocumentByType(const QString &filePath, bool bClear, bool
         return ResultNothing;
     // Before anything reads it: a named pipe or a device would hold the window in its open.
     if (!PlatformPaths::isReadableFile(path)) {
-        CVDMsgBoxQueue::instance()->ask(
-            {translated("IDS_MSGBOX_WARN_TITLE"),
-             translated("IDS_MSGBOX_FAILOPEN", "open failed")
-                 + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
-             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                          translated("IDS_MSGBOX_FAILOPEN", "open failed")
+                              + QStringLiteral(" %1\n%2").arg(path, translated("IDS_FILE_OPERATE_ERROR")),
+                          QStringLiteral("warning"));
         return ResultNothing;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -548,9 +547,9 @@ void CVDMainWindow::handle_for_afterLoadImage(bool ok, const QString &path, bool
 {
     qDebug().noquote() << logClockTime() << "CVDMainWindow::handle_for_afterLoadImage";
     if (!ok && d->m_loadHandshake > 0)
-        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"),
-                                         translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
-                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                          translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(path),
+                          QStringLiteral("warning"));
     // Only a file that was read moves the folders the next dialogs start in.
     if (updateFolder && ok) {
         setCurDirectory(QFileInfo(path).absolutePath());

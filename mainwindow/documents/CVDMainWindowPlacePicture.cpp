@@ -108,13 +108,11 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
             ? damagedFileText(strFileName, false)
             : translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName);
         if (d->m_framework && d->m_framework->getCurrentDocument()) {
-            CVDMsgBoxQueue::instance()->ask(
-                {translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"));
         } else {
             // Confirmed, the person is taken to the list of documents.
-            CVDMsgBoxQueue::instance()->ask(
-                {translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning}, this,
-                [this](int) { openDocumentFromList(); });
+            setMessageBoxReply([this](const QString &) { openDocumentFromList(); });
+            showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"), false);
         }
         return;
     }
@@ -143,9 +141,9 @@ void CVDMainWindow::slotCreateObjectFinish(QImageEx *pImage, bool isObject, cons
                 document->setModified(false);
             closeDocument(newView, true);
         }
-        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_WARN_TITLE"),
-                                         translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName),
-                                         CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+        showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"),
+                          translated("IDS_MSGBOX_ERRORREAD") + translated(" %1", " %1").arg(strFileName),
+                          QStringLiteral("warning"));
         return;
     }
     doInsertImageObject(object, isObject, strObjectType, dpi, strFileName, strBaseName);

@@ -381,8 +381,7 @@ void CVDMainWindow::showFileWarning(const char *textId, const QString &path)
             : translated("IDS_FILE_OPERATE_ERROR");
         text = translated(textId) + QStringLiteral(" %1\n%2").arg(path, advice);
     }
-    CVDMsgBoxQueue::instance()->ask(
-        {translated("IDS_MSGBOX_WARN_TITLE"), text, CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+    showMessageDialog(translated("IDS_MSGBOX_WARN_TITLE"), text, QStringLiteral("warning"));
 }
 
 bool CVDMainWindow::showJpgOptionsDialog(const QString &pageData)

@@ -86,7 +86,7 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
     bool fitted = false;
     if (idx >= 0 && idx < ZoomTable::Count) {
         rate = ZoomTable::Rates[idx];
-        label = ViewZoomRules::percentLabel(rate);
+        label = ViewZoomRules::percentLabel(rate, 1);
         apply = true;
     } else if (idx == FitZoomIndex || idx == FitPageZoomIndex || idx == FitWidthZoomIndex
                || idx == FitHeightZoomIndex) {
@@ -100,7 +100,7 @@ void CVDMainWindow::changeViewZoom(int idx, bool)
             const float fitHeight = (d->m_graphicsView->height() - d->m_viewMarginTop - FitMargin) / float(pageSize.height());
             if (idx == FitZoomIndex) {
                 rate = std::min(fitWidth, fitHeight) * FitShrink;
-                label = ViewZoomRules::percentLabel(std::max(rate, MinZoomRate));
+                label = ViewZoomRules::percentLabel(std::max(rate, MinZoomRate), 1);
             } else if (idx == FitPageZoomIndex) {
                 rate = std::min(fitWidth, fitHeight);
                 label = QStringLiteral("IDS_ZOOM_PAGEFULL");
@@ -194,7 +194,7 @@ void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWhee
                 rebuildViewMatrix(fRate);
         }
     }
-    updateCurrentZoomRate(ViewZoomRules::percentLabel(fRate), fRate);
+    updateCurrentZoomRate(ViewZoomRules::percentLabel(fRate, 2), fRate);
 }
 
 void CVDMainWindow::customViewZoom(float fRate, bool bChangeView, bool bFromWheel, QTransform *transformValue,
@@ -217,7 +217,7 @@ void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWh
         d->m_graphicsView->horizontalScrollBar()->setValue(int(mapped.x() - anchor.x()));
         d->m_graphicsView->verticalScrollBar()->setValue(int(mapped.y() - anchor.y()));
     }
-    updateCurrentZoomRate(ViewZoomRules::percentLabel(fRate), fRate);
+    updateCurrentZoomRate(ViewZoomRules::shortPercentLabel(fRate), fRate);
 }
 
 void CVDMainWindow::customViewZoomPC(float fRate, bool bChangeView, bool bFromWheel, QPointF *curPoint)

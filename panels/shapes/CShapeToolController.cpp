@@ -13,6 +13,8 @@
 #include <QDataStream>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 const QString kStrokeColor = QStringLiteral("stroke_color");
@@ -21,6 +23,12 @@ const QString kStrokeStyle = QStringLiteral("stroke_style");
 const QString kFillParams = QStringLiteral("fillParams");
 const QString kFillColor = QStringLiteral("fill_color");
 const QString kShapeType = QStringLiteral("shape_type");
+
+const QString kPadBarPage = QStringLiteral("./pad/toolbar/VdMeShapeToolBarPad.qml");
+// Design pixels of the tablet shape bar: its height, and its padding above and below in the
+// cute theme.
+constexpr double kPadBarHeight = 98.0;
+constexpr double kPadBarCutePadding = 8.0;
 
 const QString kDefaultStrokeColor = QStringLiteral("#FFFF0000");
 const QString kDefaultFillColor = QStringLiteral("#00FF0000");
@@ -153,8 +161,23 @@ void CShapeToolController::doSelectShapeObject()
 
 void CShapeToolController::showShapeToolbar()
 {
-    // The shape bar of this layout is part of the top tool bar, which shows it with the shape
-    // tool: no strip of its own floats over the window's foot.
+    // The tablet layout's strip along the window's foot; the desktop shows the same options
+    // in its top tool bar.
+    IPanelHost *window = m_host;
+    const CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+    if (!window || !pad)
+        return;
+    const double ratio = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+    const double vPadding = pad->cuteTheme() ? kPadBarCutePadding * ratio : 0.0;
+    const double height = kPadBarHeight * ratio + 2 * vPadding;
+    const QSize size = window->getMainWindowSize();
+    const QString data = QStringLiteral("width=%1&height=%2&hPadding=%3&vPadding=%4")
+                             .arg(size.width())
+                             .arg(height, 0, 'g', 6)
+                             .arg(0)
+                             .arg(vPadding, 0, 'g', 6);
+    window->showDialog(kPadBarPage, data, false, 0, int(std::ceil(size.height() - height + vPadding)), size.width(),
+                       int(height), true);
 }
 
 bool CShapeToolController::isShapeToolActivated()

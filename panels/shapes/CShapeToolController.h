@@ -66,6 +66,7 @@ public:
 
     Q_INVOKABLE void doActivateShapeTool();
     Q_INVOKABLE void doSelectShapeObject();
+    // The tablet layout's shape bar along the window's foot (no desktop page calls it).
     Q_INVOKABLE void showShapeToolbar();
     Q_INVOKABLE bool isShapeToolActivated();
     Q_INVOKABLE bool isShapeObjectMainSelected();

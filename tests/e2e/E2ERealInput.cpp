@@ -484,14 +484,19 @@ void release()
     flushAndSettle();
 }
 
-void wheel(const QPoint &windowPos, int notches)
+void wheel(const QPoint &windowPos, int notches, Qt::KeyboardModifiers modifiers)
 {
     moveTo(windowPos);
+    const QList<KeyCode> held = modifierCodes(modifiers, false);
+    for (const KeyCode code : held)
+        sendKey(code, true);
     const unsigned button = notches > 0 ? WheelUpButton : WheelDownButton;
     for (int i = 0; i < qAbs(notches); ++i) {
         XTestFakeButtonEvent(display(), button, True, CurrentTime);
         XTestFakeButtonEvent(display(), button, False, CurrentTime);
     }
+    for (auto it = held.crbegin(); it != held.crend(); ++it)
+        sendKey(*it, false);
     flushAndSettle();
 }
 

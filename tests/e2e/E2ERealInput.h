@@ -34,8 +34,9 @@ void drag(const QPoint &from, const QPoint &to);
 // in between drags): a held button.
 void press(const QPoint &windowPos);
 void release();
-// Wheel notches at the position: positive away from the user (up), negative towards.
-void wheel(const QPoint &windowPos, int notches);
+// Wheel notches at the position: positive away from the user (up), negative towards; the
+// modifiers are held around them.
+void wheel(const QPoint &windowPos, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Moves the pointer only.
 void moveTo(const QPoint &windowPos);
 

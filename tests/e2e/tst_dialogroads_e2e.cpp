@@ -1,6 +1,7 @@
-// The pages the window opens by name, each from its road with a person's input: Replace
-// picture from the canvas menu, the blur preview, the new user's guide, the phone binding of
-// a WeChat login against the fake service, and a page that does not load.
+// The pages the window opens by name: Replace picture from its road in the canvas menu, and a
+// page that does not load. No control opens the blur preview or the new user's guide, and the
+// phone binding follows only a WeChat log-in's web page: those are called directly, then
+// driven with a person's input.
 #include "BoxAnswerer.h"
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
@@ -161,8 +162,9 @@ private slots:
         QTRY_VERIFY(!window->getSelectedObject());
     }
 
-    // The blur preview shows the selected picture over the window with the shortcuts off;
-    // closing it gives them back, and Ctrl+Z reaches the document again.
+    // The blur preview (called directly: no control opens it) shows the selected picture over
+    // the window with the shortcuts off; closing it gives them back, and Ctrl+Z reaches the
+    // document again.
     void blurPreviewGivesTheShortcutsBack()
     {
         CVDMainWindow *window = E2E::window();
@@ -183,7 +185,8 @@ private slots:
         QTRY_COMPARE(centreOf(m_picture), OldColour);
     }
 
-    // The guide points at the account button; Escape and Got it close it.
+    // The guide (called directly: no control opens it) points at the account button; Escape
+    // and Got it close it.
     void newUsersGuidePointsAtTheAccount()
     {
         CVDMainWindow *window = E2E::window();
@@ -202,8 +205,9 @@ private slots:
         QTRY_VERIFY(!window->checkQmlDialogExists(guide));
     }
 
-    // A WeChat login without a phone number: the binding page takes a number typed by a
-    // person, the service binds it and the login completes.
+    // A WeChat login without a phone number (the binding page called directly, as the log-in's
+    // web page would have it): the page takes a number typed by a person, the service binds it
+    // and the login completes.
     void weChatLoginBindsAPhoneNumber()
     {
         CVDMainWindow *window = E2E::window();

@@ -310,6 +310,26 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
     }
 
+    // Each way to a zoom words it as its own: the actual-size button a preset with one
+    // decimal, Ctrl and the wheel over the canvas a free rate without trailing zeros.
+    void zoomReadsAsItsRoadWordsIt()
+    {
+        CVDGraphicsView *view = E2E::window()->getCurrentCanvasView();
+        QVERIFY(E2E::real::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        const QPoint centre = view->viewport()->mapTo(E2E::window(), view->viewport()->rect().center());
+        E2E::real::wheel(centre, 1, Qt::ControlModifier);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("111.11%"));
+        QVERIFY(qAbs(view->transform().m11() - 1.0 / 0.9) < 1e-5);
+        E2E::shot(QStringLiteral("02b-wheel-zoom"));
+        E2E::real::wheel(centre, -1, Qt::ControlModifier);
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100%"));
+        QCOMPARE(view->transform().m11(), 1.0);
+        QVERIFY(E2E::real::click(QStringLiteral("topZoomNormal")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("statusZoom")), QStringLiteral("100.0%"));
+        QVERIFY(E2E::click(QStringLiteral("topZoomFit")));
+    }
+
     void addPagesAndVisitTheFirst()
     {
         QVERIFY(E2E::click(QStringLiteral("pageListAdd")));

@@ -156,6 +156,7 @@ public:
     using CVDMainWindow::d;
     using CVDMainWindow::State;
     using CVDMainWindow::releaseQmlViews;
+    using CVDMainWindow::showFileWarning;
 };
 
 // Without a saved login the start-up check asks for the login page; a window built for

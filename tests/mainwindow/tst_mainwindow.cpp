@@ -53,6 +53,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
 #include <QQmlComponent>
@@ -79,6 +80,21 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const 
             g_qmlWarnings << message;
     }
     g_previousHandler(type, context, message);
+}
+
+// Whether the text at offset stands in a Loader's source: binding (which may go on over lines
+// that begin with the ? or : of a choice): such a name is read from its page's own folder.
+bool loaderSource(const QString &text, int offset)
+{
+    int lineStart = text.lastIndexOf(QLatin1Char('\n'), offset - 1) + 1;
+    for (;;) {
+        const QString line = text.mid(lineStart, text.indexOf(QLatin1Char('\n'), lineStart) - lineStart).trimmed();
+        if (line.startsWith(QLatin1String("source:")))
+            return true;
+        if (lineStart == 0 || !(line.startsWith(QLatin1Char('?')) || line.startsWith(QLatin1Char(':'))))
+            return false;
+        lineStart = lineStart < 2 ? 0 : text.lastIndexOf(QLatin1Char('\n'), lineStart - 2) + 1;
+    }
 }
 
 // The classes whose operations and signals QML and the web pages reach by name.
@@ -415,6 +431,11 @@ const QList<QPair<const char *, const char *>> kControllerSignals{
              "replyAIGCImgGenerateImgByTurbo(int,QVariantMap) safeAreaInsetsMapChanged()"},
             {"CPePosterController",
              "sigPosterFailed() sigPosterFinished(QVariantMap)"},
+            {"CShapeToolController",
+             "currShapeTypeChanged() currShapeNameChanged() currShapeIconChanged() "
+             "currShapeSelectedIconChanged() genStandardShapeChanged() notifyShapeTypeSelectorCloseAction() "
+             "currStrokeColorChanged() currStrokeWidthChanged() currStrokeStyleChanged() "
+             "currFillColorChanged() notifyStrokeStyleSelectorCloseAction() notifyCurrShapeEnableFillColor()"},
             {"CVDPackageDownloadController",
              "aiFileDownloaded() stylizeFileDownloaded() videoFileDownloaded()"},
             {"CVDSoundController",
@@ -1549,11 +1570,15 @@ private slots:
 
     // Every page name the product's sources write is a page of the bundle that loads: a
     // name that is not opens as nothing, or is closed and compared while it never comes.
+    // The native sources name pages to the dialog host (from the bundle's root) and by
+    // their bundle address; the pages name hosted pages the same way, and name what a
+    // Loader shows (its source: and the tables and properties it reads) from their own folder.
     void pageNamesInTheSourcesAreInTheBundle_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("source");
-        static const QRegularExpression literal(QStringLiteral("\"((?:\\./)?[A-Za-z0-9_][A-Za-z0-9_/]*\\.qml)\""));
+        static const QRegularExpression literal(
+            QStringLiteral("\"(?:qrc:/{0,3}qml/)?((?:\\./)?[A-Za-z0-9_][A-Za-z0-9_/]*\\.qml)\""));
         const QStringList folders{"ai", "app", "batch", "canvas", "cloud", "community", "engine", "mainwindow",
                                   "materials", "panels", "platform", "transfer", "viewer"};
         QMap<QString, QString> names;
@@ -1571,24 +1596,40 @@ private slots:
                 }
             }
         }
-        // The pages open and close hosted pages by name too.
-        static const QRegularExpression hosted(QStringLiteral(
-            "\\b(?:showDialog|doShowDialog|closeDialog|checkQmlDialogExists)\\(\\s*\"([^\"]+\\.qml)\""));
-        QDirIterator pages(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        static const QRegularExpression written(QStringLiteral("\"(?:qrc:/{0,3}qml/)?([^\"\\s]+\\.qml)\""));
+        QSet<QString> loaded;
+        QDirIterator pages(QStringLiteral(":/qml"), {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
+                           QDirIterator::Subdirectories);
         while (pages.hasNext()) {
             QFile file(pages.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
-            for (auto match = hosted.globalMatch(text); match.hasNext();) {
-                const QString page = match.next().captured(1);
+            const QString folder = QFileInfo(file.fileName()).path().mid(QStringLiteral(":/qml").size());
+            for (auto match = written.globalMatch(text); match.hasNext();) {
+                const QRegularExpressionMatch found = match.next();
+                QString page = found.captured(1);
+                const bool bundleAddress = found.captured(0).startsWith(QLatin1String("\"qrc:"));
+                if (!bundleAddress && loaderSource(text, found.capturedStart())) {
+                    page = QDir::cleanPath(folder.mid(1) + (folder.isEmpty() ? QString() : QStringLiteral("/")) + page);
+                    loaded.insert(page);
+                }
                 if (!names.contains(page))
                     names.insert(page, file.fileName());
             }
         }
-        // The harvest itself works: names the window opens by road are among them.
+        // The harvest itself works: one name from each kind of place is among them (a page
+        // the window opens by name, one it knows by its bundle address, a hosted page a page
+        // names in a property, a batch page and a material column's page from their tables,
+        // a tool bar of the top bar and a settings sub-page that a Loader shows).
         for (const char *known : {"./pad/VdMeAddPhotoImageBtoomSheetPC.qml", "VdObjectBlurPreview.qml",
-                                  "VdNewFeaturesGuideDialog.qml", "VdLoginBindTelDlg.qml", "VdExportVideo.qml"})
+                                  "VdNewFeaturesGuideDialog.qml", "VdLoginBindTelDlg.qml", "VdExportVideo.qml",
+                                  "VdRightAddObjectMaterialListToolbar.qml",
+                                  "./pad/aigc/VdAIGCSpeechRecognitionDialog.qml", "VdPageMoreBatchCrop.qml",
+                                  "VdOnlineTexture.qml"})
             QVERIFY2(names.contains(QLatin1String(known)), known);
+        for (const char *shown : {"pad/toolbar/VdMeShapeToolBarPC.qml", "VdObjectLiquefy.qml",
+                                  "pad/settings/VdSettingManagementScratchFilePage.qml"})
+            QVERIFY2(loaded.contains(QLatin1String(shown)), shown);
         for (auto it = names.cbegin(); it != names.cend(); ++it)
             QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
     }

@@ -10,13 +10,16 @@
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
 #include "CVdCallback.h"
+#include "FileDialogs.h"
 #include "CVDGraphicsView.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "QImageEx.h"
 #include "MessageBoxes.h"
 #include "QuickTestHelpers.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,6 +35,11 @@
 #include <QtTest>
 
 namespace {
+
+FileDialogs::Answer cancelChooser(const FileDialogs::Request &)
+{
+    return FileDialogs::Answer();
+}
 
 const QString ProgressBarPage = QStringLiteral("VdProgressBar.qml");
 const QString FontPage = QStringLiteral("VdTextFontNotFound.qml");
@@ -88,9 +96,16 @@ private slots:
     void initTestCase()
     {
         m_session = shownWindowSession(QSize(1280, 800));
+        // An answer to the question before an open asks which file when none waited: the
+        // chooser is cancelled unless a test picks a file.
+        FileDialogs::setAnswerer(cancelChooser);
     }
 
-    void cleanupTestCase() { m_session.reset(); }
+    void cleanupTestCase()
+    {
+        FileDialogs::setAnswerer({});
+        m_session.reset();
+    }
 
     void namesGiveButtonSetsAndIcons_data()
     {
@@ -304,9 +319,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(platform, "closeInfoMessageBox"));
     }
 
-    // A message dialog's answer reaches the reply its asker installed, as messageboxDoModal
-    // hands it on; without one the answer does nothing, and a later dialog that clears the
-    // reply leaves the earlier asker's answer with it.
+    // A notice's answer reaches the reply its asker installed, as messageboxDoModal hands it
+    // on; without one the answer does nothing, and a later dialog that clears the reply leaves
+    // the earlier asker's answer with it. The question before an open always answers as that
+    // question, whatever reply was installed.
     void messageDialogAnswersItsReply()
     {
         QVERIFY(QMetaObject::invokeMethod(window(), "messageboxDoModal", Q_ARG(QString, "yes")));
@@ -314,14 +330,73 @@ private slots:
         window()->setMessageBoxReply([&heard](const QString &answer) { heard << answer; });
         QVERIFY(QMetaObject::invokeMethod(window(), "messageboxDoModal", Q_ARG(QString, "no")));
         QCOMPARE(heard, QStringList{"no"});
-        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("question"), QStringLiteral("yes_no"), false);
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("notice kept"), QStringLiteral("warning"), false);
         window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("notice"), QStringLiteral("OK"), true);
-        QVERIFY(MessageBoxes::answer("primaryButton")); // Yes
+        QVERIFY(MessageBoxes::answer("primaryButton"));
         QCOMPARE(heard, (QStringList{"no", "yes"}));
         QVERIFY(MessageBoxes::answer("primaryButton"));
         QCOMPARE(heard.size(), 2);
         window()->messageboxDoModal(QStringLiteral("yes"));
         QCOMPARE(heard.size(), 2);
+
+        window()->setMessageBoxReply([&heard](const QString &answer) { heard << answer; });
+        window()->showMessageDialog(QStringLiteral("t"), QStringLiteral("question"), QStringLiteral("yes_no"), false);
+        QSignalSpy finished(window(), &CVDMainWindow::openDocumentFinished);
+        QVERIFY(MessageBoxes::answer("secondaryButton")); // No
+        QCOMPARE(heard.size(), 2);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Every notice of the window goes through the message dialog, so its parameters name the
+    // last one whichever road raised it.
+    void noticesGoThroughTheMessageDialog_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("20 documents") << "PdfDocumentCount" << "warning" << "Currently only 20 documents are supported!";
+        QTest::newRow("file not read") << "showMessageFileReadError" << "warning" << " /tmp/gone.png";
+        QTest::newRow("file not opened") << "openDocument" << "warning" << "open failed";
+        QTest::newRow("file not written") << "showFileWarning" << "warning" << " /tmp/gone/out.png";
+        QTest::newRow("picture not read") << "slotCreateObjectFinish" << "warning" << " /tmp/gone.png";
+        QTest::newRow("error text of a page") << "showErrorWithText" << "OK" << "the upload failed";
+    }
+
+    void noticesGoThroughTheMessageDialog()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        window()->showMessageDialog(QStringLiteral("before"), QStringLiteral("before"), QStringLiteral("info"));
+        MessageBoxes::dismissAll();
+        QTemporaryDir folder;
+        if (road == QLatin1String("PdfDocumentCount")) {
+            QVERIFY(QMetaObject::invokeMethod(window(), "PdfDocumentCount"));
+        } else if (road == QLatin1String("showMessageFileReadError")) {
+            window()->showMessageFileReadError(QStringLiteral("/tmp/gone.png"));
+        } else if (road == QLatin1String("openDocument")) {
+            // A folder is no file to read.
+            const QString path = folder.filePath(QStringLiteral("folder.png"));
+            QVERIFY(QDir().mkpath(path));
+            window()->openDocument(path, false, true, true, 0, QString(), QString());
+            text = QStringLiteral("open failed %1").arg(path);
+        } else if (road == QLatin1String("showErrorWithText")) {
+            QVERIFY(QMetaObject::invokeMethod(CVDAppInstance::GetInstance()->getPlatformAPI(), "showErrorWithText",
+                                              Q_ARG(QString, "Upload"), Q_ARG(QString, text), Q_ARG(int, 1500)));
+        } else if (road == QLatin1String("showFileWarning")) {
+            window()->showFileWarning("IDS_MSGBOX_ERRORWRITE", QStringLiteral("/tmp/gone/out.png"));
+        } else {
+            window()->d->m_loadHandshake = 1;
+            window()->d->m_lastLoadDamage = QImageEx::NotDamaged;
+            window()->slotCreateObjectFinish(nullptr, true, QStringLiteral("image"), QStringLiteral("/tmp/gone.png"),
+                                             QString());
+            window()->d->m_loadHandshake = 0;
+        }
+        const QVariantMap param = window()->getMessageboxParam();
+        QCOMPARE(param.value("type").toString(), type);
+        QVERIFY2(param.value("text").toString().contains(text), qPrintable(param.value("text").toString()));
+        QCOMPARE(MessageBoxes::lastRaised().text, param.value("text").toString());
+        QCOMPARE(MessageBoxes::lastRaised().title, param.value("title").toString());
     }
 
     // The message dialog's parameters, as the pages read them: its kind, its texts and its
@@ -349,9 +424,9 @@ private slots:
         QCOMPARE(param.value("kind"), window()->getProgressDialogParam().value("kind"));
     }
 
-    // A question before an open, asked with no reply of the asker's: No opens the document
-    // that waited (Yes would save the current one first); another answer, or the answer to a
-    // question no open waits for, does nothing.
+    // The question before an open: No opens the document that waited (Yes would save the
+    // current one first); with none named before it, the open asks which file; another
+    // answer does nothing.
     void saveBeforeOpenAnswerOpensWhatWaited_data()
     {
         QTest::addColumn<bool>("waiting");
@@ -360,7 +435,9 @@ private slots:
         QTest::newRow("no, an open waits") << true << "secondaryButton" << true;
         QTest::newRow("dismissed, an open waits") << true << "escape" << true;
         QTest::newRow("another answer, an open waits") << true << "cancel" << false;
-        QTest::newRow("no, nothing waits") << false << "secondaryButton" << false;
+        QTest::newRow("no, the open asks") << false << "secondaryButton" << true;
+        QTest::newRow("no by name, the open asks") << false << "no" << true;
+        QTest::newRow("another answer, nothing waits") << false << "cancel" << false;
     }
 
     void saveBeforeOpenAnswerOpensWhatWaited()
@@ -393,6 +470,13 @@ private slots:
         window()->d->m_pageIndex = 0;
         if (waiting)
             window()->d->m_pendingOpen = {path, false};
+        // The chooser an open with no file named asks: it picks the picture.
+        int chooserAsked = 0;
+        FileDialogs::setAnswerer([path, &chooserAsked](const FileDialogs::Request &) {
+            ++chooserAsked;
+            return FileDialogs::Answer{{path}, {}};
+        });
+        const auto noChooser = qScopeGuard([] { FileDialogs::setAnswerer(cancelChooser); });
         QSignalSpy finished(window(), &CVDMainWindow::openDocumentFinished);
         window()->showMessageDialog(QStringLiteral("Save"), QStringLiteral("Save the picture first?"),
                                     QStringLiteral("yes_no"));
@@ -405,6 +489,7 @@ private slots:
             window()->messageboxDoModal(answer);
         }
         QTRY_COMPARE(GetFramework()->getDocuments().size(), earlier.size() + (opens ? 1 : 0));
+        QCOMPARE(chooserAsked, opens && !waiting ? 1 : 0);
         if (opens) {
             QCOMPARE(GetFramework()->getCurrentDocument()->getFilePath(), path);
             QVERIFY(!finished.isEmpty());

@@ -1571,7 +1571,7 @@ private slots:
         QCOMPARE(height.at(0).toString(), QStringLiteral("IDS_ZOOM_PAGEHEIGHT"));
         QCOMPARE(page.at(1).toFloat(), std::min(width.at(1).toFloat(), height.at(1).toFloat()));
         QCOMPARE(shrunk.at(1).toFloat(), page.at(1).toFloat() * 0.95f);
-        QCOMPARE(shrunk.at(0).toString(), ViewZoomRules::percentLabel(shrunk.at(1).toFloat()));
+        QCOMPARE(shrunk.at(0).toString(), ViewZoomRules::percentLabel(shrunk.at(1).toFloat(), 1));
         // The whole page is in the view.
         const QRect shown = view()->mapFromScene(window()->GetCurrentPage()->getPageRect()).boundingRect();
         QVERIFY(shown.width() <= ViewWidth && shown.height() <= ViewHeight);
@@ -1582,13 +1582,7 @@ private slots:
         newCanvas();
         QSignalSpy rate(window(), &CVDMainWindow::updateViewZoomRate);
         window()->customViewZoom(0.5f, true);
-        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("50.0%"));
-        // One zoom reads alike whichever road set it.
-        window()->customViewZoom(1.3569f, true);
-        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("135.7%"));
-        window()->customViewZoomPC(1.3569f, true, false, QPointF(300, 200));
-        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("135.7%"));
-        window()->customViewZoom(0.5f, true);
+        QCOMPARE(rate.last().at(0).toString(), QStringLiteral("50.00%"));
         QCOMPARE(view()->transform().m11(), 0.5);
         window()->customViewZoom(0.0f, true);
         QCOMPARE(rate.last().at(1).toFloat(), 0.01f);
@@ -1598,13 +1592,54 @@ private slots:
         QCOMPARE(rate.size(), count);
     }
 
+    // Each road labels its zoom in its own form, so one rate may read two ways: a preset or a
+    // fit with one decimal, the touch layout's free rate with two, the desktop's free rate
+    // (wheel, zoom tool click) with two less the trailing zeros.
+    void zoomLabelByRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<float>("rate");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("preset 100") << "preset" << 1.0f << "100.0%";
+        QTest::newRow("preset 2.5") << "preset" << 0.025f << "2.5%";
+        QTest::newRow("free 100") << "free" << 1.0f << "100.00%";
+        QTest::newRow("free 135.69") << "free" << 1.3569f << "135.69%";
+        QTest::newRow("free 0.01 floor") << "free" << 0.0f << "1.00%";
+        QTest::newRow("desktop 100") << "desktop" << 1.0f << "100%";
+        QTest::newRow("desktop 12.5") << "desktop" << 0.125f << "12.5%";
+        QTest::newRow("desktop 111.11") << "desktop" << 1.0f / 0.9f << "111.11%";
+        QTest::newRow("desktop 1000") << "desktop" << 10.0f << "1000%";
+        QTest::newRow("desktop 30.1") << "desktop" << 0.301f << "30.1%";
+    }
+
+    void zoomLabelByRoad()
+    {
+        QFETCH(QString, road);
+        QFETCH(float, rate);
+        QFETCH(QString, label);
+        newCanvas();
+        window()->changeViewZoom(9);
+        QSignalSpy announced(window(), &CVDMainWindow::updateViewZoomRate);
+        if (road == QLatin1String("preset")) {
+            const int index = ViewZoomRules::nearestIndex(rate);
+            QCOMPARE(ZoomTable::Rates[index], rate);
+            window()->changeViewZoom(index);
+        } else if (road == QLatin1String("free")) {
+            window()->customViewZoom(rate, true);
+        } else {
+            window()->customViewZoomPC(rate, true, false, QPointF(300, 200));
+        }
+        QVERIFY(!announced.isEmpty());
+        QCOMPARE(announced.last().at(0).toString(), label);
+    }
+
     void zoomAroundAPointKeepsIt_data()
     {
         QTest::addColumn<float>("rate");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("keeps");
-        QTest::newRow("2.5") << 2.5f << "250.0%" << true;
-        QTest::newRow("1.25") << 1.25f << "125.0%" << true;
+        QTest::newRow("2.5") << 2.5f << "250%" << true;
+        QTest::newRow("1.25") << 1.25f << "125%" << true;
         // The scene is smaller than the view: the view centres it.
         QTest::newRow("0.375") << 0.375f << "37.5%" << false;
     }

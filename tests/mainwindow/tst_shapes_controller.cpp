@@ -3,6 +3,7 @@
 #include "BoxCloser.h"
 #include "CanvasSession.h"
 
+#include "CPadController.h"
 #include "CPopupTool.h"
 #include "CShapeToolController.h"
 #include "CUndoRedo.h"
@@ -14,9 +15,14 @@
 #include "IVdPage.h"
 
 #include <QMetaMethod>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -235,6 +241,51 @@ private slots:
         QWidget *container = window->d->m_dialogMap.value("./pad/VdMeShapeTypeSelectorDialog.qml");
         QVERIFY(container);
         QCOMPARE(container->geometry(), QRect(0, 0, 1600, 900));
+    }
+
+    // The tablet shape bar lies along the window's foot, the whole width, padded in the cute
+    // theme; the page takes its data and shows the tool's options.
+    void tabletShapeBarAlongTheFoot_data()
+    {
+        QTest::addColumn<bool>("cute");
+        QTest::newRow("plain") << false;
+        QTest::newRow("cute") << true;
+    }
+
+    void tabletShapeBarAlongTheFoot()
+    {
+        QFETCH(bool, cute);
+        const QString page = QStringLiteral("./pad/toolbar/VdMeShapeToolBarPad.qml");
+        InspectableWindow *window = m_session->window();
+        window->resize(1600, 900);
+        CPadController *pad = CVDAppInstance::GetInstance()->getPadController();
+        QVERIFY(pad);
+        const bool wasCute = pad->cuteTheme();
+        pad->setCuteTheme(cute);
+        const auto restore = qScopeGuard([&] {
+            window->closeDialog(page, {});
+            pad->setCuteTheme(wasCute);
+        });
+        const double r = CVDAppSetting::GetInstance()->getObjectWidthRatio();
+        const double v = cute ? 8 * r : 0;
+        const double h = 98 * r + 2 * v;
+        QSignalSpy pages(window, &CVDMainWindow::settingPageChanged);
+        tool()->showShapeToolbar();
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(pages.first().first().toString(),
+                 QStringLiteral("pageName=%1&width=1600&height=%2&hPadding=0&vPadding=%3")
+                     .arg(page)
+                     .arg(h, 0, 'g', 6)
+                     .arg(v, 0, 'g', 6));
+        QWidget *container = window->d->m_dialogMap.value(page);
+        QVERIFY(container);
+        QCOMPARE(container->geometry(), QRect(0, int(std::ceil(900 - h + v)), 1600, int(h)));
+        QQuickWidget *view = window->getQuickDialogMap().value(page);
+        QVERIFY(view && view->rootObject());
+        QCOMPARE(view->rootObject()->property("vPadding").toDouble(), QString::number(v, 'g', 6).toDouble());
+        QQuickItem *options = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("shapeToolBarPadOptions"));
+        QVERIFY(options);
+        QCOMPARE(options->property("minStrokeWidth").toInt(), 0);
     }
 
     void popupKeepsTheSameToolType()

@@ -12,6 +12,8 @@ Row {
     spacing: Theme.px(8)
 
     readonly property var tool: shapeToolController
+    // The tablet bar lets the width go down to 0.
+    property int minStrokeWidth: 1
     readonly property bool objectOnly: tool ? tool.isShapeObjectMainSelected() && !tool.isShapeToolActivated() : false
     // Standard proportions mean nothing to these types.
     readonly property var freeTypes: [CShapeToolController.Parallelogram, CShapeToolController.Trapezoid,
@@ -97,7 +99,7 @@ Row {
         objectName: "shapeStrokeWidth"
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: Theme.px(90)
-        from: 1; to: 100; stepSize: 1
+        from: bar.minStrokeWidth; to: 100; stepSize: 1
         value: bar.tool ? bar.tool.currStrokeWidth : 1
         onPressedChanged: {
             if (pressed)
@@ -126,7 +128,7 @@ Row {
             selectByMouse: true
             color: Theme.color("mainText")
             font.pixelSize: Theme.font("font12")
-            validator: IntValidator { bottom: 1; top: 100 }
+            validator: IntValidator { bottom: bar.minStrokeWidth; top: 100 }
             text: bar.tool ? String(bar.tool.currStrokeWidth) : ""
             onEditingFinished: {
                 var v = parseInt(text)
