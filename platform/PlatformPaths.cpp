@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -139,6 +140,9 @@ QString notedFolder(const QString &note, const QString &usual)
 QString privateTemporaryFolder()
 {
     const QString usual = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid());
+    // Asked from any thread.
+    static QMutex guard;
+    const QMutexLocker locked(&guard);
     static QString found;
     const auto keep = [](const QString &folder) {
         found = folder;
