@@ -253,10 +253,10 @@ void CVDAppInstance::onFileSendRequest(const QString &strGUID, const QString &st
 
 void CVDAppInstance::askAboutOffer(const AskedOffer &offer)
 {
-    // Offers that expired unanswered make room first; past this many waiting, the newcomer
-    // is refused at once: no offer waiting for the person is pushed out by a newer one (the
-    // message book shares the places among first contacts). A sender's further offers join
-    // its first question.
+    // Offers that expired unanswered, or gave their place to this one's sender in the
+    // message book, make room first; past this many waiting, the newcomer is refused at once
+    // (the message book shares the places among senders). A sender's further offers join its
+    // first question.
     refreshQuestion();
     if (m_askedOffers.size() >= CIMClient::MaxAskedUnpaired) {
         refuseUnasked(offer, QStringLiteral("too many offers wait for the person"));

@@ -1,7 +1,8 @@
 # Qt 5's QSaveFile::commit() renames a file whose last buffered bytes never reached the disk:
 # a save file committed directly, not through WriteFailure::commit, stops the configuration.
 # A save file is any name declared of QSaveFile (or ::QSaveFile) or of a class made from it,
-# however many classes lie between and whatever attributes the class carries (as an object,
+# however many classes lie between and whatever attributes, export macros (with arguments or
+# without) or comments the class's head carries (as an object,
 # a reference, a pointer, a const pointer or a smart pointer to one, with a deleter or not,
 # each declarator of a list, or by auto from an expression that makes one); each commit()
 # call on such a name, qualified or not, in whatever file it stands, is refused, and so is a
@@ -9,9 +10,23 @@
 # text, so a declaration or a base class may run over several lines.
 # Folders may be given relative to the source folder or absolute.
 
-# The file's text on one line: list separators and line breaks would split it.
+# The file's text on one line: list separators and line breaks would split it. Comments go
+# first, so that a bracket or a call in one counts for nothing, and the texts of string and
+# character literals before them, so that a "//" or "/*" in one starts none.
 function(_inkvane_commit_check_text file out)
   file(READ ${file} _text)
+  string(REGEX REPLACE "'(\\\\.|[^'\\\\\n])'" "''" _text "${_text}")
+  string(REGEX REPLACE "\"(\\\\.|[^\"\\\\\n])*\"" "\"\"" _text "${_text}")
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " _text "${_text}")
+  string(REGEX REPLACE "//[^\n]*" " " _text "${_text}")
+  # Attributes and alignment say nothing of a type: gone, as their brackets would stop the
+  # search for a base. So is an export macro with arguments after "class" (with the macros
+  # before it), and "final", which would pass for an all-capitals class name.
+  string(REGEX REPLACE "__attribute__ *\\(\\(([^()]|\\([^()]*\\))*\\)\\)|\\[\\[[^]]*\\]\\]|alignas *\\(([^()]|\\([^()]*\\))*\\)"
+         " " _text "${_text}")
+  string(REGEX REPLACE "(class|struct)( +[A-Z_][A-Z0-9_]*)* +[A-Z_][A-Z0-9_]* *\\(([^()]|\\([^()]*\\))*\\)" "\\1"
+         _text "${_text}")
+  string(REGEX REPLACE "([A-Za-z0-9_>]) +final *([:{])" "\\1 \\2" _text "${_text}")
   string(REPLACE ";" "#" _text "${_text}")
   string(REGEX REPLACE "[\r\n\t]+" " " _text "${_text}")
   set(${out} "${_text}" PARENT_SCOPE)
@@ -35,8 +50,9 @@ function(inkvane_check_checked_commits)
   list(REMOVE_ITEM _files ${_home})
 
   set(_id "[A-Za-z_][A-Za-z0-9_]*")
-  # What may stand between "class" and the class's name: attributes, alignas, export macros.
-  set(_attributes "((\\[\\[[^]]*\\]\\]|alignas *\\([^)]*\\)|[A-Z_][A-Z0-9_]*) +)*")
+  # What may stand between "class" and the class's name, once the text lost its attributes:
+  # export macros.
+  set(_attributes "([A-Z_][A-Z0-9_]* +)*")
   # Namespaces or enclosing classes before a name.
   set(_qualifier "(${_id} *:: *)*")
   # Only files that mention a save file or a commit are read whole.
@@ -62,11 +78,11 @@ function(inkvane_check_checked_commits)
     # The class's name and its base's may be qualified (Outer::Inner, ns::Base): the last part
     # names the type.
     set(_derived
-        "(class|struct) +${_attributes}${_qualifier}(${_id})( +final)? *:[^#{(]*[^A-Za-z0-9_:]:?:?${_qualifier}(${_typeAlternatives})([^A-Za-z0-9_]|$)")
+        "(class|struct) +${_attributes}${_qualifier}(${_id}) *:[^#{(]*[^A-Za-z0-9_:]:?:?${_qualifier}(${_typeAlternatives})([^A-Za-z0-9_]|$)")
     foreach(_i ${_texts})
       string(REGEX MATCHALL "${_derived}" _matches "${_text_${_i}}")
       foreach(_m ${_matches})
-        string(REGEX REPLACE "${_derived}" "\\5" _new "${_m}")
+        string(REGEX REPLACE "${_derived}" "\\4" _new "${_m}")
         if(NOT _new IN_LIST _types)
           list(APPEND _types ${_new})
           set(_grew TRUE)
@@ -82,7 +98,7 @@ function(inkvane_check_checked_commits)
   # "decltype(&f)"), each further declarator of "T a, b", and "auto name = ...T...". The rest
   # of a statement is taken along to find the further declarators.
   set(_declared "")
-  set(_holderRest "( *,([^<>#{}();]|<[^<>#{}();]*>|\\([^()#{};]*\\))*)?")
+  set(_holderRest "( *,([^<>#{}();]|<[^<>#{};]*>|\\([^()#{};]*\\))*)?")
   set(_declaration "(^|[^A-Za-z0-9_:])(::)?${_qualifier}${_type}${_holderRest}[ &*>]*[ &*>](const[ &*]+)?(${_id})([^#{]*)")
   set(_byAuto "auto[ &*]+(${_id}) *[={][^#]*[^A-Za-z0-9_]${_type}[^A-Za-z0-9_]")
   foreach(_i ${_texts})
@@ -127,7 +143,7 @@ function(inkvane_check_checked_commits)
   if(_madeTypes)
     string(REPLACE ";" "|" _madeAlternatives "${_madeTypes}")
     set(_thisCall "(^|[^A-Za-z0-9_])(this *->|\\( *\\* *this *\\) *\\.) *${_commit}")
-    set(_madeHere "(class|struct) +${_attributes}${_qualifier}(${_madeAlternatives})( +final)? *:|(^|[^A-Za-z0-9_])(${_madeAlternatives}) *::")
+    set(_madeHere "(class|struct) +${_attributes}${_qualifier}(${_madeAlternatives}) *:|(^|[^A-Za-z0-9_])(${_madeAlternatives}) *::")
     foreach(_i ${_texts})
       if("${_text_${_i}}" MATCHES "${_thisCall}")
         set(_found "${CMAKE_MATCH_0}")

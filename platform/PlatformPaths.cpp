@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -133,36 +134,46 @@ QString notedFolder(const QString &note, const QString &usual)
 // the usual name when it is ours or made now, else the first numbered one that is. Anybody
 // may make a folder of such a name first; it is passed over. When every name is taken the
 // run makes one of its own, and notes its name where only the user can write, so that the
-// next start finds it again.
+// next start finds it again. A folder found stays the run's while it is the user's own, and
+// the noted one comes before the names: a name freed meanwhile by whoever took it would
+// leave the work kept there behind.
 QString privateTemporaryFolder()
 {
     const QString usual = QDir::tempPath() + QStringLiteral("/inkvane-data-") + QString::number(::getuid());
-    for (int i = 0; i <= FallbackNames; ++i) {
-        const QString folder = i == 0 ? usual : usual + QLatin1Char('-') + QString::number(i);
-        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0 || takeOwnFolder(folder))
-            return folder + QLatin1Char('/');
-    }
+    // Asked from any thread.
+    static QMutex guard;
+    const QMutexLocker locked(&guard);
+    static QString found;
+    const auto keep = [](const QString &folder) {
+        found = folder;
+        return folder + QLatin1Char('/');
+    };
+    if ((found == usual || found.startsWith(usual + QLatin1Char('-'))) && takeOwnFolder(found))
+        return found + QLatin1Char('/');
     const QString note = notePath();
     if (!note.isEmpty()) {
         const QString noted = notedFolder(note, usual);
         if (!noted.isEmpty())
-            return noted + QLatin1Char('/');
+            return keep(noted);
     }
-    // Made once a run, so that every later call finds the same one even without a note.
-    // Unusable when even that fails: the usual name then stays refused by makePrivateDir.
-    static QString own;
-    if (own.isEmpty() || !takeOwnFolder(own)) {
-        QByteArray name = QFile::encodeName(usual + QLatin1Char('-') + QString(RandomLetters, QLatin1Char('X')));
-        own = ::mkdtemp(name.data()) ? QFile::decodeName(name) : usual;
+    for (int i = 0; i <= FallbackNames; ++i) {
+        const QString folder = i == 0 ? usual : usual + QLatin1Char('-') + QString::number(i);
+        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0 || takeOwnFolder(folder))
+            return keep(folder);
     }
-    if (!note.isEmpty() && own != usual) {
+    // Unusable when even this fails: the usual name then stays refused by makePrivateDir.
+    QByteArray name = QFile::encodeName(usual + QLatin1Char('-') + QString(RandomLetters, QLatin1Char('X')));
+    if (!::mkdtemp(name.data()))
+        return usual + QLatin1Char('/');
+    const QString own = QFile::decodeName(name);
+    if (!note.isEmpty()) {
         QSaveFile file(note);
         const QByteArray bytes = QFile::encodeName(own);
         if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
             || file.write(bytes) != bytes.size() || !WriteFailure::commit(file))
             qWarning().noquote() << "paths: the data folder" << own << "could not be noted for the next start";
     }
-    return own + QLatin1Char('/');
+    return keep(own);
 }
 } // namespace
 

@@ -112,6 +112,8 @@ Rectangle {
                 width: content.width
                 visible: page.failure !== ""
                 wrapMode: Text.WordWrap
+                // The service's words, never markup of its.
+                textFormat: Text.PlainText
                 text: page.failure
                 sizeKey: "font12"
                 colorKey: "dialogText"

@@ -120,7 +120,7 @@ bool CIMClient::onSendResponse(const P2pMessage &response)
     return true;
 }
 
-CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road road)
+CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road road, PushedOut *pushedOut)
 {
     if (m_takenSeqids.contains(request.seqid))
         return Replayed;
@@ -136,6 +136,19 @@ CIMClient::Intake CIMClient::recordIncomingSend(const P2pMessage &request, Road 
         waiting += entry.road == road ? 1 : 0;
         fromSender += entry.message.userfrom == request.userfrom ? 1 : 0;
         fromContact += unpaired && entry.road == road && entry.firstContact == contact ? 1 : 0;
+    }
+    const bool contactFull = unpaired && fromContact >= PlacesPerFirstContact;
+    if (unpaired && fromSender < UnpairedPlacesPerSender && (waiting >= MaxWaitingUnpaired || contactFull)) {
+        const int at = placeGivenUpFor(request.userfrom, contactFull ? contact : -1);
+        if (at >= 0) {
+            const P2pPendingMessage &given = m_pending.at(at);
+            const QString seqid = given.seqid;
+            fromContact -= given.firstContact == contact ? 1 : 0;
+            --waiting;
+            const QString answer = buildSendAnswer(seqid, P2pMessage::StatusRefused);
+            if (pushedOut)
+                *pushedOut = PushedOut{seqid, answer};
+        }
     }
     if (waiting >= (unpaired ? MaxWaitingUnpaired : MaxWaitingRequests))
         return RoadFull;
@@ -188,6 +201,33 @@ void CIMClient::markShown(const QString &seqid)
         entry.shown = true;
         entry.expiry = QDeadlineTimer(m_offerLifetimeMs);
     }
+}
+
+int CIMClient::placeGivenUpFor(const QString &sender, int contact) const
+{
+    const auto counted = [contact](const P2pPendingMessage &entry) {
+        return entry.state == P2pPendingMessage::WaitingForUser && entry.road == UnpairedRelayRoad
+            && (contact < 0 || entry.firstContact == contact);
+    };
+    QHash<QString, int> held;
+    for (const P2pPendingMessage &entry : qAsConst(m_pending))
+        if (counted(entry))
+            ++held[entry.message.userfrom];
+    // At least two more than the newcomer, or the two would only trade the place back and forth.
+    int most = held.value(sender) + 1;
+    int at = -1;
+    // Newest first: the holder's newest offer goes, its first question keeps its turn.
+    for (int i = m_pending.size() - 1; i >= 0; --i) {
+        const P2pPendingMessage &entry = m_pending.at(i);
+        if (!counted(entry) || entry.shown)
+            continue;
+        const int holds = held.value(entry.message.userfrom);
+        if (holds > most) {
+            most = holds;
+            at = i;
+        }
+    }
+    return at;
 }
 
 int CIMClient::firstContactOf(const QString &sender)

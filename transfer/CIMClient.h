@@ -30,12 +30,12 @@ public:
     static constexpr int MaxWaitingUnpaired = 32;
     // What one sender may have waiting: one account's flood leaves room for the others.
     static constexpr int MaxWaitingPerSender = 16;
-    // Unpaired offers the person is asked about. Names cost a sender nothing, so a waiting
-    // offer is never pushed out by a newer one; instead each name has a share of the places,
-    // the senders that first made contact together (within one contact window) share half of
-    // them, and an offer not yet on show waits a short while only: neither a crowd of fresh
-    // names nor a few of them, however far apart they came, takes every place or holds one for
-    // long, and a sender that comes after them is asked.
+    // Unpaired offers the person is asked about. Names cost a sender nothing: each name has a
+    // share of the places, the senders that first made contact together (within one contact
+    // window) share half of them, and an offer not yet on show waits a short while only. When
+    // the places are full, a sender holding at least two fewer than the one that holds the most
+    // takes the newest place of that one not on show: so a sender's only offer is never pushed
+    // out, and only as many names as there are places, one each, can shut a newcomer out.
     static constexpr int MaxAskedUnpaired = MaxWaitingUnpaired;
     static constexpr int UnpairedPlacesPerSender = MaxWaitingUnpaired / 4;
     static constexpr int PlacesPerFirstContact = MaxWaitingUnpaired / 2;
@@ -47,6 +47,11 @@ public:
     static constexpr int MaxRememberedSeqids = 4096;
 
     enum Intake { Recorded, Replayed, RoadFull, SenderFull, FirstContactFull };
+    // An unpaired offer that gave its place to a newer sender's, refused: its answer frame.
+    struct PushedOut {
+        QString seqid;
+        QString answer;
+    };
 
     explicit CIMClient(QObject *parent = nullptr);
     ~CIMClient() override;
@@ -77,8 +82,9 @@ public:
     void markShown(const QString &seqid);
     // Keeps a received request for the local user's answer; refused when its seqid came
     // before (a replay), or when too many requests of its road, of its sender or of the
-    // senders first seen with its own wait.
-    Intake recordIncomingSend(const P2pMessage &request, Road road);
+    // senders first seen with its own wait. An unpaired offer may take the place of another
+    // sender's (see above), which is then answered as refused; pushedOut is given it.
+    Intake recordIncomingSend(const P2pMessage &request, Road road, PushedOut *pushedOut = nullptr);
     void updateResult(const QString &guid, int result);
     // Closes the history table, turns history off and forgets every entry.
     void reset();
@@ -91,6 +97,9 @@ private:
     int indexOf(const QString &seqid) const;
     void queueHistory(const P2pMessage &message, int status, bool peerLink);
     void dropExpiredOffers();
+    // The unpaired offer whose place a newcomer from sender takes, among those of the senders
+    // first seen in contact (any contact when negative); -1 when none gives way.
+    int placeGivenUpFor(const QString &sender, int contact) const;
     // The contact the sender first made, counted from 0; a new one when it is unknown.
     int firstContactOf(const QString &sender);
 

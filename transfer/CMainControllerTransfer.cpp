@@ -346,7 +346,17 @@ bool CMainController::takeOffer(QTcpSocket *socket, P2pMessage &message, bool fr
     const CIMClient::Road road = fromLink ? CIMClient::LinkRoad
                                  : paired ? CIMClient::PairedRelayRoad
                                           : CIMClient::UnpairedRelayRoad;
-    switch (m_messageBook->recordIncomingSend(message, road)) {
+    CIMClient::PushedOut pushedOut;
+    const CIMClient::Intake intake = m_messageBook->recordIncomingSend(message, road, &pushedOut);
+    if (!pushedOut.seqid.isEmpty()) {
+        // Its sender hears of it, as of any refusal.
+        m_refusals->refused(pushedOut.seqid, QStringLiteral("a sender with fewer offers waiting took its place"));
+        CSendFileItem given;
+        if (m_taskList->setFinished(pushedOut.seqid, CTaskItem::StatusReceived, P2pMessage::StatusRefused, given))
+            emit updateSendFile(given);
+        writeToRelay(pushedOut.answer);
+    }
+    switch (intake) {
     case CIMClient::Recorded:
         break;
     case CIMClient::Replayed:

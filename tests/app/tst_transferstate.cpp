@@ -106,6 +106,8 @@ private slots:
     void freshNamesLeaveAGenuineOfferAsked_data();
     void freshNamesLeaveAGenuineOfferAsked();
     void genuineOfferAfterAFloodIsShown();
+    void fewNamesLeaveAGenuineSenderAsked_data();
+    void fewNamesLeaveAGenuineSenderAsked();
     void everyUnpairedOfferRefusedForTheRun();
     void refusedSendEndsWith500();
     void localAddressOutOfRange();
@@ -584,6 +586,78 @@ void TestTransferState::genuineOfferAfterAFloodIsShown()
     instance->answerQuestion(true);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
     QVERIFY(finished.first().at(1).toBool());
+}
+
+// A few made-up names, first seen apart, fill every unpaired place and offer again as theirs
+// expire: a genuine sender that comes after them still gets a place, keeps it while they go
+// on offering, and is asked once the person has answered each of those names.
+void TestTransferState::fewNamesLeaveAGenuineSenderAsked_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::newRow("four names") << 4;
+    QTest::newRow("eight names") << 8;
+}
+
+void TestTransferState::fewNamesLeaveAGenuineSenderAsked()
+{
+    QFETCH(int, names);
+    constexpr int UnseenMs = 2500;
+    const QByteArray picture = "picture bytes";
+    m_services->cloud.setReply("/files/f.jpg", FakeReply::file(picture));
+    const QString url = m_services->cloud.baseUrl() + QStringLiteral("/files/f.jpg");
+    CVDAppInstance *instance = startedInstance();
+    instance->setAutoReceive(0);
+    instance->setAutoOpen(false);
+    auto phone = registerWithPhone(instance);
+    QVERIFY(phone);
+    CIMClient *book = instance->getMainController()->messageBook();
+    book->setContactWindow(0);
+    book->setUnseenOfferLifetime(UnseenMs);
+    QStringList written;
+    auto offer = [&](const QString &sender, const QString &file) {
+        const P2pMessage made = strangerOffer(sender, file, url, picture.size());
+        written << made.seqid;
+        phone->write(made.toFrame().toUtf8());
+        return made.seqid;
+    };
+    // Each offer of the last batch written is either waiting or refused.
+    auto settled = [&] {
+        return std::all_of(written.cbegin(), written.cend(), [&](const QString &seqid) {
+            return book->pendingEntry(seqid) || refusedOnRelay(m_services->relay, seqid);
+        });
+    };
+    auto everyNameOffers = [&] {
+        written.clear();
+        for (int round = 0; round < CIMClient::UnpairedPlacesPerSender; ++round)
+            for (int n = 0; n < names; ++n)
+                offer(QStringLiteral("made-up%1").arg(n), QStringLiteral("m%1.jpg").arg(n));
+        QTRY_VERIFY2_WITH_TIMEOUT(settled(), qPrintable(relayLog()), Wait);
+    };
+    everyNameOffers();
+    QCOMPARE(book->pendingCount(), int(CIMClient::MaxWaitingUnpaired));
+    QTest::qWait(UnseenMs + 200);
+    everyNameOffers();
+    QCOMPARE(book->pendingCount(), int(CIMClient::MaxWaitingUnpaired));
+    written.clear();
+    const QString genuine = offer(QStringLiteral("friend"), QStringLiteral("f.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), Wait);
+    QVERIFY(!refusedOnRelay(m_services->relay, genuine));
+    everyNameOffers();
+    everyNameOffers();
+    QVERIFY(!refusedOnRelay(m_services->relay, genuine));
+    int answered = 0;
+    while (!instance->offerQuestion().contains(QStringLiteral("\"f.jpg\"")) && answered <= names) {
+        QVERIFY(!instance->offerQuestion().isEmpty());
+        instance->answerQuestion(false);
+        ++answered;
+    }
+    QVERIFY2(answered <= names, qPrintable(instance->offerQuestion()));
+    QVERIFY(!book->pendingEntry(genuine)->expiry.hasExpired());
+    QSignalSpy finished(instance, &CVDAppInstance::downloadFinish);
+    instance->answerQuestion(true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Wait);
+    QVERIFY(finished.first().at(1).toBool());
+    QVERIFY(!refusedOnRelay(m_services->relay, genuine));
 }
 
 // From the question, the person refuses every unpaired offer: those waiting and those

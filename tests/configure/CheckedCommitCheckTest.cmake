@@ -4,8 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DFIXTURES=<tests/data/commit_check> -DWORK=<scratch folder> -P CheckedCommitCheckTest.cmake
 set(_refused header-pointer derived-class by-auto const-pointer holder-unspaced derived-twice base-next-line
              second-declarator two-lines global-qualifier attributed-class holder-with-deleter this-in-derived
-             qualified-call namespace-class nested-class holder-deleter-parens holder-deleter-decltype)
-set(_passed other-commits own-commits-elsewhere namespace-other)
+             qualified-call namespace-class nested-class holder-deleter-parens holder-deleter-decltype
+             holder-std-function capitals-final gnu-attribute export-macro-arguments comment-before-base
+             comment-in-base)
+set(_passed other-commits own-commits-elsewhere namespace-other commit-in-comment)
 set(_failures "")
 foreach(_case ${_refused} ${_passed})
   set(_dir ${WORK}/${_case})

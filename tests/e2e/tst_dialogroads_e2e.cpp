@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -220,6 +222,17 @@ private slots:
         E2E::real::type(QStringLiteral("13800000000"));
         QTRY_COMPARE(E2E::itemText(QStringLiteral("bindPhoneNumber")), QStringLiteral("13800000000"));
         E2E::shot(QStringLiteral("06-bind-phone"));
+        // The service refuses first, its reason written with markup: the page shows the
+        // reason as written, and Bind again binds.
+        const QString reason = QStringLiteral("<b>Taken</b><br><a href=\"https://example.invalid/\">verify here</a>");
+        m_fake.queueReplies(QStringLiteral("/api/v2/pc/bindphone"),
+                            {FakeReply::json(QJsonDocument(QJsonObject{{"code", 1}, {"result", reason}}).toJson())});
+        QVERIFY(E2E::real::click(QStringLiteral("bindPhoneConfirm")));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("bindPhoneFailure")), reason);
+        QCOMPARE(E2E::item(QStringLiteral("bindPhoneFailure"))->property("textFormat").toInt(), 0); // plain text
+        E2E::shot(QStringLiteral("06b-bind-phone-refused"));
+        QVERIFY(!setting->getUserLogon());
+        QTRY_VERIFY(E2E::item(QStringLiteral("bindPhoneConfirm"))->isEnabled());
         QVERIFY(E2E::real::click(QStringLiteral("bindPhoneConfirm")));
         QTRY_VERIFY(!window->checkQmlDialogExists(QStringLiteral("VdLoginBindTelDlg.qml")));
         QTRY_VERIFY(setting->getUserLogon());
@@ -228,9 +241,11 @@ private slots:
         QTRY_COMPARE(E2E::item(QStringLiteral("headerAccount"))->property("caption").toString(),
                      QStringLiteral("Fake User"));
         const QList<FakeRequest> posts = m_fake.requestsTo(QStringLiteral("/api/v2/pc/bindphone"));
-        QCOMPARE(posts.size(), 1);
-        QCOMPARE(posts.first().queryValue(QStringLiteral("token")), QStringLiteral("wechat-token-1"));
-        QVERIFY(posts.first().body.contains("13800000000"));
+        QCOMPARE(posts.size(), 2);
+        for (const FakeRequest &post : posts) {
+            QCOMPARE(post.queryValue(QStringLiteral("token")), QStringLiteral("wechat-token-1"));
+            QVERIFY(post.body.contains("13800000000"));
+        }
         E2E::shot(QStringLiteral("07-bound-and-logged-in"));
     }
 

@@ -340,6 +340,35 @@ private slots:
         window()->closeDialog(QStringLiteral("VdLoginBindTelDlg.qml"));
     }
 
+    // The service's reason for a failed binding is shown as written: markup in it neither
+    // formats the page nor hides what was sent.
+    void bindingFailureShowsTheServiceTextAsWritten_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::newRow("plain words") << QStringLiteral("This number is taken");
+        QTest::newRow("markup") << QStringLiteral("<b>Taken</b><br>by <i>someone</i>");
+        QTest::newRow("a link") << QStringLiteral("<a href=\"https://example.invalid/\">verify here</a>");
+        QTest::newRow("an image") << QStringLiteral("<img src=\"https://example.invalid/x.png\">");
+    }
+
+    void bindingFailureShowsTheServiceTextAsWritten()
+    {
+        QFETCH(QString, result);
+        const QString page = QStringLiteral("VdLoginBindTelDlg.qml");
+        window()->showWeChatBindDlg();
+        QQuickWidget *view = window()->getQuickDialogMap().value(page);
+        QVERIFY(view && view->rootObject());
+        QQuickItem *root = view->rootObject();
+        root->setProperty("waiting", true);
+        emit window()->httpPostEnd(QStringLiteral("bindPhone"),
+                                   QJsonDocument(QJsonObject{{"code", 1}, {"result", result}}).toJson());
+        QQuickItem *failure = root->findChild<QQuickItem *>(QStringLiteral("bindPhoneFailure"));
+        QVERIFY(failure && failure->isVisible());
+        QCOMPARE(failure->property("text").toString(), result);
+        QCOMPARE(failure->property("textFormat").toInt(), 0); // Text.PlainText
+        window()->closeDialog(page);
+    }
+
     void loginDialogsCloseUnlessThePuzzleIsUp()
     {
         window()->showWeChatLogin();

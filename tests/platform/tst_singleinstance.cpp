@@ -176,7 +176,7 @@ void TestSingleInstance::noPrivateRuntimeFolderFallsBackToTheDataFolder()
 
 // The data folder another user made first, and every name of its stand-in in the temporary
 // folder too: each start (a process of its own) finds the folder the first one made again,
-// this user's own and private; a folder that is no longer that (a link put in its place, a
+// this user's own and private, even when the other user frees one of the names; a folder that is no longer that (a link put in its place, a
 // mode opened to all) is passed over for a new one.
 void TestSingleInstance::everyStandInNameTakenFindsTheSameFolderAgain_data()
 {
@@ -185,6 +185,8 @@ void TestSingleInstance::everyStandInNameTakenFindsTheSameFolderAgain_data()
     QTest::newRow("replaced by a link") << QStringLiteral("link");
     QTest::newRow("opened to all") << QStringLiteral("open");
     QTest::newRow("the note names another folder") << QStringLiteral("note");
+    // The noted folder is still the user's own: it wins over the freed name.
+    QTest::newRow("a numbered name freed") << QStringLiteral("freed");
 }
 
 void TestSingleInstance::everyStandInNameTakenFindsTheSameFolderAgain()
@@ -236,7 +238,9 @@ void TestSingleInstance::everyStandInNameTakenFindsTheSameFolderAgain()
     QFile kept(first + QStringLiteral("/kept"));
     QVERIFY(kept.open(QIODevice::WriteOnly));
     kept.close();
-    if (meanwhile.isEmpty()) {
+    if (meanwhile == QLatin1String("freed"))
+        QVERIFY(QDir().rmdir(usual + QStringLiteral("-7")));
+    if (meanwhile.isEmpty() || meanwhile == QLatin1String("freed")) {
         QCOMPARE(start(), first);
         QVERIFY(QFileInfo::exists(kept.fileName()));
         return;

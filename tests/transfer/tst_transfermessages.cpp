@@ -393,6 +393,70 @@ private slots:
         QVERIFY(!record(QStringLiteral("later"), CIMClient::UnpairedRelayRoad).isEmpty());
     }
 
+    // However few names fill the unpaired places, offering again as theirs expire, a sender
+    // that comes after them is taken, in the newest place of the one holding the most, which
+    // is refused; and its one offer is never pushed out in turn. Only as many names as there
+    // are places, one each, shut it out.
+    void fewNamesNeverShutOutANewcomer_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("four names") << 4 << true;
+        QTest::newRow("eight names") << 8 << true;
+        QTest::newRow("sixteen names") << 16 << true;
+        QTest::newRow("one name fewer than places") << CIMClient::MaxWaitingUnpaired - 1 << true;
+        QTest::newRow("a name for each place") << CIMClient::MaxWaitingUnpaired << false;
+    }
+
+    void fewNamesNeverShutOutANewcomer()
+    {
+        QFETCH(int, names);
+        QFETCH(bool, taken);
+        CIMClient book;
+        book.setOfferLifetime(-1);
+        book.setUnseenOfferLifetime(BriefUnseenMs);
+        book.setContactWindow(0); // each name first seen apart
+        P2pMessage offer;
+        QVERIFY(offer.parse(body(sendData())));
+        QStringList givenUp;
+        auto record = [&](const QString &sender) {
+            offer.seqid = P2pMessage::newGuid();
+            offer.userfrom = sender;
+            CIMClient::PushedOut pushedOut;
+            const CIMClient::Intake intake = book.recordIncomingSend(offer, CIMClient::UnpairedRelayRoad, &pushedOut);
+            if (!pushedOut.seqid.isEmpty()) {
+                givenUp << pushedOut.seqid;
+                const QJsonObject answer = dataOf(pushedOut.answer);
+                if (answer.value("seqid").toString() != pushedOut.seqid || answer.value("status").toInt() != 500)
+                    return QString();
+            }
+            return intake == CIMClient::Recorded ? offer.seqid : QString();
+        };
+        // Every name offers as much as its share lets it, together filling every place.
+        auto everyNameOffers = [&] {
+            for (int round = 0; round < CIMClient::UnpairedPlacesPerSender; ++round)
+                for (int n = 0; n < names; ++n)
+                    record(QStringLiteral("made-up%1").arg(n));
+        };
+        everyNameOffers();
+        QCOMPARE(book.pendingCount(), int(CIMClient::MaxWaitingUnpaired));
+        QVERIFY(givenUp.isEmpty());
+        QTest::qWait(BriefUnseenMs + 100);
+        everyNameOffers();
+        QCOMPARE(book.pendingCount(), int(CIMClient::MaxWaitingUnpaired));
+        const QString genuine = record(QStringLiteral("friend"));
+        QCOMPARE(!genuine.isEmpty(), taken);
+        QCOMPARE(givenUp.size(), taken ? 1 : 0);
+        everyNameOffers();
+        everyNameOffers();
+        QCOMPARE(book.pendingCount(), int(CIMClient::MaxWaitingUnpaired));
+        if (taken)
+            QVERIFY(book.pendingEntry(genuine) && !book.pendingEntry(genuine)->expiry.hasExpired());
+        QVERIFY(!givenUp.contains(genuine));
+        for (const QString &seqid : qAsConst(givenUp))
+            QVERIFY(!book.pendingEntry(seqid));
+    }
+
     // An offer's id is taken once: its replay is told while it waits, after its answer
     // and after a new login.
     void replayedOfferIsTold()
