@@ -59,6 +59,8 @@ constexpr int ACT_CREATE = 52;
 constexpr int ACT_SELECTION = 53;
 constexpr int ACT_PATH = 54;
 constexpr int ACT_EDIT_TEXT = 55;
+constexpr int ACT_PLACE_TEXT = 56;
+constexpr int ACT_PLACE_WAITING = 57;
 
 // A press and release this close together are a click.
 constexpr double kClickSlop = 3.0;
@@ -465,6 +467,17 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
     if (m_action != ACT_NONE)
         cancel();
     m_pressPos = m_lastPos = pos;
+    // The object waiting for its place takes this press, whatever lies under it.
+    CBaseObject *waiting = std::exchange(m_waitingPlace, nullptr);
+    if (waiting && m_page->getEditingObject() == waiting
+        && waiting->getAllAttributes().value(QStringLiteral("text")).toString().isEmpty()) {
+        beginGeometry({waiting});
+        if (!m_targets.isEmpty()) {
+            m_action = ACT_PLACE_WAITING;
+            moveWaitingObject(pos);
+            return true;
+        }
+    }
     // While a text is edited, presses in its frame are its own; one outside ends editing.
     if (CBaseObject *edited = CBaseObject::fromRoot(m_page->getEditingObject())) {
         if (edited->sceneBoundingRect().contains(pos)) {
@@ -475,11 +488,14 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         }
         const bool wasText = edited->GetType() == ObjectType::Text;
         m_page->setEditingObject(nullptr, true);
-        // The click that leaves a text is all it is: the text tool places no other there.
-        if (wasText && tool() == ToolCode::Text)
+        // The click that leaves a text is all it is, unless it lands on another text: the
+        // text tool places no new one there.
+        if (wasText && tool() == ToolCode::Text && !textAt(pos))
             return true;
     }
     const int current = tool();
+    if (current == ToolCode::Text)
+        return pressText(pos, modifiers);
     if (current == ToolCode::Selection) {
         // The selection object takes the whole drag.
         auto *selection = dynamic_cast<CSelectionObject *>(m_page->getSelectionObject());
@@ -560,13 +576,65 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         m_action = ACT_MOVE;
         return true;
     }
-    if (startCreation(current, pos, modifiers))
-        return true;
-    if (current != ToolCode::Text)
-        return false;
-    // Without a stroke kind a click of the text tool still places a text.
-    m_action = ACT_CREATE;
+    return startCreation(current, pos, modifiers);
+}
+
+CBaseObject *CPageInteraction::textAt(QPointF pos) const
+{
+    const QList<CVDRootObject *> objs = m_page->getObjects();
+    for (int i = objs.size() - 1; i >= 0; --i) {
+        CVDRootObject *obj = objs.at(i);
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (!item || !item->isVisible() || obj->isLocked() || !frameOf(obj).containsPoint(pos, Qt::OddEvenFill))
+            continue;
+        // The topmost object there decides: a text under a picture is out of reach.
+        const int type = obj->GetType();
+        return type == ObjectType::Text || type == ObjectType::ArtText ? CBaseObject::fromRoot(obj) : nullptr;
+    }
+    return nullptr;
+}
+
+bool CPageInteraction::pressText(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    // A text under the press is typed into, its caret where it was pressed.
+    if (CBaseObject *text = textAt(pos)) {
+        constexpr int kStartEditing = 101;
+        m_page->setSelection({text});
+        text->SetSpecialProperty(kStartEditing, QByteArray(), false);
+        if (m_page->getEditingObject() == text) {
+            if (text->GetType() == ObjectType::Text) {
+                m_editTarget = text;
+                m_action = ACT_EDIT_TEXT;
+                deliver(QEvent::GraphicsSceneMousePress, pos, modifiers, text);
+            }
+            return true;
+        }
+    }
+    // Elsewhere a click places a text and a drag frames one; the drawn frame shows meanwhile.
+    m_band = QRectF();
+    m_action = ACT_PLACE_TEXT;
     return true;
+}
+
+void CPageInteraction::moveWaitingObject(QPointF pos)
+{
+    pruneTargets();
+    if (m_targets.isEmpty())
+        return;
+    CGeometryCmd::State state = m_before.first();
+    if (QLineF(m_pressPos, pos).length() <= kClickSlop) {
+        state.pos = m_pressPos;
+    } else {
+        const QRectF frame = QRectF(m_pressPos, pos).normalized();
+        state.pos = frame.topLeft();
+        state.size = QSizeF(qMax(1.0, frame.width()), qMax(1.0, frame.height()));
+    }
+    CGeometryCmd::apply(m_targets.first(), state);
+}
+
+void CPageInteraction::placeOnNextPress(CVDRootObject *obj)
+{
+    m_waitingPlace = CBaseObject::fromRoot(obj);
 }
 
 bool CPageInteraction::startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers)
@@ -646,9 +714,13 @@ bool CPageInteraction::move(QPointF pos, Qt::KeyboardModifiers modifiers)
         }
         break;
     case ACT_RUBBER_BAND:
+    case ACT_PLACE_TEXT:
         m_band = QRectF(m_pressPos, pos).normalized();
         if (m_overlay)
             m_overlay->update();
+        break;
+    case ACT_PLACE_WAITING:
+        moveWaitingObject(pos);
         break;
     case ACT_MOVE: {
         const QPointF delta = pos - m_pressPos;
@@ -714,15 +786,26 @@ void CPageInteraction::finishCreation(QPointF pos, Qt::KeyboardModifiers modifie
     m_page->addObject(obj, obj->getPos(), true, true);
 }
 
-void CPageInteraction::placeText(QPointF pos)
+void CPageInteraction::placeText(QPointF pos, const QRectF &frame)
 {
     // Beside the page there is nothing to write on.
-    if (!m_page->getPageRect().contains(pos))
+    const QRectF sheet = m_page->getPageRect();
+    if (!sheet.contains(pos))
         return;
+    const QRectF box = frame.intersected(sheet);
     IFramework *fw = framework();
     CVDRootObject *text = fw ? fw->createObject(ObjectType::Text, 0, true, m_page) : nullptr;
-    if (text && !m_page->addObject(text, pos, true, true))
+    if (!text)
+        return;
+    if (!m_page->addObject(text, box.isEmpty() ? pos : box.topLeft(), true, true)) {
         delete text;
+        return;
+    }
+    if (box.isEmpty())
+        return;
+    // The frame holds at least the line the text's settings give an empty text.
+    const QSizeF line = text->getSize();
+    text->setSize(QSizeF(qMax(box.width(), line.width()), qMax(box.height(), line.height())), false, false);
 }
 
 void CPageInteraction::dropCreation()
@@ -753,6 +836,7 @@ void CPageInteraction::cancel()
         m_guideId = 0;
         break;
     case ACT_RUBBER_BAND:
+    case ACT_PLACE_TEXT:
         m_band = QRectF();
         break;
     case ACT_CREATE:
@@ -835,13 +919,18 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         commitGeometry(QStringLiteral("IDS_IMAGE_ROTATE"));
         break;
     case ACT_CREATE:
-        // A click of the text tool places a text instead of the stroke its press began.
-        if (tool() == ToolCode::Text && QLineF(m_pressPos, pos).length() <= kClickSlop) {
-            dropCreation();
-            placeText(m_pressPos);
-        } else {
-            finishCreation(pos, modifiers);
-        }
+        finishCreation(pos, modifiers);
+        break;
+    case ACT_PLACE_TEXT: {
+        m_band = QRectF();
+        const bool click = QLineF(m_pressPos, pos).length() <= kClickSlop;
+        placeText(m_pressPos, click ? QRectF() : QRectF(m_pressPos, pos).normalized());
+        break;
+    }
+    case ACT_PLACE_WAITING:
+        // Part of the step that added it.
+        m_targets.clear();
+        m_before.clear();
         break;
     case ACT_PATH:
         releasePath(pos, modifiers);

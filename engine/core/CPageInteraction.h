@@ -44,6 +44,9 @@ public:
     void endOpenPath();
     // Draws the selection frames and handles anew: the selection changed.
     void repaintOverlay();
+    // A new object that waits for its words (an art text) goes where the next press lands,
+    // framed by the drag, instead of that press acting on what lies there.
+    void placeOnNextPress(CVDRootObject *obj);
     // A view whose viewport carries this property true shows pages as their content alone:
     // no selection frames, handles or region outlines (a presentation and its recording).
     static constexpr char ContentOnlyViewProperty[] = "pageContentOnly";
@@ -78,7 +81,13 @@ private:
     bool startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers);
     // To the object being drawn unless another is named.
     void deliver(QEvent::Type type, QPointF pos, Qt::KeyboardModifiers modifiers, CBaseObject *to = nullptr);
-    void placeText(QPointF pos);
+    // A new text at pos; with a frame, a box text of the frame's size there.
+    void placeText(QPointF pos, const QRectF &frame = QRectF());
+    // The text the text tool types into at pos: the topmost visible, unlocked text there.
+    CBaseObject *textAt(QPointF pos) const;
+    bool pressText(QPointF pos, Qt::KeyboardModifiers modifiers);
+    // Where the drag from the press to pos puts the object waiting for its place.
+    void moveWaitingObject(QPointF pos);
     void finishCreation(QPointF pos, Qt::KeyboardModifiers modifiers);
     void dropCreation();
     bool pressPath(QPointF pos, Qt::KeyboardModifiers modifiers);
@@ -107,6 +116,8 @@ private:
     int m_pathCursor = -1;
     // The edited text that took the running press.
     QPointer<CBaseObject> m_editTarget;
+    // The object the next press places (placeOnNextPress).
+    QPointer<CBaseObject> m_waitingPlace;
     bool m_nudging = false;
     // The running drag reshapes the crop frame, which is no page content: no undo step.
     bool m_framing = false;

@@ -1,6 +1,6 @@
 // Key dispatch of the main window: the painter engine sees a key first, then the modal key
 // states (Space roaming, the loupe, Shift in the page-more dialog), the shortcut table and
-// the single-letter tool keys of the editing page.
+// the single-letter tool keys of the editing page; none of them while the person types.
 #include "CVDMainWindow.h"
 #include "DialogPages.h"
 #include "CVDMainWindow_p.h"
@@ -18,6 +18,7 @@
 #include "IFramework.h"
 #include "IVdControllerApi.h"
 #include "IVdPage.h"
+#include "KeyboardFocusKeeper.h"
 #include "ShellImageUtil.h"
 #include "ZoomTable.h"
 
@@ -217,6 +218,13 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Back) {
         qDebug() << "-----Key_Back-----" << key;
         emit backEventPressed();
+    }
+    // What a key does is decided by what the person types into: a key that a field or a
+    // page text being edited left (it comes on from them) acts as no shortcut. Escape ends
+    // the typing and goes on.
+    if (key != Qt::Key_Escape && KeyboardFocusKeeper::typingInto(this) != KeyboardFocusKeeper::Typing::Nothing) {
+        QWidget::keyPressEvent(event);
+        return;
     }
     // Keys that a modal page leaves are not the window's: its shortcuts wait behind it.
     if (isModalPageUp()) {

@@ -1,6 +1,10 @@
 #include "KeyboardFocusKeeper.h"
 
+#include "CVDGraphicsView.h"
 #include "CVDMainWindow.h"
+#include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "IVdPage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -77,7 +81,11 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
                     settleViewKeyboard(guarded, false, click);
             });
         }
-    } else if (type == QEvent::KeyPress) {
+    } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
+               && sendToEditedText(widget, static_cast<QKeyEvent *>(event))) {
+        return true;
+    }
+    if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool ends = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         QQuickWidget *view = ends ? panelView(watched, m_window) : nullptr;
@@ -112,6 +120,39 @@ void KeyboardFocusKeeper::settleViewKeyboard(QQuickWidget *view, bool editingEnd
             root->forceActiveFocus(Qt::OtherFocusReason);
     }
     m_window->takeKeyboard();
+}
+
+CVDRootObject *KeyboardFocusKeeper::editedText(CVDMainWindow *window)
+{
+    IVdPage *page = window ? window->GetCurrentPage() : nullptr;
+    CVDRootObject *edited = page ? page->getEditingObject() : nullptr;
+    if (!edited || (edited->GetType() != ObjectType::Text && edited->GetType() != ObjectType::ArtText))
+        return nullptr;
+    return edited;
+}
+
+KeyboardFocusKeeper::Typing KeyboardFocusKeeper::typingInto(CVDMainWindow *window)
+{
+    if (auto *view = qobject_cast<QQuickWidget *>(QApplication::focusWidget())) {
+        if (isTextField(view->quickWindow()->activeFocusItem()))
+            return Typing::Field;
+    }
+    return editedText(window) ? Typing::PageText : Typing::Nothing;
+}
+
+bool KeyboardFocusKeeper::sendToEditedText(QWidget *receiver, QKeyEvent *event)
+{
+    // Only the key's first receiver: keys the text leaves go on to the window from the canvas.
+    if (!m_window || receiver != QApplication::focusWidget() || receiver->window() != m_window
+        || m_window->isModalPageUp() || QApplication::activePopupWidget())
+        return false;
+    CVDGraphicsView *canvas = m_window->getCurrentCanvasView();
+    if (!canvas || !canvas->isVisible() || receiver == canvas || canvas->isAncestorOf(receiver)
+        || typingInto(m_window) != Typing::PageText)
+        return false;
+    canvas->setFocus(Qt::OtherFocusReason);
+    QApplication::sendEvent(canvas, event);
+    return true;
 }
 
 void KeyboardFocusKeeper::giveBackKeyboard()

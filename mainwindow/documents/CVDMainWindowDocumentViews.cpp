@@ -15,7 +15,9 @@
 #include "CObjectListModel.h"
 #include "COperGuideController.h"
 #include "CPadController.h"
+#include "CBaseObject.h"
 #include "CPageBgProp.h"
+#include "CPsdLayerTool.h"
 #include "CSelectionObject.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
@@ -35,8 +37,10 @@
 #include <QColor>
 #include <QDataStream>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -50,6 +54,20 @@ constexpr int ThumbnailDelayMs = 300;
 QString unnamedText()
 {
     return translated("IDS_USER_NULL_IMAGENAME", "unnamed");
+}
+
+// The files of patterns read from layered files that the objects of a document draw with.
+QSet<QString> patternFilesOf(const IDocument *document)
+{
+    QSet<QString> files;
+    for (IVdPage *page : document->getPages()) {
+        CBaseObject::forEachInTree(page->getObjects(), [&files](CBaseObject *obj) {
+            const QVariantMap kept = obj->getOtherParams(CPsdLayerTool::keptPatternsKey()).toMap();
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                files.insert(it.key());
+        });
+    }
+    return files;
 }
 
 } // namespace
@@ -551,9 +569,21 @@ void CVDMainWindow::closeDocumentNow(int index, bool bSwitchToHome)
     }
     hideToolBarDialogs();
     if (doc) {
+        // Pattern files written for this document alone go with it, not at the end of the run.
+        QSet<QString> patternFiles = patternFilesOf(doc);
+        if (d->m_framework) {
+            for (IDocument *other : d->m_framework->getDocuments())
+                if (other != doc)
+                    patternFiles.subtract(patternFilesOf(other));
+        }
         forgetDocument(doc);
         if (d->m_framework)
             d->m_framework->closeDocument(doc);
+        std::lock_guard<std::mutex> lock(d->m_tmpFileMutex);
+        for (const QString &file : qAsConst(patternFiles)) {
+            if (d->m_tmpFiles.removeAll(file) > 0)
+                QFile::remove(file);
+        }
     }
     if (d->m_documentListModel)
         d->m_documentListModel->remove(index, 1);

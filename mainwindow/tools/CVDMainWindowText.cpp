@@ -12,6 +12,7 @@
 #include "CObjectHelper.h"
 #include "CPadController.h"
 #include "CPageBgProp.h"
+#include "CPageInteraction.h"
 #include "CUndoRedo.h"
 #include "CVDAppInstance.h"
 #include "CVDAppSetting.h"
@@ -613,12 +614,15 @@ void CVDMainWindow::doInsertArtText(const QString &strInputText)
     getArttextParam();
     notifyCurrentToolChangedImpl(QStringLiteral("art_text"), true);
     checkPadPage();
-    // The words are typed straight in, as into a text made with the text tool.
+    // The words are typed straight in, as into a text made with the text tool; the next
+    // press on the page puts it there, a drag framing it, instead of acting on what lies there.
     if (object && strInputText.isEmpty()) {
         if (QGraphicsItem *item = object->GetGraphicsItemPtr())
             item->setSelected(true);
         takeKeyboard();
         object->SetSpecialProperty(kStartEditingCode, QByteArray(), false);
+        if (CPageInteraction *interaction = CPageInteraction::forPage(GetCurrentPage()))
+            interaction->placeOnNextPress(object);
     }
 }
 

@@ -163,8 +163,8 @@ private slots:
         QVERIFY(E2E::waitForItem(QStringLiteral("operGuidePanel"), CommunityWait));
         QVERIFY(E2E::waitForItem(QStringLiteral("operGuideNext"), CommunityWait));
         QVERIFY(!E2E::item(QStringLiteral("operGuideHighlight"))->isVisible());
-        // The button counts the step it leads to.
-        QCOMPARE(E2E::itemText(QStringLiteral("operGuideNext")), QStringLiteral("Next (1/2)"));
+        // The button counts the step shown of all steps; the start panel is none of them.
+        QCOMPARE(E2E::itemText(QStringLiteral("operGuideNext")), QStringLiteral("Next (0/2)"));
         E2E::shot(QStringLiteral("04-guide-start"));
 
         QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
@@ -175,11 +175,13 @@ private slots:
         const QRect panel = rectOf(QStringLiteral("operGuidePanel"));
         QVERIFY2(panel.left() > brush.right(), "the panel stands right of the brush");
         QVERIFY(panel.top() < brush.center().y() && panel.bottom() > brush.center().y());
-        QTRY_COMPARE(E2E::itemText(QStringLiteral("operGuideNext")), QStringLiteral("Next (2/2)"));
+        QTRY_COMPARE(E2E::itemText(QStringLiteral("operGuideNext")), QStringLiteral("Next (1/2)"));
         E2E::shot(QStringLiteral("05-guide-brush"));
 
         QVERIFY(E2E::real::click(QStringLiteral("operGuideNext")));
         QVERIFY(E2E::waitForItem(QStringLiteral("operGuideLearned"), CommunityWait));
+        // The second step of two is the last: no further step is offered.
+        QTRY_VERIFY(!E2E::item(QStringLiteral("operGuideNext"))->isVisible());
         const QRect material = rectOf(QStringLiteral("add_material_tool"));
         QTRY_VERIFY((rectOf(QStringLiteral("operGuideHighlight")).center() - material.center()).manhattanLength() <= 2);
         QVERIFY(rectOf(QStringLiteral("operGuidePanel")).top() > material.bottom());

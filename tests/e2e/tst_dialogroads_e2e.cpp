@@ -63,6 +63,40 @@ class TestDialogRoadsE2E : public QObject
         return view->viewport()->mapTo(E2E::window(), view->mapFromScene(onScene.center()));
     }
 
+    // A right click on the picture and a click on the canvas menu's entry of that text id, as
+    // a person chooses it; shot names the picture of the open menu, when given.
+    bool chooseFromCanvasMenu(const char *entryId, const QString &shot = QString())
+    {
+        const QString entry = CVDTranslator::GetInstance()->getString(QString::fromLatin1(entryId));
+        if (entry.isEmpty())
+            return false;
+        bool chosen = false;
+        int drawnPolls = 0;
+        constexpr int DrawnPolls = 6;
+        QTimer poll;
+        // The menu runs its own loop: its entry is clicked from inside it, as a person does.
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || chosen || ++drawnPolls < DrawnPolls)
+                return;
+            const QList<QAction *> actions = menu->actions();
+            for (QAction *action : actions) {
+                if (action->text() != entry)
+                    continue;
+                chosen = true;
+                poll.stop();
+                if (!shot.isEmpty())
+                    E2E::shotNow(shot);
+                const QPoint global = menu->mapToGlobal(menu->actionGeometry(action).center());
+                E2E::real::click(E2E::window()->mapFromGlobal(global));
+                return;
+            }
+        });
+        poll.start(50);
+        E2E::real::click(pictureCentre(), Qt::RightButton);
+        return QTest::qWaitFor([&] { return chosen; }, E2E::StepTimeoutMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -99,32 +133,7 @@ private slots:
         const QRectF before = m_picture->GetGraphicsItemPtr()->sceneBoundingRect();
         QCOMPARE(centreOf(m_picture), OldColour);
 
-        const QString entry = CVDTranslator::GetInstance()->getString(QStringLiteral("IDS_IMAGE_replaceImg"));
-        QVERIFY(!entry.isEmpty());
-        bool chosen = false;
-        int drawnPolls = 0;
-        constexpr int DrawnPolls = 6;
-        QTimer poll;
-        // The menu runs its own loop: its entry is clicked from inside it, as a person does.
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible() || chosen || ++drawnPolls < DrawnPolls)
-                return;
-            const QList<QAction *> actions = menu->actions();
-            for (QAction *action : actions) {
-                if (action->text() != entry)
-                    continue;
-                chosen = true;
-                poll.stop();
-                E2E::shotNow(QStringLiteral("01-canvas-menu"));
-                const QPoint global = menu->mapToGlobal(menu->actionGeometry(action).center());
-                E2E::real::click(window->mapFromGlobal(global));
-                return;
-            }
-        });
-        poll.start(50);
-        E2E::real::click(pictureCentre(), Qt::RightButton);
-        QTRY_VERIFY(chosen);
+        QVERIFY(chooseFromCanvasMenu("IDS_IMAGE_replaceImg", QStringLiteral("01-canvas-menu")));
         QVERIFY(E2E::waitForItem(QStringLiteral("addPhotoSheetPanel")));
         QQuickItem *cell = E2E::waitForSteadyItem(QStringLiteral("addPhotoSheetPic_1"));
         QVERIFY(cell);
@@ -145,16 +154,22 @@ private slots:
         QTRY_COMPARE(centreOf(m_picture), OldColour);
     }
 
-    // Escape and a click beside the sheet put it away without a change.
+    // Escape and a click beside the sheet, opened from the canvas menu, put it away without a
+    // change, and Escape does so however often the sheet comes back.
     void replaceSheetGoesWithoutAPick()
     {
         CVDMainWindow *window = E2E::window();
         const QString sheet = QStringLiteral("./pad/VdMeAddPhotoImageBtoomSheetPC.qml");
-        window->getCurrentCanvasView()->replaceImage();
-        QVERIFY(E2E::waitForSteadyItem(QStringLiteral("addPhotoSheetPanel")));
-        E2E::real::key(Qt::Key_Escape);
-        QTRY_VERIFY(!window->checkQmlDialogExists(sheet));
-        window->getCurrentCanvasView()->replaceImage();
+        E2E::real::click(pictureCentre());
+        QTRY_COMPARE(window->getSelectedObject(), m_picture);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(chooseFromCanvasMenu("IDS_IMAGE_replaceImg"));
+            QVERIFY(E2E::waitForSteadyItem(QStringLiteral("addPhotoSheetPanel")));
+            E2E::real::key(Qt::Key_Escape);
+            QTRY_VERIFY(!window->checkQmlDialogExists(sheet));
+            QCOMPARE(window->getSelectedObject(), m_picture);
+        }
+        QVERIFY(chooseFromCanvasMenu("IDS_IMAGE_replaceImg"));
         QVERIFY(E2E::waitForSteadyItem(QStringLiteral("addPhotoSheetPanel")));
         E2E::real::click(QPoint(window->width() / 2, 40));
         QTRY_VERIFY(!window->checkQmlDialogExists(sheet));

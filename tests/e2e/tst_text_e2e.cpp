@@ -5,6 +5,8 @@
 #include "E2EDriver.h"
 #include "E2ERealInput.h"
 
+#include "BoxCloser.h"
+
 #include "CPadController.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
@@ -12,6 +14,7 @@
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "CPageBgProp.h"
@@ -341,6 +344,109 @@ private slots:
         QTRY_VERIFY2(document->property("objectGeometry").toMap().isEmpty(),
                      qPrintable(E2E::itemText(QStringLiteral("propertyObject"))));
         E2E::shot(QStringLiteral("10-nothing-selected"));
+    }
+
+    // With the text tool, a click on a text types into it, also after another document's tab
+    // was in front: no letter acts as a tool key, and Ctrl+Z takes the typing back as one step.
+    void textToolTypesIntoATextAfterATabSwitch()
+    {
+        QVERIFY(m_text);
+        CVDMainWindow *window = E2E::window();
+        IDocument *first = window->framework()->getCurrentDocument();
+        QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+        QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+        QTRY_VERIFY(window->framework()->getCurrentDocument() != first);
+        QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument0")));
+        QTRY_COMPARE(window->framework()->getCurrentDocument(), first);
+        QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+        QVERIFY(E2E::real::click(QStringLiteral("toolText")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        const int objects = page()->getObjects().size();
+        const QString before = textOf(m_text);
+        const QRectF frame = m_text->GetGraphicsItemPtr()->sceneBoundingRect();
+        E2E::real::click(windowPoint(QPointF(frame.right() - 3, frame.center().y())));
+        QTRY_COMPARE(page()->getEditingObject(), m_text);
+        E2E::real::key(Qt::Key_End);
+        // T, B, X and A are tool keys while nothing is typed into.
+        E2E::real::type(QStringLiteral("TABTXT"));
+        QTRY_COMPARE(textOf(m_text), before + QStringLiteral("TABTXT"));
+        QCOMPARE(page()->getObjects().size(), objects);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        QCOMPARE(window->getAction(), int(CVDMainWindow::TEXT));
+        QVERIFY(!page()->isCanvasCutting());
+        E2E::shot(QStringLiteral("10b-typed-after-a-tab-switch"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(textOf(m_text), before);
+        QCOMPARE(page()->getObjects().size(), objects);
+    }
+
+    // A text an undo left without words takes the words of a text-tool click on it, in a step
+    // of their own.
+    void textLeftEmptyByAnUndoTakesTheTyping()
+    {
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        const int objects = page()->getObjects().size();
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(700, 300)));
+        QTRY_COMPARE(page()->getObjects().size(), objects + 1);
+        CVDRootObject *text = page()->getObjects().last();
+        QCOMPARE(text->GetType(), int(ObjectType::Text));
+        E2E::real::type(QStringLiteral("abc"));
+        QTRY_COMPARE(textOf(text), QStringLiteral("abc"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(textOf(text), QString());
+        QCOMPARE(page()->getObjects().size(), objects + 1);
+
+        E2E::real::click(windowPoint(text->GetGraphicsItemPtr()->sceneBoundingRect().center()));
+        QTRY_COMPARE(page()->getEditingObject(), text);
+        E2E::real::type(QStringLiteral("TXT"));
+        QTRY_COMPARE(textOf(text), QStringLiteral("TXT"));
+        QCOMPARE(page()->getObjects().size(), objects + 1);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        E2E::shot(QStringLiteral("10c-typed-into-an-emptied-text"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(textOf(text), QString());
+        E2E::real::key(Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(textOf(text), QStringLiteral("TXT"));
+    }
+
+    // A drag of the text tool frames a text to type in: no stroke, and no other tool's notice
+    // for the letters typed.
+    void textToolDragFramesATextToTypeIn()
+    {
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        const int objects = page()->getObjects().size();
+        BoxCloser boxes;
+        const QPointF from = page()->getPageRect().topLeft() + QPointF(700, 120);
+        const QPointF to = from + QPointF(300, 100);
+        E2E::real::drag(windowPoint(from), windowPoint(to));
+        QTRY_COMPARE(page()->getObjects().size(), objects + 1);
+        CVDRootObject *box = page()->getObjects().last();
+        QCOMPARE(box->GetType(), int(ObjectType::Text));
+        QTRY_COMPARE(page()->getEditingObject(), box);
+        QVERIFY(box->getOtherParams(QStringLiteral("text_box")).toBool());
+        // Where the drag began and as wide as it went, to a pixel of the screen.
+        const double pixel = 1.0 / E2E::window()->getCurrentCanvasView()->transform().m11();
+        QVERIFY2((box->getPos() - from).manhattanLength() <= 4 * pixel,
+                 qPrintable(QStringLiteral("at %1,%2").arg(box->getPos().x()).arg(box->getPos().y())));
+        QVERIFY2(qAbs(box->getSize().width() - 300) <= 4 * pixel, qPrintable(QString::number(box->getSize().width())));
+        QVERIFY(box->getSize().height() >= 100 - 4 * pixel);
+        E2E::real::type(QStringLiteral("Hello"));
+        QTRY_COMPARE(textOf(box), QStringLiteral("Hello"));
+        QCOMPARE(boxes.shown, 0);
+        QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
+        E2E::shot(QStringLiteral("10d-text-framed-by-a-drag"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        QCOMPARE(page()->getObjects().size(), objects + 1);
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
     }
 
     // Letters typed right after choosing the art-text tool are its words, not tool keys (G the

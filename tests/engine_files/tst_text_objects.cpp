@@ -303,7 +303,9 @@ private slots:
             QVERIFY(!m_page->getEditingObject());
     }
 
-    void textToolClickPlacesTextAndDragDoesNot()
+    // The text tool: a click places a text, a drag a box text of the frame drawn and never a
+    // stroke; on a text, a click types into it.
+    void textToolClickPlacesTextAndDragFramesOne()
     {
         m_framework->setCurrentTool(ToolCode::Text, true);
         CPageInteraction *interaction = CPageInteraction::forPage(m_page);
@@ -313,32 +315,105 @@ private slots:
         auto *text = dynamic_cast<CTextObject *>(m_page->getObjects().first());
         QVERIFY(text);
         QCOMPARE(text->getPos(), QPointF(50, 40));
+        QVERIFY(!text->isBoxText());
         QVERIFY(m_page->getSelectedObjects().contains(text));
         QVERIFY(m_framework->canUndo());
+        const int steps = undoCount();
 
-        interaction->press(QPointF(10, 10));
-        interaction->release(QPointF(60, 60));
-        QCOMPARE(m_page->getObjects().size(), 1);
+        // Dragged up and to the left: the frame is the rectangle between press and release.
+        QVERIFY(interaction->press(QPointF(180, 90)));
+        QVERIFY(interaction->move(QPointF(140, 70)));
+        QCOMPARE(interaction->rubberBand(), QRectF(QPointF(140, 70), QPointF(180, 90)));
+        QVERIFY(interaction->release(QPointF(100, 60)));
+        QVERIFY(interaction->rubberBand().isEmpty());
+        QCOMPARE(m_page->getObjects().size(), 2);
+        auto *box = dynamic_cast<CTextObject *>(m_page->getObjects().last());
+        QVERIFY(box);
+        QVERIFY(box->isBoxText());
+        QCOMPARE(box->getPos(), QPointF(100, 60));
+        QCOMPARE(box->getSize().width(), 80.0);
+        QVERIFY(box->getSize().height() >= 30.0);
+        QCOMPARE(undoCount(), steps + 1);
 
-        // Beside the page a click places nothing.
+        // A click on a text types into it: no other text, no step.
+        text->setAllAttributes({{"text", "abc"}}, false);
+        const QPointF onText = text->sceneBoundingRect().center();
+        QVERIFY(interaction->press(onText));
+        QVERIFY(interaction->release(onText));
+        QCOMPARE(m_page->getObjects().size(), 2);
+        QVERIFY(text->isEditing());
+        QCOMPARE(m_page->getEditingObject(), static_cast<CVDRootObject *>(text));
+        QCOMPARE(m_page->getSelectedObjects(), QList<CVDRootObject *>{text});
+        QCOMPARE(undoCount(), steps + 1);
+        // From one text a click on another types into that one.
+        box->setAllAttributes({{"text", "box"}}, false);
+        const QPointF onBox = box->sceneBoundingRect().center();
+        interaction->press(onBox);
+        interaction->release(onBox);
+        QVERIFY(!text->isEditing());
+        QVERIFY(box->isEditing());
+        box->finishEditing();
+
+        // Beside the page neither a click nor a drag places anything.
         const QRectF page = m_page->getPageRect();
         for (const QPointF &beside : {page.topRight() + QPointF(30, 20), page.topLeft() - QPointF(5, 5)}) {
             interaction->press(beside);
             interaction->release(beside);
+            interaction->press(beside);
+            interaction->release(beside + QPointF(40, 40));
         }
-        QCOMPARE(m_page->getObjects().size(), 1);
+        QCOMPARE(m_page->getObjects().size(), 2);
 
         // Presses in the edited text's frame are its own; one outside ends editing.
-        text->setAllAttributes({{"text", "abc"}}, false);
         text->startEditing();
         const QPointF inside = text->sceneBoundingRect().center();
         QVERIFY(interaction->press(inside));
         QVERIFY(interaction->release(inside));
         QVERIFY(text->isEditing());
-        QCOMPARE(m_page->getObjects().size(), 1);
+        QCOMPARE(m_page->getObjects().size(), 2);
         interaction->press(QPointF(190, 95));
         interaction->release(QPointF(190, 95));
         QVERIFY(!text->isEditing());
+        QCOMPARE(m_page->getObjects().size(), 2);
+    }
+
+    // A new art text waiting for its words goes where the next press lands, framed by the drag,
+    // and the object under that press stays where it was; the press after that is the tool's.
+    void artTextWaitingForItsPlaceTakesTheNextPress()
+    {
+        QImage picture(60, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        CVDRootObject *shape = addImageObject(m_framework, m_page, picture, QPointF(100, 40));
+        QVERIFY(shape);
+        auto *art = dynamic_cast<CArtTextObject *>(m_framework->createObject(10211, 0, true, m_page));
+        QVERIFY(art);
+        m_page->addObject(art, QPointF(0, 0), true, true);
+        const int steps = undoCount();
+        m_framework->setCurrentTool(ToolCode::Select, true);
+        art->startEditing();
+        CPageInteraction *interaction = CPageInteraction::forPage(m_page);
+        interaction->placeOnNextPress(art);
+
+        QVERIFY(interaction->press(QPointF(120, 50)));
+        QVERIFY(interaction->move(QPointF(150, 70)));
+        QVERIFY(interaction->release(QPointF(170, 80)));
+        QCOMPARE(art->getPos(), QPointF(120, 50));
+        QCOMPARE(art->getSize(), QSizeF(50, 30));
+        QCOMPARE(shape->getPos(), QPointF(100, 40));
+        QVERIFY(art->isEditing());
+        QCOMPARE(undoCount(), steps);
+
+        // Typed first, it stays put: a press on the picture ends the typing and moves the picture.
+        art->finishEditing();
+        interaction->placeOnNextPress(art);
+        art->startEditing();
+        art->setAllAttributes({{"text", "A"}}, false);
+        interaction->press(QPointF(105, 45));
+        interaction->move(QPointF(110, 45));
+        interaction->release(QPointF(110, 45));
+        QCOMPARE(art->getPos(), QPointF(120, 50));
+        QVERIFY(!art->isEditing());
+        QCOMPARE(shape->getPos(), QPointF(105, 40));
     }
 
     // A text placed by a click and left without a word goes with the step that placed it, however

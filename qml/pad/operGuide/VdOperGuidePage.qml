@@ -199,8 +199,8 @@ Item {
                     objectName: "operGuideNext"
                     visible: !page.finished
                     primary: true
-                    // The step the button leads to: the start panel's leads to the first.
-                    text: Theme.tr("IDS_OPER_GUIDE_NEXT_STEP", "Next") + " (" + (page.stepIndex + 1) + "/" + page.stepCount + ")"
+                    // The step shown of all steps: the last one offers "Got it" in its place.
+                    text: Theme.tr("IDS_OPER_GUIDE_NEXT_STEP", "Next") + " (" + page.stepIndex + "/" + page.stepCount + ")"
                     onClicked: page.next()
                 }
                 VdTextButton {
