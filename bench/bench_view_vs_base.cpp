@@ -7,8 +7,8 @@
 // the floor: the page's picture copied into the view's picture by one QPainter::drawImage.
 // Each road runs in a process of its own, the two programs alternately, and each prints its
 // figures on one line; the table gives both medians, ours/base and the range of the pairs'
-// ratios. --pixels first compares what both programs show on every road. Only interfaces
-// both commits have are used.
+// ratios. --pixels first compares what both programs show on every road (--pixels-only does
+// that alone). Only interfaces both commits have are used.
 #include "BenchEngine.h"
 #include "BenchSupport.h"
 #include "BenchView.h"
@@ -465,8 +465,10 @@ int main(int argc, char **argv)
         if (!arg.startsWith(QLatin1Char('-')))
             only << arg;
     bool same = true;
-    if (args.contains(QStringLiteral("--pixels")))
+    if (args.contains(QStringLiteral("--pixels")) || args.contains(QStringLiteral("--pixels-only")))
         same = samePixels(base, only);
+    if (args.contains(QStringLiteral("--pixels-only")))
+        return same ? 0 : 1;
     std::printf("| %-50s | %14s | %14s | %6s | %11s | %2s |\n", "row", "ours", "base", "ratio", "pair range", "n");
     QHash<QString, QVector<double>> ours, theirs;
     for (const Road &road : roads()) {

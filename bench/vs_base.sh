@@ -25,7 +25,7 @@ MACHINES="${INKVANE_BENCH_MACHINES:-busy2 all}"
 # The earlier commit built with this tree's benchmark: only interfaces both have are used.
 [ -d "$BASE" ] || git worktree add --detach "$BASE" "$COMMIT" >&2
 cp bench/bench_view_vs_base.cpp bench/BenchView.h "$BASE/bench/"
-grep -q bench_view_vs_base "$BASE/bench/CMakeLists.txt" \
+grep -qw "view_vs_base" "$BASE/bench/CMakeLists.txt" \
     || echo 'inkvane_add_bench(bench_view_vs_base SOURCES bench_view_vs_base.cpp LIBS inkvane_engine_objects)' \
         >>"$BASE/bench/CMakeLists.txt"
 for tree in "$BASE:$BASE/build-bench" ".:$BUILD"; do

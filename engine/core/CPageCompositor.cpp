@@ -300,7 +300,7 @@ void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRec
     const QRect part = (tile->stale & shown).boundingRect();
     if (part.isEmpty())
         return;
-    QRect drawn = part.translated(tileRect.topLeft()).adjusted(-PartMargin, -PartMargin, PartMargin, PartMargin);
+    QRect drawn = part.translated(tileRect.topLeft()).adjusted(-grid.margin, -grid.margin, grid.margin, grid.margin);
     // A picture's own edges are where its render ends.
     if (!grid.area.isNull())
         drawn &= grid.area;
@@ -310,7 +310,7 @@ void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRec
     m_composedPixels += qint64(part.width()) * part.height();
     const QPoint from = part.topLeft() + tileRect.topLeft() - drawn.topLeft();
     if (tile->image.isNull() && part.size() == tileRect.size() && !piece.isNull()) {
-        tile->image = squareOf(piece, from);
+        tile->image = piece.size() == part.size() ? piece : squareOf(piece, from);
     } else {
         if (tile->image.isNull()) {
             tile->image = QImage(tileRect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -334,10 +334,13 @@ void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
         return;
     CTileBudget &tiles = CTileBudget::instance();
     QSet<QPair<int, int>> fresh;
+    // A tile over the picture's edge composes alone: scaled rows and columns clamp at the edge
+    // as counted from where their render starts.
+    const QRect inside =
+        grid.area.isNull() ? scaledRect(m_page->getPageRect(), grid.scaleX, grid.scaleY) : grid.area;
     const auto missing = [&](int column, int row) {
         const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
-        return (grid.area.isNull() || grid.area.contains(tileRect)) && !fresh.contains({column, row})
-            && !tiles.find(keyOf(grid, column, row));
+        return inside.contains(tileRect) && !fresh.contains({column, row}) && !tiles.find(keyOf(grid, column, row));
     };
     const int rowsPerPiece = std::max(1, ComposedTilesAtOnce / std::max(1, span.width()));
     for (int row = span.top(); row <= span.bottom(); ++row) {
@@ -484,6 +487,7 @@ QImage CPageCompositor::picture(const QSize &size)
     grid.stretched = true;
     grid.area = QRect(QPoint(qRound(pageRect.x() * grid.scaleX), qRound(pageRect.y() * grid.scaleY)), size);
     grid.stroking = m_page->stateQuery();
+    grid.margin = PartMargin;
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;

@@ -99,14 +99,17 @@ private:
 
     // How a picture's tiles lie: pixels of the page at scaleX × scaleY (a view's at one scale,
     // a picture stretched to a size of its own apart), cut at area where it is a picture of its
-    // own (a view's are cut at the page by the renderer), skip left out. Composed while a
-    // stroke paints, what a picture of its own composes is provisional.
+    // own (a view's are cut at the page by the renderer), skip left out. A part is composed
+    // with margin pixels around it: a view's tiles compose alone as they do together, while a
+    // picture stretched to its own size rounds its scaled edges where its render ends. Composed
+    // while a stroke paints, what a picture of its own composes is provisional.
     struct Grid
     {
         double scaleX = 1;
         double scaleY = 1;
         bool stretched = false;
         QRect area;
+        int margin = 0;
         QList<QGraphicsItem *> skip;
         bool stroking = false;
     };
@@ -116,8 +119,8 @@ private:
                   const std::function<void(const QRect &tileRect, const QImage &image)> &use);
     CTileBudget::Key keyOf(const Grid &grid, int column, int row) const;
     // The one rule for a tile's stale part within what the picture shows: its bounding
-    // rectangle composed with a margin, so that its edges come out as the picture composed
-    // whole draws them.
+    // rectangle composed with the grid's margin, so that its edges come out as the picture
+    // composed whole draws them.
     void composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const Grid &grid);
     // Where the pool's helpers are free, the missing tiles of span (columns and rows) are
     // composed a rectangle of them at a time, and each takes a copy of its square: a tile alone
