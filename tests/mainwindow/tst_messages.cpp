@@ -34,6 +34,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 FileDialogs::Answer cancelChooser(const FileDialogs::Request &)
@@ -666,15 +668,16 @@ private slots:
         QFETCH(QString, type);
         QFETCH(int, boxes);
         QFETCH(QString, shown);
-        int answered = 0;
+        // The boxes left open are answered at cleanup, after this function returned.
+        const auto answered = std::make_shared<int>(0);
         const CVDMsgBoxQueue::Request box{QStringLiteral("Warning"), QStringLiteral("damaged"),
                                           CVDMsgBox::buttonsByName(type), CVDMsgBox::iconByName(type)};
         for (int i = 0; i < count; ++i)
-            MessageBoxes::queue()->ask(box, window(), [&answered](int) { ++answered; });
+            MessageBoxes::queue()->ask(box, window(), [answered](int) { ++*answered; });
         QCOMPARE(MessageBoxes::texts().size(), boxes);
         QCOMPARE(MessageBoxes::current()->text(), shown);
         QVERIFY(MessageBoxes::answer("primaryButton"));
-        QCOMPARE(answered, count - boxes + 1);
+        QCOMPARE(*answered, count - boxes + 1);
         QCOMPARE(MessageBoxes::texts().size(), boxes - 1);
     }
 
