@@ -162,10 +162,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QVERIFY(chooseFromCanvasMenu("IDS_IMAGE_replaceImg"));
             QVERIFY(E2E::waitForSteadyItem(QStringLiteral("addPhotoSheetPanel")));
-            qInfo() << "DIAG focus" << QApplication::focusWidget() << QApplication::activeWindow() << QApplication::activePopupWidget() << QGuiApplication::focusWindow();
             E2E::real::key(Qt::Key_Escape);
-            QTest::qWait(500);
-            qInfo() << "DIAG after" << QApplication::focusWidget() << QApplication::activeWindow();
             QTRY_VERIFY(!window->checkQmlDialogExists(sheet));
             QCOMPARE(window->getSelectedObject(), m_picture);
         }

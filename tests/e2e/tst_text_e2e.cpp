@@ -22,6 +22,7 @@
 #include <QGlyphRun>
 #include <QGraphicsItem>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -372,6 +373,12 @@ private slots:
         // T, B, X and A are tool keys while nothing is typed into.
         E2E::real::type(QStringLiteral("TABTXT"));
         QTRY_COMPARE(textOf(m_text), before + QStringLiteral("TABTXT"));
+        // Keys that reach another part of the window meanwhile (the tabs and bars of the main
+        // view) go to the text too: W would choose the AI magic pen.
+        window->quickWidget()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(window->quickWidget()->hasFocus());
+        E2E::real::type(QStringLiteral("WE"));
+        QTRY_COMPARE(textOf(m_text), before + QStringLiteral("TABTXTWE"));
         QCOMPARE(page()->getObjects().size(), objects);
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         QCOMPARE(window->getAction(), int(CVDMainWindow::TEXT));
