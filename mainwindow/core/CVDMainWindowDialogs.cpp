@@ -142,12 +142,14 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
                                int height, bool bTop)
 {
     QWidget *container = d->m_dialogMap.value(qmlName);
+    bool builtWithKeyboard = false;
     if (!container || MultiInstancePages.contains(qmlName)) {
         // A bar built behind a modal page (the login page at start) leaves it the keyboard.
         const bool takesKeyboard = modal || !isModalPageUp();
         container = buildDialog(qmlName, pageData, modal, QRect(x, y, width, height), bTop, takesKeyboard);
         if (!container)
             return false;
+        builtWithKeyboard = takesKeyboard && !modal && !ToolBarPages.contains(qmlName);
     } else {
         emit settingPageChanged(dialogPageString(qmlName, pageData));
     }
@@ -157,6 +159,21 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
             container->setGeometry(x, y, width, height);
     }
     container->show();
+    if (builtWithKeyboard) {
+        // A page chosen from a menu (the canvas menu's Replace picture) is built while the
+        // menu closes, which hands the keyboard back to the canvas: the page takes it once the
+        // menu has gone, so that Escape is its own.
+        QPointer<QQuickWidget> view = d->m_quickDialogMap.value(qmlName);
+        QTimer::singleShot(0, this, [this, view] {
+            if (!view || !view->isVisible() || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+                return;
+            QWidget *focused = QApplication::focusWidget();
+            if (focused && focused != this && focused != d->m_quickWidget && focused != d->m_graphicsView)
+                return;
+            activateWindow();
+            view->setFocus(Qt::OtherFocusReason);
+        });
+    }
     if (modal && !ToolBarPages.contains(qmlName)) {
         d->m_modalPages.insert(qmlName);
         // Shown now, the page can take the keyboard: Enter and Escape are its own.

@@ -18,7 +18,10 @@ Item {
             appMainWindow.replaceObjectImage(path)
     }
 
+    // Escape is the sheet's wherever it was opened from (the canvas menu hands the keyboard
+    // over as it closes): its items take the keys once it shows.
     focus: true
+    Component.onCompleted: forceActiveFocus()
     Keys.onEscapePressed: sheet.close()
 
     Connections {

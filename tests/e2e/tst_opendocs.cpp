@@ -45,6 +45,7 @@
 #include <QtMath>
 #include <QQuickWidget>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -1184,6 +1185,27 @@ private slots:
         const QImage actual = E2E::shot(shot + QStringLiteral("-100"));
         const QString actualOff = compareCanvas(PageMatch::canvasPixels(actual, composite.size()), QStringLiteral("100%"));
         QVERIFY2(actualOff.isEmpty(), qPrintable(actualOff));
+    }
+
+    // The pattern files a layered file's patterns are read into last as long as its document:
+    // closing the document from its tab takes them away.
+    void patternFilesGoWithTheirDocument()
+    {
+        makeRoom();
+        const QString path = m_dir.filePath(QStringLiteral("patterns.psd"));
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("merged-fill-pattern.psd")), path));
+        const QDir temp(QDir::tempPath());
+        const QStringList written{QStringLiteral("inkvane-pattern-*.png")};
+        const QStringList before = temp.entryList(written, QDir::Files);
+        const int documents = documentList()->rowCount();
+        handOver(path);
+        QTRY_COMPARE(documentList()->rowCount(), documents + 1);
+        QTRY_VERIFY(!E2E::window()->getDialogVisible(ProgressPage));
+        QTRY_VERIFY(temp.entryList(written, QDir::Files).size() > before.size());
+        E2E::window()->framework()->getCurrentDocument()->setModified(false);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocumentClose%1").arg(documents)));
+        QTRY_COMPARE(documentList()->rowCount(), documents);
+        QTRY_COMPARE(temp.entryList(written, QDir::Files), before);
     }
 
     // Inserted as one picture, a PSD whose stored picture is only a placeholder brings its

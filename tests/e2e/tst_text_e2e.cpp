@@ -22,6 +22,7 @@
 #include <QGlyphRun>
 #include <QGraphicsItem>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -208,7 +209,8 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(page()->getObjects().size(), before);
         E2E::shot(QStringLiteral("06a-text-click-beside-the-page"));
-        E2E::real::click(windowPoint(sheet.topLeft() + QPointF(300, 300)));
+        // Clear of the texts so far: a click on one types into it.
+        E2E::real::click(windowPoint(sheet.topLeft() + QPointF(500, 660)));
         QTRY_COMPARE(page()->getObjects().size(), before + 1);
         CVDRootObject *placed = page()->getObjects().last();
         QCOMPARE(placed->GetType(), int(ObjectType::Text));
@@ -371,6 +373,12 @@ private slots:
         // T, B, X and A are tool keys while nothing is typed into.
         E2E::real::type(QStringLiteral("TABTXT"));
         QTRY_COMPARE(textOf(m_text), before + QStringLiteral("TABTXT"));
+        // Keys that reach another part of the window meanwhile (the tabs and bars of the main
+        // view) go to the text too: W would choose the AI magic pen.
+        window->quickWidget()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(window->quickWidget()->hasFocus());
+        E2E::real::type(QStringLiteral("WE"));
+        QTRY_COMPARE(textOf(m_text), before + QStringLiteral("TABTXTWE"));
         QCOMPARE(page()->getObjects().size(), objects);
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         QCOMPARE(window->getAction(), int(CVDMainWindow::TEXT));
@@ -389,7 +397,7 @@ private slots:
     {
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         const int objects = page()->getObjects().size();
-        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(700, 300)));
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(800, 60)));
         QTRY_COMPARE(page()->getObjects().size(), objects + 1);
         CVDRootObject *text = page()->getObjects().last();
         QCOMPARE(text->GetType(), int(ObjectType::Text));
@@ -423,8 +431,8 @@ private slots:
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         const int objects = page()->getObjects().size();
         BoxCloser boxes;
-        const QPointF from = page()->getPageRect().topLeft() + QPointF(700, 120);
-        const QPointF to = from + QPointF(300, 100);
+        const QPointF from = page()->getPageRect().topLeft() + QPointF(700, 520);
+        const QPointF to = from + QPointF(300, 90);
         E2E::real::drag(windowPoint(from), windowPoint(to));
         QTRY_COMPARE(page()->getObjects().size(), objects + 1);
         CVDRootObject *box = page()->getObjects().last();
@@ -436,7 +444,7 @@ private slots:
         QVERIFY2((box->getPos() - from).manhattanLength() <= 4 * pixel,
                  qPrintable(QStringLiteral("at %1,%2").arg(box->getPos().x()).arg(box->getPos().y())));
         QVERIFY2(qAbs(box->getSize().width() - 300) <= 4 * pixel, qPrintable(QString::number(box->getSize().width())));
-        QVERIFY(box->getSize().height() >= 100 - 4 * pixel);
+        QVERIFY(box->getSize().height() >= 90 - 4 * pixel);
         E2E::real::type(QStringLiteral("Hello"));
         QTRY_COMPARE(textOf(box), QStringLiteral("Hello"));
         QCOMPARE(boxes.shown, 0);
@@ -471,7 +479,7 @@ private slots:
         E2E::real::key(Qt::Key_T);
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Text));
         const int withArt = page()->getObjects().size();
-        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(200, 560)));
+        E2E::real::click(windowPoint(page()->getPageRect().topLeft() + QPointF(1100, 150)));
         QTRY_COMPARE(page()->getObjects().size(), withArt + 1);
         CVDRootObject *frame = page()->getObjects().last();
         QCOMPARE(frame->GetType(), int(ObjectType::Text));
@@ -481,6 +489,45 @@ private slots:
         E2E::real::key(Qt::Key_Escape);
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
         QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Select));
+    }
+
+    // The left bar's art text goes where the next drag frames it, also when that drag starts
+    // on a shape: the shape stays where it is and the words typed go into the art text.
+    void artTextDragOnAShapeFramesTheArtText()
+    {
+        QVERIFY(E2E::real::click(QStringLiteral("toolVectorShapes")));
+        QTRY_COMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Shape));
+        const QPointF corner = page()->getPageRect().topLeft();
+        const int before = page()->getObjects().size();
+        E2E::real::drag(windowPoint(corner + QPointF(1050, 520)), windowPoint(corner + QPointF(1250, 700)));
+        QTRY_COMPARE(page()->getObjects().size(), before + 1);
+        CVDRootObject *shape = page()->getObjects().last();
+        const QPointF shapeAt = shape->getPos();
+
+        QVERIFY(E2E::real::click(QStringLiteral("toolArtText")));
+        QTRY_COMPARE(page()->getObjects().size(), before + 2);
+        CVDRootObject *art = page()->getObjects().last();
+        QCOMPARE(art->GetType(), int(ObjectType::ArtText));
+        QTRY_COMPARE(page()->getEditingObject(), art);
+        const QPointF from = corner + QPointF(1070, 540);
+        E2E::real::drag(windowPoint(from), windowPoint(from + QPointF(160, 100)));
+        const double pixel = 1.0 / E2E::window()->getCurrentCanvasView()->transform().m11();
+        QTRY_VERIFY2((art->getPos() - from).manhattanLength() <= 4 * pixel,
+                     qPrintable(QStringLiteral("at %1,%2").arg(art->getPos().x()).arg(art->getPos().y())));
+        QVERIFY2(qAbs(art->getSize().width() - 160) <= 4 * pixel, qPrintable(QString::number(art->getSize().width())));
+        QCOMPARE(shape->getPos(), shapeAt);
+        QCOMPARE(page()->getObjects().size(), before + 2);
+        QCOMPARE(page()->getEditingObject(), art);
+        E2E::real::type(QStringLiteral("ART"));
+        QTRY_COMPARE(textOf(art), QStringLiteral("ART"));
+        QCOMPARE(shape->getPos(), shapeAt);
+        E2E::shot(QStringLiteral("12b-art-text-framed-over-a-shape"));
+        E2E::real::key(Qt::Key_Escape);
+        QTRY_VERIFY(!page()->getEditingObject());
+        // The next drag on the shape is the select tool's again.
+        E2E::real::drag(windowPoint(corner + QPointF(1240, 688)), windowPoint(corner + QPointF(1245, 693)));
+        QTRY_VERIFY(shape->getPos() != shapeAt);
+        QCOMPARE(textOf(art), QStringLiteral("ART"));
     }
 
     void canvasPanelFillsThePageWithAGradient()
