@@ -101,10 +101,8 @@ QList<QPair<QString, QRectF>> quarterFills(const QSize &page)
     return fills;
 }
 
-void benchFillPage()
+void benchFillPage(const QSize &page, int draws)
 {
-    constexpr int kDraws = 50;
-    const QSize page(64, 64);
     bench::Engine engine(page);
     QImage under(page, QImage::Format_ARGB32_Premultiplied);
     under.fill(QColor(230, 230, 230));
@@ -117,7 +115,7 @@ void benchFillPage()
     const bench::Pairs pairs = bench::alternate(
         [&] {
             return bench::timeMs([&] {
-                for (int i = 0; i < kDraws; ++i) {
+                for (int i = 0; i < draws; ++i) {
                     picture->setOtherParams(QStringLiteral("bench_turn"), ++turn);
                     if (engine.page->renderPageImage(false, false).isNull())
                         qFatal("nothing rendered");
@@ -126,7 +124,7 @@ void benchFillPage()
         },
         [&] {
             return bench::timeMs([&] {
-                for (int i = 0; i < kDraws; ++i) {
+                for (int i = 0; i < draws; ++i) {
                     QImage out = under.copy();
                     QPainter painter(&out);
                     for (const auto &fill : fills) {
@@ -137,7 +135,11 @@ void benchFillPage()
                 }
             });
         });
-    bench::report("page of four fill layers 64x64, 50 draws", "ms", pairs, "the fills drawn bare, read once");
+    bench::report(qPrintable(QStringLiteral("page of four fill layers %1x%2, %3 draws")
+                                 .arg(page.width())
+                                 .arg(page.height())
+                                 .arg(draws)),
+                  "ms", pairs, "the fills drawn bare, read once");
 }
 
 void benchHitTests()
@@ -220,8 +222,15 @@ int main(int argc, char **argv)
     if (args.size() == 5 && args.first() == kChildSwitch)
         return render(args.mid(1));
 
-    benchSeeThroughDodge();
-    benchFillPage();
+    // The fills alone, as run against an earlier commit's build of this benchmark.
+    constexpr int kSmallDraws = 50, kLargeDraws = 3;
+    const bool fillsOnly = args.contains(QStringLiteral("--fills"));
+    if (!fillsOnly)
+        benchSeeThroughDodge();
+    benchFillPage(QSize(64, 64), kSmallDraws);
+    benchFillPage(QSize(3000, 2000), kLargeDraws);
+    if (fillsOnly)
+        return 0;
     benchHitTests();
 
     const QString dir = bench::scratchDir();

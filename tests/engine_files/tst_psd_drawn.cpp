@@ -191,6 +191,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-gradient-stale-pixels") << true;
     QTest::newRow("angle gradient fill sweeping clockwise from its seam") << QStringLiteral("drawn-gradient-angle")
                                                                            << true;
+    QTest::newRow("linear gradient fill at a slant, as long as the line across its rectangle")
+        << QStringLiteral("drawn-gradient-slanted") << true;
     QTest::newRow("deep gradient fill without pixels, shown as its file's picture shows it")
         << QStringLiteral("drawn-gradient-deep-no-pixels") << true;
     QTest::newRow("shape's gradient fill as its writer drew it, its outline drawing the edges")

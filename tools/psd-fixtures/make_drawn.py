@@ -14,7 +14,8 @@ curve whose nodes files join by a natural cubic spline, gradient fills whose wri
 pixels differ from their settings, the flattened picture showing the pixels or the settings,
 a deep document's gradient fill without pixels, its writer's drawing shown by the flattened picture alone,
 a shape's gradient fill and a pattern fill laid from another corner, their writer's pixels shown,
-an angle gradient fill sweeping clockwise from its seam, and fills to be moved (an outline
+an angle gradient fill sweeping clockwise from its seam, a linear one at a slant as long as
+the line across its rectangle, and fills to be moved (an outline
 along the page's edges, live-shape settings placed on the page, a rectangle past the page's corner, an
 outline without a point over a fill of negative size), and fills keeping a raster mask
 beside their outline in each of the ways other writers store one. The
@@ -876,6 +877,26 @@ def angle_gradient():
                     version_info(True), size=(W, H))
 
 
+def slanted_gradient():
+    """A linear gradient fill at 20 degrees over a tall rectangle: its length is the line
+    through the rectangle's middle along the angle, from side to side."""
+    angle = 20.0
+    l, t, r, b = 16, 0, 48, H
+    red, blue = (255, 0, 0), (0, 0, 255)
+    data = gradient_fill(red, blue, angle=angle)
+    c, s = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+    length = min((r - l) / c, (b - t) / s)
+
+    def share(x, y):
+        along = (x + 0.5 - (l + r) / 2) * c - (y + 0.5 - (t + b) / 2) * s
+        return min(1.0, max(0.0, along / length + 0.5))
+    pixels = [tuple(p + (q - p) * share(x, y) for p, q in zip(red, blue)) if l <= x < r and t <= y < b else PALE
+              for y in range(H) for x in range(W)]
+    flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [[1.0] * (W * H)]
+    return document(3, 8, 4, flat, [backdrop(), rich.layer('slanted gradient', (t, l, b, r), [('GdFl', data)])],
+                    version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -910,6 +931,7 @@ def main(folder):
         'drawn-gradient-writer-pixels.psd': writer_pixels_gradient(True),
         'drawn-gradient-stale-pixels.psd': writer_pixels_gradient(False),
         'drawn-gradient-angle.psd': angle_gradient(),
+        'drawn-gradient-slanted.psd': slanted_gradient(),
         'drawn-gradient-deep-no-pixels.psd': deep_gradient_without_pixels(),
         'drawn-gradient-deep-alone.psd': deep_gradient_without_pixels(alone=True),
         'drawn-gradient-shape-writer-pixels.psd': writer_pixels_shape_gradient(),

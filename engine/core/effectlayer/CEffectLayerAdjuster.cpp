@@ -231,8 +231,8 @@ Fx::GradientRamp rampOf(const QString &stops, int method, double smoothness, boo
 }
 
 // A gradient fill: its style about a centre (the box's, moved by the offset its points
-// give) along its angle, its half length half the rectangle's extent along that angle times
-// its scale.
+// give) along its angle, its half length half the line across the rectangle along that
+// angle times its scale.
 bool gradient(const QString &json, QImage &image, const FillPlace &place)
 {
     CELGradiantColorParams p;

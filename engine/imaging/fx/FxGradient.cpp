@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Fx {
 
@@ -156,8 +157,7 @@ public:
         const double radians = (std::isfinite(shape.angle) ? shape.angle : 0.0) * M_PI / 180.0;
         m_cos = std::cos(radians);
         m_sin = std::sin(radians);
-        const double extent = shape.box.width() * std::abs(m_cos) + shape.box.height() * std::abs(m_sin);
-        m_half = 0.5 * extent * (std::isfinite(shape.scale) ? shape.scale : 1.0);
+        m_half = 0.5 * lineAcross(shape.box.size()) * (std::isfinite(shape.scale) ? shape.scale : 1.0);
     }
 
     // False when the shape reaches nowhere (no length, or no number).
@@ -185,6 +185,19 @@ public:
     }
 
 private:
+    // How long the line through the box's middle along the angle runs inside the box: the
+    // gradient's full length, as files draw it whatever the angle.
+    double lineAcross(const QSizeF &box) const
+    {
+        const double c = std::abs(m_cos), s = std::abs(m_sin);
+        const double acrossWidth = c > kStraight ? box.width() / c : std::numeric_limits<double>::infinity();
+        const double acrossHeight = s > kStraight ? box.height() / s : std::numeric_limits<double>::infinity();
+        return std::min(acrossWidth, acrossHeight);
+    }
+
+    // Below this a cosine or sine is taken for none: the line runs along the other side.
+    static constexpr double kStraight = 1e-9;
+
     GradientStyle m_style;
     QPointF m_centre;
     double m_cos = 1, m_sin = 0, m_half = 0;
