@@ -105,7 +105,8 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
     if (record.lockBits.size() == 4)
         obj->setOtherParams(CPsdLayerTool::lockBitsKey(), qint64(qFromBigEndian<quint32>(record.lockBits.constData())));
     if (record.emptyMask)
-        obj->setOtherParams(CPsdLayerTool::emptyMaskKey(), QVariantList{int(record.maskDefaultColor), record.maskDisabled});
+        obj->setOtherParams(CPsdLayerTool::emptyMaskKey(), QVariantList{int(record.maskDefaultColor), record.maskDisabled,
+                                                                        QString::fromLatin1(record.keptMaskData.toBase64())});
     if (record.pixelsIrrelevant && record.sectionKind == psd_section_none)
         obj->setOtherParams(CPsdLayerTool::pixelsIrrelevantKey(), true);
     if (record.vectorMask && record.vectorMaskKey != "vmsk")

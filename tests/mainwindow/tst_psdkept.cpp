@@ -46,6 +46,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -709,6 +711,117 @@ QMap<QString, QStringList> storedFacts(const QString &path, const QMap<QString, 
     return facts;
 }
 
+// A descriptor's key: four letters, or a longer word after its length.
+QByteArray descriptorKey(const QByteArray &key)
+{
+    return PsdBytes::be32(key.size() == 4 ? 0 : quint32(key.size())) + key;
+}
+
+// A block of one descriptor holding one colour, as a colour fill's settings or a shape's
+// stroke keep it.
+QByteArray colourDescriptorBlock(const QColor &colour)
+{
+    QByteArray d = PsdBytes::be32(16) + PsdBytes::be32(0) + descriptorKey("null") + PsdBytes::be32(1) + descriptorKey("Clr ")
+                   + "Objc" + PsdBytes::be32(0) + descriptorKey("RGBC") + PsdBytes::be32(3);
+    const QPair<QByteArray, double> parts[] = {{"Rd  ", double(colour.red())}, {"Grn ", double(colour.green())}, {"Bl  ", double(colour.blue())}};
+    for (const auto &part : parts) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &part.second, sizeof bits);
+        d += descriptorKey(part.first) + "doub" + PsdBytes::be64(bits);
+    }
+    return d;
+}
+
+// An outline without a point: it covers the whole page.
+QByteArray wholePageOutline()
+{
+    return PsdBytes::be32(3) + PsdBytes::be32(0) + PsdBytes::be16(6) + QByteArray(24, '\0') + PsdBytes::be16(8)
+           + PsdBytes::be16(1) + QByteArray(22, '\0');
+}
+
+// A layer of one colour over `bounds` with its colour and transparency channels.
+PsdBytes::Layer colourLayer(const QString &name, const QRect &bounds, const QColor &colour)
+{
+    PsdBytes::Layer layer;
+    layer.name = name;
+    layer.bounds = bounds;
+    layer.flags = 0x08;
+    const int pixels = bounds.width() * bounds.height();
+    layer.channels = {{0, QByteArray(pixels, char(colour.red()))}, {1, QByteArray(pixels, char(colour.green()))},
+                      {2, QByteArray(pixels, char(colour.blue()))}, {-1, QByteArray(pixels, char(0xff))}};
+    layer.blocks = PsdBytes::unicodeBlock(name);
+    return layer;
+}
+
+// A group's opening or closing record, without pixels.
+PsdBytes::Layer sectionRecord(const QString &name, int kind, uchar flags)
+{
+    PsdBytes::Layer layer;
+    layer.name = name;
+    layer.blend = kind == 3 ? "norm" : "pass";
+    layer.flags = flags;
+    layer.channels = {{0}, {1}, {2}, {-1}};
+    layer.blocks = PsdBytes::unicodeBlock(name)
+                   + (kind == 3 ? PsdBytes::block("lsct", PsdBytes::be32(3)) : PsdBytes::sectionBlock(kind));
+    return layer;
+}
+
+// Records the document has no place for, written as other programs write them:
+//   locked-group: a group whose record holds the transparency lock;
+//   empty-masks: fills and an adjustment with masks without pixels, beside an outline, with
+//     a feather, at a place of their own;
+//   stroke-no-outline: a layer's shape stroke without an outline;
+//   transparency-mark: the block after the layers saying the flattened picture's extra
+//     channel is its transparency.
+bool writeStoredRecords(const QString &name, const QString &path)
+{
+    constexpr int Side = 16;
+    const QRect page(0, 0, Side, Side);
+    PsdBytes::Document doc;
+    doc.width = doc.height = Side;
+    doc.layers << colourLayer(QStringLiteral("base"), page, QColor(20, 160, 60));
+    const PsdBytes::Channel noMaskPixels(-2);
+    if (name == QLatin1String("locked-group")) {
+        doc.layers << sectionRecord(QStringLiteral("</Layer group>"), 3, 0x18)
+                   << colourLayer(QStringLiteral("inside"), QRect(4, 4, 6, 6), Qt::red)
+                   << sectionRecord(QStringLiteral("locked group"), 1, 0x19);
+    } else if (name == QLatin1String("empty-masks")) {
+        PsdBytes::Layer outlined = colourLayer(QStringLiteral("outlined fill"), page, QColor(200, 30, 40));
+        outlined.mask = PsdBytes::maskData(QRect(), 255, 0);
+        outlined.channels << noMaskPixels;
+        outlined.blocks += PsdBytes::block("SoCo", colourDescriptorBlock(QColor(200, 30, 40)))
+                           + PsdBytes::block("vmsk", wholePageOutline());
+        PsdBytes::Layer feathered = colourLayer(QStringLiteral("feathered fill"), page, QColor(30, 40, 200));
+        quint64 feather = 0;
+        const double twoPixels = 2.0;
+        std::memcpy(&feather, &twoPixels, sizeof feather);
+        feathered.mask = PsdBytes::be32(0) + PsdBytes::be32(0) + PsdBytes::be32(0) + PsdBytes::be32(0) + char(0xff)
+                         + char(PsdFormat::kMaskHasParameters) + char(PsdFormat::kMaskParamFeather) + PsdBytes::be64(feather)
+                         + '\0';
+        feathered.channels << noMaskPixels;
+        feathered.blocks += PsdBytes::block("SoCo", colourDescriptorBlock(QColor(30, 40, 200)));
+        PsdBytes::Layer invert;
+        invert.name = QStringLiteral("placed invert");
+        invert.flags = 0x08;
+        invert.channels = {{0}, {1}, {2}, {-1}, noMaskPixels};
+        invert.mask = PsdBytes::maskData(QRect(10, 6, 0, 0), 255, 0);
+        invert.blocks = PsdBytes::unicodeBlock(invert.name) + PsdBytes::block("nvrt", QByteArray());
+        doc.layers << outlined << feathered << invert;
+    } else if (name == QLatin1String("stroke-no-outline")) {
+        PsdBytes::Layer stroked = colourLayer(QStringLiteral("stroked"), QRect(3, 3, 8, 8), Qt::blue);
+        stroked.blocks += PsdBytes::block("vstk", colourDescriptorBlock(Qt::black));
+        doc.layers << stroked;
+    } else if (name == QLatin1String("transparency-mark")) {
+        doc.channels = 4;
+        doc.negativeCount = true;
+        doc.after = PsdBytes::block("Mtrn", QByteArray());
+    } else {
+        return false;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(PsdBytes::document(doc)) > 0;
+}
+
 class TestPsdKept : public QObject
 {
     Q_OBJECT
@@ -912,13 +1025,23 @@ private slots:
         QTest::newRow("a group's records without the no-pixels bit, its closing record hidden, a group's mask placed from it")
             << QStringLiteral("kept-group-records");
         QTest::newRow("a fill of negative size without pixels keeps its rectangle") << QStringLiteral("kept-negative-fill");
+        QTest::newRow("a group's transparency lock") << QStringLiteral("#locked-group");
+        QTest::newRow("masks without pixels: beside an outline, feathered, placed") << QStringLiteral("#empty-masks");
+        QTest::newRow("a shape stroke without an outline") << QStringLiteral("#stroke-no-outline");
+        QTest::newRow("the flattened picture's transparency marked after the layers")
+            << QStringLiteral("#transparency-mark");
     }
 
     // Left as read, every record goes back as its file stores it, and the save has nothing to tell.
     void storedRecordsThroughASave()
     {
         QFETCH(QString, name);
-        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/%1.psd").arg(name);
+        if (name.startsWith(QLatin1Char('#'))) {
+            name = name.mid(1);
+            source = m_dir.filePath(QStringLiteral("source-%1.psd").arg(name));
+            QVERIFY(writeStoredRecords(name, source));
+        }
         const QMap<QString, QStringList> read = storedFacts(source);
         QVERIFY(!read.isEmpty());
         window()->d->m_pageIndex = 0;
@@ -941,7 +1064,7 @@ private slots:
             return stored;
         };
         const QStringList readResources = resources(source);
-        QVERIFY(!readResources.isEmpty());
+        QVERIFY(!readResources.isEmpty() || source.startsWith(m_dir.path()));
         QCOMPARE(resources(saved), readResources);
         // And the global layer mask and the blocks after the layers.
         const auto after = [](const QString &path) {
@@ -961,7 +1084,8 @@ private slots:
             for (const QByteArray &key : {QByteArrayLiteral("FMsk"), QByteArrayLiteral("cinf"), QByteArrayLiteral("CAI "),
                                           QByteArrayLiteral("OCIO"), QByteArrayLiteral("Txt2"), QByteArrayLiteral("lnk2"),
                                           QByteArrayLiteral("lnkE"), QByteArrayLiteral("FEid"), QByteArrayLiteral("extn"),
-                                          QByteArrayLiteral("artd"), QByteArrayLiteral("pths")}) {
+                                          QByteArrayLiteral("artd"), QByteArrayLiteral("pths"), QByteArrayLiteral("Mtrn"),
+                                          QByteArrayLiteral("Mt16"), QByteArrayLiteral("Mt32")}) {
                 const int at = bytes.indexOf("8BIM" + key);
                 if (at >= 0)
                     blocks << QString::fromLatin1(key + ' ' + bytes.mid(at + 12, qFromBigEndian<quint32>(bytes.constData() + at + 8)).toHex());
@@ -1687,6 +1811,115 @@ private slots:
 
     // Text layers kept as text come back with the anti-aliasing the file named: other
     // readers draw their edges by it.
+    // A layer whose file lacks a colour channel comes in clear at its place and keeps that
+    // place through a save, and through a save of the saved file.
+    void missingColourKeepsItsPlace()
+    {
+        PsdBytes::Document doc;
+        doc.width = doc.height = 16;
+        PsdBytes::Layer partial = colourLayer(QStringLiteral("partial"), QRect(4, 3, 6, 5), Qt::red);
+        partial.channels.removeAt(1);
+        doc.layers << colourLayer(QStringLiteral("base"), QRect(0, 0, 16, 16), Qt::gray) << partial;
+        QString path = m_dir.filePath(QStringLiteral("missing-colour.psd"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(PsdBytes::document(doc)) > 0);
+        }
+        for (int save = 1; save <= 2; ++save) {
+            window()->d->m_pageIndex = 0;
+            window()->openDocument(path, false, true, true, 0, QString());
+            QVERIFY(window()->GetCurrentPage());
+            const QString saved = m_dir.filePath(QStringLiteral("missing-colour-%1.psd").arg(save));
+            QVERIFY(CPsdSaveHelper(window()).savePsd(saved));
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QStringList places;
+            for (const PsdBytes::StoredRecord &r : PsdBytes::storedRecords(file.readAll()))
+                places << QStringLiteral("%1 %2,%3 to %4,%5").arg(QString::fromLatin1(r.name)).arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+            QCOMPARE(places, QStringList({QStringLiteral("base 0,0 to 16,16"), QStringLiteral("partial 4,3 to 10,8")}));
+            path = saved;
+        }
+    }
+
+    // Moved, a layer's pattern overlay placed on the page, not linked to the layer, keeps its
+    // origin in its style's block as read, and the save says so.
+    void patternPlacedOnThePageStays()
+    {
+        CPePsdSaver saver;
+        QVERIFY(saver.newPsd(24, 24, 4, 8, psd_color_mode_rgb));
+        PE_Pattern pattern;
+        pattern.name = QStringLiteral("dots");
+        pattern.identifier = QStringLiteral("00000001-aaaa-bbbb-cccc-dddddddddddd");
+        pattern.image = QImage(4, 4, QImage::Format_ARGB32);
+        pattern.image.fill(Qt::blue);
+        pattern.image.setPixel(0, 0, qRgb(255, 255, 0));
+        saver.addPattern(pattern);
+        QImage red(10, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("placed pattern"), QPoint(6, 6), red, false);
+        psd_layer_effects_pattern_overlay overlay;
+        overlay.setPattern(pattern);
+        overlay.alignWithLayer = false;
+        overlay.phase = QPointF(1, 2);
+        layer->addLayerStyle()->patternOverlays << overlay;
+        saver.setRealMergedData(false);
+        saver.setCompositeData();
+        const QString source = m_dir.filePath(QStringLiteral("placed-pattern.psd"));
+        QVERIFY(saver.save(source) == CPePsdSaver::SaveOk);
+        const QString read = storedEffects(source).value(QStringLiteral("placed pattern"));
+        QVERIFY(!read.isEmpty());
+
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("placed pattern"))
+                target = obj;
+        QVERIFY(target);
+        page->setSelection({target});
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+        bool handled = false;
+        QVERIFY(page->handleArrowKeyPress(&press, &handled) && handled);
+        QVERIFY(page->handleArrowKeyRelease(&release, &handled) && handled);
+        const QString saved = m_dir.filePath(QStringLiteral("placed-pattern-moved.psd"));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        QCOMPARE(storedEffects(saved).value(QStringLiteral("placed pattern")), read);
+        QVERIFY2(helper.losses().join(QLatin1Char(' ')).contains(QStringLiteral("placed on the page")),
+                 qPrintable(helper.losses().join(QLatin1Char(' '))));
+    }
+
+    // A gradient fill shown as its file's picture drew it, given another blend mode: the
+    // file opened again draws it from its settings, and the save says so.
+    void fillShownAsItsPictureIsToldInAnotherMode()
+    {
+        const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-gradient-far.psd");
+        window()->d->m_pageIndex = 0;
+        window()->openDocument(source, false, true, true, 0, QString());
+        IVdPage *page = window()->GetCurrentPage();
+        QVERIFY(page);
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page->getAllObjects())
+            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("far"))
+                target = obj;
+        QVERIFY(target);
+        page->setSelection({target});
+        const QString plain = m_dir.filePath(QStringLiteral("far-plain.psd"));
+        CPsdSaveHelper asRead(window());
+        QVERIFY(asRead.savePsd(plain));
+        QVERIFY2(asRead.losses().isEmpty(), qPrintable(asRead.losses().join(QLatin1Char(' '))));
+        window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", "Multiply"}}, "confirm");
+        QCOMPARE(target->getOtherParams(QStringLiteral("org_blendmode")).toString(), QStringLiteral("Multiply"));
+        const QString saved = m_dir.filePath(QStringLiteral("far-multiply.psd"));
+        CPsdSaveHelper helper(window());
+        QVERIFY(helper.savePsd(saved));
+        QVERIFY2(helper.losses().join(QLatin1Char(' ')).contains(QStringLiteral("\"far\" is shown as its file's picture drew it")),
+                 qPrintable(helper.losses().join(QLatin1Char(' '))));
+    }
+
     void textLayersKeepTheirAntiAliasing()
     {
         const auto antiAliasing = [](const QString &path, QMap<QString, QString> &modes) {

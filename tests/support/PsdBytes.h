@@ -159,6 +159,8 @@ struct Document {
     // Whole image-data section; a solid grey raw one when empty.
     QByteArray composite;
     bool noComposite = false;
+    // Blocks after the global layer mask, whole.
+    QByteArray after;
 };
 
 inline QByteArray block(const char *key, const QByteArray &data, bool wideLength = false)
@@ -241,7 +243,7 @@ inline QByteArray document(const Document &doc)
         if (doc.lr16) {
             section = length(0, doc.psb) + be32(0) + block("Lr16", body, doc.psb);
         } else {
-            section = length(quint64(body.size()), doc.psb) + body + be32(0);
+            section = length(quint64(body.size()), doc.psb) + body + be32(0) + doc.after;
         }
     }
     out += length(quint64(section.size()), doc.psb) + section;

@@ -408,6 +408,16 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
+    // A fill shown as its file's picture drew it is read so again only while it shows its own
+    // colours: in another blend mode, or seen through, over other layers it is drawn from its
+    // settings when the file is opened again, which the page may not show alike.
+    const bool ownColours = record && record->blendKey == QLatin1String("norm") && record->opacity == kFullByte
+                            && record->fillOpacity == kFullByte;
+    if (record && page && effectLayer && !effectLayer->writerPixels().isNull() && !ownColours
+        && (page->getAllObjects().indexOf(obj) > 0 || !page->getBackgroundImage().isNull()))
+        m_losses << QStringLiteral("The fill \"%1\" is shown as its file's picture drew it: in its blend mode and opacity "
+                                   "it is drawn from its settings when the file is opened again.")
+                        .arg(layerName(obj));
     addLayerStyles(obj, record);
     keepReadBlocks(obj, record);
     if (!record || kind == psd_layer_type_invert)

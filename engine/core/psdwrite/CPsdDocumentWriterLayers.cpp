@@ -233,6 +233,21 @@ void keepOnePartRecord(CVDRootObject *obj, PSDLayerRecord &record, const QRect &
         record.keptMaskData = data;
 }
 
+// A mask without pixels goes back as its record stored it (its rectangle, where the layer
+// did not move, and its parameters among it) while the record written says nothing else of it.
+void keepEmptyMaskRecord(const QByteArray &data, PSDLayerRecord &record)
+{
+    constexpr int kDefaultAt = 16;
+    constexpr int kFlagsAt = 17;
+    if (data.size() <= kFlagsAt || CPePsdSaver::maskRecordHasTwoParts(data) || quint8(data.at(kDefaultAt)) != record.maskDefaultColor)
+        return;
+    const quint8 flags = quint8(data.at(kFlagsAt));
+    const bool readParameters = flags & PsdFormat::kMaskHasParameters;
+    if (bool(flags & PsdFormat::kMaskDisabled) != record.maskDisabled || (record.maskHasParameters && !readParameters))
+        return;
+    record.keptMaskData = data;
+}
+
 // The name's bytes as read (CPsdLayerTool::readNameKey) go back while the record has that name.
 void keepReadName(PSDLayerRecord &record, const QVariantList &read)
 {
@@ -612,7 +627,9 @@ void CPsdDocumentWriter::exportGroupLayer(CVDRootObject *obj)
         const QVariant expand = obj->getOtherParams(QStringLiteral("obj_expand"));
         record->sectionKind = expand.isValid() && !expand.toBool() ? psd_section_closed : psd_section_open;
         applyBlendAndOpacity(obj, record);
-        record->transparencyProtected = 0;
+        // A group's first flag goes out clear, but for the transparency lock its file gave it.
+        if (!obj->getOtherParams(QStringLiteral("psd_transparency_locked")).toBool())
+            record->transparencyProtected = 0;
         // A clipped group: the page has no place for it, so it goes back as read.
         if (obj->getOtherParams(QStringLiteral("psd_group_clipping")).toBool())
             record->clipping = 1;
@@ -663,6 +680,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
     QList<QPair<QByteArray, QByteArray>> blocks;
     bool settingsDropped = false;
     QList<QPair<QByteArray, QByteArray>> read = CPsdLayerTool::keptBlocks(obj->getOtherParams(CPsdLayerTool::keptBlocksKey()).toString());
+    const bool readWithOutline = !obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().isEmpty();
     keepPlacedPicture(obj, read);
     for (const auto &block : qAsConst(read)) {
         if (block.first == PsdFormat::kShapeStrokeKey) {
@@ -671,8 +689,9 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
             if (own != written.end()) {
                 blocks.append(*own);
                 written.erase(own);
-            } else if (outline && obj->GetType() == ObjectType::EffectLayer) {
-                // A fill's stroke, drawn from its outline by other programs: it goes with the outline.
+            } else if ((outline && obj->GetType() == ObjectType::EffectLayer) || !readWithOutline) {
+                // A fill's stroke, drawn from its outline by other programs: it goes with the
+                // outline. One its file gave a layer without an outline follows none: as read.
                 blocks.append(block);
             }
         } else if (outline && block.first == kLiveShapeKey) {
@@ -684,7 +703,7 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
         }
     }
     // An outline read with the layer that does not go back with it is lost: the user hears of it.
-    const bool outlineDropped = !outline && !obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().isEmpty();
+    const bool outlineDropped = !outline && readWithOutline;
     if (settingsDropped)
         m_losses << QStringLiteral("The shape \"%1\" no longer has its outline: its shape settings are not kept.").arg(layerName(obj));
     else if (outlineDropped)
@@ -697,10 +716,11 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
         && obj->getOtherParams(CPsdLayerTool::pixelsIrrelevantKey()).toBool())
         record->pixelsIrrelevant = true;
     const QVariantList empty = obj->getOtherParams(CPsdLayerTool::emptyMaskKey()).toList();
-    if (empty.size() == 2 && !record->maskRect.isValid() && !record->vectorMask) {
+    if (empty.size() >= 2 && !record->maskRect.isValid() && record->keptMaskData.isEmpty()) {
         record->emptyMask = true;
         record->maskDefaultColor = quint8(qBound(0, empty.at(0).toInt(), kFullByteOpacity));
         record->maskDisabled = empty.at(1).toBool();
+        keepEmptyMaskRecord(QByteArray::fromBase64(empty.value(2).toString().toLatin1()), *record);
     }
 }
 
@@ -748,7 +768,9 @@ void CPsdDocumentWriter::exportPixelLayer(CVDRootObject *obj)
     if (missing)
         m_losses << QStringLiteral("The layer \"%1\" lacked a colour channel in its file: it is written clear.")
                         .arg(layerName(obj));
-    PSDLayerRecord *record = whollyClear(image) && !missing
+    // A clear picture still the one its file stored keeps its place too, moved or not.
+    const bool storedPlace = !CPsdStoredPixels::recall(obj, image, rect).isNull();
+    PSDLayerRecord *record = whollyClear(image) && !missing && !storedPlace
                                  ? m_saver->addEffectLayer(layerName(obj), psd_layer_type_normal)
                                  : m_saver->addImageLayer(layerName(obj), rect.topLeft(), image, false);
     if (!record)

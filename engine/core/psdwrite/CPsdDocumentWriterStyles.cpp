@@ -359,11 +359,21 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
             if (pattern.present && style.patternOverlay.contains) {
                 const QPointF phase(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
-                // Moved, the pattern's origin on the page moves in the blocks as read; a block
-                // that cannot take it in place is written anew.
-                if (phase != pattern.phase)
-                    movePatternOrigins(readEffects.readBlocks, phase - pattern.phase);
-                pattern.phase = phase;
+                if (phase == pattern.phase)
+                    break;
+                // Moved, the origin on the page of a pattern linked to its layer moves in the
+                // blocks as read (a block that cannot take it in place is written anew); one
+                // placed on the page stays there.
+                const QPointF by = phase - pattern.phase;
+                movePatternOrigins(readEffects.readBlocks, by);
+                for (psd_layer_effects_pattern_overlay &each : readEffects.patternOverlays)
+                    if (each.present && each.alignWithLayer)
+                        each.phase += by;
+                if (!pattern.alignWithLayer)
+                    m_losses << QStringLiteral("The pattern overlay of \"%1\" is placed on the page, not linked to its "
+                                               "layer: it stays where its file placed it.")
+                                    .arg(layerName(obj));
+                break;
             }
         *record->addLayerStyle() = readEffects;
         takeAngle();

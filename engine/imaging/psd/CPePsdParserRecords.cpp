@@ -455,9 +455,12 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     // The outline draws itself: its drawing as a raster mask would weigh the edges twice.
     if (maskRead && rendered && r.vectorMask)
         r.maskRect = QRect();
-    r.emptyMask = maskRead && maskLength >= kMinMaskBytes && r.maskRect.isEmpty() && !r.vectorMask
-                  && std::any_of(r.channels.cbegin(), r.channels.cend(), [](const PSDChannelInfo &c) {
-                         return c.id == kUserMask;
+    // Beside an outline too: a mask channel without pixels is no drawing of it.
+    r.emptyMask = maskRead && maskLength >= kMinMaskBytes && r.maskRect.isEmpty()
+                  && std::any_of(r.channels.cbegin(), r.channels.cend(),
+                                 [](const PSDChannelInfo &c) { return c.id == kUserMask; })
+                  && std::all_of(r.channels.cbegin(), r.channels.cend(), [](const PSDChannelInfo &c) {
+                         return c.id != kUserMask || c.length <= kCompressionBytes;
                      });
     return extra.close();
 }
@@ -572,8 +575,12 @@ void CPePsdParser::Private::readLayerSection(PsdStream &s)
         if (s.ok() && (key == "Lr16" || key == "Lr32" || key == "Layr") && records.empty()) {
             readLayerInfo(s, block.end());
         } else if (key == "Mtrn" || key == "Mt16" || key == "Mt32") {
-            // Deep documents mark so that the flattened picture's extra channel is its transparency.
+            // Deep documents mark so that the flattened picture's extra channel is its transparency;
+            // the mark goes back as stored.
             section.mergedAlphaIsTransparency = true;
+            const uchar *bytes = s.ok() && length <= quint64(std::numeric_limits<int>::max()) ? s.take(qint64(length)) : nullptr;
+            if (bytes || (s.ok() && length == 0))
+                section.globalBlocks.append({key, length ? QByteArray(reinterpret_cast<const char *>(bytes), int(length)) : QByteArray()});
         } else if (s.ok() && kDocumentBlocks.contains(key) && length <= quint64(std::numeric_limits<int>::max())) {
             if (const uchar *bytes = s.take(qint64(length)))
                 section.globalBlocks.append({key, QByteArray(reinterpret_cast<const char *>(bytes), int(length))});

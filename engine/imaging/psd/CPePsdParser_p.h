@@ -40,6 +40,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -90,6 +91,8 @@ struct ChannelJob {
     bool keepDepth = false;
     // A layer mask: its failure drops the mask, not the read.
     int maskOf = 0;
+    // Where the channel's stored bytes (compression first) lie in the file; -1 elsewhere.
+    qint64 offset = -1;
 };
 
 } // namespace
@@ -144,6 +147,10 @@ struct CPePsdParser::Private {
     // Sums of stored bytes as read (by their offset), for a writer that copies them.
     bool keepStored = false;
     std::map<qint64, QByteArray> storedSums;
+    // Stored bytes being decoded, copied out of the file (hold), by offset; those left
+    // where they lie for want of memory.
+    std::map<qint64, std::vector<uchar>> held;
+    QSet<qint64> unheld;
 
     std::thread thread;
     std::atomic_bool cancel{false};
@@ -180,11 +187,35 @@ struct CPePsdParser::Private {
         if (map && page > 0 && to > from)
             madvise(const_cast<uchar *>(map) + from, size_t(to - from), MADV_DONTNEED);
     }
-    // Done with bytes read: their sum kept where asked for, then their pages released.
+    // The stored bytes [offset, offset + length) to decode. Where a writer may copy them, a
+    // private copy is decoded and its sum kept: the file may change on disk while it is read,
+    // and the sum must be of the very bytes the page shows. Without memory for the copy the
+    // bytes are decoded where they lie and get no sum.
+    const uchar *hold(qint64 offset, qint64 length)
+    {
+        if (!keepStored || !map || offset < 0 || length <= 0 || length > size - offset)
+            return map + offset;
+        const auto kept = held.find(offset);
+        if (kept != held.end() && qint64(kept->second.size()) >= length)
+            return kept->second.data();
+        try {
+            std::vector<uchar> copy(map + offset, map + offset + length);
+            storedSums[offset] = PsdStoredChannels::sum(copy.data(), length);
+            return held.insert_or_assign(offset, std::move(copy)).first->second.data();
+        } catch (const std::bad_alloc &) {
+            storedSums.erase(offset);
+            unheld.insert(offset);
+            return map + offset;
+        }
+    }
+    // Done with bytes read: bytes never decoded (kept as stored only) get their sum as they
+    // lie; the copy and the mapped pages are released.
     void doneWith(qint64 offset, qint64 length)
     {
-        if (keepStored && map && offset >= 0 && length > 0 && length <= size - offset)
+        if (keepStored && map && offset >= 0 && length > 0 && length <= size - offset && !held.count(offset)
+            && !unheld.contains(offset) && !storedSums.count(offset))
             storedSums[offset] = PsdStoredChannels::sum(map + offset, length);
+        held.erase(offset);
         releaseMapped(offset, length);
     }
     PsdChannelCodec::Plane planeOf(int width, int height) const

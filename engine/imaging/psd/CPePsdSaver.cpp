@@ -461,7 +461,14 @@ bool sameSettings(psd_layer_type kind, const QByteArray &read, const QByteArray 
 }
 
 // A mask record read without pixels or bounds, which nothing has replaced since.
-bool keepsEmptyMask(const PSDLayerRecord &r) { return r.emptyMask && !r.maskRect.isValid() && !r.vectorMask; }
+bool keepsEmptyMask(const PSDLayerRecord &r) { return r.emptyMask && !r.maskRect.isValid(); }
+
+// A mask without pixels has a channel without data all the same: one its record declares
+// (the raster part of a record kept as read, beside an outline), or one read so.
+bool emptyMaskChannel(const PSDLayerRecord &r)
+{
+    return keepsEmptyMask(r) || (!r.maskRect.isValid() && CPePsdSaver::maskRecordHasTwoParts(r.keptMaskData));
+}
 
 } // namespace
 
@@ -916,7 +923,7 @@ QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
     if (!layer.record->keptMaskData.isEmpty()) {
         if (!layer.rendered.isNull())
             ids << kUserMaskId;
-        if (!layer.mask.isNull())
+        if (!layer.mask.isNull() || emptyMaskChannel(*layer.record))
             ids << (maskRecordHasTwoParts(layer.record->keptMaskData) ? kRealUserMaskId : kUserMaskId);
         return ids;
     }
@@ -1142,7 +1149,7 @@ bool CPePsdSaver::writeChannels(QFileDevice &file, bool wide, std::vector<quint6
             const int compression = layerCompression();
             const int depth = m_depth;
             jobs.push_back({compression, [=] { return std::vector<QByteArray>{packMask(mask, compression, plane, depth)}; }});
-        } else if (keepsEmptyMask(*layer->record)) {
+        } else if (emptyMaskChannel(*layer->record)) {
             jobs.push_back({PsdChannelCodec::Raw, [] { return std::vector<QByteArray>(1); }});
         }
     }
@@ -1188,6 +1195,10 @@ bool CPePsdSaver::writeLayerSection(QFileDevice &file, bool wide) const
     for (const auto &kept : m_readGlobalBlocks) {
         const bool pattern = kept.first == "Patt" || kept.first == "Pat2" || kept.first == "Pat3";
         if (pattern && !patternsAsRead)
+            continue;
+        // The mark that the flattened picture's extra channel is its transparency holds while it is.
+        const bool transparencyMark = kept.first == "Mtrn" || kept.first == "Mt16" || kept.first == "Mt32";
+        if (transparencyMark && (!m_compositeTransparency || m_channels <= colourCount()))
             continue;
         globalMask += block(kept.first.constData(), kept.second, wide && PsdFormat::hasWideLength(kept.first));
     }

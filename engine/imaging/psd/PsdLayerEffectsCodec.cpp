@@ -385,7 +385,8 @@ bool PsdLayerEffectsCodec::read(PsdStream &s, PSDLayerEffects &e)
         PsdAdjustmentCodec::readPattern(v.value(k("Ptrn")), x.pattern);
         x.angle = whole(v.value(k("Angl")));
         x.scale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
-        x.alignWithLayer = v.value(k("Lnkd")).toBool();
+        // Some writers spell the link as a gradient's alignment.
+        x.alignWithLayer = v.contains(k("Lnkd")) ? v.value(k("Lnkd")).toBool() : v.value(k("Algn")).toBool();
         // The pattern's origin stays within the largest page the format holds.
         x.phase = QPointF(PsdFormat::bounded(v.at(k("phase/Hrzn")).toDouble(), PsdFormat::kMaxSidePsb, 0),
                           PsdFormat::bounded(v.at(k("phase/Vrtc")).toDouble(), PsdFormat::kMaxSidePsb, 0));
@@ -551,6 +552,12 @@ bool PsdLayerEffectsCodec::movePatterns(QByteArray &block, const QPointF &by)
         return false;
     if (asRead.patternOverlays.isEmpty() || by.isNull())
         return true;
+    // Only a pattern linked to its layer goes with it; one placed on the page stays, and an
+    // overlay the style does not hold places nothing.
+    const auto followsLayer = [&asRead](int i) {
+        return i < asRead.patternOverlays.size() && asRead.patternOverlays.at(i).present
+               && asRead.patternOverlays.at(i).alignWithLayer;
+    };
     // Writers spell keys either way and order them as they like: the numbers move in place
     // rather than the descriptor written anew.
     QByteArray moved = block;
@@ -566,20 +573,21 @@ bool PsdLayerEffectsCodec::movePatterns(QByteArray &block, const QPointF &by)
             if (moved.mid(item, 4) != "Objc")
                 return false;
             const int end = descriptorEnd(moved, item + 4);
-            if (end < 0 || !moveOrigin(moved, by, item + 4, end))
+            if (end < 0 || (followsLayer(int(i)) && !moveOrigin(moved, by, item + 4, end)))
                 return false;
             item = end;
         }
     } else {
         at = foundOnce(moved, single, kEffectsDescriptorAt, moved.size());
         const int end = at < 0 ? -1 : descriptorEnd(moved, at + single.size());
-        if (end < 0 || !moveOrigin(moved, by, at + single.size(), end))
+        if (end < 0 || (followsLayer(0) && !moveOrigin(moved, by, at + single.size(), end)))
             return false;
     }
     // Read again, the block must say what was read but for the origins.
     PSDLayerEffects expected = asRead;
-    for (psd_layer_effects_pattern_overlay &pattern : expected.patternOverlays)
-        pattern.phase += by;
+    for (int i = 0; i < expected.patternOverlays.size(); ++i)
+        if (followsLayer(i))
+            expected.patternOverlays[i].phase += by;
     PSDLayerEffects again;
     PsdStream check(reinterpret_cast<const uchar *>(moved.constData()), moved.size());
     if (!read(check, again) || writeMulti(again) != writeMulti(expected))

@@ -17,8 +17,8 @@ bool read(PsdStream &stream, PSDLayerEffects &effects);
 QByteArray writeSingle(const PSDLayerEffects &effects);
 // Every entry; written beside 'lfx2' when a kind has more than one.
 QByteArray writeMulti(const PSDLayerEffects &effects);
-// The block as read with every pattern overlay's origin moved by `by` page pixels, nothing
-// else changed. False, the block untouched, when it cannot be read or its origins are not
+// The block as read with the origin of every pattern overlay present and linked to its layer
+// moved by `by` page pixels, nothing else changed. False, the block untouched, when it cannot be read or its origins are not
 // found where its reader takes them.
 bool movePatterns(QByteArray &block, const QPointF &by);
 
