@@ -9,8 +9,9 @@
 #   tools/fuzz.sh --unit [ctest pattern]
 # Builds the tree and its unit-test programs with AddressSanitizer and UBSan (clang, into
 # build-asan/, ASAN_JOBS=3 jobs at low priority; ASAN_TARGETS narrows what is built) and
-# runs the unit tests that match the pattern (all but the end-to-end checks by default).
-# Any report fails the run. Leaks are left to the fuzzers, whose inputs are small.
+# runs the unit tests that match the pattern (all but the end-to-end checks by default),
+# as many at a time, at low priority too. Any report fails the run. Leaks are left to the
+# fuzzers, whose inputs are small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ if [ "${1:-}" = "--unit" ]; then
   nice cmake --build "$BUILD" -j"${ASAN_JOBS:-3}" --target ${ASAN_TARGETS:-all}
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:suppressions=$PWD/tests/fuzz/asan.supp"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  exec ctest --test-dir "$BUILD" -R "$PATTERN" -E '^e2e_' --output-on-failure --timeout 1800
+  exec nice ctest --test-dir "$BUILD" -R "$PATTERN" -E '^e2e_' --output-on-failure --timeout 1800 -j"${ASAN_JOBS:-3}"
 fi
 SECONDS_EACH="${1:-600}"
 JOBS="${FUZZ_JOBS:-4}"
