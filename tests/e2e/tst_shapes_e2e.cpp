@@ -21,6 +21,7 @@
 
 #include <QQuickItem>
 #include <QWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -319,6 +320,34 @@ private slots:
         QVERIFY(shape->isMirror());
         E2E::shot(QStringLiteral("09b-grown-under-the-pointer"));
         QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+    }
+
+    // The tablet layout's shape bar (called directly: no control of the desktop opens it)
+    // lies along the window's foot and takes a width a person types, down to 0.
+    void tabletShapeBarTakesATypedWidth()
+    {
+        CVDMainWindow *window = E2E::window();
+        const QString page = QStringLiteral("./pad/toolbar/VdMeShapeToolBarPad.qml");
+        const int widthBefore = tool()->getCurrStrokeWidth();
+        const auto restore = qScopeGuard([&] {
+            window->closeDialog(page, {});
+            tool()->setCurrStrokeWidth(widthBefore, QStringLiteral("confirm"));
+        });
+        tool()->showShapeToolbar();
+        QQuickItem *bar = E2E::waitForSteadyItem(QStringLiteral("shapeToolBarPad"));
+        QVERIFY(bar);
+        const QRect place = E2E::windowRect(bar);
+        QCOMPARE(place.width(), window->width());
+        QVERIFY2(place.bottom() >= window->height() - 2, qPrintable(QStringLiteral("%1").arg(place.bottom())));
+        auto *field = bar->findChild<QQuickItem *>(QStringLiteral("shapeStrokeWidthText"));
+        QVERIFY(field);
+        E2E::real::click(E2E::windowRect(field).center());
+        QTRY_VERIFY(field->hasActiveFocus());
+        E2E::real::key(Qt::Key_A, Qt::ControlModifier);
+        E2E::real::type(QStringLiteral("0"));
+        E2E::real::key(Qt::Key_Return);
+        QTRY_COMPARE(tool()->getCurrStrokeWidth(), 0);
+        E2E::shot(QStringLiteral("10-tablet-shape-bar"));
     }
 };
 
