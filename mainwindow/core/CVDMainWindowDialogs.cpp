@@ -44,6 +44,7 @@
 #include "Log.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QPointer>
 #include <QEventLoop>
@@ -51,6 +52,9 @@
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -136,6 +140,31 @@ int clampInto(int pos, int size, int limit)
     return pos;
 }
 
+// A page chosen from a menu is shown while the menu's window still has the window focus, and
+// its items take no keys until it is focused again with the window's own: once the window
+// has the focus back, the page, still holding the keyboard, is focused anew, so that Escape
+// is its own.
+void focusPageOnceWindowFocused(QQuickWidget *page)
+{
+    if (!page)
+        return;
+    QPointer<QQuickWidget> guarded(page);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, page, [guarded, connection](QWindow *now) {
+        if (!guarded || !guarded->isVisible()) {
+            QObject::disconnect(*connection);
+            return;
+        }
+        if (now != guarded->window()->windowHandle())
+            return;
+        QObject::disconnect(*connection);
+        if (QApplication::focusWidget() != guarded)
+            return;
+        guarded->clearFocus();
+        guarded->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
 } // namespace
 
 bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, bool modal, int x, int y, int width,
@@ -159,21 +188,8 @@ bool CVDMainWindow::showDialog(const QString &qmlName, const QString &pageData, 
             container->setGeometry(x, y, width, height);
     }
     container->show();
-    if (builtWithKeyboard) {
-        // A page chosen from a menu (the canvas menu's Replace picture) is built while the
-        // menu closes, which hands the keyboard back to the canvas: the page takes it once the
-        // menu has gone, so that Escape is its own.
-        QPointer<QQuickWidget> view = d->m_quickDialogMap.value(qmlName);
-        QTimer::singleShot(0, this, [this, view] {
-            if (!view || !view->isVisible() || QApplication::activePopupWidget() || QApplication::activeModalWidget())
-                return;
-            QWidget *focused = QApplication::focusWidget();
-            if (focused && focused != this && focused != d->m_quickWidget && focused != d->m_graphicsView)
-                return;
-            activateWindow();
-            view->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    if (builtWithKeyboard && QGuiApplication::focusWindow() != window()->windowHandle())
+        focusPageOnceWindowFocused(d->m_quickDialogMap.value(qmlName));
     if (modal && !ToolBarPages.contains(qmlName)) {
         d->m_modalPages.insert(qmlName);
         // Shown now, the page can take the keyboard: Enter and Escape are its own.
