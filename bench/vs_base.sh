@@ -92,7 +92,7 @@ psd_copy_rows() {
                 lo = r[1]; hi = r[1]
                 for (i = 2; i <= NR; i++) { if (r[i] < lo) lo = r[i]; if (r[i] > hi) hi = r[i] }
                 mo = median(o, NR); mb = median(b, NR)
-                printf "| %-50s | %10.2f %-3s | %10.2f %-3s | %6.2f | %5.2f–%-5.2f | %2d |\n", name, mo, unit, mb, unit, mb > 0 ? mo / mb : 0, lo, hi, NR
+                printf "| %-50s | %10.2f %-3s | %10.2f %-3s | %6.2f | %5.2f–%-5.2f | %2d |\n", name, mo, unit, mb, unit, (mb > 0 ? mo / mb : 0), lo, hi, NR
             }'
     done
 }
