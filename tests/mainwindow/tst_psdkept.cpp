@@ -769,7 +769,7 @@ PsdBytes::Layer sectionRecord(const QString &name, int kind, uchar flags)
 // Records the document has no place for, written as other programs write them:
 //   locked-group: a group whose record holds the transparency lock;
 //   empty-masks: fills and an adjustment with masks without pixels, beside an outline, with
-//     a feather, at a place of their own;
+//     a feather, at a place of their own, and a layer's raster part beside its outline;
 //   stroke-no-outline: a layer's shape stroke without an outline;
 //   transparency-mark: the block after the layers saying the flattened picture's extra
 //     channel is its transparency.
@@ -806,7 +806,13 @@ bool writeStoredRecords(const QString &name, const QString &path)
         invert.channels = {{0}, {1}, {2}, {-1}, noMaskPixels};
         invert.mask = PsdBytes::maskData(QRect(10, 6, 0, 0), 255, 0);
         invert.blocks = PsdBytes::unicodeBlock(invert.name) + PsdBytes::block("nvrt", QByteArray());
-        doc.layers << outlined << feathered << invert;
+        // A record of two parts: the outline's, then a raster part without pixels, whose channel
+        // has no data.
+        PsdBytes::Layer shaped = colourLayer(QStringLiteral("shape beside nothing"), page, QColor(90, 90, 20));
+        shaped.mask = QByteArray(18, '\0') + '\0' + char(0xff) + QByteArray(16, '\0');
+        shaped.channels << PsdBytes::Channel(-3);
+        shaped.blocks += PsdBytes::block("vmsk", PsdBytes::be32(3) + PsdBytes::be32(0) + rectangleOutline(QRectF(0.25, 0.25, 0.5, 0.5)));
+        doc.layers << outlined << feathered << invert << shaped;
     } else if (name == QLatin1String("stroke-no-outline")) {
         PsdBytes::Layer stroked = colourLayer(QStringLiteral("stroked"), QRect(3, 3, 8, 8), Qt::blue);
         stroked.blocks += PsdBytes::block("vstk", colourDescriptorBlock(Qt::black));

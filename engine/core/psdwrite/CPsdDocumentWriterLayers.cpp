@@ -237,11 +237,20 @@ void keepOnePartRecord(CVDRootObject *obj, PSDLayerRecord &record, const QRect &
 // did not move, and its parameters among it) while the record written says nothing else of it.
 void keepEmptyMaskRecord(const QByteArray &data, PSDLayerRecord &record)
 {
-    constexpr int kDefaultAt = 16;
     constexpr int kFlagsAt = 17;
-    if (data.size() <= kFlagsAt || CPePsdSaver::maskRecordHasTwoParts(data) || quint8(data.at(kDefaultAt)) != record.maskDefaultColor)
+    // Of a record of two parts (beside an outline, while its switch is as read), the raster
+    // part's flags and colour.
+    constexpr int kRealFlagsAt = 18;
+    const bool twoParts = CPePsdSaver::maskRecordHasTwoParts(data);
+    if (data.size() <= kFlagsAt
+        || (twoParts
+            && (!record.vectorMask || bool(quint8(data.at(kFlagsAt)) & PsdFormat::kMaskDisabled) != record.vectorMask->disabled())))
         return;
-    const quint8 flags = quint8(data.at(kFlagsAt));
+    const int at = twoParts ? kRealFlagsAt : kFlagsAt;
+    const quint8 colour = quint8(data.at(twoParts ? kRealFlagsAt + 1 : kFlagsAt - 1));
+    if (colour != record.maskDefaultColor)
+        return;
+    const quint8 flags = quint8(data.at(at)) | (twoParts ? quint8(data.at(kFlagsAt)) & PsdFormat::kMaskHasParameters : 0);
     const bool readParameters = flags & PsdFormat::kMaskHasParameters;
     if (bool(flags & PsdFormat::kMaskDisabled) != record.maskDisabled || (record.maskHasParameters && !readParameters))
         return;

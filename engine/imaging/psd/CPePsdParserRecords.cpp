@@ -27,6 +27,22 @@ const QSet<QByteArray> kDocumentBlocks = {
 
 // A mask record's rectangle, default colour and flags.
 constexpr quint32 kMinMaskBytes = 18;
+
+// Whether mask data holds a raster part after the outline's: room for it past the
+// parameters the first part announces (as readMask tells them apart).
+bool twoPartMask(const QByteArray &data)
+{
+    constexpr int kPart = int(kMinMaskBytes);
+    if (data.size() - kPart < kPart)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    if (!(bytes[kPart - 1] & PsdFormat::kMaskHasParameters))
+        return true;
+    const quint8 present = bytes[kPart];
+    const int parameters = 1 + ((present & 0x01) ? 1 : 0) + ((present & 0x02) ? 8 : 0) + ((present & 0x04) ? 1 : 0)
+                           + ((present & 0x08) ? 8 : 0);
+    return data.size() - kPart - parameters >= kPart;
+}
 constexpr qint64 kKeptSide = std::numeric_limits<int>::max() / 2;
 // A channel's compression word: all a channel without pixels stores.
 constexpr quint64 kCompressionBytes = 2;
@@ -455,12 +471,14 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     // The outline draws itself: its drawing as a raster mask would weigh the edges twice.
     if (maskRead && rendered && r.vectorMask)
         r.maskRect = QRect();
-    // Beside an outline too: a mask channel without pixels is no drawing of it.
+    // Beside an outline too: a mask channel without pixels is no drawing of it; the raster
+    // part of a record of two parts has its own.
+    const int emptyChannel = twoPartMask(r.keptMaskData) ? kRealUserMask : kUserMask;
     r.emptyMask = maskRead && maskLength >= kMinMaskBytes && r.maskRect.isEmpty()
                   && std::any_of(r.channels.cbegin(), r.channels.cend(),
-                                 [](const PSDChannelInfo &c) { return c.id == kUserMask; })
-                  && std::all_of(r.channels.cbegin(), r.channels.cend(), [](const PSDChannelInfo &c) {
-                         return c.id != kUserMask || c.length <= kCompressionBytes;
+                                 [emptyChannel](const PSDChannelInfo &c) { return c.id == emptyChannel; })
+                  && std::all_of(r.channels.cbegin(), r.channels.cend(), [emptyChannel](const PSDChannelInfo &c) {
+                         return c.id != emptyChannel || c.length <= kCompressionBytes;
                      });
     return extra.close();
 }

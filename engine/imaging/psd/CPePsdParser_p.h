@@ -40,7 +40,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <new>
+#include <utility>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -98,6 +98,51 @@ struct ChannelJob {
 } // namespace
 
 struct CPePsdParser::Private {
+    // Stored bytes read out of the file into memory of their own, faulted in at once.
+    class HeldBytes
+    {
+    public:
+        HeldBytes(int fd, qint64 offset, qint64 length)
+        {
+            void *memory = mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (memory == MAP_FAILED)
+                return;
+            m_data = static_cast<uchar *>(memory);
+            m_length = length;
+            for (qint64 done = 0; done < length;) {
+                const ssize_t got = pread(fd, m_data + done, size_t(length - done), off_t(offset + done));
+                if (got <= 0) {
+                    release();
+                    return;
+                }
+                done += got;
+            }
+        }
+        HeldBytes(HeldBytes &&other) noexcept : m_data(std::exchange(other.m_data, nullptr)), m_length(other.m_length) {}
+        HeldBytes &operator=(HeldBytes &&other) noexcept
+        {
+            release();
+            m_data = std::exchange(other.m_data, nullptr);
+            m_length = other.m_length;
+            return *this;
+        }
+        HeldBytes(const HeldBytes &) = delete;
+        HeldBytes &operator=(const HeldBytes &) = delete;
+        ~HeldBytes() { release(); }
+        const uchar *data() const { return m_data; }
+        qint64 length() const { return m_length; }
+
+    private:
+        void release()
+        {
+            if (m_data)
+                munmap(m_data, size_t(m_length));
+            m_data = nullptr;
+        }
+        uchar *m_data = nullptr;
+        qint64 m_length = 0;
+    };
+
     explicit Private(CPePsdParser *parser) : owner(parser) {}
     CPePsdParser *owner;
     QFile file;
@@ -149,7 +194,7 @@ struct CPePsdParser::Private {
     std::map<qint64, QByteArray> storedSums;
     // Stored bytes being decoded, copied out of the file (hold), by offset; those left
     // where they lie for want of memory.
-    std::map<qint64, std::vector<uchar>> held;
+    std::map<qint64, HeldBytes> held;
     QSet<qint64> unheld;
 
     std::thread thread;
@@ -187,26 +232,25 @@ struct CPePsdParser::Private {
         if (map && page > 0 && to > from)
             madvise(const_cast<uchar *>(map) + from, size_t(to - from), MADV_DONTNEED);
     }
-    // The stored bytes [offset, offset + length) to decode. Where a writer may copy them, a
-    // private copy is decoded and its sum kept: the file may change on disk while it is read,
-    // and the sum must be of the very bytes the page shows. Without memory for the copy the
-    // bytes are decoded where they lie and get no sum.
+    // The stored bytes [offset, offset + length) to decode. Where a writer may copy them, they
+    // are read out of the file once, into memory of their own, and decoded and summed there:
+    // the file may change on disk while it is read, and the sum must be of the very bytes the
+    // page shows. Without memory for them they are decoded where they lie and get no sum.
     const uchar *hold(qint64 offset, qint64 length)
     {
         if (!keepStored || !map || offset < 0 || length <= 0 || length > size - offset)
             return map + offset;
         const auto kept = held.find(offset);
-        if (kept != held.end() && qint64(kept->second.size()) >= length)
+        if (kept != held.end() && kept->second.length() >= length)
             return kept->second.data();
-        try {
-            std::vector<uchar> copy(map + offset, map + offset + length);
-            storedSums[offset] = PsdStoredChannels::sum(copy.data(), length);
-            return held.insert_or_assign(offset, std::move(copy)).first->second.data();
-        } catch (const std::bad_alloc &) {
+        HeldBytes copy(file.handle(), offset, length);
+        if (!copy.data()) {
             storedSums.erase(offset);
             unheld.insert(offset);
             return map + offset;
         }
+        storedSums[offset] = PsdStoredChannels::sum(copy.data(), length);
+        return held.insert_or_assign(offset, std::move(copy)).first->second.data();
     }
     // Done with bytes read: bytes never decoded (kept as stored only) get their sum as they
     // lie; the copy and the mapped pages are released.
