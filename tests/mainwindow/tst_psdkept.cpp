@@ -1532,6 +1532,31 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A file changed on disk while it is read, its time of change put back: no stored bytes
+    // are offered for copying, since their sums may be of other bytes than those decoded.
+    void changedWhileReadOffersNoStoredBytes()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("changed-while-read.psd"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/cmyk8-rle.psd"), source));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+        CPePsdParser parser;
+        parser.setKeepStored(true);
+        QVERIFY(parser.openPsd(source));
+        struct stat before {};
+        QCOMPARE(stat(QFile::encodeName(source).constData(), &before), 0);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() - 1));
+        const QByteArray last = file.read(1);
+        QVERIFY(file.seek(file.size() - 1) && file.write(QByteArray(1, char(~last.at(0)))) == 1 && file.flush());
+        QCOMPARE(futimens(file.handle(), times), 0);
+        file.close();
+        QVERIFY(parser.startReadData(true) && parser.waitForRead());
+        QVERIFY(parser.storedComposite().isNull());
+        for (const PSDLayerRecord *r : parser.getLayerInfo()->layers)
+            QVERIFY2(parser.storedChannels(r->layerId).isNull(), qPrintable(r->name));
+    }
+
     void keptUntilChanged_data()
     {
         QTest::addColumn<QString>("fixture");

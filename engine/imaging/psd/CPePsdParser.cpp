@@ -172,6 +172,7 @@ bool CPePsdParser::openPsd(const QString &path)
         errorState = IoError;
         return false;
     }
+    fstat(d->file.handle(), &d->openedAs);
     d->size = d->file.size();
     d->map = d->size > 0 ? d->file.map(0, d->size) : nullptr;
     if (!d->map) {
@@ -250,6 +251,11 @@ void CPePsdParser::Private::run(bool full, const QByteArray &chosenProfile)
     }
     if (code == NoError && full)
         writePatternFiles();
+    if (keepStored && changedSinceOpened()) {
+        // No stored bytes are copied on a save then: the pixels are written as decoded.
+        qInfo().noquote() << "psd:" << path << "changed on disk while it was read";
+        storedSums.clear();
+    }
     if (code != NoError) {
         if (code == CancelledError) {
             QMutexLocker lock(&errorLock);

@@ -230,7 +230,6 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             job.compression = (at[0] << 8) | at[1];
             job.data = at + 2;
             job.length = qint64(c.length) - 2;
-            job.offset = c.offset;
             job.what = QStringLiteral("Layer %1 channel %2").arg(r->layerId).arg(c.id);
             planes.jobOf[c.id] = jobs.size();
             planes.bytes += job.plane.bytes();
@@ -250,14 +249,6 @@ bool CPePsdParser::Private::readLayers(const QByteArray &chosenProfile)
             qint64 batch = 0;
             while (end < layers.size() && (end == index || batch + layers[end].bytes <= kDecodeBatchBytes))
                 batch += layers[end++].bytes;
-            for (size_t j = planes.firstJob; j < layers[end - 1].endJob; ++j) {
-                ChannelJob &job = jobs[j];
-                if (job.offset < 0)
-                    continue;
-                const uchar *at = hold(job.offset, job.length + 2);
-                job.compression = (at[0] << 8) | at[1];
-                job.data = at + 2;
-            }
             QString failure;
             if (!runJobs(jobs, planes.firstJob, layers[end - 1].endJob, failure)) {
                 setError(failure.isEmpty() ? QStringLiteral("The read was cancelled") : failure);
@@ -355,7 +346,7 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
                                      [wanted](const PSDChannelInfo &c) { return c.id == wanted && c.length >= 2; });
         if (it == r.channels.rend())
             continue;
-        const uchar *at = hold(it->offset, qint64(it->length));
+        const uchar *at = map + it->offset;
         QString error;
         if (!rows[count].open((at[0] << 8) | at[1], at + 2, qint64(it->length) - 2, shape, error)) {
             setError(QStringLiteral("Layer %1 channel %2: %3").arg(r.layerId).arg(wanted).arg(error));
@@ -442,10 +433,8 @@ bool CPePsdParser::Private::readLayerPicture(PSDLayerRecord &r, const QByteArray
 
 bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QString &failure)
 {
-    // Positions below count from the flattened picture's first byte.
-    const qint64 stored = size - compositeOffset;
-    const uchar *held = stored >= 2 ? hold(compositeOffset, stored) : map + compositeOffset;
-    PsdStream s(held, stored);
+    PsdStream s(map, size);
+    s.seek(compositeOffset);
     if (s.left() < 2) {
         // A document may come without its flattened picture.
         if (records.empty()) {
@@ -478,7 +467,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
             return false;
         }
         for (int c = 0; c < int(jobs.size()); ++c) {
-            jobs[size_t(c)].data = held + s.pos() + c * planeBytes;
+            jobs[size_t(c)].data = map + s.pos() + c * planeBytes;
             jobs[size_t(c)].length = planeBytes;
         }
     } else if (compression == PsdChannelCodec::Rle) {
@@ -489,7 +478,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
             return false;
         }
         // Each channel's rows start after the whole table; its own counts lead its block.
-        const uchar *table = held + s.pos();
+        const uchar *table = map + s.pos();
         qint64 offset = s.pos() + rows * countBytes;
         for (int c = 0; c < channels; ++c) {
             qint64 packed = 0;
@@ -497,13 +486,13 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
                 const uchar *p = table + (qint64(c) * plane.height + y) * countBytes;
                 packed += wide() ? qint64(qFromBigEndian<quint32>(p)) : qFromBigEndian<quint16>(p);
             }
-            if (packed > stored - offset || packed > INT_MAX - plane.height * countBytes) {
-                failure = QStringLiteral("Flattened channel %1: packed rows of %2 bytes; %3 left").arg(c).arg(packed).arg(stored - offset);
+            if (packed > size - offset || packed > INT_MAX - plane.height * countBytes) {
+                failure = QStringLiteral("Flattened channel %1: packed rows of %2 bytes; %3 left").arg(c).arg(packed).arg(size - offset);
                 return false;
             }
             if (c < int(jobs.size())) {
                 jobs[size_t(c)].counts = table + qint64(c) * plane.height * countBytes;
-                jobs[size_t(c)].data = held + offset;
+                jobs[size_t(c)].data = map + offset;
                 jobs[size_t(c)].length = packed;
             }
             offset += packed;
@@ -514,7 +503,7 @@ bool CPePsdParser::Private::readComposite(const QByteArray &chosenProfile, QStri
         all.compression = compression;
         all.plane = plane;
         all.plane.height = plane.height * channels;
-        all.data = held + s.pos();
+        all.data = map + s.pos();
         all.length = s.left();
         all.keepDepth = true;
         all.what = QStringLiteral("Flattened picture");

@@ -35,12 +35,12 @@
 #include <climits>
 #include <limits>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <utility>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -91,58 +91,11 @@ struct ChannelJob {
     bool keepDepth = false;
     // A layer mask: its failure drops the mask, not the read.
     int maskOf = 0;
-    // Where the channel's stored bytes (compression first) lie in the file; -1 elsewhere.
-    qint64 offset = -1;
 };
 
 } // namespace
 
 struct CPePsdParser::Private {
-    // Stored bytes read out of the file into memory of their own, faulted in at once.
-    class HeldBytes
-    {
-    public:
-        HeldBytes(int fd, qint64 offset, qint64 length)
-        {
-            void *memory = mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (memory == MAP_FAILED)
-                return;
-            m_data = static_cast<uchar *>(memory);
-            m_length = length;
-            for (qint64 done = 0; done < length;) {
-                const ssize_t got = pread(fd, m_data + done, size_t(length - done), off_t(offset + done));
-                if (got <= 0) {
-                    release();
-                    return;
-                }
-                done += got;
-            }
-        }
-        HeldBytes(HeldBytes &&other) noexcept : m_data(std::exchange(other.m_data, nullptr)), m_length(other.m_length) {}
-        HeldBytes &operator=(HeldBytes &&other) noexcept
-        {
-            release();
-            m_data = std::exchange(other.m_data, nullptr);
-            m_length = other.m_length;
-            return *this;
-        }
-        HeldBytes(const HeldBytes &) = delete;
-        HeldBytes &operator=(const HeldBytes &) = delete;
-        ~HeldBytes() { release(); }
-        const uchar *data() const { return m_data; }
-        qint64 length() const { return m_length; }
-
-    private:
-        void release()
-        {
-            if (m_data)
-                munmap(m_data, size_t(m_length));
-            m_data = nullptr;
-        }
-        uchar *m_data = nullptr;
-        qint64 m_length = 0;
-    };
-
     explicit Private(CPePsdParser *parser) : owner(parser) {}
     CPePsdParser *owner;
     QFile file;
@@ -150,6 +103,9 @@ struct CPePsdParser::Private {
     qint64 size = 0;
     QString path;
     PsdStoredChannels::Source source;
+    // The file as it was opened: a change on disk while it is read (its time of change moves)
+    // makes the sums of stored bytes untrustworthy, since bytes are summed after their decode.
+    struct stat openedAs {};
     bool opened = false;
 
     PSDHeader header;
@@ -192,10 +148,6 @@ struct CPePsdParser::Private {
     // Sums of stored bytes as read (by their offset), for a writer that copies them.
     bool keepStored = false;
     std::map<qint64, QByteArray> storedSums;
-    // Stored bytes being decoded, copied out of the file (hold), by offset; those left
-    // where they lie for want of memory.
-    std::map<qint64, HeldBytes> held;
-    QSet<qint64> unheld;
 
     std::thread thread;
     std::atomic_bool cancel{false};
@@ -232,34 +184,20 @@ struct CPePsdParser::Private {
         if (map && page > 0 && to > from)
             madvise(const_cast<uchar *>(map) + from, size_t(to - from), MADV_DONTNEED);
     }
-    // The stored bytes [offset, offset + length) to decode. Where a writer may copy them, they
-    // are read out of the file once, into memory of their own, and decoded and summed there:
-    // the file may change on disk while it is read, and the sum must be of the very bytes the
-    // page shows. Without memory for them they are decoded where they lie and get no sum.
-    const uchar *hold(qint64 offset, qint64 length)
+    bool changedSinceOpened() const
     {
-        if (!keepStored || !map || offset < 0 || length <= 0 || length > size - offset)
-            return map + offset;
-        const auto kept = held.find(offset);
-        if (kept != held.end() && kept->second.length() >= length)
-            return kept->second.data();
-        HeldBytes copy(file.handle(), offset, length);
-        if (!copy.data()) {
-            storedSums.erase(offset);
-            unheld.insert(offset);
-            return map + offset;
-        }
-        storedSums[offset] = PsdStoredChannels::sum(copy.data(), length);
-        return held.insert_or_assign(offset, std::move(copy)).first->second.data();
+        struct stat now {};
+        if (fstat(file.handle(), &now) != 0)
+            return true;
+        return now.st_size != openedAs.st_size || now.st_ino != openedAs.st_ino || now.st_dev != openedAs.st_dev
+               || now.st_mtim.tv_sec != openedAs.st_mtim.tv_sec || now.st_mtim.tv_nsec != openedAs.st_mtim.tv_nsec
+               || now.st_ctim.tv_sec != openedAs.st_ctim.tv_sec || now.st_ctim.tv_nsec != openedAs.st_ctim.tv_nsec;
     }
-    // Done with bytes read: bytes never decoded (kept as stored only) get their sum as they
-    // lie; the copy and the mapped pages are released.
+    // Done with bytes read: their sum kept where asked for, then their pages released.
     void doneWith(qint64 offset, qint64 length)
     {
-        if (keepStored && map && offset >= 0 && length > 0 && length <= size - offset && !held.count(offset)
-            && !unheld.contains(offset) && !storedSums.count(offset))
+        if (keepStored && map && offset >= 0 && length > 0 && length <= size - offset)
             storedSums[offset] = PsdStoredChannels::sum(map + offset, length);
-        held.erase(offset);
         releaseMapped(offset, length);
     }
     PsdChannelCodec::Plane planeOf(int width, int height) const
