@@ -10,6 +10,7 @@
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
+#include "PsdTextLayer.h"
 #include "TextLayerRecord.h"
 
 #include <QBuffer>
@@ -22,7 +23,6 @@ constexpr int FullOpacityPercent = 100;
 enum TextCode {
     AskFlag = 101,
     StopEditing = 102,
-    MakeFromLayer = 108,
     StartPreview = 114,
     CancelPreview = 115,
     AskTransform = 119,
@@ -57,52 +57,13 @@ CVDRootObject *CObjectHelper::textTarget(CVDRootObject *object) const
     return isText(target) ? target : nullptr;
 }
 
-QByteArray CObjectHelper::textLayerPayload(const TextLayerRecord &record)
-{
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out << record.textData << record.boxText << record.orientation << record.textRect.width()
-        << record.textRect.height() << record.left << record.top;
-    for (double value : record.transform)
-        out << value;
-    out << record.warpStyle << record.warpDirection;
-    for (double value : record.warpValues)
-        out << value;
-    if (record.boxText) {
-        for (const QRectF &rect : {record.boxRect, record.boxBounds})
-            out << rect.left() << rect.top() << rect.right() << rect.bottom();
-    }
-    return payload;
-}
+QByteArray CObjectHelper::textLayerPayload(const TextLayerRecord &record) { return ::textLayerPayload(record); }
 
 CVDRootObject *CObjectHelper::createTextObject(const TextLayerRecord &record)
 {
-    if (record.textData.isEmpty())
-        return nullptr;
     IFramework *framework = GetFramework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    IVdPage *page = document ? document->getPage(document->getCurrentPageIndex()) : nullptr;
-    if (!page)
-        return nullptr;
-    CVDRootObject *object = framework->createObject(ObjectType::Text, 0, true, nullptr);
-    if (!object)
-        return nullptr;
-    if (!page->addObject(object, QPointF(0, 0), false, true)) {
-        object->destroy();
-        return nullptr;
-    }
-    QByteArray payload = textLayerPayload(record);
-    QBuffer buffer(&payload);
-    buffer.open(QIODevice::ReadWrite);
-    QDataStream stream(&buffer);
-    // The object keeps its own copy of the pixels: the reader's buffer does not last.
-    object->setTempValue(TextLayerPictureKey, record.layerImage);
-    // A text the text kind refuses leaves no empty object behind.
-    if (!object->SetSpecialProperty(MakeFromLayer, stream, false)) {
-        page->deleteObject(object, false);
-        return nullptr;
-    }
-    return object;
+    return ::createTextObject(document ? document->getPage(document->getCurrentPageIndex()) : nullptr, record);
 }
 
 void CObjectHelper::getTextTransform(CVDRootObject *object, bool &horizontal, double &xx, double &yy)

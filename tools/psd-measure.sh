@@ -19,12 +19,13 @@
 # copy, with its message). The window column does the same through the application's open
 # (text kept as text) and Save As (`inkvane-psd-resave`; "-" when that is not built), and
 # compares the flattened pictures too ("composite"). The edit column changes the page first as
-# a person would (`inkvane-psd-resave --edit`: every layer moved by 3,2 pixels, every
-# adjustment's blend mode changed, one text's words changed), saves, opens the copy the same
-# way, and compares its page with what the page showed before the save ("shown") and its
-# records with the file's, expecting those changes alone. A column lists the classes of what
-# differs, with the layers each was seen on in brackets; after the total line, a tally of the
-# classes over all files, most frequent first. JOBS files (default 3) are measured at a time.
+# a person would (`inkvane-psd-resave --edit`: every layer dragged by 3,2 pixels as the select
+# tool drags it, every adjustment's blend mode changed, one text's words changed), saves,
+# opens the copy the same way, and compares its page with what the page showed before the
+# save ("shown") and its records with the file's, expecting those changes alone. A column
+# lists the classes of what differs, with the layers each was seen on in brackets; after the
+# total line, a tally of the classes over all files, most frequent first. JOBS files (default
+# 3) are measured at a time.
 # Needs the built `inkvane-engine` (its psd-page, psd-copy and psd-info commands) and python3.
 set -u
 folder=${1:?usage: tools/psd-measure.sh <folder> [build folder]}

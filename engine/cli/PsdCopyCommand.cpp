@@ -30,8 +30,7 @@ int run(IFramework *framework, const QStringList &args)
         if (option != QLatin1String("--cmyk") && option != QLatin1String("--zip"))
             return 2;
     auto parser = std::make_unique<CPePsdParser>();
-    parser->setKeepStored(true);
-    if (!parser->openPsd(args.at(0)) || !parser->startReadData(true) || !parser->waitForRead()) {
+    if (!CPsdPageBuilder::openFile(*parser, args.at(0)) || !parser->startReadData(true) || !parser->waitForRead()) {
         QTextStream(stderr) << "cannot read " << args.at(0) << ": " << parser->errorString() << "\n";
         return 1;
     }

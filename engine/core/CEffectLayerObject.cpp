@@ -82,36 +82,44 @@ void CEffectLayerObject::setPos(QPointF pos, bool withUndo)
     if (!withUndo && !moved.isNull() && bounded.userType() == QMetaType::QRectF)
         setOtherParams(kFillRectKey, bounded.toRectF().translated(moved));
     MaskState mask = maskState();
-    const QRect rect = onPage(mask).toRect();
     const QRect cover = fillRect().toAlignedRect();
     // Only a mask that said what the whole fill shows says it still; outside one that did
     // not, the fill shows as before.
-    if (withUndo || mask.image.isNull() || !mask.linked || mask.rotate != 0.0 || QRectF(rect) != onPage(mask)
-        || mask.image.size() != rect.size() || cover.isEmpty() || rect.contains(cover) || !before.contains(cover))
+    if (withUndo || mask.image.isNull() || !mask.linked || mask.rotate != 0.0 || cover.isEmpty()
+        || onPage(mask).contains(QRectF(cover)) || !before.contains(QRectF(cover)))
         return;
-    const QRect grown = rect.united(cover);
+    // The mask's pixels lie on the layer's own grid, wherever a drag left the layer between
+    // page pixels: it grows there, over every pixel of the fill it now partly covers.
+    const QRect rect = mask.rect.toRect();
+    if (QRectF(rect) != mask.rect || mask.image.size() != rect.size())
+        return;
+    const QPointF at = getPos();
+    const bool whole = at == QPointF(at.toPoint());
+    const QRect grown = rect.united(QRectF(cover).translated(-at).toAlignedRect());
+    // A file's raster mask is its pixels and a default colour beyond them: what the move
+    // uncovers takes the default, as in the file, and beside an outline what both, moved, say
+    // there (on whole pixels only). A drawn outline alone goes on along its edges.
+    const QVariantMap place = m_otherParams.value(CPsdPageBuilder::readMaskPlaceKey()).toMap();
+    const bool readRaster = !place.isEmpty() && !m_otherParams.contains(CPsdPageBuilder::vectorMaskKey());
+    if (!place.isEmpty() && !readRaster && !whole)
+        return;
     const QImage was = mask.image.convertToFormat(QImage::Format_Grayscale8);
     QImage edged(grown.size(), QImage::Format_Grayscale8);
     if (edged.isNull())
         return;
-    // A file's raster mask is its pixels and a default colour beyond them: what the move
-    // uncovers takes the default, as in the file, and beside an outline what both, moved, say
-    // there. A drawn outline alone goes on along its edges.
-    const QVariantMap place = m_otherParams.value(CPsdPageBuilder::readMaskPlaceKey()).toMap();
-    const bool readRaster = !place.isEmpty() && !m_otherParams.contains(CPsdPageBuilder::vectorMaskKey());
     const QImage joined =
-        place.isEmpty() ? QImage()
-                        : CPsdPageBuilder::movedJoinedMask(this, pageRect().size().toSize(), grown,
-                                                           getPos().toPoint()
-                                                               - place.value(QStringLiteral("layer")).toPointF().toPoint());
+        place.isEmpty() || readRaster
+            ? QImage()
+            : CPsdPageBuilder::movedJoinedMask(this, pageRect().size().toSize(), grown.translated(at.toPoint()),
+                                               at.toPoint() - place.value(QStringLiteral("layer")).toPointF().toPoint());
     if (readRaster || joined.size() == grown.size()) {
         if (joined.size() != grown.size())
             edged.fill(kMaskDefault);
         else
             edged = joined.convertToFormat(QImage::Format_Grayscale8);
-        const QPoint at = rect.topLeft() - grown.topLeft();
+        const QPoint offset = rect.topLeft() - grown.topLeft();
         for (int y = 0; y < was.height(); ++y)
-            std::copy_n(was.constScanLine(y), was.width(), edged.scanLine(at.y() + y) + at.x());
+            std::copy_n(was.constScanLine(y), was.width(), edged.scanLine(offset.y() + y) + offset.x());
     } else {
         for (int y = 0; y < grown.height(); ++y) {
             const uchar *from = was.constScanLine(qBound(0, grown.top() + y - rect.top(), was.height() - 1));
@@ -121,7 +129,7 @@ void CEffectLayerObject::setPos(QPointF pos, bool withUndo)
         }
     }
     mask.image = edged;
-    mask.rect = QRectF(grown).translated(-getPos());
+    mask.rect = QRectF(grown);
     setMaskState(mask);
 }
 

@@ -944,6 +944,20 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
+void CPageInteraction::dragSelectionBy(QPointF by, int steps)
+{
+    if (m_action != ACT_NONE)
+        cancel();
+    beginGeometry(m_page->getSelectedObjects());
+    if (m_targets.isEmpty())
+        return;
+    m_pressPos = m_lastPos = m_before.first().pos;
+    m_action = ACT_MOVE;
+    for (int step = 1; step < steps; ++step)
+        move(m_pressPos + by * step / steps);
+    release(m_pressPos + by);
+}
+
 bool CPageInteraction::keyPress(QKeyEvent *event, bool *handled)
 {
     if (handled)

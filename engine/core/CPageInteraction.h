@@ -35,6 +35,9 @@ public:
     bool press(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool move(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool release(QPointF pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The selected objects dragged by `by` as a drag of the select tool that took hold of them
+    // moves them: through `steps` pointer positions on the way, one undo step when let go.
+    void dragSelectionBy(QPointF by, int steps);
     bool keyPress(QKeyEvent *event, bool *handled);
     bool keyRelease(QKeyEvent *event, bool *handled);
     // Abandons the running drag: geometry goes back, a half-drawn object is dropped. Arrow

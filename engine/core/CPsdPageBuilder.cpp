@@ -19,6 +19,7 @@
 #include "ImageUtil.h"
 #include "IVdPage.h"
 #include "PsdKeptText.h"
+#include "PsdTextLayer.h"
 #include "PsdLayerEntry.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxMask.h"
@@ -752,6 +753,24 @@ QImageEx CPsdPageBuilder::flattenedPicture(const QString &path, QString *error, 
     return picture;
 }
 
+void CPsdPageBuilder::setTextAsText(bool asText)
+{
+    m_textObjects = nullptr;
+    if (asText)
+        m_textObjects = [](IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser, const QImageEx &picture) {
+            return createPsdTextObject(page, record, parser, picture);
+        };
+}
+
+bool CPsdPageBuilder::openFile(CPePsdParser &parser, const QString &path, const QByteArray &profile)
+{
+    // A save as PSD copies the layers' stored bytes while they stay as read.
+    parser.setKeepStored(true);
+    if (!profile.isEmpty())
+        parser.colorProfile = profile;
+    return parser.openPsd(path);
+}
+
 bool CPsdPageBuilder::populateDocument(IDocument *document, CPePsdParser *parser)
 {
     const PSDHeader *header = parser ? parser->getPsdHeader() : nullptr;
@@ -911,7 +930,7 @@ CVDRootObject *CPsdPageBuilder::importLayer(IVdPage *page, PSDLayerRecord *recor
         if (!image)
             return nullptr;
         // A text the text kind cannot take still comes in, as the picture the file holds.
-        if (CVDRootObject *object = m_textObjects(page, record, *image))
+        if (CVDRootObject *object = m_textObjects(page, record, parser, *image))
             return object;
         return addLayerPicture(page, record, parser, *image);
     }

@@ -2,6 +2,7 @@
 
 #include "QImageEx.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -24,7 +25,8 @@ class CPsdPageBuilder
 {
 public:
     // Makes a text layer's object on the page, or answers null to take the layer's picture.
-    using TextObjectMaker = std::function<CVDRootObject *(IVdPage *page, PSDLayerRecord *record, const QImageEx &picture)>;
+    using TextObjectMaker = std::function<CVDRootObject *(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser,
+                                                          const QImageEx &picture)>;
     // Answers whether a caller still wants the picture it waits for.
     using KeepWaiting = std::function<bool()>;
 
@@ -32,12 +34,18 @@ public:
 
     // Without one, text layers come in as their pictures.
     void setTextObjectMaker(const TextObjectMaker &maker) { m_textObjects = maker; }
+    // Text layers as editable text objects (PsdTextLayer), else as their pictures.
+    void setTextAsText(bool asText);
+    // The start of every open of a layered file to be edited: `path` opened for a full read
+    // that keeps the stored bytes a save copies, its colours read through `profile` where
+    // one is given. False (the parser's errorString says why) when the file is refused.
+    static bool openFile(CPePsdParser &parser, const QString &path, const QByteArray &profile = QByteArray());
     // The parser's records (read in full) onto `page`.
     void populatePage(IVdPage *page, CPePsdParser *parser);
-    // The whole file (read in full) as `document`, as it opens to be edited: its size,
-    // resolution, colour space and guides, its records on the current page, the flattened
-    // picture the page shows until changed, and what a save gives back as read. False
-    // without a page or a header.
+    // The whole file (opened by openFile, read in full) as `document`, as it opens to be
+    // edited, in the window as in the tools: its size, resolution, colour space and guides,
+    // its records on the current page, the flattened picture the page shows until changed,
+    // and what a save gives back as read. False without a page or a header.
     bool populateDocument(IDocument *document, CPePsdParser *parser);
 
     // The parser's layers (read in full) on a page of their own, as a page render draws them.

@@ -2,6 +2,7 @@
 
 #include "CBaseObject.h"
 #include "EngineCodes.h"
+#include "TextLayerRecord.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -23,7 +24,7 @@ public:
         EditStart = 101,
         EditFinish = 102,
         SetText = 106,
-        LayerPayload = 108,
+        LayerPayload = TextLayerPayloadCode,
         PreviewStart = 114,
         PreviewCancel = 115,
         Transform = 119

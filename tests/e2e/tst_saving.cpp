@@ -49,6 +49,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -831,6 +832,84 @@ private slots:
         QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), psd);
         E2E::shot(QStringLiteral("35-psd-mask-reopened"));
         QCOMPARE(differingPixels(canvasPicture(), shown), 0);
+    }
+
+    void saveAsPsdShowsADraggedAdjustmentsMaskAsSaved_data()
+    {
+        QTest::addColumn<QPointF>("by");
+        QTest::newRow("right and down, over the other curve's mask") << QPointF(11, 6);
+        QTest::newRow("left and up, past the page's edges") << QPointF(-7, -5);
+    }
+
+    // An adjustment layer whose raster mask runs along the page's edges, hiding beyond it,
+    // dragged with the select tool: the view shows the curve only inside the moved mask (what
+    // the drag uncovers takes the mask's default), as the file saved with Ctrl+Shift+S shows
+    // it once opened again.
+    void saveAsPsdShowsADraggedAdjustmentsMaskAsSaved()
+    {
+        QFETCH(QPointF, by);
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        // A row that fails leaves no change behind to be asked about when the run ends.
+        const auto forget = qScopeGuard([framework] {
+            for (IDocument *document : framework->getDocuments())
+                document->setModified(false);
+        });
+        const QString source = tmp(QStringLiteral("curves-%1-%2.psd").arg(by.x()).arg(by.y()));
+        QVERIFY(QFile::copy(QStringLiteral(INKVANE_PSD_FIXTURES "/adjusted-masked-curves.psd"), source));
+        window->processArguments({source});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(),
+                     source);
+        IVdPage *page = window->GetCurrentPage();
+        CVDRootObject *layer = nullptr;
+        for (CVDRootObject *object : page->getAllObjects())
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Curves 4"))
+                layer = object;
+        QVERIFY(layer);
+        QVERIFY(E2E::click(QStringLiteral("toolSelect")));
+        QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Select));
+        const QRectF pageRect = page->getPageRect();
+        // What the view shows of the page, on the screen.
+        const auto shownPage = [window, pageRect] {
+            const QPoint topLeft = window->mapToGlobal(E2E::toWindow(pageRect.topLeft()));
+            const QPoint bottomRight = window->mapToGlobal(E2E::toWindow(pageRect.bottomRight()));
+            return E2E::grabScreen().copy(QRect(topLeft, bottomRight).adjusted(0, 0, -1, -1)).convertToFormat(QImage::Format_ARGB32);
+        };
+        const QImage opened = shownPage();
+        const QPointF grip = pageRect.topLeft() + QPointF(40, 40);
+        const QPointF before = layer->getPos();
+        E2E::real::drag(E2E::toWindow(grip), E2E::toWindow(grip + by));
+        // To the pointer's screen pixel.
+        QTRY_VERIFY2((layer->getPos() - before - by).manhattanLength() < 0.5,
+                     qPrintable(QStringLiteral("moved by %1,%2").arg((layer->getPos() - before).x()).arg((layer->getPos() - before).y())));
+        QCOMPARE(page->getSelectedObjects(), QList<CVDRootObject *>{layer});
+        QTRY_VERIFY(framework->getCurrentDocument()->isModified());
+        QTRY_VERIFY(differingPixels(shownPage(), opened) > 0);
+        const QImage shown = shownPage();
+        const QImage drawn = canvasPicture();
+        E2E::shot(QStringLiteral("36-psd-curve-dragged"));
+
+        const QString psd = tmp(QStringLiteral("curves-dragged-%1-%2.psd").arg(by.x()).arg(by.y()));
+        Steps steps;
+        fileDialogSteps(steps, psd, choosingFilter(QStringLiteral("*.psd")));
+        E2E::real::key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), Steps::StepsTimeoutMs + 1000);
+        QTRY_COMPARE(framework->getCurrentDocument()->getFilePath(), psd);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        IDocument *first = framework->getCurrentDocument();
+        window->closeCurrentDocument();
+        QTRY_VERIFY(!framework->getDocuments().contains(first));
+        window->processArguments({psd});
+        QTRY_COMPARE(framework->getCurrentDocument() ? framework->getCurrentDocument()->getFilePath() : QString(), psd);
+        QCOMPARE(window->GetCurrentPage()->getPageRect(), pageRect);
+        E2E::shot(QStringLiteral("37-psd-curve-reopened"));
+        // The drag ends between page pixels, the file on them: the mask's edges may differ.
+        const int edges = 2 * (shown.width() + shown.height());
+        QTRY_VERIFY2(differingPixels(shownPage(), shown) <= edges,
+                     qPrintable(QStringLiteral("%1 pixels of the view differ").arg(differingPixels(shownPage(), shown))));
+        QVERIFY2(differingPixels(canvasPicture(), drawn) <= 2 * int(pageRect.width() + pageRect.height()),
+                 qPrintable(QStringLiteral("%1 pixels of the page differ").arg(differingPixels(canvasPicture(), drawn))));
+        window->closeCurrentDocument();
     }
 
     // Ctrl+S on an opened PSD, its dialog offering the native kinds: the person types the

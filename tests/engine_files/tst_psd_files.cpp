@@ -3,6 +3,9 @@
 #include "CPsdLayerTool.h"
 #include "CDocument.h"
 #include "CPageBgProp.h"
+#include "CImageKindsCallback.h"
+#include "CPageInteraction.h"
+#include "CPsdDocumentWriter.h"
 #include "CPsdPageBuilder.h"
 #include "FileNameCodec.h"
 #include "FilesTestSupport.h"
@@ -46,6 +49,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -553,6 +557,8 @@ private slots:
     void pageBackgroundCostsWhatThePageNeeds_data();
     void pageBackgroundCostsWhatThePageNeeds();
     void greyLevelsActOnEveryColour();
+    void draggedAdjustmentShowsAsSaved_data();
+    void draggedAdjustmentShowsAsSaved();
     void colourObjectsOfEachModel_data();
     void colourObjectsOfEachModel();
 
@@ -2812,6 +2818,57 @@ void TestPsdFiles::pageBackgroundCostsWhatThePageNeeds()
     CPsdPageBuilder(canvas.framework).populatePage(opened, &parser);
     QCOMPARE(opened->getObjects().isEmpty(), background);
     QCOMPARE(opened->getBackground()->fillType() == CPageBgProp::FillPicture, background);
+}
+
+void TestPsdFiles::draggedAdjustmentShowsAsSaved_data()
+{
+    QTest::addColumn<QPointF>("by");
+    QTest::newRow("right and down, over the other curve's mask") << QPointF(11, 6);
+    QTest::newRow("left and up, past the page's edges") << QPointF(-7, -5);
+}
+
+// Dragged with the select tool (the pointer between page pixels on the way), an adjustment
+// whose raster mask runs along the page's edges shows only inside its moved mask, what the
+// drag uncovers taking the mask's default: as the file saved then shows, opened again.
+void TestPsdFiles::draggedAdjustmentShowsAsSaved()
+{
+    QFETCH(QPointF, by);
+    CImageKindsCallback kinds;
+    IFramework *framework = CreateFramework(0);
+    framework->setCallback(&kinds);
+    const auto release = qScopeGuard([] { ReleaseFramework(); });
+    const auto open = [framework](CPePsdParser &parser, const QString &path) -> IDocument * {
+        if (!CPsdPageBuilder::openFile(parser, path) || !parser.startReadData(true) || !parser.waitForRead())
+            return nullptr;
+        IDocument *document = framework->createDocument(1, QString(), true);
+        return CPsdPageBuilder(framework).populateDocument(document, &parser) ? document : nullptr;
+    };
+    CPePsdParser parser;
+    IDocument *document = open(parser, testData(QStringLiteral("psd/adjusted-masked-curves.psd")));
+    QVERIFY2(document, qPrintable(parser.errorString()));
+    IVdPage *page = document->getCurrentPage();
+    CVDRootObject *curve = nullptr;
+    for (CVDRootObject *obj : page->getAllObjects())
+        if (obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Curves 4"))
+            curve = obj;
+    QVERIFY(curve);
+    const QRectF area(QPointF(0, 0), document->getDocumentSize());
+    const QImage opened = page->renderAreaToImage(area, Qt::transparent);
+    page->setSelection({curve});
+    CPageInteraction::forPage(page)->dragSelectionBy(by, 3);
+    QCOMPARE(curve->getPos(), by);
+    const QImage shown = page->renderAreaToImage(area, Qt::transparent);
+    QVERIFY(shown != opened);
+
+    const QString saved = m_dir.filePath(QStringLiteral("dragged.psd"));
+    CPsdDocumentWriter writer;
+    QVERIFY2(writer.savePage(page, document->getDpi(), saved), qPrintable(writer.errorString()));
+    CPePsdParser again;
+    IDocument *reopened = open(again, saved);
+    QVERIFY2(reopened, qPrintable(again.errorString()));
+    const QString difference = PictureCompare::worstDifference(
+        reopened->getCurrentPage()->renderAreaToImage(area, Qt::transparent), shown, 2);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestPsdFiles::greyLevelsActOnEveryColour()

@@ -396,6 +396,35 @@ def masked_inverts():
     white = (add_block(rec, block(b'nvrt', b'')), chans)
     return document(RGB, 8, 4, flat, [under, right, whole, white], version_info(True), size=(w, h))
 
+def masked_curves():
+    """Over a ramp, two curves of one rising line side by side, each shown by a raster mask that
+    runs from the page's top to its bottom and hides by default beyond it: the left one along
+    the page's left edge. Dragged right and down, the left one's curve shows only inside its
+    moved mask, and twice where that mask now lies over the other's."""
+    w, h = 80, 80
+    n = w * h
+    strip = 20
+    lift = lambda v: round(80 + v * 120 / 255)
+    backdrop = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    flat = [[(lift(backdrop[c][y * w + x]) if x < 2 * strip else backdrop[c][y * w + x]) / 255
+             for y in range(h) for x in range(w)] for c in range(3)]
+    flat.append([1.0] * n)
+    under = layer('ramp', (0, 0, h, w), [(c, [v / 255 for v in backdrop[c]]) for c in range(3)]
+                  + [(-1, [1.0] * n)], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    line = curves_block([(0, 80), (255, 200)])
+    made = []
+    for name, left in (('Curves 3', strip), ('Curves 4', 0)):
+        rec, chans = layer(name, (0, 0, 0, 0), empty + [(-2, [1.0] * (strip * h))], 8,
+                           mask_data((0, left, h, left + strip), 0, 0))
+        made.append((add_block(rec, block(b'curv', line)), chans))
+    return document(RGB, 8, 4, flat, [under] + made, version_info(True), size=(w, h))
+
+def curves_block(points):
+    """One curve over all colours (the composite's)."""
+    return (u8(0) + u16(1) + u32(1) + rich.curve(points) + b'Crv ' + u16(4) + u32(1) + u16(0)
+            + rich.curve(points))
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -411,6 +440,7 @@ def main(folder):
         'adjusted-pass-through-fill.psd': pass_through_fill(),
         'adjusted-fill-opacity.psd': fill_opacity(),
         'adjusted-masked-inverts.psd': masked_inverts(),
+        'adjusted-masked-curves.psd': masked_curves(),
     }
     rich.write_fixtures(folder, files)
 

@@ -3,17 +3,19 @@
 //   inkvane-psd-resave <in.psd> <out.psd> [--edit <folder>]
 // Exit 0 when saved; what the save could not keep is printed, one "told: " line each.
 // Exit 1 with "cannot read <file>: <why>" when the file was refused, 3 when the save failed.
-// --edit changes the page first as a person would: every unlocked layer moved by a few pixels, every
+// --edit changes the page first as a person would: every unlocked layer dragged by a few pixels as
+// the select tool drags it, every
 // adjustment layer's blend mode changed, the first text layer's words changed; each change is
 // printed ("edit: moved|blend|text <layer>[\t<blend key>]"). The page is drawn into
 // <folder>/shown.png before the save and, opened again from the saved file the same way, into
 // <folder>/reopened.png.
 // Runs offscreen with its own empty home folder.
 #include "CDocRenderer.h"
-#include "CObjectHelper.h"
+#include "CImageKindsCallback.h"
+#include "CPageInteraction.h"
 #include "CPsdDocumentWriter.h"
 #include "CPsdPageBuilder.h"
-#include "CVDAppInstance.h"
+#include "CTextObject.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
@@ -21,8 +23,6 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "PlatformPaths.h"
-#include "PsdTextLayer.h"
-#include "StartUp.h"
 #include "psd/CPePsdParser.h"
 #include "psd/PsdBlendKeys.h"
 #include "psd/PsdRecords.h"
@@ -44,8 +44,13 @@ namespace {
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 800;
 constexpr double ScreenDpi = 96.0;
-// How far --edit moves each layer.
+// As the application scales its drawing to the screen.
+constexpr float DesignWidth = 1024.0f;
+constexpr float DesignHeight = 768.0f;
+// How far --edit drags each layer, and the pointer's positions on the way: as a zoomed view
+// gives them, between whole page pixels.
 const QPointF EditShift(3, 2);
+constexpr int DragSteps = 3;
 
 void say(const QString &line)
 {
@@ -60,16 +65,13 @@ void tell(const QString &line)
 // The file as the window opens it, into a new document; null (told) when it was refused.
 IDocument *openFile(IFramework *framework, CPePsdParser &parser, const QString &path)
 {
-    parser.setKeepStored(true);
-    if (!parser.openPsd(path) || !parser.startReadData(true) || !parser.waitForRead()) {
+    if (!CPsdPageBuilder::openFile(parser, path) || !parser.startReadData(true) || !parser.waitForRead()) {
         say(QStringLiteral("cannot read %1: %2").arg(path, parser.errorString().simplified()));
         return nullptr;
     }
     IDocument *document = framework->createDocument(1, QString(), true);
     CPsdPageBuilder builder(framework);
-    builder.setTextObjectMaker([&parser](IVdPage *, PSDLayerRecord *record, const QImageEx &picture) {
-        return createPsdTextObject(record, &parser, picture);
-    });
+    builder.setTextAsText(true);
     if (!builder.populateDocument(document, &parser)) {
         say(QStringLiteral("cannot read %1: not opened").arg(path));
         framework->closeDocument(document);
@@ -89,7 +91,8 @@ void edit(IVdPage *page, CPePsdParser &parser)
         if (!obj || obj->GetType() == ObjectType::Group || obj->isLocked())
             continue;
         const QString name = nameOf(obj);
-        obj->setPos(obj->getPos() + EditShift, false);
+        page->setSelection({obj});
+        CPageInteraction::forPage(page)->dragSelectionBy(EditShift, DragSteps);
         tell(QStringLiteral("edit: moved %1").arg(name));
         if (obj->GetType() == ObjectType::EffectLayer) {
             const QString now = obj->getOtherParams(QStringLiteral("org_blendmode")).toString();
@@ -104,9 +107,9 @@ void edit(IVdPage *page, CPePsdParser &parser)
                     if (r->name == name && r->textData)
                         words = r->textData->text;
             words = words.replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed() + QStringLiteral(" EDIT");
-            CObjectHelper *helper = CObjectHelper::instance();
-            helper->setTextParamAction({}, QStringLiteral("startview"), obj);
-            helper->setTextParamAction({{QStringLiteral("text"), words}}, QStringLiteral("confirm"), obj);
+            // As the text bar sets it: previewed, then confirmed.
+            obj->SetSpecialProperty(CTextObject::PreviewStart, QByteArray(), false);
+            obj->setAllAttributes({{QStringLiteral("text"), words}}, true);
             textEdited = true;
             tell(QStringLiteral("edit: text %1").arg(name));
         }
@@ -134,10 +137,15 @@ int main(int argc, char **argv)
     const QDir pictures(editing ? QFile::decodeName(argv[4]) : QString());
     QStandardPaths::setTestModeEnabled(true);
     PlatformPaths::setApplicationDirForTesting(QStringLiteral(INKVANE_RUNTIME_DIR));
-    CVDAppInstance::GetInstance()->init();
-    // As start-up sets the engine up.
-    configureFramework(ScreenWidth, ScreenHeight, QSizeF(ScreenDpi, ScreenDpi));
-    IFramework *framework = GetFramework();
+    // As start-up sets the engine up, with the engine's own object kinds.
+    CImageKindsCallback kinds;
+    IFramework *framework = CreateFramework(0);
+    framework->setScreenSize(ScreenWidth, ScreenHeight);
+    framework->setCallback(&kinds);
+    framework->setScale(ScreenWidth / DesignWidth, ScreenWidth / DesignWidth);
+    framework->setHeightScale(ScreenHeight / DesignHeight);
+    framework->finishConfig(true, 0);
+    framework->setScreenDpi(ScreenDpi, ScreenDpi);
 
     int status = 0;
     QStringList patternFiles;
@@ -173,7 +181,6 @@ int main(int argc, char **argv)
     }
     for (const QString &file : patternFiles)
         QFile::remove(file);
-    CVDAppInstance::ReleaseInstance();
     ReleaseFramework();
     return status;
 }

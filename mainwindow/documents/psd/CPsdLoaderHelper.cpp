@@ -3,14 +3,8 @@
 #include "WindowNames.h"
 #include "CVDMsgBox.h"
 
-#include "CDocRenderer.h"
-#include "CObjectHelper.h"
 #include "CPsdPageBuilder.h"
-#include "CPsdStoredPixels.h"
 #include "psd/CPePsdParser.h"
-#include "psd/PsdTextData.h"
-#include "CPsdDocumentWriter.h"
-#include "CPsdLayerTool.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
 #include "CVDTranslator.h"
@@ -18,7 +12,6 @@
 #include "DialogPages.h"
 #include "EngineCodes.h"
 #include "Framework.h"
-#include "GuideManager.h"
 #include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
@@ -84,16 +77,12 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     // A local object: nothing of it outlives this call, whatever the dialogs' event loops do.
     CPePsdParser parser;
     m_parser = &parser;
-    // A save as PSD copies the layers' stored bytes while they stay as read.
-    parser.setKeepStored(true);
     qDebug().noquote() << logClockTime() << "CPsdLoaderHelper::loadPsdFile start!";
-    if (CVdColorspaceUIControl *control = m_window->colorspaceControl()) {
-        const QByteArray profile = control->getFileProfileData();
-        if (!profile.isEmpty())
-            parser.colorProfile = profile;
-    }
+    QByteArray profile;
+    if (CVdColorspaceUIControl *control = m_window->colorspaceControl())
+        profile = control->getFileProfileData();
     bool loaded = false;
-    if (!parser.openPsd(path)) {
+    if (!CPsdPageBuilder::openFile(parser, path, profile)) {
         showOpenFailed(QStringLiteral("Can't open this file:"), path, parser.errorString());
         m_window->openDocumentFromList();
     } else {
@@ -147,38 +136,12 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
         return false;
     }
     importLayers(&parser);
-    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
-    // The file places guides to 1/32 pixel: the fraction stays for the next save.
-    if (GuideManager *guides = document ? document->getGuideManager() : nullptr)
-        for (const PSDGuideLineInfo &guide : parser.getGuideLineInfo())
-            guides->addGuide({{QStringLiteral("direction"), guide.direction == 0 ? GuideVertical : GuideHorizontal},
-                              {QStringLiteral("position"), guide.position},
-                              {QStringLiteral("unit"), GuideUnitPixel}},
-                             true);
-    if (const PSDHeader *header = parser.getPsdHeader()) {
-        if (document
-            && (header->colorMode == psd_color_mode_cmyk || header->colorMode == psd_color_mode_cmyk8)) {
-            document->setColorSpace(CmykColorSpace);
-            document->setCmykProfile(true);
-        }
-    }
     m_window->insertPsdLayerFinish(path, true);
-    IVdPage *page = m_window->GetCurrentPage();
-    if (page && !parser.hasRealMergedData()) {
-        // The stored picture is a placeholder: the page's own render stands for it.
-        QImageEx rendered(CDocRenderer::renderPage(page, false, true));
-        page->setReferenceImage(&rendered);
-        page->applyReferenceImage();
-    } else if (page && parser.mergedImage()) {
-        page->setReferenceImage(parser.mergedImage());
-        page->applyReferenceImage();
-    }
-    document = m_framework ? m_framework->getCurrentDocument() : nullptr;
+    IDocument *document = m_framework ? m_framework->getCurrentDocument() : nullptr;
     if (!document)
         return false;
     const QString name = QFileInfo(path).fileName();
     document->setValue(QStringLiteral("docName"), name);
-    CPsdDocumentWriter::rememberFile(document, parser);
     const QSize size = document->getDocumentSize();
     // docInfo's name is the next new document's: the file's name stays with its document.
     m_window->setDocInfo({{QStringLiteral("docWidth"), double(size.width())},
@@ -186,11 +149,6 @@ bool CPsdLoaderHelper::finishLoad(const QString &path, const QString &modalResul
                           {QStringLiteral("docRatio"), document->getDpi()}});
     // The page list still names the pages of the document in front before this one.
     m_window->syncPageList(true);
-    // Last: from here on, any change to what the page shows retires the file's flattened
-    // picture (a placeholder never stands for the page).
-    IVdPage *shown = m_window->GetCurrentPage();
-    if (shown && parser.hasRealMergedData())
-        CPsdStoredPixels::rememberComposite(shown, parser.storedComposite());
     return true;
 }
 
@@ -243,16 +201,13 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
     if (!page || !document)
         return;
     const PSDHeader *header = parser->getPsdHeader();
-    const int width = header ? header->width : 0;
-    const int height = header ? header->height : 0;
-    document->setDocumentSize(QSizeF(width, height));
-    m_window->updateSceneSize(width, height, false);
+    m_window->updateSceneSize(header ? header->width : 0, header ? header->height : 0, false);
     CPsdPageBuilder builder(m_framework);
     if (!m_rasterizeText)
-        builder.setTextObjectMaker([this, parser](IVdPage *, PSDLayerRecord *record, const QImageEx &picture) {
-            return createTextLayerObject(record, parser, picture);
+        builder.setTextObjectMaker([this](IVdPage *, PSDLayerRecord *record, CPePsdParser *read, const QImageEx &picture) {
+            return createTextLayerObject(record, read, picture);
         });
-    builder.populatePage(page, parser);
+    builder.populateDocument(document, parser);
 }
 
 // ---- Text layers ------------------------------------------------------------------------------
@@ -260,5 +215,5 @@ void CPsdLoaderHelper::importLayers(CPePsdParser *parser)
 CVDRootObject *CPsdLoaderHelper::createTextLayerObject(PSDLayerRecord *record, CPePsdParser *parser,
                                                        const QImage &layerImage)
 {
-    return createPsdTextObject(record, parser, layerImage);
+    return createPsdTextObject(m_window->GetCurrentPage(), record, parser, layerImage);
 }

@@ -32,6 +32,7 @@ private slots:
 private:
     QString runReadDialog(bool full);
     bool finishLoad(const QString &path, const QString &modalResult);
+    // The file read onto the new document by the engine's one open.
     void importLayers(CPePsdParser *parser);
     CVDRootObject *createTextLayerObject(PSDLayerRecord *record, CPePsdParser *parser, const QImage &layerImage);
     void showOpenFailed(const QString &defaultText, const QString &path, const QString &reason);

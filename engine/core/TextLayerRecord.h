@@ -7,6 +7,9 @@
 
 #include "PsdKeptText.h"
 
+// The text kind's special property that makes a text object from a TextLayerRecord's payload.
+inline constexpr int TextLayerPayloadCode = 108;
+
 // A text layer of a layered file, as the import reads it and a text object is made from.
 struct TextLayerRecord {
     QByteArray textData; // paragraphs and runs as compact JSON; never empty when used

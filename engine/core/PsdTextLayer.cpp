@@ -1,15 +1,20 @@
 #include "PsdTextLayer.h"
 
-#include "CObjectHelper.h"
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
+#include "Framework.h"
+#include "IFramework.h"
+#include "IVdPage.h"
 
 #include "psd/PsdRecords.h"
 #include "psd/PsdTextCodec.h"
 #include "psd/PsdTextData.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -114,13 +119,58 @@ TextLayerRecord textLayerRecordOf(const PSDLayerRecord &record)
     return text;
 }
 
-CVDRootObject *createPsdTextObject(PSDLayerRecord *record, CPePsdParser *parser, const QImage &layerImage)
+QByteArray textLayerPayload(const TextLayerRecord &record)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << record.textData << record.boxText << record.orientation << record.textRect.width()
+        << record.textRect.height() << record.left << record.top;
+    for (double value : record.transform)
+        out << value;
+    out << record.warpStyle << record.warpDirection;
+    for (double value : record.warpValues)
+        out << value;
+    if (record.boxText) {
+        for (const QRectF &rect : {record.boxRect, record.boxBounds})
+            out << rect.left() << rect.top() << rect.right() << rect.bottom();
+    }
+    return payload;
+}
+
+CVDRootObject *createTextObject(IVdPage *page, const TextLayerRecord &record)
+{
+    IFramework *framework = GetFramework();
+    if (record.textData.isEmpty() || !page || !framework)
+        return nullptr;
+    CVDRootObject *object = framework->createObject(ObjectType::Text, 0, true, nullptr);
+    if (!object)
+        return nullptr;
+    if (!page->addObject(object, QPointF(0, 0), false, true)) {
+        object->destroy();
+        return nullptr;
+    }
+    QByteArray payload = textLayerPayload(record);
+    QBuffer buffer(&payload);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    // The object keeps its own copy of the pixels: the reader's buffer does not last.
+    object->setTempValue(TextLayerPictureKey, record.layerImage);
+    // A text the text kind refuses leaves no empty object behind.
+    if (!object->SetSpecialProperty(TextLayerPayloadCode, stream, false)) {
+        page->deleteObject(object, false);
+        return nullptr;
+    }
+    return object;
+}
+
+CVDRootObject *createPsdTextObject(IVdPage *page, PSDLayerRecord *record, CPePsdParser *parser,
+                                   const QImage &layerImage)
 {
     if (!record || record->textRuns.isEmpty())
         return nullptr;
     TextLayerRecord text = textLayerRecordOf(*record);
     text.layerImage = layerImage;
-    CVDRootObject *object = CObjectHelper::instance()->createTextObject(text);
+    CVDRootObject *object = createTextObject(page, text);
     if (!object)
         return nullptr;
     CPsdLayerTool::setPsdLayerInfo(object, record, parser);
