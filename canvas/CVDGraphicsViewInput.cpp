@@ -121,6 +121,15 @@ bool CVDGraphicsView::pressGuardsPass(int tool, const QMouseEvent *press)
         if (objects.isEmpty())
             return true;
     }
+    if (objects.isEmpty() && tool == ToolCode::Selection) {
+        // With nothing chosen, the selection tool works on the picture under the press.
+        CPageInteraction *interaction = CPageInteraction::existing(page);
+        CVDRootObject *under = interaction ? interaction->objectAt(mapToScene(press->pos())) : nullptr;
+        if (under && ImageLayerRule::isImageLayer(under, ImageLayerRule::Use::Select)) {
+            page->setSelection({under});
+            objects = {under};
+        }
+    }
     if (objects.isEmpty()) {
         showNoImageNotice();
         return false;
