@@ -86,7 +86,7 @@ void COtherParamCommand::redo()
 {
     apply(m_redoRecord, false);
     // A change to what already was is no step.
-    if (m_undoRecord == m_redoRecord)
+    if (m_object && m_undoRecord == m_redoRecord)
         setObsolete(true);
 }
 
