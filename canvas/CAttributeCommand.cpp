@@ -26,6 +26,8 @@ CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &r
         return;
     m_undoRecord = mapRecord(undoAttributes);
     m_redoRecord = mapRecord(redoAttributes);
+    // A change to what already was is no step.
+    setObsolete(m_undoRecord == m_redoRecord);
 }
 
 CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &redoAttributes, QUndoCommand *parent)
@@ -34,7 +36,8 @@ CAttributeCommand::CAttributeCommand(CVDRootObject *object, const QVariantMap &r
     setText(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
     if (!m_object)
         return;
-    m_undoRecord = mapRecord(m_object->getAllAttributes());
+    m_before = m_object->getAllAttributes();
+    m_undoRecord = mapRecord(m_before);
     m_redoRecord = mapRecord(redoAttributes);
 }
 
@@ -53,4 +56,11 @@ void CAttributeCommand::apply(const QByteArray &record)
 }
 
 void CAttributeCommand::undo() { apply(m_undoRecord); }
-void CAttributeCommand::redo() { apply(m_redoRecord); }
+void CAttributeCommand::redo()
+{
+    apply(m_redoRecord);
+    // Pushed, it is no step when the object's record came out as it was.
+    if (!m_before.isEmpty() && m_object && m_object->getAllAttributes() == m_before)
+        setObsolete(true);
+    m_before.clear();
+}

@@ -29,4 +29,6 @@ private:
     QPointer<CBaseObject> m_object;
     QByteArray m_undoRecord;
     QByteArray m_redoRecord;
+    // The object's whole record when made, until the first redo compares with it.
+    QVariantMap m_before;
 };

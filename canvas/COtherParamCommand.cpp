@@ -82,7 +82,13 @@ void COtherParamCommand::apply(const QByteArray &record, bool fromUndo)
 }
 
 void COtherParamCommand::undo() { apply(m_undoRecord, true); }
-void COtherParamCommand::redo() { apply(m_redoRecord, false); }
+void COtherParamCommand::redo()
+{
+    apply(m_redoRecord, false);
+    // A change to what already was is no step.
+    if (m_object && m_undoRecord == m_redoRecord)
+        setObsolete(true);
+}
 
 QString COtherParamCommand::getActionName(ILocalize *localize) const
 {

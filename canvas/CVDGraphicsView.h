@@ -172,6 +172,8 @@ private:
     bool m_pressPending = false;
     // The press the convert question held goes on: it is not asked again.
     bool m_pressAnswered = false;
+    // The running press took a handle of the crop frame.
+    bool m_framePress = false;
     QPointF m_storedLocal;
     QPointF m_storedWindow;
     QPointF m_storedScreen;

@@ -2,6 +2,7 @@
 #include "CVDGraphicsView.h"
 
 #include "CGmicGuide.h"
+#include "CPageInteraction.h"
 #include "CVDAppSetting.h"
 #include "CVDMsgBox.h"
 #include "CVDMsgBoxQueue.h"
@@ -120,6 +121,15 @@ bool CVDGraphicsView::pressGuardsPass(int tool, const QMouseEvent *press)
         if (objects.isEmpty())
             return true;
     }
+    if (objects.isEmpty() && tool == ToolCode::Selection) {
+        // With nothing chosen, the selection tool works on the picture under the press.
+        CPageInteraction *interaction = CPageInteraction::existing(page);
+        CVDRootObject *under = interaction ? interaction->objectAt(mapToScene(press->pos())) : nullptr;
+        if (under && ImageLayerRule::isImageLayer(under, ImageLayerRule::Use::Select)) {
+            page->setSelection({under});
+            objects = {under};
+        }
+    }
     if (objects.isEmpty()) {
         showNoImageNotice();
         return false;
@@ -172,6 +182,17 @@ void CVDGraphicsView::mousePressEvent(QMouseEvent *event)
     }
     m_pressPending = true;
     storeMouse(event);
+    // A handle of the shown crop frame is the frame's whatever the tool: no dab, no pan.
+    CPageInteraction *interaction = m_page ? CPageInteraction::existing(m_page) : nullptr;
+    m_framePress = event->button() == Qt::LeftButton && interaction
+        && interaction->isFrameHandleAt(mapToScene(event->pos()));
+    if (m_framePress) {
+        if (m_host)
+            m_host->setMousePress(true);
+        m_pressed = true;
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
     const int tool = currentToolType();
     if (tool != ToolCode::Text && !pressGuardsPass(tool, event))
         return;
@@ -227,6 +248,10 @@ void CVDGraphicsView::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
+    if (m_framePress) {
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
     const int tool = currentToolType();
     if (tool == ToolCode::Hand && m_grabActive) {
         qDebug() << "grab move";
@@ -279,6 +304,12 @@ void CVDGraphicsView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_pressed = false;
+    if (m_framePress) {
+        m_framePress = false;
+        QGraphicsView::mouseReleaseEvent(event);
+        emit eventMouseRelease();
+        return;
+    }
     const int tool = currentToolType();
     if (tool == ToolCode::Hand && m_grabActive) {
         m_grabbing = false;

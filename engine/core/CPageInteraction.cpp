@@ -310,6 +310,12 @@ int CPageInteraction::frameHandleAt(QPointF pos, bool *keepsRatio) const
     return r.contains(p) ? ACT_MOVE : ACT_NONE;
 }
 
+bool CPageInteraction::isFrameHandleAt(QPointF pos) const
+{
+    const int part = frameHandleAt(pos, nullptr);
+    return part != ACT_NONE && part != ACT_MOVE;
+}
+
 CVDRootObject *CPageInteraction::objectAt(QPointF pos) const
 {
     // Within a selected object made of elements (not a group), a click picks the element.
@@ -494,6 +500,17 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
             return true;
     }
     const int current = tool();
+    // The crop frame lies over everything while it shows: its handles under any tool, its
+    // inside under the select tool.
+    const int framePart = frameHandleAt(pos, &m_frameKeepsRatio);
+    if (framePart != ACT_NONE && (framePart != ACT_MOVE || current == ToolCode::Select)) {
+        beginGeometry({m_page->getCutterObject()});
+        if (!m_targets.isEmpty()) {
+            m_framing = true;
+            m_action = framePart;
+            return true;
+        }
+    }
     if (current == ToolCode::Text)
         return pressText(pos, modifiers);
     if (current == ToolCode::Selection) {
@@ -512,16 +529,6 @@ bool CPageInteraction::press(QPointF pos, Qt::KeyboardModifiers modifiers)
         return pressPath(pos, modifiers);
     endOpenPath();
     if (current == ToolCode::Select) {
-        // The crop frame lies over everything while it shows.
-        const int framePart = frameHandleAt(pos, &m_frameKeepsRatio);
-        if (framePart != ACT_NONE) {
-            beginGeometry({m_page->getCutterObject()});
-            if (!m_targets.isEmpty()) {
-                m_framing = true;
-                m_action = framePart;
-                return true;
-            }
-        }
         // Guides next: they lie over every object.
         if (IDocument *document = m_page->getDocument()) {
             const QList<QVariantMap> guides = document->getGuideManager()->guidesAt(pos, 0);
@@ -1043,8 +1050,10 @@ bool CPageInteraction::eventFilter(QObject *, QEvent *event)
         if (CBaseObject *guided = selected.isEmpty() ? nullptr : CBaseObject::fromRoot(selected.first()))
             if (guided->guideMouseEvent(mouse))
                 return true;
-        // The canvas view hands painter input to the painter engine itself.
-        if (current == ToolCode::Brush || current == ToolCode::Eraser)
+        // The canvas view hands painter input to the painter engine itself, but for a drag
+        // of the crop frame's handle.
+        const bool framePress = event->type() == QEvent::GraphicsSceneMousePress && isFrameHandleAt(mouse->scenePos());
+        if ((current == ToolCode::Brush || current == ToolCode::Eraser) && !m_framing && !framePress)
             return false;
         if (event->type() == QEvent::GraphicsSceneMousePress)
             return mouse->button() == Qt::LeftButton && press(mouse->scenePos(), mouse->modifiers());

@@ -63,6 +63,9 @@ public:
     int handleAt(CVDRootObject *obj, QPointF pos) const;
     // The object a click at pos picks: the topmost visible, unlocked one.
     CVDRootObject *objectAt(QPointF pos) const;
+    // Whether pos is on a resize handle of the page's shown crop frame: such a press
+    // reshapes the frame whatever the tool.
+    bool isFrameHandleAt(QPointF pos) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

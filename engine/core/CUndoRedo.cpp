@@ -80,12 +80,17 @@ void CUndoRedo::push(CWbUndoCmd *cmd)
         return;
     const int code = cmd->id();
     CEngineCallLog::record(kUndoIface, "push", code);
+    const bool mayMerge = code != -1 && m_groupDepth == 0 && index() > 0 && command(index() - 1)->id() == code;
+    const int countBefore = count();
     QUndoStack::push(cmd);
     if (m_groupDepth > 0)
         return; // reported once when the outermost group closes
-    // A merged command is already deleted; compare the address only.
-    if (index() > 0 && command(index() - 1) == cmd)
+    // A merged or dropped command is already deleted; compare the address only.
+    const bool added = index() > 0 && command(index() - 1) == cmd;
+    if (added)
         cmd->setIdxCmd(index() - 1);
+    else if (!mayMerge && count() == countBefore)
+        return; // it changed nothing: no step, nothing to report
     markModified();
     report(this, UndoHistory::Pushed, index(), count(), UndoStep::Done, code);
 }

@@ -306,6 +306,8 @@ void CVDMainWindow::refreshAfterDocumentChange(bool exitPainterFirst, bool clear
         exitPainter();
     refreshAISchedulerForDocument();
     refreshInfoLabels();
+    // Properties shows the editor of this document's selected layer, not the last one's.
+    clickAdjustLayer(false);
 }
 
 void CVDMainWindow::updateDocumentList()

@@ -86,12 +86,19 @@ void CVDMainWindow::doInsertSelection(const QString &shapekey, bool generate_pol
         showMoreSelection(QStringLiteral("SELECTION"));
     CVDRootObject *selected = getSelectedObject();
     bool deselected = false;
+    IVdPage *page = GetCurrentPage();
     if (selected && selected->GetType() != ObjectType::Image) {
+        // Let go through the page, so that the tool's press finds nothing chosen and works on
+        // the picture under it rather than offering to turn this object into one.
+        if (page) {
+            QList<CVDRootObject *> kept = page->getSelectedObjects();
+            kept.removeAll(selected);
+            page->setSelection(kept);
+        }
         if (QGraphicsItem *item = selected->GetGraphicsItemPtr())
             item->setSelected(false);
         deselected = true;
     }
-    IVdPage *page = GetCurrentPage();
     if (!page)
         return;
     // The delayed steps hold the page weakly and look its selection object up when they run.

@@ -200,6 +200,22 @@ bool clickTool(const char *name)
     return clicked.count() == 1 || clicked.wait(E2E::StepTimeoutMs);
 }
 
+// Each tool of the left bar whole in the bar's visible part, without scrolling.
+void verifyEveryToolInSight()
+{
+    QQuickItem *area = E2E::waitForItem(QStringLiteral("leftToolBarArea"));
+    QVERIFY(area);
+    QTRY_VERIFY(!area->property("moving").toBool());
+    const QRect shown = shownPart(area);
+    for (const char *name : LeftBarTools) {
+        QQuickItem *tool = E2E::waitForItem(QLatin1String(name));
+        QVERIFY2(tool, name);
+        QVERIFY2(shown.contains(E2E::windowRect(tool)),
+                 qPrintable(QStringLiteral("%1 at %2 of %3..%4").arg(QLatin1String(name)).arg(E2E::windowRect(tool).bottom())
+                                .arg(shown.top()).arg(shown.bottom())));
+    }
+}
+
 // Every tool of the left bar takes a person's click; the window is ready for them, so each
 // click returns once the application has it.
 void clickEveryTool()
@@ -470,6 +486,8 @@ private slots:
         QVERIFY2(CVDAppSetting::GetInstance()->getFontSize(12) >= 8,
                  qPrintable(QString::number(CVDAppSetting::GetInstance()->getFontSize(12))));
 
+        // Every tool of the left bar is in sight at once: none waits below the bar's end.
+        verifyEveryToolInSight();
         BoxCloser boxes;
         clickEveryTool();
         if (QTest::currentTestFailed())
@@ -516,6 +534,7 @@ private slots:
         settle();
         QTRY_VERIFY(canvasFits());
         E2E::shot(QStringLiteral("13-smallest"));
+        verifyEveryToolInSight();
 
         BoxCloser boxes;
         clickEveryTool();

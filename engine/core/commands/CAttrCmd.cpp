@@ -8,6 +8,11 @@ CAttrCmd::CAttrCmd(CBaseObject *obj, Kind kind, const QVariantMap &before, const
     : m_obj(obj), m_kind(kind), m_before(before), m_after(after)
 {
     setText(nameId);
+    // A change to what already was is no step.
+    bool changes = false;
+    for (auto it = after.cbegin(); it != after.cend() && !changes; ++it)
+        changes = !before.contains(it.key()) || before.value(it.key()) != it.value();
+    setObsolete(!changes);
 }
 
 void CAttrCmd::undo() { apply(m_before); }

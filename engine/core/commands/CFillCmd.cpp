@@ -7,6 +7,8 @@ CFillCmd::CFillCmd(CBaseObject *obj, const CPageBgProp &before, const CPageBgPro
     : m_obj(obj), m_before(before), m_after(after)
 {
     setText(QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE"));
+    // A change to what already was is no step.
+    setObsolete(before == after);
 }
 
 void CFillCmd::undo()

@@ -5,7 +5,7 @@ import "../../theme"
 
 // The left tool bar, hosted over the canvas. Its column spans the window's height; the
 // bar itself starts below the top tool bar and ends above the AI button in the window's
-// bottom corner. Tools that do not fit in a low window scroll.
+// bottom corner. A low window lays the tools out two abreast; what still does not fit scrolls.
 Item {
     id: bar
     objectName: "leftToolBar"
@@ -149,6 +149,23 @@ Item {
     readonly property int bottomReserve: Theme.px(64 + 26 + 8)
     readonly property int padding: Theme.px(8)
 
+    // A window too low for one column of tools lays them out two abreast, smaller, so
+    // that every tool stays in sight without scrolling.
+    readonly property int room: bar.height - panel.y - bar.bottomReserve - 2 * bar.padding
+    readonly property int toolCount: {
+        var n = 0
+        for (var i = 0; i < tools.children.length; ++i)
+            if (String(tools.children[i].objectName).indexOf("tool") === 0)
+                ++n
+        return n
+    }
+    readonly property int oneColumnHeight: toolCount * (Theme.px(40) + Theme.px(3))
+                                           + (deformTypesColumn.visible ? 5 * (Theme.px(28) + Theme.px(2)) : 0)
+    readonly property bool compact: oneColumnHeight > room
+    readonly property int cell: compact ? Theme.px(28) : Theme.px(40)
+    readonly property int cellIcon: compact ? Theme.px(18) : Theme.px(22)
+    readonly property int gap: compact ? Theme.px(2) : Theme.px(3)
+
     Rectangle {
         id: panel
         objectName: "leftToolBarPanel"
@@ -171,18 +188,25 @@ Item {
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // The tools laid out anew may all fit: nothing stays scrolled away.
+            onContentHeightChanged: returnToBounds()
             // Shown while tools are out of sight, so that a person knows to scroll.
             ScrollBar.vertical: ScrollBar {
                 objectName: "leftToolBarScroll"
                 policy: toolArea.contentHeight > toolArea.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
-        Column {
+        Flow {
             id: tools
+            objectName: "leftToolBarTools"
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: Theme.px(3)
+            width: bar.compact ? 2 * bar.cell + bar.gap : bar.cell
+            spacing: bar.gap
 
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolSelect"
                 tip: bar.tipOf(CVDMainWindow.SELECT)
                 shortcut: bar.row(CVDMainWindow.SELECT).shortcut
@@ -191,6 +215,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.SELECT, function() { appMainWindow.doSelect() }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolHand"
                 tip: bar.tipOf(CVDMainWindow.MOVE)
                 shortcut: bar.row(CVDMainWindow.MOVE).shortcut
@@ -199,6 +226,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.MOVE, function() { appMainWindow.doRoam() }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 id: brushButton
                 objectName: "toolBrush"
                 tip: bar.tipOf(CVDMainWindow.NEWGRAFFITI)
@@ -208,6 +238,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.NEWGRAFFITI, function() { return appMainWindow.doSelectBrush(false) }, true)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolEraser"
                 tip: bar.tipOf(CVDMainWindow.ERASEBRUSH)
                 shortcut: bar.row(CVDMainWindow.ERASEBRUSH).shortcut
@@ -216,6 +249,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.ERASEBRUSH, function() { return appMainWindow.doSelectBrush(true) }, true)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolPen"
                 tip: bar.tipOf(CVDMainWindow.GRAFFITI)
                 shortcut: bar.row(CVDMainWindow.GRAFFITI).shortcut
@@ -224,6 +260,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.GRAFFITI, function() { appMainWindow.doSelectGraffiti() }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolBucket"
                 tip: bar.tipOf(CVDMainWindow.BUCKETPEN)
                 shortcut: bar.row(CVDMainWindow.BUCKETPEN).shortcut
@@ -232,6 +271,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.BUCKETPEN, function() { return appMainWindow.doPaintBucket() }, true)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolAdjustPen"
                 tip: bar.tipOf(CVDMainWindow.ADJUSTPEN)
                 iconName: bar.row(CVDMainWindow.ADJUSTPEN).icon
@@ -256,6 +298,9 @@ Item {
                 }
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolSign"
                 tip: bar.tipOf(CVDMainWindow.SIGN)
                 shortcut: bar.row(CVDMainWindow.SIGN).shortcut
@@ -270,6 +315,9 @@ Item {
                     { name: "polygon", type: "POLYGON", action: CVDMainWindow.POLYGON }
                 ]
                 delegate: VdIconButton {
+                    implicitWidth: bar.cell
+                    implicitHeight: bar.cell
+                    iconSize: bar.cellIcon
                     objectName: "tool_" + modelData.name
                     tip: bar.tipOf(modelData.action)
                     iconName: bar.row(modelData.action).icon
@@ -298,6 +346,9 @@ Item {
                 }
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolVectorShapes"
                 tip: bar.tipOf(CVDMainWindow.SHAPE)
                 shortcut: bar.row(CVDMainWindow.SHAPE).shortcut
@@ -306,6 +357,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.SHAPE, function() { shapeToolController.doActivateShapeTool() }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolBezierPen"
                 tip: bar.tipOf(CVDMainWindow.BEZIER_PEN)
                 shortcut: bar.row(CVDMainWindow.BEZIER_PEN).shortcut
@@ -314,6 +368,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.BEZIER_PEN, function() { appMainWindow.selectBezierPen() }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolText"
                 tip: bar.tipOf(CVDMainWindow.TEXT)
                 shortcut: bar.row(CVDMainWindow.TEXT).shortcut
@@ -322,6 +379,9 @@ Item {
                 onClicked: bar.choose(CVDMainWindow.TEXT, function() { appMainWindow.doInsertTextV2() }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolArtText"
                 tip: bar.tipOf(CVDMainWindow.ARTTEXT)
                 shortcut: bar.row(CVDMainWindow.ARTTEXT).shortcut
@@ -336,6 +396,9 @@ Item {
                 }, false)
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolDeform"
                 tip: bar.tipOf(CVDMainWindow.DEFORM)
                 shortcut: bar.row(CVDMainWindow.DEFORM).shortcut
@@ -344,8 +407,10 @@ Item {
                 onClicked: bar.chooseDeform(bar.deformType)
             }
             // The five deform types while the deform tool is on.
-            Column {
+            Flow {
+                id: deformTypesColumn
                 objectName: "deformTypes"
+                width: tools.width
                 visible: bar.currentAction === CVDMainWindow.DEFORM
                 spacing: Theme.px(2)
                 Repeater {
@@ -354,6 +419,7 @@ Item {
                         objectName: "deformType_" + modelData.type
                         iconName: modelData.icon
                         iconSize: Theme.px(18)
+                        implicitWidth: bar.compact ? bar.cell : Theme.px(40)
                         implicitHeight: Theme.px(28)
                         checked: bar.deformType === modelData.type
                         onClicked: bar.chooseDeform(modelData.type)
@@ -361,6 +427,9 @@ Item {
                 }
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolAiMagicPen"
                 tip: bar.tipOf(CVDMainWindow.AIMAGICPEN)
                 shortcut: bar.row(CVDMainWindow.AIMAGICPEN).shortcut
@@ -372,6 +441,9 @@ Item {
                 }
             }
             VdIconButton {
+                implicitWidth: bar.cell
+                implicitHeight: bar.cell
+                iconSize: bar.cellIcon
                 objectName: "toolLoupe"
                 tip: bar.tipOf(CVDMainWindow.LOUPE)
                 shortcut: bar.row(CVDMainWindow.LOUPE).shortcut
