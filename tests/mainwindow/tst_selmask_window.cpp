@@ -208,6 +208,9 @@ private slots:
         auto *selection = dynamic_cast<CSelectionObject *>(s.page()->getSelectionObject());
         QVERIFY(selection && selection->hasSelectionRegion());
         QVERIFY(qAbs(selection->selectedPixelCount() - 600) < 80);
+        // Making the selection let go of the shape: it is chosen again for the second one.
+        QVERIFY(!s.page()->getSelectedObjects().contains(shape));
+        s.page()->setSelection({shape});
         GetFramework()->setCurrentTool(ToolCode::Select, true);
         w->createSelectionByShapeOrBezierpen();
         QCOMPARE(GetFramework()->getCurrentTool(), int(ToolCode::Sign));
