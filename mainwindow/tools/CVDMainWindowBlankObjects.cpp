@@ -337,8 +337,8 @@ bool CVDMainWindow::checkCameraAvailable()
 {
     const bool available = PlatformCamera::available();
     if (!available)
-        CVDMsgBoxQueue::instance()->ask(
-            {translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_NO_CAMERA_TIPS", "No Camera")});
+        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"), translated("IDS_NO_CAMERA_TIPS", "No Camera"),
+                          QStringLiteral("warning"));
     return available;
 }
 
@@ -347,7 +347,7 @@ bool CVDMainWindow::checkAudioInputAvailable(bool bPrompt)
     CVoiceToTextController *voice = CVDAppInstance::GetInstance()->getVoiceToTextController();
     const bool available = voice && voice->hasAudioInput();
     if (!available && bPrompt)
-        CVDMsgBoxQueue::instance()->ask({translated("IDS_MSGBOX_INFO_TITLE", "info"),
-                                         translated("IDS_NO_AUDIOINPUT_TIPS", "No Audio Input Device")});
+        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "info"),
+                          translated("IDS_NO_AUDIOINPUT_TIPS", "No Audio Input Device"), QStringLiteral("warning"));
     return available;
 }

@@ -371,12 +371,11 @@ bool CVDMainWindow::checkFillPicture(int fillType, const QVariantMap &params)
     if (fillType == CPageBgProp::FillTexture) {
         const QSize size = QImageReader(image).size();
         if (size.isValid() && qint64(size.width()) * size.height() > kMaxTexturePixels) {
-            CVDMsgBoxQueue::instance()->ask(
-                {translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
-                 translated(QStringLiteral("IDS_MSGINFO_SELECT_LOCALIMAGE_TEXTURE"),
-                            QStringLiteral("The local image resolution you selected exceeds 1024*1024, "
-                                           "please select a new one!")),
-                 CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+            showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_WARN_TITLE")),
+                              translated(QStringLiteral("IDS_MSGINFO_SELECT_LOCALIMAGE_TEXTURE"),
+                                         QStringLiteral("The local image resolution you selected exceeds 1024*1024, "
+                                                        "please select a new one!")),
+                              QStringLiteral("warning"));
             return false;
         }
     }

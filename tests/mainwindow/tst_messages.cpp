@@ -4,6 +4,7 @@
 
 #include "CBatchProcess.h"
 #include "CObjectListModel.h"
+#include "CPageBgProp.h"
 #include "CPlatformAPI.h"
 #include "CVDAppInstance.h"
 #include "CVDMainWindow_p.h"
@@ -362,6 +363,7 @@ private slots:
         QTest::newRow("file not written") << "showFileWarning" << "warning" << " /tmp/gone/out.png";
         QTest::newRow("picture not read") << "slotCreateObjectFinish" << "warning" << " /tmp/gone.png";
         QTest::newRow("error text of a page") << "showErrorWithText" << "OK" << "the upload failed";
+        QTest::newRow("texture too large") << "checkFillPicture" << "warning" << "exceeds 1024*1024";
     }
 
     void noticesGoThroughTheMessageDialog()
@@ -385,6 +387,12 @@ private slots:
         } else if (road == QLatin1String("showErrorWithText")) {
             QVERIFY(QMetaObject::invokeMethod(CVDAppInstance::GetInstance()->getPlatformAPI(), "showErrorWithText",
                                               Q_ARG(QString, "Upload"), Q_ARG(QString, text), Q_ARG(int, 1500)));
+        } else if (road == QLatin1String("checkFillPicture")) {
+            const QString picture = folder.filePath(QStringLiteral("large.png"));
+            QImage large(1100, 1000, QImage::Format_RGB32);
+            large.fill(Qt::gray);
+            QVERIFY(large.save(picture));
+            QVERIFY(!window()->checkFillPicture(CPageBgProp::FillTexture, {{QStringLiteral("image"), picture}}));
         } else if (road == QLatin1String("showFileWarning")) {
             window()->showFileWarning("IDS_MSGBOX_ERRORWRITE", QStringLiteral("/tmp/gone/out.png"));
         } else {
