@@ -94,15 +94,14 @@ void CEffectLayerObject::setPos(QPointF pos, bool withUndo)
     if (QRectF(rect) != mask.rect || mask.image.size() != rect.size())
         return;
     const QPointF at = getPos();
-    const bool whole = at == QPointF(at.toPoint());
     const QRect grown = rect.united(QRectF(cover).translated(-at).toAlignedRect());
     // A file's raster mask is its pixels and a default colour beyond them: what the move
     // uncovers takes the default, as in the file, and beside an outline what both, moved, say
-    // there (on whole pixels only). A drawn outline alone goes on along its edges.
+    // there. A drag passes between page pixels, so this holds there too: the outline is drawn
+    // on the layer's own grid, wherever the layer lies. A drawn outline alone goes on along
+    // its edges.
     const QVariantMap place = m_otherParams.value(CPsdPageBuilder::readMaskPlaceKey()).toMap();
     const bool readRaster = !place.isEmpty() && !m_otherParams.contains(CPsdPageBuilder::vectorMaskKey());
-    if (!place.isEmpty() && !readRaster && !whole)
-        return;
     const QImage was = mask.image.convertToFormat(QImage::Format_Grayscale8);
     QImage edged(grown.size(), QImage::Format_Grayscale8);
     if (edged.isNull())

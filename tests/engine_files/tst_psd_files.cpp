@@ -2822,16 +2822,25 @@ void TestPsdFiles::pageBackgroundCostsWhatThePageNeeds()
 
 void TestPsdFiles::draggedAdjustmentShowsAsSaved_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("layer");
     QTest::addColumn<QPointF>("by");
-    QTest::newRow("right and down, over the other curve's mask") << QPointF(11, 6);
-    QTest::newRow("left and up, past the page's edges") << QPointF(-7, -5);
+    const QString curves = QStringLiteral("adjusted-masked-curves");
+    const QString curve = QStringLiteral("Curves 4");
+    QTest::newRow("right and down, over the other curve's mask") << curves << curve << QPointF(11, 6);
+    QTest::newRow("left and up, past the page's edges") << curves << curve << QPointF(-7, -5);
+    QTest::newRow("a colour fill whose faded outline and raster mask show it faintly beyond them")
+        << QStringLiteral("drawn-moved-faded-masks") << QStringLiteral("faded fill") << QPointF(3, 2);
 }
 
 // Dragged with the select tool (the pointer between page pixels on the way), an adjustment
 // whose raster mask runs along the page's edges shows only inside its moved mask, what the
-// drag uncovers taking the mask's default: as the file saved then shows, opened again.
+// drag uncovers taking the mask's default, and a fill beside an outline as both masks moved
+// say: as the file saved then shows, opened again.
 void TestPsdFiles::draggedAdjustmentShowsAsSaved()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, layer);
     QFETCH(QPointF, by);
     CImageKindsCallback kinds;
     IFramework *framework = CreateFramework(0);
@@ -2844,19 +2853,19 @@ void TestPsdFiles::draggedAdjustmentShowsAsSaved()
         return CPsdPageBuilder(framework).populateDocument(document, &parser) ? document : nullptr;
     };
     CPePsdParser parser;
-    IDocument *document = open(parser, testData(QStringLiteral("psd/adjusted-masked-curves.psd")));
+    IDocument *document = open(parser, testData(QStringLiteral("psd/%1.psd").arg(file)));
     QVERIFY2(document, qPrintable(parser.errorString()));
     IVdPage *page = document->getCurrentPage();
-    CVDRootObject *curve = nullptr;
+    CVDRootObject *dragged = nullptr;
     for (CVDRootObject *obj : page->getAllObjects())
-        if (obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Curves 4"))
-            curve = obj;
-    QVERIFY(curve);
+        if (obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+            dragged = obj;
+    QVERIFY(dragged);
     const QRectF area(QPointF(0, 0), document->getDocumentSize());
     const QImage opened = page->renderAreaToImage(area, Qt::transparent);
-    page->setSelection({curve});
+    page->setSelection({dragged});
     CPageInteraction::forPage(page)->dragSelectionBy(by, 3);
-    QCOMPARE(curve->getPos(), by);
+    QCOMPARE(dragged->getPos(), by);
     const QImage shown = page->renderAreaToImage(area, Qt::transparent);
     QVERIFY(shown != opened);
 

@@ -570,6 +570,29 @@ def outline_and_mask_to_move():
                     size=(W, H))
 
 
+def faded_masks_to_move():
+    """A colour fill over the page with an outline (A) and a raster mask (B, hiding outside
+    it), each at a density of its own, so that the fill shows faintly everywhere beyond them:
+    moved, the rows and columns the move uncovers show it as faintly, as both masks moved say."""
+    from make_merged import mask_data
+    outline, raster = 128, 160
+    l, t, r, b = B
+    n = W * H
+    inside_a, inside_b = in_rect(A), in_rect(B)
+    drawn_outline = [1.0 if inside_a(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
+    mask = mask_data(WHOLE, 0, 0x18, real=(0x10, 0, (t, l, b, r)),
+                     params=rich.u8(0x05) + rich.u8(raster) + rich.u8(outline))
+    channels = ([(c, [GREEN[c] / 255] * n) for c in range(3)]
+                + [(-1, [1.0] * n), (-2, drawn_outline), (-3, [1.0] * ((r - l) * (b - t)))])
+    rec, data = layer('faded fill', WHOLE, channels, 8, mask)
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*GREEN))])))
+    rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
+    shown = lambda x, y: ((1.0 if inside_a(x, y) else 1 - outline / 255)
+                          * (1.0 if inside_b(x, y) else 1 - raster / 255))
+    alpha = [shown(x + 0.5, y + 0.5) for y in range(H) for x in range(W)]
+    return document(3, 8, 4, flatten([(GREEN, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
 def fills_moved_back_in():
     """Fills whose moves bring back what the page did not show: a colour fill whose rectangle
     reaches a pixel past the page's top and left edges (its writer's smoothing around its
@@ -939,6 +962,7 @@ def main(folder):
         'drawn-moved-outlines.psd': moved_outlines(),
         'drawn-masks-beside-outlines.psd': masks_beside_outlines(),
         'drawn-moved-outline-and-mask.psd': outline_and_mask_to_move(),
+        'drawn-moved-faded-masks.psd': faded_masks_to_move(),
         'drawn-moved-back-in.psd': fills_moved_back_in(),
     }
     rich.write_fixtures(folder, files)
