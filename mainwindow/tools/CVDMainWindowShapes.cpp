@@ -216,7 +216,9 @@ void CVDMainWindow::setShapeParam(const QVariantMap &params)
         setDefault(ObjectType::MathObject, kShapeFillColorCode, color);
         setDefault(ObjectType::MathObject, kShapeFillOnCode, qint32(color != QColor(Qt::transparent) ? 1 : 0));
         d->m_shapeAttribute.insert(QStringLiteral("fill_color"), color);
-        if (params.contains(QStringLiteral("fill_type")))
+        // With the shape's own fill record the attributes put back its fill whole; a colour
+        // fill built from the colour alone would switch on a fill the shape has off.
+        if (params.contains(QStringLiteral("fill_type")) && !params.contains(QStringLiteral("fill_data")))
             setFillProperty(false, params.value(QStringLiteral("fill_type")).toInt(),
                             {{QStringLiteral("color"), color}});
     }

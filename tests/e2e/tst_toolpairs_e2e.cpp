@@ -22,6 +22,7 @@
 #include "CPageBgProp.h"
 
 #include <QHash>
+#include <QJsonDocument>
 #include <QList>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -352,6 +353,8 @@ private slots:
         row("toolPen", "drag", "emptied") << add << QList<int>{ObjectType::BrushStroke} << Geometry::Still << "";
         row("toolSign", "drag", "empty") << add << QList<int>{ObjectType::MathObject} << Geometry::Still << "";
         row("toolSign", "drag", "picture") << add << QList<int>{ObjectType::MathObject} << Geometry::Still << "";
+        // Taking the shapes tool with a shape selected shows its style: no step.
+        row("toolSign", "none", "shape") << none << nothing << Geometry::Still << "";
         row("toolVectorShapes", "drag", "empty") << add << QList<int>{ObjectType::SvgObject} << Geometry::Still << "";
         row("toolVectorShapes", "drag", "text") << add << QList<int>{ObjectType::SvgObject} << Geometry::Still << "";
         // The selection tools work on the picture, and a shape or text selected when one is
@@ -398,9 +401,15 @@ private slots:
         const QVariantMap attributes = subject.object ? subject.object->getAllAttributes() : QVariantMap();
         const auto fillText = [](CVDRootObject *o) {
             const CPageBgProp &f = o->getFillProp();
+            const QRgba64 c = f.color().rgba64();
             return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9").arg(f.fillType()).arg(f.isFillEnable()).arg(f.color().name(QColor::HexArgb))
-                .arg(f.alpha()).arg(f.gradientKind()).arg(f.isForPage()).arg(f.isForPageBackground()).arg(f.scaleToFit())
-                .arg(f.gradientStops().size());
+                       .arg(f.alpha()).arg(f.gradientKind()).arg(f.isForPage()).arg(f.isForPageBackground()).arg(f.scaleToFit())
+                       .arg(f.gradientStops().size())
+                + QStringLiteral(" spec %1 rgba64 %2,%3,%4,%5 from %6,%7 to %8,%9").arg(f.color().spec()).arg(c.red()).arg(c.green())
+                      .arg(c.blue()).arg(c.alpha()).arg(f.gradientStart().x()).arg(f.gradientStart().y())
+                      .arg(f.gradientEnd().x()).arg(f.gradientEnd().y())
+                + QStringLiteral(" transparent %1 visible %2 picture %3 stops %4").arg(f.useTransparentImage()).arg(f.visible())
+                      .arg(f.picture().isNull()).arg(QString::fromUtf8(QJsonDocument::fromVariant(f.gradientStops()).toJson(QJsonDocument::Compact)));
         };
         const QString fillBefore = subject.object ? fillText(subject.object) : QString();
         const QList<CVDRootObject *> objects = page()->getObjects();

@@ -2,6 +2,7 @@
 // real engine on a new canvas.
 #include "CanvasSession.h"
 
+#include "CPageBgProp.h"
 #include "CSvgObject.h"
 #include "CUndoRedo.h"
 #include "CVDMainWindow_p.h"
@@ -240,15 +241,26 @@ private slots:
         QCOMPARE(updates.count(), 1);
     }
 
-    void signToolWithAShapeSelectedRestylesItInOneStep()
+    // Taking the tool shows the selected shape's own style: no step, however often; a colour
+    // chosen then is one step.
+    void signToolWithAShapeSelectedAddsNoStep()
     {
         CVDRootObject *shape = addObject(10310, true);
         QVERIFY(shape);
+        const QVariantMap attributes = shape->getAllAttributes();
+        const CPageBgProp fill = shape->getFillProp();
         const int steps = CUndoRedo::GetInstance()->count();
-        window()->doSelectSign();
+        for (int click = 0; click < 3; ++click)
+            window()->doSelectSign();
         QCOMPARE(page()->getSelectedObjects(), QList<CVDRootObject *>{shape});
         QVERIFY(window()->isSignOrBezierpen());
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps);
+        QVERIFY(shape->getAllAttributes() == attributes);
+        QVERIFY(shape->getFillProp() == fill);
+        window()->setShapeParam({{"fill_color", "#ff0000ff"}, {"fill_type", 1}});
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        QCOMPARE(shape->getFillProp().color(), QColor(Qt::blue));
+        QVERIFY(shape->getFillProp().isFillEnable());
     }
 
     void signToolWithAnImageSelectedClearsTheSelection()
