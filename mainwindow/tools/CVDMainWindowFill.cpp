@@ -277,7 +277,6 @@ void CVDMainWindow::applyFillProperty(CVDRootObject *object, const QString &acti
         return;
     if (object) {
         prop->setForPageBackground(false);
-        qDebug() << "fill record" << static_cast<const void *>(prop);
         object->setFillPropEx(prop, action);
         if (object->GetType() != ObjectType::Image && action == QLatin1String("confirm"))
             d->m_framework->notifyObjectsFill({object}, prop);
