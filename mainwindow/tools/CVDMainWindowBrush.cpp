@@ -151,16 +151,16 @@ bool CVDMainWindow::activeVdPainter(bool erase)
             target = nullptr;
     }
     if (!target && erase) {
-        CVDMsgBoxQueue::instance()->ask(
-            {translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
-             translated(QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE"),
-                        QStringLiteral("This function requires an image object to be selected, please confirm."))});
+        showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("info")),
+                          translated(QStringLiteral("IDS_LABEL_UNSELECTED_IMAGE"),
+                                     QStringLiteral("This function requires an image object to be selected, please confirm.")),
+                          QStringLiteral("info"));
         return false;
     }
     d->m_framework->setCurrentTool(ToolCode::Brush + (erase ? 1 : 0), false, nullptr);
     if (!d->m_painter_resouce_loaded) {
-        CVDMsgBoxQueue::instance()->ask(
-            {translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")), QString()});
+        showMessageDialog(translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
+                          QString(), QStringLiteral("info"));
         return true;
     }
     if (d->m_eraseMode != erase) {
@@ -355,10 +355,9 @@ void CVDMainWindow::setPainterObjectParam()
 void CVDMainWindow::handleBrightBrush(const QVariantMap &params, const QString &penType)
 {
     if (!d->m_painterController || !d->m_painter_resouce_loaded) {
-        CVDMsgBoxQueue::instance()->ask(
-            {translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
-             translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
-             CVDMsgBox::ButtonsOk, CVDMsgBox::IconWarning});
+        showMessageDialog(translated(QStringLiteral("IDS_MSGBOX_INFO_TITLE"), QStringLiteral("tip")),
+                          translated(QStringLiteral("IDS_PAINTER_LOAD_RESOURCE"), QStringLiteral("loading resource")),
+                          QStringLiteral("warning"));
         writeLog(QStringLiteral("handleBrightBrush faild,resource not loaded!"));
         return;
     }

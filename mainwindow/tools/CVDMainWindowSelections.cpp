@@ -395,13 +395,11 @@ bool CVDMainWindow::setParamForImageSelect(const QVariantMap &params)
         return true;
     } else if (action == QLatin1String("create_mask")) {
         const bool made = createCustomMaskFromSelection();
-        CVDMsgBoxQueue::Request notice{
-            translated("IDS_MSGBOX_INFO_TITLE", "tip"),
-            made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
-                 : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask.")};
-        if (!params.contains(QStringLiteral("msgbox")))
-            notice.buttons = CVDMsgBox::ButtonsNone;
-        CVDMsgBoxQueue::instance()->ask(notice);
+        // Without "msgbox" the notice passes by itself, with no button to press.
+        showMessageDialog(translated("IDS_MSGBOX_INFO_TITLE", "tip"),
+                          made ? translated("IDS_CREATE_CUSTOM_MASK_SUCCESS", "Custom mask created.")
+                               : translated("IDS_CREATE_CUSTOM_MASK_FAIL", "Could not create the custom mask."),
+                          params.contains(QStringLiteral("msgbox")) ? QStringLiteral("info") : QStringLiteral("toast"));
         return true;
     } else {
         if (selected && selected->GetType() == ObjectType::Image) {
