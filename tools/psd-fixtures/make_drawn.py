@@ -430,27 +430,34 @@ def text_edges(smooth_in_gamma=True):
                     size=(W, H))
 
 
-def masks_with_densities():
-    """A red layer over the whole page with an outline (A) and a raster mask (B, hiding
-    outside it), each at a density of its own: each mask fades alone, and what shows is
-    what both let through."""
+def _faded_twice(name, colour, outline, raster, blocks=()):
+    """A layer of one colour over the page with an outline (A) and a raster mask (B, hiding
+    outside it), each at its own density; the flattened picture shows what both let through."""
     from make_merged import mask_data
-    outline, raster = 128, 128
+    from make_shapes import flatten
     l, t, r, b = B
     n = W * H
     inside_a, inside_b = in_rect(A), in_rect(B)
     drawn_outline = [1.0 if inside_a(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
     mask = mask_data(WHOLE, 0, 0x18, real=(0x10, 0, (t, l, b, r)),
                      params=rich.u8(0x05) + rich.u8(raster) + rich.u8(outline))
-    channels = ([(c, [RED[c] / 255] * n) for c in range(3)]
+    channels = ([(c, [colour[c] / 255] * n) for c in range(3)]
                 + [(-1, [1.0] * n), (-2, drawn_outline), (-3, [1.0] * ((r - l) * (b - t)))])
-    rec, data = layer('faded twice', WHOLE, channels, 8, mask)
+    rec, data = layer(name, WHOLE, channels, 8, mask)
+    for extra in blocks:
+        rec = add_block(rec, extra)
     rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
     shown = lambda x, y: ((1.0 if inside_a(x, y) else 1 - outline / 255)
                           * (1.0 if inside_b(x, y) else 1 - raster / 255))
     alpha = [shown(x + 0.5, y + 0.5) for y in range(H) for x in range(W)]
-    from make_shapes import flatten
-    return document(3, 8, 4, flatten([(RED, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+    return document(3, 8, 4, flatten([(colour, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+def masks_with_densities():
+    """A red layer over the whole page with an outline (A) and a raster mask (B, hiding
+    outside it), each at a density of its own: each mask fades alone, and what shows is
+    what both let through."""
+    return _faded_twice('faded twice', RED, 128, 128)
 
 
 def raster_mask_feathered():
@@ -574,23 +581,7 @@ def faded_masks_to_move():
     """A colour fill over the page with an outline (A) and a raster mask (B, hiding outside
     it), each at a density of its own, so that the fill shows faintly everywhere beyond them:
     moved, the rows and columns the move uncovers show it as faintly, as both masks moved say."""
-    from make_merged import mask_data
-    outline, raster = 128, 160
-    l, t, r, b = B
-    n = W * H
-    inside_a, inside_b = in_rect(A), in_rect(B)
-    drawn_outline = [1.0 if inside_a(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
-    mask = mask_data(WHOLE, 0, 0x18, real=(0x10, 0, (t, l, b, r)),
-                     params=rich.u8(0x05) + rich.u8(raster) + rich.u8(outline))
-    channels = ([(c, [GREEN[c] / 255] * n) for c in range(3)]
-                + [(-1, [1.0] * n), (-2, drawn_outline), (-3, [1.0] * ((r - l) * (b - t)))])
-    rec, data = layer('faded fill', WHOLE, channels, 8, mask)
-    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*GREEN))])))
-    rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
-    shown = lambda x, y: ((1.0 if inside_a(x, y) else 1 - outline / 255)
-                          * (1.0 if inside_b(x, y) else 1 - raster / 255))
-    alpha = [shown(x + 0.5, y + 0.5) for y in range(H) for x in range(W)]
-    return document(3, 8, 4, flatten([(GREEN, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+    return _faded_twice('faded fill', GREEN, 128, 160, [block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*GREEN))]))])
 
 
 def fills_moved_back_in():
