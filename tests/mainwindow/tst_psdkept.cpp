@@ -1904,10 +1904,7 @@ private slots:
         window()->openDocument(source, false, true, true, 0, QString());
         IVdPage *page = window()->GetCurrentPage();
         QVERIFY(page);
-        CVDRootObject *target = nullptr;
-        for (CVDRootObject *obj : page->getAllObjects())
-            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("placed pattern"))
-                target = obj;
+        CVDRootObject *target = named(page->getAllObjects(), QStringLiteral("placed pattern"));
         QVERIFY(target);
         page->setSelection({target});
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
@@ -1932,10 +1929,7 @@ private slots:
         window()->openDocument(source, false, true, true, 0, QString());
         IVdPage *page = window()->GetCurrentPage();
         QVERIFY(page);
-        CVDRootObject *target = nullptr;
-        for (CVDRootObject *obj : page->getAllObjects())
-            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("far"))
-                target = obj;
+        CVDRootObject *target = named(page->getAllObjects(), QStringLiteral("far"));
         QVERIFY(target);
         page->setSelection({target});
         const QString plain = m_dir.filePath(QStringLiteral("far-plain.psd"));
