@@ -564,23 +564,17 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                 shown &= painter->clipBoundingRect();
             const QRect part = area & shown.toAlignedRect();
             if (!part.isEmpty()) {
-                // Scaled, each tile would mask every page pixel under it to sample a few: the
-                // layer's own picture is masked once for them all. Otherwise, and for a picture
-                // made for this paint alone, it is masked band by band as drawn.
-                const bool scaled = painter->combinedTransform().type() > QTransform::TxTranslate;
-                const QImage masked = whole.isNull() && scaled
-                    ? CLayerMask::maskedWhole(this, own, QTransform::fromTranslate(-area.x(), -area.y()))
-                    : QImage();
-                const QRect inOwn = part.translated(-area.topLeft());
-                const auto rows = !masked.isNull()
-                    ? std::function<QImage(const QRect &)>([masked, inOwn](const QRect &these) {
-                          return QImage(masked.constScanLine(inOwn.y() + these.y()) + qsizetype(inOwn.x() + these.x()) * 4,
-                                        these.width(), these.height(), masked.bytesPerLine(), masked.format());
-                      })
-                    : CLayerMask::maskedRows(this, own, inOwn, QTransform::fromTranslate(-part.x(), -part.y()));
-                if (rows && !Fx::drawRowsInBands(painter, QRectF(part.topLeft(), part.size()), part.size(),
-                                                 own.format(), rows))
-                    painter->drawImage(part.topLeft(), rows(QRect(QPoint(0, 0), part.size())));
+                // Scaled down, each tile would mask every page pixel under it to sample a few:
+                // the layer is masked once at the view's scale for them all (a picture made for
+                // this paint alone is not kept). Otherwise it is masked band by band as drawn.
+                if (!whole.isNull() || !CLayerMask::drawScaledDown(this, painter, own, area.topLeft())) {
+                    const QRect inOwn = part.translated(-area.topLeft());
+                    const auto rows =
+                        CLayerMask::maskedRows(this, own, inOwn, QTransform::fromTranslate(-part.x(), -part.y()));
+                    if (rows && !Fx::drawRowsInBands(painter, QRectF(part.topLeft(), part.size()), part.size(),
+                                                     own.format(), rows))
+                        painter->drawImage(part.topLeft(), rows(QRect(QPoint(0, 0), part.size())));
+                }
             }
         } else {
             drawWhole(painter, area.topLeft(), own);

@@ -41,6 +41,16 @@ QCache<QByteArray, Prepared> &preparedMasks()
     return cache;
 }
 
+// grey's own bytes read as alpha: a mask's picture, often the mask object's own, is not copied
+// again for as long as it is kept.
+QImage sharedAsAlpha(const QImage &grey)
+{
+    auto *kept = new QImage(grey);
+    return QImage(
+        kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_Alpha8,
+        [](void *image) { delete static_cast<QImage *>(image); }, kept);
+}
+
 Prepared prepare(const CBaseObject::MaskState &mask)
 {
     QByteArray key;
@@ -56,22 +66,26 @@ Prepared prepare(const CBaseObject::MaskState &mask)
     made.maskSize = grey.size();
     grey = Fx::maskWithParameters(grey, CMaskItem::densityOf(mask.param1),
                                   CMaskItem::blurOf(mask.param1, mask.param2), made.margin);
-    made.alpha = Fx::greyAsAlpha(grey);
+    made.alpha = grey.isNull() ? QImage() : sharedAsAlpha(grey);
     lock.relock();
     preparedMasks().insert(key, new Prepared(made), int(std::min<qint64>(made.alpha.sizeInBytes() / 1024 + 1,
                                                                           PreparedBudgetKb)));
     return made;
 }
 
-// Masked layers as views draw them, each kept while its layer and its mask stay the same:
-// the tiles of a view at less than 100 % then read the pixels they sample, no more.
-constexpr int MaskedBudgetKb = 128 * 1024;
+// Masked layers as a view scaled down shows them, each at its scale and kept while the layer,
+// its mask and the scale stay the same: a tile of such a view then copies its pixels. At a
+// quarter of the layer's size or less, they cost little beside the layer's own picture.
+constexpr int ScaledBudgetKb = 64 * 1024;
+constexpr double ScaledMostArea = 0.25;
+// Source rows a band masks beyond those its drawn rows sample: a bilinear sample reads one.
+constexpr int ScaledSampleMargin = 3;
 
-QMutex g_maskedLock;
+QMutex g_scaledLock;
 
-QCache<QByteArray, QImage> &maskedLayers()
+QCache<QByteArray, QImage> &scaledLayers()
 {
-    static QCache<QByteArray, QImage> cache(MaskedBudgetKb);
+    static QCache<QByteArray, QImage> cache(ScaledBudgetKb);
     return cache;
 }
 
@@ -131,6 +145,62 @@ QImage drawLaid(const LaidMask &laid, const QRect &rows)
     return alpha;
 }
 
+// Rows of part of source masked by laid into out (rows.size()); whole is the mask drawn over
+// all of part when it is not laid pixel for pixel.
+void maskInto(QImage &out, const QImage &source, const QRect &part, const LaidMask &laid, const QImage &whole,
+              const QRect &rows)
+{
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (int j = 0; j < rows.height(); ++j)
+        std::memcpy(bits + stride * j, source.constScanLine(part.y() + rows.y() + j) + qsizetype(part.x() + rows.x()) * 4,
+                    size_t(rows.width()) * 4);
+    if (laid.alpha.isNull())
+        return;
+    const QImage alpha = whole.isNull() ? drawLaid(laid, rows) : whole;
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(QPoint(0, 0), alpha, whole.isNull() ? alpha.rect() : rows);
+}
+
+// source, placed at at on the page and masked by laid (pixel for pixel), drawn by toGrid into
+// a picture of onGrid. Each band masks the rows of source it samples: no masked copy of the
+// whole layer is made.
+QImage maskedAtScale(const QImage &source, const QPoint &at, const LaidMask &laid, const QTransform &toGrid,
+                  const QRect &onGrid, bool smooth)
+{
+    QImage out(onGrid.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::transparent);
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const QTransform toSource = toGrid.inverted() * QTransform::fromTranslate(-at.x(), -at.y());
+    const int rowsPerBand = std::max(1, int(Fx::kPaintedRowsPerBand * toGrid.m22()));
+    const QImage noWhole;
+    Fx::forBands(0, out.height(), rowsPerBand, Fx::worthBanding(qint64(source.width()) * source.height()), nullptr,
+                 [&](int top, int end) {
+                     const QRectF sampled =
+                         toSource.mapRect(QRectF(onGrid.x(), onGrid.y() + top, onGrid.width(), end - top));
+                     const int first = std::max(0, int(std::floor(sampled.top())) - ScaledSampleMargin);
+                     const int last = std::min(source.height(), int(std::ceil(sampled.bottom())) + ScaledSampleMargin);
+                     if (last <= first)
+                         return;
+                     const QRect rows(0, first, source.width(), last - first);
+                     QImage masked(rows.size(), source.format());
+                     if (masked.isNull())
+                         return;
+                     maskInto(masked, source, source.rect(), laid, noWhole, rows);
+                     QImage band(bits + stride * top, out.width(), end - top, stride, out.format());
+                     QPainter p(&band);
+                     p.setCompositionMode(QPainter::CompositionMode_Source);
+                     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                     p.setTransform(toGrid * QTransform::fromTranslate(-onGrid.x(), -onGrid.y() - top));
+                     p.drawImage(QPointF(at.x(), at.y() + first), masked);
+                 });
+    return out;
+}
+
 } // namespace
 
 namespace CLayerMask {
@@ -171,49 +241,56 @@ std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage
         // Every band writes rows of its own: the buffer is detached once, before they start.
         uchar *bits = out.bits();
         const qsizetype stride = out.bytesPerLine();
-        const auto band = [&](int top, int end) {
-            const int count = end - top;
-            for (int j = 0; j < count; ++j)
-                std::memcpy(bits + stride * (top + j),
-                            source.constScanLine(part.y() + rows.y() + top + j) + qsizetype(part.x() + rows.x()) * 4,
-                            size_t(rows.width()) * 4);
-            if (laid.alpha.isNull())
-                return;
-            const QRect these(rows.x(), rows.y() + top, rows.width(), count);
-            const QImage alpha = whole.isNull() ? drawLaid(laid, these) : whole;
-            QImage rowsOf(bits + stride * top, rows.width(), count, stride, out.format());
-            QPainter p(&rowsOf);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.drawImage(QPoint(0, 0), alpha, whole.isNull() ? alpha.rect() : these);
-        };
         Fx::forBands(0, rows.height(), Fx::kPaintedRowsPerBand, Fx::worthBanding(qint64(rows.width()) * rows.height()),
-                     nullptr, band);
+                     nullptr, [&](int top, int end) {
+                         QImage band(bits + stride * top, rows.width(), end - top, stride, out.format());
+                         maskInto(band, source, part, laid, whole,
+                                  QRect(rows.x(), rows.y() + top, rows.width(), end - top));
+                     });
         return out;
     };
 }
 
-QImage maskedWhole(CVDRootObject *obj, const QImage &source, const QTransform &sceneToSource)
+bool drawScaledDown(CVDRootObject *obj, QPainter *painter, const QImage &source, const QPoint &at)
 {
-    if (source.isNull() || source.depth() != 32)
-        return QImage();
-    const LaidMask laid = layMask(obj, sceneToSource);
-    // Only a mask laid pixel for pixel masks a part of the layer as the part alone would be.
+    const QTransform toDevice = painter ? painter->combinedTransform() : QTransform();
+    if (source.isNull() || source.depth() != 32 || toDevice.type() != QTransform::TxScale || toDevice.m11() <= 0
+        || toDevice.m22() <= 0 || toDevice.m11() * toDevice.m22() > ScaledMostArea)
+        return false;
+    const LaidMask laid = layMask(obj, QTransform::fromTranslate(-at.x(), -at.y()));
+    // Only a mask laid pixel for pixel masks a band of the layer as the whole would be.
     if (laid.alpha.isNull() || !laid.wholePixels)
-        return QImage();
+        return false;
+    // The device's pixel grid, whole pixels away from every tile of the same view.
+    const QPoint shift(int(std::floor(toDevice.dx())), int(std::floor(toDevice.dy())));
+    const QTransform toGrid(toDevice.m11(), 0, 0, toDevice.m22(), toDevice.dx() - shift.x(), toDevice.dy() - shift.y());
+    const QRect onGrid = toGrid.mapRect(QRectF(at, source.size())).toAlignedRect();
+    if (onGrid.isEmpty() || qint64(onGrid.width()) * onGrid.height() * 4 / 1024 >= ScaledBudgetKb)
+        return false;
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     QByteArray key;
-    QDataStream(&key, QIODevice::WriteOnly) << source.cacheKey() << laid.alpha.cacheKey() << laid.placed << laid.target;
-    QMutexLocker lock(&g_maskedLock);
-    if (const QImage *known = maskedLayers().object(key))
-        return *known;
-    lock.unlock();
-    const auto rows = maskedRows(obj, source, source.rect(), sceneToSource);
-    const QImage made = rows ? rows(source.rect()) : QImage();
-    if (made.isNull())
-        return made;
-    lock.relock();
-    maskedLayers().insert(key, new QImage(made),
-                          int(std::min<qint64>(made.sizeInBytes() / 1024 + 1, MaskedBudgetKb)));
-    return made;
+    QDataStream(&key, QIODevice::WriteOnly) << source.cacheKey() << laid.alpha.cacheKey() << laid.placed << laid.target
+                                            << at << toGrid << smooth;
+    QImage scaled;
+    {
+        QMutexLocker lock(&g_scaledLock);
+        if (const QImage *known = scaledLayers().object(key))
+            scaled = *known;
+    }
+    if (scaled.isNull()) {
+        scaled = maskedAtScale(source, at, laid, toGrid, onGrid, smooth);
+        if (scaled.isNull())
+            return false;
+        QMutexLocker lock(&g_scaledLock);
+        scaledLayers().insert(key, new QImage(scaled), int(scaled.sizeInBytes() / 1024 + 1));
+    }
+    painter->save();
+    painter->resetTransform();
+    const QRectF target(onGrid.topLeft() + shift, onGrid.size());
+    if (!Fx::drawImageInBands(painter, target, scaled))
+        painter->drawImage(target.topLeft(), scaled);
+    painter->restore();
+    return true;
 }
 
 } // namespace CLayerMask

@@ -6,6 +6,8 @@
 
 class CVDRootObject;
 class QImage;
+class QPainter;
+class QPoint;
 class QRect;
 
 // Layer masks of the kinds that do not mask their own pixels (all but pictures): the
@@ -23,9 +25,10 @@ void apply(CVDRootObject *obj, QImage &layer, const QTransform &sceneToLayer);
 // out here, on the object's thread. Empty when part leaves source.
 std::function<QImage(const QRect &)> maskedRows(CVDRootObject *obj, const QImage &source, const QRect &part,
                                                 const QTransform &sceneToPart);
-// The whole of source masked as maskedRows() masks it, kept for as long as source and the
-// mask stay the same; sceneToSource maps page pixels to source. Null unless the mask lies
-// pixel for pixel over source.
-QImage maskedWhole(CVDRootObject *obj, const QImage &source, const QTransform &sceneToSource);
+// Draws source, placed at at on the page, masked as maskedRows() masks it, through painter
+// when it scales the page down to a quarter of its area or less with no turn; false, with
+// nothing drawn, otherwise. The masked layer is kept at the painter's scale for as long as
+// source, the mask and that scale stay the same: the next tiles of a view copy it.
+bool drawScaledDown(CVDRootObject *obj, QPainter *painter, const QImage &source, const QPoint &at);
 
 } // namespace CLayerMask

@@ -12,6 +12,7 @@
 #include "CPageBgProp.h"
 #include "commands/CAttrCmd.h"
 #include "effectlayer/CELBrightContrastParams.h"
+#include "effectlayer/CELPureColorParams.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBlend.h"
 #include "fx/FxTone.h"
@@ -926,6 +927,79 @@ private slots:
         QPainter(&want).drawImage(0, 0, picture);
         QCOMPARE(masked.size(), page);
         QVERIFY(masked == want);
+    }
+
+    void maskedFillScaledDownAsItsMaskedPicture_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("drawn again") << "none";
+        QTest::newRow("mask painted") << "mask painted";
+        QTest::newRow("mask moved") << "mask moved";
+        QTest::newRow("fill recoloured") << "recoloured";
+        QTest::newRow("zoomed out further") << "zoom";
+    }
+
+    // Scaled down, a masked fill shows as its masked picture drawn at that scale, also when
+    // drawn again after its mask, its colour or the scale changed.
+    void maskedFillScaledDownAsItsMaskedPicture()
+    {
+        QFETCH(QString, change);
+        const QSize page(800, 480);
+        m_page->setPageSize(QSizeF(page));
+        QVERIFY(addImage(patternImage(page.width(), page.height()), QPointF(0, 0)));
+        const auto shown = [&](int shrink) {
+            return m_page->renderPageImage(page / shrink, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const QMap<int, QImage> under{{4, shown(4)}, {8, shown(8)}};
+        CEffectLayerObject *fill = addLayer(CEffectLayerParams::EL_PureColor);
+        QVERIFY(fill);
+        const auto setColour = [&](const QColor &c) {
+            CELPureColorParams params;
+            params.color = c;
+            fill->setEffectParamsJson(params.toJson());
+        };
+        // Unmasked, the fill covers the page: its picture is the fill alone.
+        setColour(QColor(30, 160, 90));
+        const QImage recoloured = m_page->renderPageImage(false, true);
+        setColour(QColor(200, 60, 40));
+        QImage unmasked = m_page->renderPageImage(false, true);
+        QImage mask(300, 200, QImage::Format_Grayscale8);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                mask.scanLine(y)[x] = uchar((x * 255 / mask.width() + y * 255 / mask.height()) / 2);
+        QVERIFY(fill->addMaskImage(mask, true, false, QRectF(37, 11, 300, 200), 0, false, false));
+        // Worked out apart from the layer's drawing, which is left as it is.
+        const auto expected = [&](int shrink) {
+            QImage picture = unmasked;
+            CLayerMask::apply(fill, picture, QTransform());
+            QImage want = under.value(shrink);
+            QPainter painter(&want);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(1.0 / shrink, 1.0 / shrink);
+            painter.drawImage(0, 0, picture);
+            return want;
+        };
+        const QImage before = shown(4);
+        QVERIFY(before == expected(4));
+        int shrink = 4;
+        CBaseObject::MaskState state = fill->maskState();
+        if (change == QLatin1String("mask painted")) {
+            state.image.invertPixels();
+            fill->setMaskState(state);
+        } else if (change == QLatin1String("mask moved")) {
+            state.rect.translate(64, 42);
+            fill->setMaskState(state);
+        } else if (change == QLatin1String("recoloured")) {
+            setColour(QColor(30, 160, 90));
+            unmasked = recoloured;
+        } else if (change == QLatin1String("zoom")) {
+            shrink = 8;
+        }
+        const QImage got = shown(shrink);
+        QVERIFY(got == expected(shrink));
+        // Each change shows: a picture kept from before it would be seen.
+        QVERIFY(shrink != 4 || (change == QLatin1String("none")) == (got == before));
     }
 
     // A mask hides what is black in it, on every kind: here a group and a plain object.
