@@ -6,6 +6,7 @@
 #   bench/vs_base.sh [COMMIT [ROAD...]]   (tools/bench.sh vs-base runs it; COMMIT: HEAD~1; the
 # roads of bench_view_vs_base.cpp named run alone)
 # BASE_TREE: the earlier commit's worktree (by default beside this one, made when missing);
+# BASE_BUILD_DIR: its build (build-bench in it);
 # BUILD_DIR: this tree's build (build-bench); INKVANE_BENCH_CPUS: the two cores (the last two);
 # INKVANE_BENCH_MACHINES: "busy2 all" or either; INKVANE_BENCH_PAIRS: pairs (at least 5);
 # INKVANE_BENCH_PSD: the layered file (by default eight 4000 x 3000 RGB layers made once).
@@ -14,6 +15,7 @@ cd "$(dirname "$0")/.."
 COMMIT="${1:-HEAD~1}"
 [ $# -gt 0 ] && shift
 BASE="${BASE_TREE:-$(pwd)-base}"
+BASE_BUILD="${BASE_BUILD_DIR:-$BASE/build-bench}"
 BUILD="${BUILD_DIR:-build-bench}"
 JOBS="${INKVANE_BENCH_JOBS:-2}"
 PAIRS="${INKVANE_BENCH_PAIRS:-5}"
@@ -24,18 +26,21 @@ MACHINES="${INKVANE_BENCH_MACHINES:-busy2 all}"
 
 # The earlier commit built with this tree's benchmark: only interfaces both have are used.
 [ -d "$BASE" ] || git worktree add --detach "$BASE" "$COMMIT" >&2
-cp bench/bench_view_vs_base.cpp bench/BenchView.h "$BASE/bench/"
+# Copied only where they differ: a tree of the earlier commit built before is used as built.
+for file in bench/bench_view_vs_base.cpp bench/BenchView.h; do
+    cmp -s "$file" "$BASE/$file" || cp "$file" "$BASE/$file"
+done
 grep -qw "view_vs_base" "$BASE/bench/CMakeLists.txt" \
     || echo 'inkvane_add_bench(bench_view_vs_base SOURCES bench_view_vs_base.cpp LIBS inkvane_engine_objects)' \
         >>"$BASE/bench/CMakeLists.txt"
-for tree in "$BASE:$BASE/build-bench" ".:$BUILD"; do
+for tree in "$BASE:$BASE_BUILD" ".:$BUILD"; do
     src=${tree%%:*}
     out=${tree#*:}
     cmake -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINKVANE_BUILD_BENCH=ON >/dev/null
     nice cmake --build "$out" --target bench_view_vs_base inkvane-engine -j"$JOBS" >&2
 done
 OURS="$(cd "$BUILD" && pwd)"
-THEIRS="$(cd "$BASE/build-bench" && pwd)"
+THEIRS="$(cd "$BASE_BUILD" && pwd)"
 export QT_LOGGING_RULES="*.debug=false"
 export INKVANE_BENCH_PAIRS="$PAIRS"
 export INKVANE_BENCH_BASE="$THEIRS/bench/bench_view_vs_base"
