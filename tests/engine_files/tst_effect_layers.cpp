@@ -936,7 +936,7 @@ private slots:
         QTest::newRow("mask painted") << "mask painted";
         QTest::newRow("mask moved") << "mask moved";
         QTest::newRow("fill recoloured") << "recoloured";
-        QTest::newRow("zoomed out further") << "zoom";
+        QTest::newRow("zoomed in to a third") << "zoom";
     }
 
     // Scaled down, a masked fill shows as its masked picture drawn at that scale, also when
@@ -944,13 +944,13 @@ private slots:
     void maskedFillScaledDownAsItsMaskedPicture()
     {
         QFETCH(QString, change);
-        const QSize page(800, 480);
+        const QSize page(960, 480);
         m_page->setPageSize(QSizeF(page));
         QVERIFY(addImage(patternImage(page.width(), page.height()), QPointF(0, 0)));
         const auto shown = [&](int shrink) {
             return m_page->renderPageImage(page / shrink, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
-        const QMap<int, QImage> under{{4, shown(4)}, {8, shown(8)}};
+        const QMap<int, QImage> under{{4, shown(4)}, {3, shown(3)}};
         CEffectLayerObject *fill = addLayer(CEffectLayerParams::EL_PureColor);
         QVERIFY(fill);
         const auto setColour = [&](const QColor &c) {
@@ -994,7 +994,7 @@ private slots:
             setColour(QColor(30, 160, 90));
             unmasked = recoloured;
         } else if (change == QLatin1String("zoom")) {
-            shrink = 8;
+            shrink = 3;
         }
         const QImage got = shown(shrink);
         QVERIFY(got == expected(shrink));
