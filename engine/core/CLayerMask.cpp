@@ -75,7 +75,8 @@ Prepared prepare(const CBaseObject::MaskState &mask)
 
 // Masked layers as a view scaled down shows them, each at its scale and kept while the layer,
 // its mask and the scale stay the same: a tile of such a view then copies its pixels. At a
-// quarter of the layer's size or less, they cost little beside the layer's own picture.
+// quarter of the layer's size or less, they cost little beside the layer's own picture; a
+// layer's new picture lets go of those kept of its earlier one.
 constexpr int ScaledBudgetKb = 64 * 1024;
 constexpr double ScaledMostArea = 0.25;
 // Source rows a band masks beyond those its drawn rows sample: a bilinear sample reads one.
@@ -268,9 +269,12 @@ bool drawScaledDown(CVDRootObject *obj, QPainter *painter, const QImage &source,
     if (onGrid.isEmpty() || qint64(onGrid.width()) * onGrid.height() * 4 / 1024 >= ScaledBudgetKb)
         return false;
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    QByteArray key;
-    QDataStream(&key, QIODevice::WriteOnly) << source.cacheKey() << laid.alpha.cacheKey() << laid.placed << laid.target
-                                            << at << toGrid << smooth;
+    // The layer's own entries lead with it and its picture: those of an earlier picture go.
+    QByteArray layer;
+    QDataStream(&layer, QIODevice::WriteOnly) << quint64(quintptr(obj)) << source.cacheKey();
+    QByteArray key = layer;
+    QDataStream(&key, QIODevice::WriteOnly | QIODevice::Append) << laid.alpha.cacheKey() << laid.placed << laid.target
+                                                                << at << toGrid << smooth;
     QImage scaled;
     {
         QMutexLocker lock(&g_scaledLock);
@@ -282,6 +286,10 @@ bool drawScaledDown(CVDRootObject *obj, QPainter *painter, const QImage &source,
         if (scaled.isNull())
             return false;
         QMutexLocker lock(&g_scaledLock);
+        const QByteArray owner = layer.left(int(sizeof(quint64)));
+        for (const QByteArray &kept : scaledLayers().keys())
+            if (kept.startsWith(owner) && !kept.startsWith(layer))
+                scaledLayers().remove(kept);
         scaledLayers().insert(key, new QImage(scaled), int(scaled.sizeInBytes() / 1024 + 1));
     }
     painter->save();
