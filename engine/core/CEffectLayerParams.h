@@ -44,6 +44,7 @@ public:
     // The bits per channel of the document a fill came from; 32-bit documents hold colours
     // as linear light.
     static constexpr int kByteDepth = 8;
+    static constexpr int kDeepDepth = 16;
     static constexpr int kLightDepth = 32;
     // A colour as a fill of a document of depth shows it: light is encoded as sRGB.
     static QColor shownColour(const QColor &colour, int depth);

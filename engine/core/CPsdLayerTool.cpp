@@ -498,6 +498,8 @@ void fillAdjustment(const std::unique_ptr<CEffectLayerParams> &params, const PSD
         p->tintColor = a.tintColor;
     } else if (auto *p = kindParams<CELPosterizeParams>(params)) {
         p->levels = a.posterizeLevels;
+        if (header)
+            p->depth = fileDepth(header);
     } else if (auto *p = kindParams<CELThresholdParams>(params)) {
         p->level = a.thresholdLevel;
     } else if (auto *p = kindParams<CELPhotoFilterParams>(params)) {

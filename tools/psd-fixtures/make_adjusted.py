@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes tests/data/psd/adjusted-*.psd: gradient fills of each style in RGB and greyscale,
-levels in a greyscale file, brightness and contrast by the old and the newer formula,
+levels in a greyscale file, posterize in a 16-bit greyscale file, brightness and contrast by the old and the newer formula,
 adjustments inside and beside a masked pass-through group, inverts whose masks reach the
 page's edges, and fill opacity on a pixel
 layer with an effect, a plain pixel layer and a text layer. Each file's flattened picture
@@ -164,6 +164,20 @@ def grey_levels():
     rec, chans = layer('levels', (0, 0, 0, 0), [(0, []), (-1, [])], 8)
     adjust = (add_block(rec, block(b'levl', levels_block({0: composite, 1: channel}))), chans)
     return document(GREY, 8, 1, [flat], [under, adjust], version_info(True), size=(w, h))
+
+def deep_posterize():
+    """A ramp of every byte level in a 16-bit greyscale file under posterize to 7 levels: the
+    levels split the file's own 65536 values, each showing its lowest level's share of white,
+    rounded down."""
+    w, h, levels = 64, 16, 7
+    grey = [(y * w + x) % 256 for y in range(h) for x in range(w)]
+    deep = lambda v: v * 257
+    shown = lambda v: deep(v) * levels // 65536 * 65535 // (levels - 1)
+    flat = [shown(v) / 65535 for v in grey]
+    under = layer('ramp', (0, 0, h, w), [(0, [deep(v) / 65535 for v in grey]), (-1, [1.0] * (w * h))], 16)
+    rec, chans = layer('posterize', (0, 0, 0, 0), [(0, []), (-1, [])], 16)
+    adjust = (add_block(rec, block(b'post', u16(levels) + u16(0))), chans)
+    return document(GREY, 16, 1, [flat], [under, adjust], version_info(True), size=(w, h), deep_block=b'Lr16')
 
 def legacy_brightness(b, c):
     """Raised, the contrast works on the brightened values; lowered, the brightness comes after it."""
@@ -433,6 +447,7 @@ def main(folder):
         'adjusted-gradients-light.psd': gradients(RGB, 32),
         'adjusted-solid-light.psd': solid_light(),
         'adjusted-levels-grey.psd': grey_levels(),
+        'adjusted-posterize-deep.psd': deep_posterize(),
         'adjusted-brightness-legacy.psd': brightness(True),
         'adjusted-brightness-legacy-lowered.psd': brightness(True, lowered=True),
         'adjusted-brightness-current.psd': brightness(False),

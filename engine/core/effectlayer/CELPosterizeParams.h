@@ -9,6 +9,8 @@ public:
     CELPosterizeParams();
 
     int levels = 4;
+    // The bits per channel of the document it came from.
+    int depth = kByteDepth;
 
 protected:
     void resetMembers() override;

@@ -543,8 +543,10 @@ bool CEffectLayerAdjuster::apply(const QString &json, QImage &below, const QTran
     case CEffectLayerParams::EL_HslAdjust: return hsl(json, below);
     case CEffectLayerParams::EL_Reverse: return Fx::invert(below, nullptr);
     case CEffectLayerParams::EL_Pattern: return pattern(json, below, place);
-    case CEffectLayerParams::EL_Posterize:
-        return Fx::posterize(below, paramsOf<CELPosterizeParams>(json).levels, nullptr);
+    case CEffectLayerParams::EL_Posterize: {
+        const auto p = paramsOf<CELPosterizeParams>(json);
+        return Fx::posterize(below, p.levels, nullptr, p.depth == CEffectLayerParams::kDeepDepth);
+    }
     case CEffectLayerParams::EL_Threshold:
         return Fx::threshold(below, paramsOf<CELThresholdParams>(json).level, nullptr);
     case CEffectLayerParams::EL_Saturation: {

@@ -481,14 +481,23 @@ bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, co
     });
 }
 
-bool posterize(QImage &image, int levels, const StopFlag *stop)
+bool posterize(QImage &image, int levels, const StopFlag *stop, bool deep)
 {
     // As layered files posterize: the levels split the range evenly, each showing its lowest
-    // level's share of white, rounded down.
+    // level's share of white, rounded down. A deep document splits its own 65536 values, whose
+    // edges do not fall where the bytes' 256 do.
+    constexpr int kDeepWhite = 65535, kDeepSteps = 65536, kByteToDeep = 257;
     const int count = std::clamp(levels, 2, 255);
     uchar table[256];
-    for (int v = 0; v < 256; ++v)
-        table[v] = clampByte(v * count / 256 * 255 / (count - 1));
+    for (int v = 0; v < 256; ++v) {
+        if (deep) {
+            const int level = v * kByteToDeep * count / kDeepSteps;
+            const int shown = level * kDeepWhite / (count - 1);
+            table[v] = clampByte((shown + kByteToDeep / 2) / kByteToDeep);
+        } else {
+            table[v] = clampByte(v * count / 256 * 255 / (count - 1));
+        }
+    }
     return applyLuts(image, table, table, table, stop);
 }
 

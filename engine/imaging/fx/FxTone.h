@@ -90,8 +90,9 @@ struct HueRange
 };
 bool hslRanges(QImage &image, const QVector<HueRange> &ranges, bool colorize, const StopFlag *stop);
 
-// Each colour channel to `levels` (2–255) evenly spaced values.
-bool posterize(QImage &image, int levels, const StopFlag *stop);
+// Each colour channel to `levels` (2–255) evenly spaced values; `deep` splits the range as a
+// document of 16 bits per channel does.
+bool posterize(QImage &image, int levels, const StopFlag *stop, bool deep = false);
 // The luminance a threshold splits at, as layered files weigh it: 0.3 R + 0.59 G + 0.11 B, rounded.
 inline int thresholdLuma(QRgb p) { return (30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p) + 50) / 100; }
 // Luminance (thresholdLuma) below threshold turns black, the rest white; alpha stays.
