@@ -1414,6 +1414,7 @@ private slots:
         QTest::addColumn<QString>("painted");
         QTest::newRow("8-bit ink") << QStringLiteral("cmyk8-rle") << QString();
         QTest::newRow("16-bit ink") << QStringLiteral("cmyk16-zip") << QString();
+        QTest::newRow("8-bit ink, a text layer kept as text") << QStringLiteral("drawn-text-cmyk") << QString();
         QTest::newRow("32-bit floats") << QString() << QString();
         QTest::newRow("8-bit ink, a layer painted on") << QStringLiteral("cmyk8-rle") << QStringLiteral("Ramp");
         QTest::newRow("32-bit floats, a layer painted on") << QString() << QStringLiteral("Fine");

@@ -29,6 +29,7 @@
 #include "effectlayer/CELSelectiveColorParams.h"
 #include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdSaver.h"
+#include "fx/FxBlend.h"
 #include "fx/FxGradient.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
@@ -81,6 +82,18 @@ constexpr int kFullByte = 255;
 constexpr double kStopMidpoint = 50.0;
 constexpr int kPlainMaskKind = 0;
 constexpr int kShownWhole = 100;
+
+// Whether a layer below the object shows anything: a clear picture (a layer its file held no
+// pixels for) does not.
+bool somethingShownBelow(CVDRootObject *obj, IVdPage *page)
+{
+    const QList<CVDRootObject *> objects = page->getAllObjects();
+    const int at = int(objects.indexOf(obj));
+    return std::any_of(objects.cbegin(), objects.cbegin() + std::max(at, 0), [](CVDRootObject *below) {
+        return below && below->isShowContent()
+               && (below->GetType() != ObjectType::Image || !Fx::isClear(below->getImage()));
+    });
+}
 
 // Whether a reader can check a fill's pixels against the file's picture in the fill's own
 // blend mode: nothing shows above it, it lies in no group and has no mask, clip or style,
@@ -445,7 +458,7 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     applyBlendAndOpacity(obj, &looks);
     const bool ownColours = looks.blendKey == QLatin1String("norm") && looks.opacity == kFullByte
                             && looks.fillOpacity == kFullByte;
-    const bool overOthers = page && (page->getAllObjects().indexOf(obj) > 0 || !page->getBackgroundImage().isNull());
+    const bool overOthers = page && (!page->getBackgroundImage().isNull() || somethingShownBelow(obj, page));
     const QImage shown = effectLayer ? effectLayer->writerPixels() : QImage();
     if (asRead && !ownColours && overOthers && !shown.isNull() && bounds.isEmpty()
         && effectLayer->fillRect().toAlignedRect().size() == shown.size()) {
