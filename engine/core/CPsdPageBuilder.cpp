@@ -22,9 +22,11 @@
 #include "PsdTextLayer.h"
 #include "PsdLayerEntry.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
+#include "fx/FxBlend.h"
 #include "fx/FxMask.h"
 #include "fx/FxTextGamma.h"
 #include "psd/CPePsdParser.h"
+#include "psd/PsdBlendKeys.h"
 #include "psd/PsdFormat.h"
 #include "psd/PsdStream.h"
 #include "psd/PsdTextData.h"
@@ -518,6 +520,80 @@ QImage pictureOfTopFill(const CEffectLayerObject *layer, const PSDLayerRecord *r
     return merged->copy(fill).convertToFormat(QImage::Format_ARGB32);
 }
 
+// Whether a layer below shows its stored pixels as they are: a picture at the top level in
+// Normal, whole, without mask, outline, clip or effects.
+bool drawnAsStored(const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    return record->sectionKind == psd_section_none && record->layerKind == psd_layer_type_normal
+           && record->parentId == 0 && !record->clipping && record->blendKey == QLatin1String("norm")
+           && record->opacity == 255 && record->fillOpacity == 255 && !record->effects && !record->hasVectorMask
+           && maskShowsAll(record, parser);
+}
+
+// Whether the file's own picture shows a fill's pixels composed in its blend mode and opacity
+// over the layers below it, where those show their stored pixels alone and nothing lies above.
+bool pictureShowsInMode(const QImage &pixels, const PSDLayerRecord *record, CPePsdParser *parser)
+{
+    const QImageEx *merged = parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
+    const PSDLayerMaskSection *section = parser->getLayerInfo();
+    const QRect place(record->bounds().topLeft(), pixels.size());
+    if (!merged || merged->isNull() || !section || !merged->rect().contains(place) || record->parentId != 0
+        || record->clipping || record->hasVectorMask || !maskShowsAll(record, parser)
+        || !nothingShownAbove(record, section))
+        return false;
+    QImage composed(place.size(), QImage::Format_ARGB32_Premultiplied);
+    if (composed.isNull())
+        return false;
+    composed.fill(Qt::transparent);
+    {
+        QPainter painter(&composed);
+        for (const PSDLayerRecord *below : section->layers) {
+            if (below == record)
+                break;
+            if (!below->visible || (below->layerKind == psd_layer_type_normal && below->bounds().isEmpty()
+                                    && below->sectionKind == psd_section_none))
+                continue;
+            const QImageEx *image = drawnAsStored(below, parser) ? parser->getLayerImage(below->layerId) : nullptr;
+            if (!image || image->size() != below->bounds().size())
+                return false;
+            painter.drawImage(below->bounds().topLeft() - place.topLeft(), *image);
+        }
+    }
+    // Opacity and fill opacity both fade a fill alike.
+    QImage source(place.size(), QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter painter(&source);
+        painter.setOpacity(record->opacity * record->fillOpacity / (255.0 * 255.0));
+        painter.drawImage(0, 0, pixels);
+    }
+    const Fx::LayerBlend blend = Fx::layerBlendByName(PsdBlendKeys::programName(record->blendKey));
+    if (blend.needsKernel()) {
+        if (!Fx::blendKernel(composed, source, blend.kernel, place.topLeft()))
+            return false;
+    } else {
+        QPainter painter(&composed);
+        painter.setCompositionMode(blend.mode);
+        painter.drawImage(0, 0, source);
+    }
+    const QImage picture = merged->copy(place).convertToFormat(QImage::Format_ARGB32);
+    composed.convertTo(QImage::Format_ARGB32);
+    int covered = 0;
+    for (int y = 0; y < place.height(); ++y) {
+        const QRgb *own = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        const QRgb *drawn = reinterpret_cast<const QRgb *>(composed.constScanLine(y));
+        const QRgb *shown = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < place.width(); ++x) {
+            if (qAlpha(own[x]) != 255)
+                continue;
+            if (qAlpha(drawn[x]) != qAlpha(shown[x]) || channelsApart(drawn[x], shown[x]) > kShownLevels)
+                return false;
+            ++covered;
+        }
+    }
+    return covered > 0;
+}
+
 // A shape's pixels with every one made whole: its outline draws the edges. Where its writer
 // drew nothing, the colour beside a drawn pixel stands in, for an outline drawn a little wider.
 QImage wholeWithin(QImage pixels)
@@ -549,18 +625,18 @@ QImage wholeWithin(QImage pixels)
 }
 
 // A gradient or pattern fill its writer drew, unchanged, shows its writer's pixels where the
-// file's own picture shows them too: its writer's drawing of a small page (and where it lays
+// file's own picture shows them too (in the fill's blend mode and opacity): its writer's drawing of a small page (and where it lays
 // a pattern's tiles) is not what its settings give anew.
 void keepWriterFillPixels(CVDRootObject *object, const PSDLayerRecord *record, CPePsdParser *parser)
 {
     auto *layer = qobject_cast<CEffectLayerObject *>(CBaseObject::fromRoot(object));
-    // Over nothing a fill shows its own colours, whatever its blend mode.
-    const bool ownColours =
-        record->blendKey == QLatin1String("norm") || nothingShownBelow(record, parser->getLayerInfo());
-    if (!layer || !record->visible || record->opacity != 255 || record->fillOpacity != 255 || !ownColours
-        || record->effects)
+    if (!layer || !record->visible || record->effects)
         return;
-    const QImage shown = record->hasVectorMask ? QImage() : pictureOfTopFill(layer, record, parser);
+    // Over nothing a fill shows its own colours, whatever its blend mode.
+    const bool ownColours = record->opacity == 255 && record->fillOpacity == 255
+                            && (record->blendKey == QLatin1String("norm")
+                                || nothingShownBelow(record, parser->getLayerInfo()));
+    const QImage shown = record->hasVectorMask || !ownColours ? QImage() : pictureOfTopFill(layer, record, parser);
     if (!shown.isNull()) {
         layer->keepWriterPixels(shown, layer->fillRect().toAlignedRect().topLeft());
         return;
@@ -569,7 +645,8 @@ void keepWriterFillPixels(CVDRootObject *object, const PSDLayerRecord *record, C
     if (!image || image->size() != record->bounds().size())
         return;
     const QImage pixels = image->convertToFormat(QImage::Format_ARGB32);
-    if (!pictureShows(pixels, record->bounds().topLeft(), parser))
+    if (ownColours ? !pictureShows(pixels, record->bounds().topLeft(), parser)
+                   : !pictureShowsInMode(pixels, record, parser))
         return;
     // The fill shows within its rectangle alone (a shape's, its outline's box).
     const QRect place = record->bounds().intersected(layer->fillRect().toAlignedRect());

@@ -27,10 +27,16 @@ Q_DECLARE_METATYPE(StoredPictureMark)
 
 void CPsdStoredPixels::remember(CVDRootObject *object, const PsdStoredChannels &stored)
 {
+    if (object)
+        remember(object, stored, object->getImage());
+}
+
+void CPsdStoredPixels::remember(CVDRootObject *object, const PsdStoredChannels &stored, const QImage &picture)
+{
     auto *holder = dynamic_cast<QObject *>(object);
-    if (!holder || stored.isNull())
+    if (!holder || stored.isNull() || picture.isNull())
         return;
-    holder->setProperty(kStoredPictureProperty, QVariant::fromValue(StoredPictureMark{stored, object->getImage().cacheKey()}));
+    holder->setProperty(kStoredPictureProperty, QVariant::fromValue(StoredPictureMark{stored, picture.cacheKey()}));
 }
 
 PsdStoredChannels CPsdStoredPixels::recall(CVDRootObject *object, const QImage &picture, const QRect &rect)

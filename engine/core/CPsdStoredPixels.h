@@ -17,6 +17,8 @@ class CPsdStoredPixels
 public:
     // At import: the object's picture, as it is now, is the file's.
     static void remember(CVDRootObject *object, const PsdStoredChannels &stored);
+    // The same for a picture the object keeps beside its own (a text's pixels as read).
+    static void remember(CVDRootObject *object, const PsdStoredChannels &stored, const QImage &picture);
     // The stored channels while `picture` is still the very picture remembered (never written
     // to since) and `rect` of its size, at `rect` (moved with the picture); null otherwise.
     static PsdStoredChannels recall(CVDRootObject *object, const QImage &picture, const QRect &rect);

@@ -2,12 +2,14 @@
 
 #include "CPsdLayerTool.h"
 #include "CPsdPageBuilder.h"
+#include "CPsdStoredPixels.h"
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
+#include "psd/CPePsdParser.h"
 #include "psd/PsdRecords.h"
 #include "psd/PsdTextCodec.h"
 #include "psd/PsdTextData.h"
@@ -182,5 +184,9 @@ CVDRootObject *createPsdTextObject(IVdPage *page, PSDLayerRecord *record, CPePsd
     object->onCreateFinished(false);
     CPsdPageBuilder::importLayerMask(object, record, parser);
     keepTextAsRead(object, *record, layerImage);
+    // Written back unchanged, the text's pixels are the file's own bytes: a CMYK file's ink
+    // converted to the screen's colours and back would drift.
+    CPsdStoredPixels::remember(object, parser->storedChannels(record->layerId),
+                               object->getTempValue(TextLayerPictureKey).value<QImage>());
     return object;
 }

@@ -166,6 +166,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("text edges mixed in the text gamma, system grey ones plainly") << QStringLiteral("drawn-text-edges")
                                                                                 << true;
     QTest::newRow("smoothed text edges its writer mixed plainly") << QStringLiteral("drawn-text-edges-plain") << true;
+    QTest::newRow("text layer of a CMYK document, its edges mixed as ink") << QStringLiteral("drawn-text-cmyk") << true;
     QTest::newRow("outline and raster mask, each at its own density") << QStringLiteral("drawn-mask-densities") << true;
     QTest::newRow("raster mask alone, feathered") << QStringLiteral("drawn-mask-feathered") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")

@@ -468,6 +468,26 @@ void forceCrc32(QByteArray &bytes, qint64 at, qint64 length, quint32 wanted)
     }
 }
 
+// The file as the window opens it, into a new document of framework; null when refused.
+IDocument *openAsTheWindowDoes(IFramework *framework, CPePsdParser &parser, const QString &path,
+                                bool textAsText = false)
+{
+    if (!CPsdPageBuilder::openFile(parser, path) || !parser.startReadData(true) || !parser.waitForRead())
+        return nullptr;
+    IDocument *document = framework->createDocument(1, QString(), true);
+    CPsdPageBuilder builder(framework);
+    builder.setTextAsText(textAsText);
+    return builder.populateDocument(document, &parser) ? document : nullptr;
+}
+
+CVDRootObject *objectNamed(IVdPage *page, const QString &name)
+{
+    for (CVDRootObject *obj : page->getAllObjects())
+        if (obj->getOtherParams(QStringLiteral("object_name")).toString() == name)
+            return obj;
+    return nullptr;
+}
+
 } // namespace
 
 // Layered documents: reading what other writers make, writing what they read, and
@@ -559,6 +579,10 @@ private slots:
     void greyLevelsActOnEveryColour();
     void draggedAdjustmentShowsAsSaved_data();
     void draggedAdjustmentShowsAsSaved();
+    void reblendedFillShowsAsSaved_data();
+    void reblendedFillShowsAsSaved();
+    void textsKeepTheirStoredSamples_data();
+    void textsKeepTheirStoredSamples();
     void colourObjectsOfEachModel_data();
     void colourObjectsOfEachModel();
 
@@ -2846,20 +2870,11 @@ void TestPsdFiles::draggedAdjustmentShowsAsSaved()
     IFramework *framework = CreateFramework(0);
     framework->setCallback(&kinds);
     const auto release = qScopeGuard([] { ReleaseFramework(); });
-    const auto open = [framework](CPePsdParser &parser, const QString &path) -> IDocument * {
-        if (!CPsdPageBuilder::openFile(parser, path) || !parser.startReadData(true) || !parser.waitForRead())
-            return nullptr;
-        IDocument *document = framework->createDocument(1, QString(), true);
-        return CPsdPageBuilder(framework).populateDocument(document, &parser) ? document : nullptr;
-    };
     CPePsdParser parser;
-    IDocument *document = open(parser, testData(QStringLiteral("psd/%1.psd").arg(file)));
+    IDocument *document = openAsTheWindowDoes(framework, parser, testData(QStringLiteral("psd/%1.psd").arg(file)));
     QVERIFY2(document, qPrintable(parser.errorString()));
     IVdPage *page = document->getCurrentPage();
-    CVDRootObject *dragged = nullptr;
-    for (CVDRootObject *obj : page->getAllObjects())
-        if (obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
-            dragged = obj;
+    CVDRootObject *dragged = objectNamed(page, layer);
     QVERIFY(dragged);
     const QRectF area(QPointF(0, 0), document->getDocumentSize());
     const QImage opened = page->renderAreaToImage(area, Qt::transparent);
@@ -2873,11 +2888,106 @@ void TestPsdFiles::draggedAdjustmentShowsAsSaved()
     CPsdDocumentWriter writer;
     QVERIFY2(writer.savePage(page, document->getDpi(), saved), qPrintable(writer.errorString()));
     CPePsdParser again;
-    IDocument *reopened = open(again, saved);
+    IDocument *reopened = openAsTheWindowDoes(framework, again, saved);
     QVERIFY2(reopened, qPrintable(again.errorString()));
     const QString difference = PictureCompare::worstDifference(
         reopened->getCurrentPage()->renderAreaToImage(area, Qt::transparent), shown, 2);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestPsdFiles::reblendedFillShowsAsSaved_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("Multiply") << QStringLiteral("Multiply") << 100 << false;
+    QTest::newRow("Screen") << QStringLiteral("Screen") << 100 << false;
+    QTest::newRow("Difference") << QStringLiteral("Difference") << 100 << false;
+    QTest::newRow("Linear burn, a mode of the page's own") << QStringLiteral("LinerBurn") << 100 << false;
+    QTest::newRow("Divide, a mode of the page's own") << QStringLiteral("Divide") << 100 << false;
+    QTest::newRow("Multiply, half seen through") << QStringLiteral("Multiply") << 50 << false;
+    QTest::newRow("Overlay and seen through") << QStringLiteral("Overlay") << 60 << false;
+    QTest::newRow("Multiply in a group: told") << QStringLiteral("Multiply") << 100 << true;
+}
+
+// A gradient fill its file's picture showed unlike its settings, given another blend mode or
+// opacity, is saved as the page shows it: opened again it shows so, or the save says it won't.
+void TestPsdFiles::reblendedFillShowsAsSaved()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, opacity);
+    QFETCH(bool, grouped);
+    CImageKindsCallback kinds;
+    IFramework *framework = CreateFramework(0);
+    framework->setCallback(&kinds);
+    const auto release = qScopeGuard([] { ReleaseFramework(); });
+    CPePsdParser parser;
+    IDocument *document = openAsTheWindowDoes(framework, parser, testData(QStringLiteral("psd/drawn-gradient-far.psd")));
+    QVERIFY2(document, qPrintable(parser.errorString()));
+    IVdPage *page = document->getCurrentPage();
+    CVDRootObject *fill = objectNamed(page, QStringLiteral("far"));
+    QVERIFY(fill);
+    const QRectF area(QPointF(0, 0), document->getDocumentSize());
+    const QImage opened = page->renderAreaToImage(area, Qt::transparent);
+    fill->setOtherParams(QStringLiteral("org_blendmode"), mode);
+    fill->setOpacityEx(opacity, true);
+    if (grouped)
+        QVERIFY(page->groupObjects({fill}));
+    const QImage shown = page->renderAreaToImage(area, Qt::transparent);
+    QVERIFY(shown != opened);
+
+    const QString saved = m_dir.filePath(QStringLiteral("reblended.psd"));
+    CPsdDocumentWriter writer;
+    QVERIFY2(writer.savePage(page, document->getDpi(), saved), qPrintable(writer.errorString()));
+    const bool told = writer.losses().join(QLatin1Char(' ')).contains(QStringLiteral("\"far\" is shown as its file's picture"));
+    QVERIFY2(told == grouped, qPrintable(writer.losses().join(QLatin1Char(' '))));
+    if (told)
+        return;
+    CPePsdParser again;
+    IDocument *reopened = openAsTheWindowDoes(framework, again, saved);
+    QVERIFY2(reopened, qPrintable(again.errorString()));
+    const QString difference = PictureCompare::worstDifference(
+        reopened->getCurrentPage()->renderAreaToImage(area, Qt::transparent), shown, 2);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestPsdFiles::textsKeepTheirStoredSamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("asText");
+    QTest::newRow("CMYK, kept as text") << QStringLiteral("drawn-text-cmyk") << true;
+    QTest::newRow("CMYK, taken as its picture") << QStringLiteral("drawn-text-cmyk") << false;
+    QTest::newRow("RGB, kept as text") << QStringLiteral("drawn-text-edges") << true;
+}
+
+// Text layers left as read go back with the samples their file stores: a CMYK file's ink is
+// not turned into screen colours and back.
+void TestPsdFiles::textsKeepTheirStoredSamples()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, asText);
+    CImageKindsCallback kinds;
+    IFramework *framework = CreateFramework(0);
+    framework->setCallback(&kinds);
+    const auto release = qScopeGuard([] { ReleaseFramework(); });
+    const QString source = testData(QStringLiteral("psd/%1.psd").arg(file));
+    CPePsdParser parser;
+    IDocument *document = openAsTheWindowDoes(framework, parser, source, asText);
+    QVERIFY2(document, qPrintable(parser.errorString()));
+    IVdPage *page = document->getCurrentPage();
+    const QList<CVDRootObject *> objects = page->getAllObjects();
+    QVERIFY(std::any_of(objects.cbegin(), objects.cend(),
+                        [asText](CVDRootObject *obj) { return (obj->GetType() == ObjectType::Text) == asText; }));
+    const QString saved = m_dir.filePath(QStringLiteral("texts.psd"));
+    CPsdDocumentWriter writer;
+    QVERIFY2(writer.savePage(page, document->getDpi(), saved), qPrintable(writer.errorString()));
+    QVERIFY2(writer.losses().isEmpty(), qPrintable(writer.losses().join(QLatin1Char(' '))));
+    QMap<QString, QByteArray> was, is;
+    QString error;
+    QVERIFY2(PsdStoredSamples::samplesOf(source, was, &error), qPrintable(error));
+    QVERIFY2(PsdStoredSamples::samplesOf(saved, is, &error), qPrintable(error));
+    for (auto it = was.cbegin(); it != was.cend(); ++it)
+        QVERIFY2(is.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TestPsdFiles::greyLevelsActOnEveryColour()

@@ -1414,6 +1414,7 @@ private slots:
         QTest::addColumn<QString>("painted");
         QTest::newRow("8-bit ink") << QStringLiteral("cmyk8-rle") << QString();
         QTest::newRow("16-bit ink") << QStringLiteral("cmyk16-zip") << QString();
+        QTest::newRow("8-bit ink, a text layer kept as text") << QStringLiteral("drawn-text-cmyk") << QString();
         QTest::newRow("32-bit floats") << QString() << QString();
         QTest::newRow("8-bit ink, a layer painted on") << QStringLiteral("cmyk8-rle") << QStringLiteral("Ramp");
         QTest::newRow("32-bit floats, a layer painted on") << QString() << QStringLiteral("Fine");
@@ -1920,9 +1921,9 @@ private slots:
                  qPrintable(helper.losses().join(QLatin1Char(' '))));
     }
 
-    // A gradient fill shown as its file's picture drew it, given another blend mode: the
-    // file opened again draws it from its settings, and the save says so.
-    void fillShownAsItsPictureIsToldInAnotherMode()
+    // A gradient fill shown as its file's picture drew it, given another blend mode in the
+    // window: the save keeps it as the page shows it, with nothing to say.
+    void fillShownAsItsPictureKeepsAnotherMode()
     {
         const QString source = qEnvironmentVariable("INKVANE_TEST_DATA") + QStringLiteral("/psd/drawn-gradient-far.psd");
         window()->d->m_pageIndex = 0;
@@ -1938,11 +1939,14 @@ private slots:
         QVERIFY2(asRead.losses().isEmpty(), qPrintable(asRead.losses().join(QLatin1Char(' '))));
         window()->doPsdLayerStyle({{"doFlag", "confirm"}, {"org_blendmode", "Multiply"}}, "confirm");
         QCOMPARE(target->getOtherParams(QStringLiteral("org_blendmode")).toString(), QStringLiteral("Multiply"));
+        const QSize size = QSizeF(page->getDocument()->getDocumentSize()).toSize();
+        const QImage shown = page->renderAreaToImage(QRectF(QPointF(0, 0), size), Qt::transparent);
         const QString saved = m_dir.filePath(QStringLiteral("far-multiply.psd"));
         CPsdSaveHelper helper(window());
         QVERIFY(helper.savePsd(saved));
-        QVERIFY2(helper.losses().join(QLatin1Char(' ')).contains(QStringLiteral("\"far\" is shown as its file's picture drew it")),
-                 qPrintable(helper.losses().join(QLatin1Char(' '))));
+        QVERIFY2(helper.losses().isEmpty(), qPrintable(helper.losses().join(QLatin1Char(' '))));
+        const QString difference = PictureCompare::worstDifference(shownAfterOpening(saved, size), shown, 2);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void textLayersKeepTheirAntiAliasing()

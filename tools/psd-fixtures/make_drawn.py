@@ -5,7 +5,8 @@ intersect or all subtract, an outline filled by the non-zero rule, a shape whose
 lies outside its outline, sibling groups (the
 upper one must stay on top), a gradient fill whose offset is far past any page, artboards
 (their frames and backgrounds), shapes whose edges their writer drew as well, a colour overlay whose blend mode and colour are spelled
-as newer writers spell them, text layers whose edges their writer mixed in the text gamma, and
+as newer writers spell them, text layers whose edges their writer mixed in the text gamma (and
+one in a CMYK document, its ink mixed plainly), and
 masks at densities below whole (an outline beside a raster mask, a fill's outline), a
 layer clipped to a group and a clipped group, a layer clipped to a stroked shape (its style over both, under the stroke) and a shape's stroke over its style's overlay, gradient fills spanning the page rather than
 their layer, with a midpoint kept on the stop that ends its run, and mixed in linear light
@@ -428,6 +429,26 @@ def text_edges(smooth_in_gamma=True):
     flat = [[p[c] / 255 for p in pixels] for c in range(3)] + [alphas]
     return document(3, 8, 4, flat, [grounded, (smooth, smooth_data), (grey, grey_data)], version_info(True),
                     size=(W, H))
+
+
+def cmyk_text():
+    """A CMYK document: a text layer smoothed as most text is, over a ground light at the top
+    and dark below. Its writer keeps the text's pixels as ink and mixes its edges with the
+    ground's ink plainly, as every layer of a CMYK document mixes."""
+    light, dark = (0.04, 0.06, 0.12, 0.0), (0.75, 0.65, 0.45, 0.55)
+    ink = (0.0, 0.9, 0.85, 0.0)
+    ground = lambda i: light if (i // W) * 2 < H else dark
+    strokes = lambda x, y: 4 <= x < 56 and abs((x - 8) - 0.35 * y) % 9 < 3.4
+    alpha = [round(a * 255) / 255 for a in coverage(strokes)]
+    n = W * H
+    # Stored as the format stores ink: 1 is none.
+    text_rec, text_data = layer('words', WHOLE, [(c, [1 - ink[c]] * n) for c in range(4)] + [(-1, alpha)], 8)
+    text_rec = add_block(text_rec, block(b'TySh', rich.text_layer([(0, [('Ab', 0, 18, False, False)])],
+                                                                 ['DejaVuSans'])))
+    grounded = layer('ground', WHOLE, [(c, [1 - ground(i)[c] for i in range(n)]) for c in range(4)]
+                     + [(-1, [1.0] * n)], 8)
+    flat = [[1 - (alpha[i] * ink[c] + (1 - alpha[i]) * ground(i)[c]) for i in range(n)] for c in range(4)]
+    return document(4, 8, 4, flat, [grounded, (text_rec, text_data)], version_info(True), size=(W, H))
 
 
 def _faded_twice(name, colour, outline, raster, blocks=()):
@@ -928,6 +949,7 @@ def main(folder):
         'drawn-overlay-identifiers.psd': overlay_identifiers(),
         'drawn-text-edges.psd': text_edges(),
         'drawn-text-edges-plain.psd': text_edges(smooth_in_gamma=False),
+        'drawn-text-cmyk.psd': cmyk_text(),
         'drawn-mask-densities.psd': masks_with_densities(),
         'drawn-fill-outline-density.psd': fill_outline_density(),
         'drawn-mask-feathered.psd': raster_mask_feathered(),

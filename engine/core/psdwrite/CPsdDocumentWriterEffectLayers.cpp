@@ -3,6 +3,7 @@
 #include "psd/PsdFormat.h"
 
 #include "CBaseObject.h"
+#include "CClipMask.h"
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
 #include "CPsdLayerTool.h"
@@ -28,6 +29,7 @@
 #include "effectlayer/CELSelectiveColorParams.h"
 #include "effectlayer/CELThresholdParams.h"
 #include "psd/CPePsdSaver.h"
+#include "fx/FxBlend.h"
 #include "fx/FxGradient.h"
 #include "psd/PsdAdjustmentCodec.h"
 #include "psd/PsdAdjustmentData.h"
@@ -78,6 +80,51 @@ QPoint centreOffset(const QPointF &begin)
 
 constexpr int kFullByte = 255;
 constexpr double kStopMidpoint = 50.0;
+constexpr int kPlainMaskKind = 0;
+constexpr int kShownWhole = 100;
+
+// Whether a layer below the object shows anything: a clear picture (a layer its file held no
+// pixels for) does not.
+bool somethingShownBelow(CVDRootObject *obj, IVdPage *page)
+{
+    const QList<CVDRootObject *> objects = page->getAllObjects();
+    const int at = int(objects.indexOf(obj));
+    return std::any_of(objects.cbegin(), objects.cbegin() + std::max(at, 0), [](CVDRootObject *below) {
+        return below && below->isShowContent()
+               && (below->GetType() != ObjectType::Image || !Fx::isClear(below->getImage()));
+    });
+}
+
+// Whether a reader can check a fill's pixels against the file's picture in the fill's own
+// blend mode: nothing shows above it, it lies in no group and has no mask, clip or style,
+// and below it lie only pictures drawn as they are.
+bool readAgainAsShown(CVDRootObject *fill, IVdPage *page)
+{
+    const auto plain = [fill](CVDRootObject *obj) {
+        const QVariant blend = obj->getOtherParams(QStringLiteral("org_blendmode"));
+        bool known = false;
+        const int fillOpacity = obj->getOtherParams(QStringLiteral("fill_opacity")).toInt(&known);
+        return !obj->parentObject() && !obj->getMaskItem(kPlainMaskKind) && !CClipMask::isClipped(obj)
+               && obj->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty()
+               && obj->getOtherParams(CPsdPageBuilder::vectorMaskKey()).toString().isEmpty()
+               && (obj == fill
+                   || ((!blend.isValid() || CPsdDocumentWriter::psdBlendKey(blend.toString()) == QLatin1String("norm"))
+                       && obj->GetType() == ObjectType::Image && obj->getOpacityEx() == kShownWhole
+                       && (!known || fillOpacity == kShownWhole)));
+    };
+    if (!page || !page->getBackgroundImage().isNull() || !plain(fill))
+        return false;
+    const QList<CVDRootObject *> objects = page->getAllObjects();
+    const int at = int(objects.indexOf(fill));
+    for (int i = 0; i < objects.size(); ++i) {
+        CVDRootObject *obj = objects.at(i);
+        if (i == at || !obj || !obj->isShowContent())
+            continue;
+        if (i > at || !plain(obj))
+            return false;
+    }
+    return true;
+}
 // The gradient fill's flag for a dithered fill.
 constexpr quint16 kGradientDithered = 2;
 // Levels write the panel's five channel entries.
@@ -405,16 +452,23 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     }
     if (asRead && writer.isNull())
         writer = effectLayer->writerPixels();
+    // Seen through, over other layers, a fill its file's picture showed goes with the pixels
+    // shown, which a reader checks against the picture in the fill's blend mode and opacity.
+    PSDLayerRecord looks;
+    applyBlendAndOpacity(obj, &looks);
+    const bool ownColours = looks.blendKey == QLatin1String("norm") && looks.opacity == kFullByte
+                            && looks.fillOpacity == kFullByte;
+    const bool overOthers = page && (!page->getBackgroundImage().isNull() || somethingShownBelow(obj, page));
+    const QImage shown = effectLayer ? effectLayer->writerPixels() : QImage();
+    if (asRead && !ownColours && overOthers && !shown.isNull() && bounds.isEmpty()
+        && effectLayer->fillRect().toAlignedRect().size() == shown.size()) {
+        bounds = effectLayer->fillRect().toAlignedRect();
+        writer = shown;
+    }
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
-    // A fill shown as its file's picture drew it is read so again only while it shows its own
-    // colours: in another blend mode, or seen through, over other layers it is drawn from its
-    // settings when the file is opened again, which the page may not show alike.
-    const bool ownColours = record && record->blendKey == QLatin1String("norm") && record->opacity == kFullByte
-                            && record->fillOpacity == kFullByte;
-    if (record && page && effectLayer && !effectLayer->writerPixels().isNull() && !ownColours
-        && (page->getAllObjects().indexOf(obj) > 0 || !page->getBackgroundImage().isNull()))
+    if (record && !shown.isNull() && !ownColours && overOthers && !readAgainAsShown(obj, page))
         m_losses << QStringLiteral("The fill \"%1\" is shown as its file's picture drew it: in its blend mode and opacity "
                                    "it is drawn from its settings when the file is opened again.")
                         .arg(layerName(obj));

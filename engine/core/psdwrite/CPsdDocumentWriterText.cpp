@@ -63,8 +63,10 @@ bool CPsdDocumentWriter::exportKeptText(CVDRootObject *obj)
                                      : m_saver->addImageLayer(layerName(obj), kept.topLeft, kept.picture, true);
         if (!record)
             return true;
-        if (picture && m_copyStored)
-            m_saver->setLayerStoredChannels(record, CPsdStoredPixels::recall(obj, image, rect));
+        if (m_copyStored && !kept.picture.isNull())
+            m_saver->setLayerStoredChannels(record, picture ? CPsdStoredPixels::recall(obj, image, rect)
+                                                            : CPsdStoredPixels::recall(obj, kept.picture,
+                                                                                       QRect(kept.topLeft, kept.picture.size())));
         record->isTextLayer = true;
         record->layerKind = psd_layer_type_text;
         record->keptBlocks.append({QByteArrayLiteral("TySh"), kept.block});
