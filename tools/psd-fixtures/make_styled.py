@@ -10,7 +10,7 @@ Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outsi
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
 outline, a colour overlay that screens what its layer multiplied, a drop shadow
 spread round about its corners and one cast by parts of a pixel, and gradient overlays of
-noise gradients in three colour models;
+noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -533,6 +533,27 @@ def noise_overlays():
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
+# --- a half-opaque colour overlay on layers whose fill hides some or all of their pixels ---
+def overlay_over_fill():
+    """Fill opacity fades the layer's own pixels, not its effects: a colour overlay at 50 %
+    shows at 50 % over the backdrop at fill 0, and at fill 50 % over the half-faded box."""
+    overlay = ('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))
+    layers, shown = [backdrop()], []
+    for i, fill in enumerate((0, 128)):
+        box = (6 + 28 * i, 8, 30 + 28 * i, 40)
+        rec, data = box_layer('fill %d' % fill, ORANGE, [overlay], box)
+        layers.append((add_block(rec, block(b'iOpa', rich.u8(fill) + b'\0\0\0')), data))
+        f = fill / 255
+        alpha = 0.5 + f * 0.5
+        premultiplied = tuple(k * 0.5 + o * f * 0.5 for k, o in zip(SKY, ORANGE))
+        shown.append((box, tuple(c + p * (1 - alpha) for c, p in zip(premultiplied, PALE))))
+
+    def pixel(x, y):
+        return next((c for box, c in shown if inside(x, y, box)), None)
+
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -564,6 +585,7 @@ def main(folder):
         'drawn-style-shadow-spread.psd': spread_shadow(),
         'drawn-style-shadow-part-pixels.psd': shadow_part_pixels(),
         'drawn-style-noise-gradients.psd': noise_overlays(),
+        'drawn-style-overlay-over-fill.psd': overlay_over_fill(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

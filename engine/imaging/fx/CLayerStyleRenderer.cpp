@@ -357,7 +357,8 @@ void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
 
 // Blends the effect into the object's colour as if the object covered its pixels wholly,
 // then gives the result the object's coverage back: at a soft edge an overlay shows its
-// own colour, not a mix with the colour it covers.
+// own colour, not a mix with the colour it covers. Where the fill fades the object's
+// pixels, the effect keeps its own opacity over what is left of them.
 void paintInside(QImage &content, const Alpha &a, const QImage &effect, const QString &blendMode)
 {
     QImage mixed(content.size(), QImage::Format_ARGB32_Premultiplied);
@@ -382,13 +383,12 @@ void paintInside(QImage &content, const Alpha &a, const QImage &effect, const QS
         const QRgb *src = reinterpret_cast<const QRgb *>(mixed.constScanLine(y));
         QRgb *dst = reinterpret_cast<QRgb *>(content.scanLine(y));
         for (int x = 0; x < content.width(); ++x) {
-            const int ma = qAlpha(src[x]);
-            if (!cover[x] || !ma) {
+            if (!cover[x] || !qAlpha(src[x])) {
                 dst[x] = 0;
                 continue;
             }
-            const auto keep = [&](int v) { return (v * cover[x] + ma / 2) / ma; };
-            dst[x] = qRgba(keep(qRed(src[x])), keep(qGreen(src[x])), keep(qBlue(src[x])), cover[x]);
+            const auto keep = [&](int v) { return (v * cover[x] + 127) / 255; };
+            dst[x] = qRgba(keep(qRed(src[x])), keep(qGreen(src[x])), keep(qBlue(src[x])), keep(qAlpha(src[x])));
         }
     }
 }
