@@ -160,6 +160,11 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                             << true;
     QTest::newRow("drop shadow spread round about the corners") << QStringLiteral("drawn-style-shadow-spread") << true;
     QTest::newRow("drop shadow cast by parts of a pixel") << QStringLiteral("drawn-style-shadow-part-pixels") << true;
+    QTest::newRow("gradient overlays of noise gradients, their colours within their ranges")
+        << QStringLiteral("drawn-style-noise-gradients") << true;
+    QTest::newRow("half-opaque colour overlay over a fill of 0 and of 50 %") << QStringLiteral("drawn-style-overlay-over-fill")
+                                                                             << true;
+    QTest::newRow("inside stroke covering half-opaque pixels") << QStringLiteral("drawn-style-stroke-inside-soft") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

@@ -541,6 +541,7 @@ private slots:
     void gradientPointsGiveBackGeometry_data();
     void gradientPointsGiveBackGeometry();
     void effectsRoundTrip();
+    void noiseGradientKeepsItsSettings();
     void layerStyleFromEachKind_data();
     void layerStyleFromEachKind();
     void patternsComeBackAsFiles();
@@ -1823,6 +1824,42 @@ void TestPsdFiles::gradientPointsGiveBackGeometry()
     QVERIFY2(gotAngle == angle, qPrintable(QStringLiteral("%1 from %2 to %3").arg(gotAngle).arg(params.beginPos, params.endPos)));
     QCOMPARE(gotScale, scale);
     QCOMPARE(gotOffset, offset);
+}
+
+void TestPsdFiles::noiseGradientKeepsItsSettings()
+{
+    // Red 20..24 %, green 50..54 %, blue 70..74 % of full, shown opaque.
+    const QVector<int> low{20, 50, 70, 0}, high{24, 54, 74, 100};
+    const auto range = [](const QVector<int> &values) {
+        PsdValue list = PsdValue::list();
+        for (int v : values)
+            list.append(PsdValue::integer(v));
+        return list;
+    };
+    PsdValue noise = PsdValue::object(QStringLiteral("Grdn"));
+    noise.set(QStringLiteral("Nm  "), PsdValue::text(QStringLiteral("Noise")));
+    noise.set(QStringLiteral("GrdF"), PsdValue::enumerated(QStringLiteral("GrdF"), QStringLiteral("ClNs")));
+    noise.set(QStringLiteral("ShTr"), PsdValue::boolean(false));
+    noise.set(QStringLiteral("VctC"), PsdValue::boolean(true));
+    noise.set(QStringLiteral("ClrS"), PsdValue::enumerated(QStringLiteral("ClrS"), QStringLiteral("RGBC")));
+    noise.set(QStringLiteral("RndS"), PsdValue::integer(-7));
+    noise.set(QStringLiteral("Smth"), PsdValue::integer(4096));
+    noise.set(QStringLiteral("Mnm "), range(low));
+    noise.set(QStringLiteral("Mxm "), range(high));
+
+    const PSDGradient read = PsdAdjustmentCodec::gradientOf(noise);
+    QCOMPARE(int(read.flag), 0);
+    QVERIFY(read.colorStops.size() > 2);
+    for (const PSDColorStop &stop : read.colorStops) {
+        const int channels[] = {stop.color.red(), stop.color.green(), stop.color.blue()};
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(channels[c] >= low[c] * 255 / 100 && channels[c] <= (high[c] * 255 + 99) / 100,
+                     qPrintable(stop.color.name()));
+    }
+    for (const PSDTransparencyStop &stop : read.transparencyStops)
+        QCOMPARE(stop.opacity, 100.0);
+    // Written again, it is the same noise gradient, not the stops drawn from it.
+    QVERIFY(PsdAdjustmentCodec::gradientValue(read) == noise);
 }
 
 void TestPsdFiles::effectsRoundTrip()

@@ -9,7 +9,9 @@ edge, a group's own drop shadow cast by its two boxes as one, and a colour overl
 Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outside stroke
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
 outline, a colour overlay that screens what its layer multiplied, a drop shadow
-spread round about its corners and one cast by parts of a pixel;
+spread round about its corners and one cast by parts of a pixel, and gradient overlays of
+noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %, and
+an inside stroke covering half-opaque pixels;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -479,6 +481,98 @@ def overlay_after_mode():
                     version_info(True), size=(W, H))
 
 
+# --- gradient overlays of noise gradients: every colour within the gradient's ranges ---
+def noise_gradient(model, minimum, maximum, transparency=False, seed=1234, roughness=2048):
+    """A noise gradient picks its colours at random, but each channel within its range (percent
+    of the channel's span in the model; the fourth is opacity, used when it shows
+    transparency): ranges a few percent wide fix the colour the page shows."""
+    return Obj('Grdn', [('Nm  ', Txt('Noise')), ('GrdF', Enm('GrdF', 'ClNs')), ('ShTr', Bol(transparency)),
+                        ('VctC', Bol(False)), ('ClrS', Enm('ClrS', model)), ('RndS', Lng(seed)),
+                        ('Smth', Lng(roughness)), ('Mnm ', Lst([Lng(v) for v in minimum])),
+                        ('Mxm ', Lst([Lng(v) for v in maximum]))])
+
+
+def hsb_colour(h, s, v):
+    import colorsys
+    return tuple(255 * c for c in colorsys.hsv_to_rgb(h, s, v))
+
+
+def lab_colour(l, a, b):
+    """CIE Lab (D50) to sRGB through the Bradford-adapted matrix."""
+    fy = (l + 16) / 116
+    fx, fz = fy + a / 500, fy - b / 200
+    inv = lambda f: f ** 3 if f > 6 / 29 else 3 * 36 / 841 * (f - 4 / 29)
+    x, y, z = 0.9642 * inv(fx), inv(fy), 0.8249 * inv(fz)
+    return (encoded(3.1339 * x - 1.6169 * y - 0.4906 * z), encoded(-0.9788 * x + 1.9161 * y + 0.0335 * z),
+            encoded(0.0719 * x - 0.2290 * y + 1.4052 * z))
+
+
+def noise_overlays():
+    """Three boxes in orange under gradient overlays of noise gradients, in RGB, in HSB
+    shown at about half opacity, and in Lab; the page shows each range's middle."""
+    mid = lambda lo, hi: [(a + b) / 200 for a, b in zip(lo, hi)]
+    kinds = [('RGBC', [20, 50, 70, 100], [24, 54, 74, 100], False, lambda c: tuple(255 * v for v in c)),
+             ('HSBl', [30, 60, 80, 50], [32, 64, 84, 54], True, lambda c: hsb_colour(*c)),
+             ('LbCl', [50, 70, 20, 100], [52, 72, 22, 100], False,
+              lambda c: lab_colour(100 * c[0], 255 * c[1] - 128, 255 * c[2] - 128))]
+    layers, shown = [backdrop()], []
+    for i, (model, lo, hi, transparency, colour) in enumerate(kinds):
+        box = (4 + 20 * i, 8, 20 + 20 * i, 40)
+        overlay = Obj('GrFl', common('Nrml', 100) + [
+            ('Grad', noise_gradient(model, lo, hi, transparency, seed=97 + i)), ('Angl', Unt('#Ang', 90.0)),
+            ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)), ('Algn', Bol(True)),
+            ('Scl ', Unt('#Prc', 100.0)),
+            ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+        layers.append(box_layer('noise %s' % model, ORANGE, [('GrFl', overlay)], box))
+        m = mid(lo, hi)
+        alpha = m[3] if transparency else 1.0
+        shown.append((box, tuple(c * alpha + o * (1 - alpha) for c, o in zip(colour(m[:3]), ORANGE))))
+
+    def pixel(x, y):
+        return next((c for box, c in shown if inside(x, y, box)), None)
+
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- a half-opaque colour overlay on layers whose fill hides some or all of their pixels ---
+def overlay_over_fill():
+    """Fill opacity fades the layer's own pixels, not its effects: a colour overlay at 50 %
+    shows at 50 % over the backdrop at fill 0, and at fill 50 % over the half-faded box."""
+    overlay = ('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))
+    layers, shown = [backdrop()], []
+    for i, fill in enumerate((0, 128)):
+        box = (6 + 28 * i, 8, 30 + 28 * i, 40)
+        rec, data = box_layer('fill %d' % fill, ORANGE, [overlay], box)
+        layers.append((add_block(rec, block(b'iOpa', rich.u8(fill) + b'\0\0\0')), data))
+        f = fill / 255
+        alpha = 0.5 + f * 0.5
+        premultiplied = tuple(k * 0.5 + o * f * 0.5 for k, o in zip(SKY, ORANGE))
+        shown.append((box, tuple(c + p * (1 - alpha) for c, p in zip(premultiplied, PALE))))
+
+    def pixel(x, y):
+        return next((c for box, c in shown if inside(x, y, box)), None)
+
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- an inside stroke as wide as the layer about half-opaque pixels: it covers them ---
+def inside_stroke_soft_pixels():
+    """A box of half-opaque orange with a blue inside stroke wider than half its height:
+    the stroke covers the box's pixels, so the page shows blue at the box's opacity, not
+    blue over orange."""
+    size = 16
+    l, t, r, b = BOX
+    n = (r - l) * (b - t)
+    rec, data = layer('half', (t, l, b, r), [(c, [ORANGE[c] / 255] * n) for c in range(3)] + [(-1, [0.5] * n)], 8)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'InsF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+    alpha = round(0.5 * 255) / 255
+    shown = tuple(k * alpha + p * (1 - alpha) for k, p in zip(BLUE, PALE))
+    return document(3, 8, 4, page_of(lambda x, y: shown if inside(x, y) else None), [backdrop(), (rec, data)],
+                    version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -509,6 +603,9 @@ def main(folder):
         'drawn-style-overlay-after-mode.psd': overlay_after_mode(),
         'drawn-style-shadow-spread.psd': spread_shadow(),
         'drawn-style-shadow-part-pixels.psd': shadow_part_pixels(),
+        'drawn-style-noise-gradients.psd': noise_overlays(),
+        'drawn-style-overlay-over-fill.psd': overlay_over_fill(),
+        'drawn-style-stroke-inside-soft.psd': inside_stroke_soft_pixels(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

@@ -6,8 +6,11 @@
 #include "PsdStream.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -274,6 +277,23 @@ QByteArray keyOf(psd_layer_type kind)
     }
 }
 
+namespace {
+
+// CIE Lab (D50) to linear sRGB through the Bradford-adapted matrix; outside 0..1 where the
+// colour lies outside sRGB.
+std::array<double, 3> labToLinearSrgb(double lightness, double a, double b)
+{
+    const double fy = (qBound(0.0, lightness, kPercent) + 16.0) / 116.0;
+    const double fx = fy + a / 500.0;
+    const double fz = fy - b / 200.0;
+    auto inverse = [](double f) { return f > 6.0 / 29.0 ? f * f * f : 3.0 * 36.0 / 841.0 * (f - 4.0 / 29.0); };
+    const double x = 0.9642 * inverse(fx), y = inverse(fy), z = 0.8249 * inverse(fz);
+    return {3.1339 * x - 1.6169 * y - 0.4906 * z, -0.9788 * x + 1.9161 * y + 0.0335 * z,
+            0.0719 * x - 0.2290 * y + 1.4052 * z};
+}
+
+} // namespace
+
 PsdValue colorValue(const QColor &color)
 {
     const QColor c = color.isValid() ? color.toRgb() : QColor(0, 0, 0);
@@ -311,16 +331,8 @@ QColor colorOf(const PsdValue &value)
     }
     if (model == k("LbCl")) {
         // CIE Lab (D50, as the format keeps it) to sRGB.
-        const double l = qBound(0.0, number("Lmnc"), kPercent);
-        const double fy = (l + 16.0) / 116.0;
-        const double fx = fy + number("A   ") / 500.0;
-        const double fz = fy - number("B   ") / 200.0;
-        auto inverse = [](double f) { return f > 6.0 / 29.0 ? f * f * f : 3.0 * 36.0 / 841.0 * (f - 4.0 / 29.0); };
-        const double x = 0.9642 * inverse(fx), y = inverse(fy), z = 0.8249 * inverse(fz);
-        // Bradford-adapted D50 XYZ to linear sRGB.
-        const double r = 3.1339 * x - 1.6169 * y - 0.4906 * z;
-        const double g = -0.9788 * x + 1.9161 * y + 0.0335 * z;
-        const double b = 0.0719 * x - 0.2290 * y + 1.4052 * z;
+        const std::array<double, 3> linear = labToLinearSrgb(number("Lmnc"), number("A   "), number("B   "));
+        const double r = linear[0], g = linear[1], b = linear[2];
         auto encode = [&](double c) {
             c = qBound(0.0, c, 1.0);
             return byte((c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055) * 255.0);
@@ -337,11 +349,115 @@ QColor colorOf(const PsdValue &value)
     return QColor(byte(number("Rd  ")), byte(number("Grn ")), blue);
 }
 
+namespace {
+
+// A noise ramp takes up to this many random colours, as its roughness asks: a few broad
+// bands at middling roughness, as files show them.
+constexpr int kMaxNoiseStops = 10;
+constexpr int kNoiseChannels = 4;
+constexpr double kNoiseRoughnessScale = 4096.0;
+
+// A range's share (0..1) of the span picked at random between its ends.
+double noiseIn(const PSDNoiseGradient &n, int channel, QRandomGenerator &random)
+{
+    const double lo = qBound(0, n.minimum.value(channel, 0), 100) / kPercent;
+    const double hi = qBound(0, n.maximum.value(channel, 100), 100) / kPercent;
+    return std::min(lo, hi) + random.generateDouble() * std::abs(hi - lo);
+}
+
+// One colour of the ramp in the noise's model. Restricted Lab colours are picked again while
+// they fall outside sRGB, as long as some pick might land inside.
+QColor noiseColour(const PSDNoiseGradient &n, QRandomGenerator &random)
+{
+    constexpr double kLabSpan = 255.0, kLabZero = 128.0, kDegrees = 360.0;
+    constexpr int kPicks = 16;
+    double a = 0, b = 0, c = 0;
+    for (int pick = 0; pick < kPicks; ++pick) {
+        a = noiseIn(n, 0, random);
+        b = noiseIn(n, 1, random);
+        c = noiseIn(n, 2, random);
+        if (!n.restricted || n.model != k("LbCl"))
+            break;
+        const std::array<double, 3> rgb = labToLinearSrgb(a * kPercent, b * kLabSpan - kLabZero, c * kLabSpan - kLabZero);
+        if (std::all_of(rgb.cbegin(), rgb.cend(), [](double v) { return v >= 0.0 && v <= 1.0; }))
+            break;
+    }
+    PsdValue v;
+    if (n.model == k("HSBl")) {
+        v = PsdValue::object(k("HSBC"));
+        v.set(k("H   "), PsdValue::number(a * kDegrees));
+        v.set(k("Strt"), PsdValue::number(b * kPercent));
+        v.set(k("Brgh"), PsdValue::number(c * kPercent));
+    } else if (n.model == k("LbCl")) {
+        v = PsdValue::object(k("LbCl"));
+        v.set(k("Lmnc"), PsdValue::number(a * kPercent));
+        v.set(k("A   "), PsdValue::number(b * kLabSpan - kLabZero));
+        v.set(k("B   "), PsdValue::number(c * kLabSpan - kLabZero));
+    } else {
+        v = PsdValue::object(k("RGBC"));
+        v.set(k("Rd  "), PsdValue::number(a * 255.0));
+        v.set(k("Grn "), PsdValue::number(b * 255.0));
+        v.set(k("Bl  "), PsdValue::number(c * 255.0));
+    }
+    return PsdAdjustmentCodec::colorOf(v);
+}
+
+// The stops a noise gradient draws: colours (and, when it shows transparency, opacities)
+// picked from its seed within its ranges, evenly along the ramp, more of them the rougher it is.
+void drawNoiseStops(PSDGradient &g)
+{
+    const PSDNoiseGradient &n = g.noise;
+    const int count = 2 + int(std::lround(qBound(0.0, n.roughness / kNoiseRoughnessScale, 1.0) * (kMaxNoiseStops - 2)));
+    QRandomGenerator random(n.seed);
+    for (int i = 0; i < count; ++i) {
+        const double at = double(i) / (count - 1);
+        PSDColorStop colour;
+        colour.color = noiseColour(n, random);
+        colour.location = at;
+        g.colorStops << colour;
+        PSDTransparencyStop opacity;
+        opacity.opacity = n.transparency ? noiseIn(n, 3, random) * kPercent : kPercent;
+        opacity.location = at;
+        g.transparencyStops << opacity;
+    }
+    // The colours run straight from one to the next.
+    g.smoothness = 0;
+}
+
+QVector<int> noiseRange(const PsdValue &list)
+{
+    QVector<int> out;
+    for (const PsdValue &v : list.items())
+        out << int(qBound<qint64>(0, v.toInteger(), 100));
+    return out;
+}
+
+PsdValue noiseRangeValue(const QVector<int> &range, int whole)
+{
+    PsdValue out = PsdValue::list();
+    for (int c = 0; c < kNoiseChannels; ++c)
+        out.append(PsdValue::integer(range.value(c, whole)));
+    return out;
+}
+
+} // namespace
+
 PsdValue gradientValue(const PSDGradient &g)
 {
     PsdValue v = PsdValue::object(k("Grdn"));
     v.set(k("Nm  "), PsdValue::text(g.name));
     v.set(k("GrdF"), PsdValue::enumerated(k("GrdF"), k(g.flag ? "CstS" : "ClNs")));
+    if (!g.flag) {
+        const PSDNoiseGradient &n = g.noise;
+        v.set(k("ShTr"), PsdValue::boolean(n.transparency));
+        v.set(k("VctC"), PsdValue::boolean(n.restricted));
+        v.set(k("ClrS"), PsdValue::enumerated(k("ClrS"), n.model.isEmpty() ? k("RGBC") : n.model));
+        v.set(k("RndS"), PsdValue::integer(qint32(n.seed)));
+        v.set(k("Smth"), PsdValue::integer(n.roughness));
+        v.set(k("Mnm "), noiseRangeValue(n.minimum, 0));
+        v.set(k("Mxm "), noiseRangeValue(n.maximum, 100));
+        return v;
+    }
     v.set(k("Intr"), PsdValue::number(g.smoothness / kPercent * kLocationScale));
     PsdValue colours = PsdValue::list();
     for (const PSDColorStop &stop : g.colorStops) {
@@ -370,6 +486,18 @@ PSDGradient gradientOf(const PsdValue &v)
     PSDGradient g;
     g.name = v.value(k("Nm  ")).toString();
     g.flag = v.value(k("GrdF")).toString() == k("ClNs") ? 0 : 1;
+    if (!g.flag) {
+        PSDNoiseGradient &n = g.noise;
+        n.transparency = v.value(k("ShTr")).toBool();
+        n.restricted = v.value(k("VctC")).toBool();
+        n.model = v.value(k("ClrS")).toString();
+        n.seed = quint32(v.value(k("RndS")).toInteger());
+        n.roughness = int(qBound<qint64>(0, v.value(k("Smth")).toInteger(), qint64(kNoiseRoughnessScale)));
+        n.minimum = noiseRange(v.value(k("Mnm ")));
+        n.maximum = noiseRange(v.value(k("Mxm ")));
+        drawNoiseStops(g);
+        return g;
+    }
     if (v.contains(k("Intr")))
         g.smoothness = v.value(k("Intr")).toDouble() / kLocationScale * kPercent;
     const PsdValue colours = v.value(k("Clrs"));

@@ -104,14 +104,31 @@ struct PSDTransparencyStop {
     double location = 0.0;
 };
 
+// A noise gradient's settings as its file gives them: colours drawn at random from the seed
+// within each channel's range.
+struct PSDNoiseGradient {
+    quint32 seed = 0;
+    // 0..4096: how many and how sudden the changes along the ramp are.
+    int roughness = 2048;
+    // The channels' model: "RGBC", "HSBl" or "LbCl".
+    QString model;
+    // Whether the fourth range (opacity) is used; else the ramp is opaque.
+    bool transparency = false;
+    bool restricted = false;
+    // Percent of each channel's span, the fourth opacity.
+    QVector<int> minimum;
+    QVector<int> maximum;
+};
+
 struct PSDGradient {
-    // 1 a custom (solid) gradient.
+    // 1 a custom (solid) gradient, 0 a noise gradient (its stops are drawn from `noise`).
     quint8 flag = 1;
     // Percent.
     double smoothness = 100.0;
     QVector<PSDTransparencyStop> transparencyStops;
     QVector<PSDColorStop> colorStops;
     QString name;
+    PSDNoiseGradient noise;
 };
 
 // Filled by the rich-block readers and writers; null where a layer has none.
