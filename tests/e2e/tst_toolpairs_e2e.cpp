@@ -499,6 +499,9 @@ private slots:
         // The zoom's click zooms the view only.
         row("toolLoupe", "click", "picture") << none << nothing << Geometry::Still << "";
         row("toolLoupe", "click", "empty") << none << nothing << Geometry::Still << "";
+        // A click on a text an undo left empty picks it: its handles cover its middle, and
+        // only a drag of one resizes.
+        row("toolSelect", "click", "emptied") << none << nothing << Geometry::Still << "";
 
         // The top bar's commands. Undo and redo take back and give back the last step.
         row("topUndo", "none", "shape") << QStringList{"-Add object"} << nothing << Geometry::Gone << "";
