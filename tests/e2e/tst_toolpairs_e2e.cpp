@@ -545,6 +545,7 @@ private slots:
         row("tool_selection,selectionAction_delete", "none", "selection") << QStringList{"Delete"} << nothing << Geometry::Still << "";
         row("tool_selection,selectionAction_fill", "none", "selection") << QStringList{"Fill"} << nothing << Geometry::Still << "";
         row("tool_selection,selectionAction_crop", "none", "selection") << QStringList{"Crop"} << nothing << Geometry::Resized << "";
+        row("tool_selection,selectionAction_duplicate", "none", "selection") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
         row("tool_selection,selectionAction_reverse", "none", "selection") << none << nothing << Geometry::Still << "";
         row("tool_selection,selectionAction_cancel", "none", "selection") << none << nothing << Geometry::Still << "";
     }
