@@ -406,18 +406,20 @@ void CPageInteraction::applyResize(QPointF pos, bool keepAspect)
     QTransform toScene;
     toScene.rotate(start.rotate);
     toScene.scale(start.mirror ? -1.0 : 1.0, start.flip ? -1.0 : 1.0);
-    const QPointF local = toScene.inverted().map(pos - centre);
+    // The edge moves as far as the pointer since the press: a handle is grabbed anywhere in
+    // its square (on a small object, the squares cover its middle), and the grab alone resizes nothing.
+    const QPointF moved = toScene.inverted().map(pos - m_pressPos);
     double left = -start.size.width() / 2.0, right = start.size.width() / 2.0;
     double top = -start.size.height() / 2.0, bottom = start.size.height() / 2.0;
     switch (m_action) {
-    case ACT_RESIZE_TOPLEFT: left = local.x(); top = local.y(); break;
-    case ACT_RESIZE_TOPRIGHT: right = local.x(); top = local.y(); break;
-    case ACT_RESIZE_BOTTOMLEFT: left = local.x(); bottom = local.y(); break;
-    case ACT_RESIZE_BOTTOMRIGHT: right = local.x(); bottom = local.y(); break;
-    case ACT_RESIZE_TOP: top = local.y(); break;
-    case ACT_RESIZE_BOTTOM: bottom = local.y(); break;
-    case ACT_RESIZE_LEFT: left = local.x(); break;
-    case ACT_RESIZE_RIGHT: right = local.x(); break;
+    case ACT_RESIZE_TOPLEFT: left += moved.x(); top += moved.y(); break;
+    case ACT_RESIZE_TOPRIGHT: right += moved.x(); top += moved.y(); break;
+    case ACT_RESIZE_BOTTOMLEFT: left += moved.x(); bottom += moved.y(); break;
+    case ACT_RESIZE_BOTTOMRIGHT: right += moved.x(); bottom += moved.y(); break;
+    case ACT_RESIZE_TOP: top += moved.y(); break;
+    case ACT_RESIZE_BOTTOM: bottom += moved.y(); break;
+    case ACT_RESIZE_LEFT: left += moved.x(); break;
+    case ACT_RESIZE_RIGHT: right += moved.x(); break;
     default: return;
     }
     double w = qMax(1.0, right - left), h = qMax(1.0, bottom - top);
@@ -943,6 +945,15 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
         releasePath(pos, modifiers);
         break;
     default:
+        // A click on a handle is no resize: whatever it nudged goes back, and no step.
+        if (QLineF(m_pressPos, pos).length() <= kClickSlop) {
+            pruneTargets();
+            for (int i = 0; i < m_targets.size(); ++i)
+                CGeometryCmd::apply(m_targets.at(i), m_before.at(i));
+            m_targets.clear();
+            m_before.clear();
+            break;
+        }
         commitGeometry(QStringLiteral("IDS_IMAGE_RESIZE"));
         break;
     }

@@ -135,11 +135,12 @@ bool CImageObject::applySelectRecord(const QVariantMap &record)
     copy->setFlip(m_flip, false);
     copy->setRotateByCenter(m_rotate);
     CVDRootObject *container = m_parentObject && m_parentObject->isGroup() ? m_parentObject : nullptr;
-    if (!m_page->insertObject(container, this, copy, false, false, false)) {
+    // Its own step: Ctrl+Z takes the copy away again.
+    if (!m_page->insertObject(container, this, copy, false, true, false)) {
         delete copy;
         return false;
     }
-    // The window records the new object itself.
+    // The window lists the new layer itself.
     CNotifyDispatcher::selectionCopiedToImage(copy);
     return true;
 }

@@ -20,10 +20,13 @@
 #include "IFramework.h"
 #include "IVdPage.h"
 #include "CPageBgProp.h"
+#include "FileDialogs.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QList>
+#include <QMenu>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -35,7 +38,7 @@
 namespace {
 
 // What a gesture did to the object it was made on.
-enum class Geometry { Still, Moved, Resized, Gone };
+enum class Geometry { Still, Moved, Resized, Turned, Gone };
 
 QString geometryName(Geometry geometry)
 {
@@ -43,6 +46,7 @@ QString geometryName(Geometry geometry)
     case Geometry::Still: return QStringLiteral("still");
     case Geometry::Moved: return QStringLiteral("moved");
     case Geometry::Resized: return QStringLiteral("resized");
+    case Geometry::Turned: return QStringLiteral("turned");
     case Geometry::Gone: return QStringLiteral("gone");
     }
     return QString();
@@ -110,12 +114,6 @@ class TestToolPairs : public QObject
             if (history->get(i, QStringLiteral("action_done")).toBool())
                 names << history->get(i, QStringLiteral("action_name")).toString();
         return names;
-    }
-
-    // The steps after the first count of before.
-    static QStringList stepsSince(int count)
-    {
-        return doneSteps().mid(count);
     }
 
     static QPoint windowPoint(const QPointF &scenePoint) { return pagePoint(scenePoint); }
@@ -237,6 +235,119 @@ class TestToolPairs : public QObject
         return item ? item->sceneTransform().mapRect(frame->getClientRect()) : QRectF();
     }
 
+    // Picks the entry of the menu that opens next, with a person's click.
+    static bool chooseInOpenMenu(const QString &entry)
+    {
+        QMenu *menu = nullptr;
+        if (!QTest::qWaitFor([&menu] {
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                return menu && menu->isVisible();
+            }, E2E::StepTimeoutMs))
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->isVisible() && action->text() == entry) {
+                E2E::real::click(E2E::window()->mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(action).center())));
+                return QTest::qWaitFor([menu] { return !menu->isVisible(); }, E2E::StepTimeoutMs);
+            }
+        }
+        menu->close();
+        return false;
+    }
+
+    // The tip a command of the top bar shows, which is also its entry in the more menu.
+    static QString tipOf(const QString &objectName)
+    {
+        QQuickItem *item = E2E::item(objectName);
+        return item ? item->property("tip").toString() : QString();
+    }
+
+    // Makes the window as narrow as it goes, so the top bar folds its least used commands
+    // into the more menu; false when the named command still shows.
+    bool narrowUntilFolded(const QString &command)
+    {
+        CVDMainWindow *window = E2E::window();
+        if (!m_wasMaximised && window->size() == window->minimumSize())
+            return !E2E::item(command)->isVisible();
+        m_wasMaximised = window->isMaximized();
+        m_fullSize = window->size();
+        window->showNormal();
+        window->resize(window->minimumSize());
+        return QTest::qWaitFor([window, command] {
+            QQuickItem *item = E2E::item(command);
+            return window->size() == window->minimumSize() && item && !item->isVisible()
+                && E2E::item(QStringLiteral("topMore"))->isVisible();
+        }, E2E::StepTimeoutMs);
+    }
+
+    void restoreWidth()
+    {
+        CVDMainWindow *window = E2E::window();
+        if (m_fullSize.isEmpty())
+            return;
+        if (m_wasMaximised)
+            window->showMaximized();
+        else
+            window->resize(m_fullSize);
+        const QSize full = m_fullSize;
+        m_fullSize = QSize();
+        m_wasMaximised = false;
+        (void)QTest::qWaitFor([window, full] { return window->size() == full; }, E2E::StepTimeoutMs);
+    }
+
+    // Follows a road as a person does, each leg a button's name and the entries of the menus
+    // it opens, split by ">": "topImageMenu>Mirror". A leg that starts with the more button's
+    // "⋮" names a command the narrow bar folded, by its button: "⋮>topImageMenu>Mirror".
+    // Legs are separated by ",".
+    bool follow(const QString &road)
+    {
+        for (const QString &leg : road.split(QLatin1Char(','))) {
+            QStringList parts = leg.split(QLatin1Char('>'));
+            QString button = parts.takeFirst();
+            if (button == QStringLiteral("⋮")) {
+                const QString folded = parts.takeFirst();
+                if (!narrowUntilFolded(folded)) {
+                    qWarning("%s still shows on the narrowest bar", qPrintable(folded));
+                    return false;
+                }
+                parts.prepend(tipOf(folded));
+                button = QStringLiteral("topMore");
+            }
+            if (parts.isEmpty()) {
+                if (!E2E::real::click(button))
+                    return false;
+                continue;
+            }
+            if (!E2E::chooseMenuEntry(button, parts.takeFirst()))
+                return false;
+            for (const QString &entry : qAsConst(parts))
+                if (!chooseInOpenMenu(entry))
+                    return false;
+        }
+        return true;
+    }
+
+    // The done steps as they are after the expected ones: a name adds a step, a name after
+    // "-" takes the last step of that name back (an undo).
+    static QStringList afterSteps(QStringList steps, const QStringList &expected)
+    {
+        for (const QString &step : expected) {
+            if (step.startsWith(QLatin1Char('-'))) {
+                const int last = steps.lastIndexOf(step.mid(1));
+                if (last >= 0)
+                    steps = steps.mid(0, last);
+            } else if (step.startsWith(QLatin1Char('+'))) {
+                steps << step.mid(1);
+            } else {
+                steps << step;
+            }
+        }
+        return steps;
+    }
+
+    bool m_wasMaximised = false;
+    QSize m_fullSize;
+    QTemporaryDir m_files;
+
 private slots:
     void initTestCase()
     {
@@ -246,10 +357,19 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(window->getCurrentCanvasView() && window->getCurrentCanvasView()->isVisible());
         QVERIFY(page());
+        // What the inserting commands ask for.
+        const QString path = m_files.filePath(QStringLiteral("insert.png"));
+        QImage picture(QSize(160, 120), QImage::Format_RGB32);
+        picture.fill(QColor(40, 160, 90));
+        QVERIFY(picture.save(path));
+        FileDialogs::setAnswerer([path](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, QString()}; });
     }
+
+    void cleanupTestCase() { FileDialogs::setAnswerer({}); }
 
     void cleanup()
     {
+        restoreWidth();
         const QStringList warnings = E2E::takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
@@ -379,6 +499,55 @@ private slots:
         // The zoom's click zooms the view only.
         row("toolLoupe", "click", "picture") << none << nothing << Geometry::Still << "";
         row("toolLoupe", "click", "empty") << none << nothing << Geometry::Still << "";
+        // A click on a text an undo left empty picks it: its handles cover its middle, and
+        // only a drag of one resizes.
+        row("toolSelect", "click", "emptied") << none << nothing << Geometry::Still << "";
+
+        // The top bar's commands. Undo and redo take back and give back the last step.
+        row("topUndo", "none", "shape") << QStringList{"-Add object"} << nothing << Geometry::Gone << "";
+        row("topRedo", "none", "emptied") << QStringList{"+Edit text"} << nothing << Geometry::Resized << "";
+        // The zooms and the panels leave the document alone.
+        row("topZoomNormal", "none", "picture") << none << nothing << Geometry::Still << "";
+        row("topZoomFit", "none", "text") << none << nothing << Geometry::Still << "";
+        row("topZoomMenu>Width adaptation", "none", "shape") << none << nothing << Geometry::Still << "";
+        row("topCanvas", "none", "shape") << none << nothing << Geometry::Still << "";
+        row("topPageBar", "none", "picture") << none << nothing << Geometry::Still << "";
+        row("add_material_tool", "none", "empty") << none << nothing << Geometry::Still << "";
+        // The crop frame lies over what is under it: its handle and inside reshape and move it.
+        row("topCrop", "handle", "picture") << none << nothing << Geometry::Still << "";
+        row("topCrop", "drag", "shape") << none << nothing << Geometry::Still << "";
+        row("topCrop", "handle", "selection") << none << nothing << Geometry::Still << "";
+        // Clearing takes every object away in one step and leaves a blank layer.
+        row("topClearPage", "none", "picture") << QStringList{"Clear"} << QList<int>{ObjectType::Image} << Geometry::Gone << "";
+        row("topClearPage", "none", "empty") << QStringList{"Clear"} << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        // The page's turns take its objects along, one step each.
+        row("topImageMenu>Rotate 90° right", "none", "picture") << QStringList{"Rotate canvas"} << nothing << Geometry::Turned << "";
+        row("topImageMenu>Rotate 90° left", "none", "empty") << QStringList{"Rotate canvas"} << nothing << Geometry::Still << "";
+        row("topImageMenu>Mirror", "none", "selection") << QStringList{"Rotate canvas"} << nothing << Geometry::Turned << "";
+        row("topImageMenu>Flip", "none", "picture") << QStringList{"Rotate canvas"} << nothing << Geometry::Turned << "";
+        // Inserting adds a picture or a layer over what is there.
+        row("topInsertMenu>Blank layer", "none", "picture") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        row("topInsertPicture", "none", "picture") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        row("topInsertMenu>Sticker…", "none", "empty") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        // Folded into the more menu of a narrow window, a command does what its button does
+        // (the evaluation asks the service, which a run without a network cannot reach).
+        row("⋮>topEvaluate", "none", "picture") << none << nothing << Geometry::Still << "Network error, please try again!";
+        row("toolBrush,⋮>topClearPage", "none", "shape") << QStringList{"Clear"} << QList<int>{ObjectType::Image} << Geometry::Gone << "";
+        row("toolBrush,⋮>topImageMenu>Mirror", "none", "picture") << QStringList{"Rotate canvas"} << nothing << Geometry::Turned << "";
+        // The selection tool's commands act on the region in the picture; without a picture
+        // selected, Delete says so and the others do nothing.
+        row("tool_selection,selectionAction_delete", "none", "empty") << none << nothing << Geometry::Still << "Please select one image";
+        row("tool_selection,selectionAction_delete", "none", "shape") << none << nothing << Geometry::Still << "Please select one image";
+        row("tool_selection,selectionAction_delete", "none", "text") << none << nothing << Geometry::Still << "Please select one image";
+        row("tool_selection,selectionAction_fill", "none", "shape") << none << nothing << Geometry::Still << "";
+        row("tool_selection,selectionAction_crop", "none", "empty") << none << nothing << Geometry::Still << "";
+        row("tool_selection,selectionAction_duplicate", "none", "empty") << none << nothing << Geometry::Still << "";
+        row("tool_selection,selectionAction_delete", "none", "selection") << QStringList{"Delete"} << nothing << Geometry::Still << "";
+        row("tool_selection,selectionAction_fill", "none", "selection") << QStringList{"Fill"} << nothing << Geometry::Still << "";
+        row("tool_selection,selectionAction_crop", "none", "selection") << QStringList{"Crop"} << nothing << Geometry::Resized << "";
+        row("tool_selection,selectionAction_duplicate", "none", "selection") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        row("tool_selection,selectionAction_reverse", "none", "selection") << none << nothing << Geometry::Still << "";
+        row("tool_selection,selectionAction_cancel", "none", "selection") << none << nothing << Geometry::Still << "";
     }
 
     void everyToolOnEveryTarget()
@@ -398,6 +567,10 @@ private slots:
         if (target != QLatin1String("empty"))
             QVERIFY2(subject.object, "the target was not made");
         const QRectF before = placeOf(subject.object);
+        const auto orientation = [](CVDRootObject *o) {
+            return o ? QStringLiteral("%1 %2 %3").arg(o->isMirror()).arg(o->isFlip()).arg(o->getRotate()) : QString();
+        };
+        const QString turnedBefore = orientation(subject.object);
         const QVariantMap attributes = subject.object ? subject.object->getAllAttributes() : QVariantMap();
         const auto fillText = [](CVDRootObject *o) {
             const CPageBgProp &f = o->getFillProp();
@@ -413,19 +586,19 @@ private slots:
         };
         const QString fillBefore = subject.object ? fillText(subject.object) : QString();
         const QList<CVDRootObject *> objects = page()->getObjects();
-        const int history = doneSteps().size();
+        const QStringList history = doneSteps();
         BoxCloser boxes;
 
-        // The tool from its button, as a person takes it; the crop frame comes after it, by
-        // its key, as taking a tool ends a crop not cut.
-        QVERIFY(E2E::real::click(tool));
-        QTRY_VERIFY(pairToolChecked(tool) || tool == QLatin1String("toolLoupe") || boxes.shown > 0);
-        QRectF frame;
+        // The tool from its button, or the command by its road, as a person takes it; the
+        // crop frame comes after it, by its key, as taking a tool ends a crop not cut.
+        QVERIFY2(follow(tool), qPrintable(tool));
+        if (tool.startsWith(QLatin1String("tool")) && !tool.contains(QLatin1Char(',')))
+            QTRY_VERIFY(pairToolChecked(tool) || tool == QLatin1String("toolLoupe") || boxes.shown > 0);
         if (target == QLatin1String("crop")) {
             E2E::real::key(Qt::Key_C);
             QTRY_VERIFY(page()->isCutterShown());
-            frame = frameRect();
         }
+        const QRectF frame = frameRect();
         const QPoint centre = pagePoint(subject.centre);
         if (gesture == QLatin1String("click")) {
             E2E::real::click(centre);
@@ -434,7 +607,7 @@ private slots:
         } else if (gesture == QLatin1String("double")) {
             E2E::real::doubleClick(centre);
         } else if (gesture == QLatin1String("handle")) {
-            const QPointF corner = target == QLatin1String("crop") ? frame.bottomRight() : before.bottomRight();
+            const QPointF corner = !frame.isEmpty() ? frame.bottomRight() : before.bottomRight();
             const QPoint from = pagePoint(corner);
             E2E::real::drag(from, from - QPoint(70, 50));
         }
@@ -450,18 +623,23 @@ private slots:
         }
         if (subject.object && page()->getObjects().contains(subject.object))
             changed += QStringLiteral(" fill %1 -> %2").arg(fillBefore, fillText(subject.object));
-        QTRY_VERIFY2_WITH_TIMEOUT(stepsSince(history) == steps, qPrintable(stepsSince(history).join(", ") + changed),
+        const QStringList expected = afterSteps(history, steps);
+        QTRY_VERIFY2_WITH_TIMEOUT(doneSteps() == expected,
+                                  qPrintable(doneSteps().join(", ") + QStringLiteral(" instead of ") + expected.join(", ")
+                                             + changed),
                                   E2E::StepTimeoutMs);
         QCOMPARE(made(objects), kinds);
         for (CVDRootObject *object : objects)
-            QVERIFY2(page()->getObjects().contains(object), "an object went");
+            QVERIFY2(page()->getObjects().contains(object) || (object == subject.object && geometry == Geometry::Gone),
+                     "an object went");
         const QRectF after = placeOf(subject.object);
         const Geometry happened = !subject.object ? Geometry::Still
             : !page()->getObjects().contains(subject.object) ? Geometry::Gone
+            : orientation(subject.object) != turnedBefore ? Geometry::Turned
             : after.size() != before.size() ? Geometry::Resized
             : after != before ? Geometry::Moved : Geometry::Still;
         QCOMPARE(geometryName(happened), geometryName(geometry));
-        if (target == QLatin1String("crop") && gesture == QLatin1String("handle")) {
+        if (!frame.isEmpty() && gesture == QLatin1String("handle")) {
             QTRY_VERIFY2(frameRect().size() != frame.size(), "the crop frame kept its size");
         }
         if (box.isEmpty())

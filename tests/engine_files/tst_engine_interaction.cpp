@@ -120,6 +120,27 @@ private slots:
         QCOMPARE(m_obj->getRotate(), 0.0);
     }
 
+    // A handle is grabbed anywhere in its square (a small object's squares cover its middle):
+    // the grab alone changes nothing, a click adds no step, and the edge moves as far as the
+    // pointer does.
+    void handleGrabbedBesideItsCorner()
+    {
+        m_page->setSelection({m_obj});
+        const QPointF grab(62, 58);
+        QCOMPARE(m_ui->handleAt(m_obj, grab), int(CObjAction::ACT_RESIZE_BOTTOMRIGHT));
+        for (const QPointF &nudge : {QPointF(0, 0), QPointF(2, 1)}) {
+            QVERIFY(m_ui->press(grab));
+            m_ui->move(grab + nudge);
+            QVERIFY(m_ui->release(grab + nudge));
+            QCOMPARE(m_obj->getSize(), QSizeF(50, 50));
+            QVERIFY(!m_framework->canUndo());
+        }
+        drag(grab, grab + QPointF(20, 10));
+        QCOMPARE(m_obj->getSize(), QSizeF(70, 60));
+        QCOMPARE(m_obj->getPos(), QPointF(10, 10));
+        QVERIFY(m_framework->canUndo());
+    }
+
     // The handles keep their size on the screen: at 8 times, one that reached 8 page pixels
     // reaches one, whatever zoom the framework last heard of.
     void handlesKeepTheirScreenSizeAtTheViewsScale()

@@ -363,13 +363,18 @@ private slots:
         const int objects = m_page->getObjects().size();
         QVERIFY(image->SetSpecialProperty(203, recordBlock(select({{"action", "duplicate"}})), false));
         QCOMPARE(m_page->getObjects().size(), objects + 1);
-        QCOMPARE(m_notify.created, 0);
+        QCOMPARE(m_notify.created, 1);
         QCOMPARE(m_notify.events.size(), 1);
         QCOMPARE(m_notify.events.first().first, QStringLiteral("selectionCopiedToImage"));
         CVDRootObject *copy = m_notify.sources.last();
         QCOMPARE(copy->getImageSize(), QSize(100, 100));
         QCOMPARE(copy->getPos(), QPointF(0, 0));
         QCOMPARE(copy->getImageByName(QStringLiteral("original_no_property")), before.copy(0, 0, 100, 100));
+        // The copy is a step of its own.
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(m_page->getObjects().size(), objects);
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(m_page->getObjects().size(), objects + 1);
 
         QVERIFY(send(select({{"action", "cancel"}})));
         drag(QPointF(20, 10), QPointF(70, 60));
