@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -640,6 +641,34 @@ void paintViewOnto(IVdPage *page, const QTransform &pageToImage, QImage &out, co
         CDocRenderer::drawPage(page, &painter, shown, true, exclude);
 }
 
+// The objects of the page from which a clear picture of it differs: past a picture at the
+// bottom that covers all of out in Normal, as its own pixels (ownPixels), whose pixels are
+// then out's, since a picture drawn over clear pixels is its pixels. 0 where there is none.
+int copyBottomPicture(IVdPage *page, const QTransform &pageToImage, QImage &out, const QList<QGraphicsItem *> &exclude)
+{
+    const QRect whole = out.rect();
+    if (backgroundBrush(page).style() != Qt::NoBrush
+        || !pageToImage.mapRect(page->getPageRect()).contains(QRectF(whole)))
+        return 0;
+    const QList<CVDRootObject *> objects = page->getObjects();
+    for (int i = 0; i < objects.size(); ++i) {
+        CVDRootObject *obj = objects.at(i);
+        if (!drawn(obj) || exclude.contains(obj->GetGraphicsItemPtr()))
+            continue;
+        const Mixing mixing = mixingOf(obj);
+        if (CClipMask::baseOf(obj) || !CClipMask::clippedAbove(obj).isEmpty() || mixing.readsBelow()
+            || mixing.blend.mode != QPainter::CompositionMode_SourceOver)
+            return 0;
+        const OwnPixels own = ownPixels(obj, pageToImage, whole);
+        if (own.layer.isNull() || own.covered != whole)
+            return 0;
+        for (int y = 0; y < whole.height(); ++y)
+            std::memcpy(out.scanLine(y), own.layer.constScanLine(y), size_t(whole.width()) * 4);
+        return i + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void CDocRenderer::drawBackground(IVdPage *page, QPainter *painter, const QRectF &area)
@@ -791,9 +820,27 @@ void CDocRenderer::renderViewInto(IVdPage *page, const QTransform &pageToImage, 
 {
     if (into.isNull() || into.format() != QImage::Format_ARGB32_Premultiplied)
         return;
-    into.fill(Qt::transparent);
-    if (page && pageToImage.isInvertible())
+    if (!page || !pageToImage.isInvertible()) {
+        into.fill(Qt::transparent);
+        return;
+    }
+    // A page that is a picture below all else needs no clearing: it is copied.
+    const int from = copyBottomPicture(page, pageToImage, into, exclude);
+    if (from == 0) {
+        into.fill(Qt::transparent);
         paintViewOnto(page, pageToImage, into, exclude);
+        return;
+    }
+    const QList<CVDRootObject *> above = page->getObjects().mid(from);
+    if (above.isEmpty())
+        return;
+    QPainter painter(&into);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(pageToImage);
+    const BareCanvas canvas(&into);
+    painter.setClipRect(pageToImage.inverted().mapRect(QRectF(into.rect())), Qt::IntersectClip);
+    drawList(above, &painter, pageToImage, nullptr, exclude.isEmpty() ? nullptr : &exclude);
 }
 
 QImage CDocRenderer::renderPage(IVdPage *page, bool withBackground, bool highQuality)
