@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -41,7 +42,7 @@ void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, con
 
 void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
               const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip);
-void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base);
+void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool inOwnMode = false);
 
 // While a backdrop is drawn, drawing stops at the object it is drawn for.
 struct StopAt
@@ -433,12 +434,22 @@ bool drawFadedPassThrough(CVDRootObject *obj, QPainter *painter, const QTransfor
     return true;
 }
 
-// A picture without a style draws itself in one go in a mode of the painter's: mixing it
-// through a buffer of its own would give the same pixels at three times the cost.
+// A fill that lies whole and unmasked at full opacity (in a mode, a fill is what reaches here).
+bool plainFill(CVDRootObject *obj)
+{
+    const auto *layer = dynamic_cast<const CEffectLayerObject *>(obj);
+    return layer && layer->ownFill() >= 1.0 && !CLayerMask::needsCompositing(obj)
+           && relativeOpacity(obj->GetGraphicsItemPtr()) >= 1.0;
+}
+
+// A picture, or a plain fill, without a style draws itself in one go in a mode of the
+// painter's: mixing it through a buffer of its own would give the same pixels at three times
+// the cost.
 bool drawsInOneGo(CVDRootObject *obj, const Mixing &mixing)
 {
     CLSLayerStyleAllParams style;
-    return !mixing.readsBelow() && obj->GetType() == ObjectType::Image && !CStyledLayer::activeStyle(obj, style);
+    return !mixing.readsBelow() && (obj->GetType() == ObjectType::Image || plainFill(obj))
+           && !CStyledLayer::activeStyle(obj, style);
 }
 
 // Groups other than pass-through, masked objects and objects in a mode go through a buffer
@@ -559,11 +570,14 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
     }
 }
 
-void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base)
+void paintItem(CVDRootObject *obj, QPainter *painter, const QTransform &base, bool inOwnMode)
 {
     QGraphicsItem *item = obj->GetGraphicsItemPtr();
     painter->save();
     painter->setOpacity(relativeOpacity(item));
+    // A picture sets its own mode; a fill drawn in one go mixes as it is drawn.
+    if (inOwnMode && obj->GetType() == ObjectType::EffectLayer && CDocRenderer::mixesByMode(obj))
+        painter->setCompositionMode(mixingOf(obj).blend.mode);
     // A layer style comes between the object's own pixels and its opacity and blend mode.
     if (!CStyledLayer::draw(CBaseObject::fromRoot(obj), painter, base)) {
         painter->setWorldTransform(item->sceneTransform() * base);
@@ -592,7 +606,7 @@ void drawTree(CVDRootObject *obj, QPainter *painter, const QTransform &base, con
         return;
     }
     if (wanted && !drawThroughLayer(obj, painter, base, nullptr, skip))
-        paintItem(obj, painter, base);
+        paintItem(obj, painter, base, true);
 }
 
 QImage newCanvas(const QSize &size, const QColor &bg)
@@ -611,6 +625,48 @@ QBrush backgroundBrush(IVdPage *page)
 {
     CPageBgProp *background = page ? page->getBackground() : nullptr;
     return background ? background->createBrushByProp(page->getPageRect()) : QBrush();
+}
+
+// The page over a clear picture, as views show it.
+void paintViewOnto(IVdPage *page, const QTransform &pageToImage, QImage &out, const QList<QGraphicsItem *> &exclude)
+{
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setWorldTransform(pageToImage);
+    const BareCanvas canvas(backgroundBrush(page).style() == Qt::NoBrush ? &out : nullptr);
+    // Cut at the page's edge as exports are: what reaches past it is not on the page.
+    const QRectF shown = pageToImage.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(out.size()))) & page->getPageRect();
+    if (!shown.isEmpty())
+        CDocRenderer::drawPage(page, &painter, shown, true, exclude);
+}
+
+// The objects of the page from which a clear picture of it differs: past a picture at the
+// bottom that covers all of out in Normal, as its own pixels (ownPixels), whose pixels are
+// then out's, since a picture drawn over clear pixels is its pixels. 0 where there is none.
+int copyBottomPicture(IVdPage *page, const QTransform &pageToImage, QImage &out, const QList<QGraphicsItem *> &exclude)
+{
+    const QRect whole = out.rect();
+    if (backgroundBrush(page).style() != Qt::NoBrush
+        || !pageToImage.mapRect(page->getPageRect()).contains(QRectF(whole)))
+        return 0;
+    const QList<CVDRootObject *> objects = page->getObjects();
+    for (int i = 0; i < objects.size(); ++i) {
+        CVDRootObject *obj = objects.at(i);
+        if (!drawn(obj) || exclude.contains(obj->GetGraphicsItemPtr()))
+            continue;
+        const Mixing mixing = mixingOf(obj);
+        if (CClipMask::baseOf(obj) || !CClipMask::clippedAbove(obj).isEmpty() || mixing.readsBelow()
+            || mixing.blend.mode != QPainter::CompositionMode_SourceOver)
+            return 0;
+        const OwnPixels own = ownPixels(obj, pageToImage, whole);
+        if (own.layer.isNull() || own.covered != whole)
+            return 0;
+        for (int y = 0; y < whole.height(); ++y)
+            std::memcpy(out.scanLine(y), own.layer.constScanLine(y), size_t(whole.width()) * 4);
+        return i + 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -754,18 +810,37 @@ QImage CDocRenderer::renderView(IVdPage *page, const QTransform &pageToImage, co
     if (!page || size.isEmpty() || !pageToImage.isInvertible())
         return QImage();
     QImage out = newCanvas(size, QColor());
-    if (out.isNull())
-        return out;
-    QPainter painter(&out);
+    if (!out.isNull())
+        paintViewOnto(page, pageToImage, out, exclude);
+    return out;
+}
+
+void CDocRenderer::renderViewInto(IVdPage *page, const QTransform &pageToImage, QImage &into,
+                                  const QList<QGraphicsItem *> &exclude)
+{
+    if (into.isNull() || into.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    if (!page || !pageToImage.isInvertible()) {
+        into.fill(Qt::transparent);
+        return;
+    }
+    // A page that is a picture below all else needs no clearing: it is copied.
+    const int from = copyBottomPicture(page, pageToImage, into, exclude);
+    if (from == 0) {
+        into.fill(Qt::transparent);
+        paintViewOnto(page, pageToImage, into, exclude);
+        return;
+    }
+    const QList<CVDRootObject *> above = page->getObjects().mid(from);
+    if (above.isEmpty())
+        return;
+    QPainter painter(&into);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setWorldTransform(pageToImage);
-    const BareCanvas canvas(backgroundBrush(page).style() == Qt::NoBrush ? &out : nullptr);
-    // Cut at the page's edge as exports are: what reaches past it is not on the page.
-    const QRectF shown = pageToImage.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(size))) & page->getPageRect();
-    if (!shown.isEmpty())
-        drawPage(page, &painter, shown, true, exclude);
-    return out;
+    const BareCanvas canvas(&into);
+    painter.setClipRect(pageToImage.inverted().mapRect(QRectF(into.rect())), Qt::IntersectClip);
+    drawList(above, &painter, pageToImage, nullptr, exclude.isEmpty() ? nullptr : &exclude);
 }
 
 QImage CDocRenderer::renderPage(IVdPage *page, bool withBackground, bool highQuality)

@@ -65,6 +65,10 @@ public:
     // left out. What views show.
     static QImage renderView(IVdPage *page, const QTransform &pageToImage, const QSize &size,
                              const QList<QGraphicsItem *> &exclude);
+    // The same drawn into into (Format_ARGB32_Premultiplied, cleared first): a buffer kept
+    // and drawn again allocates nothing.
+    static void renderViewInto(IVdPage *page, const QTransform &pageToImage, QImage &into,
+                               const QList<QGraphicsItem *> &exclude);
     // The page scaled into size, aspect kept.
     static QImage renderPageScaled(IVdPage *page, const QSize &size, bool withBackground, bool highQuality);
     // The size of that picture for a page of pageRect.

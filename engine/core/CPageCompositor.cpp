@@ -58,17 +58,28 @@ QRect tilesOf(const QRect &pixels)
                  QPoint(floorDiv(pixels.right(), side), floorDiv(pixels.bottom(), side)));
 }
 
-// A tile's square of a picture composed for it alone, in place: the picture goes with the tile.
-QImage squareOf(const QImage &picture, const QPoint &at)
+// rect of image as a picture over the same pixels: what is drawn into it lands in image.
+QImage pixelsOf(QImage &image, const QRect &rect)
+{
+    uchar *bits = image.bits() + rect.y() * image.bytesPerLine() + rect.x() * 4;
+    return QImage(bits, rect.width(), rect.height(), image.bytesPerLine(), image.format());
+}
+
+// A tile's buffer, made once and then drawn into again: a repaint allocates nothing.
+QImage &bufferOf(CTileBudget::Tile *tile)
 {
     const int side = CPageCompositor::TileSide;
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
-        return picture.copy(QRect(at, QSize(side, side))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto *held = new QImage(picture);
-    uchar *bits = const_cast<uchar *>(held->constBits()) + at.y() * held->bytesPerLine() + at.x() * 4;
-    return QImage(
-        bits, side, side, held->bytesPerLine(), held->format(), [](void *info) { delete static_cast<QImage *>(info); },
-        held);
+    if (tile->image.size() != QSize(side, side) || tile->image.format() != QImage::Format_ARGB32_Premultiplied)
+        tile->image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    return tile->image;
+}
+
+// from's pixels over rect of into, copied row by row.
+void copyPixels(QImage &into, const QRect &rect, const QImage &from, const QPoint &at)
+{
+    QImage target = pixelsOf(into, rect);
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(target.scanLine(y), from.constScanLine(at.y() + y) + at.x() * 4, size_t(rect.width()) * 4);
 }
 
 // Where an object draws before its style: a group's own rectangle may lag behind its members.
@@ -134,9 +145,8 @@ void CPageCompositor::invalidate(const QRectF &rect)
         const QRect hit = changed & tileRect;
         if (hit.isEmpty())
             continue;
-        if (hit == tileRect)
-            tiles.remove(key);
-        else if (CTileBudget::Tile *tile = tiles.find(key))
+        // A tile wholly changed keeps its buffer: it is composed again in place.
+        if (CTileBudget::Tile *tile = tiles.find(key))
             tile->stale += hit.translated(-tileRect.topLeft());
     }
 }
@@ -286,15 +296,17 @@ CTileBudget::Key CPageCompositor::keyOf(const Grid &grid, int column, int row) c
     return CTileBudget::Key{m_serial, bitsOf(grid.scaleX), column, row, grid.stretched ? bitsOf(grid.scaleY) : 0};
 }
 
-void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const Grid &grid)
+void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const QRect &wanted,
+                                   const Grid &grid)
 {
     if (!grid.stroking) {
         tile->stale += tile->provisional;
         tile->provisional = QRegion();
     }
-    // Beyond a picture of its own a tile is never shown.
-    const QRect shown =
-        grid.area.isNull() ? QRect(QPoint(0, 0), tileRect.size()) : (grid.area & tileRect).translated(-tileRect.topLeft());
+    // A kept tile's changes are composed where the picture shows them, a tile made is composed
+    // whole: its buffer holds nothing yet. Beyond a picture of its own a tile is never shown.
+    const QRect within = tile->image.isNull() ? tileRect : wanted & tileRect;
+    const QRect shown = (grid.area.isNull() ? within : within & grid.area).translated(-tileRect.topLeft());
     // A tile's changes are composed as one part: pieces side by side would each round the
     // scaled edges within them their own way, and no longer match the whole render.
     const QRect part = (tile->stale & shown).boundingRect();
@@ -304,25 +316,24 @@ void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRec
     // A picture's own edges are where its render ends.
     if (!grid.area.isNull())
         drawn &= grid.area;
-    const QImage piece = CDocRenderer::renderView(
-        m_page, QTransform::fromScale(grid.scaleX, grid.scaleY) * QTransform::fromTranslate(-drawn.x(), -drawn.y()),
-        drawn.size(), grid.skip);
-    m_composedPixels += qint64(part.width()) * part.height();
-    const QPoint from = part.topLeft() + tileRect.topLeft() - drawn.topLeft();
-    if (tile->image.isNull() && part.size() == tileRect.size() && !piece.isNull()) {
-        tile->image = piece.size() == part.size() ? piece : squareOf(piece, from);
+    const QTransform toDrawn =
+        QTransform::fromScale(grid.scaleX, grid.scaleY) * QTransform::fromTranslate(-drawn.x(), -drawn.y());
+    QImage &buffer = bufferOf(tile);
+    if (buffer.isNull())
+        return;
+    if (drawn == part.translated(tileRect.topLeft())) {
+        // Composed in place, into the tile's own pixels.
+        QImage into = pixelsOf(buffer, part);
+        CDocRenderer::renderViewInto(m_page, toDrawn, into, grid.skip);
     } else {
-        if (tile->image.isNull()) {
-            tile->image = QImage(tileRect.size(), QImage::Format_ARGB32_Premultiplied);
-            tile->image.fill(Qt::transparent);
-        }
-        QPainter into(&tile->image);
-        into.setCompositionMode(QPainter::CompositionMode_Source);
+        const QImage piece = CDocRenderer::renderView(m_page, toDrawn, drawn.size(), grid.skip);
         if (piece.isNull())
-            into.fillRect(part, Qt::transparent);
+            pixelsOf(buffer, part).fill(Qt::transparent);
         else
-            into.drawImage(part.topLeft(), piece, QRect(from, part.size()));
+            copyPixels(buffer, part, piece.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                       part.topLeft() + tileRect.topLeft() - drawn.topLeft());
     }
+    m_composedPixels += qint64(part.width()) * part.height();
     tile->stale -= part;
     if (grid.stroking)
         tile->provisional += part;
@@ -340,7 +351,10 @@ void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
         grid.area.isNull() ? scaledRect(m_page->getPageRect(), grid.scaleX, grid.scaleY) : grid.area;
     const auto missing = [&](int column, int row) {
         const QRect tileRect(column * TileSide, row * TileSide, TileSide, TileSide);
-        return inside.contains(tileRect) && !fresh.contains({column, row}) && !tiles.find(keyOf(grid, column, row));
+        if (!inside.contains(tileRect) || fresh.contains({column, row}))
+            return false;
+        const CTileBudget::Tile *tile = tiles.find(keyOf(grid, column, row));
+        return !tile || QRegion(0, 0, TileSide, TileSide).subtracted(tile->stale).isEmpty();
     };
     const int rowsPerPiece = std::max(1, ComposedTilesAtOnce / std::max(1, span.width()));
     for (int row = span.top(); row <= span.bottom(); ++row) {
@@ -373,15 +387,24 @@ void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
             if (picture.isNull())
                 continue;
             m_composedPixels += qint64(pixels.width()) * pixels.height();
-            // Copies: the picture goes as soon as its tiles are cut, whichever of them stays.
+            const QImage composed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            // Copies into each tile's own buffer: the picture goes as soon as its tiles are cut.
+            const QRect whole(0, 0, TileSide, TileSide);
             for (int r = piece.top(); r <= piece.bottom(); ++r)
                 for (int c = piece.left(); c <= piece.right(); ++c) {
-                    const QRect square((c - piece.left()) * TileSide, (r - piece.top()) * TileSide, TileSide,
-                                       TileSide);
-                    const QRegion composed(QRect(0, 0, TileSide, TileSide));
-                    tiles.insert(keyOf(grid, c, r),
-                                 new CTileBudget::Tile{picture.copy(square), QRegion(),
-                                                       grid.stroking ? composed : QRegion()});
+                    const CTileBudget::Key key = keyOf(grid, c, r);
+                    CTileBudget::Tile *tile = tiles.find(key);
+                    if (!tile) {
+                        tile = new CTileBudget::Tile{QImage(), QRegion()};
+                        tiles.insert(key, tile);
+                    }
+                    QImage &buffer = bufferOf(tile);
+                    if (buffer.isNull())
+                        continue;
+                    copyPixels(buffer, whole, composed,
+                               QPoint((c - piece.left()) * TileSide, (r - piece.top()) * TileSide));
+                    tile->stale = QRegion();
+                    tile->provisional = grid.stroking ? QRegion(whole) : QRegion();
                     fresh.insert({c, r});
                 }
         }
@@ -389,7 +412,8 @@ void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
 }
 
 bool CPageCompositor::eachTile(const QRect &pixels, const Grid &grid,
-                               const std::function<void(const QRect &tileRect, const QImage &image)> &use)
+                               const std::function<void(const QRect &tileRect, const QRect &shown,
+                                                        const QImage &image)> &use)
 {
     const QRect span = tilesOf(pixels);
     composeTogether(span, grid);
@@ -404,12 +428,12 @@ bool CPageCompositor::eachTile(const QRect &pixels, const Grid &grid,
                 tile = new CTileBudget::Tile{QImage(), QRegion(0, 0, TileSide, TileSide)};
                 tiles.insert(key, tile);
             }
-            composeStale(tile, tileRect, grid);
+            composeStale(tile, tileRect, pixels, grid);
             if (tile->image.isNull()) {
                 tiles.remove(key);
                 return false;
             }
-            use(tileRect, tile->image);
+            use(tileRect, pixels & tileRect, tile->image);
         }
     }
     return true;
@@ -463,8 +487,9 @@ void CPageCompositor::drawView(QPainter *painter, const QRectF &exposed)
     Grid grid;
     grid.scaleX = grid.scaleY = scale;
     grid.skip = skip;
-    eachTile(wanted, grid, [painter](const QRect &tileRect, const QImage &image) {
-        painter->drawImage(QRectF(tileRect), image);
+    // Only the part wanted: the rest of a tile may be stale.
+    eachTile(wanted, grid, [painter](const QRect &tileRect, const QRect &shown, const QImage &image) {
+        painter->drawImage(QRectF(shown), image, QRectF(shown.translated(-tileRect.topLeft())));
     });
     painter->restore();
 }
@@ -494,9 +519,8 @@ QImage CPageCompositor::picture(const QSize &size)
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect area = grid.area;
-    const bool made = eachTile(area, grid, [&](const QRect &tileRect, const QImage &image) {
-        const QRect shown = (area & tileRect).translated(-tileRect.topLeft());
-        painter.drawImage(tileRect.topLeft() + shown.topLeft() - area.topLeft(), image, shown);
+    const bool made = eachTile(area, grid, [&](const QRect &tileRect, const QRect &shown, const QImage &image) {
+        painter.drawImage(shown.topLeft() - area.topLeft(), image, shown.translated(-tileRect.topLeft()));
     });
     painter.end();
     return made ? out : QImage();

@@ -114,14 +114,15 @@ private:
         bool stroking = false;
     };
     // Each tile over pixels (at the grid's scale) in rows, found or made and its stale part
-    // composed again, handed to use with its rectangle; false when a tile cannot be made.
+    // within pixels composed again, handed to use with its rectangle and the part of it within
+    // pixels (the rest may be stale); false when a tile cannot be made.
     bool eachTile(const QRect &pixels, const Grid &grid,
-                  const std::function<void(const QRect &tileRect, const QImage &image)> &use);
+                  const std::function<void(const QRect &tileRect, const QRect &shown, const QImage &image)> &use);
     CTileBudget::Key keyOf(const Grid &grid, int column, int row) const;
-    // The one rule for a tile's stale part within what the picture shows: its bounding
-    // rectangle composed with the grid's margin, so that its edges come out as the picture
-    // composed whole draws them.
-    void composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const Grid &grid);
+    // The one rule for a tile's stale part within what the picture shows (wanted): its
+    // bounding rectangle composed with the grid's margin, so that its edges come out as the
+    // picture composed whole draws them, into the tile's own buffer.
+    void composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const QRect &wanted, const Grid &grid);
     // Where the pool's helpers are free, the missing tiles of span (columns and rows) are
     // composed a rectangle of them at a time, and each takes a copy of its square: a tile alone
     // is too small to hand a wide layer's mixing out.

@@ -1,5 +1,6 @@
 #include "CBaseObject.h"
 #include "CClipMask.h"
+#include "CDocRenderer.h"
 #include "COtherParamCommand.h"
 #include "CPageBgProp.h"
 #include "CPageCompositor.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -816,6 +818,88 @@ private slots:
                                             .arg(pixelText(alone, at), pixelText(together, at))
                                             .arg(at.x())
                                             .arg(at.y())));
+    }
+
+    // A tile keeps its buffer and is composed again in place, where the view shows it: after
+    // a change what it holds outside its stale part is the page composed afresh, wherever the
+    // tile lies and at whatever zoom the change is made. The page's ground is an opaque picture, whose pixels a
+    // tile copies, until it moves or hides.
+    void keptTilesShowNoStalePixels_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("place");
+        for (const char *change : {"ground moved", "ground hidden", "ground moved while panned away",
+                                   "ground moved while zoomed out"})
+            for (const double zoom : {1.0, 2.0}) {
+                QTest::addRow("%s, %d %%, inside", change, int(zoom * 100))
+                    << QString::fromLatin1(change) << zoom << QPointF(256, 256);
+                QTest::addRow("%s, %d %%, page's corner", change, int(zoom * 100))
+                    << QString::fromLatin1(change) << zoom << QPointF(960, 660);
+            }
+    }
+
+    void keptTilesShowNoStalePixels()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, zoom);
+        QFETCH(QPointF, place);
+        const QSizeF large(1000, 700);
+        fx.page->setPageSize(large);
+        CVDRootObject *ground =
+            picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(800, 600).convertToFormat(
+                        QImage::Format_ARGB32_Premultiplied),
+                    QPointF(0, 0));
+        QVERIFY(ground);
+        QVERIFY(picture(square(200, QColor(250, 200, 20)), QPointF(180, 200)));
+        QVERIFY(picture(disc(QColor(40, 200, 120, 170), 120), QPointF(230, 240), QStringLiteral("Multiply")));
+        view->setSceneRect(fx.page->getPageRect().adjusted(-100, -100, 100, 100));
+        view->resize(300, 220);
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->centerOn(place);
+        QVERIFY(!shown().isNull());
+        if (change == QLatin1String("ground moved while panned away"))
+            view->centerOn(QPointF(500, 350));
+        else if (change == QLatin1String("ground moved while zoomed out"))
+            view->setTransform(QTransform::fromScale(0.4, 0.4));
+        QVERIFY(!shown().isNull());
+        // What the ground covered wholly it now covers in part, or not at all.
+        if (change == QLatin1String("ground hidden"))
+            CBaseObject::fromRoot(ground)->setVisible(false, false);
+        else
+            ground->setPos(QPointF(137, 173), false);
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->centerOn(place);
+        QVERIFY(!shown().isNull());
+        // Every tile at the page's own scale, where it is not stale, against its square
+        // composed afresh.
+        const int side = CPageCompositor::TileSide;
+        CTileBudget &budget = CTileBudget::instance();
+        int tiles = 0;
+        constexpr quint32 kPictures = 4096;
+        for (quint32 picture = 1; picture < kPictures; ++picture)
+            for (const CTileBudget::Key &key : budget.keysOf(picture)) {
+                double scale = 0;
+                std::memcpy(&scale, &key.scaleBits, sizeof scale);
+                const CTileBudget::Tile *tile = budget.find(key);
+                if (scale != 1.0 || key.scaleYBits || !tile)
+                    continue;
+                const QPoint corner(key.column * side, key.row * side);
+                const QImage fresh = CDocRenderer::renderView(
+                    fx.page, QTransform::fromTranslate(-corner.x(), -corner.y()), QSize(side, side), {});
+                const QRegion kept = QRegion(0, 0, side, side) - tile->stale - tile->provisional;
+                for (const QRect &part : kept)
+                    for (int y = part.top(); y <= part.bottom(); ++y)
+                        for (int x = part.left(); x <= part.right(); ++x)
+                            QVERIFY2(tile->image.pixel(x, y) == fresh.pixel(x, y),
+                                     qPrintable(QStringLiteral("page %1,%2: %3 kept, %4 afresh")
+                                                    .arg(corner.x() + x)
+                                                    .arg(corner.y() + y)
+                                                    .arg(pixelText(tile->image, QPoint(x, y)),
+                                                         pixelText(fresh, QPoint(x, y)))));
+                ++tiles;
+            }
+        QVERIFY(tiles > 0);
     }
 
     // However a whole repaint composes them, each tile kept holds its own square (and the
