@@ -529,6 +529,8 @@ private slots:
         row("topInsertMenu>Blank layer", "none", "picture") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
         row("topInsertPicture", "none", "picture") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
         row("topInsertMenu>Sticker…", "none", "empty") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        row("topInsertMenu>Frame…", "none", "picture") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        row("topInsertMenu>Animated picture…", "none", "empty") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
         // Folded into the more menu of a narrow window, a command does what its button does
         // (the evaluation asks the service, which a run without a network cannot reach).
         row("⋮>topEvaluate", "none", "picture") << none << nothing << Geometry::Still << "Network error, please try again!";
@@ -546,6 +548,8 @@ private slots:
         row("tool_selection,selectionAction_fill", "none", "selection") << QStringList{"Fill"} << nothing << Geometry::Still << "";
         row("tool_selection,selectionAction_crop", "none", "selection") << QStringList{"Crop"} << nothing << Geometry::Resized << "";
         row("tool_selection,selectionAction_duplicate", "none", "selection") << add << QList<int>{ObjectType::Image} << Geometry::Still << "";
+        row("tool_selection,selectionOptions,selectionGrow", "none", "selection") << none << nothing << Geometry::Still << "";
+        row("tool_selection,selectionOptions,selectionFeather", "none", "selection") << none << nothing << Geometry::Still << "";
         row("tool_selection,selectionAction_reverse", "none", "selection") << none << nothing << Geometry::Still << "";
         row("tool_selection,selectionAction_cancel", "none", "selection") << none << nothing << Geometry::Still << "";
     }
