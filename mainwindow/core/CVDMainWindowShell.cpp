@@ -524,9 +524,12 @@ void CVDMainWindow::mousePressEvent(QMouseEvent *event)
     }
     const int band = d->m_pageIndex == HomePageIndex || d->m_pageIndex == EditPageIndex ? int(PressBandDesign * widthRatio())
                                                                                   : int(topBand());
-    if (d->m_resizeRegion != NoRegion || mapFromGlobal(event->globalPos()).y() < band) {
+    // Where the press landed as delivered: asking the window system where the window is now
+    // can lag behind a move it has not finished.
+    if (d->m_resizeRegion != NoRegion || event->pos().y() < band) {
         d->m_mousePressed = true;
         d->m_pressPos = event->globalPos();
+        d->m_pressLocal = event->pos();
         d->m_pressGeometry = geometry();
         if (d->m_materialListToolbar)
             d->m_toolbarPressRect = d->m_materialListToolbar->getToolbarRect();
@@ -562,7 +565,7 @@ void CVDMainWindow::mouseMoveEvent(QMouseEvent *event)
             }
             // Where the press held the window: the pointer may outrun a window the window
             // system has not moved yet, and the window then still follows it.
-            if ((d->m_pressPos - d->m_pressGeometry.topLeft()).y() < topBand() && !isAnyDialogVisible()) {
+            if (d->m_pressLocal.y() < topBand() && !isAnyDialogVisible()) {
                 move(d->m_pressGeometry.topLeft() + delta);
                 event->accept();
             }

@@ -181,6 +181,7 @@ struct CVDMainWindow::State {
     bool m_mousePressed = false;
     QPoint m_pressPos;
     QRect m_pressGeometry;
+    QPoint m_pressLocal;
     int m_resizeRegion = 8;
     bool m_cutCanvasFlag = true;
     QFrame *m_mainFrame = nullptr;
