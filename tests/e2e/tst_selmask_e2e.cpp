@@ -87,35 +87,36 @@ QRect regionRect()
     return rect;
 }
 
-// The share of points along the rectangle's outline (page pixels) where the screen shows a
-// dark dash of marching ants: the picture's halves and a blank page have none.
-double antsAlong(const QImage &screen, const QRect &edges)
+// The share of points along the lines (page units) where the screen shows a dark dash of
+// marching ants: the picture's halves and a blank page have none.
+double antsOn(const QImage &screen, const QVector<QLineF> &lines)
 {
     constexpr int Samples = 40;
     constexpr int Dark = 70;
     int ants = 0;
     int points = 0;
-    const auto look = [&](QPointF at) {
-        ++points;
-        // The outline lands on one of the screen pixels beside the page's edge line.
-        const QPoint centre = E2E::toWindow(at);
-        for (const QPoint nudge : {QPoint(0, 0), QPoint(-1, 0), QPoint(0, -1), QPoint(-1, -1)}) {
-            const QColor c = E2E::pixelAt(screen, centre + nudge);
-            if (std::max({c.red(), c.green(), c.blue()}) < Dark) {
-                ++ants;
-                return;
+    for (const QLineF &line : lines)
+        for (int i = 1; i < Samples; ++i) {
+            ++points;
+            // The outline lands on one of the screen pixels beside the line.
+            const QPoint centre = E2E::toWindow(line.pointAt(double(i) / Samples));
+            for (const QPoint nudge : {QPoint(0, 0), QPoint(-1, 0), QPoint(0, -1), QPoint(-1, -1)}) {
+                const QColor c = E2E::pixelAt(screen, centre + nudge);
+                if (std::max({c.red(), c.green(), c.blue()}) < Dark) {
+                    ++ants;
+                    break;
+                }
             }
         }
-    };
+    return points ? double(ants) / points : 0.0;
+}
+
+// The same along a region's outline, the rectangle of page pixels.
+double antsAlong(const QImage &screen, const QRect &edges)
+{
     const QRectF r(edges.topLeft(), QSizeF(edges.size()));
-    for (int i = 1; i < Samples; ++i) {
-        const double t = double(i) / Samples;
-        look(QPointF(r.left() + t * r.width(), r.top()));
-        look(QPointF(r.left() + t * r.width(), r.bottom()));
-        look(QPointF(r.left(), r.top() + t * r.height()));
-        look(QPointF(r.right(), r.top() + t * r.height()));
-    }
-    return double(ants) / points;
+    return antsOn(screen, {QLineF(r.topLeft(), r.topRight()), QLineF(r.bottomLeft(), r.bottomRight()),
+                           QLineF(r.topLeft(), r.bottomLeft()), QLineF(r.topRight(), r.bottomRight())});
 }
 
 bool nearRect(const QRect &a, const QRect &b)
@@ -719,6 +720,7 @@ private slots:
         QTest::newRow("pen, Ctrl+Z, Ctrl+Y") << QStringList{"pen", "undo", "redoY"} << false;
         QTest::newRow("Ctrl+D") << QStringList{"deselect"} << false;
         QTest::newRow("pen, Ctrl+D") << QStringList{"pen", "deselect"} << false;
+        QTest::newRow("unfinished polygon, pen") << QStringList{"polygon", "pen"} << false;
         QTest::newRow("tab switch and back") << QStringList{"newCanvas", "back", "otherTab", "back"} << false;
         QTest::newRow("closing the selection's document") << QStringList{"close"} << true;
     }
@@ -775,8 +777,21 @@ private slots:
         };
         // What the screen shows matches the region of the page in front.
         QRect drawn;
+        // The corners of a polygon begun with clicks and not closed.
+        QVector<QLineF> unfinished;
         const auto antsMatch = [&](const QString &what) {
             const QImage screen = E2E::shot(shotName(what));
+            if (!unfinished.isEmpty()) {
+                // Drawn while the selection tool makes it, gone with the tool.
+                const double share = antsOn(screen, unfinished);
+                if (framework->getCurrentTool() == ToolCode::Selection)
+                    QVERIFY2(share > 0.3, qPrintable(QStringLiteral("%1: the polygon in the making on %2").arg(what).arg(share)));
+                else
+                    QVERIFY2(share < 0.05, qPrintable(QStringLiteral("%1: the polygon not finished still on %2")
+                                                          .arg(what).arg(share)));
+                if (framework->getCurrentTool() != ToolCode::Selection)
+                    unfinished.clear();
+            }
             const QRect region = regionRect();
             if (!region.isEmpty()) {
                 const double share = antsAlong(screen, region);
@@ -793,7 +808,6 @@ private slots:
         const auto selectRectangle = [&](double x0, double y0, double x1, double y1) {
             QVERIFY(E2E::real::click(QStringLiteral("tool_selection")));
             QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Selection));
-            QTRY_COMPARE(window->getSelectionSubType(), QStringLiteral("rectangle"));
             const QPointF from = pageAt(x0, y0);
             const QPointF to = pageAt(x1, y1);
             E2E::real::drag(E2E::toWindow(from), E2E::toWindow(to));
@@ -802,8 +816,16 @@ private slots:
             drawn = regionRect();
         };
 
-        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+        // The selection tool's button enters the shape chosen last: the rectangle, from its popup.
+        QVERIFY(E2E::real::click(QStringLiteral("tool_selection_more")));
+        QWidget *shapes = nullptr;
+        QTRY_VERIFY((shapes = window->findChild<QWidget *>(QStringLiteral("popupTool"))) && shapes->isVisible());
+        E2E::real::click(shapes->findChild<QWidget *>(QStringLiteral("popupTool_rectangle")));
+        QTRY_VERIFY(!shapes->isVisible());
+        QTRY_COMPARE(window->getSelectionSubType(), QStringLiteral("rectangle"));
         selectRectangle(0.12, 0.2, 0.42, 0.7);
+        if (QTest::currentTestFailed())
+            return;
         antsMatch(QStringLiteral("selected"));
         const QRect first = drawn;
         const int objects = window->GetCurrentPage()->getObjects().size();
@@ -813,6 +835,17 @@ private slots:
                 QTRY_VERIFY(E2E::item(QStringLiteral("toolPen"))->property("checked").toBool());
                 E2E::real::drag(E2E::toWindow(pageAt(0.22, 0.4)), E2E::toWindow(pageAt(0.3, 0.5)));
                 QTRY_COMPARE(window->GetCurrentPage()->getObjects().size(), objects + 1);
+            } else if (step == QLatin1String("polygon")) {
+                QVERIFY(E2E::real::click(QStringLiteral("tool_polygon_more")));
+                QWidget *popup = nullptr;
+                QTRY_VERIFY((popup = window->findChild<QWidget *>(QStringLiteral("popupTool"))) && popup->isVisible());
+                E2E::real::click(popup->findChild<QWidget *>(QStringLiteral("popupTool_polygon")));
+                QTRY_VERIFY(!popup->isVisible());
+                QTRY_COMPARE(window->getSelectionSubType(), QStringLiteral("polygon"));
+                const QPointF corners[] = {pageAt(0.55, 0.3), pageAt(0.85, 0.3), pageAt(0.7, 0.6)};
+                for (const QPointF &corner : corners)
+                    E2E::real::click(E2E::toWindow(corner));
+                unfinished = {QLineF(corners[0], corners[1]), QLineF(corners[1], corners[2])};
             } else if (step == QLatin1String("escape")) {
                 E2E::real::key(Qt::Key_Escape);
             } else if (step == QLatin1String("undo")) {
@@ -852,8 +885,13 @@ private slots:
 
         // The selection tool again, on the picture in front.
         selectRectangle(0.58, 0.25, 0.88, 0.75);
-        QVERIFY(!first.intersects(drawn));
-        drawn = first;
+        if (QTest::currentTestFailed())
+            return;
+        // The first outline, where its page is still in front, must not be drawn any more.
+        if (framework->getCurrentDocument() == selectionDocument) {
+            QVERIFY(!first.intersects(drawn));
+            drawn = first;
+        }
         antsMatch(QStringLiteral("selected-again"));
         QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
         window->closeSelection();
