@@ -784,13 +784,13 @@ private slots:
             if (!unfinished.isEmpty()) {
                 // Drawn while the selection tool makes it, gone with the tool.
                 const double share = antsOn(screen, unfinished);
-                if (framework->getCurrentTool() == ToolCode::Selection)
+                if (framework->getCurrentTool() == ToolCode::Selection) {
                     QVERIFY2(share > 0.3, qPrintable(QStringLiteral("%1: the polygon in the making on %2").arg(what).arg(share)));
-                else
+                } else {
                     QVERIFY2(share < 0.05, qPrintable(QStringLiteral("%1: the polygon not finished still on %2")
                                                           .arg(what).arg(share)));
-                if (framework->getCurrentTool() != ToolCode::Selection)
                     unfinished.clear();
+                }
             }
             const QRect region = regionRect();
             if (!region.isEmpty()) {
