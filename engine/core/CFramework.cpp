@@ -212,12 +212,14 @@ void CFramework::setCurrentTool(int code, bool endEditing, void *)
     if (code != m_tool && m_current)
         if (CPageInteraction *interaction = CPageInteraction::existing(m_current->getCurrentPage()))
             interaction->endOpenPath();
-    // Leaving the selection tool ends an image clip.
+    // Leaving the selection tool ends an image clip and drops a shape not finished.
     if (code != ToolCode::Selection && m_current)
         if (IVdPage *page = m_current->getCurrentPage())
-            if (auto *selection = dynamic_cast<CSelectionObject *>(page->getSelectionObject()))
+            if (auto *selection = dynamic_cast<CSelectionObject *>(page->getSelectionObject())) {
+                selection->dropUnfinishedShape();
                 if (selection->leaveClipMode())
                     CNotifyDispatcher::clearPageModes();
+            }
     m_tool = code;
     if (endEditing && m_current)
         if (IVdPage *page = m_current->getCurrentPage())

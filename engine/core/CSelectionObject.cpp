@@ -399,6 +399,15 @@ bool CSelectionObject::limitToRegion(QImage &shape) const
     return any;
 }
 
+void CSelectionObject::dropUnfinishedShape()
+{
+    if (!m_dragging && m_points.isEmpty())
+        return;
+    m_dragging = false;
+    m_points.clear();
+    update();
+}
+
 bool CSelectionObject::pressAt(QPointF pos)
 {
     ensureOnScene();

@@ -52,6 +52,9 @@ public:
     bool leaveClipMode();
     QRectF clipRect() const { return m_clipRect; }
 
+    // Drops a drag or a polygon not finished: outside the selection tool it is no region.
+    void dropUnfinishedShape();
+
     bool pressAt(QPointF pos);
     bool moveTo(QPointF pos);
     bool releaseAt(QPointF pos);

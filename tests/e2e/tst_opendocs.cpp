@@ -11,12 +11,14 @@
 #include "CLayerController.h"
 #include "CObjectListModel.h"
 #include "CPadController.h"
+#include "CUndoRedo.h"
 #include "CVDAppInstance.h"
 #include "CVDGraphicsView.h"
 #include "CVDMsgBox.h"
 #include "CVDTranslator.h"
 #include "EngineCodes.h"
 #include "CPsdPageBuilder.h"
+#include "effectlayer/CELLevelParams.h"
 #include "psd/CPePsdSaver.h"
 #include "CVDMainWindow.h"
 #include "CVDRootObject.h"
@@ -1397,6 +1399,97 @@ private slots:
         QVERIFY2(!proposed.isEmpty() && !proposed.contains(QLatin1String("layered3")), qPrintable(proposed));
         QCOMPARE(tabText(documents), QStringLiteral("layered3.psd"));
         E2E::shot(QStringLiteral("31-new-canvas-named"));
+    }
+
+    // A levels layer of one PSD chosen by its row, then another PSD without adjustments
+    // opened with Ctrl+O: Properties shows no levels editor for it, and a press where its
+    // slider stood changes no layer of either document. The first tab brings the levels
+    // editor back with that layer's values.
+    void propertiesFollowTheOpenedPsd()
+    {
+        makeRoom();
+        CVDMainWindow *window = E2E::window();
+        const QString levelsPath = m_dir.filePath(QStringLiteral("two-levels.psd"));
+        const QString plainPath = m_dir.filePath(QStringLiteral("no-adjustments.psd"));
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("adjusted-levels-rgb.psd")), levelsPath));
+        QVERIFY(QFile::copy(psdFixture(QStringLiteral("rgb8-rle.psd")), plainPath));
+        const auto openWithCtrlO = [window](const QString &path) {
+            DialogTyper typer(path);
+            if (!pressUntil(Qt::Key_O, Qt::ControlModifier, [&typer] { return typer.seen(); }))
+                return false;
+            return QTest::qWaitFor([window, path] {
+                IDocument *document = window->framework()->getCurrentDocument();
+                return document && document->getFilePath() == path && !window->getDialogVisible(ProgressPage)
+                    && window->getCurrentCanvasView()->isVisible();
+            }, E2E::StepTimeoutMs);
+        };
+        const auto editorKind = [] {
+            QQuickItem *panel = E2E::shownIn(E2E::window()->quickWidget()->rootObject(), QStringLiteral("adjustLayerPanel"));
+            return panel ? panel->property("layerType").toInt() : 0;
+        };
+        const QString key = QStringLiteral("effectlayer_params");
+        const auto settingsOf = [key](IDocument *document) {
+            QStringList settings;
+            for (CVDRootObject *object : document->getCurrentPage()->getAllObjects())
+                settings << object->getOtherParams(key).toString();
+            return settings;
+        };
+
+        QVERIFY(openWithCtrlO(levelsPath));
+        IDocument *levelsDocument = window->framework()->getCurrentDocument();
+        CVDRootObject *levels = nullptr;
+        for (CVDRootObject *object : levelsDocument->getCurrentPage()->getAllObjects())
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == QLatin1String("Levels 1"))
+                levels = object;
+        QVERIFY(levels);
+        const QString levelsSettings = levels->getOtherParams(key).toString();
+        CELLevelParams read;
+        read.fromJson(levelsSettings);
+        const int lowOutput = qRound(read.lowOutput.value(0));
+        QVERIFY(lowOutput > 0);
+        window->updateObjectList(true, true);
+        const int row = window->layerController()->getIndexByObjId(CLayerController::objectId(levels));
+        QVERIFY(row >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabLayers")));
+        QVERIFY(E2E::real::click(QStringLiteral("objListItem_%1").arg(row)));
+        QTRY_COMPARE(window->getSelectedObject(), levels);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QTRY_COMPARE(editorKind(), 1000);
+        QQuickItem *slider = E2E::waitForShown(QStringLiteral("adjustLayer_low_output_0Slider"));
+        QVERIFY(slider);
+        QTRY_COMPARE(qRound(slider->property("value").toDouble()), lowOutput);
+        const QRect sliderPlace = E2E::windowRect(slider);
+        E2E::shot(QStringLiteral("32-levels-editor"));
+
+        QVERIFY(openWithCtrlO(plainPath));
+        IDocument *plain = window->framework()->getCurrentDocument();
+        QVERIFY(plain != levelsDocument);
+        const QStringList plainSettings = settingsOf(plain);
+        const int plainSteps = CUndoRedo::GetInstance()->count();
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QTRY_COMPARE(editorKind(), 0);
+        QVERIFY(!E2E::shownIn(window->quickWidget()->rootObject(), QStringLiteral("adjustLayerTitle")));
+        E2E::shot(QStringLiteral("33-other-psd-properties"));
+        // A person drags along where the slider was.
+        E2E::real::drag(sliderPlace.center(), sliderPlace.center() + QPoint(sliderPlace.width() / 4, 0));
+        QTest::qWait(300);
+        QCOMPARE(settingsOf(plain), plainSettings);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), plainSteps);
+        QCOMPARE(levels->getOtherParams(key).toString(), levelsSettings);
+
+        int first = documentList()->rowCount() - 1;
+        while (first >= 0 && tabText(first) != QLatin1String("two-levels.psd"))
+            --first;
+        QVERIFY(first >= 0);
+        QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(first)));
+        QTRY_COMPARE(window->framework()->getCurrentDocument(), levelsDocument);
+        QVERIFY(E2E::real::click(QStringLiteral("rightTabProperties")));
+        QTRY_COMPARE(editorKind(), 1000);
+        slider = E2E::waitForShown(QStringLiteral("adjustLayer_low_output_0Slider"));
+        QVERIFY(slider);
+        QTRY_COMPARE(qRound(slider->property("value").toDouble()), lowOutput);
+        QCOMPARE(levels->getOtherParams(key).toString(), levelsSettings);
+        E2E::shot(QStringLiteral("34-levels-editor-again"));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "CVDRootObject.h"
 #include "EngineCodes.h"
 #include "Framework.h"
+#include "IDocument.h"
 #include "IFramework.h"
 #include "IVdPage.h"
 
@@ -24,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -70,6 +73,62 @@ void selectPicture()
 {
     if (CVDRootObject *obj = picture())
         obj->doSelected(true, true);
+}
+
+// The page's region in page pixels: the bounds of its mask; empty when it has none.
+QRect regionRect()
+{
+    IVdPage *page = E2E::window()->GetCurrentPage();
+    CVDRootObject *selection = page ? page->getSelectionObject() : nullptr;
+    QImage mask;
+    QRect rect;
+    if (!selection || !selection->hasSelectionRegion() || !selection->getObjectSelectionBouding(mask, rect))
+        return QRect();
+    return rect;
+}
+
+// The share of points along the lines (page units) where the screen shows a dark dash of
+// marching ants: the picture's halves and a blank page have none.
+double antsOn(const QImage &screen, const QVector<QLineF> &lines)
+{
+    constexpr int Samples = 40;
+    constexpr int Dark = 70;
+    int ants = 0;
+    int points = 0;
+    for (const QLineF &line : lines)
+        for (int i = 1; i < Samples; ++i) {
+            ++points;
+            // The outline lands on one of the screen pixels beside the line.
+            const QPoint centre = E2E::toWindow(line.pointAt(double(i) / Samples));
+            for (const QPoint nudge : {QPoint(0, 0), QPoint(-1, 0), QPoint(0, -1), QPoint(-1, -1)}) {
+                const QColor c = E2E::pixelAt(screen, centre + nudge);
+                if (std::max({c.red(), c.green(), c.blue()}) < Dark) {
+                    ++ants;
+                    break;
+                }
+            }
+        }
+    return points ? double(ants) / points : 0.0;
+}
+
+// The same along a region's outline, the rectangle of page pixels.
+double antsAlong(const QImage &screen, const QRect &edges)
+{
+    const QRectF r(edges.topLeft(), QSizeF(edges.size()));
+    return antsOn(screen, {QLineF(r.topLeft(), r.topRight()), QLineF(r.bottomLeft(), r.bottomRight()),
+                           QLineF(r.topLeft(), r.bottomLeft()), QLineF(r.topRight(), r.bottomRight())});
+}
+
+bool nearRect(const QRect &a, const QRect &b)
+{
+    constexpr int Slop = 3;
+    return std::abs(a.left() - b.left()) <= Slop && std::abs(a.top() - b.top()) <= Slop
+        && std::abs(a.right() - b.right()) <= Slop && std::abs(a.bottom() - b.bottom()) <= Slop;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // Selected as a click selects it, and seen so by the window.
@@ -644,6 +703,198 @@ private slots:
         E2E::shot(QStringLiteral("00b-ai-bar-") + tool);
         QVERIFY(E2E::real::click(QStringLiteral("aigcConductButton")));
         QTRY_VERIFY(!E2E::item(QStringLiteral("aigcBottomToolBar")));
+        QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
+    }
+
+    // ---- Marching ants: drawn where the page holds a region, and only there ----
+
+    void antsFollowTheRegion_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // The selection is made in a picture opened for the row, which the steps close.
+        QTest::addColumn<bool>("ownDocument");
+        QTest::newRow("pen") << QStringList{"pen"} << false;
+        QTest::newRow("pen, Escape") << QStringList{"pen", "escape"} << false;
+        QTest::newRow("pen, Escape, Ctrl+Z") << QStringList{"pen", "escape", "undo"} << false;
+        QTest::newRow("pen, Ctrl+Z, Ctrl+Shift+Z") << QStringList{"pen", "undo", "redo"} << false;
+        QTest::newRow("pen, Ctrl+Z, Ctrl+Y") << QStringList{"pen", "undo", "redoY"} << false;
+        QTest::newRow("Ctrl+D") << QStringList{"deselect"} << false;
+        QTest::newRow("pen, Ctrl+D") << QStringList{"pen", "deselect"} << false;
+        QTest::newRow("unfinished polygon, pen") << QStringList{"polygon", "pen"} << false;
+        QTest::newRow("tab switch and back") << QStringList{"newCanvas", "back", "otherTab", "back"} << false;
+        QTest::newRow("closing the selection's document") << QStringList{"close"} << true;
+    }
+
+    // A rectangle selection on the picture, then a person's steps: after each one the ants
+    // drawn are the region the page in front holds, none when it holds none; then the
+    // selection tool selects on the picture again without a box.
+    void antsFollowTheRegion()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, ownDocument);
+        CVDMainWindow *window = E2E::window();
+        IFramework *framework = window->framework();
+        IDocument *home = framework->getDocuments().first();
+        if (framework->getCurrentDocument() != home)
+            window->switchDocument(0);
+        QTRY_COMPARE(framework->getCurrentDocument(), home);
+        window->closeSelection();
+        QTemporaryDir folder;
+        if (ownDocument) {
+            const QString copy = folder.filePath(QStringLiteral("own.png"));
+            QVERIFY(QFile::copy(g_picture, copy));
+            window->processArguments({copy});
+            QTRY_VERIFY(framework->getCurrentDocument() != home && framework->getCurrentDocument()
+                        && framework->getCurrentDocument()->getFilePath() == copy && picture());
+            QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+        }
+        IDocument *selectionDocument = framework->getCurrentDocument();
+        const QList<CVDRootObject *> before = home->getCurrentPage()->getObjects();
+        const auto cleanUp = qScopeGuard([window, framework, home, before] {
+            // The row's strokes go, or the next row's pen would join them.
+            QList<CVDRootObject *> added = home->getCurrentPage()->getObjects();
+            for (CVDRootObject *object : before)
+                added.removeAll(object);
+            home->getCurrentPage()->clearSelection();
+            home->getCurrentPage()->deleteObjects(added, false);
+            home->clearUndo();
+            window->updateUndoHistoryModel();
+            for (IDocument *document : framework->getDocuments())
+                document->setModified(false);
+            while (framework->getDocuments().size() > 1 && window->closeDocument(1, false)) {
+            }
+            if (framework->getCurrentDocument() != home)
+                window->switchDocument(0);
+        });
+        BoxCloser boxes;
+        const auto shotName = [](const QString &what) {
+            return QStringLiteral("40-ants-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag())).arg(what)
+                .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9+-]+")), QStringLiteral("-"));
+        };
+        const auto pageAt = [window](double x, double y) {
+            const QRectF page = window->GetCurrentPage()->getPageRect();
+            return page.topLeft() + QPointF(page.width() * x, page.height() * y);
+        };
+        // What the screen shows matches the region of the page in front.
+        QRect drawn;
+        // The corners of a polygon begun with clicks and not closed.
+        QVector<QLineF> unfinished;
+        const auto antsMatch = [&](const QString &what) {
+            const QImage screen = E2E::shot(shotName(what));
+            if (!unfinished.isEmpty()) {
+                // Drawn while the selection tool makes it, gone with the tool.
+                const double share = antsOn(screen, unfinished);
+                if (framework->getCurrentTool() == ToolCode::Selection) {
+                    QVERIFY2(share > 0.3, qPrintable(QStringLiteral("%1: the polygon in the making on %2").arg(what).arg(share)));
+                } else {
+                    QVERIFY2(share < 0.05, qPrintable(QStringLiteral("%1: the polygon not finished still on %2")
+                                                          .arg(what).arg(share)));
+                    unfinished.clear();
+                }
+            }
+            const QRect region = regionRect();
+            if (!region.isEmpty()) {
+                const double share = antsAlong(screen, region);
+                QVERIFY2(share > 0.3, qPrintable(QStringLiteral("%1: ants on %2 of the outline of %3")
+                                                     .arg(what).arg(share).arg(rectText(region))));
+            }
+            if (!drawn.isEmpty() && !nearRect(region, drawn)) {
+                const double stale = antsAlong(screen, drawn);
+                QVERIFY2(stale < 0.05, qPrintable(QStringLiteral("%1: ants on %2 of the gone outline of %3, region %4")
+                                                      .arg(what).arg(stale).arg(rectText(drawn))
+                                                      .arg(rectText(region))));
+            }
+        };
+        const auto selectRectangle = [&](double x0, double y0, double x1, double y1) {
+            QVERIFY(E2E::real::click(QStringLiteral("tool_selection")));
+            QTRY_COMPARE(framework->getCurrentTool(), int(ToolCode::Selection));
+            const QPointF from = pageAt(x0, y0);
+            const QPointF to = pageAt(x1, y1);
+            E2E::real::drag(E2E::toWindow(from), E2E::toWindow(to));
+            const QRect wanted = QRectF(from, to).toAlignedRect();
+            QTRY_VERIFY2(nearRect(regionRect(), wanted), qPrintable(rectText(regionRect()) + " for " + rectText(wanted)));
+            drawn = regionRect();
+        };
+
+        // The selection tool's button enters the shape chosen last: the rectangle, from its popup.
+        QVERIFY(E2E::real::click(QStringLiteral("tool_selection_more")));
+        QWidget *shapes = nullptr;
+        QTRY_VERIFY((shapes = window->findChild<QWidget *>(QStringLiteral("popupTool"))) && shapes->isVisible());
+        E2E::real::click(shapes->findChild<QWidget *>(QStringLiteral("popupTool_rectangle")));
+        QTRY_VERIFY(!shapes->isVisible());
+        QTRY_COMPARE(window->getSelectionSubType(), QStringLiteral("rectangle"));
+        selectRectangle(0.12, 0.2, 0.42, 0.7);
+        if (QTest::currentTestFailed())
+            return;
+        antsMatch(QStringLiteral("selected"));
+        const QRect first = drawn;
+        const int objects = window->GetCurrentPage()->getObjects().size();
+        for (const QString &step : steps) {
+            if (step == QLatin1String("pen")) {
+                QVERIFY(E2E::real::click(QStringLiteral("toolPen")));
+                QTRY_VERIFY(E2E::item(QStringLiteral("toolPen"))->property("checked").toBool());
+                E2E::real::drag(E2E::toWindow(pageAt(0.22, 0.4)), E2E::toWindow(pageAt(0.3, 0.5)));
+                QTRY_COMPARE(window->GetCurrentPage()->getObjects().size(), objects + 1);
+            } else if (step == QLatin1String("polygon")) {
+                QVERIFY(E2E::real::click(QStringLiteral("tool_polygon_more")));
+                QWidget *popup = nullptr;
+                QTRY_VERIFY((popup = window->findChild<QWidget *>(QStringLiteral("popupTool"))) && popup->isVisible());
+                E2E::real::click(popup->findChild<QWidget *>(QStringLiteral("popupTool_polygon")));
+                QTRY_VERIFY(!popup->isVisible());
+                QTRY_COMPARE(window->getSelectionSubType(), QStringLiteral("polygon"));
+                const QPointF corners[] = {pageAt(0.55, 0.3), pageAt(0.85, 0.3), pageAt(0.7, 0.6)};
+                for (const QPointF &corner : corners)
+                    E2E::real::click(E2E::toWindow(corner));
+                unfinished = {QLineF(corners[0], corners[1]), QLineF(corners[1], corners[2])};
+            } else if (step == QLatin1String("escape")) {
+                E2E::real::key(Qt::Key_Escape);
+            } else if (step == QLatin1String("undo")) {
+                E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
+                QTRY_COMPARE(window->GetCurrentPage()->getObjects().size(), objects);
+            } else if (step == QLatin1String("redo")) {
+                E2E::real::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                QTRY_COMPARE(window->GetCurrentPage()->getObjects().size(), objects + 1);
+            } else if (step == QLatin1String("redoY")) {
+                E2E::real::key(Qt::Key_Y, Qt::ControlModifier);
+                QTRY_COMPARE(window->GetCurrentPage()->getObjects().size(), objects + 1);
+            } else if (step == QLatin1String("deselect")) {
+                E2E::real::key(Qt::Key_D, Qt::ControlModifier);
+            } else if (step == QLatin1String("newCanvas")) {
+                QVERIFY(E2E::real::click(QStringLiteral("headerHome")));
+                QVERIFY(E2E::real::click(QStringLiteral("homeNewCanvas")));
+                QTRY_VERIFY(framework->getCurrentDocument() != selectionDocument
+                            && window->getCurrentCanvasView()->isVisible());
+            } else if (step == QLatin1String("back") || step == QLatin1String("otherTab")) {
+                const bool back = step == QLatin1String("back");
+                const int tab = back ? framework->getDocuments().indexOf(selectionDocument) : 1;
+                QVERIFY(E2E::real::click(QStringLiteral("headerDocument%1").arg(tab)));
+                QTRY_VERIFY((framework->getCurrentDocument() == selectionDocument) == back);
+                QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+            } else if (step == QLatin1String("close")) {
+                selectionDocument->setModified(false);
+                E2E::real::key(Qt::Key_W, Qt::ControlModifier);
+                QTRY_COMPARE(framework->getCurrentDocument(), home);
+                QTRY_VERIFY(window->getCurrentCanvasView()->isVisible());
+            }
+            antsMatch(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (steps == QStringList{QStringLiteral("deselect")})
+            QVERIFY2(regionRect().isEmpty(), qPrintable(rectText(regionRect())));
+
+        // The selection tool again, on the picture in front.
+        selectRectangle(0.58, 0.25, 0.88, 0.75);
+        if (QTest::currentTestFailed())
+            return;
+        // The first outline, where its page is still in front, must not be drawn any more.
+        if (framework->getCurrentDocument() == selectionDocument) {
+            QVERIFY(!first.intersects(drawn));
+            drawn = first;
+        }
+        antsMatch(QStringLiteral("selected-again"));
+        QVERIFY2(boxes.shown == 0, qPrintable(boxes.texts()));
+        window->closeSelection();
         QVERIFY(E2E::real::click(QStringLiteral("toolSelect")));
     }
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes tests/data/psd/adjusted-*.psd: gradient fills of each style in RGB and greyscale,
-levels in a greyscale file, posterize in a 16-bit greyscale file, brightness and contrast by the old and the newer formula,
+levels in a greyscale file and, one of them masked, in an RGB one, posterize in a 16-bit greyscale file,
+brightness and contrast by the old and the newer formula,
 adjustments inside and beside a masked pass-through group, inverts whose masks reach the
 page's edges, and fill opacity on a pixel
 layer with an effect, a plain pixel layer and a text layer. Each file's flattened picture
@@ -178,6 +179,34 @@ def deep_posterize():
     rec, chans = layer('posterize', (0, 0, 0, 0), [(0, []), (-1, [])], 16)
     adjust = (add_block(rec, block(b'post', u16(levels) + u16(0))), chans)
     return document(GREY, 16, 1, [flat], [under, adjust], version_info(True), size=(w, h), deep_block=b'Lr16')
+
+def rgb_levels():
+    """A colour ramp under two levels layers: "Levels 1" lifts the darks of the left half
+    through its raster mask, "Levels 2" lowers the red channel's whites over the whole page."""
+    w, h = 96, 64
+    n = w * h
+    half = w // 2
+    backdrop = [[ramp(x, y, c) for y in range(h) for x in range(w)] for c in range(3)]
+    first = levels_table(0, 255, 60, 255, 1.0)
+    red = levels_table(0, 255, 0, 180, 1.0)
+    flat = []
+    for c in range(3):
+        plane = []
+        for y in range(h):
+            for x in range(w):
+                v = backdrop[c][y * w + x]
+                v = first[v] if x < half else v
+                plane.append((red[v] if c == 0 else v) / 255)
+        flat.append(plane)
+    under = layer('orion', (0, 0, h, w), [(c, [v / 255 for v in backdrop[c]]) for c in range(3)]
+                  + [(-1, [1.0] * n)], 8)
+    empty = [(0, []), (1, []), (2, []), (-1, [])]
+    rec, chans = layer('Levels 1', (0, 0, 0, 0), empty + [(-2, [1.0] * (half * h))], 8,
+                       mask_data((0, 0, h, half), 0, 0))
+    lift = (add_block(rec, block(b'levl', levels_block({0: (0, 255, 60, 255, 1.0)}))), chans)
+    rec, chans = layer('Levels 2', (0, 0, 0, 0), empty, 8)
+    lower = (add_block(rec, block(b'levl', levels_block({1: (0, 255, 0, 180, 1.0)}))), chans)
+    return document(RGB, 8, 3, flat, [under, lift, lower], version_info(True), size=(w, h))
 
 def legacy_brightness(b, c):
     """Raised, the contrast works on the brightened values; lowered, the brightness comes after it."""
@@ -448,6 +477,7 @@ def main(folder):
         'adjusted-solid-light.psd': solid_light(),
         'adjusted-levels-grey.psd': grey_levels(),
         'adjusted-posterize-deep.psd': deep_posterize(),
+        'adjusted-levels-rgb.psd': rgb_levels(),
         'adjusted-brightness-legacy.psd': brightness(True),
         'adjusted-brightness-legacy-lowered.psd': brightness(True, lowered=True),
         'adjusted-brightness-current.psd': brightness(False),
