@@ -123,9 +123,9 @@ private:
     // bounding rectangle composed with the grid's margin, so that its edges come out as the
     // picture composed whole draws them, into the tile's own buffer.
     void composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const QRect &wanted, const Grid &grid);
-    // Where the pool's helpers are free, the missing tiles of span (columns and rows) are
-    // composed a rectangle of them at a time, and each takes a copy of its square: a tile alone
-    // is too small to hand a wide layer's mixing out.
+    // Where the pool's helpers are free, the missing or wholly stale tiles of span (columns and
+    // rows) are composed a rectangle of them at a time, and each copies its square into its own
+    // buffer: a tile alone is too small to hand a wide layer's mixing out.
     void composeTogether(const QRect &span, const Grid &grid);
     void sceneChanged(const QList<QRectF> &rects);
     static ViewsMaker &viewsMaker();
