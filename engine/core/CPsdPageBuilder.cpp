@@ -569,13 +569,17 @@ bool pictureShowsInMode(const QImage &pixels, const PSDLayerRecord *record, CPeP
         source.fill(Qt::transparent);
         {
             QPainter painter(&composed);
-            for (const auto &layer : below)
-                painter.drawImage(layer.first - band.topLeft(), *layer.second);
+            // The band's rows alone: a whole picture of another format would be converted whole.
+            for (const auto &layer : below) {
+                const QRect rows = QRect(band.topLeft() - layer.first, band.size()).intersected(layer.second->rect());
+                if (!rows.isEmpty())
+                    painter.drawImage(rows.topLeft() + layer.first - band.topLeft(), layer.second->copy(rows));
+            }
         }
         {
             QPainter painter(&source);
             painter.setOpacity(fade);
-            painter.drawImage(QPoint(0, 0), pixels, band);
+            painter.drawImage(QPoint(0, 0), pixels.copy(band));
         }
         if (blend.needsKernel()) {
             if (!Fx::blendKernel(composed, source, blend.kernel, place.topLeft() + band.topLeft()))
