@@ -532,8 +532,10 @@ bool drawnAsStored(const PSDLayerRecord *record, CPePsdParser *parser)
 
 // Whether the file's own picture shows a fill's pixels composed in its blend mode and opacity
 // over the layers below it, where those show their stored pixels alone and nothing lies above.
+// Worked out a band of rows at a time: a fill the picture does not show costs one band.
 bool pictureShowsInMode(const QImage &pixels, const PSDLayerRecord *record, CPePsdParser *parser)
 {
+    constexpr int kBandRows = 64;
     const QImageEx *merged = parser->hasRealMergedData() ? parser->mergedImage() : nullptr;
     const PSDLayerMaskSection *section = parser->getLayerInfo();
     const QRect place(record->bounds().topLeft(), pixels.size());
@@ -541,54 +543,65 @@ bool pictureShowsInMode(const QImage &pixels, const PSDLayerRecord *record, CPeP
         || record->clipping || record->hasVectorMask || !maskShowsAll(record, parser)
         || !nothingShownAbove(record, section))
         return false;
-    QImage composed(place.size(), QImage::Format_ARGB32_Premultiplied);
-    if (composed.isNull())
-        return false;
-    composed.fill(Qt::transparent);
-    {
-        QPainter painter(&composed);
-        for (const PSDLayerRecord *below : section->layers) {
-            if (below == record)
-                break;
-            if (!below->visible || (below->layerKind == psd_layer_type_normal && below->bounds().isEmpty()
-                                    && below->sectionKind == psd_section_none))
-                continue;
-            const QImageEx *image = drawnAsStored(below, parser) ? parser->getLayerImage(below->layerId) : nullptr;
-            if (!image || image->size() != below->bounds().size())
-                return false;
-            painter.drawImage(below->bounds().topLeft() - place.topLeft(), *image);
-        }
-    }
-    // Opacity and fill opacity both fade a fill alike.
-    QImage source(place.size(), QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::transparent);
-    {
-        QPainter painter(&source);
-        painter.setOpacity(record->opacity * record->fillOpacity / (255.0 * 255.0));
-        painter.drawImage(0, 0, pixels);
+    QList<QPair<QPoint, const QImageEx *>> below;
+    for (const PSDLayerRecord *layer : section->layers) {
+        if (layer == record)
+            break;
+        if (!layer->visible || (layer->layerKind == psd_layer_type_normal && layer->bounds().isEmpty()
+                                && layer->sectionKind == psd_section_none))
+            continue;
+        const QImageEx *image = drawnAsStored(layer, parser) ? parser->getLayerImage(layer->layerId) : nullptr;
+        if (!image || image->size() != layer->bounds().size())
+            return false;
+        below.append({layer->bounds().topLeft() - place.topLeft(), image});
     }
     const Fx::LayerBlend blend = Fx::layerBlendByName(PsdBlendKeys::programName(record->blendKey));
-    if (blend.needsKernel()) {
-        if (!Fx::blendKernel(composed, source, blend.kernel, place.topLeft()))
-            return false;
-    } else {
-        QPainter painter(&composed);
-        painter.setCompositionMode(blend.mode);
-        painter.drawImage(0, 0, source);
-    }
-    const QImage picture = merged->copy(place).convertToFormat(QImage::Format_ARGB32);
-    composed.convertTo(QImage::Format_ARGB32);
+    // Opacity and fill opacity both fade a fill alike.
+    const qreal fade = record->opacity * record->fillOpacity / (255.0 * 255.0);
     int covered = 0;
-    for (int y = 0; y < place.height(); ++y) {
-        const QRgb *own = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        const QRgb *drawn = reinterpret_cast<const QRgb *>(composed.constScanLine(y));
-        const QRgb *shown = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < place.width(); ++x) {
-            if (qAlpha(own[x]) != 255)
-                continue;
-            if (qAlpha(drawn[x]) != qAlpha(shown[x]) || channelsApart(drawn[x], shown[x]) > kShownLevels)
+    for (int top = 0; top < place.height(); top += kBandRows) {
+        const QRect band(0, top, place.width(), std::min(kBandRows, place.height() - top));
+        QImage composed(band.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage source(band.size(), QImage::Format_ARGB32_Premultiplied);
+        if (composed.isNull() || source.isNull())
+            return false;
+        composed.fill(Qt::transparent);
+        source.fill(Qt::transparent);
+        {
+            QPainter painter(&composed);
+            // The band's rows alone: a whole picture of another format would be converted whole.
+            for (const auto &layer : below) {
+                const QRect rows = QRect(band.topLeft() - layer.first, band.size()).intersected(layer.second->rect());
+                if (!rows.isEmpty())
+                    painter.drawImage(rows.topLeft() + layer.first - band.topLeft(), layer.second->copy(rows));
+            }
+        }
+        {
+            QPainter painter(&source);
+            painter.setOpacity(fade);
+            painter.drawImage(QPoint(0, 0), pixels.copy(band));
+        }
+        if (blend.needsKernel()) {
+            if (!Fx::blendKernel(composed, source, blend.kernel, place.topLeft() + band.topLeft()))
                 return false;
-            ++covered;
+        } else {
+            QPainter painter(&composed);
+            painter.setCompositionMode(blend.mode);
+            painter.drawImage(0, 0, source);
+        }
+        const QImage picture = merged->copy(band.translated(place.topLeft())).convertToFormat(QImage::Format_ARGB32);
+        composed.convertTo(QImage::Format_ARGB32);
+        for (int y = 0; y < band.height(); ++y) {
+            const QRgb *own = reinterpret_cast<const QRgb *>(pixels.constScanLine(top + y));
+            const QRgb *drawn = reinterpret_cast<const QRgb *>(composed.constScanLine(y));
+            const QRgb *shown = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = 0; x < band.width(); ++x) {
+                if (qAlpha(own[x]) != 255)
+                    continue;
+                if (qAlpha(drawn[x]) != qAlpha(shown[x]) || channelsApart(drawn[x], shown[x]) > kShownLevels)
+                    return false;
+                ++covered;
+            }
         }
     }
     return covered > 0;

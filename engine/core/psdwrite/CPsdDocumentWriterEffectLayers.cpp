@@ -458,9 +458,10 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     applyBlendAndOpacity(obj, &looks);
     const bool ownColours = looks.blendKey == QLatin1String("norm") && looks.opacity == kFullByte
                             && looks.fillOpacity == kFullByte;
-    const bool overOthers = page && (!page->getBackgroundImage().isNull() || somethingShownBelow(obj, page));
     const QImage shown = effectLayer ? effectLayer->writerPixels() : QImage();
-    if (asRead && !ownColours && overOthers && !shown.isNull() && bounds.isEmpty()
+    const bool overOthers = !shown.isNull() && !ownColours && page
+                            && (!page->getBackgroundImage().isNull() || somethingShownBelow(obj, page));
+    if (asRead && overOthers && bounds.isEmpty()
         && effectLayer->fillRect().toAlignedRect().size() == shown.size()) {
         bounds = effectLayer->fillRect().toAlignedRect();
         writer = shown;
@@ -468,7 +469,7 @@ void CPsdDocumentWriter::exportEffectLayer(CVDRootObject *obj, IVdPage *page)
     PSDLayerRecord *record = m_saver->addEffectLayer(layerName(obj), psd_layer_type(kind), bounds, writer);
     addLayerMask(obj, record);
     applyBlendAndOpacity(obj, record);
-    if (record && !shown.isNull() && !ownColours && overOthers && !readAgainAsShown(obj, page))
+    if (record && overOthers && !readAgainAsShown(obj, page))
         m_losses << QStringLiteral("The fill \"%1\" is shown as its file's picture drew it: in its blend mode and opacity "
                                    "it is drawn from its settings when the file is opened again.")
                         .arg(layerName(obj));
