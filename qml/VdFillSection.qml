@@ -15,6 +15,8 @@ Column {
     property int fillType: 1
     property string picture: ""
     property bool previewing: false
+    // A kind the person picked and has not applied yet: what the document says since does not undo it.
+    property bool chosen: false
     readonly property var kinds: [
         { "type": 1, "label": "IDS_FILL_COLOR", "fallback": "Colour" },
         { "type": 2, "label": "IDS_FILL_GRADIENT", "fallback": "Gradient" },
@@ -40,8 +42,10 @@ Column {
     }
 
     // The fields show the fill as drawn; a preview under way keeps what the person typed.
-    function load() {
-        if (fill.previewing || !fill.visible)
+    function load(anotherTarget) {
+        if (anotherTarget)
+            fill.chosen = false
+        if (fill.previewing || fill.chosen || !fill.visible)
             return
         var f = appMainWindow.getFillProperty(fill.isPage)
         if (!f || f.fill_type === undefined)
@@ -64,11 +68,14 @@ Column {
         }
         fill.picture = f.image || ""
     }
-    onVisibleChanged: load()
+    onVisibleChanged: {
+        fill.chosen = false
+        load()
+    }
     Component.onCompleted: load()
     Connections {
         target: appMainWindow
-        function onObjectSelectionChanged(key) { fill.load() }
+        function onObjectSelectionChanged(key) { fill.load(!fill.isPage) }
         function onUndoredoStatusChanged(canUndo, canRedo) { fill.load() }
         function onUpdateArtTextAttribute() { fill.load() }
         // The text bar's glyph colour is a text's colour fill.
@@ -80,6 +87,8 @@ Column {
             return
         appMainWindow.setFillProperty(fill.isPage, fill.fillType, fill.params(action))
         fill.previewing = action === "preview"
+        if (!fill.previewing)
+            fill.chosen = false
     }
 
     component Field: Rectangle {
@@ -121,7 +130,10 @@ Column {
                 text: Theme.tr(modelData.label, modelData.fallback)
                 implicitHeight: Theme.px(30)
                 checked: fill.fillType === modelData.type
-                onClicked: fill.fillType = modelData.type
+                onClicked: {
+                    fill.fillType = modelData.type
+                    fill.chosen = true
+                }
             }
         }
     }

@@ -535,6 +535,9 @@ private slots:
         QVERIFY(E2E::click(QStringLiteral("topCanvas")));
         QVERIFY(E2E::waitForItem(QStringLiteral("canvasFillKind2")));
         QVERIFY(E2E::click(QStringLiteral("canvasFillKind2")));
+        // The document speaks while the person chooses (a step done in the background): the
+        // kind picked and not yet applied stays picked.
+        QVERIFY(QMetaObject::invokeMethod(E2E::window(), "undoredoStatusChanged", Q_ARG(bool, true), Q_ARG(bool, false)));
         // The fill section is at the end of the canvas panel: scrolled into view as a user would.
         for (QQuickItem *up = E2E::item(QStringLiteral("canvasFill")); up; up = up->parentItem()) {
             if (up->inherits("QQuickFlickable")) {
