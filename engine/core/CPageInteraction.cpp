@@ -364,6 +364,16 @@ void CPageInteraction::beginGeometry(const QList<CVDRootObject *> &objs)
         }
 }
 
+// What a gesture changed goes back as it was, with no step.
+void CPageInteraction::restoreTargets()
+{
+    pruneTargets();
+    for (int i = 0; i < m_targets.size(); ++i)
+        CGeometryCmd::apply(m_targets.at(i), m_before.at(i));
+    m_targets.clear();
+    m_before.clear();
+}
+
 void CPageInteraction::pruneTargets()
 {
     for (int i = m_targets.size() - 1; i >= 0; --i)
@@ -855,11 +865,7 @@ void CPageInteraction::cancel()
         releasePath(m_lastPos, Qt::NoModifier);
         break;
     default:
-        pruneTargets();
-        for (int i = 0; i < m_targets.size(); ++i)
-            CGeometryCmd::apply(m_targets.at(i), m_before.at(i));
-        m_targets.clear();
-        m_before.clear();
+        restoreTargets();
         break;
     }
     if (m_overlay)
@@ -947,11 +953,7 @@ bool CPageInteraction::release(QPointF pos, Qt::KeyboardModifiers modifiers)
     default:
         // A click on a handle is no resize: whatever it nudged goes back, and no step.
         if (QLineF(m_pressPos, pos).length() <= kClickSlop) {
-            pruneTargets();
-            for (int i = 0; i < m_targets.size(); ++i)
-                CGeometryCmd::apply(m_targets.at(i), m_before.at(i));
-            m_targets.clear();
-            m_before.clear();
+            restoreTargets();
             break;
         }
         commitGeometry(QStringLiteral("IDS_IMAGE_RESIZE"));

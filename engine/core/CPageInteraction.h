@@ -83,6 +83,7 @@ private:
     void beginGeometry(const QList<CVDRootObject *> &objs);
     void commitGeometry(const QString &nameId);
     void pruneTargets();
+    void restoreTargets();
     void applyResize(QPointF pos, bool keepAspect);
     bool startCreation(int tool, QPointF pos, Qt::KeyboardModifiers modifiers);
     // To the object being drawn unless another is named.

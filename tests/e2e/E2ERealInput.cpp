@@ -4,11 +4,13 @@
 #include "E2EDriver.h"
 #include "TestHelpers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -411,6 +413,24 @@ bool click(const QString &objectName)
         if (elapsed.elapsed() > E2E::StepTimeoutMs)
             return false;
     }
+}
+
+bool chooseInOpenMenu(const QString &entry)
+{
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&menu] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }, E2E::StepTimeoutMs))
+        return false;
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible() && action->text() == entry) {
+            click(E2E::window()->mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(action).center())));
+            return QTest::qWaitFor([menu] { return !menu->isVisible(); }, E2E::StepTimeoutMs);
+        }
+    }
+    menu->close();
+    return false;
 }
 
 void click(QWidget *widget)

@@ -26,6 +26,9 @@ void clickQueued(const QPoint &windowPos);
 bool click(const QString &objectName);
 // The centre of a widget of any window (a message box's button).
 void click(QWidget *widget);
+// Picks the shown entry of that text in the menu that opens next, with a click; false when
+// no menu opens or it holds no such entry (the menu is then closed).
+bool chooseInOpenMenu(const QString &entry);
 // Two clicks within the double-click time, at one place; false when the application did not
 // take them as a double click.
 bool doubleClick(const QPoint &windowPos);

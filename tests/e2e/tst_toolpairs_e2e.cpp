@@ -235,25 +235,6 @@ class TestToolPairs : public QObject
         return item ? item->sceneTransform().mapRect(frame->getClientRect()) : QRectF();
     }
 
-    // Picks the entry of the menu that opens next, with a person's click.
-    static bool chooseInOpenMenu(const QString &entry)
-    {
-        QMenu *menu = nullptr;
-        if (!QTest::qWaitFor([&menu] {
-                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                return menu && menu->isVisible();
-            }, E2E::StepTimeoutMs))
-            return false;
-        for (QAction *action : menu->actions()) {
-            if (action->isVisible() && action->text() == entry) {
-                E2E::real::click(E2E::window()->mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(action).center())));
-                return QTest::qWaitFor([menu] { return !menu->isVisible(); }, E2E::StepTimeoutMs);
-            }
-        }
-        menu->close();
-        return false;
-    }
-
     // The tip a command of the top bar shows, which is also its entry in the more menu.
     static QString tipOf(const QString &objectName)
     {
@@ -320,7 +301,7 @@ class TestToolPairs : public QObject
             if (!E2E::chooseMenuEntry(button, parts.takeFirst()))
                 return false;
             for (const QString &entry : qAsConst(parts))
-                if (!chooseInOpenMenu(entry))
+                if (!E2E::real::chooseInOpenMenu(entry))
                     return false;
         }
         return true;

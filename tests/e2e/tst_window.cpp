@@ -110,25 +110,6 @@ const char *const LeftBarTools[] = {"toolSelect",   "toolHand",         "toolBru
                                     "toolBezierPen", "toolText",        "toolArtText",      "toolDeform",
                                     "toolAiMagicPen", "toolLoupe"};
 
-// Picks the entry of the menu that opens next, with a person's click.
-bool chooseInOpenMenu(const QString &entry)
-{
-    QMenu *menu = nullptr;
-    if (!QTest::qWaitFor([&menu] {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }, E2E::StepTimeoutMs))
-        return false;
-    for (QAction *action : menu->actions()) {
-        if (action->text() == entry) {
-            E2E::real::click(E2E::window()->mapFromGlobal(menu->mapToGlobal(menu->actionGeometry(action).center())));
-            return QTest::qWaitFor([menu] { return !menu->isVisible(); }, E2E::StepTimeoutMs);
-        }
-    }
-    menu->close();
-    return false;
-}
-
 QRect windowArea()
 {
     return QRect(QPoint(0, 0), E2E::window()->size());
@@ -815,7 +796,7 @@ private slots:
             const QSizeF upright = window->GetCurrentPage()->getPageSize();
             QVERIFY(E2E::chooseMenuEntry(QStringLiteral("topMore"),
                                          E2E::item(QStringLiteral("topImageMenu"))->property("tip").toString()));
-            QVERIFY(chooseInOpenMenu(QStringLiteral("Rotate 90° right")));
+            QVERIFY(E2E::real::chooseInOpenMenu(QStringLiteral("Rotate 90° right")));
             QTRY_COMPARE(window->GetCurrentPage()->getPageSize(), upright.transposed());
             E2E::shot(QStringLiteral("20b-small-window-turned-from-the-more-menu"));
             E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
