@@ -295,27 +295,35 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: Theme.px(32)
+        // A narrow panel folds the fields onto more lines rather than cut the last one.
+        height: Math.max(Theme.px(32), fields.height + Theme.px(12))
         color: Theme.color("rightToolBarHeadBgColor")
 
-        Row {
+        Flow {
+            id: fields
             anchors.left: parent.left
+            anchors.right: parent.right
             anchors.leftMargin: Theme.px(12)
+            // The window's round AI status button sits over the corner: the fields keep clear of it.
+            anchors.rightMargin: Theme.px(64 + 10 + 8)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.px(18)
+            spacing: Theme.px(2)
             VdLabel {
                 objectName: "statusZoom"
                 sizeKey: "font12"
+                rightPadding: Theme.px(16)
                 text: panel.zoomText
             }
             VdLabel {
                 objectName: "statusSize"
                 sizeKey: "font12"
+                rightPadding: Theme.px(16)
                 text: appMainWindow.docInfo.docWidth + " × " + appMainWindow.docInfo.docHeight
             }
             VdLabel {
                 objectName: "statusDpi"
                 sizeKey: "font12"
+                rightPadding: Theme.px(16)
                 text: appMainWindow.docInfo.docRatio + " dpi"
             }
             VdLabel {

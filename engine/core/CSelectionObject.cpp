@@ -399,13 +399,14 @@ bool CSelectionObject::limitToRegion(QImage &shape) const
     return any;
 }
 
-void CSelectionObject::dropUnfinishedShape()
+bool CSelectionObject::dropUnfinishedShape()
 {
     if (!m_dragging && m_points.isEmpty())
-        return;
+        return false;
     m_dragging = false;
     m_points.clear();
     update();
+    return true;
 }
 
 bool CSelectionObject::pressAt(QPointF pos)

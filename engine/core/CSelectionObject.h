@@ -53,7 +53,8 @@ public:
     QRectF clipRect() const { return m_clipRect; }
 
     // Drops a drag or a polygon not finished: outside the selection tool it is no region.
-    void dropUnfinishedShape();
+    // True when there was one.
+    bool dropUnfinishedShape();
 
     bool pressAt(QPointF pos);
     bool moveTo(QPointF pos);

@@ -1156,11 +1156,17 @@ void CVdPage::setBackgroundPicture(const QString &path)
     const QPixmap picture = QPixmap::fromImage(readImageBounded(path));
     if (picture.isNull())
         return;
-    m_background->setPicture(picture);
-    m_background->setPicturePath(path);
-    m_background->setFillType(CPageBgProp::FillPicture);
-    m_background->setFillEnable(true);
-    updateRect(QRectF());
+    CPageBgProp after(this);
+    after.CopyData(m_background.get());
+    after.setPicture(picture);
+    after.setPicturePath(path);
+    after.setFillType(CPageBgProp::FillPicture);
+    after.setFillEnable(true);
+    // A page change a person makes is one step of History, as a fill from Properties is.
+    if (IFramework *framework = GetFramework())
+        framework->applyPageBackground(this, &after, true);
+    else
+        setBackground(&after, true);
 }
 
 void CVdPage::setReferenceImage(const QImage *image) { m_reference = image ? *image : QImage(); }

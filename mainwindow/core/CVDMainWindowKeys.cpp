@@ -8,6 +8,7 @@
 
 #include "CLayerController.h"
 #include "CObjectHelper.h"
+#include "CSelectionObject.h"
 #include "CVDAppSetting.h"
 #include "CVDGraphicsView.h"
 #include "CVDRootObject.h"
@@ -256,6 +257,11 @@ void CVDMainWindow::keyPressEvent(QKeyEvent *event)
     const bool selectionTool = page && page->getSelectionObject() && tool == ToolCode::Selection;
     if (selectionTool && (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
         refreshSelectionCursor(page, Qt::KeyboardModifiers(modifiers));
+    // Escape gives up the polygon being clicked out, as leaving the tool does.
+    if (selectionTool && key == Qt::Key_Escape)
+        if (auto *selection = dynamic_cast<CSelectionObject *>(page->getSelectionObject()))
+            if (selection->dropUnfinishedShape())
+                return;
 
     CVDRootObject *first = firstSelected(page);
     if (first && first->GetType() == ObjectType::Image && first->GetSubType() != ObjectSubType::SelectionImage

@@ -591,7 +591,10 @@ void CVDMainWindow::createEffectLayer(const QVariantMap &jsonParams)
 void CVDMainWindow::setEffectLayerParam(const QString &jsonParams, const QString &action)
 {
     CVDRootObject *obj = getSelectedObject();
-    if (!obj)
+    // The editor's settings fit only a layer of its own kind.
+    if (!obj || obj->GetType() != ObjectType::EffectLayer
+        || CEffectLayerParams::typeOf(obj->getOtherParams(kParamsKey).toString())
+               != CEffectLayerParams::typeOf(jsonParams))
         return;
     // What stood before the first preview belongs to the layer it was taken from.
     if (d->m_savedLayerJsonObj != objectKey(obj) || d->m_savedLayerJson.isNull()) {

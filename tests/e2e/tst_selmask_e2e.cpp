@@ -721,6 +721,7 @@ private slots:
         QTest::newRow("Ctrl+D") << QStringList{"deselect"} << false;
         QTest::newRow("pen, Ctrl+D") << QStringList{"pen", "deselect"} << false;
         QTest::newRow("unfinished polygon, pen") << QStringList{"polygon", "pen"} << false;
+        QTest::newRow("unfinished polygon, Escape") << QStringList{"polygon", "escape"} << false;
         QTest::newRow("tab switch and back") << QStringList{"newCanvas", "back", "otherTab", "back"} << false;
         QTest::newRow("closing the selection's document") << QStringList{"close"} << true;
     }
@@ -782,9 +783,9 @@ private slots:
         const auto antsMatch = [&](const QString &what) {
             const QImage screen = E2E::shot(shotName(what));
             if (!unfinished.isEmpty()) {
-                // Drawn while the selection tool makes it, gone with the tool.
+                // Drawn while the selection tool makes it, gone with the tool or Escape.
                 const double share = antsOn(screen, unfinished);
-                if (framework->getCurrentTool() == ToolCode::Selection) {
+                if (framework->getCurrentTool() == ToolCode::Selection && what != QLatin1String("escape")) {
                     QVERIFY2(share > 0.3, qPrintable(QStringLiteral("%1: the polygon in the making on %2").arg(what).arg(share)));
                 } else {
                     QVERIFY2(share < 0.05, qPrintable(QStringLiteral("%1: the polygon not finished still on %2")
@@ -847,7 +848,9 @@ private slots:
                     E2E::real::click(E2E::toWindow(corner));
                 unfinished = {QLineF(corners[0], corners[1]), QLineF(corners[1], corners[2])};
             } else if (step == QLatin1String("escape")) {
+                const int undoSteps = CUndoRedo::GetInstance()->count();
                 E2E::real::key(Qt::Key_Escape);
+                QCOMPARE(CUndoRedo::GetInstance()->count(), undoSteps);
             } else if (step == QLatin1String("undo")) {
                 E2E::real::key(Qt::Key_Z, Qt::ControlModifier);
                 QTRY_COMPARE(window->GetCurrentPage()->getObjects().size(), objects);

@@ -270,6 +270,38 @@ void verifyWhole(const QString &objectName)
                             .arg(windowArea().height())));
 }
 
+// Every field the status line shows stands whole inside it, as drawn on the screen.
+void verifyStatusFieldsWhole()
+{
+    QQuickItem *line = E2E::waitForItem(QStringLiteral("statusLine"));
+    QVERIFY(line);
+    const QRect shown = shownPart(line);
+    for (const char *name : {"statusZoom", "statusSize", "statusDpi", "statusSelection"}) {
+        QQuickItem *field = E2E::item(QLatin1String(name));
+        QVERIFY2(field, name);
+        if (!field->isVisible() || field->property("text").toString().isEmpty())
+            continue;
+        const QRect rect = E2E::windowRect(field);
+        const bool elided = field->property("truncated").toBool();
+        // No other widget lies over any part of it.
+        QWidget *view = E2E::viewOf(line);
+        for (const QPoint &spot : {rect.topLeft(), rect.topRight(), rect.center(), rect.bottomLeft(), rect.bottomRight()}) {
+            QWidget *over = QApplication::widgetAt(E2E::window()->mapToGlobal(spot));
+            const auto *overView = qobject_cast<QQuickWidget *>(over);
+            const QString overName = overView && overView->rootObject() ? overView->rootObject()->objectName()
+                                     : over                           ? QString::fromLatin1(over->metaObject()->className())
+                                                                      : QStringLiteral("nothing");
+            QVERIFY2(over == view, qPrintable(QStringLiteral("%1 under %2 at %3,%4")
+                                                  .arg(QLatin1String(name), overName).arg(spot.x()).arg(spot.y())));
+        }
+        QVERIFY2(shown.contains(rect) && !elided,
+                 qPrintable(QStringLiteral("%1 \"%2\" at %3..%4 in a line shown at %5..%6%7")
+                                .arg(QLatin1String(name), field->property("text").toString())
+                                .arg(rect.left()).arg(rect.right()).arg(shown.left()).arg(shown.right())
+                                .arg(elided ? QStringLiteral(", elided") : QString())));
+    }
+}
+
 // Closes every document past the first ones without asking, their changes let go.
 void closeDocumentsBeyond(CVDMainWindow *window, int kept)
 {
@@ -497,7 +529,7 @@ private slots:
 
     // A person shrinks the restored window by its corner down to the smallest size the
     // layout holds; there each tool of the left bar still takes a click, and the window's
-    // buttons, the bars and the right panel are whole.
+    // buttons, the bars, the right panel and each field of its status line are whole.
     void aCornerDragShrinksTheWindowToTheSmallestLayout()
     {
         // The layout scales with the desktop, and its smallest window with it: the full-HD
@@ -526,6 +558,8 @@ private slots:
                                  "windowClose", "rightPanel", "topToolBarPanel", "leftToolBarPanel"})
             verifyWhole(QLatin1String(name));
         E2E::shot(QStringLiteral("14-smallest-every-tool"));
+
+        verifyStatusFieldsWhole();
     }
 
     // At the smallest window the header keeps the document tabs in sight, every control of

@@ -442,6 +442,40 @@ private slots:
         QCOMPARE(params(), one);
     }
 
+    // The editor's settings land only on an adjustment layer of its own kind: on anything
+    // else they change nothing and make no step.
+    void adjustmentSettingsNeedTheirOwnKind_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("picture, preview") << "picture" << "preview";
+        QTest::newRow("picture, confirm") << "picture" << "confirm";
+        QTest::newRow("other kind, preview") << "other kind" << "preview";
+        QTest::newRow("other kind, confirm") << "other kind" << "confirm";
+    }
+
+    void adjustmentSettingsNeedTheirOwnKind()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, action);
+        CVDRootObject *obj = nullptr;
+        if (target == QLatin1String("picture")) {
+            obj = addImage(QSize(20, 20), false);
+            page()->setSelection({obj});
+        } else {
+            window()->createEffectLayer({{QStringLiteral("effecttype"), int(CEffectLayerParams::EL_Reverse)}});
+            obj = window()->getSelectedObject();
+        }
+        QVERIFY(obj);
+        QCOMPARE(window()->getSelectedObject(), obj);
+        const QVariantMap before = obj->getOtherParams();
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
+        window()->setEffectLayerParam(QStringLiteral(R"({"effecttype":1001,"bright":40,"contrast":5})"), action);
+        QCOMPARE(obj->getOtherParams(), before);
+        QCOMPARE(undo->count(), steps);
+    }
+
     void clickAdjustLayerReports()
     {
         QSignalSpy shown(window(), SIGNAL(notifyClickAdjustLayer(int)));

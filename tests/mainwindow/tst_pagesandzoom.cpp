@@ -1389,10 +1389,29 @@ private slots:
         picture.fill(Qt::red);
         QVERIFY(picture.save(path));
         FileDialogs::setAnswerer([&](const FileDialogs::Request &) { return FileDialogs::Answer{{path}, {}}; });
+        const CPageBgProp before = *page()->getBackground();
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        const int steps = undo->count();
         window()->setBackground();
         FileDialogs::setAnswerer({});
         QCOMPARE(page()->getBackground()->picturePath(), path);
         QCOMPARE(page()->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+        const CPageBgProp after = *page()->getBackground();
+
+        // One step of History: undo puts the old background back, redo the picture.
+        QCOMPARE(undo->count(), steps + 1);
+        undo->undo();
+        QVERIFY(*page()->getBackground() == before);
+        undo->redo();
+        QVERIFY(*page()->getBackground() == after);
+
+        // Saved and opened again, the page keeps its picture.
+        const QString saved = folder.filePath(QStringLiteral("background.pvd"));
+        QVERIFY(document->saveToFile(saved, 0, 90, false, false) > 0);
+        window()->openDocument(saved, false, true, true, 0, QString());
+        QTRY_VERIFY(window()->framework()->getCurrentDocument() != document);
+        QCOMPARE(page()->getBackground()->fillType(), int(CPageBgProp::FillPicture));
+        QCOMPARE(page()->getBackground()->picture().toImage().size(), picture.size());
 
         // A picture over the pixel budget is refused before it is decoded; the page keeps its background.
         const QString huge = folder.filePath(QStringLiteral("huge.png"));
