@@ -10,6 +10,7 @@
 # BUILD_DIR: this tree's build (build-bench); INKVANE_BENCH_CPUS: the two cores (the last two);
 # INKVANE_BENCH_MACHINES: "busy2 all" or either; INKVANE_BENCH_PAIRS: pairs (at least 5);
 # INKVANE_BENCH_PSD: the layered file (by default eight 4000 x 3000 RGB layers made once).
+# Each run works in a folder of its own (mktemp -d), removed when it ends.
 set -e
 cd "$(dirname "$0")/.."
 COMMIT="${1:-HEAD~1}"
@@ -45,9 +46,24 @@ export QT_LOGGING_RULES="*.debug=false"
 export INKVANE_BENCH_PAIRS="$PAIRS"
 export INKVANE_BENCH_BASE="$THEIRS/bench/bench_view_vs_base"
 
-WORK="${TMPDIR:-/tmp}/inkvane-vs-base"
-mkdir -p "$WORK"
-PSD="${INKVANE_BENCH_PSD:-$WORK/eight-4000x3000.psd}"
+# The layered file is made once for every run; all else a run writes (the pictures both
+# programs draw and compare, the copies) is its own, so runs at once never read each other's.
+CACHE="${TMPDIR:-/tmp}/inkvane-vs-base"
+mkdir -p "$CACHE"
+WORK="$(mktemp -d)"
+BUSY=""
+stop_busy() {
+    for pid in $BUSY; do kill "$pid" 2>/dev/null || true; done
+    BUSY=""
+}
+cleanup() {
+    stop_busy
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+PSD="${INKVANE_BENCH_PSD:-$CACHE/eight-4000x3000.psd}"
 if [ ! -f "$PSD" ]; then
     layers=""
     for i in 1 2 3 4 5 6 7 8; do
@@ -55,16 +71,12 @@ if [ ! -f "$PSD" ]; then
         layers="$layers ( $WORK/l$i.png -set label layer$i )"
     done
     # shellcheck disable=SC2086
-    convert "$WORK/l1.png" $layers -depth 8 -compress RLE "$PSD"
+    convert "$WORK/l1.png" $layers -depth 8 -compress RLE "$WORK/layered.psd"
     rm -f "$WORK"/l*.png
+    mv "$WORK/layered.psd" "$PSD"
 fi
-
-BUSY=""
-stop_busy() {
-    for pid in $BUSY; do kill "$pid" 2>/dev/null || true; done
-    BUSY=""
-}
-trap stop_busy EXIT INT TERM
+# The benchmark's scratch folder lies under TMPDIR, for both programs.
+export TMPDIR="$WORK"
 
 # psd-copy of the file: wall seconds, CPU seconds and peak MiB, pairs alternated.
 psd_copy_rows() {

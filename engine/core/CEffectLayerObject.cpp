@@ -533,6 +533,21 @@ QImage CEffectLayerObject::opaqueOutline(const QRect &area) const
     return out;
 }
 
+bool CEffectLayerObject::fillInMode(QPainter *painter)
+{
+    if (!kind().solidColour || keepsAlpha() || t_outlines > 0 || CLayerMask::needsCompositing(this)
+        || !writerPixels().isNull())
+        return false;
+    // The colour covers all the picture does: its clear pixels would lift a see-through alpha
+    // below in these modes.
+    const QRectF fill = fillRect();
+    if (QRectF(fill.toRect()) != fill || fill != QRectF(coverRect().toAlignedRect()))
+        return false;
+    const QColor colour = solidColourOf(kind().json);
+    // Below full alpha the picture's pixels went through an unpremultiplied buffer.
+    return colour.isValid() && colour.alpha() == 0xFF && Fx::fillInMode(painter, fill.toRect(), colour.rgba());
+}
+
 void CEffectLayerObject::paintLayer(QPainter *painter)
 {
     if (adjustInPlace(painter))
@@ -576,7 +591,7 @@ void CEffectLayerObject::paintLayer(QPainter *painter)
                         painter->drawImage(part.topLeft(), rows(QRect(QPoint(0, 0), part.size())));
                 }
             }
-        } else {
+        } else if (!(whole.isNull() && fillInMode(painter))) {
             drawWhole(painter, area.topLeft(), own);
         }
     } else if (onPicture) {

@@ -129,6 +129,10 @@ private:
     QImage opaqueColour(const QRect &area) const;
     // The fill's rectangle within area, opaque.
     QImage opaqueOutline(const QRect &area) const;
+    // An opaque colour fill put down in a separable mode of the painter's as the colour itself
+    // over its rectangle, where that gives its picture's pixels: its page-sized picture is not
+    // read. False, nothing drawn, elsewhere.
+    bool fillInMode(QPainter *painter);
 
     // What keepWriterPixels kept, and the parameters and rectangle they stand for.
     struct WriterPixels

@@ -632,6 +632,55 @@ private slots:
         QVERIFY(outside > 0);
     }
 
+    // A page-wide colour fill in a mode of the painter's shows as the same colour put down as a
+    // picture in that mode: across the tiles' seam, at the page's edges and over its
+    // see-through part.
+    void colourFillMixesAsItsPicture_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("zoom");
+        const QColor ochre(200, 160, 60);
+        for (const char *mode : {"Multiply", "Screen", "Overlay", "Darken", "Lighten", "ColorDodge", "SoftLight",
+                                 "HardLight", "Difference", "Exclusion"})
+            QTest::newRow(mode) << QString::fromLatin1(mode) << ochre << 1.0;
+        QTest::newRow("Multiply, colour with alpha") << "Multiply" << QColor(200, 160, 60, 120) << 1.0;
+        QTest::newRow("Screen at 50 %") << "Screen" << ochre << 0.5;
+    }
+
+    void colourFillMixesAsItsPicture()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QColor, colour);
+        QFETCH(double, zoom);
+        view->setSceneRect(fx.page->getPageRect().adjusted(-300, -300, 300, 300));
+        view->resize(kPage.toSize() + QSize(160, 160));
+        view->setTransform(QTransform::fromScale(zoom, zoom));
+        view->centerOn(fx.page->getPageRect().center());
+        QVERIFY(picture(underFixture(), QPointF(0, 0)));
+        // Opaque across the seam to the page's corner: rows the colour mixes with wholly opaque.
+        QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32), QPointF(200, 100)));
+        QVERIFY(picture(disc(QColor(30, 60, 220, 200), 80), QPointF(kPage.width() - 60, kPage.height() - 50)));
+        CVDRootObject *fill = colourFill(colour, mode);
+        QVERIFY(fill);
+        const QImage asFill = shown();
+        QVERIFY(!asFill.isNull());
+        QVERIFY(fx.page->deleteObject(fill, false));
+        // Coloured as a fill's own picture is: through a buffer without premultiplied alpha.
+        QImage sheet(kPage.toSize(), QImage::Format_ARGB32);
+        sheet.fill(Qt::transparent);
+        QPainter(&sheet).fillRect(sheet.rect(), colour);
+        QVERIFY(picture(sheet.convertToFormat(QImage::Format_ARGB32_Premultiplied), QPointF(0, 0), mode));
+        const QImage asPicture = shown();
+        QCOMPARE(asFill.size(), asPicture.size());
+        QPoint at;
+        const int worst = largestDifference(asFill, asPicture, at);
+        QVERIFY2(worst == 0, qPrintable(QStringLiteral("%1 as a fill, %2 as a picture at %3,%4")
+                                            .arg(pixelText(asFill, at), pixelText(asPicture, at))
+                                            .arg(at.x())
+                                            .arg(at.y())));
+    }
+
     // A page made larger shows what now lies on it: what was cut at the old edge is composed.
     void aPageMadeLargerShowsWhatItNowHolds()
     {

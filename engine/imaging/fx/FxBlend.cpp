@@ -481,6 +481,71 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
     return true;
 }
 
+bool fillInMode(QPainter *painter, const QRect &rect, QRgb colour)
+{
+    QPaintDevice *device = painter ? painter->device() : nullptr;
+    QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
+    if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster
+        || engine->paintDevice() != device || rect.isEmpty() || qAlpha(colour) != 255 || painter->opacity() != 1.0)
+        return false;
+    auto *canvas = static_cast<QImage *>(device);
+    const QTransform toDevice = painter->combinedTransform();
+    const QPointF origin = toDevice.map(QPointF(rect.topLeft()));
+    if (toDevice.type() > QTransform::TxTranslate || !wholePixel(origin)
+        || canvas->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QRect area = QRect(origin.toPoint(), rect.size()).intersected(canvas->rect());
+    if (painter->hasClipping()) {
+        const QRegion clip = painter->clipRegion();
+        const QRectF exact = painter->clipBoundingRect();
+        if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != exact)
+            return false;
+        area = area.intersected(toDevice.mapRect(exact).toRect());
+    }
+    // The painter fills a single pixel as a colour, rounded otherwise than a picture's.
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    const OpaqueMix *opaque = opaqueMix(mode);
+    if (!opaque || area.width() < 2)
+        return false;
+    if (area.isEmpty())
+        return true;
+    uchar *bits = const_cast<uchar *>(canvas->constBits());
+    const qsizetype stride = canvas->bytesPerLine();
+    const std::vector<QRgb> row(size_t(area.width()), colour);
+    // Rows over see-through pixels are drawn from a picture of the colour, as the painter
+    // draws them; the colour's rows are made once, as many as are drawn at a time.
+    constexpr int kSeeThroughRows = 64;
+    QImage sheet;
+    const auto drawSeeThrough = [&](int top, int end) {
+        if (sheet.isNull()) {
+            sheet = QImage(area.width(), std::min(kSeeThroughRows, area.height()), QImage::Format_ARGB32_Premultiplied);
+            sheet.fill(colour);
+        }
+        QImage rows(bits + stride * top, canvas->width(), end - top, stride, canvas->format());
+        QPainter over(&rows);
+        over.setCompositionMode(mode);
+        for (int y = 0; y < end - top; y += sheet.height())
+            over.drawImage(QPoint(area.left(), y), sheet,
+                           QRect(0, 0, area.width(), std::min(sheet.height(), end - top - y)));
+    };
+    int seeThrough = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(bits + stride * y) + area.left();
+        if (qAlpha(bothOpaque(out, out, area.width())) != 255) {
+            if (seeThrough < 0)
+                seeThrough = y;
+            continue;
+        }
+        if (seeThrough >= 0)
+            drawSeeThrough(seeThrough, y);
+        seeThrough = -1;
+        opaque->row(opaque->table, out, row.data(), area.width());
+    }
+    if (seeThrough >= 0)
+        drawSeeThrough(seeThrough, area.bottom() + 1);
+    return true;
+}
+
 bool mixByMask(QImage &result, const QImage &original, const QImage &mask)
 {
     if (result.size() != original.size() || mask.size() != result.size()

@@ -40,6 +40,11 @@ bool liftsClearAlpha(QPainter::CompositionMode mode);
 // Whether every pixel of image is fully transparent; a null image is.
 bool isClear(const QImage &image);
 
+// Puts an opaque colour over rect (in the painter's coordinates) in the painter's separable
+// mode, as drawing a picture of that colour there would, reading no picture: when the painter
+// paints a picture at a whole-pixel offset at full opacity through no clip or a whole-pixel
+// rectangle; false, with nothing drawn, otherwise.
+bool fillInMode(QPainter *painter, const QRect &rect, QRgb colour);
 // Draws image 1:1 into target as painter->drawImage(target, image) would, in row bands on
 // the global pool, when the painter paints a large picture at a whole-pixel offset through
 // no clip or a whole-pixel rectangle; false, with nothing drawn, otherwise.
