@@ -10,8 +10,7 @@ Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outsi
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
 outline, a colour overlay that screens what its layer multiplied, a drop shadow
 spread round about its corners and one cast by parts of a pixel, and gradient overlays of
-noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %, and
-an inside stroke covering half-opaque pixels;
+noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -555,24 +554,6 @@ def overlay_over_fill():
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
-# --- an inside stroke as wide as the layer about half-opaque pixels: it covers them ---
-def inside_stroke_soft_pixels():
-    """A box of half-opaque orange with a blue inside stroke wider than half its height:
-    the stroke covers the box's pixels, so the page shows blue at the box's opacity, not
-    blue over orange."""
-    size = 16
-    l, t, r, b = BOX
-    n = (r - l) * (b - t)
-    rec, data = layer('half', (t, l, b, r), [(c, [ORANGE[c] / 255] * n) for c in range(3)] + [(-1, [0.5] * n)], 8)
-    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
-        ('Styl', Enm('FStl', 'InsF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
-    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
-    alpha = round(0.5 * 255) / 255
-    shown = tuple(k * alpha + p * (1 - alpha) for k, p in zip(BLUE, PALE))
-    return document(3, 8, 4, page_of(lambda x, y: shown if inside(x, y) else None), [backdrop(), (rec, data)],
-                    version_info(True), size=(W, H))
-
-
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -605,7 +586,6 @@ def main(folder):
         'drawn-style-shadow-part-pixels.psd': shadow_part_pixels(),
         'drawn-style-noise-gradients.psd': noise_overlays(),
         'drawn-style-overlay-over-fill.psd': overlay_over_fill(),
-        'drawn-style-stroke-inside-soft.psd': inside_stroke_soft_pixels(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
     }
     rich.write_fixtures(folder, files)

@@ -343,23 +343,6 @@ QImage masked(QImage picture, const Alpha &a, double opacity)
     return picture;
 }
 
-// The picture less what `cover` (premultiplied, same size) covers of it.
-void cutBy(QImage &picture, const QImage &cover)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        const QRgb *over = reinterpret_cast<const QRgb *>(cover.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const int left = 255 - qAlpha(over[x]);
-            if (left == 255)
-                continue;
-            const QRgb p = row[x];
-            const auto keep = [left](int v) { return (v * left + 127) / 255; };
-            row[x] = qRgba(keep(qRed(p)), keep(qGreen(p)), keep(qBlue(p)), keep(qAlpha(p)));
-        }
-    }
-}
-
 // Modes the painter lacks mix through their kernel.
 void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
 {
@@ -635,18 +618,19 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
             const double outer = outside <= 0 ? 0.0
                                  : cover[x]    ? (cover[x] < 255 ? 1.0 : 0.0)
                                                : outerRing(d, touched, size_t(y) * a.width() + x, outside);
-            const double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
+            double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
+            // A stroke all inside shows no further than the shape does.
+            if (outside <= 0)
+                inner = std::min(inner, cover[x] / 255.0);
             row[x] = uchar(std::lround(std::clamp(std::max(outer, inner), 0.0, 1.0) * 255));
         }
     }
     for (int y = 0; y < a.height(); ++y) {
         uchar *row = ring.scanLine(y), *taken = above.scanLine(y);
-        const uchar *cover = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
             const int own = row[x];
             row[x] = uchar((own * (255 - taken[x]) + 127) / 255);
-            // A stroke all inside goes into the shape's pixels and shows no further than they do.
-            taken[x] = uchar(std::max<int>(taken[x], outside <= 0 ? std::min<int>(own, cover[x]) : own));
+            taken[x] = uchar(std::max<int>(taken[x], own));
         }
     }
     QImage fill;
@@ -796,18 +780,9 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
             anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                QImage ring = stroke(around, edge, touched, st, above);
-                if (ring.isNull())
-                    continue;
-                if (st.style == StrokeInside) {
-                    // A plain inside stroke covers the shape's own pixels as far as it reaches:
-                    // at a soft edge it shows its own colour, not theirs beneath it.
-                    const Fx::LayerBlend blend = Fx::layerBlendByName(st.blendmode);
-                    if (!interiorAfterMix && !blend.needsKernel() && blend.mode == QPainter::CompositionMode_SourceOver)
-                        cutBy(content, ring);
-                    ring = masked(ring, around, 1.0);
-                }
-                (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
+                const QImage ring = stroke(around, edge, touched, st, above);
+                if (!ring.isNull())
+                    (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }
     }
     pieces += under;
