@@ -538,14 +538,19 @@ private slots:
         // The document speaks while the person chooses (a step done in the background): the
         // kind picked and not yet applied stays picked.
         QVERIFY(QMetaObject::invokeMethod(E2E::window(), "undoredoStatusChanged", Q_ARG(bool, true), Q_ARG(bool, false)));
-        // The fill section is at the end of the canvas panel: scrolled into view as a user would.
-        for (QQuickItem *up = E2E::item(QStringLiteral("canvasFill")); up; up = up->parentItem()) {
-            if (up->inherits("QQuickFlickable")) {
-                up->setProperty("contentY", qMax(0.0, up->property("contentHeight").toReal() - up->height()));
-                break;
-            }
-        }
+        // The fill section is at the end of the canvas panel: scrolled until its Apply shows whole,
+        // as a person scrolls; the gradient's rows may still be growing the panel.
+        QQuickItem *flick = E2E::item(QStringLiteral("canvasFill"));
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        QVERIFY(flick);
         QVERIFY(E2E::waitForItem(QStringLiteral("canvasFillApply")));
+        QTRY_VERIFY([flick] {
+            flick->setProperty("contentY", qMax(0.0, flick->property("contentHeight").toReal() - flick->height()));
+            QQuickItem *apply = E2E::item(QStringLiteral("canvasFillApply"));
+            const QRectF shown = apply->mapRectToItem(flick, QRectF(0, 0, apply->width(), apply->height()));
+            return QRectF(0, 0, flick->width(), flick->height()).contains(shown);
+        }());
         E2E::shot(QStringLiteral("06-gradient-chosen"));
         QVERIFY(E2E::click(QStringLiteral("canvasFillApply")));
         QTRY_COMPARE(page()->getBackground() ? page()->getBackground()->fillType() : -1, 2);
