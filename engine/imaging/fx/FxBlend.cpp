@@ -27,6 +27,21 @@ bool wholePixel(const QPointF &p)
     return p.x() == std::round(p.x()) && p.y() == std::round(p.y());
 }
 
+// The device rectangle a painter's clip leaves of a rectangle; false where the clip is not one
+// whole-pixel rectangle, which would not cut the same in every band.
+bool clippedArea(QPainter *painter, const QRect &onDevice, QRect *area)
+{
+    *area = onDevice.intersected(static_cast<QImage *>(painter->device())->rect());
+    if (!painter->hasClipping())
+        return true;
+    const QRegion clip = painter->clipRegion();
+    const QRectF exact = painter->clipBoundingRect();
+    if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != exact)
+        return false;
+    *area = area->intersected(painter->combinedTransform().mapRect(exact).toRect());
+    return true;
+}
+
 // The painter's own result of a separable mode between opaque pixels, channel by channel:
 // [backdrop · 256 + source]. Asked of the painter once, over every pair of values.
 using OpaqueTable = std::array<uchar, 256 * 256>;
@@ -406,15 +421,9 @@ bool drawRowsInBands(QPainter *painter, const QRectF &target, const QSize &size,
     if (toDevice.type() > QTransform::TxTranslate || !wholePixel(origin))
         return false;
     auto *canvas = static_cast<QImage *>(device);
-    QRect area = QRect(origin.toPoint(), size).intersected(canvas->rect());
-    if (painter->hasClipping()) {
-        // Only a clip that is one whole-pixel rectangle cuts the same in every band.
-        const QRegion clip = painter->clipRegion();
-        const QRectF exact = painter->clipBoundingRect();
-        if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != exact)
-            return false;
-        area = area.intersected(toDevice.mapRect(exact).toRect());
-    }
+    QRect area;
+    if (!clippedArea(painter, QRect(origin.toPoint(), size), &area))
+        return false;
     if (area.isEmpty())
         return true;
     const QPoint imageOrigin = origin.toPoint();
@@ -494,14 +503,9 @@ bool fillInMode(QPainter *painter, const QRect &rect, QRgb colour)
     if (toDevice.type() > QTransform::TxTranslate || !wholePixel(origin)
         || canvas->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    QRect area = QRect(origin.toPoint(), rect.size()).intersected(canvas->rect());
-    if (painter->hasClipping()) {
-        const QRegion clip = painter->clipRegion();
-        const QRectF exact = painter->clipBoundingRect();
-        if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != exact)
-            return false;
-        area = area.intersected(toDevice.mapRect(exact).toRect());
-    }
+    QRect area;
+    if (!clippedArea(painter, QRect(origin.toPoint(), rect.size()), &area))
+        return false;
     // The painter fills a single pixel as a colour, rounded otherwise than a picture's.
     const QPainter::CompositionMode mode = painter->compositionMode();
     const OpaqueMix *opaque = opaqueMix(mode);
