@@ -225,7 +225,7 @@ measure() {
 export -f offShare equal reference classes sameAsRead told measure
 
 mkdir -p "$work/rows" "$work/files"
-find "$folder" -maxdepth 1 -type f -iname '*.psd' -print0 | sort -z \
+find -L "$folder" -maxdepth 1 -type f -iname '*.psd' -print0 | sort -z \
     | xargs -0 -r -n 1 -P "${JOBS:-3}" bash -c 'measure "$1"' _
 printf '%-34s %8s %8s %8s %8s | %s\n' file view export v~e read "copy | window | edit | not drawn"
 cat "$work"/rows/* 2>/dev/null
