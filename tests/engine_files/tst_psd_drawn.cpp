@@ -164,6 +164,9 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-style-noise-gradients") << true;
     QTest::newRow("half-opaque colour overlay over a fill of 0 and of 50 %") << QStringLiteral("drawn-style-overlay-over-fill")
                                                                              << true;
+    QTest::newRow("inside stroke covering half-opaque pixels") << QStringLiteral("drawn-style-stroke-inside-soft") << true;
+    QTest::newRow("inside stroke over what is clipped to its layer") << QStringLiteral("drawn-style-stroke-inside-clipped")
+                                                                     << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

@@ -343,6 +343,29 @@ QImage masked(QImage picture, const Alpha &a, double opacity)
     return picture;
 }
 
+// Makes room in the picture for an effect that takes the place of its pixels: `whole` is
+// the effect before the picture's coverage limits it, `shown` after. Drawn plainly over
+// what is left, `shown` gives whole's share of its colour and the rest of the picture's
+// own, with the picture's coverage unchanged (what is clipped to it keeps its ground).
+void cutBy(QImage &picture, const QImage &whole, const QImage &shown)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const QRgb *own = reinterpret_cast<const QRgb *>(whole.constScanLine(y));
+        const QRgb *over = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int taken = qAlpha(own[x]);
+            if (!taken)
+                continue;
+            const int seen = qAlpha(over[x]);
+            const double keep = seen >= 255 ? 0.0 : std::min(1.0, double(255 - taken) / (255 - seen));
+            const QRgb p = row[x];
+            const auto kept = [keep](int v) { return int(std::lround(v * keep)); };
+            row[x] = qRgba(kept(qRed(p)), kept(qGreen(p)), kept(qBlue(p)), kept(qAlpha(p)));
+        }
+    }
+}
+
 // Modes the painter lacks mix through their kernel.
 void paintOver(QImage &target, const QImage &effect, const QString &blendMode)
 {
@@ -618,19 +641,18 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
             const double outer = outside <= 0 ? 0.0
                                  : cover[x]    ? (cover[x] < 255 ? 1.0 : 0.0)
                                                : outerRing(d, touched, size_t(y) * a.width() + x, outside);
-            double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
-            // A stroke all inside shows no further than the shape does.
-            if (outside <= 0)
-                inner = std::min(inner, cover[x] / 255.0);
+            const double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
             row[x] = uchar(std::lround(std::clamp(std::max(outer, inner), 0.0, 1.0) * 255));
         }
     }
     for (int y = 0; y < a.height(); ++y) {
         uchar *row = ring.scanLine(y), *taken = above.scanLine(y);
+        const uchar *cover = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
             const int own = row[x];
             row[x] = uchar((own * (255 - taken[x]) + 127) / 255);
-            taken[x] = uchar(std::max<int>(taken[x], own));
+            // A stroke all inside goes into the shape's pixels and shows no further than they do.
+            taken[x] = uchar(std::max<int>(taken[x], outside <= 0 ? std::min<int>(own, cover[x]) : own));
         }
     }
     QImage fill;
@@ -780,9 +802,19 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
             anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(around, edge, touched, st, above);
-                if (!ring.isNull())
-                    (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
+                QImage ring = stroke(around, edge, touched, st, above);
+                if (ring.isNull())
+                    continue;
+                if (st.style == StrokeInside) {
+                    // A plain inside stroke covers the shape's own pixels as far as it reaches:
+                    // at a soft edge it shows its own colour, not theirs beneath it.
+                    const Fx::LayerBlend blend = Fx::layerBlendByName(st.blendmode);
+                    const QImage whole = ring;
+                    ring = masked(ring, around, 1.0);
+                    if (!interiorAfterMix && !blend.needsKernel() && blend.mode == QPainter::CompositionMode_SourceOver)
+                        cutBy(content, whole, ring);
+                }
+                (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }
     }
     pieces += under;
