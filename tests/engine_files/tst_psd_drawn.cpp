@@ -167,6 +167,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("inside stroke covering half-opaque pixels") << QStringLiteral("drawn-style-stroke-inside-soft") << true;
     QTest::newRow("inside stroke over what is clipped to its layer") << QStringLiteral("drawn-style-stroke-inside-clipped")
                                                                      << true;
+    QTest::newRow("gradient stroke spanning the stroke's own box") << QStringLiteral("drawn-style-stroke-gradient-span")
+                                                                   << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

@@ -279,9 +279,10 @@ QRect coveredBounds(const Alpha &a)
 
 // A style's gradient over the box its layer covers: centred where its points say, or on the
 // box where they are the dialog's own, which places none.
-QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, double angle, double scale)
+QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, double angle, double scale,
+                    double grow = 0)
 {
-    const QRectF box(coveredBounds(a));
+    const QRectF box = QRectF(coveredBounds(a)).adjusted(-grow, -grow, grow, grow);
     const GradientColorInfo unplaced;
     Fx::GradientShape shape;
     shape.style = Fx::gradientStyleOf(style);
@@ -659,7 +660,8 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
     if (s.filltype == FillColour)
         fill = coloured(ring, s.fillcolor, percent(s.opacity));
     else if (s.filltype == FillGradient)
-        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale), ring, percent(s.opacity));
+        // The gradient spans the stroke, not only the shape it goes round.
+        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale, outside), ring, percent(s.opacity));
     else
         fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle), percent(s.opacity));
     return fill;
