@@ -617,6 +617,19 @@ double outerRing(double d, const Fx::TouchedDistance &touched, size_t i, double 
     return d > touched.distance[i] + kFaintReach ? std::max(fromEdge, touchedRing(touched, i, outside)) : fromEdge;
 }
 
+// Where across a stroke's width each pixel lies, for a gradient along it: 0 on the layer's
+// edge, 1 at the side of the stroke away from it (its outer side, or inner for a stroke
+// inside; both for one centred on the edge).
+std::vector<float> acrossRing(const std::vector<float> &edge, double outside, double inside)
+{
+    std::vector<float> across(edge.size());
+    for (size_t i = 0; i < edge.size(); ++i) {
+        const double d = edge[i], width = d > 0 ? outside : inside;
+        across[i] = width > 0 ? float(std::clamp(std::abs(d) / width, 0.0, 1.0)) : 0.0f;
+    }
+    return across;
+}
+
 // A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a; `touched`,
 // Fx::touchedDistance of a), less what the strokes above it cover (`above`, which then
 // takes the ring in).
@@ -659,6 +672,8 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
     QImage fill;
     if (s.filltype == FillColour)
         fill = coloured(ring, s.fillcolor, percent(s.opacity));
+    else if (s.filltype == FillGradient && s.color.type == Fx::kShapeBurstGradient)
+        fill = throughTable(ring, acrossRing(edge, outside, inside), tableOf(s.color), percent(s.opacity));
     else if (s.filltype == FillGradient)
         // The gradient spans the stroke, not only the shape it goes round.
         fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale, outside), ring, percent(s.opacity));
