@@ -169,6 +169,7 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                      << true;
     QTest::newRow("gradient stroke spanning the stroke's own box") << QStringLiteral("drawn-style-stroke-gradient-span")
                                                                    << true;
+    QTest::newRow("strokes about a shape at fill 0, whole") << QStringLiteral("drawn-style-stroke-clear-shape") << true;
     QTest::newRow("gradient stroke across its width") << QStringLiteral("drawn-style-stroke-shape-burst") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
