@@ -585,6 +585,9 @@ GlowParams glowParams(const psd_layer_effects_glow &e)
     return p;
 }
 
+// A style's gradient takes the file's shape numbers as they are.
+static_assert(psd_layer_effects_gradient_fill::kShapeBurst == Fx::kShapeBurstGradient);
+
 GradientColorInfo gradientInfo(const psd_layer_effects_gradient_fill &g)
 {
     GradientColorInfo info;

@@ -164,6 +164,13 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-style-noise-gradients") << true;
     QTest::newRow("half-opaque colour overlay over a fill of 0 and of 50 %") << QStringLiteral("drawn-style-overlay-over-fill")
                                                                              << true;
+    QTest::newRow("inside stroke covering half-opaque pixels") << QStringLiteral("drawn-style-stroke-inside-soft") << true;
+    QTest::newRow("inside stroke over what is clipped to its layer") << QStringLiteral("drawn-style-stroke-inside-clipped")
+                                                                     << true;
+    QTest::newRow("gradient stroke spanning the stroke's own box") << QStringLiteral("drawn-style-stroke-gradient-span")
+                                                                   << true;
+    QTest::newRow("strokes about a shape at fill 0, whole") << QStringLiteral("drawn-style-stroke-clear-shape") << true;
+    QTest::newRow("gradient stroke across its width") << QStringLiteral("drawn-style-stroke-shape-burst") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

@@ -10,7 +10,10 @@ Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outsi
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
 outline, a colour overlay that screens what its layer multiplied, a drop shadow
 spread round about its corners and one cast by parts of a pixel, and gradient overlays of
-noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %;
+noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %, and
+an inside stroke covering half-opaque pixels, and one over a layer clipped to its disc, a
+gradient stroke spanning the stroke's own box, strokes about a shape at fill 0, and a
+gradient stroke across its width (shape burst);
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -554,6 +557,24 @@ def overlay_over_fill():
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
+# --- an inside stroke as wide as the layer about half-opaque pixels: it covers them ---
+def inside_stroke_soft_pixels():
+    """A box of half-opaque orange with a blue inside stroke wider than half its height:
+    the stroke covers the box's pixels, so the page shows blue at the box's opacity, not
+    blue over orange."""
+    size = 16
+    l, t, r, b = BOX
+    n = (r - l) * (b - t)
+    rec, data = layer('half', (t, l, b, r), [(c, [ORANGE[c] / 255] * n) for c in range(3)] + [(-1, [0.5] * n)], 8)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'InsF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+    alpha = round(0.5 * 255) / 255
+    shown = tuple(k * alpha + p * (1 - alpha) for k, p in zip(BLUE, PALE))
+    return document(3, 8, 4, page_of(lambda x, y: shown if inside(x, y) else None), [backdrop(), (rec, data)],
+                    version_info(True), size=(W, H))
+
+
 def with_patterns(doc, patterns):
     """The document with a pattern block at the end of its layer section."""
     import struct
@@ -586,9 +607,129 @@ def main(folder):
         'drawn-style-shadow-part-pixels.psd': shadow_part_pixels(),
         'drawn-style-noise-gradients.psd': noise_overlays(),
         'drawn-style-overlay-over-fill.psd': overlay_over_fill(),
+        'drawn-style-stroke-inside-soft.psd': inside_stroke_soft_pixels(),
         'kept-gradient-midpoint.psd': midpoint_fill(),
+        'drawn-style-stroke-inside-clipped.psd': inside_stroke_over_clipped(),
+        'drawn-style-stroke-gradient-span.psd': gradient_stroke_span(),
+        'drawn-style-stroke-clear-shape.psd': stroke_about_clear_shape(),
+        'drawn-style-stroke-shape-burst.psd': shape_burst_stroke(),
     }
     rich.write_fixtures(folder, files)
+
+
+# --- an inside stroke over a layer clipped to its base: the stroke covers what the clipped
+# layer made of the base's pixels ---
+def inside_stroke_over_clipped():
+    """The disc with a 4-pixel blue inside stroke and a dark layer clipped to it: the middle
+    shows the dark layer, the ring blue over it, and the disc's smoothed edge blue as far as
+    the disc covers each pixel, not blue mixed with the dark layer beneath."""
+    from make_drawn import clipping
+    size = 4
+    dark = (70, 110, 150)
+    cx, cy, radius = DISC
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'InsF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    base = disc_layer('base', ORANGE, [('FrFX', frame)])
+    n = W * H
+    clipped = clipping(layer('clipped', (0, 0, H, W), [(c, [dark[c] / 255] * n) for c in range(3)]
+                             + [(-1, [1.0] * n)], 8))
+
+    def at(x, y):
+        d = math.hypot(x - cx, y - cy)
+        return None if d >= radius else BLUE if d >= radius - size else dark
+
+    return document(3, 8, 4, page_of(sampled(at)), [backdrop(), base, clipped], version_info(True), size=(W, H))
+
+
+# --- a gradient stroke spans the stroke's own box, not only its layer's ---
+def gradient_stroke_span():
+    """An 8-pixel outside stroke, black at the bottom to white at the top (90 degrees), about
+    the opaque box: the gradient runs over the box grown by the stroke's width."""
+    size = 8
+    black, white = (0, 0, 0), (255, 255, 255)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'GrFl')), ('Sz  ', Unt('#Pxl', float(size))),
+        ('Grad', gradient([(0.0, black), (1.0, white)], 1.0)), ('Angl', Unt('#Ang', 90.0)),
+        ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)), ('Algn', Bol(True)),
+        ('Scl ', Unt('#Prc', 100.0)), ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+    rec, data = box_layer('stroked', GREEN, [('FrFX', frame)])
+    l, t, r, b = BOX
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        if d == 0:
+            return GREEN
+        if d > size:
+            return PALE
+        f = eased(min(1.0, max(0.0, (b + size - y) / (b - t + 2 * size))))
+        return tuple(p + (q - p) * f for p, q in zip(black, white))
+
+    def pixel(x, y):
+        samples = [at(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)]
+        return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a stroke about a shape whose fill is clear: the stroke at full strength, no fill ---
+def stroke_about_clear_shape():
+    """A green rectangle shape at fill 0 with a 4-pixel blue inside stroke and a 3-pixel
+    yellow outside one: both strokes show whole, the fill not at all."""
+    import make_shapes as shapes
+    inner, outer = 4, 3
+    l, t, r, b = BOX
+    n = (r - l) * (b - t)
+    rec, data = layer('clear shape', (t, l, b, r), [(c, [GREEN[c] / 255] * n) for c in range(3)]
+                      + [(-1, [1.0] * n)], 8, flags=0x18)
+    rec = add_block(rec, block(b'vscg', b'SoCo' + rich.dblock([('Clr ', Rgb(*GREEN))])))
+    rec = add_block(rec, block(b'vsms', shapes.vector_mask([shapes.rect_path(BOX, shapes.COMBINE)])))
+    rec = add_block(rec, block(b'iOpa', rich.u8(0) + b'\0\0\0'))
+    frame = lambda style, colour, size: Obj('FrFX', common('Nrml', 100, colour) + [
+        ('Styl', Enm('FStl', style)), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    items = [('frameFXMulti', Lst([frame('InsF', BLUE, inner), frame('OutF', YELLOW, outer)]))]
+    rec = add_block(rec, block(b'lfx2', effects_block(items)))
+
+    def at(x, y):
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        if d > 0:
+            return YELLOW if d <= outer else PALE
+        return BLUE if min(x - l, r - x, y - t, b - y) < inner else PALE
+
+    def pixel(x, y):
+        samples = [at(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)]
+        return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a gradient stroke across its width (shape burst) ---
+def shape_burst_stroke():
+    """An 8-pixel stroke centred on the opaque box's edge, its gradient black on the edge to
+    white at both sides of the stroke, whatever the angle says."""
+    size = 8
+    black, white = (0, 0, 0), (255, 255, 255)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'CtrF')), ('PntT', Enm('FrFl', 'GrFl')), ('Sz  ', Unt('#Pxl', float(size))),
+        ('Grad', gradient([(0.0, black), (1.0, white)], 1.0)), ('Angl', Unt('#Ang', 90.0)),
+        ('Type', Enm('GrdT', 'shapeburst')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)), ('Algn', Bol(True)),
+        ('Scl ', Unt('#Prc', 100.0)), ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', 0.0)), ('Vrtc', Unt('#Prc', 0.0))]))])
+    rec, data = box_layer('stroked', GREEN, [('FrFX', frame)])
+    l, t, r, b = BOX
+    half = size / 2
+
+    def at(x, y):
+        outside = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        d = outside if outside > 0 else min(x - l, r - x, y - t, b - y)
+        if d > half:
+            return PALE if outside > 0 else GREEN
+        f = eased(d / half)
+        return tuple(p + (q - p) * f for p, q in zip(black, white))
+
+    def pixel(x, y):
+        samples = [at(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)]
+        return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
 if __name__ == '__main__':

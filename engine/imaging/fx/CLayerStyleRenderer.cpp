@@ -279,9 +279,10 @@ QRect coveredBounds(const Alpha &a)
 
 // A style's gradient over the box its layer covers: centred where its points say, or on the
 // box where they are the dialog's own, which places none.
-QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, double angle, double scale)
+QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, double angle, double scale,
+                    double grow = 0)
 {
-    const QRectF box(coveredBounds(a));
+    const QRectF box = QRectF(coveredBounds(a)).adjusted(-grow, -grow, grow, grow);
     const GradientColorInfo unplaced;
     Fx::GradientShape shape;
     shape.style = Fx::gradientStyleOf(style);
@@ -341,6 +342,29 @@ QImage masked(QImage picture, const Alpha &a, double opacity)
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, a);
     return picture;
+}
+
+// Makes room in the picture for an effect that takes the place of its pixels: `whole` is
+// the effect before the picture's coverage limits it, `shown` after. Drawn plainly over
+// what is left, `shown` gives whole's share of its colour and the rest of the picture's
+// own, with the picture's coverage unchanged (what is clipped to it keeps its ground).
+void cutBy(QImage &picture, const QImage &whole, const QImage &shown)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const QRgb *own = reinterpret_cast<const QRgb *>(whole.constScanLine(y));
+        const QRgb *over = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int taken = qAlpha(own[x]);
+            if (!taken)
+                continue;
+            const int seen = qAlpha(over[x]);
+            const double keep = seen >= 255 ? 0.0 : std::min(1.0, double(255 - taken) / (255 - seen));
+            const QRgb p = row[x];
+            const auto kept = [keep](int v) { return int(std::lround(v * keep)); };
+            row[x] = qRgba(kept(qRed(p)), kept(qGreen(p)), kept(qBlue(p)), kept(qAlpha(p)));
+        }
+    }
 }
 
 // Modes the painter lacks mix through their kernel.
@@ -593,6 +617,19 @@ double outerRing(double d, const Fx::TouchedDistance &touched, size_t i, double 
     return d > touched.distance[i] + kFaintReach ? std::max(fromEdge, touchedRing(touched, i, outside)) : fromEdge;
 }
 
+// Where across a stroke's width each pixel lies, for a gradient along it: 0 on the layer's
+// edge, 1 at the side of the stroke away from it (its outer side, or inner for a stroke
+// inside; both for one centred on the edge).
+std::vector<float> acrossRing(const std::vector<float> &edge, double outside, double inside)
+{
+    std::vector<float> across(edge.size());
+    for (size_t i = 0; i < edge.size(); ++i) {
+        const double d = edge[i], width = d > 0 ? outside : inside;
+        across[i] = width > 0 ? float(std::clamp(std::abs(d) / width, 0.0, 1.0)) : 0.0f;
+    }
+    return across;
+}
+
 // A stroke's ring about the layer's edge (`edge`, Fx::edgeDistance of a; `touched`,
 // Fx::touchedDistance of a), less what the strokes above it cover (`above`, which then
 // takes the ring in).
@@ -618,26 +655,28 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
             const double outer = outside <= 0 ? 0.0
                                  : cover[x]    ? (cover[x] < 255 ? 1.0 : 0.0)
                                                : outerRing(d, touched, size_t(y) * a.width() + x, outside);
-            double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
-            // A stroke all inside shows no further than the shape does.
-            if (outside <= 0)
-                inner = std::min(inner, cover[x] / 255.0);
+            const double inner = inside <= 0 ? 0.0 : covered ? inside + 0.5 + d : (cover[x] ? 1.0 : 0.0);
             row[x] = uchar(std::lround(std::clamp(std::max(outer, inner), 0.0, 1.0) * 255));
         }
     }
     for (int y = 0; y < a.height(); ++y) {
         uchar *row = ring.scanLine(y), *taken = above.scanLine(y);
+        const uchar *cover = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
             const int own = row[x];
             row[x] = uchar((own * (255 - taken[x]) + 127) / 255);
-            taken[x] = uchar(std::max<int>(taken[x], own));
+            // A stroke all inside goes into the shape's pixels and shows no further than they do.
+            taken[x] = uchar(std::max<int>(taken[x], outside <= 0 ? std::min<int>(own, cover[x]) : own));
         }
     }
     QImage fill;
     if (s.filltype == FillColour)
         fill = coloured(ring, s.fillcolor, percent(s.opacity));
+    else if (s.filltype == FillGradient && s.color.type == Fx::kShapeBurstGradient)
+        fill = throughTable(ring, acrossRing(edge, outside, inside), tableOf(s.color), percent(s.opacity));
     else if (s.filltype == FillGradient)
-        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale), ring, percent(s.opacity));
+        // The gradient spans the stroke, not only the shape it goes round.
+        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale, outside), ring, percent(s.opacity));
     else
         fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle), percent(s.opacity));
     return fill;
@@ -780,9 +819,19 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
             anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                const QImage ring = stroke(around, edge, touched, st, above);
-                if (!ring.isNull())
-                    (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
+                QImage ring = stroke(around, edge, touched, st, above);
+                if (ring.isNull())
+                    continue;
+                if (st.style == StrokeInside) {
+                    // A plain inside stroke covers the shape's own pixels as far as it reaches:
+                    // at a soft edge it shows its own colour, not theirs beneath it.
+                    const Fx::LayerBlend blend = Fx::layerBlendByName(st.blendmode);
+                    const QImage whole = ring;
+                    ring = masked(ring, around, 1.0);
+                    if (!interiorAfterMix && !blend.needsKernel() && blend.mode == QPainter::CompositionMode_SourceOver)
+                        cutBy(content, whole, ring);
+                }
+                (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
             }
     }
     pieces += under;

@@ -16,6 +16,8 @@ namespace Fx {
 enum class GradientStyle { Linear = 0, Radial = 1, Angle = 2, Reflected = 3, Diamond = 4 };
 // Any number: what is not a shape is linear.
 GradientStyle gradientStyleOf(int number);
+// A stroke's gradient may run across its width instead, numbered after the shapes.
+constexpr int kShapeBurstGradient = 5;
 
 // How the colours between two stops mix: in the picture's own values, in linear light, or
 // perceptually (in Oklab).

@@ -108,7 +108,8 @@ struct psd_layer_effects_color_overlay : psd_layer_effects_base {
 // Gradient placement shared by the gradient overlay and gradient strokes.
 struct psd_layer_effects_gradient_fill {
     PSDGradient gradient;
-    // 0 linear, 1 radial, 2 angle, 3 reflected, 4 diamond.
+    // 0 linear, 1 radial, 2 angle, 3 reflected, 4 diamond; strokes also kShapeBurst.
+    static constexpr int kShapeBurst = 5;
     int gradientType = 0;
     int gradientAngle = 90;
     int gradientScale = 100;

@@ -47,6 +47,8 @@ const std::initializer_list<const char *> kPositions = {"OutF", "InsF", "CtrF"};
 const std::initializer_list<const char *> kFillTypes = {"SClr", "GrFl", "Ptrn"};
 const std::initializer_list<const char *> kMethods = {"Perc", "Lnr ", "Gcls"};
 constexpr int kClassicMethod = 2;
+// A stroke's gradient across its width.
+constexpr char kShapeBurstType[] = "shapeburst";
 
 PsdValue contourValue(const QVector<psd_curve_point> &points)
 {
@@ -134,7 +136,9 @@ void gradientFillValue(PsdValue &v, const psd_layer_effects_gradient_fill &g)
 {
     v.set(k("Grad"), PsdAdjustmentCodec::gradientValue(g.gradient));
     v.set(k("Angl"), unit("#Ang", g.gradientAngle));
-    v.set(k("Type"), PsdValue::enumerated(k("GrdT"), PsdAdjustmentCodec::gradientTypeValue(g.gradientType)));
+    v.set(k("Type"), PsdValue::enumerated(k("GrdT"), g.gradientType == g.kShapeBurst
+                                                         ? k(kShapeBurstType)
+                                                         : PsdAdjustmentCodec::gradientTypeValue(g.gradientType)));
     v.set(k("Rvrs"), PsdValue::boolean(g.reverse));
     v.set(k("Dthr"), PsdValue::boolean(g.dither));
     v.set(k("gs99"), PsdValue::enumerated(k("gradientInterpolationMethodType"), valueAt(g.method, kMethods)));
@@ -150,7 +154,8 @@ void readGradientFill(const PsdValue &v, psd_layer_effects_gradient_fill &g)
 {
     g.gradient = PsdAdjustmentCodec::gradientOf(v.value(k("Grad")));
     g.gradientAngle = whole(v.value(k("Angl")));
-    g.gradientType = PsdAdjustmentCodec::gradientTypeOf(v.value(k("Type")).toString());
+    const QString type = v.value(k("Type")).toString();
+    g.gradientType = type == k(kShapeBurstType) ? g.kShapeBurst : PsdAdjustmentCodec::gradientTypeOf(type);
     g.reverse = v.value(k("Rvrs")).toBool();
     g.dither = v.value(k("Dthr")).toBool();
     // Files from before the choice mix the classic way.
