@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace PsdPageCommand {
 
 namespace {
@@ -33,6 +35,18 @@ const QSet<QByteArray> &bookkeepingBlocks()
 }
 
 // What the blocks that change pixels hold, for the report.
+// The page knocks out to what it holds: a layer's bottom of an isolated group, or the page's.
+bool knockoutDrawn(const PSDLayerMaskSection &section, const PSDLayerRecord &record)
+{
+    if (record.sectionKind != psd_section_none)
+        return false;
+    if (record.parentId == 0)
+        return true;
+    const auto group = std::find_if(section.layers.cbegin(), section.layers.cend(),
+                                    [&record](const PSDLayerRecord *r) { return r->layerId == record.parentId; });
+    return record.knockout == 1 && group != section.layers.cend() && (*group)->blendKey != QLatin1String("pass");
+}
+
 QString blockName(const QByteArray &key)
 {
     static const QHash<QByteArray, QString> names = {
@@ -109,6 +123,8 @@ int run(IFramework *framework, const QStringList &args)
                 // The old effects block stands beside the newer one, which is read.
                 if (!bookkeepingBlocks().contains(key) && !(key == "lrFX" && record->effects))
                     undrawn << blockName(key);
+            if (record->knockout && !knockoutDrawn(*section, *record))
+                undrawn << blockName("knko");
         }
     }
     undrawn.removeDuplicates();

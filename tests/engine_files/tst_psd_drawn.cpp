@@ -164,6 +164,12 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-style-noise-gradients") << true;
     QTest::newRow("half-opaque colour overlay over a fill of 0 and of 50 %") << QStringLiteral("drawn-style-overlay-over-fill")
                                                                              << true;
+    QTest::newRow("interior effects put onto the pixels before the fill and the mode")
+        << QStringLiteral("drawn-style-interior-as-group") << true;
+    QTest::newRow("clipped layers each mixing with the backdrop in their own mode")
+        << QStringLiteral("drawn-clipped-apart") << true;
+    QTest::newRow("knocking out to a group's bottom and to the background") << QStringLiteral("drawn-style-knocked-out")
+                                                                            << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
