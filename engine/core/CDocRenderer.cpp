@@ -517,14 +517,16 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
 
 // Layers clipped to a base that does not blend them as a group each mix with what lies below
 // in their own mode, shown only over the base's pixels. Adjustments among them change what
-// the group gathers, so such a stack draws as a group. False when it does.
+// the stack gathers, so such a stack draws as one, as a group base's does. False then.
 bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped, QPainter *painter,
                       const QTransform &base, const QRect &area, const QList<QGraphicsItem *> *only,
                       const QList<QGraphicsItem *> *skip)
 {
-    if (!CClipMask::clipsApart(obj) || obj->isGroup()
-        || std::any_of(clipped.cbegin(), clipped.cend(),
-                       [](CVDRootObject *c) { return c->GetType() == ObjectType::EffectLayer; }))
+    const auto adjusts = [](CVDRootObject *c) {
+        const auto *layer = dynamic_cast<const CEffectLayerObject *>(c);
+        return layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
+    };
+    if (!CClipMask::clipsApart(obj) || obj->isGroup() || std::any_of(clipped.cbegin(), clipped.cend(), adjusts))
         return false;
     drawTree(obj, painter, base, only, skip);
     const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
