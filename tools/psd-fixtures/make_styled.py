@@ -10,7 +10,9 @@ Subtract, and a colour fill at fill 0 whose outside stroke still shows, an outsi
 about a layer that fades to almost nothing, and one about a fill that fades out inside its
 outline, a colour overlay that screens what its layer multiplied, a drop shadow
 spread round about its corners and one cast by parts of a pixel, and gradient overlays of
-noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %;
+noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %,
+interior effects blended with their layer as a group, layers clipped to a base that does
+not blend them as a group, and layers knocking out shallow and deep;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
