@@ -613,7 +613,8 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             return;
         if (CClipMask::baseOf(obj))
             continue;
-        if (drawn(obj))
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (drawn(obj) && (!only || only->isEmpty() || only->contains(item)) && !(skip && skip->contains(item)))
             knockOut(obj, list, painter, base);
         const QList<CVDRootObject *> clipped = CClipMask::clippedAbove(obj);
         QPaintDevice *device = painter->device();
