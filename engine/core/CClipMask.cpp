@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 namespace {
 
@@ -197,6 +198,30 @@ QImage shapeStroke(const QImage &pixels, CVDRootObject *obj, const QTransform &s
 }
 
 bool isClipped(const CVDRootObject *obj) { return obj && obj->getOtherParams(kClipKey).toBool(); }
+
+QString clippedApartKey() { return QStringLiteral("psd_clipped_apart"); }
+
+bool clipsApart(const CVDRootObject *base) { return base && base->getOtherParams(clippedApartKey()).toBool(); }
+
+QImage baseShape(CVDRootObject *base, const QSize &size, const QTransform &sceneToLayer)
+{
+    QGraphicsItem *item = base ? base->GetGraphicsItemPtr() : nullptr;
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    if (!item || shape.isNull())
+        return QImage();
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(item->opacity());
+        p.setWorldTransform(item->sceneTransform() * sceneToLayer);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(&p, &option, nullptr);
+    }
+    CLayerMask::apply(base, shape, sceneToLayer);
+    return shape;
+}
 
 CVDRootObject *baseOf(CVDRootObject *obj)
 {

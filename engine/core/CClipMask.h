@@ -26,6 +26,13 @@ QList<CVDRootObject *> clippedAbove(CVDRootObject *base);
 // to be drawn above the base's style.
 void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObject *> &clipped,
                       const QTransform &sceneToLayer, QImage *stroke = nullptr);
+// Set (true) on a base whose clipped objects each mix with what lies below in their own
+// mode rather than together in the base's.
+QString clippedApartKey();
+bool clipsApart(const CVDRootObject *base);
+// What the base's objects are clipped to: its pixels after its mask at its opacity (not
+// faded by its fill), size large, sceneToLayer mapping page pixels onto it.
+QImage baseShape(CVDRootObject *base, const QSize &size, const QTransform &sceneToLayer);
 // The part of pixels (obj's, sceneToPixels mapping page pixels onto them) that its shape's
 // stroke covers, to be drawn above what lies over the rest; null for an object without one.
 QImage shapeStroke(const QImage &pixels, CVDRootObject *obj, const QTransform &sceneToPixels);

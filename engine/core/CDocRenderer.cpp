@@ -515,6 +515,94 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     return true;
 }
 
+// Layers clipped to a base that does not blend them as a group each mix with what lies below
+// in their own mode, shown only over the base's pixels. Adjustments among them change what
+// the stack gathers, so such a stack draws as one, as a group base's does. False then.
+bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped, QPainter *painter,
+                      const QTransform &base, const QRect &area, const QList<QGraphicsItem *> *only,
+                      const QList<QGraphicsItem *> *skip)
+{
+    const auto adjusts = [](CVDRootObject *c) {
+        const auto *layer = dynamic_cast<const CEffectLayerObject *>(c);
+        return layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
+    };
+    if (!CClipMask::clipsApart(obj) || obj->isGroup() || std::any_of(clipped.cbegin(), clipped.cend(), adjusts))
+        return false;
+    drawTree(obj, painter, base, only, skip);
+    const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
+    const QImage shape = CClipMask::baseShape(obj, area.size(), sceneToLayer);
+    if (shape.isNull())
+        return true;
+    for (CVDRootObject *layerObj : clipped) {
+        if (!drawn(layerObj))
+            continue;
+        QImage own(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (own.isNull())
+            continue;
+        own.fill(Qt::transparent);
+        QPainter p(&own);
+        p.setRenderHints(painter->renderHints());
+        drawTree(layerObj, &p, sceneToLayer, nullptr, nullptr);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.setWorldTransform(QTransform());
+        p.drawImage(0, 0, shape);
+        p.end();
+        compositeLayer(painter, area, own, mixingOf(layerObj), 1.0, base);
+    }
+    return true;
+}
+
+// A page's bottom layer that stands for the file's background: what a knockout at the
+// top of the page reaches.
+bool isBackgroundLayer(CVDRootObject *obj)
+{
+    return obj && !obj->isGroup() && !obj->parentObject()
+           && obj->getOtherParams(QStringLiteral("psd_transparency_locked")).toBool();
+}
+
+// A layer set to knock out shows, under its shape, what lies at the bottom of its group (an
+// isolated group's clear backdrop) or of the page (the background layer, else nothing)
+// instead of the layers below it; then it draws over that as ever. A deep knockout inside a
+// group, or one in a group passing through, would reach past what this painter holds: those
+// draw without it.
+void knockOut(CVDRootObject *obj, const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base)
+{
+    const int kind = obj->getOtherParams(CDocRenderer::knockoutKey()).toInt();
+    CVDRootObject *group = obj->parentObject();
+    if (kind != CDocRenderer::KnockoutShallow && kind != CDocRenderer::KnockoutDeep)
+        return;
+    if (obj->isGroup() || (group && (kind == CDocRenderer::KnockoutDeep || passesThrough(group))))
+        return;
+    const QRect area = deviceArea(obj, painter, base);
+    if (area.isEmpty())
+        return;
+    const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
+    const QImage shape = CClipMask::baseShape(obj, area.size(), sceneToLayer);
+    if (shape.isNull())
+        return;
+    QImage bottom;
+    if (!group && !list.isEmpty() && list.first() != obj && isBackgroundLayer(list.first())
+        && drawn(list.first())) {
+        bottom = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        bottom.fill(Qt::transparent);
+        QPainter p(&bottom);
+        drawTree(list.first(), &p, sceneToLayer, nullptr, nullptr);
+        p.setWorldTransform(QTransform());
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, shape);
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(1.0);
+    painter->setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter->drawImage(area.topLeft(), shape);
+    if (!bottom.isNull()) {
+        painter->setCompositionMode(QPainter::CompositionMode_Plus);
+        painter->drawImage(area.topLeft(), bottom);
+    }
+    painter->restore();
+}
+
 // A base with clipped objects above it draws with them through one layer; the clipped
 // ones are skipped where the list reaches them.
 void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
@@ -525,6 +613,9 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             return;
         if (CClipMask::baseOf(obj))
             continue;
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (drawn(obj) && (!only || only->isEmpty() || only->contains(item)) && !(skip && skip->contains(item)))
+            knockOut(obj, list, painter, base);
         const QList<CVDRootObject *> clipped = CClipMask::clippedAbove(obj);
         QPaintDevice *device = painter->device();
         if (clipped.isEmpty() || !drawn(obj) || !device) {
@@ -538,7 +629,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
                                 ? reachOnDevice(obj, base)
                                 : base.mapRect(own).toAlignedRect();
         const QRect area = reach.intersected(QRect(0, 0, device->width(), device->height()));
-        if (area.isEmpty())
+        if (area.isEmpty() || drawClippedApart(obj, clipped, painter, base, area, only, skip))
             continue;
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
         if (layer.isNull())
@@ -727,6 +818,8 @@ QImage CDocRenderer::groupLayer(CVDRootObject *group, const QTransform &sceneToL
 }
 
 QString CDocRenderer::textGammaKey() { return QStringLiteral("mix_text_gamma"); }
+
+QString CDocRenderer::knockoutKey() { return QStringLiteral("psd_knockout"); }
 
 bool CDocRenderer::passesThrough(const CVDRootObject *group) { return group && group->isGroup() && ::passesThrough(group); }
 

@@ -42,6 +42,10 @@ public:
     // gamma text layers of other editors' files are mixed in (Fx::kTextMixGamma), while its
     // blend mode is Normal.
     static QString textGammaKey();
+    // An object's knockout under this key: it shows, under its shape, the bottom of its
+    // group (shallow) or of the page (deep) instead of what lies below it.
+    enum Knockout { KnockoutNone = 0, KnockoutShallow = 1, KnockoutDeep = 2 };
+    static QString knockoutKey();
     // Whether obj is a pass-through group below full opacity: its members still mix with
     // what lies below, and its opacity then fades their result once.
     static bool fadesAsPassThrough(CVDRootObject *obj);

@@ -1,8 +1,10 @@
 #include "CPsdLayerTool.h"
 
 #include "CClipMask.h"
+#include "CDocRenderer.h"
 #include "CEffectLayerParams.h"
 #include "CLSLayerStyleAllParams.h"
+#include "CStyledLayer.h"
 #include "CVDRootObject.h"
 #include "PsdGroupData.h"
 #include "PsdLayerData.h"
@@ -124,6 +126,12 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
                             {QStringLiteral("psd_flags"), record.readFlags},
                         },
                         false);
+    if (record.interiorAsGroup)
+        obj->setOtherParams(CStyledLayer::interiorAsGroupKey(), true);
+    if (!record.clippedAsGroup)
+        obj->setOtherParams(CClipMask::clippedApartKey(), true);
+    if (record.knockout)
+        obj->setOtherParams(CDocRenderer::knockoutKey(), int(record.knockout));
     if (!record.sectionKey.isEmpty())
         obj->setOtherParams(QStringLiteral("psd_section"), sectionAsRead(record));
     if (record.name.isEmpty())

@@ -50,7 +50,23 @@ double ownFillUnderStyle(CVDRootObject *obj)
     return fill ? fill->ownFill() : CStyledLayer::fillOf(obj);
 }
 
+bool interiorAsGroup(CVDRootObject *obj) { return obj->getOtherParams(CStyledLayer::interiorAsGroupKey()).toBool(); }
+
+// What the styled layer is made from besides the object's pixels, mode and place.
+QString styleKeyOf(CVDRootObject *obj)
+{
+    QString key = styleTextOf(obj);
+    const double fill = ownFillUnderStyle(obj);
+    if (fill < 1.0)
+        key += QStringLiteral("\nfill ") + QString::number(fill);
+    if (interiorAsGroup(obj))
+        key += QStringLiteral("\ninterior as group");
+    return key;
+}
+
 } // namespace
+
+QString CStyledLayer::interiorAsGroupKey() { return QStringLiteral("psd_interior_as_group"); }
 
 double CStyledLayer::fillOf(CVDRootObject *obj)
 {
@@ -86,10 +102,7 @@ bool CStyledLayer::draw(CBaseObject *obj, QPainter *painter, const QTransform &p
     if (!painter || !activeStyle(obj, style))
         return false;
     QRect area;
-    const double fill = ownFillUnderStyle(obj);
-    const QString key = fill < 1.0 ? styleTextOf(obj) + QStringLiteral("\nfill ") + QString::number(fill)
-                                   : styleTextOf(obj);
-    const QVector<Layer> &layers = obj->styledLayer().styled(obj, style, key, area);
+    const QVector<Layer> &layers = obj->styledLayer().styled(obj, style, styleKeyOf(obj), area);
     if (layers.isEmpty())
         return true;
     painter->save();
@@ -188,11 +201,8 @@ QVector<CStyledLayer::AfterMix> CStyledLayer::afterOwnMix(CBaseObject *obj, cons
     if (!obj || obj->isGroup() || deviceArea.isEmpty() || !activeStyle(obj, style))
         return {};
     QRect area;
-    const double fill = ownFillUnderStyle(obj);
-    const QString key = fill < 1.0 ? styleTextOf(obj) + QStringLiteral("\nfill ") + QString::number(fill)
-                                   : styleTextOf(obj);
     QVector<AfterMix> out;
-    for (const Layer &layer : obj->styledLayer().styled(obj, style, key, area)) {
+    for (const Layer &layer : obj->styledLayer().styled(obj, style, styleKeyOf(obj), area)) {
         if (!layer.afterOwnMix)
             continue;
         QImage picture(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
@@ -296,12 +306,17 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     if (sameFrame && source == m_source && !m_styled.isEmpty())
         return m_styled;
     m_styled.clear();
-    // An object in a mode of its own mixes its interior effects with its result below.
+    // An object in a mode of its own mixes its interior effects with its result below,
+    // unless they are part of its pixels, faded and mixed with them.
     const Fx::LayerBlend ownBlendMix = Fx::layerBlendByName(ownBlend);
     const bool inOwnMode = ownBlendMix.needsKernel() || ownBlendMix.mode != QPainter::CompositionMode_SourceOver;
+    using Interior = CLayerStyleRenderer::Interior;
+    const Interior interior = interiorAsGroup(obj) ? Interior::FadedWithPixels
+                              : inOwnMode          ? Interior::AfterMix
+                                                   : Interior::OverFadedPixels;
     QVector<CLayerStyleRenderer::Piece> pieces =
         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
-                                          inOwnMode);
+                                          interior);
     // A shape's stroke lies over its pixels' inner effects, under the style's strokes.
     const QImage stroke = ownFillUnderStyle(obj) < 1.0 || inOwnMode
                               ? QImage()

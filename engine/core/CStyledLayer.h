@@ -55,6 +55,9 @@ public:
     // The object's fill opacity ("fill_opacity", percent) as 0..1: how much of its own
     // pixels show under its effects; 1 for adjustment layers and groups.
     static double fillOf(CVDRootObject *obj);
+    // Set (true) on an object whose interior effects go onto its pixels before its fill
+    // fades them and its blend mode mixes the whole with what lies below.
+    static QString interiorAsGroupKey();
 
     void clear();
 

@@ -171,6 +171,12 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                    << true;
     QTest::newRow("strokes about a shape at fill 0, whole") << QStringLiteral("drawn-style-stroke-clear-shape") << true;
     QTest::newRow("gradient stroke across its width") << QStringLiteral("drawn-style-stroke-shape-burst") << true;
+    QTest::newRow("interior effects put onto the pixels before the fill and the mode")
+        << QStringLiteral("drawn-style-interior-as-group") << true;
+    QTest::newRow("clipped layers each mixing with the backdrop in their own mode")
+        << QStringLiteral("drawn-clipped-apart") << true;
+    QTest::newRow("knocking out to a group's bottom and to the background") << QStringLiteral("drawn-style-knocked-out")
+                                                                            << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;

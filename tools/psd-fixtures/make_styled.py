@@ -13,7 +13,9 @@ spread round about its corners and one cast by parts of a pixel, and gradient ov
 noise gradients in three colour models, and half-opaque colour overlays at fill 0 and 50 %, and
 an inside stroke covering half-opaque pixels, and one over a layer clipped to its disc, a
 gradient stroke spanning the stroke's own box, strokes about a shape at fill 0, and a
-gradient stroke across its width (shape burst);
+gradient stroke across its width (shape burst), interior effects blended with their layer as
+a group, layers clipped to a base that does not blend them as a group, and layers knocking
+out shallow and deep;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -587,6 +589,100 @@ def with_patterns(doc, patterns):
     return doc[:at] + u32(length + len(extra)) + doc[at + 4:end] + extra + doc[end:]
 
 
+# --- interior effects put onto the pixels first, then faded and mixed with them ---
+def setting(record, key, value):
+    """The record with a one-byte blending option block added."""
+    return add_block(record, block(key, rich.u8(value) + b'\0\0\0'))
+
+
+def interior_as_group():
+    """Layers whose interior effects blend as a group: the colour overlay goes onto the box
+    before anything else. Left, the box multiplies the backdrop: the overlay's colour is
+    what multiplies. Right, at fill 50 % with a half-opaque overlay: the overlay mixes with
+    the box, and the fill fades the two alike."""
+    left, right = (6, 8, 30, 40), (34, 8, 58, 40)
+    layers = [backdrop()]
+    rec, data = box_layer('multiplied', ORANGE, [('SoFi', Obj('SoFi', common('Nrml', 100, SKY)))], left)
+    layers.append((setting(rec, b'infx', 1).replace(b'8BIMnorm', b'8BIMmul ', 1), data))
+    fill = 128
+    rec, data = box_layer('faded', ORANGE, [('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))], right)
+    layers.append((setting(add_block(rec, block(b'iOpa', rich.u8(fill) + b'\0\0\0')), b'infx', 1), data))
+    multiplied = tuple(p * k / 255 for p, k in zip(PALE, SKY))
+    f = fill / 255
+    faded = tuple((k * 0.5 + o * 0.5) * f + p * (1 - f) for k, o, p in zip(SKY, ORANGE, PALE))
+
+    def pixel(x, y):
+        return multiplied if inside(x, y, left) else faded if inside(x, y, right) else None
+
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- layers clipped to a base that does not blend them as a group ---
+def clipped_apart():
+    """A box in Multiply with a box clipped to it in Screen, reaching past it, the base not
+    blending its clipped layers as a group: the clipped box screens what the base made of
+    the backdrop, and only over the base; the base's mode is its own alone."""
+    base, over = (10, 10, 40, 38), (24, 4, 56, 30)
+    l, t, r, b = base
+    n = (r - l) * (b - t)
+    rec, data = layer('base', (t, l, b, r), [(c, [ORANGE[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    rec = setting(rec, b'clbl', 0).replace(b'8BIMnorm', b'8BIMmul ', 1)
+    l, t, r, b = over
+    n = (r - l) * (b - t)
+    top, top_data = layer('screened', (t, l, b, r), [(c, [SKY[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    top = top.replace(b'8BIMnorm' + rich.u8(255) + rich.u8(0), b'8BIMscrn' + rich.u8(255) + rich.u8(1), 1)
+    multiplied = tuple(p * o / 255 for p, o in zip(PALE, ORANGE))
+    screened = tuple(m + k - m * k / 255 for m, k in zip(multiplied, SKY))
+
+    def pixel(x, y):
+        if inside(x, y, base):
+            return screened if inside(x, y, over) else multiplied
+        return None
+
+    return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data), (top, top_data)], version_info(True),
+                    size=(W, H))
+
+
+# --- layers knocking out what lies below them ---
+def knocked_out():
+    """Left, in a group of its own, a box at fill 0 knocking out shallow: the group's other
+    box is cut away under it, down to the group's clear bottom, so the backdrop shows. Right,
+    at the top of the page, a box at fill 50 % knocking out deep: under it the background
+    layer shows through the box's half-faded colour, not the box below."""
+    def plain(name, box, colour, flags=0x08):
+        l, t, r, b = box
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8,
+                     flags=flags)
+
+    def section(name, kind):
+        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMnorm')), data
+
+    def knocking(name, box, colour, fill, kind):
+        rec, data = plain(name, box, colour)
+        return setting(setting(rec, b'iOpa', fill), b'knko', kind), data
+
+    lower, shallow = (4, 6, 30, 42), (10, 14, 24, 34)
+    below, deep = (34, 6, 60, 42), (40, 14, 54, 34)
+    fill = 128
+    background = plain('Background', (0, 0, W, H), PALE, flags=0x09)
+    layers = [background, section('</Layer group>', 3), plain('lower', lower, GREEN),
+              knocking('shallow', shallow, ORANGE, 0, 1), section('knocking group', 1), plain('below', below, BLUE),
+              knocking('deep', deep, SKY, fill, 2)]
+    f = fill / 255
+    faded = tuple(k * f + p * (1 - f) for k, p in zip(SKY, PALE))
+
+    def pixel(x, y):
+        if inside(x, y, shallow):
+            return None
+        if inside(x, y, deep):
+            return faded
+        return GREEN if inside(x, y, lower) else BLUE if inside(x, y, below) else None
+
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -613,6 +709,9 @@ def main(folder):
         'drawn-style-stroke-gradient-span.psd': gradient_stroke_span(),
         'drawn-style-stroke-clear-shape.psd': stroke_about_clear_shape(),
         'drawn-style-stroke-shape-burst.psd': shape_burst_stroke(),
+        'drawn-style-interior-as-group.psd': interior_as_group(),
+        'drawn-clipped-apart.psd': clipped_apart(),
+        'drawn-style-knocked-out.psd': knocked_out(),
     }
     rich.write_fixtures(folder, files)
 

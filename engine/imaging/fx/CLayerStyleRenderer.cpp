@@ -737,7 +737,7 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
                                                                      const CLSLayerStyleAllParams &s, quint32 seed,
                                                                      double fill, const QImage &outline,
-                                                                     bool interiorAfterMix)
+                                                                     Interior interiorGoes)
 {
     using P = CLSLayerStyleAllParams;
     if (layer.isNull())
@@ -755,7 +755,8 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     // The style follows the object's shape, whatever its fill.
     const Alpha a = coverageOf(content);
     const Alpha around = outline.size() == content.size() ? coverageOf(outline) : a;
-    fade();
+    if (interiorGoes != Interior::FadedWithPixels)
+        fade();
     const auto on = [&s](P::OperationBit bit) { return s.isOperationOn(bit); };
 
     // A file lists an effect's entries from the top down: the last is drawn first.
@@ -774,7 +775,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     // Interior effects go into the object's pixels, or after them where it mixes in a mode.
     QVector<Piece> interior;
     const auto inside = [&](const QImage &effect, const QString &mode) {
-        if (interiorAfterMix)
+        if (interiorGoes == Interior::AfterMix)
             interior.append({masked(effect, a, 1.0), mode, true});
         else
             paintInside(content, a, effect, mode);
@@ -805,6 +806,8 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
         inside(brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin),
                        percent(pattern.opacity)),
                pattern.blendmode);
+    if (interiorGoes == Interior::FadedWithPixels)
+        fade();
     if (on(P::OpBevel) && s.bevel.contains && s.bevel.enable)
         bevel(content, a, s);
     // Strokes outside the shape lie under its pixels, which soften their inner edge; the

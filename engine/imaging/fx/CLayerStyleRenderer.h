@@ -36,13 +36,20 @@ public:
     // fill (0..1) fades the object's own pixels only, not what the style draws. outline,
     // where given (same size as layer), is what the shadows, outer glow and strokes go round
     // in place of the layer's own coverage.
-    // With interiorAfterMix (an object in a mode of its own), the inner glow, satin and
-    // overlays are not mixed into the object's pixels but follow them as pieces of their
-    // own, after the object has mixed with what lies below: they blend with that result
-    // within the object's coverage.
+    // Where the interior effects (inner shadow and glow, satin, overlays) go:
+    enum class Interior {
+        // into the object's pixels after the fill faded them, keeping their own opacity;
+        OverFadedPixels,
+        // (an object in a mode of its own) inner glow, satin and overlays follow the pixels
+        // as pieces of their own, blending within the object's coverage with what the
+        // object made of the backdrop;
+        AfterMix,
+        // into the object's pixels before the fill fades them, which then mix as one.
+        FadedWithPixels,
+    };
     static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
                                        double fill = 1.0, const QImage &outline = QImage(),
-                                       bool interiorAfterMix = false);
+                                       Interior interior = Interior::OverFadedPixels);
     // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.

@@ -51,11 +51,22 @@ constexpr quint64 kCompressionBytes = 2;
 // group, interior effects apart, no knockout, transparency shapes the layer).
 const QHash<QByteArray, quint8> kUsualSettings = {{"clbl", 1}, {"infx", 0}, {"knko", 0}, {"tsly", 1}};
 
-// Whether a setting block holds that value: then the page draws what it says.
-bool usualSetting(PsdStream &s, const QByteArray &key, quint64 length)
+// Reads a setting block into the record; false where it holds a value the page does not draw.
+bool drawnSetting(PsdStream &s, PSDLayerRecord &r, const QByteArray &key, quint64 length)
 {
     const auto it = kUsualSettings.constFind(key);
-    return it != kUsualSettings.constEnd() && length >= 1 && s.u8() == it.value();
+    if (it == kUsualSettings.constEnd() || length < 1)
+        return false;
+    const quint8 value = s.u8();
+    if (key == "infx" && value <= 1)
+        r.interiorAsGroup = value == 1;
+    else if (key == "clbl" && value <= 1)
+        r.clippedAsGroup = value == 1;
+    else if (key == "knko" && value <= 2)
+        r.knockout = value;
+    else
+        return value == it.value();
+    return true;
 }
 
 // Whether a shape's stroke block has the stroke on: only then do the layer's pixels reach
@@ -348,7 +359,7 @@ void CPePsdParser::Private::readBlocks(PsdStream &s, PSDLayerRecord &r, qint64 e
             if (strokeDrawn(s, length))
                 r.passedBlocks.append(key);
         } else if (kUsualSettings.contains(key)) {
-            if (!usualSetting(s, key, length))
+            if (!drawnSetting(s, r, key, length))
                 r.passedBlocks.append(key);
             keptAsRead = true;
         } else {

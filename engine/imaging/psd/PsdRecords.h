@@ -163,6 +163,13 @@ struct PSDLayerRecord {
     quint8 opacity = 255;
     quint8 fillOpacity = 255;
     quint8 clipping = 0;
+    // Blending options of their own blocks: interior effects put onto the pixels before the
+    // fill fades them ('infx' 1), and layers clipped to this one each mixing with the backdrop
+    // rather than as one ('clbl' 0).
+    bool interiorAsGroup = false;
+    bool clippedAsGroup = true;
+    // 'knko': 0 none, 1 shallow (to the bottom of its group), 2 deep (to the page's background).
+    quint8 knockout = 0;
     // The first flag after the blend key: transparency protected.
     quint8 transparencyProtected = 0;
     // The flag byte as read; -1 for a record made here. The bits no setting here decides go back.
