@@ -831,7 +831,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
                     const Fx::LayerBlend blend = Fx::layerBlendByName(st.blendmode);
                     const QImage whole = ring;
                     ring = masked(ring, around, 1.0);
-                    if (!interiorAfterMix && !blend.needsKernel() && blend.mode == QPainter::CompositionMode_SourceOver)
+                    if (interiorGoes != Interior::AfterMix && !blend.needsKernel() && blend.mode == QPainter::CompositionMode_SourceOver)
                         cutBy(content, whole, ring);
                 }
                 (st.style == StrokeOutside ? under : over).prepend({ring, st.blendmode});
