@@ -19,7 +19,8 @@ an angle gradient fill sweeping clockwise from its seam, a linear one at a slant
 the line across its rectangle, and fills to be moved (an outline
 along the page's edges, live-shape settings placed on the page, a rectangle past the page's corner, an
 outline without a point over a fill of negative size), and fills keeping a raster mask
-beside their outline in each of the ways other writers store one. The
+beside their outline in each of the ways other writers store one, and a layer in vivid light
+over white, grey and black. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
