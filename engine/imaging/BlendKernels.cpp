@@ -40,6 +40,18 @@ namespace {
         return std::min(1.0f, b / (1.0f - s));
     }
 
+    // Burn below the middle, dodge above; a black source gives black and a white one white
+    // whatever lies below, as files draw it (their colour burn and dodge alone keep a white
+    // or black backdrop).
+    float vividLight(float b, float s)
+    {
+        if (s <= 0.0f)
+            return 0.0f;
+        if (s >= 1.0f)
+            return 1.0f;
+        return s < 0.5f ? burn(b, 2.0f * s) : dodge(b, 2.0f * (s - 0.5f));
+    }
+
     constexpr bool isSeparable(Kernel k)
     {
         return k == Kernel::LinearBurn || k == Kernel::LinearLight || k == Kernel::VividLight || k == Kernel::PinLight
@@ -55,11 +67,11 @@ namespace {
         else if constexpr (K == Kernel::LinearLight)
             return std::clamp(b + 2.0f * s - 1.0f, 0.0f, 1.0f);
         else if constexpr (K == Kernel::VividLight)
-            return s < 0.5f ? burn(b, 2.0f * s) : dodge(b, 2.0f * (s - 0.5f));
+            return vividLight(b, s);
         else if constexpr (K == Kernel::PinLight)
             return s < 0.5f ? std::min(b, 2.0f * s) : std::max(b, 2.0f * s - 1.0f);
         else if constexpr (K == Kernel::HardMix)
-            // Vivid light made a step: black stays black, as its burn and dodge leave it.
+            // A step where the two make white, but black stays black, as files draw it.
             return b > 0.0f && b + s >= 1.0f - kHardMixTie ? 1.0f : 0.0f;
         else if constexpr (K == Kernel::Subtract)
             return std::max(0.0f, b - s);

@@ -81,7 +81,9 @@ QColor expected(const QString &mode, Rgb b, Rgb s)
     else if (mode == "linear light")
         r = each([](double x, double y) { return std::clamp(x + 2 * y - 1, 0.0, 1.0); });
     else if (mode == "vivid_light")
-        r = each([](double x, double y) { return y < 0.5 ? burn(x, 2 * y) : dodge(x, 2 * (y - 0.5)); });
+        r = each([](double x, double y) {
+            return y <= 0 || y >= 1 ? y : (y < 0.5 ? burn(x, 2 * y) : dodge(x, 2 * (y - 0.5)));
+        });
     else if (mode == "pin_light")
         r = each([](double x, double y) { return y < 0.5 ? std::min(x, 2 * y) : std::max(x, 2 * y - 1); });
     else if (mode == "hard mix")

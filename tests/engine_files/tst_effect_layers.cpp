@@ -94,7 +94,8 @@ Rgb expectedBlend(const QString &name, const Rgb &s, const Rgb &b)
              return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
          }},
         {"HardLight", hard},
-        {"VividLight", [&](double b, double s) { return s < 0.5 ? burn(b, 2 * s) : dodge(b, 2 * (s - 0.5)); }},
+        {"VividLight",
+         [&](double b, double s) { return s <= 0 || s >= 1 ? s : (s < 0.5 ? burn(b, 2 * s) : dodge(b, 2 * (s - 0.5))); }},
         {"LinearLight", [](double b, double s) { return std::clamp(b + 2 * s - 1, 0.0, 1.0); }},
         {"PinLight", [](double b, double s) { return s < 0.5 ? std::min(b, 2 * s) : std::max(b, 2 * s - 1); }},
         {"HardMix", [](double b, double s) { return b > 0 && b + s >= 1 ? 1.0 : 0.0; }},

@@ -19,7 +19,8 @@ an angle gradient fill sweeping clockwise from its seam, a linear one at a slant
 the line across its rectangle, and fills to be moved (an outline
 along the page's edges, live-shape settings placed on the page, a rectangle past the page's corner, an
 outline without a point over a fill of negative size), and fills keeping a raster mask
-beside their outline in each of the ways other writers store one. The
+beside their outline in each of the ways other writers store one, and a layer in vivid light
+over white, grey and black. The
 flattened pictures are worked out here from the same outlines and rectangles (8 x 8
 samples a pixel). Standard library only, from the published format alone.
     tools/psd-fixtures/make_drawn.py [folder]"""
@@ -932,6 +933,30 @@ def slanted_gradient():
                     version_info(True), size=(W, H))
 
 
+def vivid_light_ends():
+    """A layer in vivid light over white, grey and black columns: below the middle it burns,
+    above it dodges, and a black or white source gives black or white whatever lies below."""
+    below = [(255, 255, 255), (100, 100, 100), (0, 0, 0)]
+    above = [(0, 64, 200), (255, 190, 128)]
+    burn = lambda b, s: 1.0 if b >= 1 else (0.0 if s <= 0 else 1 - min(1.0, (1 - b) / s))
+    dodge = lambda b, s: 0.0 if b <= 0 else (1.0 if s >= 1 else min(1.0, b / (1 - s)))
+
+    def vivid(b, s):
+        if s <= 0 or s >= 1:
+            return s
+        return burn(b, 2 * s) if s < 0.5 else dodge(b, 2 * (s - 0.5))
+    column = lambda x: below[min(2, x * 3 // W)]
+    row = lambda y: above[0 if y < H // 2 else 1]
+    n = W * H
+    under = [column(x) for y in range(H) for x in range(W)]
+    over = [row(y) for y in range(H) for x in range(W)]
+    lower = layer('columns', WHOLE, [(c, [p[c] / 255 for p in under]) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    upper = layer('vivid', WHOLE, [(c, [p[c] / 255 for p in over]) for c in range(3)] + [(-1, [1.0] * n)], 8)
+    upper = (upper[0].replace(b'8BIMnorm', b'8BIMvLit'), upper[1])
+    flat = [[vivid(b[c] / 255, s[c] / 255) for b, s in zip(under, over)] for c in range(3)] + [[1.0] * n]
+    return document(3, 8, 4, flat, [lower, upper], version_info(True), size=(W, H))
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -977,6 +1002,7 @@ def main(folder):
         'drawn-moved-outline-and-mask.psd': outline_and_mask_to_move(),
         'drawn-moved-faded-masks.psd': faded_masks_to_move(),
         'drawn-moved-back-in.psd': fills_moved_back_in(),
+        'drawn-vivid-light-ends.psd': vivid_light_ends(),
     }
     rich.write_fixtures(folder, files)
 
