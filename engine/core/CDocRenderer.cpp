@@ -746,6 +746,38 @@ bool CDocRenderer::mixesByMode(CVDRootObject *obj)
     return true;
 }
 
+void CDocRenderer::mixInto(CVDRootObject *obj, QImage &below, const QImage &own, const QTransform &sceneToLayer)
+{
+    if (!obj || below.isNull() || own.size() != below.size())
+        return;
+    QPainter painter(&below);
+    compositeLayer(&painter, below.rect(), own, mixingOf(obj), 1.0, sceneToLayer);
+}
+
+QImage CDocRenderer::unfadedShape(CVDRootObject *obj, const QSize &size, const QTransform &sceneToLayer)
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!item || !QImageEx::sizeAllowed(size))
+        return QImage();
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    if (shape.isNull())
+        return shape;
+    shape.fill(Qt::transparent);
+    {
+        QPainter painter(&shape);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(relativeOpacity(item));
+        painter.setWorldTransform(item->sceneTransform() * sceneToLayer);
+        // The item's own paint knows nothing of the fill: a style fades the pixels.
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(&painter, &option, nullptr);
+    }
+    if (CLayerMask::needsCompositing(obj))
+        CLayerMask::apply(obj, shape, sceneToLayer);
+    return shape;
+}
+
 bool CDocRenderer::fadesAsPassThrough(CVDRootObject *obj)
 {
     QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
