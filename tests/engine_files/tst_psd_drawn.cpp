@@ -213,6 +213,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("grouped-pass-in-normal") << true;
     QTest::newRow("Normal group with an invert inside a pass-through group") << QStringLiteral("grouped-normal-in-pass")
                                                                           << true;
+    QTest::newRow("layers in modes inside nested Normal and pass-through groups")
+        << QStringLiteral("grouped-nested-modes") << true;
     QTest::newRow("Normal group's invert, a masked group and a hidden one")
         << QStringLiteral("grouped-normal-masked-hidden") << true;
     QTest::newRow("layers clipped to a hidden base, one at opacity 0 and one at fill 0")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes tests/data/psd/grouped-*.psd: groups and clipped stacks over a ramp. Pass-through
 groups holding an invert and layers in Multiply, Screen and Overlay, whole, at half opacity,
-inside a Normal group and holding one; an invert inside a Normal group, masked and hidden
+inside a Normal group and holding one; layers in modes in nested groups; an invert inside a Normal group, masked and hidden
 groups; layers clipped to a hidden base, to one at opacity 0 and at fill 0, to a masked colour
 fill, to a shape and to a group's first layer; a clipped invert and clipped layers in modes and
 at several opacities. The flattened pictures are worked out here by the published compositing
@@ -299,6 +299,20 @@ def clipped_in_groups():
                                       pixel('clipped', (30, 20, 50, 44), YELLOW, mode='mul ', clip=True)], True)])
 
 
+def nested_modes():
+    """Layers in modes inside nested groups: in a Normal group at 70 %, a Multiply box partly
+    past the box below it and a pass-through group of a Screen and an Overlay box; beside
+    it, a pass-through group at 50 % holding a Multiply box and a pass-through group with an
+    invert."""
+    normal = group('normal', [pixel('under', (4, 4, 26, 30), RED), pixel('multiply', (14, 10, 34, 40), BLUE, mode='mul '),
+                              group('inner', [pixel('screen', (2, 20, 20, 44), GREEN, mode='scrn'),
+                                              pixel('overlay', (20, 2, 30, 46), YELLOW, mode='over')], True)],
+                   False, opacity=179)
+    passing = group('half', [pixel('multiply', (38, 6, 60, 30), GREEN, mode='mul '),
+                             group('inner', [invert('invert', (44, 16, 64, 48))], True)], True, opacity=128)
+    return grouped([normal, passing])
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -310,6 +324,7 @@ def main(folder):
         'grouped-clipped-bases.psd': clipped_bases(),
         'grouped-clipped-layers.psd': clipped_layers(),
         'grouped-clipped-in-groups.psd': clipped_in_groups(),
+        'grouped-nested-modes.psd': nested_modes(),
     }
     rich.write_fixtures(folder, files)
 
