@@ -221,6 +221,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("grouped-clipped-bases") << true;
     QTest::newRow("clipped invert, clipped layers in modes and opacities, fill and shape bases")
         << QStringLiteral("grouped-clipped-layers") << true;
+    QTest::newRow("layers clipped to a pass-through group whose invert reaches below it")
+        << QStringLiteral("grouped-clipped-to-pass-through") << true;
     QTest::newRow("layers clipped to a group's first layer") << QStringLiteral("grouped-clipped-in-groups") << true;
 }
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes tests/data/psd/grouped-*.psd: groups and clipped stacks over a ramp. Pass-through
 groups holding an invert and layers in Multiply, Screen and Overlay, whole, at half opacity,
-inside a Normal group and holding one; layers in modes in nested groups; an invert inside a Normal group, masked and hidden
-groups; layers clipped to a hidden base, to one at opacity 0 and at fill 0, to a masked colour
-fill, to a shape and to a group's first layer; a clipped invert and clipped layers in modes and
-at several opacities. The flattened pictures are worked out here by the published compositing
+inside a Normal group and holding one; layers in modes in nested groups; an invert inside a
+Normal group, masked and hidden groups; layers clipped to a hidden base, to one at opacity 0
+and at fill 0, to a masked colour fill, to a shape, to a group's first layer and to a
+pass-through group holding an invert; a clipped invert and clipped layers in modes and at
+several opacities. The flattened pictures are worked out here by the published compositing
 rules: a pass-through group's members go straight onto what lies below, its opacity and mask
 then fading the whole back to it; a Normal group's members make a picture of their own first;
-clipped layers show where their base does, and the base's opacity fades them with it.
+clipped layers show where their base (a group: its members) has pixels, and the base's
+opacity fades them with it.
 Standard library only.
     tools/psd-fixtures/make_grouped.py [folder]"""
 import os, sys
@@ -80,9 +82,13 @@ def shown(spec):
 
 
 def shape(spec):
-    """Where the layer has pixels, by its mask too."""
+    """Where the layer has pixels, by its mask too; a group where its members do."""
     if spec['kind'] in ('pixel', 'shape'):
         return [a * (1.0 if inside(spec['rect'])(i) else 0.0) for i, a in enumerate(shown(spec))]
+    if spec['kind'] == 'group':
+        own = [[0.0, 0.0, 0.0, 0.0] for _ in range(N)]
+        draw_stack(own, spec['children'])
+        return [o[3] * a for o, a in zip(own, shown(spec))]
     return shown(spec)
 
 
@@ -313,6 +319,15 @@ def nested_modes():
     return grouped([normal, passing])
 
 
+def clipped_to_pass_through():
+    """A pass-through group holding a red box and an invert over the page's right part, as a
+    base: the invert reaches below the group as it does unclipped, and a Multiply box and a
+    clipped invert show inside the red box alone."""
+    return grouped([group('passing', [pixel('red', (6, 4, 40, 30), RED), invert('invert', (20, 0, 64, 48))], True),
+                    pixel('multiply', (10, 10, 60, 44), BLUE, mode='mul ', clip=True),
+                    invert('clipped invert', (0, 20, 64, 48), clip=True)])
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -325,6 +340,7 @@ def main(folder):
         'grouped-clipped-layers.psd': clipped_layers(),
         'grouped-clipped-in-groups.psd': clipped_in_groups(),
         'grouped-nested-modes.psd': nested_modes(),
+        'grouped-clipped-to-pass-through.psd': clipped_to_pass_through(),
     }
     rich.write_fixtures(folder, files)
 
