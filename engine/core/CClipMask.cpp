@@ -5,6 +5,7 @@
 #include "CEffectLayerObject.h"
 #include "CEffectLayerParams.h"
 #include "CLayerMask.h"
+#include "CStyledLayer.h"
 #include "CVDRootObject.h"
 #include "CVdPage.h"
 #include "EngineCodes.h"
@@ -21,6 +22,8 @@
 #include <QPen>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +130,39 @@ void adjustClipped(QImage &layer, CVDRootObject *obj, const QTransform &sceneToL
                            mix(qBlue(out[x]), qBlue(to[x])), mix(qAlpha(out[x]), qAlpha(to[x])));
         }
     }
+}
+
+// A clipped object in a blend mode mixes with the pixels gathered so far and shows only
+// where they do: what the mix lays past their alpha is taken off again.
+void mixAtop(QImage &layer, const QImage &own, CVDRootObject *obj, const QTransform &sceneToLayer)
+{
+    QImage mixed = layer.copy();
+    CDocRenderer::mixInto(obj, mixed, own, sceneToLayer);
+    for (int y = 0; y < layer.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(layer.scanLine(y));
+        const QRgb *mix = reinterpret_cast<const QRgb *>(mixed.constScanLine(y));
+        const QRgb *src = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int below = qAlpha(out[x]);
+            auto atop = [below](int mixedValue, int ownValue) {
+                return std::clamp(mixedValue - (ownValue * (255 - below) + 127) / 255, 0, below);
+            };
+            out[x] = qRgba(atop(qRed(mix[x]), qRed(src[x])), atop(qGreen(mix[x]), qGreen(src[x])),
+                           atop(qBlue(mix[x]), qBlue(src[x])), below);
+        }
+    }
+}
+
+// Over a base its fill fades, a clipped object shows in the base's whole shape, over the
+// faded pixels.
+void mixWithin(QImage &layer, QImage &own, const QImage &shape, CVDRootObject *obj, const QTransform &sceneToLayer)
+{
+    {
+        QPainter cut(&own);
+        cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cut.drawImage(0, 0, shape);
+    }
+    CDocRenderer::mixInto(obj, layer, own, sceneToLayer);
 }
 
 // How much of each layer pixel the base's shape stroke covers (Alpha8); null without one.
@@ -259,6 +295,8 @@ void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObj
         *strokeOut = stroke;
         stroke = QImage();
     }
+    const QImage shape =
+        CStyledLayer::fillOf(base) < 1.0 ? CDocRenderer::unfadedShape(base, layer.size(), sceneToLayer) : QImage();
     for (CVDRootObject *obj : clipped) {
         if (obj && obj->GetType() == ObjectType::EffectLayer) {
             adjustClipped(layer, obj, sceneToLayer);
@@ -272,6 +310,14 @@ void compositeClipped(QImage &layer, CVDRootObject *base, const QList<CVDRootObj
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.setTransform(sceneToLayer);
             CDocRenderer::drawObject(obj, &p, sceneToLayer);
+        }
+        if (!shape.isNull()) {
+            mixWithin(layer, own, shape, obj, sceneToLayer);
+            continue;
+        }
+        if (CDocRenderer::mixesByMode(obj)) {
+            mixAtop(layer, own, obj, sceneToLayer);
+            continue;
         }
         QPainter onto(&layer);
         onto.setCompositionMode(QPainter::CompositionMode_SourceAtop);

@@ -11,8 +11,8 @@ class QPainter;
 
 // Clipping masks: an object marked "clipmask_enable" shows only over the alpha of the
 // nearest unmarked object below it in its container (its base). The base and its clipped
-// objects are composited in one buffer, clipped ones with SourceAtop, alike in views and
-// in renders.
+// objects are composited in one buffer, clipped ones mixing in their modes over the base's
+// alpha (its whole shape where its fill fades it), alike in views and in renders.
 namespace CClipMask {
 
 bool isClipped(const CVDRootObject *obj);

@@ -603,6 +603,75 @@ void knockOut(CVDRootObject *obj, const QList<CVDRootObject *> &list, QPainter *
     painter->restore();
 }
 
+// The adjustments among a group's members, at any depth: they add no pixels of their own.
+void collectAdjustments(CVDRootObject *group, QList<QGraphicsItem *> &out)
+{
+    for (CVDRootObject *member : group->getChildObjects(3)) {
+        const auto *layer = dynamic_cast<const CEffectLayerObject *>(member);
+        if (layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson()))
+            out.append(member->GetGraphicsItemPtr());
+        else if (member->isGroup())
+            collectAdjustments(member, out);
+    }
+}
+
+// A pass-through group holding an adjustment, as a base, mixes its members into what lies
+// below as it does unclipped (a buffer of its own would take the page below along, the
+// adjustment's backdrop). What is clipped to it then changes the group's part of the pixels
+// as it changes the members' own picture (as adjusted where they cover the device whole):
+// the device gains the difference. False when the group takes another road.
+bool drawClippedOverPassThrough(CVDRootObject *group, const QList<CVDRootObject *> &clipped, QPainter *painter,
+                                const QTransform &base, const QList<QGraphicsItem *> *only,
+                                const QList<QGraphicsItem *> *skip)
+{
+    CLSLayerStyleAllParams style;
+    QPaintDevice *device = painter->device();
+    if (!group->isGroup() || !passesThrough(group) || !holdsAdjustment(group) || CLayerMask::needsCompositing(group)
+        || CDocRenderer::fadesAsPassThrough(group) || CStyledLayer::activeStyle(group, style) || !device
+        || device->devType() != QInternal::Image || (only && !only->isEmpty()))
+        return false;
+    drawTree(group, painter, base, only, skip);
+    const QRect area = deviceArea(group, painter, base);
+    if (area.isEmpty())
+        return true;
+    QList<QGraphicsItem *> pictureless = skip ? *skip : QList<QGraphicsItem *>();
+    collectAdjustments(group, pictureless);
+    QImage members = ownLayer(group, painter, base, area, nullptr, &pictureless);
+    const QImage *target = static_cast<const QImage *>(device);
+    QImage layer = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (members.isNull() || layer.isNull())
+        return true;
+    // Where the members cover the device whole, the device holds them as adjusted.
+    for (int y = 0; y < layer.height(); ++y) {
+        QRgb *own = reinterpret_cast<QRgb *>(members.scanLine(y));
+        const QRgb *shown = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x)
+            if (qAlpha(own[x]) == 255 && qAlpha(shown[x]) == 255)
+                own[x] = shown[x];
+    }
+    QImage together = members.copy();
+    CClipMask::compositeClipped(together, group, clipped, base * QTransform::fromTranslate(-area.x(), -area.y()));
+    for (int y = 0; y < layer.height(); ++y) {
+        QRgb *out = reinterpret_cast<QRgb *>(layer.scanLine(y));
+        const QRgb *was = reinterpret_cast<const QRgb *>(members.constScanLine(y));
+        const QRgb *now = reinterpret_cast<const QRgb *>(together.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int alpha = qAlpha(out[x]);
+            auto gain = [alpha](int device, int from, int to) { return std::clamp(device + to - from, 0, alpha); };
+            out[x] = qRgba(gain(qRed(out[x]), qRed(was[x]), qRed(now[x])),
+                           gain(qGreen(out[x]), qGreen(was[x]), qGreen(now[x])),
+                           gain(qBlue(out[x]), qBlue(was[x]), qBlue(now[x])), alpha);
+        }
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(1.0);
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(area.topLeft(), layer);
+    painter->restore();
+    return true;
+}
+
 // A base with clipped objects above it draws with them through one layer; the clipped
 // ones are skipped where the list reaches them.
 void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
@@ -622,6 +691,8 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             drawTree(obj, painter, base, only, skip);
             continue;
         }
+        if (drawClippedOverPassThrough(obj, clipped, painter, base, only, skip))
+            continue;
         // A group without a rectangle of its own (no mask) reaches as far as its members do,
         // while they are pictures: an adjustment drawn apart would take the page below along.
         const QRectF own = CStyledLayer::sceneReach(obj, obj->GetGraphicsItemPtr()->sceneBoundingRect());
@@ -837,6 +908,38 @@ bool CDocRenderer::mixesByMode(CVDRootObject *obj)
     if (const auto *layer = dynamic_cast<const CEffectLayerObject *>(obj))
         return !CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
     return true;
+}
+
+void CDocRenderer::mixInto(CVDRootObject *obj, QImage &below, const QImage &own, const QTransform &sceneToLayer)
+{
+    if (!obj || below.isNull() || own.size() != below.size())
+        return;
+    QPainter painter(&below);
+    compositeLayer(&painter, below.rect(), own, mixingOf(obj), 1.0, sceneToLayer);
+}
+
+QImage CDocRenderer::unfadedShape(CVDRootObject *obj, const QSize &size, const QTransform &sceneToLayer)
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!item || !QImageEx::sizeAllowed(size))
+        return QImage();
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    if (shape.isNull())
+        return shape;
+    shape.fill(Qt::transparent);
+    {
+        QPainter painter(&shape);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(relativeOpacity(item));
+        painter.setWorldTransform(item->sceneTransform() * sceneToLayer);
+        // The item's own paint knows nothing of the fill: a style fades the pixels.
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(&painter, &option, nullptr);
+    }
+    if (CLayerMask::needsCompositing(obj))
+        CLayerMask::apply(obj, shape, sceneToLayer);
+    return shape;
 }
 
 bool CDocRenderer::fadesAsPassThrough(CVDRootObject *obj)

@@ -38,6 +38,12 @@ public:
     // Normal, or in the text gamma: it then draws alone into a buffer of its own, put down
     // in that mode, whatever its kind draws by itself.
     static bool mixesByMode(CVDRootObject *obj);
+    // Mixes own (obj's pixels alone, over below's rectangle; sceneToLayer maps page pixels
+    // onto both) into below as obj's blend mode mixes it on the page.
+    static void mixInto(CVDRootObject *obj, QImage &below, const QImage &own, const QTransform &sceneToLayer);
+    // Where obj's pixels lie, as drawn at its opacity and through its mask, but whole where
+    // its fill fades them: what is clipped to it shows there.
+    static QImage unfadedShape(CVDRootObject *obj, const QSize &size, const QTransform &sceneToLayer);
     // An object marked true under this key mixes its colours with what lies below in the
     // gamma text layers of other editors' files are mixed in (Fx::kTextMixGamma), while its
     // blend mode is Normal.

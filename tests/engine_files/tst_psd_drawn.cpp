@@ -220,6 +220,25 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("pattern fill as its writer laid its tiles") << QStringLiteral("drawn-pattern-writer-pixels") << true;
     QTest::newRow("vivid light: a black or white source whatever lies below") << QStringLiteral("drawn-vivid-light-ends")
                                                                               << true;
+    QTest::newRow("pass-through group: invert reaching below it, layers in modes")
+        << QStringLiteral("grouped-pass-through-modes") << true;
+    QTest::newRow("pass-through group at half opacity fading what it made back")
+        << QStringLiteral("grouped-pass-through-half") << true;
+    QTest::newRow("pass-through group inside a Normal group, its invert kept within")
+        << QStringLiteral("grouped-pass-in-normal") << true;
+    QTest::newRow("Normal group with an invert inside a pass-through group") << QStringLiteral("grouped-normal-in-pass")
+                                                                          << true;
+    QTest::newRow("layers in modes inside nested Normal and pass-through groups")
+        << QStringLiteral("grouped-nested-modes") << true;
+    QTest::newRow("Normal group's invert, a masked group and a hidden one")
+        << QStringLiteral("grouped-normal-masked-hidden") << true;
+    QTest::newRow("layers clipped to a hidden base, one at opacity 0 and one at fill 0")
+        << QStringLiteral("grouped-clipped-bases") << true;
+    QTest::newRow("clipped invert, clipped layers in modes and opacities, fill and shape bases")
+        << QStringLiteral("grouped-clipped-layers") << true;
+    QTest::newRow("layers clipped to a pass-through group whose invert reaches below it")
+        << QStringLiteral("grouped-clipped-to-pass-through") << true;
+    QTest::newRow("layers clipped to a group's first layer") << QStringLiteral("grouped-clipped-in-groups") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()
