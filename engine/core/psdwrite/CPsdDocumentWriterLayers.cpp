@@ -1067,7 +1067,10 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
         }
         return true;
     };
-    if (!isMask(drawn)) {
+    // A mask read as its writer's drawing of the outline is the outline's while only its edges differ.
+    const bool writersDrawing = !joined && obj->getOtherParams(CPsdPageBuilder::writerOutlineKey()).toBool()
+                                && CPsdPageBuilder::drawsOutline(drawn, grey);
+    if (!writersDrawing && !isMask(drawn)) {
         // A fill's mask grows to keep covering the fill: an outline along the page's edges
         // keeps to them.
         if (joined || obj->GetType() != ObjectType::EffectLayer)
