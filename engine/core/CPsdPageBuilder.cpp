@@ -362,13 +362,19 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
 {
     const PSDVectorMask &vector = *record.vectorMask;
     const bool hasRaster = raster && !raster->isNull() && !rasterRect.isEmpty();
+    const int flags = vectorMaskFlags(record);
     QRect area = hasRaster ? reach.united(rasterRect) : reach;
+    // A feather reads past the area as far as it softens: the outline runs on there, hiding
+    // what it leaves out.
+    if (!hasRaster && (flags & CMaskItem::kHasFeather)) {
+        const int pad = blurPad(featherReach(record.vectorMaskFeather));
+        area.adjust(-pad, -pad, pad, pad);
+    }
     QImage shape = PsdVectorMask::rasterise(vector, pageSize, area);
     if (tight)
         *tight = QRect();
     if (shape.isNull())
         return;
-    const int flags = vectorMaskFlags(record);
     const int density = densityByte(record.vectorMaskDensity);
     const int feather = qRound(record.vectorMaskFeather);
     if (tight && !hasRaster && !flags && !vector.disabled()) {

@@ -180,6 +180,9 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outline and raster mask at densities apart") << QStringLiteral("drawn-mask-both-densities") << true;
     QTest::newRow("outline and raster mask, each feathered and faded") << QStringLiteral("drawn-mask-both-feathered")
                                                                         << true;
+    QTest::newRow("outline alone, feathered and faded") << QStringLiteral("drawn-mask-outline-feathered") << true;
+    QTest::newRow("colour fill's outline alone, feathered and faded")
+        << QStringLiteral("drawn-mask-fill-outline-feathered") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;

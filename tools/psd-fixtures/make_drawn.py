@@ -932,9 +932,9 @@ def slanted_gradient():
                     version_info(True), size=(W, H))
 
 
-def faded_by_masks(outline=None, raster=None):
-    """A red layer over the page with an outline (A) and a raster mask (B, hiding outside it),
-    either alone or both, each (density, feather) as given: each mask is feathered (a
+def faded_by_masks(outline=None, raster=None, fill=False):
+    """A red layer (a colour fill with fill) over the page with an outline (A) and a raster
+    mask (B, hiding outside it), either alone or both, each (density, feather) as given: each mask is feathered (a
     Gaussian of that spread) and faded by its own density, and what shows is what both let
     through."""
     from make_merged import mask_data
@@ -968,6 +968,8 @@ def faded_by_masks(outline=None, raster=None):
         mask = mask_data((t, l, b, r), 0, 0x10, params=rich.u8(flags) + params)
         held += [(-2, [1.0] * ((r - l) * (b - t)))]
     rec, data = layer('faded', WHOLE, [(c, [RED[c] / 255] * n) for c in range(3)] + held, 8, mask)
+    if fill:
+        rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*RED))])))
     if outline:
         rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
     alpha = [math.prod(shown(x + 0.5, y + 0.5) for shown in parts) for y in range(H) for x in range(W)]
@@ -1052,6 +1054,8 @@ def main(folder):
         'drawn-mask-both-densities.psd': faded_by_masks(outline=(90, 0), raster=(170, 0)),
         'drawn-mask-both-feathered.psd': faded_by_masks(outline=(200, 2.0), raster=(150, 4.0)),
         'drawn-outline-writer-smoothed.psd': writer_smoothed_outline(),
+        'drawn-mask-outline-feathered.psd': faded_by_masks(outline=(200, 3.0)),
+        'drawn-mask-fill-outline-feathered.psd': faded_by_masks(outline=(200, 3.0), fill=True),
     }
     rich.write_fixtures(folder, files)
 
