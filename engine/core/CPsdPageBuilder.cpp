@@ -403,8 +403,8 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
         return;
     }
     // Two masks, one object mask; the raster mask as read stays with the object.
-    object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), !record.maskDisabled,
-                         false, QRectF(area), 0.0, false, false);
+    object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), true, false,
+                         QRectF(area), 0.0, false, false);
     object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMaskJson(record, *raster, rasterRect));
 }
 
@@ -795,6 +795,9 @@ QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, c
                                        reach, margin)
                     .copy(margin + pad, margin + pad, area.width(), area.height());
     }
+    // A raster mask switched off lets everything through: the outline alone masks.
+    if (record.maskDisabled)
+        return shape;
     QImage grey = raster.convertToFormat(QImage::Format_Grayscale8);
     if (grey.size() != rasterRect.size())
         grey = grey.scaled(rasterRect.size());

@@ -110,7 +110,8 @@ public:
     static QString flatPictureKey();
     // The outline's picture over area (shape, grey) with the record's vector density and
     // feather, times the raster mask over rasterRect (outside it the record's default colour)
-    // with the record's mask density and feather: the one mask the object gets for both.
+    // with the record's mask density and feather (unless it is switched off): the one mask
+    // the object gets for both.
     static QImage joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                              const QRect &rasterRect);
     // Of an object read with an outline and a raster mask, the raster mask it keeps (rect, page

@@ -183,6 +183,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outline alone, feathered and faded") << QStringLiteral("drawn-mask-outline-feathered") << true;
     QTest::newRow("colour fill's outline alone, feathered and faded")
         << QStringLiteral("drawn-mask-fill-outline-feathered") << true;
+    QTest::newRow("outline at a density beside a raster mask switched off")
+        << QStringLiteral("drawn-mask-raster-off-beside-outline") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;

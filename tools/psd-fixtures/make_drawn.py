@@ -932,11 +932,11 @@ def slanted_gradient():
                     version_info(True), size=(W, H))
 
 
-def faded_by_masks(outline=None, raster=None, fill=False):
+def faded_by_masks(outline=None, raster=None, fill=False, raster_off=False):
     """A red layer (a colour fill with fill) over the page with an outline (A) and a raster
     mask (B, hiding outside it), either alone or both, each (density, feather) as given: each mask is feathered (a
     Gaussian of that spread) and faded by its own density, and what shows is what both let
-    through."""
+    through (the raster mask switched off with raster_off lets all through)."""
     from make_merged import mask_data
     n = W * H
     spread = lambda v, feather: 0.5 * (1 + math.erf(v / (feather * math.sqrt(2)))) if feather else float(v > 0)
@@ -947,7 +947,7 @@ def faded_by_masks(outline=None, raster=None, fill=False):
         return lambda x, y: 1 - density / 255 * (1 - across(x, l, r, feather) * across(y, t, b, feather))
 
     parts, params, flags = [lambda x, y: 1.0], b'', 0
-    if raster:
+    if raster and not raster_off:
         parts.append(shows(B, *raster))
         flags |= 0x01 | (0x02 if raster[1] else 0)
         params += rich.u8(raster[0]) + (f64(raster[1]) if raster[1] else b'')
@@ -959,7 +959,8 @@ def faded_by_masks(outline=None, raster=None, fill=False):
     held = [(-1, [1.0] * n)]
     drawn_outline = [1.0 if in_rect(A)(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
     if outline and raster:
-        mask = mask_data(WHOLE, 0, 0x18, real=(0x10, 0, (t, l, b, r)), params=rich.u8(flags) + params)
+        mask = mask_data(WHOLE, 0, 0x18, real=(0x12 if raster_off else 0x10, 0, (t, l, b, r)),
+                         params=rich.u8(flags) + params)
         held += [(-2, drawn_outline), (-3, [1.0] * ((r - l) * (b - t)))]
     elif outline:
         mask = mask_data(WHOLE, 0, 0x18, params=rich.u8(flags) + params)
@@ -1056,6 +1057,7 @@ def main(folder):
         'drawn-outline-writer-smoothed.psd': writer_smoothed_outline(),
         'drawn-mask-outline-feathered.psd': faded_by_masks(outline=(200, 3.0)),
         'drawn-mask-fill-outline-feathered.psd': faded_by_masks(outline=(200, 3.0), fill=True),
+        'drawn-mask-raster-off-beside-outline.psd': faded_by_masks(outline=(90, 0), raster=(170, 0), raster_off=True),
     }
     rich.write_fixtures(folder, files)
 
