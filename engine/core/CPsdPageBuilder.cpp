@@ -335,22 +335,46 @@ QString keptLayerMaskJson(const PSDLayerRecord &record, const QImage &raster, co
     return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
 }
 
+// The alpha of a layer's stored pixels (placed at `at`) over area, nothing outside them.
+QImage writerCoverage(const QImage &pixels, const QPoint &at, const QRect &area)
+{
+    QImage out(area.size(), QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    out.fill(0);
+    const QImage argb = pixels.convertToFormat(QImage::Format_ARGB32);
+    const QRect inside = QRect(at, argb.size()).intersected(area);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y - at.y()));
+        uchar *line = out.scanLine(y - area.top());
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            line[x - area.left()] = uchar(qAlpha(in[x - at.x()]));
+    }
+    return out;
+}
+
 // The outline over area, joined with the raster mask (rasterRect, hiding or showing outside
 // it as the record's default says) where there is one: the object's mask.
 // With `tight` set, an outline that alone bounds what the object shows gets a mask over its
 // own box only, and tight tells that box (else it is emptied).
 void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QSize &pageSize, const QImageEx *raster,
-                   const QRect &rasterRect, const QRect &reach, QRect *tight)
+                   const QRect &rasterRect, const QRect &reach, QRect *tight, const QImage &writerPixels)
 {
     const PSDVectorMask &vector = *record.vectorMask;
     const bool hasRaster = raster && !raster->isNull() && !rasterRect.isEmpty();
+    const int flags = vectorMaskFlags(record);
     QRect area = hasRaster ? reach.united(rasterRect) : reach;
+    // A feather reads past the area as far as it softens: the outline runs on there, hiding
+    // what it leaves out.
+    if (!hasRaster && (flags & CMaskItem::kHasFeather)) {
+        const int pad = blurPad(featherReach(record.vectorMaskFeather));
+        area.adjust(-pad, -pad, pad, pad);
+    }
     QImage shape = PsdVectorMask::rasterise(vector, pageSize, area);
     if (tight)
         *tight = QRect();
     if (shape.isNull())
         return;
-    const int flags = vectorMaskFlags(record);
     const int density = densityByte(record.vectorMaskDensity);
     const int feather = qRound(record.vectorMaskFeather);
     if (tight && !hasRaster && !flags && !vector.disabled()) {
@@ -362,6 +386,16 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
         if (!box.isEmpty())
             *tight = area;
     }
+    // The file's picture shows the outline's edges as its writer smoothed them: where the
+    // fill's stored coverage is that drawing, its edges are the mask's. The box stays the
+    // outline's: a fill spans it.
+    if (!hasRaster && !flags && !vector.disabled() && !vector.inverted() && !writerPixels.isNull()) {
+        const QImage drawn = writerCoverage(writerPixels, record.bounds().topLeft(), area);
+        if (!drawn.isNull() && drawn != shape && CPsdPageBuilder::drawsOutline(shape, drawn)) {
+            shape = CPsdPageBuilder::withWriterEdges(shape, drawn);
+            object->setOtherParams(CPsdPageBuilder::writerOutlineKey(), true);
+        }
+    }
     if (!hasRaster) {
         object->addMaskImage(shape, !vector.disabled(), false, QRectF(area), 0.0, false, false);
         if (flags)
@@ -369,8 +403,8 @@ void addVectorMask(CVDRootObject *object, const PSDLayerRecord &record, const QS
         return;
     }
     // Two masks, one object mask; the raster mask as read stays with the object.
-    object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), !record.maskDisabled,
-                         false, QRectF(area), 0.0, false, false);
+    object->addMaskImage(CPsdPageBuilder::joinedMask(record, shape, area, *raster, rasterRect), true, false,
+                         QRectF(area), 0.0, false, false);
     object->setOtherParams(CPsdPageBuilder::layerMaskKey(), keptLayerMaskJson(record, *raster, rasterRect));
 }
 
@@ -679,6 +713,54 @@ QString CPsdPageBuilder::flatPictureKey() { return QStringLiteral("psd_flat_pict
 
 QString CPsdPageBuilder::vectorMaskKey() { return QStringLiteral("psd_vector_mask"); }
 
+QString CPsdPageBuilder::writerOutlineKey() { return QStringLiteral("psd_writer_outline"); }
+
+namespace {
+// Levels a writer's drawing may stray from the outline's away from its edges.
+constexpr int kAwayFromEdges = 2;
+} // namespace
+
+QImage CPsdPageBuilder::withWriterEdges(QImage outline, const QImage &drawing)
+{
+    if (outline.size() != drawing.size())
+        return outline;
+    for (int y = 0; y < outline.height(); ++y) {
+        uchar *ours = outline.scanLine(y);
+        const uchar *theirs = drawing.constScanLine(y);
+        for (int x = 0; x < outline.width(); ++x)
+            if (qAbs(ours[x] - theirs[x]) > kAwayFromEdges)
+                ours[x] = theirs[x];
+    }
+    return outline;
+}
+
+bool CPsdPageBuilder::drawsOutline(const QImage &outline, const QImage &drawing)
+{
+    if (outline.size() != drawing.size() || outline.format() != QImage::Format_Grayscale8
+        || drawing.format() != QImage::Format_Grayscale8)
+        return false;
+    const int w = outline.width(), h = outline.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *ours = outline.constScanLine(y);
+        const uchar *theirs = drawing.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (qAbs(ours[x] - theirs[x]) <= kAwayFromEdges)
+                continue;
+            int low = ours[x], high = ours[x];
+            for (int ny = qMax(0, y - 1); ny <= qMin(h - 1, y + 1); ++ny) {
+                const uchar *line = outline.constScanLine(ny);
+                for (int nx = qMax(0, x - 1); nx <= qMin(w - 1, x + 1); ++nx) {
+                    low = qMin(low, int(line[nx]));
+                    high = qMax(high, int(line[nx]));
+                }
+            }
+            if (low == high)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString CPsdPageBuilder::layerMaskKey() { return QStringLiteral("psd_layer_mask"); }
 
 QString CPsdPageBuilder::readMaskRecordKey() { return QStringLiteral("psd_read_mask_record"); }
@@ -713,6 +795,9 @@ QImage CPsdPageBuilder::joinedMask(const PSDLayerRecord &record, QImage shape, c
                                        reach, margin)
                     .copy(margin + pad, margin + pad, area.width(), area.height());
     }
+    // A raster mask switched off lets everything through: the outline alone masks.
+    if (record.maskDisabled)
+        return shape;
     QImage grey = raster.convertToFormat(QImage::Format_Grayscale8);
     if (grey.size() != rasterRect.size())
         grey = grey.scaled(rasterRect.size());
@@ -1170,8 +1255,15 @@ void CPsdPageBuilder::importLayerMask(CVDRootObject *object, PSDLayerRecord *rec
         // the fill covers the page wherever it goes, and the outline's drawing stays over it.
         staysOnPage =
             outlineBox && !image && record->bounds().isEmpty() && !PsdVectorMask::hasKnots(*record->vectorMask);
+        // A colour fill's stored pixels are its writer's drawing of its outline, edges and all
+        // (a gradient's or pattern's alpha holds their own transparency too).
+        const QImageEx *pixels = outlineBox && !staysOnPage && record->layerKind == psd_layer_type_solid_color
+                                     ? parser->getLayerImage(record->layerId)
+                                     : nullptr;
+        const bool drawnByWriter = pixels && !pixels->isNull() && pixels->size() == record->bounds().size()
+                                   && !record->passedBlocks.contains(PsdFormat::kShapeStrokeKey);
         addVectorMask(object, *record, QSize(header->width, header->height), image, rect, area,
-                      staysOnPage ? nullptr : outlineBox);
+                      staysOnPage ? nullptr : outlineBox, drawnByWriter ? QImage(*pixels) : QImage());
         return;
     }
     if (!pixel)

@@ -68,6 +68,14 @@ public:
     static void importLayerMask(CVDRootObject *object, PSDLayerRecord *record, CPePsdParser *parser,
                                 const QRectF &reach = QRectF(), QRect *outlineBox = nullptr);
     static QString vectorMaskKey();
+    // Set where a fill's mask is its writer's own drawing of its outline (the fill's stored
+    // coverage), which other writers smooth a little apart from ours.
+    static QString writerOutlineKey();
+    // Whether drawing (Grayscale8) is outline's drawing (the same size) but for its edges:
+    // apart from it only within a pixel of where the outline's coverage changes.
+    static bool drawsOutline(const QImage &outline, const QImage &drawing);
+    // The outline's drawing with drawing's pixels where they stray from it.
+    static QImage withWriterEdges(QImage outline, const QImage &drawing);
     // Where an outline and a raster mask became one object mask, the raster mask as read and
     // the record's mask settings (JSON), so that both can be written again as read.
     static QString layerMaskKey();
@@ -102,7 +110,8 @@ public:
     static QString flatPictureKey();
     // The outline's picture over area (shape, grey) with the record's vector density and
     // feather, times the raster mask over rasterRect (outside it the record's default colour)
-    // with the record's mask density and feather: the one mask the object gets for both.
+    // with the record's mask density and feather (unless it is switched off): the one mask
+    // the object gets for both.
     static QImage joinedMask(const PSDLayerRecord &record, QImage shape, const QRect &area, const QImage &raster,
                              const QRect &rasterRect);
     // Of an object read with an outline and a raster mask, the raster mask it keeps (rect, page

@@ -133,6 +133,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("outline whose sub-paths all intersect") << QStringLiteral("drawn-outline-intersect") << true;
     QTest::newRow("outline whose sub-paths all subtract") << QStringLiteral("drawn-outline-subtract") << true;
     QTest::newRow("outline filled by the non-zero rule") << QStringLiteral("drawn-outline-non-zero") << true;
+    QTest::newRow("outline's edges as its writer smoothed them") << QStringLiteral("drawn-outline-writer-smoothed")
+                                                                  << true;
     QTest::newRow("sibling groups") << QStringLiteral("drawn-sibling-groups") << true;
     QTest::newRow("shape with a stroke outside its outline") << QStringLiteral("drawn-shape-stroke") << true;
     QTest::newRow("stroked shapes with empty bounds and no pixels") << QStringLiteral("drawn-shape-stroke-no-pixels")
@@ -186,6 +188,16 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("text layer of a CMYK document, its edges mixed as ink") << QStringLiteral("drawn-text-cmyk") << true;
     QTest::newRow("outline and raster mask, each at its own density") << QStringLiteral("drawn-mask-densities") << true;
     QTest::newRow("raster mask alone, feathered") << QStringLiteral("drawn-mask-feathered") << true;
+    QTest::newRow("outline alone at a density") << QStringLiteral("drawn-mask-outline-density") << true;
+    QTest::newRow("raster mask alone at a density") << QStringLiteral("drawn-mask-raster-density") << true;
+    QTest::newRow("outline and raster mask at densities apart") << QStringLiteral("drawn-mask-both-densities") << true;
+    QTest::newRow("outline and raster mask, each feathered and faded") << QStringLiteral("drawn-mask-both-feathered")
+                                                                        << true;
+    QTest::newRow("outline alone, feathered and faded") << QStringLiteral("drawn-mask-outline-feathered") << true;
+    QTest::newRow("colour fill's outline alone, feathered and faded")
+        << QStringLiteral("drawn-mask-fill-outline-feathered") << true;
+    QTest::newRow("outline at a density beside a raster mask switched off")
+        << QStringLiteral("drawn-mask-raster-off-beside-outline") << true;
     QTest::newRow("fill shown faded past its bounds by its outline's density")
         << QStringLiteral("drawn-fill-outline-density") << true;
     QTest::newRow("layer clipped to the group below it") << QStringLiteral("drawn-clipped-to-group") << true;

@@ -957,6 +957,79 @@ def vivid_light_ends():
     return document(3, 8, 4, flat, [lower, upper], version_info(True), size=(W, H))
 
 
+def faded_by_masks(outline=None, raster=None, fill=False, raster_off=False):
+    """A red layer (a colour fill with fill) over the page with an outline (A) and a raster
+    mask (B, hiding outside it), either alone or both, each (density, feather) as given: each mask is feathered (a
+    Gaussian of that spread) and faded by its own density, and what shows is what both let
+    through (the raster mask switched off with raster_off lets all through)."""
+    from make_merged import mask_data
+    n = W * H
+    spread = lambda v, feather: 0.5 * (1 + math.erf(v / (feather * math.sqrt(2)))) if feather else float(v > 0)
+    across = lambda v, lo, hi, feather: spread(hi - v, feather) - spread(lo - v, feather)
+
+    def shows(rect, density, feather):
+        l, t, r, b = rect
+        return lambda x, y: 1 - density / 255 * (1 - across(x, l, r, feather) * across(y, t, b, feather))
+
+    parts, params, flags = [lambda x, y: 1.0], b'', 0
+    if raster and not raster_off:
+        parts.append(shows(B, *raster))
+        flags |= 0x01 | (0x02 if raster[1] else 0)
+        params += rich.u8(raster[0]) + (f64(raster[1]) if raster[1] else b'')
+    if outline:
+        parts.append(shows(A, *outline))
+        flags |= 0x04 | (0x08 if outline[1] else 0)
+        params += rich.u8(outline[0]) + (f64(outline[1]) if outline[1] else b'')
+    l, t, r, b = B
+    held = [(-1, [1.0] * n)]
+    drawn_outline = [1.0 if in_rect(A)(x + 0.5, y + 0.5) else 0.0 for y in range(H) for x in range(W)]
+    if outline and raster:
+        mask = mask_data(WHOLE, 0, 0x18, real=(0x12 if raster_off else 0x10, 0, (t, l, b, r)),
+                         params=rich.u8(flags) + params)
+        held += [(-2, drawn_outline), (-3, [1.0] * ((r - l) * (b - t)))]
+    elif outline:
+        mask = mask_data(WHOLE, 0, 0x18, params=rich.u8(flags) + params)
+        held += [(-2, drawn_outline)]
+    else:
+        mask = mask_data((t, l, b, r), 0, 0x10, params=rich.u8(flags) + params)
+        held += [(-2, [1.0] * ((r - l) * (b - t)))]
+    rec, data = layer('faded', WHOLE, [(c, [RED[c] / 255] * n) for c in range(3)] + held, 8, mask)
+    if fill:
+        rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*RED))])))
+    if outline:
+        rec = add_block(rec, block(b'vmsk', vector_mask([rect_path(A, COMBINE)])))
+    alpha = [math.prod(shown(x + 0.5, y + 0.5) for shown in parts) for y in range(H) for x in range(W)]
+    return document(3, 8, 4, flatten([(RED, alpha)]), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+def writer_smoothed_outline():
+    """A colour shape (a slanted pentagon) whose writer smoothed its edges a quarter pixel
+    right of and below where the outline runs, and grew them a little, as some writers
+    draw: the flattened picture shows that drawing, its stored coverage."""
+    points = [(52.8, 40.6), (18.1, 45.2), (4.9, 19.6), (27.6, 3.9), (57.6, 14.1)]
+    path = sub_path([knot(p) for p in points], COMBINE)
+
+    def inside(x, y, shift=0.25, grow=0.13):
+        cx, cy = sum(p[0] for p in points) / 5, sum(p[1] for p in points) / 5
+        x, y = x - shift, y - shift
+        # Within the pentagon grown by `grow` along every edge's normal.
+        for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+            nx, ny = y1 - y0, x0 - x1
+            length = math.hypot(nx, ny)
+            side = ((x - x0) * nx + (y - y0) * ny) / length
+            if side * (((cx - x0) * nx + (cy - y0) * ny) / length) < 0 and abs(side) > grow:
+                return False
+        return True
+
+    drawn = [round(a * 255) / 255 for a in coverage(inside)]
+    n = W * H
+    channels = [(c, [BLUE[c] / 255] * n) for c in range(3)] + [(-1, drawn)]
+    rec, data = layer('smoothed', WHOLE, channels, 8)
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*BLUE))])))
+    rec = add_block(rec, block(b'vmsk', vector_mask([path])))
+    return shape_document([(rec, data)], [(BLUE, drawn)])
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -1003,6 +1076,14 @@ def main(folder):
         'drawn-moved-faded-masks.psd': faded_masks_to_move(),
         'drawn-moved-back-in.psd': fills_moved_back_in(),
         'drawn-vivid-light-ends.psd': vivid_light_ends(),
+        'drawn-mask-outline-density.psd': faded_by_masks(outline=(90, 0)),
+        'drawn-mask-raster-density.psd': faded_by_masks(raster=(170, 0)),
+        'drawn-mask-both-densities.psd': faded_by_masks(outline=(90, 0), raster=(170, 0)),
+        'drawn-mask-both-feathered.psd': faded_by_masks(outline=(200, 2.0), raster=(150, 4.0)),
+        'drawn-outline-writer-smoothed.psd': writer_smoothed_outline(),
+        'drawn-mask-outline-feathered.psd': faded_by_masks(outline=(200, 3.0)),
+        'drawn-mask-fill-outline-feathered.psd': faded_by_masks(outline=(200, 3.0), fill=True),
+        'drawn-mask-raster-off-beside-outline.psd': faded_by_masks(outline=(90, 0), raster=(170, 0), raster_off=True),
     }
     rich.write_fixtures(folder, files)
 

@@ -1067,7 +1067,10 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
         }
         return true;
     };
-    if (!isMask(drawn)) {
+    // A mask read as its writer's drawing of the outline is the outline's while only its edges differ.
+    const bool writersDrawing = !joined && obj->getOtherParams(CPsdPageBuilder::writerOutlineKey()).toBool()
+                                && CPsdPageBuilder::drawsOutline(drawn, grey);
+    if (!writersDrawing && !isMask(drawn)) {
         // A fill's mask grows to keep covering the fill: an outline along the page's edges
         // keeps to them.
         if (joined || obj->GetType() != ObjectType::EffectLayer)
@@ -1082,7 +1085,8 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
     m_outlineMoved = moved;
     if (joined) {
         record->maskDefaultColor = read.maskDefaultColor;
-        record->maskDisabled = !item->enabled;
+        // The object's mask is on as read: the raster mask keeps its own switch.
+        record->maskDisabled = read.maskDisabled || !item->enabled;
         record->maskHasParameters = read.maskHasParameters;
         record->maskParameterFlags = read.maskParameterFlags;
         record->maskDensity = read.maskDensity;
@@ -1090,7 +1094,7 @@ bool CPsdDocumentWriter::addVectorMask(CVDRootObject *obj, PSDLayerRecord *recor
         record->vectorMaskDensity = read.vectorMaskDensity;
         record->vectorMaskFeather = read.vectorMaskFeather;
         m_saver->addImageLayerMask(record, raster, QRectF(rasterRect));
-        if (item->enabled != read.maskDisabled)
+        if (item->enabled)
             keepMaskRecord(obj, record, *vector, moved, true);
         return true;
     }

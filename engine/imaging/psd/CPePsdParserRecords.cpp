@@ -1,4 +1,5 @@
 #include "CPePsdParser_p.h"
+#include "CPePsdSaver.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -144,10 +145,8 @@ bool CPePsdParser::Private::readMask(PsdStream &s, PSDLayerRecord &r, quint32 le
     // With a vector mask the real raster mask's flags, colour and bounds come next and the
     // parameters after them; without one the parameters follow at once. Which of the two
     // the bytes hold shows in whether parameters read here leave room for the real part.
-    const qint64 rest = qint64(length) - 18;
-    bool real = rest >= 18;
-    if (real && (flags & kMaskHasParameters) && rest - parameterBytes(bytes[18]) < 18)
-        real = false;
+    const bool real = CPePsdSaver::maskRecordHasTwoParts(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(length)));
     quint8 parameterFlags = flags;
     rendered = !real && (flags & kMaskRendered);
     r.keptMaskData = QByteArray(reinterpret_cast<const char *>(bytes), int(length));

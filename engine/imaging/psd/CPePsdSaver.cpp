@@ -638,10 +638,20 @@ bool CPePsdSaver::maskRecordHasTwoParts(const QByteArray &data)
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     if (!(bytes[kPartBytes - 1] & kMaskHasParameters))
         return true;
-    const quint8 present = bytes[kPartBytes];
-    const int parameters = 1 + ((present & kMaskParamDensity) ? 1 : 0) + ((present & kMaskParamFeather) ? 8 : 0)
-                           + ((present & kMaskParamVectorDensity) ? 1 : 0) + ((present & kMaskParamVectorFeather) ? 8 : 0);
-    return data.size() - kPartBytes - parameters >= kPartBytes;
+    // Bytes a writer may pad the record with past what it holds.
+    constexpr int kPadding = 3;
+    const auto parametersAt = [bytes](int at) {
+        const quint8 present = bytes[at];
+        return 1 + ((present & kMaskParamDensity) ? 1 : 0) + ((present & kMaskParamFeather) ? 8 : 0)
+               + ((present & kMaskParamVectorDensity) ? 1 : 0) + ((present & kMaskParamVectorFeather) ? 8 : 0);
+    };
+    const int rest = data.size() - kPartBytes;
+    if (rest - parametersAt(kPartBytes) >= kPartBytes)
+        return true;
+    // A real part's own flags (a switched-off mask's, say) can read as parameters that seem
+    // to leave it no room: then the parameters after it, filling the rest, decide.
+    const auto fills = [rest](int used) { return used <= rest && rest - used <= kPadding; };
+    return rest > kPartBytes && fills(kPartBytes + parametersAt(2 * kPartBytes)) && !fills(parametersAt(kPartBytes));
 }
 
 void CPePsdSaver::setLayerInk(PSDLayerRecord *record, const QImage &asRead, const QByteArray &ink)
