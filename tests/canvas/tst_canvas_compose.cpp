@@ -819,8 +819,9 @@ private slots:
         QCOMPARE(compositor()->composedPixels(), first);
     }
 
-    // A whole repaint composes the view's tiles together, in one picture; each tile composed
-    // alone shows the same picture, at the page's own scale and below it.
+    // With helpers free, a whole repaint over enough layers mixed by mode composes the view's
+    // tiles together, in one picture; each tile composed alone shows the same picture, at the
+    // page's own scale and below it.
     void tilesComposedTogetherShowThemComposedAlone_data()
     {
         QTest::addColumn<double>("zoom");
@@ -836,6 +837,10 @@ private slots:
         QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(large.toSize()), QPointF(0, 0)));
         QVERIFY(picture(disc(QColor(40, 200, 120, 170), 400), QPointF(150, 90), QStringLiteral("Hue")));
         QVERIFY(picture(disc(QColor(220, 60, 30, 200), 300), QPointF(420, 250), QStringLiteral("ColorBurn")));
+        const char *modes[] = {"Multiply", "Screen", "Overlay", "Difference"};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(picture(disc(QColor(60 * i, 180, 240 - 50 * i, 150), 500), QPointF(60 + 90 * i, 40 + 20 * i),
+                            QLatin1String(modes[i])));
         shape(QString())->setOtherParams(dropShadow(), false);
         view->setSceneRect(fx.page->getPageRect());
         view->setTransform(QTransform::fromScale(zoom, zoom));
