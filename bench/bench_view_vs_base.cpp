@@ -236,7 +236,8 @@ QList<double> panRoad()
 }
 
 // Peak memory (MiB) of a photograph under a page-wide fill masked by a soft gradient, as each
-// shape layer of a PSD file is, its view repainted whole at 100 % and at 25 %.
+// shape layer of a PSD file is, its view repainted whole at 100 % and at 25 %; then at 66 %
+// (masked tile by tile, as at 100 %, over more of the page), after the peak is read.
 QList<double> maskedRoad()
 {
     bench::Engine engine(kMaskedPage);
@@ -256,7 +257,10 @@ QList<double> maskedRoad()
     mask = QImage();
     QGraphicsView view(engine.page->getScene());
     QVector<double> repaints;
-    for (const double scale : {1.0, 0.25}) {
+    double peakMiB = 0;
+    for (const double scale : {1.0, 0.25, 0.66}) {
+        if (scale == 0.66)
+            peakMiB = bench::peakRssBytes() / kMiB;
         bench::frameView(view, kView, QSizeF(kMaskedPage), scale);
         repaints << bench::timeMs([&] {
             for (QGraphicsItem *item : engine.page->getScene()->items())
@@ -267,7 +271,7 @@ QList<double> maskedRoad()
         if (!g_pixels.isEmpty())
             view.viewport()->grab().toImage().save(g_pixels + QStringLiteral("/masked-%1.png").arg(qRound(scale * 100)));
     }
-    return {bench::peakRssBytes() / kMiB, repaints.at(0), repaints.at(1)};
+    return {peakMiB, repaints.at(0), repaints.at(1), repaints.at(2)};
 }
 
 // Milliseconds per dab on a page of one picture (below a Multiply one when asked), the
@@ -340,7 +344,8 @@ const QList<Road> &roads()
          maskedRoad,
          {{"memory: masked fill page, peak", "MiB"},
           {"view repaint at 100 %, masked fill", "ms"},
-          {"view repaint at 25 %, masked fill", "ms"}}},
+          {"view repaint at 25 %, masked fill", "ms"},
+          {"view repaint at 66 %, masked fill", "ms"}}},
         {"dabs",
          dabRoad,
          {{"dab 40 on a plain page at 100 %", "ms"},

@@ -1,12 +1,18 @@
 #include "CPageCompositor.h"
 
 #include "CBaseObject.h"
+#include "CClipMask.h"
 #include "CDocRenderer.h"
+#include "CEffectLayerObject.h"
+#include "CLSLayerStyleAllParams.h"
+#include "CLayerMask.h"
 #include "CRenderGeneration.h"
 #include "CStyledLayer.h"
 #include "CTileBudget.h"
+#include "EngineCodes.h"
 #include "IDocument.h"
 #include "IVdPage.h"
+#include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/FxBands.h"
 
 #include <QCoreApplication>
@@ -339,10 +345,53 @@ void CPageCompositor::composeStale(CTileBudget::Tile *tile, const QRect &tileRec
         tile->provisional += part;
 }
 
+int CPageCompositor::mixedLayers(const QRectF &area, const QList<QGraphicsItem *> &skip) const
+{
+    int layers = 0;
+    for (CVDRootObject *obj : m_page->getObjects()) {
+        QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+        if (!item || !item->isVisible() || !obj->isShowContent() || skip.contains(item))
+            continue;
+        const CBaseObject *own = CBaseObject::fromRoot(obj);
+        const QRectF reach = reachOf(own);
+        if (own && !(reach.isNull() ? coveredBox(own) : reach).intersects(area))
+            continue;
+        CLSLayerStyleAllParams style;
+        if (obj->isGroup() || CLayerMask::needsCompositing(obj) || CClipMask::baseOf(obj)
+            || !CClipMask::clippedAbove(obj).isEmpty() || CStyledLayer::activeStyle(obj, style)) {
+            ++layers;
+        } else if (obj->GetType() == ObjectType::EffectLayer) {
+            // A fill mixes its colour straight into what lies below, row by row; an adjustment
+            // changes the pixels below.
+            const auto *layer = dynamic_cast<const CEffectLayerObject *>(obj);
+            layers += layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson()) ? 1 : 0;
+        } else if (CDocRenderer::mixesByMode(obj)) {
+            ++layers;
+        }
+    }
+    return layers;
+}
+
 void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
 {
     if (span.width() * span.height() < 2 || Fx::bandHelpers(2) == 0)
         return;
+    // What the painter draws row by row (a picture copied or drawn in Normal, a colour) costs
+    // no less composed together; the rest pays only where the helpers' share of it outweighs
+    // the picture made and copied out of.
+    const QRect spanPixels(span.left() * TileSide, span.top() * TileSide, span.width() * TileSide,
+                           span.height() * TileSide);
+    const int layers =
+        mixedLayers(QTransform::fromScale(1.0 / grid.scaleX, 1.0 / grid.scaleY).mapRect(QRectF(spanPixels)), grid.skip);
+    if (layers <= GroupCostInLayers)
+        return;
+    const auto pays = [&](const QRect &pixels) {
+        if (!Fx::worthBanding(qint64(pixels.width()) * pixels.height()))
+            return false;
+        const int helpers = Fx::bandHelpers(pixels.height() / Fx::kRowsPerBand);
+        // The caller's share stays its own: helpers take helpers / (helpers + 1) of the layers.
+        return helpers > 0 && layers * helpers >= GroupCostInLayers * (helpers + 1);
+    };
     CTileBudget &tiles = CTileBudget::instance();
     QSet<QPair<int, int>> fresh;
     // A tile over the picture's edge composes alone: scaled rows and columns clamp at the edge
@@ -376,10 +425,11 @@ void CPageCompositor::composeTogether(const QRect &span, const Grid &grid)
                 ++bottom;
             const QRect piece(QPoint(column, row), QPoint(right, bottom));
             column = right;
-            if (piece.width() * piece.height() < 2)
-                continue;
             const QRect pixels(piece.left() * TileSide, piece.top() * TileSide, piece.width() * TileSide,
                                piece.height() * TileSide);
+            // Otherwise each tile composes in place.
+            if (piece.width() * piece.height() < 2 || !pays(pixels))
+                continue;
             const QImage picture = CDocRenderer::renderView(
                 m_page,
                 QTransform::fromScale(grid.scaleX, grid.scaleY) * QTransform::fromTranslate(-pixels.x(), -pixels.y()),

@@ -39,6 +39,10 @@ public:
     static constexpr int ChangeBleed = 2;
     // The most tiles composed as one picture: a full-screen view's, about 16 MB.
     static constexpr int ComposedTilesAtOnce = 64;
+    // What making a picture of tiles together and copying it out into them costs, in layers
+    // mixed on one thread (as profiled): tiles compose together only where the helpers' share
+    // of the layers mixed over them is at least as much.
+    static constexpr int GroupCostInLayers = 3;
     // The pixels of a picture of the page at scaleX × scaleY that a change of area (page
     // coordinates from the picture's corner) touches: what any picture of the page draws again.
     static QRect changedPixels(const QRectF &area, double scaleX, double scaleY);
@@ -123,10 +127,14 @@ private:
     // bounding rectangle composed with the grid's margin, so that its edges come out as the
     // picture composed whole draws them, into the tile's own buffer.
     void composeStale(CTileBudget::Tile *tile, const QRect &tileRect, const QRect &wanted, const Grid &grid);
-    // Where the pool's helpers are free, the missing or wholly stale tiles of span (columns and
-    // rows) are composed a rectangle of them at a time, and each copies its square into its own
-    // buffer: a tile alone is too small to hand a wide layer's mixing out.
+    // Where the pool's helpers are free and the layers mixed over them pay for it (GroupCostInLayers),
+    // the missing or wholly stale tiles of span (columns and rows) are composed a rectangle of
+    // them at a time, and each copies its square into its own buffer: a tile alone is too small
+    // to hand a wide layer's mixing out.
     void composeTogether(const QRect &span, const Grid &grid);
+    // Objects drawn over area (page coordinates) that are mixed in bands: a picture in a mode,
+    // a mask, a clip, a style, a group, an adjustment.
+    int mixedLayers(const QRectF &area, const QList<QGraphicsItem *> &skip) const;
     void sceneChanged(const QList<QRectF> &rects);
     static ViewsMaker &viewsMaker();
     // The views' half, made once; null in a program without views.

@@ -819,24 +819,44 @@ private slots:
         QCOMPARE(compositor()->composedPixels(), first);
     }
 
-    // A whole repaint composes the view's tiles together, in one picture; each tile composed
-    // alone shows the same picture, at the page's own scale and below it.
+    // With helpers free, a whole repaint over enough layers mixed by mode composes the view's
+    // tiles together, in one picture; each tile composed alone shows the same picture, at the
+    // page's own scale and below it.
     void tilesComposedTogetherShowThemComposedAlone_data()
     {
         QTest::addColumn<double>("zoom");
-        QTest::newRow("100 %") << 1.0;
-        QTest::newRow("55 %") << 0.55;
+        QTest::addColumn<bool>("masked");
+        QTest::newRow("100 %") << 1.0 << false;
+        QTest::newRow("55 %") << 0.55 << false;
+        // Between half and the page's own scale a mask is laid tile by tile.
+        QTest::newRow("66 %, a masked fill") << 0.66 << true;
     }
 
     void tilesComposedTogetherShowThemComposedAlone()
     {
         QFETCH(double, zoom);
-        const QSizeF large(900, 600);
+        QFETCH(bool, masked);
+        // Scaled down, enough tiles to compose together lie wholly inside a larger page.
+        const QSizeF large = zoom < 1.0 && masked ? QSizeF(1600, 1000) : QSizeF(900, 600);
         fx.page->setPageSize(large);
         QVERIFY(picture(underFixture().convertToFormat(QImage::Format_RGB32).scaled(large.toSize()), QPointF(0, 0)));
         QVERIFY(picture(disc(QColor(40, 200, 120, 170), 400), QPointF(150, 90), QStringLiteral("Hue")));
         QVERIFY(picture(disc(QColor(220, 60, 30, 200), 300), QPointF(420, 250), QStringLiteral("ColorBurn")));
+        const char *modes[] = {"Multiply", "Screen", "Overlay", "Difference"};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(picture(disc(QColor(60 * i, 180, 240 - 50 * i, 150), 500), QPointF(60 + 90 * i, 40 + 20 * i),
+                            QLatin1String(modes[i])));
         shape(QString())->setOtherParams(dropShadow(), false);
+        if (masked) {
+            CVDRootObject *fill = colourFill(QColor(0, 200, 255), QStringLiteral("Multiply"));
+            QVERIFY(fill);
+            QImage mask(large.toSize(), QImage::Format_Grayscale8);
+            for (int y = 0; y < mask.height(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    mask.scanLine(y)[x] = uchar((x + y) * 255 / (mask.width() + mask.height()));
+            QVERIFY(CBaseObject::fromRoot(fill)->addMaskImage(mask, true, false, QRectF(QPointF(0, 0), large), 0,
+                                                              false, false));
+        }
         view->setSceneRect(fx.page->getPageRect());
         view->setTransform(QTransform::fromScale(zoom, zoom));
         view->resize((large * zoom).toSize());
