@@ -545,12 +545,19 @@ private slots:
             flick = flick->parentItem();
         QVERIFY(flick);
         QVERIFY(E2E::waitForItem(QStringLiteral("canvasFillApply")));
-        QTRY_VERIFY([flick] {
+        // Whole in the list, where it stood at the last look too: rows laid out after a look
+        // move it, and the press must land where it stays.
+        QRect last;
+        const auto applySettled = [flick, &last] {
             flick->setProperty("contentY", qMax(0.0, flick->property("contentHeight").toReal() - flick->height()));
             QQuickItem *apply = E2E::item(QStringLiteral("canvasFillApply"));
             const QRectF shown = apply->mapRectToItem(flick, QRectF(0, 0, apply->width(), apply->height()));
-            return QRectF(0, 0, flick->width(), flick->height()).contains(shown);
-        }());
+            const QRect now = E2E::windowRect(apply);
+            const bool settled = now == last;
+            last = now;
+            return QRectF(0, 0, flick->width(), flick->height()).contains(shown) && settled;
+        };
+        QTRY_VERIFY(applySettled());
         E2E::shot(QStringLiteral("06-gradient-chosen"));
         QVERIFY(E2E::click(QStringLiteral("canvasFillApply")));
         QTRY_COMPARE(page()->getBackground() ? page()->getBackground()->fillType() : -1, 2);

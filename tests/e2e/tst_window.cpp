@@ -346,7 +346,7 @@ private slots:
     {
         QVERIFY(E2E::window()->isBeMaximized());
         QTRY_COMPARE(handle()->frameGeometry(), E2E::window()->screen()->availableGeometry());
-        QCOMPARE(E2E::window()->frameGeometry(), E2E::window()->screen()->availableGeometry());
+        QTRY_COMPARE(E2E::window()->frameGeometry(), E2E::window()->screen()->availableGeometry());
         QVERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(E2E::waitForItem(QStringLiteral("homeNewCanvas")));
         QTRY_VERIFY(FirstFrameGate::instance()->isOpen());
