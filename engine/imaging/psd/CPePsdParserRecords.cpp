@@ -490,8 +490,10 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
         return c.id != emptyChannel || c.length <= kCompressionBytes;
     });
     // Bounds whose pixels the record does not hold say nothing its default colour does not;
-    // the record's bytes go back as read. The outline's drawing is no such mask.
-    const bool emptyRecord = maskRead && maskLength >= kMinMaskBytes && noMaskPixels && (listed || !rendered);
+    // the record's bytes go back as read. The outline's drawing is no such mask, nor is a
+    // record beside an outline that lists no channel (it holds the outline's parameters).
+    const bool emptyRecord =
+        maskRead && maskLength >= kMinMaskBytes && noMaskPixels && (listed || (!rendered && !r.vectorMask));
     if (emptyRecord && !r.maskRect.isEmpty() && !rendered)
         r.maskRect = QRect();
     r.emptyMask = emptyRecord && r.maskRect.isEmpty();
