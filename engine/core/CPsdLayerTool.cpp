@@ -108,7 +108,8 @@ void applyRecord(CVDRootObject *obj, const PSDLayerRecord &record)
         obj->setOtherParams(CPsdLayerTool::lockBitsKey(), qint64(qFromBigEndian<quint32>(record.lockBits.constData())));
     if (record.emptyMask)
         obj->setOtherParams(CPsdLayerTool::emptyMaskKey(), QVariantList{int(record.maskDefaultColor), record.maskDisabled,
-                                                                        QString::fromLatin1(record.keptMaskData.toBase64())});
+                                                                        QString::fromLatin1(record.keptMaskData.toBase64()),
+                                                                        record.emptyMaskUnlisted, obj->getPos()});
     if (record.pixelsIrrelevant && record.sectionKind == psd_section_none)
         obj->setOtherParams(CPsdLayerTool::pixelsIrrelevantKey(), true);
     if (record.vectorMask && record.vectorMaskKey != "vmsk")

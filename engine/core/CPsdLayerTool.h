@@ -54,8 +54,9 @@ public:
     static QString layerIdKey();
     // A record's mask parameters as read: flags, density, feather, vector density and feather.
     static QString maskParametersKey();
-    // A mask record read without pixels (its default colour and switch), which goes back while
-    // the layer gains no mask of its own.
+    // A mask record read without pixels (its default colour and switch, its bytes, whether a
+    // channel was listed for it, the layer's place), which goes back while the layer gains no
+    // mask of its own.
     static QString emptyMaskKey();
     // Set on a shape or fill whose file draws it from its settings, not its pixels.
     static QString pixelsIrrelevantKey();

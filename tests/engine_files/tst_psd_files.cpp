@@ -2526,6 +2526,8 @@ void TestPsdFiles::copyWritesWhatItRead_data()
     QTest::newRow("vector masks") << QStringLiteral("shape-circles") << QByteArray("copy.psd") << QString();
     QTest::newRow("vector mask density") << QStringLiteral("shape-half-density") << QByteArray("copy.psd") << QString();
     QTest::newRow("shape stroke") << QStringLiteral("drawn-shape-stroke") << QByteArray("copy.psd") << QString();
+    QTest::newRow("masks without pixels on fills and adjustments") << QStringLiteral("kept-empty-masks")
+                                                                   << QByteArray("copy.psd") << QString();
     QTest::newRow("flattened picture's selection channel") << QStringLiteral("merged-flat-selection") << QByteArray("copy.psd")
                                                            << QString();
     QTest::newRow("indexed colour") << QStringLiteral("merged-indexed") << QByteArray("copy.psd")
@@ -2613,6 +2615,11 @@ void TestPsdFiles::copyWritesWhatItRead()
         QCOMPARE(b.maskFeather, a.maskFeather);
         QCOMPARE(b.vectorMaskDensity, a.vectorMaskDensity);
         QCOMPARE(b.vectorMaskFeather, a.vectorMaskFeather);
+        QCOMPARE(b.emptyMask, a.emptyMask);
+        if (a.emptyMask) {
+            QCOMPARE(b.keptMaskData, a.keptMaskData);
+            QCOMPARE(b.emptyMaskUnlisted, a.emptyMaskUnlisted);
+        }
         QCOMPARE(bool(b.vectorMask), bool(a.vectorMask));
         if (a.vectorMask)
             QVERIFY(*b.vectorMask == *a.vectorMask);

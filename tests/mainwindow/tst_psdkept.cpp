@@ -186,6 +186,21 @@ QString recordFacts(const PSDLayerRecord &r, const QSize &pageSize, const QPoint
                      .arg(r.maskRect.height())
                      .arg(r.maskDefaultColor)
                      .arg(r.maskKeptFlags);
+    // A mask without pixels: its bounds go with the layer where they have an area.
+    if (r.emptyMask && r.keptMaskData.size() >= 16) {
+        const auto side = [&r](int i) { return qFromBigEndian<qint32>(r.keptMaskData.constData() + 4 * i); };
+        QRect place(QPoint(side(1), side(0)), QPoint(side(3) - 1, side(2) - 1));
+        if (!place.isEmpty())
+            place.translate(-moved);
+        facts += QStringLiteral(", mask without pixels %1,%2 to %3,%4 default %5%6%7")
+                     .arg(place.left())
+                     .arg(place.top())
+                     .arg(place.left() + place.width())
+                     .arg(place.top() + place.height())
+                     .arg(r.maskDefaultColor)
+                     .arg(r.maskDisabled ? QStringLiteral(" off") : QString())
+                     .arg(r.emptyMaskUnlisted ? QStringLiteral(" unlisted") : QString());
+    }
     if (r.vectorMask) {
         // What of it lies on the page, as seen from where the layer was; without a point it
         // lies alike wherever the layer is.
@@ -1031,6 +1046,8 @@ private slots:
         QTest::newRow("a group's records without the no-pixels bit, its closing record hidden, a group's mask placed from it")
             << QStringLiteral("kept-group-records");
         QTest::newRow("a fill of negative size without pixels keeps its rectangle") << QStringLiteral("kept-negative-fill");
+        QTest::newRow("fills' and adjustments' masks without pixels: bounds without area, a channel empty or not listed")
+            << QStringLiteral("kept-empty-masks");
         QTest::newRow("a group's transparency lock") << QStringLiteral("#locked-group");
         QTest::newRow("masks without pixels: beside an outline, feathered, placed") << QStringLiteral("#empty-masks");
         QTest::newRow("a shape stroke without an outline") << QStringLiteral("#stroke-no-outline");
@@ -1275,6 +1292,12 @@ private slots:
             << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("page invert") << QString();
         QTest::newRow("moved: an adjustment's white mask over the page keeps its rectangle")
             << QStringLiteral("adjusted-masked-inverts") << QStringLiteral("white invert") << QString();
+        QTest::newRow("moved: an adjustment's mask bounds without a channel go with it")
+            << QStringLiteral("kept-empty-masks") << QStringLiteral("hidden invert") << QString();
+        QTest::newRow("moved: a gradient fill's mask bounds whose channel is empty go with it")
+            << QStringLiteral("kept-empty-masks") << QStringLiteral("gradient fill") << QString();
+        QTest::newRow("moved: a colour fill's mask without area stays where it was")
+            << QStringLiteral("kept-empty-masks") << QStringLiteral("colour fill") << QString();
         QTest::newRow("moved: both masks' parameters beside an outline without mask pixels")
             << QStringLiteral("#outline-parameters") << QStringLiteral("outlined") << QString();
         QTest::newRow("moved: faint pixels as stored, the flattened picture's selection kept")

@@ -13,7 +13,8 @@ picture; placed pictures, one under smart filters, with their sources after the 
 layer names outside Latin-1 as three writers store them; a writer's own few resources in
 its own order; the document's artboard and path blocks; a 32-bit file's toning settings in
 its colour mode data; masks beside outlines in records of one part; a group's records with the
-flag bits and mask flags one writer gives them; a fill whose record stores a negative size.
+flag bits and mask flags one writer gives them; a fill whose record stores a negative size;
+fills' and adjustments' masks without pixels.
 Standard library only.
     tools/psd-fixtures/make_kept.py [folder]"""
 import math, os, struct, sys, zlib
@@ -22,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_rich as rich
 from make_rich import u8, u16, i16, u32, i32, f32, f64
-from make_merged import layer, document, add_block, block, mask_data, version_info, resource
+from make_merged import layer, document, add_block, block, mask_data, version_info, resource, red_blue_gradient
 
 RGB = 3
 W, H = 64, 16
@@ -535,6 +536,33 @@ def negative_fill():
     fill = shapes.shape_layer('negative fill', green, [shapes.rect_path(box, shapes.COMBINE)], negative)
     return shapes.shape_document([fill], [(green, shapes.coverage(shapes.in_rect(box)))])
 
+# --- fills and adjustments whose masks hold no pixels ---
+def empty_masks():
+    """Over white: a colour fill over the page whose mask shows it by default, its bounds
+    without area; a gradient fill without bounds whose mask's bounds hold no pixels (its channel
+    without data) and a pattern fill whose mask lists no channel, both hiding them; an invert
+    whose mask has bounds, no channel and hides it, and one whose mask is switched off."""
+    green = (30, 160, 90)
+    paper = layer('paper', (0, 0, H, W), [(c, [1.0] * N) for c in range(3)] + [(-1, [1.0] * N)], 8)
+    none = [(0, []), (1, []), (2, []), (-1, [])]
+    rec, chans = layer('colour fill', (0, 0, H, W), [(c, [green[c] / 255] * N) for c in range(3)]
+                       + [(-1, [1.0] * N), (-2, [])], 8, mask_data((6, 10, 6, 10), 255, 0))
+    colour = (add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*green))]))), chans)
+    rec, chans = layer('gradient fill', (0, 0, 0, 0), none + [(-2, [])], 8, mask_data((4, 20, 12, 40), 0, 0))
+    gradient = (add_block(rec, block(b'GdFl', red_blue_gradient((255, 0, 0), (0, 0, 255), 0.0))), chans)
+    rec, chans = layer('pattern fill', (0, 0, 0, 0), none, 8, mask_data((9, 30, 9, 30), 0, 0))
+    pattern = rich.dblock([('Ptrn', rich.pattern_ref()), ('Lnkd', rich.Bol(True)), ('Scl ', rich.Unt('#Prc', 100.0)),
+                           ('Angl', rich.Unt('#Ang', 0.0))])
+    patterned = (add_block(rec, block(b'PtFl', pattern)), chans)
+    rec, chans = layer('hidden invert', (0, 0, 0, 0), none, 8, mask_data((3, 40, 10, 60), 0, 0))
+    hidden = (add_block(rec, block(b'nvrt', b'')), chans)
+    rec, chans = layer('switched invert', (0, 0, 0, 0), none + [(-2, [])], 8, mask_data((12, 50, 12, 50), 0, 0x02))
+    switched = (add_block(rec, block(b'nvrt', b'')), chans)
+    after = rich.block('Patt', rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
+    flat = [[(255 - v) / 255] * N for v in green] + [[1.0] * N]
+    return document(RGB, 8, 4, flat, [paper, colour, gradient, patterned, hidden, switched], version_info(True),
+                    size=(W, H), after=after)
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     files = {
@@ -564,6 +592,7 @@ def main(folder):
         'kept-one-part-mask-records.psd': one_part_records(),
         'kept-group-records.psd': group_records(),
         'kept-negative-fill.psd': negative_fill(),
+        'kept-empty-masks.psd': empty_masks(),
     }
     rich.write_fixtures(folder, files)
 

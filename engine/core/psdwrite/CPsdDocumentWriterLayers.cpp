@@ -729,7 +729,10 @@ void CPsdDocumentWriter::keepReadBlocks(CVDRootObject *obj, PSDLayerRecord *reco
         record->emptyMask = true;
         record->maskDefaultColor = quint8(qBound(0, empty.at(0).toInt(), kFullByteOpacity));
         record->maskDisabled = empty.at(1).toBool();
-        keepEmptyMaskRecord(QByteArray::fromBase64(empty.value(2).toString().toLatin1()), *record);
+        record->emptyMaskUnlisted = empty.value(3).toBool();
+        // Bounds without pixels go where the layer went, as a linked mask's do.
+        const QPoint moved = empty.size() > 4 ? obj->getPos().toPoint() - empty.at(4).toPointF().toPoint() : QPoint();
+        keepEmptyMaskRecord(movedMaskRecord(QByteArray::fromBase64(empty.value(2).toString().toLatin1()), moved), *record);
     }
 }
 

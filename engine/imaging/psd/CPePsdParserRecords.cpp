@@ -484,12 +484,20 @@ bool CPePsdParser::Private::readRecord(PsdStream &s, PSDLayerRecord &r, int inde
     // Beside an outline too: a mask channel without pixels is no drawing of it; the raster
     // part of a record of two parts has its own.
     const int emptyChannel = twoPartMask(r.keptMaskData) ? kRealUserMask : kUserMask;
-    r.emptyMask = maskRead && maskLength >= kMinMaskBytes && r.maskRect.isEmpty()
-                  && std::any_of(r.channels.cbegin(), r.channels.cend(),
-                                 [emptyChannel](const PSDChannelInfo &c) { return c.id == emptyChannel; })
-                  && std::all_of(r.channels.cbegin(), r.channels.cend(), [emptyChannel](const PSDChannelInfo &c) {
-                         return c.id != emptyChannel || c.length <= kCompressionBytes;
-                     });
+    const bool listed = std::any_of(r.channels.cbegin(), r.channels.cend(),
+                                    [emptyChannel](const PSDChannelInfo &c) { return c.id == emptyChannel; });
+    const bool noMaskPixels = std::all_of(r.channels.cbegin(), r.channels.cend(), [emptyChannel](const PSDChannelInfo &c) {
+        return c.id != emptyChannel || c.length <= kCompressionBytes;
+    });
+    // Bounds whose pixels the record does not hold say nothing its default colour does not;
+    // the record's bytes go back as read. The outline's drawing is no such mask, nor is a
+    // record beside an outline that lists no channel (it holds the outline's parameters).
+    const bool emptyRecord =
+        maskRead && maskLength >= kMinMaskBytes && noMaskPixels && (listed || (!rendered && !r.vectorMask));
+    if (emptyRecord && !r.maskRect.isEmpty() && !rendered)
+        r.maskRect = QRect();
+    r.emptyMask = emptyRecord && r.maskRect.isEmpty();
+    r.emptyMaskUnlisted = r.emptyMask && !listed;
     return extra.close();
 }
 

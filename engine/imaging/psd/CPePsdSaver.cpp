@@ -467,7 +467,8 @@ bool keepsEmptyMask(const PSDLayerRecord &r) { return r.emptyMask && !r.maskRect
 // (the raster part of a record kept as read, beside an outline), or one read so.
 bool emptyMaskChannel(const PSDLayerRecord &r)
 {
-    return keepsEmptyMask(r) || (!r.maskRect.isValid() && CPePsdSaver::maskRecordHasTwoParts(r.keptMaskData));
+    return !r.emptyMaskUnlisted
+           && (keepsEmptyMask(r) || (!r.maskRect.isValid() && CPePsdSaver::maskRecordHasTwoParts(r.keptMaskData)));
 }
 
 } // namespace
@@ -940,7 +941,7 @@ QVector<qint16> CPePsdSaver::channelIds(const Layer &layer) const
     // Beside an outline, the raster mask is the "real" one.
     if (!layer.mask.isNull())
         ids << (layer.record->vectorMask && layer.record->maskRect.isValid() ? kRealUserMaskId : kUserMaskId);
-    else if (keepsEmptyMask(*layer.record))
+    else if (emptyMaskChannel(*layer.record))
         ids << kUserMaskId;
     return ids;
 }

@@ -195,8 +195,11 @@ struct PSDLayerRecord {
     QByteArray vectorMaskKey = "vmsk";
     // The file's writer draws the layer from its settings (a shape, a fill), not its pixels.
     bool pixelsIrrelevant = false;
-    // A mask record without pixels or bounds: its default colour alone, and a channel without data.
+    // A mask record without pixels (its bounds without area, or its channel without data or
+    // not listed): its default colour alone.
     bool emptyMask = false;
+    // Of such a mask, whether the record lists no channel for it (none is written then).
+    bool emptyMaskUnlisted = false;
     // The vector mask's own density (0..1) and feather, in the parameter flags 0x04 and 0x08.
     double vectorMaskDensity = 1.0;
     double vectorMaskFeather = 0.0;
