@@ -933,7 +933,8 @@ private slots:
         QTest::newRow("gradient fill mixed perceptually, a midpoint off the middle") << QStringLiteral("kept-gradient-midpoint");
         QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual");
         QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
-        QTest::newRow("pattern overlays placed from the reference point") << QStringLiteral("drawn-style-pattern-reference");
+        QTest::newRow("pattern overlays placed from the reference point")
+            << QStringLiteral("drawn-style-pattern-reference");
         QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
         QTest::newRow("a group's own drop shadow") << QStringLiteral("drawn-style-group-shadow");
         QTest::newRow("stroked shapes keep outline, stroke and fill") << QStringLiteral("drawn-shape-stroke");

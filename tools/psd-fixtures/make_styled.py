@@ -15,7 +15,7 @@ an inside stroke covering half-opaque pixels, and one over a layer clipped to it
 gradient stroke spanning the stroke's own box, strokes about a shape at fill 0, and a
 gradient stroke across its width (shape burst), interior effects blended with their layer as
 a group, layers clipped to a base that does not blend them as a group, and layers knocking
-out shallow and deep;
+out shallow and deep, and pattern overlays placed from a layer's and a fill's reference point;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,

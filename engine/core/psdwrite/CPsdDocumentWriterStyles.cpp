@@ -358,7 +358,8 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         // Left as read: the effects go back as they came, with what this application does not hold.
         for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
             if (pattern.present && style.patternOverlay.contains) {
-                const QPointF phase(style.patternOverlay.offsetx + patternOrigin.x(), style.patternOverlay.offsety + patternOrigin.y());
+                const QPointF phase(style.patternOverlay.offsetx + patternOrigin.x(),
+                                    style.patternOverlay.offsety + patternOrigin.y());
                 if (phase == pattern.phase)
                     break;
                 // Moved, the origin on the page of a pattern linked to its layer moves in the
