@@ -6,7 +6,6 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CStyledLayer.h"
 #include "CVDRootObject.h"
-#include "EngineCodes.h"
 #include "PsdGroupData.h"
 #include "PsdLayerData.h"
 #include "effectlayer/CELBlackWhiteParams.h"
@@ -612,7 +611,7 @@ GradientColorInfo gradientInfo(const psd_layer_effects_gradient_fill &g)
     return info;
 }
 
-QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPointF &patternOrigin)
+QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &layerTopLeft)
 {
     CLSLayerStyleAllParams style;
     style.globalAngle = parser ? parser->globalAngle() : kDefaultGlobalAngle;
@@ -662,8 +661,8 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         p.scale = x.scale;
         p.angle = x.angle;
         // The file places the pattern's origin on the page; the style keeps it with the layer.
-        p.offsetx = x.phase.x() - patternOrigin.x();
-        p.offsety = x.phase.y() - patternOrigin.y();
+        p.offsetx = x.phase.x() - layerTopLeft.x();
+        p.offsety = x.phase.y() - layerTopLeft.y();
         p.linked = x.alignWithLayer;
         p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("patternoverlay_textureinfo"));
     }
@@ -730,9 +729,9 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
 
 // The style as the window holds it, and beside it the effects as read, which a save writes
 // back while the style is left as it came.
-void setStyle(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &recordCorner)
+void setStyle(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &layerTopLeft)
 {
-    const QString style = styleJson(obj, e, parser, CPsdLayerTool::patternOrigin(obj, recordCorner));
+    const QString style = styleJson(obj, e, parser, layerTopLeft);
     obj->setOtherParams(QStringLiteral("layerStyleData"), style);
     const QJsonObject kept{{QStringLiteral("style"), style},
                            {QStringLiteral("effects"), QString::fromLatin1(PsdLayerEffectsCodec::writeMulti(e).toBase64())},
@@ -801,24 +800,6 @@ QList<QPair<QByteArray, QByteArray>> CPsdLayerTool::keptBlocks(const QString &js
             blocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
     }
     return blocks;
-}
-
-QPointF CPsdLayerTool::patternOrigin(const CVDRootObject *obj, const QPoint &recordCorner)
-{
-    // A fill's picture spans the page from its corner; a layer's starts at its record's.
-    const QPointF corner = obj->GetType() == ObjectType::EffectLayer ? QPointF() : QPointF(recordCorner);
-    for (const auto &block : keptBlocks(obj->getOtherParams(keptBlocksKey()).toString())) {
-        if (block.first != PsdFormat::kReferencePointKey || block.second.size() != 2 * int(sizeof(double)))
-            continue;
-        PsdStream s(reinterpret_cast<const uchar *>(block.second.constData()), block.second.size());
-        const double x = s.f64();
-        const double y = s.f64();
-        // Past this the point is no place on any page: the corner alone stands.
-        if (s.ok() && std::isfinite(x) && std::isfinite(y) && std::abs(x) <= PsdFormat::kMaxSidePsb
-            && std::abs(y) <= PsdFormat::kMaxSidePsb)
-            return corner - QPointF(x, y);
-    }
-    return corner;
 }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)

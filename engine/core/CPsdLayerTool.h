@@ -5,9 +5,6 @@
 #include <QPair>
 #include <QString>
 
-#include <QPoint>
-#include <QPointF>
-
 class QImage;
 class CPePsdParser;
 class CVDRootObject;
@@ -66,10 +63,6 @@ public:
     // The block an outline was read from when it is a shape's own.
     static QString outlineBlockKey();
     static QList<QPair<QByteArray, QByteArray>> keptBlocks(const QString &json);
-    // Where on the page a pattern overlay's phase counts from, as the object's picture sees it:
-    // its picture's corner less the layer's kept reference point. The style's offset is the
-    // file's phase less this; a save adds it back.
-    static QPointF patternOrigin(const CVDRootObject *obj, const QPoint &recordCorner);
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

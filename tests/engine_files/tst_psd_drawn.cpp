@@ -145,8 +145,6 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("two outside strokes, the upper hiding the lower") << QStringLiteral("drawn-style-strokes-stacked")
                                                                      << true;
     QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page") << true;
-    QTest::newRow("pattern overlays placed from the layer's reference point, on a layer and a fill")
-        << QStringLiteral("drawn-style-pattern-reference") << true;
     QTest::newRow("drop shadow fading over its size") << QStringLiteral("drawn-style-shadow-size") << true;
     QTest::newRow("a group's own drop shadow, cast by its members as one") << QStringLiteral("drawn-style-group-shadow")
                                                                           << true;

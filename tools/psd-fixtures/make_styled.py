@@ -15,7 +15,7 @@ an inside stroke covering half-opaque pixels, and one over a layer clipped to it
 gradient stroke spanning the stroke's own box, strokes about a shape at fill 0, and a
 gradient stroke across its width (shape burst), interior effects blended with their layer as
 a group, layers clipped to a base that does not blend them as a group, and layers knocking
-out shallow and deep, and pattern overlays placed from a layer's and a fill's reference point;
+out shallow and deep;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -712,7 +712,6 @@ def main(folder):
         'drawn-style-interior-as-group.psd': interior_as_group(),
         'drawn-clipped-apart.psd': clipped_apart(),
         'drawn-style-knocked-out.psd': knocked_out(),
-        'drawn-style-pattern-reference.psd': pattern_from_reference(),
     }
     rich.write_fixtures(folder, files)
 
@@ -830,34 +829,6 @@ def shape_burst_stroke():
         return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
 
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
-
-
-# --- pattern overlays placed from the layer's reference point plus their phase ---
-def pattern_from_reference():
-    """A box layer and a colour fill, each with a checked pattern overlay whose phase counts
-    from the layer's reference point (fxrp), not from the record's corner nor the page's. The
-    checks are one pixel: a tile corner one pixel off shows each check swapped."""
-    import struct
-    reference, phase = (2.0, 1.0), (1.0, 0.0)
-    overlay = Obj('patternFill', common('Nrml', 100) + [
-        ('Ptrn', rich.pattern_ref()), ('Angl', Unt('#Ang', 0.0)), ('Scl ', Unt('#Prc', 100.0)), ('Algn', Bol(True)),
-        ('phase', Obj('Pnt ', [('Hrzn', Dbl(phase[0])), ('Vrtc', Dbl(phase[1]))]))])
-    fxrp = block(b'fxrp', struct.pack('>dd', *reference))
-    layer_box, fill_box = (6, 9, 26, 37), (30, 8, 56, 40)
-    rec, data = box_layer('patterned', (90, 90, 90), [('patternFill', overlay)], layer_box)
-    layers = [backdrop(), (add_block(rec, fxrp), data)]
-    rec, data = box_layer('patterned fill', ORANGE, [('patternFill', overlay)], fill_box)
-    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', rich.Rgb(*ORANGE))])))
-    layers.append((add_block(rec, fxrp), data))
-    cx, cy = (int(r + p) for r, p in zip(reference, phase))
-
-    def pixel(x, y):
-        if not (inside(x, y, layer_box) or inside(x, y, fill_box)):
-            return None
-        return (255, 128, 0) if (x - cx + y - cy) % 2 else (0, 128, 255)
-
-    doc = document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
-    return with_patterns(doc, rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
 
 
 if __name__ == '__main__':

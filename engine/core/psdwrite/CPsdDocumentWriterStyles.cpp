@@ -128,7 +128,7 @@ using PatternOf = std::function<PE_Pattern(const QString &path, const QString &i
 
 // The effects a style holds, each with its own switch, blend mode and opacity; false when a
 // stop text cannot be read, which spoils the whole style.
-bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPointF &patternOrigin, const PatternOf &patternOf,
+bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopLeft, const PatternOf &patternOf,
                     PSDLayerEffects &effects)
 {
     effects = PSDLayerEffects();
@@ -176,7 +176,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPointF &patternO
         pattern.scale = int(patternStyle.scale);
         pattern.alignWithLayer = patternStyle.linked;
         // The style keeps the pattern's origin with the layer; the file places it on the page.
-        pattern.phase = QPointF(patternStyle.offsetx + patternOrigin.x(), patternStyle.offsety + patternOrigin.y());
+        pattern.phase = QPointF(patternStyle.offsetx + layerTopLeft.x(), patternStyle.offsety + layerTopLeft.y());
         effects.patternOverlays << pattern;
     }
     for (const StrokeParams &p : style.strokes) {
@@ -347,7 +347,7 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
             m_globalAngleSet = true;
         }
     };
-    const QPointF patternOrigin = CPsdLayerTool::patternOrigin(obj, QPoint(record->left, record->top));
+    const QPoint topLeft(record->left, record->top);
     const PatternOf patternOf = [this, obj](const QString &path, const QString &imageName) {
         return objectPattern(obj, path, imageName);
     };
@@ -358,8 +358,7 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         // Left as read: the effects go back as they came, with what this application does not hold.
         for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
             if (pattern.present && style.patternOverlay.contains) {
-                const QPointF phase(style.patternOverlay.offsetx + patternOrigin.x(),
-                                    style.patternOverlay.offsety + patternOrigin.y());
+                const QPointF phase(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
                 if (phase == pattern.phase)
                     break;
                 // Moved, the origin on the page of a pattern linked to its layer moves in the
@@ -381,7 +380,7 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         return;
     }
     PSDLayerEffects effects;
-    if (!effectsOfStyle(style, patternOrigin, patternOf, effects))
+    if (!effectsOfStyle(style, topLeft, patternOf, effects))
         return;
     *record->addLayerStyle() = effects;
     // A style whose effects are all off (a blend mode set on a layer gives one) leaves the
@@ -392,7 +391,7 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         return;
     // Changed here: what the settings here could not hold of the file's style is said.
     PSDLayerEffects held;
-    if (!effectsOfStyle(read, patternOrigin, patternOf, held)
+    if (!effectsOfStyle(read, topLeft, patternOf, held)
         || PsdLayerEffectsCodec::writeMulti(held) != PsdLayerEffectsCodec::writeMulti(presentEffects(readEffects)))
         m_losses << QStringLiteral("The changed layer style of \"%1\" is written from the settings here; what they "
                                    "do not hold of the file's style is not kept.")
