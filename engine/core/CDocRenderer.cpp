@@ -123,13 +123,18 @@ QRect reachOnDevice(CVDRootObject *obj, const QTransform &base)
     return base.mapRect(bounds).toAlignedRect();
 }
 
-// Whether a group holds an adjustment (not a fill, which is a picture of its own).
+// An adjustment changes the pixels below it; a fill is a picture of its own.
+bool isAdjustment(const CVDRootObject *obj)
+{
+    const auto *layer = dynamic_cast<const CEffectLayerObject *>(obj);
+    return layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
+}
+
+// Whether a group holds an adjustment, at any depth.
 bool holdsAdjustment(CVDRootObject *group)
 {
     for (CVDRootObject *member : group->getChildObjects(3)) {
-        const auto *layer = dynamic_cast<const CEffectLayerObject *>(member);
-        if ((layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson()))
-            || (member->isGroup() && holdsAdjustment(member)))
+        if (isAdjustment(member) || (member->isGroup() && holdsAdjustment(member)))
             return true;
     }
     return false;
@@ -522,11 +527,7 @@ bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped,
                       const QTransform &base, const QRect &area, const QList<QGraphicsItem *> *only,
                       const QList<QGraphicsItem *> *skip)
 {
-    const auto adjusts = [](CVDRootObject *c) {
-        const auto *layer = dynamic_cast<const CEffectLayerObject *>(c);
-        return layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
-    };
-    if (!CClipMask::clipsApart(obj) || obj->isGroup() || std::any_of(clipped.cbegin(), clipped.cend(), adjusts))
+    if (!CClipMask::clipsApart(obj) || obj->isGroup() || std::any_of(clipped.cbegin(), clipped.cend(), isAdjustment))
         return false;
     drawTree(obj, painter, base, only, skip);
     const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
@@ -607,8 +608,7 @@ void knockOut(CVDRootObject *obj, const QList<CVDRootObject *> &list, QPainter *
 void collectAdjustments(CVDRootObject *group, QList<QGraphicsItem *> &out)
 {
     for (CVDRootObject *member : group->getChildObjects(3)) {
-        const auto *layer = dynamic_cast<const CEffectLayerObject *>(member);
-        if (layer && CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson()))
+        if (isAdjustment(member))
             out.append(member->GetGraphicsItemPtr());
         else if (member->isGroup())
             collectAdjustments(member, out);
