@@ -869,17 +869,14 @@ def patterns_from_reference():
     fxrp, items, stroke_corner = placing((2.0, 5.0), (-1.0, 2.0))
     frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
         ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'Ptrn')), ('Sz  ', Unt('#Pxl', float(size)))] + items)
-    stroked = (47, 12, 57, 36)
+    # Past the page's top and bottom: the stroke's rounded corners, which a picture's
+    # smoothing draws its own way, lie off the page.
+    stroked = (47, -8, 57, H + 8)
     rec, data = box_layer('pattern stroke', GREEN, [('FrFX', frame)], stroked)
     layers.append((add_block(rec, fxrp), data))
 
     def tile(x, y, corner):
         return ramp(int(x - corner[0]), int(y - corner[1]))
-
-    def ring(x, y):
-        l, t, r, b = stroked
-        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
-        return 0 < d <= size
 
     def pixel(x, y):
         for box, corner in shown:
@@ -887,11 +884,10 @@ def patterns_from_reference():
                 return tile(x, y, corner)
         if inside(x, y, stroked):
             return GREEN
-        # The stroke's rounded corners, 8 x 8 samples a pixel.
-        cover = sum(ring(x + (i + 0.5) / 8, y + (j + 0.5) / 8) for j in range(8) for i in range(8)) / 64
-        if not cover:
-            return None
-        return tuple(k * cover + p * (1 - cover) for k, p in zip(tile(x, y, stroke_corner), PALE))
+        l, t, r, b = stroked
+        if inside(x, y, (l - size, t, r + size, b)):
+            return tile(x, y, stroke_corner)
+        return None
 
     doc = document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
     return with_patterns(doc, rich.pattern_data('Ramp', ident, 4, 4, ramp))
