@@ -845,10 +845,10 @@ def patterns_from_reference():
     ramp = lambda x, y: (x % 4 * 85, 128, y % 4 * 85)
     pattern = Obj('Ptrn', [('Nm  ', Txt('Ramp')), ('Idnt', Txt(ident))])
 
-    def placing(reference, phase):
+    def placing(reference, phase, number=Dbl):
         fxrp = block(b'fxrp', struct.pack('>dd', *reference))
         items = [('Ptrn', pattern), ('Angl', Unt('#Ang', 0.0)), ('Scl ', Unt('#Prc', 100.0)), ('Lnkd', Bol(True)),
-                 ('phase', Obj('Pnt ', [('Hrzn', Dbl(phase[0])), ('Vrtc', Dbl(phase[1]))]))]
+                 ('phase', Obj('Pnt ', [('Hrzn', number(phase[0])), ('Vrtc', number(phase[1]))]))]
         return fxrp, items, (reference[0] + phase[0], reference[1] + phase[1])
 
     layers, shown = [backdrop()], []
@@ -866,7 +866,8 @@ def patterns_from_reference():
     layers.append((add_block(rec, fxrp), data))
     shown.append((box, corner))
     size = 3
-    fxrp, items, stroke_corner = placing((2.0, 5.0), (-1.0, 2.0))
+    # A stroke's origin as some writers give it, in percent units, which count as pixels.
+    fxrp, items, stroke_corner = placing((2.0, 5.0), (-1.0, 2.0), lambda v: Unt('#Prc', v))
     frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
         ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'Ptrn')), ('Sz  ', Unt('#Pxl', float(size)))] + items)
     # Past the page's top and bottom: the stroke's rounded corners, which a picture's

@@ -529,10 +529,12 @@ bool moveNumber(QByteArray &block, const QString &key, double by, int from, int 
     const QByteArray id = PsdDescriptor::id(key);
     int at = foundOnce(block, id + "doub", from, to);
     int size = id.size() + 4;
-    if (at < 0) {
-        at = foundOnce(block, id + "UntF#Pxl", from, to);
-        size = id.size() + 8;
-    }
+    // A unit as well: some writers give a stroke's origin in percent, which reads as pixels.
+    for (const char *unit : {"UntF#Pxl", "UntF#Prc"})
+        if (at < 0) {
+            at = foundOnce(block, id + unit, from, to);
+            size = id.size() + 8;
+        }
     const int number = at + size;
     if (at < 0 || number + int(sizeof(double)) > to)
         return false;
