@@ -15,8 +15,8 @@ without one gets one, as a layer without an id gets one);
 of the version resource, its version and flattened-picture flag (the writer names itself).
 --edits names the lines `inkvane-psd-resave --edit` printed: a moved layer's bounds (and its
 mask's) are expected shifted by --shift (default 3,2), the blocks that hold a position
-(outlines, text, placed pictures) are then compared by presence, and a pattern overlay linked
-to its layer is expected with its origin on the page moved as far; an adjustment's blend key is
+(outlines, text, placed pictures) are then compared by presence, and a pattern overlay or
+stroke linked to its layer is expected with its origin on the page moved as far; an adjustment's blend key is
 expected as printed; an edited text's bounds are not compared, its type block and pixels by
 presence; a file without layers whose picture was moved is expected back with that picture as
 its one layer, moved. --window is kept for
@@ -108,8 +108,9 @@ class Found:
                 yield what
 
 
-# The effect blocks, whose pattern overlays place their pattern on the page.
+# The effect blocks, whose pattern overlays and pattern strokes place their pattern on the page.
 EFFECTS = {"lfx2", "lmfx", "lfxs"}
+PATTERNED = {"patternFill", "patternFillMulti", "FrFX", "frameFXMulti"}
 
 
 class Descriptor:
@@ -132,8 +133,8 @@ class Descriptor:
         return self.d[self.p - (n or 4):self.p].decode("latin-1")
 
     def descriptor(self, found, pattern=False):
-        """Reads one descriptor; inside a pattern overlay (`pattern`), its origin joins `found`
-        while the overlay is in the style and linked to its layer."""
+        """Reads one descriptor; inside a pattern overlay or stroke (`pattern`), its origin joins
+        `found` while the effect is in the style and linked to its layer."""
         self.skip(2 * self.u32())
         self.key()
         linked, present, origin = False, True, None
@@ -147,7 +148,7 @@ class Descriptor:
                 linked = self.d[self.p] != 0
             if pattern and key == "present" and kind == "bool":
                 present = self.d[self.p] != 0
-            self.item(kind, found, key in ("patternFill", "patternFillMulti"))
+            self.item(kind, found, key in PATTERNED)
         if linked and present and origin:
             found.append(origin)
         return found

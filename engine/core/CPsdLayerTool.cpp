@@ -6,6 +6,7 @@
 #include "CLSLayerStyleAllParams.h"
 #include "CStyledLayer.h"
 #include "CVDRootObject.h"
+#include "EngineCodes.h"
 #include "PsdGroupData.h"
 #include "PsdLayerData.h"
 #include "effectlayer/CELBlackWhiteParams.h"
@@ -56,6 +57,10 @@
 namespace {
 
 constexpr int kFullOpacity = 255;
+
+// Where a fill's record lay, less the fill's place then: its place now moves it.
+QString fillCornerKey() { return QStringLiteral("psd_fill_corner"); }
+
 constexpr int kPercent = 100;
 
 int percentOf(int byte) { return (byte * kPercent + kFullOpacity / 2) / kFullOpacity; }
@@ -611,7 +616,7 @@ GradientColorInfo gradientInfo(const psd_layer_effects_gradient_fill &g)
     return info;
 }
 
-QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &layerTopLeft)
+QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPointF &patternOrigin)
 {
     CLSLayerStyleAllParams style;
     style.globalAngle = parser ? parser->globalAngle() : kDefaultGlobalAngle;
@@ -661,8 +666,8 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         p.scale = x.scale;
         p.angle = x.angle;
         // The file places the pattern's origin on the page; the style keeps it with the layer.
-        p.offsetx = x.phase.x() - layerTopLeft.x();
-        p.offsety = x.phase.y() - layerTopLeft.y();
+        p.offsetx = x.phase.x() - patternOrigin.x();
+        p.offsety = x.phase.y() - patternOrigin.y();
         p.linked = x.alignWithLayer;
         p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("patternoverlay_textureinfo"));
     }
@@ -687,6 +692,8 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
             p.scale = x.patternScale;
             p.angle = x.patternAngle;
             p.texturefile = patternFile(obj, x.pattern, parser, QStringLiteral("border_textureinfo"));
+            p.offsetx = x.patternPhase.x() - patternOrigin.x();
+            p.offsety = x.patternPhase.y() - patternOrigin.y();
         }
         style.strokes << p;
     }
@@ -729,9 +736,11 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
 
 // The style as the window holds it, and beside it the effects as read, which a save writes
 // back while the style is left as it came.
-void setStyle(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &layerTopLeft)
+void setStyle(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *parser, const QPoint &recordCorner)
 {
-    const QString style = styleJson(obj, e, parser, layerTopLeft);
+    if (obj->GetType() == ObjectType::EffectLayer)
+        obj->setOtherParams(fillCornerKey(), QPointF(recordCorner) - obj->getPos());
+    const QString style = styleJson(obj, e, parser, CPsdLayerTool::patternOrigin(obj, recordCorner));
     obj->setOtherParams(QStringLiteral("layerStyleData"), style);
     const QJsonObject kept{{QStringLiteral("style"), style},
                            {QStringLiteral("effects"), QString::fromLatin1(PsdLayerEffectsCodec::writeMulti(e).toBase64())},
@@ -800,6 +809,29 @@ QList<QPair<QByteArray, QByteArray>> CPsdLayerTool::keptBlocks(const QString &js
             blocks.append({key, QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
     }
     return blocks;
+}
+
+QPointF CPsdLayerTool::fillCorner(const CVDRootObject *obj)
+{
+    // A fill made here has no record: it counts from the page's corner, moved with it.
+    return obj->getPos() + obj->getOtherParams(fillCornerKey()).toPointF();
+}
+
+QPointF CPsdLayerTool::patternOrigin(const CVDRootObject *obj, const QPoint &recordCorner)
+{
+    const QPointF corner = obj->GetType() == ObjectType::EffectLayer ? fillCorner(obj) : QPointF(recordCorner);
+    for (const auto &block : keptBlocks(obj->getOtherParams(keptBlocksKey()).toString())) {
+        if (block.first != PsdFormat::kReferencePointKey || block.second.size() != 2 * int(sizeof(double)))
+            continue;
+        PsdStream s(reinterpret_cast<const uchar *>(block.second.constData()), block.second.size());
+        const double x = s.f64();
+        const double y = s.f64();
+        // Past this the point is no place on any page: the corner alone stands.
+        if (s.ok() && std::isfinite(x) && std::isfinite(y) && std::abs(x) <= PsdFormat::kMaxSidePsb
+            && std::abs(y) <= PsdFormat::kMaxSidePsb)
+            return corner - QPointF(x, y);
+    }
+    return corner;
 }
 
 QByteArray CPsdLayerTool::pictureHash(const QImage &picture)

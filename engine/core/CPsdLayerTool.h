@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 
 class QImage;
@@ -63,6 +65,13 @@ public:
     // The block an outline was read from when it is a shape's own.
     static QString outlineBlockKey();
     static QList<QPair<QByteArray, QByteArray>> keptBlocks(const QString &json);
+    // Where on the page the offsets of a layer's effect patterns count from: its corner, less
+    // the reference point its file keeps for it. A layer's corner is its record's; a fill's,
+    // which spans the page, is its record's as read, moved with the layer. The style's offset
+    // is the file's phase less this; a save adds it back.
+    static QPointF patternOrigin(const CVDRootObject *obj, const QPoint &recordCorner);
+    // A fill's corner on the page, from which its effects' patterns are placed.
+    static QPointF fillCorner(const CVDRootObject *obj);
 };
 
 using CPsdLayerUtil = CPsdLayerTool;

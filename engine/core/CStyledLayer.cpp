@@ -5,6 +5,7 @@
 #include "CEffectLayerObject.h"
 #include "CLSLayerStyleAllParams.h"
 #include "CPageCompositor.h"
+#include "CPsdLayerTool.h"
 #include "CRenderGeneration.h"
 #include "CVdPageScene.h"
 #include "EngineCodes.h"
@@ -314,9 +315,13 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     const Interior interior = interiorAsGroup(obj) ? Interior::FadedWithPixels
                               : inOwnMode          ? Interior::AfterMix
                                                    : Interior::OverFadedPixels;
+    // A fill's picture spans the page: its patterns go from its own corner, which moves with it.
+    const std::optional<QPointF> patternCorner =
+        obj->GetType() == ObjectType::EffectLayer ? std::optional<QPointF>(CPsdLayerTool::fillCorner(obj) - area.topLeft())
+                                                  : std::nullopt;
     QVector<CLayerStyleRenderer::Piece> pieces =
         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
-                                          interior);
+                                          interior, patternCorner);
     // A shape's stroke lies over its pixels' inner effects, under the style's strokes.
     const QImage stroke = ownFillUnderStyle(obj) < 1.0 || inOwnMode
                               ? QImage()

@@ -135,6 +135,9 @@ struct StrokeParams
     QString texturefile;
     double scale = 100;
     double angle = 0;
+    // Where a pattern's origin lies from the layer's top left, in pixels.
+    double offsetx = 0;
+    double offsety = 0;
     GradientColorInfo color;
 
     template<class V>
@@ -145,6 +148,8 @@ struct StrokeParams
         v("enable", enable);
         v("fillcolor", fillcolor);
         v("filltype", filltype);
+        v("offsetx", offsetx);
+        v("offsety", offsety);
         v("opacity", opacity);
         v("scale", scale);
         v("size", size);

@@ -145,6 +145,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("two outside strokes, the upper hiding the lower") << QStringLiteral("drawn-style-strokes-stacked")
                                                                      << true;
     QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page") << true;
+    QTest::newRow("patterns placed from the reference point: overlays on a layer and a fill, a stroke")
+        << QStringLiteral("drawn-style-pattern-reference") << true;
     QTest::newRow("drop shadow fading over its size") << QStringLiteral("drawn-style-shadow-size") << true;
     QTest::newRow("a group's own drop shadow, cast by its members as one") << QStringLiteral("drawn-style-group-shadow")
                                                                           << true;

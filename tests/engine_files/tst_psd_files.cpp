@@ -533,6 +533,8 @@ private slots:
     void readsRichTextFixture_data();
     void readsRichTextFixture();
     void effectBlocksAgree();
+    void patternsPlacedFromReferencePoint_data();
+    void patternsPlacedFromReferencePoint();
     void adjustmentsRoundTrip_data();
     void adjustmentsRoundTrip();
     void ownBlockGivesTheKind_data();
@@ -1634,6 +1636,56 @@ void TestPsdFiles::readsRichTextFixture()
     QCOMPARE(r.textRuns[0].value(QStringLiteral("font_family")).toString(), QStringLiteral("DejaVu Sans"));
     // "Book" is the plain face.
     QCOMPARE(r.textRuns[0].value(QStringLiteral("font_style")).toString(), QString());
+}
+
+void TestPsdFiles::patternsPlacedFromReferencePoint_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QPointF>("offset");
+    const auto point = [](double x, double y) {
+        QByteArray bytes(2 * int(sizeof(double)), '\0');
+        qToBigEndian(x, bytes.data());
+        qToBigEndian(y, bytes.data() + sizeof(double));
+        return bytes;
+    };
+    // The record's corner is (10, 20), the overlay's phase (3, 4): the style keeps the tile's
+    // corner on the page, the reference point plus the phase, less the record's corner.
+    QTest::newRow("no reference point") << QByteArray() << QPointF(-7, -16);
+    QTest::newRow("a reference point") << point(2, -1) << QPointF(-5, -17);
+    QTest::newRow("a point that is no number") << point(qQNaN(), 1) << QPointF(-7, -16);
+    QTest::newRow("a point past any page") << point(1e9, 0) << QPointF(-7, -16);
+    QTest::newRow("a block too short for a point") << point(2, -1).left(8) << QPointF(-7, -16);
+}
+
+// A layer's effect patterns (overlay and stroke) are read from its reference point plus their
+// phase; a reference point that is no place on a page leaves the phase alone.
+void TestPsdFiles::patternsPlacedFromReferencePoint()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QPointF, offset);
+    PSDLayerRecord r;
+    r.left = 10;
+    r.top = 20;
+    r.right = 30;
+    r.bottom = 40;
+    if (!reference.isEmpty())
+        r.keptBlocks.append({QByteArray("fxrp"), reference});
+    r.effects = std::make_shared<PSDLayerEffects>();
+    psd_layer_effects_pattern_overlay overlay;
+    overlay.phase = QPointF(3, 4);
+    r.effects->patternOverlays << overlay;
+    psd_layer_effects_stroke stroke;
+    stroke.fillType = psd_fill_pattern;
+    stroke.patternPhase = QPointF(5, 6);
+    r.effects->strokes << stroke;
+    Canvas canvas;
+    CVDRootObject *obj = canvas.object();
+    QVERIFY(CPsdLayerTool::setPsdLayerInfo(obj, &r, nullptr));
+    CLSLayerStyleAllParams style;
+    QVERIFY(style.jsonToParams(obj->getOtherParams(QStringLiteral("layerStyleData")).toString()));
+    QCOMPARE(QPointF(style.patternOverlay.offsetx, style.patternOverlay.offsety), offset);
+    QCOMPARE(style.strokes.size(), 1);
+    QCOMPARE(QPointF(style.strokes[0].offsetx, style.strokes[0].offsety), offset + QPointF(2, 2));
 }
 
 void TestPsdFiles::effectBlocksAgree()

@@ -53,8 +53,9 @@ static QStringList dialogKeys()
     keys << "patternoverlay_angle" << "patternoverlay_blendmode" << "patternoverlay_linked" << "patternoverlay_offsetx"
          << "patternoverlay_offsety" << "patternoverlay_opacity" << "patternoverlay_scale"
          << "patternoverlay_texturefile";
-    keys << "border_angle" << "border_blendmode" << "border_fillcolor" << "border_filltype" << "border_opacity"
-         << "border_scale" << "border_size" << "border_style" << "border_texturefile";
+    keys << "border_angle" << "border_blendmode" << "border_fillcolor" << "border_filltype" << "border_offsetx"
+         << "border_offsety" << "border_opacity" << "border_scale" << "border_size" << "border_style"
+         << "border_texturefile";
     for (const char *prefix : {"gradientoverlay_", "border_"}) {
         for (const char *k : {"color_action", "color_alpha", "color_beginPos", "color_dither", "color_endPos",
                               "color_method", "color_smoothness", "color_stops", "color_type"})

@@ -948,6 +948,7 @@ private slots:
         QTest::newRow("gradient fill mixed perceptually, a midpoint off the middle") << QStringLiteral("kept-gradient-midpoint");
         QTest::newRow("gradient overlay mixed perceptually and smoothly") << QStringLiteral("drawn-style-gradient-perceptual");
         QTest::newRow("pattern overlay placed from the page's corner") << QStringLiteral("drawn-style-pattern-page");
+        QTest::newRow("patterns placed from the reference point") << QStringLiteral("drawn-style-pattern-reference");
         QTest::newRow("artboards") << QStringLiteral("drawn-artboards");
         QTest::newRow("a group's own drop shadow") << QStringLiteral("drawn-style-group-shadow");
         QTest::newRow("stroked shapes keep outline, stroke and fill") << QStringLiteral("drawn-shape-stroke");
@@ -1310,6 +1311,12 @@ private slots:
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("live box") << QString();
         QTest::newRow("moved: a pattern overlay's style as stored, its origin on the page moved")
             << QStringLiteral("drawn-style-pattern-page") << QStringLiteral("patterned") << QString();
+        QTest::newRow("moved: a pattern overlay placed from the reference point")
+            << QStringLiteral("drawn-style-pattern-reference") << QStringLiteral("patterned") << QString();
+        QTest::newRow("moved: a fill's pattern overlay placed from the reference point")
+            << QStringLiteral("drawn-style-pattern-reference") << QStringLiteral("patterned fill") << QString();
+        QTest::newRow("moved: a pattern stroke placed from the reference point")
+            << QStringLiteral("drawn-style-pattern-reference") << QStringLiteral("pattern stroke") << QString();
         QTest::newRow("moved: a colour fill without a mask keeps its bounds past the page")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("plain fill") << QString();
         QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")

@@ -222,16 +222,20 @@ def old_effects():
     return u16(0) + u16(1) + b'8BIMcmnS' + u32(7) + u32(0) + u8(1) + u16(0)
 
 # --- patterns ---
-def pattern_data(name, ident_text, w, h):
+def pattern_data(name, ident_text, w, h, colour=None):
+    """A pattern of w x h pixels: one-pixel checks, or colour(x, y) -> (r, g, b)."""
     def chan(values):
         rows = b''.join(u8(len(r) - 1) + r for r in values)
         body = u32(8) + u32(0) + u32(0) + u32(h) + u32(w) + u16(8) + u8(1)
         counts = b''.join(u16(len(r) + 1) for r in values)
         return u32(1) + u32(len(body) + len(counts) + len(rows)) + body + counts + rows
     rows = lambda f: [bytes(f(x, y) for x in range(w)) for y in range(h)]
-    red = rows(lambda x, y: 255 if (x + y) % 2 else 0)
-    green = rows(lambda x, y: 128)
-    blue = rows(lambda x, y: 0 if (x + y) % 2 else 255)
+    if colour:
+        red, green, blue = (rows(lambda x, y, c=c: colour(x, y)[c]) for c in range(3))
+    else:
+        red = rows(lambda x, y: 255 if (x + y) % 2 else 0)
+        green = rows(lambda x, y: 128)
+        blue = rows(lambda x, y: 0 if (x + y) % 2 else 255)
     array = u32(0) + u32(0) + u32(h) + u32(w) + u32(3) + chan(red) + chan(green) + chan(blue) + u32(0) + u32(0)
     p = u32(1) + u32(3) + u16(h) + u16(w) + ustr(name) + u8(len(ident_text)) + ident_text.encode() + u32(3) + u32(len(array)) + array
     return pad(u32(len(p)) + p, 4)

@@ -15,7 +15,8 @@ an inside stroke covering half-opaque pixels, and one over a layer clipped to it
 gradient stroke spanning the stroke's own box, strokes about a shape at fill 0, and a
 gradient stroke across its width (shape burst), interior effects blended with their layer as
 a group, layers clipped to a base that does not blend them as a group, and layers knocking
-out shallow and deep;
+out shallow and deep, and patterns placed from a layer's reference point: overlays on a
+layer and a fill, and a stroke;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -712,6 +713,7 @@ def main(folder):
         'drawn-style-interior-as-group.psd': interior_as_group(),
         'drawn-clipped-apart.psd': clipped_apart(),
         'drawn-style-knocked-out.psd': knocked_out(),
+        'drawn-style-pattern-reference.psd': patterns_from_reference(),
     }
     rich.write_fixtures(folder, files)
 
@@ -829,6 +831,67 @@ def shape_burst_stroke():
         return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
 
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+
+# --- patterns placed from the layer's reference point (fxrp) plus their phase ---
+def patterns_from_reference():
+    """A pattern overlay on a box layer, one on a colour fill, and a pattern outside stroke,
+    each with a reference point and a phase of its own: the pattern's tile starts on the page
+    at their sum, not at the phase alone, the record's corner or the layer's picture. The tile
+    is a ramp across and down, four pixels each way: a corner a pixel off shows everywhere."""
+    import struct
+    ident = '7f3a9c2e-5b1d-4e8a-9c6f-2d4b8e1a7c35'
+    ramp = lambda x, y: (x % 4 * 85, 128, y % 4 * 85)
+    pattern = Obj('Ptrn', [('Nm  ', Txt('Ramp')), ('Idnt', Txt(ident))])
+
+    def placing(reference, phase, number=Dbl):
+        fxrp = block(b'fxrp', struct.pack('>dd', *reference))
+        items = [('Ptrn', pattern), ('Angl', Unt('#Ang', 0.0)), ('Scl ', Unt('#Prc', 100.0)), ('Lnkd', Bol(True)),
+                 ('phase', Obj('Pnt ', [('Hrzn', number(phase[0])), ('Vrtc', number(phase[1]))]))]
+        return fxrp, items, (reference[0] + phase[0], reference[1] + phase[1])
+
+    layers, shown = [backdrop()], []
+    fxrp, items, corner = placing((9.0, -3.0), (2.0, 1.0))
+    box = (4, 6, 20, 40)
+    rec, data = box_layer('patterned', (90, 90, 90), [('patternFill', Obj('patternFill', common('Nrml', 100) + items))],
+                          box)
+    layers.append((add_block(rec, fxrp), data))
+    shown.append((box, corner))
+    fxrp, items, corner = placing((-6.0, 29.0), (1.0, 2.0))
+    box = (24, 6, 40, 40)
+    rec, data = box_layer('patterned fill', ORANGE, [('patternFill', Obj('patternFill', common('Nrml', 100) + items))],
+                          box)
+    rec = add_block(rec, block(b'SoCo', rich.dblock([('Clr ', Rgb(*ORANGE))])))
+    layers.append((add_block(rec, fxrp), data))
+    shown.append((box, corner))
+    size = 3
+    # A stroke's origin as some writers give it, in percent units, which count as pixels.
+    fxrp, items, stroke_corner = placing((2.0, 5.0), (-1.0, 2.0), lambda v: Unt('#Prc', v))
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'Ptrn')), ('Sz  ', Unt('#Pxl', float(size)))] + items)
+    # Past the page's top and bottom: the stroke's rounded corners, which a picture's
+    # smoothing draws its own way, lie off the page.
+    stroked = (47, -8, 57, H + 8)
+    rec, data = box_layer('pattern stroke', GREEN, [('FrFX', frame)], stroked)
+    layers.append((add_block(rec, fxrp), data))
+
+    def tile(x, y, corner):
+        return ramp(int(x - corner[0]), int(y - corner[1]))
+
+    def pixel(x, y):
+        for box, corner in shown:
+            if inside(x, y, box):
+                return tile(x, y, corner)
+        if inside(x, y, stroked):
+            return GREEN
+        l, t, r, b = stroked
+        if inside(x, y, (l - size, t, r + size, b)):
+            return tile(x, y, stroke_corner)
+        return None
+
+    doc = document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+    return with_patterns(doc, rich.pattern_data('Ramp', ident, 4, 4, ramp))
 
 
 if __name__ == '__main__':

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <cmath>
 
@@ -34,6 +35,8 @@ constexpr int kInnerGlowRange = 12;
 constexpr int kInnerGlowJitter = 6;
 constexpr int kPatternFill = 2;
 constexpr int kStylePatternFill = 3;
+// Read and written back, an origin comes within this of a whole pixel it lay on.
+constexpr double kPhaseSlack = 1e-6;
 
 // Fill types past the format's three (a texture) are written as a pattern.
 int fillTypeOf(int styleFill)
@@ -128,7 +131,7 @@ using PatternOf = std::function<PE_Pattern(const QString &path, const QString &i
 
 // The effects a style holds, each with its own switch, blend mode and opacity; false when a
 // stop text cannot be read, which spoils the whole style.
-bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopLeft, const PatternOf &patternOf,
+bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPointF &patternOrigin, const PatternOf &patternOf,
                     PSDLayerEffects &effects)
 {
     effects = PSDLayerEffects();
@@ -176,7 +179,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
         pattern.scale = int(patternStyle.scale);
         pattern.alignWithLayer = patternStyle.linked;
         // The style keeps the pattern's origin with the layer; the file places it on the page.
-        pattern.phase = QPointF(patternStyle.offsetx + layerTopLeft.x(), patternStyle.offsety + layerTopLeft.y());
+        pattern.phase = patternOrigin + QPointF(patternStyle.offsetx, patternStyle.offsety);
         effects.patternOverlays << pattern;
     }
     for (const StrokeParams &p : style.strokes) {
@@ -192,6 +195,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPoint &layerTopL
             stroke.patternScale = int(p.scale);
             stroke.patternAngle = int(p.angle);
             stroke.alignWithLayer = true;
+            stroke.patternPhase = patternOrigin + QPointF(p.offsetx, p.offsety);
         }
         stroke.overprint = false;
         effects.strokes << stroke;
@@ -322,6 +326,49 @@ void movePatternOrigins(QList<QPair<QByteArray, QByteArray>> &blocks, const QPoi
         }
 }
 
+// How far the style's patterns moved on the page since read: their origin now against the
+// file's. A whole move comes out whole, whatever the sums left behind.
+QPointF patternsMoved(const CLSLayerStyleAllParams &style, const PSDLayerEffects &read, const QPointF &patternOrigin)
+{
+    std::optional<QPointF> now, was;
+    for (const psd_layer_effects_pattern_overlay &pattern : read.patternOverlays)
+        if (pattern.present && style.patternOverlay.contains) {
+            now = patternOrigin + QPointF(style.patternOverlay.offsetx, style.patternOverlay.offsety);
+            was = pattern.phase;
+            break;
+        }
+    if (!now) {
+        int i = 0;
+        for (const psd_layer_effects_stroke &stroke : read.strokes) {
+            if (!stroke.present)
+                continue;
+            if (i < style.strokes.size() && stroke.fillType == psd_fill_pattern) {
+                const StrokeParams &held = style.strokes.at(i);
+                now = patternOrigin + QPointF(held.offsetx, held.offsety);
+                was = stroke.patternPhase;
+                break;
+            }
+            ++i;
+        }
+    }
+    if (!now)
+        return QPointF();
+    const auto whole = [](double v) {
+        return std::abs(v - std::round(v)) < kPhaseSlack ? std::round(v) : v;
+    };
+    return QPointF(whole(now->x() - was->x()), whole(now->y() - was->y()));
+}
+
+// Whether a pattern the effects hold stays on the page when its layer moves.
+bool placedOnPage(const PSDLayerEffects &e)
+{
+    return std::any_of(e.patternOverlays.cbegin(), e.patternOverlays.cend(),
+                       [](const psd_layer_effects_pattern_overlay &p) { return p.present && !p.alignWithLayer; })
+           || std::any_of(e.strokes.cbegin(), e.strokes.cend(), [](const psd_layer_effects_stroke &p) {
+                  return p.present && p.fillType == psd_fill_pattern && !p.alignWithLayer;
+              });
+}
+
 } // namespace
 
 const QString CPsdDocumentWriter::kReadPatternsKey = QStringLiteral("psd_read_patterns");
@@ -347,7 +394,7 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
             m_globalAngleSet = true;
         }
     };
-    const QPoint topLeft(record->left, record->top);
+    const QPointF patternOrigin = CPsdLayerTool::patternOrigin(obj, QPoint(record->left, record->top));
     const PatternOf patternOf = [this, obj](const QString &path, const QString &imageName) {
         return objectPattern(obj, path, imageName);
     };
@@ -356,31 +403,29 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
     const bool fromFile = readStyle(obj, read, readEffects);
     if (fromFile && read.paramsToJson() == style.paramsToJson()) {
         // Left as read: the effects go back as they came, with what this application does not hold.
-        for (psd_layer_effects_pattern_overlay &pattern : readEffects.patternOverlays)
-            if (pattern.present && style.patternOverlay.contains) {
-                const QPointF phase(style.patternOverlay.offsetx + topLeft.x(), style.patternOverlay.offsety + topLeft.y());
-                if (phase == pattern.phase)
-                    break;
-                // Moved, the origin on the page of a pattern linked to its layer moves in the
-                // blocks as read (a block that cannot take it in place is written anew); one
-                // placed on the page stays there.
-                const QPointF by = phase - pattern.phase;
-                movePatternOrigins(readEffects.readBlocks, by);
-                for (psd_layer_effects_pattern_overlay &each : readEffects.patternOverlays)
-                    if (each.present && each.alignWithLayer)
-                        each.phase += by;
-                if (!pattern.alignWithLayer)
-                    m_losses << QStringLiteral("The pattern overlay of \"%1\" is placed on the page, not linked to its "
-                                               "layer: it stays where its file placed it.")
-                                    .arg(layerName(obj));
-                break;
-            }
+        // Moved, the origin on the page of a pattern linked to its layer moves in the blocks as
+        // read (a block that cannot take it in place is written anew); one placed on the page
+        // stays there.
+        const QPointF by = patternsMoved(style, readEffects, patternOrigin);
+        if (!by.isNull()) {
+            movePatternOrigins(readEffects.readBlocks, by);
+            for (psd_layer_effects_pattern_overlay &each : readEffects.patternOverlays)
+                if (each.present && each.alignWithLayer)
+                    each.phase += by;
+            for (psd_layer_effects_stroke &each : readEffects.strokes)
+                if (each.present && each.fillType == psd_fill_pattern && each.alignWithLayer)
+                    each.patternPhase += by;
+            if (placedOnPage(readEffects))
+                m_losses << QStringLiteral("A pattern in the layer style of \"%1\" is placed on the page, not linked to "
+                                           "its layer: it stays where its file placed it.")
+                                .arg(layerName(obj));
+        }
         *record->addLayerStyle() = readEffects;
         takeAngle();
         return;
     }
     PSDLayerEffects effects;
-    if (!effectsOfStyle(style, topLeft, patternOf, effects))
+    if (!effectsOfStyle(style, patternOrigin, patternOf, effects))
         return;
     *record->addLayerStyle() = effects;
     // A style whose effects are all off (a blend mode set on a layer gives one) leaves the
@@ -391,7 +436,7 @@ void CPsdDocumentWriter::addLayerStyles(CVDRootObject *obj, PSDLayerRecord *reco
         return;
     // Changed here: what the settings here could not hold of the file's style is said.
     PSDLayerEffects held;
-    if (!effectsOfStyle(read, topLeft, patternOf, held)
+    if (!effectsOfStyle(read, patternOrigin, patternOf, held)
         || PsdLayerEffectsCodec::writeMulti(held) != PsdLayerEffectsCodec::writeMulti(presentEffects(readEffects)))
         m_losses << QStringLiteral("The changed layer style of \"%1\" is written from the settings here; what they "
                                    "do not hold of the file's style is not kept.")

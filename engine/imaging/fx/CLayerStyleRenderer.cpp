@@ -298,6 +298,13 @@ QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, do
     return out;
 }
 
+// A pattern's offset from the layer's top left, within reach of any picture.
+QPointF offsetOf(double x, double y)
+{
+    const auto bounded = [](double v) { return std::isfinite(v) ? std::clamp(v, -kMaxOffset, kMaxOffset) : 0.0; };
+    return QPointF(bounded(x), bounded(y));
+}
+
 // A pattern from its origin in the layer's picture.
 QBrush patternBrush(const QString &file, double scale, double angle, const QPointF &origin = QPointF())
 {
@@ -634,7 +641,7 @@ std::vector<float> acrossRing(const std::vector<float> &edge, double outside, do
 // Fx::touchedDistance of a), less what the strokes above it cover (`above`, which then
 // takes the ring in).
 QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedDistance &touched,
-              const StrokeParams &s, Alpha &above)
+              const StrokeParams &s, Alpha &above, const QPointF &corner)
 {
     const double size = extent(s.size);
     if (size <= 0)
@@ -678,7 +685,8 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
         // The gradient spans the stroke, not only the shape it goes round.
         fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale, outside), ring, percent(s.opacity));
     else
-        fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle), percent(s.opacity));
+        fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle, corner + offsetOf(s.offsetx, s.offsety)),
+                       percent(s.opacity));
     return fill;
 }
 
@@ -737,7 +745,8 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
                                                                      const CLSLayerStyleAllParams &s, quint32 seed,
                                                                      double fill, const QImage &outline,
-                                                                     Interior interiorGoes)
+                                                                     Interior interiorGoes,
+                                                                     const std::optional<QPointF> &patternCorner)
 {
     using P = CLSLayerStyleAllParams;
     if (layer.isNull())
@@ -798,12 +807,12 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
                 inside(masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
                        g.blendmode);
     const PatternOverlayParams &pattern = s.patternOverlay;
-    // The layer's top left lies the style's margin into its picture.
-    const double edge = margin(s);
-    const QPointF patternOrigin(edge + (std::isfinite(pattern.offsetx) ? std::clamp(pattern.offsetx, -kMaxOffset, kMaxOffset) : 0.0),
-                                edge + (std::isfinite(pattern.offsety) ? std::clamp(pattern.offsety, -kMaxOffset, kMaxOffset) : 0.0));
+    // Unless told, the layer's top left lies the style's margin into its picture.
+    const QPointF corner = patternCorner.value_or(QPointF(margin(s), margin(s)));
     if (on(P::OpPatternOverlay) && pattern.contains && pattern.enable)
-        inside(brushed(whole, patternBrush(pattern.texturefile, pattern.scale, pattern.angle, patternOrigin),
+        inside(brushed(whole,
+                       patternBrush(pattern.texturefile, pattern.scale, pattern.angle,
+                                    corner + offsetOf(pattern.offsetx, pattern.offsety)),
                        percent(pattern.opacity)),
                pattern.blendmode);
     if (interiorGoes == Interior::FadedWithPixels)
@@ -822,7 +831,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
             anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                QImage ring = stroke(around, edge, touched, st, above);
+                QImage ring = stroke(around, edge, touched, st, above, corner);
                 if (ring.isNull())
                     continue;
                 if (st.style == StrokeInside) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
+
+#include <optional>
 
 class CLSLayerStyleAllParams;
 
@@ -47,9 +50,12 @@ public:
         // into the object's pixels before the fill fades them, which then mix as one.
         FadedWithPixels,
     };
+    // patternCorner: where in the picture the style's patterns count their offsets from, when
+    // not the layer's top left the style's margin in.
     static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
                                        double fill = 1.0, const QImage &outline = QImage(),
-                                       Interior interior = Interior::OverFadedPixels);
+                                       Interior interior = Interior::OverFadedPixels,
+                                       const std::optional<QPointF> &patternCorner = std::nullopt);
     // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.

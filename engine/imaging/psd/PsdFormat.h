@@ -52,6 +52,8 @@ constexpr char kPageBackgroundKey[] = "ivBg";
 constexpr char kPageLayersKey[] = "ivPg";
 // The block of a shape's stroke, which its writer drew into the layer's pixels.
 constexpr char kShapeStrokeKey[] = "vstk";
+// A layer's reference point on the page (two doubles), from which its effects' patterns are placed.
+constexpr char kReferencePointKey[] = "fxrp";
 // A gradient's angle (degrees), scale and offset (percent) as read: far past what an
 // editor offers, yet never so far that the points made of them stop being numbers.
 constexpr double kMaxGradientAngle = 3600.0;

@@ -145,6 +145,8 @@ struct psd_layer_effects_stroke : psd_layer_effects_base, psd_layer_effects_grad
     PE_Pattern pattern;
     int patternScale = 100;
     int patternAngle = 0;
+    // A pattern's origin on the page, as the overlay's.
+    QPointF patternPhase;
     bool overprint = false;
 
     void setPattern(const PE_Pattern &p) { pattern = p; }

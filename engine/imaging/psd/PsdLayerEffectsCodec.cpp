@@ -166,6 +166,13 @@ void readGradientFill(const PsdValue &v, psd_layer_effects_gradient_fill &g)
                                PsdFormat::bounded(v.at(k("Ofst/Vrtc")).toDouble(), PsdFormat::kMaxGradientOffset, 0));
 }
 
+// A pattern's origin, within the largest page the format holds.
+QPointF phaseOf(const PsdValue &v)
+{
+    return QPointF(PsdFormat::bounded(v.at(k("phase/Hrzn")).toDouble(), PsdFormat::kMaxSidePsb, 0),
+                   PsdFormat::bounded(v.at(k("phase/Vrtc")).toDouble(), PsdFormat::kMaxSidePsb, 0));
+}
+
 void patternFillValue(PsdValue &v, const PE_Pattern &pattern, int scale, int angle, bool linked, const QPointF &phase)
 {
     v.set(k("Ptrn"), PsdAdjustmentCodec::patternValue(pattern));
@@ -278,7 +285,7 @@ PsdValue strokeValue(const psd_layer_effects_stroke &e)
     if (e.fillType == psd_fill_gradient)
         gradientFillValue(v, e);
     else if (e.fillType == psd_fill_pattern)
-        patternFillValue(v, e.pattern, e.patternScale, e.patternAngle, e.alignWithLayer, QPointF());
+        patternFillValue(v, e.pattern, e.patternScale, e.patternAngle, e.alignWithLayer, e.patternPhase);
     return v;
 }
 
@@ -392,9 +399,7 @@ bool PsdLayerEffectsCodec::read(PsdStream &s, PSDLayerEffects &e)
         x.scale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
         // Some writers spell the link as a gradient's alignment.
         x.alignWithLayer = v.contains(k("Lnkd")) ? v.value(k("Lnkd")).toBool() : v.value(k("Algn")).toBool();
-        // The pattern's origin stays within the largest page the format holds.
-        x.phase = QPointF(PsdFormat::bounded(v.at(k("phase/Hrzn")).toDouble(), PsdFormat::kMaxSidePsb, 0),
-                          PsdFormat::bounded(v.at(k("phase/Vrtc")).toDouble(), PsdFormat::kMaxSidePsb, 0));
+        x.phase = phaseOf(v);
         e.patternOverlays << x;
     }
     for (const PsdValue &v : entries(d, "FrFX", "frameFXMulti")) {
@@ -411,6 +416,7 @@ bool PsdLayerEffectsCodec::read(PsdStream &s, PSDLayerEffects &e)
             x.patternAngle = whole(v.value(k("Angl")));
             x.patternScale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
             x.alignWithLayer = v.value(k("Lnkd")).toBool();
+            x.patternPhase = phaseOf(v);
         }
         e.strokes << x;
     }
@@ -523,10 +529,12 @@ bool moveNumber(QByteArray &block, const QString &key, double by, int from, int 
     const QByteArray id = PsdDescriptor::id(key);
     int at = foundOnce(block, id + "doub", from, to);
     int size = id.size() + 4;
-    if (at < 0) {
-        at = foundOnce(block, id + "UntF#Pxl", from, to);
-        size = id.size() + 8;
-    }
+    // A unit as well: some writers give a stroke's origin in percent, which reads as pixels.
+    for (const char *unit : {"UntF#Pxl", "UntF#Prc"})
+        if (at < 0) {
+            at = foundOnce(block, id + unit, from, to);
+            size = id.size() + 8;
+        }
     const int number = at + size;
     if (at < 0 || number + int(sizeof(double)) > to)
         return false;
@@ -555,44 +563,53 @@ bool PsdLayerEffectsCodec::movePatterns(QByteArray &block, const QPointF &by)
     PsdStream stream(reinterpret_cast<const uchar *>(block.constData()), block.size());
     if (!read(stream, asRead) || !std::isfinite(by.x()) || !std::isfinite(by.y()))
         return false;
-    if (asRead.patternOverlays.isEmpty() || by.isNull())
-        return true;
     // Only a pattern linked to its layer goes with it; one placed on the page stays, and an
-    // overlay the style does not hold places nothing.
-    const auto followsLayer = [&asRead](int i) {
-        return i < asRead.patternOverlays.size() && asRead.patternOverlays.at(i).present
-               && asRead.patternOverlays.at(i).alignWithLayer;
-    };
+    // effect the style does not hold places nothing.
+    QVector<bool> overlays, strokes;
+    for (const psd_layer_effects_pattern_overlay &e : qAsConst(asRead.patternOverlays))
+        overlays << (e.present && e.alignWithLayer);
+    for (const psd_layer_effects_stroke &e : qAsConst(asRead.strokes))
+        strokes << (e.present && e.fillType == psd_fill_pattern && e.alignWithLayer);
+    if (by.isNull() || (!overlays.contains(true) && !strokes.contains(true)))
+        return true;
     // Writers spell keys either way and order them as they like: the numbers move in place
     // rather than the descriptor written anew.
     QByteArray moved = block;
-    const QByteArray multi = PsdDescriptor::id(QStringLiteral("patternFillMulti")) + "VlLs";
-    const QByteArray single = PsdDescriptor::id(QStringLiteral("patternFill")) + "Objc";
-    int at = foundOnce(moved, multi, kEffectsDescriptorAt, moved.size());
-    if (at >= 0) {
-        const int countAt = at + multi.size();
-        PsdStream list(reinterpret_cast<const uchar *>(moved.constData()) + countAt, moved.size() - countAt);
-        const quint32 count = list.u32();
-        int item = countAt + int(sizeof(quint32));
-        for (quint32 i = 0; list.ok() && i < count; ++i) {
-            if (moved.mid(item, 4) != "Objc")
-                return false;
-            const int end = descriptorEnd(moved, item + 4);
-            if (end < 0 || (followsLayer(int(i)) && !moveOrigin(moved, by, item + 4, end)))
-                return false;
-            item = end;
+    const auto moveEach = [&moved, &by](const char *multiKey, const char *singleKey, const QVector<bool> &follows) {
+        const QByteArray multi = PsdDescriptor::id(QString::fromLatin1(multiKey)) + "VlLs";
+        const QByteArray single = PsdDescriptor::id(QString::fromLatin1(singleKey)) + "Objc";
+        int at = foundOnce(moved, multi, kEffectsDescriptorAt, moved.size());
+        if (at >= 0) {
+            const int countAt = at + multi.size();
+            PsdStream list(reinterpret_cast<const uchar *>(moved.constData()) + countAt, moved.size() - countAt);
+            const quint32 count = list.u32();
+            int item = countAt + int(sizeof(quint32));
+            for (quint32 i = 0; list.ok() && i < count; ++i) {
+                if (moved.mid(item, 4) != "Objc")
+                    return false;
+                const int end = descriptorEnd(moved, item + 4);
+                if (end < 0 || (follows.value(int(i)) && !moveOrigin(moved, by, item + 4, end)))
+                    return false;
+                item = end;
+            }
+            return true;
         }
-    } else {
+        if (!follows.contains(true))
+            return true;
         at = foundOnce(moved, single, kEffectsDescriptorAt, moved.size());
         const int end = at < 0 ? -1 : descriptorEnd(moved, at + single.size());
-        if (end < 0 || (followsLayer(0) && !moveOrigin(moved, by, at + single.size(), end)))
-            return false;
-    }
+        return end >= 0 && moveOrigin(moved, by, at + single.size(), end);
+    };
+    if (!moveEach("patternFillMulti", "patternFill", overlays) || !moveEach("frameFXMulti", "FrFX", strokes))
+        return false;
     // Read again, the block must say what was read but for the origins.
     PSDLayerEffects expected = asRead;
     for (int i = 0; i < expected.patternOverlays.size(); ++i)
-        if (followsLayer(i))
+        if (overlays.at(i))
             expected.patternOverlays[i].phase += by;
+    for (int i = 0; i < expected.strokes.size(); ++i)
+        if (strokes.at(i))
+            expected.strokes[i].patternPhase += by;
     PSDLayerEffects again;
     PsdStream check(reinterpret_cast<const uchar *>(moved.constData()), moved.size());
     if (!read(check, again) || writeMulti(again) != writeMulti(expected))

@@ -17,9 +17,9 @@ bool read(PsdStream &stream, PSDLayerEffects &effects);
 QByteArray writeSingle(const PSDLayerEffects &effects);
 // Every entry; written beside 'lfx2' when a kind has more than one.
 QByteArray writeMulti(const PSDLayerEffects &effects);
-// The block as read with the origin of every pattern overlay present and linked to its layer
-// moved by `by` page pixels, nothing else changed. False, the block untouched, when it cannot be read or its origins are not
-// found where its reader takes them.
+// The block as read with the origin of every pattern (overlay or stroke) present and linked to
+// its layer moved by `by` page pixels, nothing else changed. False, the block untouched, when it
+// cannot be read or its origins are not found where its reader takes them.
 bool movePatterns(QByteArray &block, const QPointF &by);
 
 } // namespace PsdLayerEffectsCodec
