@@ -712,6 +712,9 @@ def main(folder):
         'drawn-style-interior-as-group.psd': interior_as_group(),
         'drawn-clipped-apart.psd': clipped_apart(),
         'drawn-style-knocked-out.psd': knocked_out(),
+        'drawn-style-gradient-page.psd': page_gradients(),
+        'drawn-style-gradient-page-moved.psd': page_gradients(moved=(10, 1)),
+        'drawn-style-shadow-not-knocked.psd': shadows_through_layers(),
     }
     rich.write_fixtures(folder, files)
 
@@ -829,6 +832,79 @@ def shape_burst_stroke():
         return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
 
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- gradients not aligned with their layer: they span the page ---
+def page_gradient(angle, scale, offset):
+    """A gradient's settings, black to white with no smoothness, not aligned with its layer."""
+    black, white = (0, 0, 0), (255, 255, 255)
+    return [('Grad', gradient([(0.0, black), (1.0, white)], 0.0)), ('Angl', Unt('#Ang', angle)),
+            ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)), ('Algn', Bol(False)),
+            ('Scl ', Unt('#Prc', scale)),
+            ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', offset[0])), ('Vrtc', Unt('#Prc', offset[1]))]))]
+
+
+def page_gradients(moved=(0, 0)):
+    """Two layers whose gradients are set not to align with them, so they span the page: a
+    linear overlay from left to right whose centre lies a fifth of the page's width left of the
+    page's; and an outside stroke from bottom to top at half the page's height, about the
+    page's centre. moved: where the overlaid layer lies from its first place; its gradient
+    stays where the page has it."""
+    dx, dy = moved
+    overlaid = (2 + dx, 6 + dy, 24 + dx, 42 + dy)
+    stroked, size = (40, 14, 56, 34), 4
+    overlay = Obj('GrFl', common('Nrml', 100) + page_gradient(0.0, 100.0, (-20.0, 0.0)))
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'GrFl')), ('Sz  ', Unt('#Pxl', float(size)))]
+        + page_gradient(90.0, 50.0, (0.0, 0.0)))
+    # Along the angle from the centre, over half the line across the page times the scale.
+    across = lambda x: min(1.0, max(0.0, ((x - (W / 2 - 0.2 * W)) / (W / 2) + 1) / 2))
+    up = lambda y: min(1.0, max(0.0, ((H / 2 - y) / (H / 2 * 0.5) + 1) / 2))
+    l, t, r, b = stroked
+
+    def at(x, y):
+        if inside(int(x), int(y), overlaid):
+            return (255 * across(int(x) + 0.5),) * 3
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        if d == 0:
+            return GREEN
+        return (255 * up(y),) * 3 if d <= size else None
+
+    layers = [backdrop(), box_layer('page overlay', ORANGE, [('GrFl', overlay)], overlaid),
+              box_layer('page stroke', GREEN, [('FrFX', frame)], stroked)]
+    return document(3, 8, 4, page_of(sampled(at)), layers, version_info(True), size=(W, H))
+
+
+# --- drop shadows under layers at fill 50 %: knocked out by them or not ---
+def shadows_through_layers():
+    """Two orange boxes at fill 50 % casting hard black shadows 6 pixels down. Left, the layer
+    does not knock its shadow out: under the box the shadow shows through its faded colour.
+    Right, it does: the box's shape hides its shadow, and the backdrop shows through."""
+    distance = 6
+    left, right = (6, 8, 28, 32), (36, 8, 58, 32)
+    fill = 128
+
+    def shadowed(name, box, conceals):
+        shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+            ('uglg', Bol(False)), ('lagl', Unt('#Ang', 90.0)), ('Dstn', Unt('#Pxl', float(distance))),
+            ('Ckmt', Unt('#Pxl', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False)),
+            ('layerConceals', Bol(conceals))])
+        rec, data = box_layer(name, ORANGE, [('DrSh', shadow)], box)
+        return add_block(rec, block(b'iOpa', rich.u8(fill) + b'\0\0\0')), data
+
+    f = fill / 255
+
+    def pixel(x, y):
+        for box, conceals in ((left, False), (right, True)):
+            covered, cast = inside(x, y, box), inside(x, y - distance, box)
+            if not covered and not cast:
+                continue
+            under = PALE if not cast or (covered and conceals) else (0, 0, 0)
+            return tuple(o * f + u * (1 - f) for o, u in zip(ORANGE, under)) if covered else under
+        return None
+
+    layers = [backdrop(), shadowed('shadow shown through', left, False), shadowed('shadow knocked out', right, True)]
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -47,9 +48,14 @@ public:
         // into the object's pixels before the fill fades them, which then mix as one.
         FadedWithPixels,
     };
+    // page, where given, is the page's box in the layer's pixels: a gradient set not to align
+    // with its layer spans it.
     static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
                                        double fill = 1.0, const QImage &outline = QImage(),
-                                       Interior interior = Interior::OverFadedPixels);
+                                       Interior interior = Interior::OverFadedPixels, const QRectF &page = QRectF());
+    // Whether the style draws something placed on the page rather than with its layer: such
+    // a layer is styled anew when it moves.
+    static bool followsPage(const CLSLayerStyleAllParams &style);
     // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.
