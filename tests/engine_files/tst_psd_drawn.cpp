@@ -190,6 +190,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                             << true;
     QTest::newRow("gradient overlay and gradient stroke not aligned with their layers, spanning the page")
         << QStringLiteral("drawn-style-gradient-page") << true;
+    QTest::newRow("a group's gradient overlay not aligned with it, spanning the page")
+        << QStringLiteral("drawn-style-gradient-page-group") << true;
     QTest::newRow("drop shadow under a layer at fill 50 % that does not knock it out, and one that does")
         << QStringLiteral("drawn-style-shadow-not-knocked") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;

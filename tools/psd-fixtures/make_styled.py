@@ -16,6 +16,8 @@ gradient stroke spanning the stroke's own box, strokes about a shape at fill 0, 
 gradient stroke across its width (shape burst), interior effects blended with their layer as
 a group, layers clipped to a base that does not blend them as a group, and layers knocking
 out shallow and deep;
+gradient overlays and a gradient stroke not aligned with their layers, on a layer, a moved layer
+and a group, and drop shadows under layers at fill 50 % knocked out by them or not;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -715,6 +717,7 @@ def main(folder):
         'drawn-style-gradient-page.psd': page_gradients(),
         'drawn-style-gradient-page-moved.psd': page_gradients(moved=(10, 1)),
         'drawn-style-shadow-not-knocked.psd': shadows_through_layers(),
+        'drawn-style-gradient-page-group.psd': page_gradient_on_group(),
     }
     rich.write_fixtures(folder, files)
 
@@ -873,6 +876,31 @@ def page_gradients(moved=(0, 0)):
     layers = [backdrop(), box_layer('page overlay', ORANGE, [('GrFl', overlay)], overlaid),
               box_layer('page stroke', GREEN, [('FrFX', frame)], stroked)]
     return document(3, 8, 4, page_of(sampled(at)), layers, version_info(True), size=(W, H))
+
+
+def page_gradient_on_group():
+    """A group's own gradient overlay, not aligned with the group, over what its two boxes
+    make together: black at the page's left edge to white at its right, not across the boxes."""
+    lower, upper = (6, 10, 26, 38), (20, 16, 40, 30)
+    overlay = Obj('GrFl', common('Nrml', 100) + page_gradient(0.0, 100.0, (0.0, 0.0)))
+
+    def plain(name, box, colour):
+        l, t, r, b = box
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+
+    def section(name, kind, blocks=b''):
+        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMnorm') + blocks), data
+
+    def pixel(x, y):
+        if inside(x, y, lower) or inside(x, y, upper):
+            return (255 * (x + 0.5) / W,) * 3
+        return None
+
+    layers = [backdrop(), section('</Layer group>', 3), plain('lower', lower, ORANGE), plain('upper', upper, SKY),
+              section('overlaid group', 1, block(b'lfxs', effects_block([('GrFl', overlay)])))]
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
 # --- drop shadows under layers at fill 50 %: knocked out by them or not ---
