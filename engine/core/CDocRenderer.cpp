@@ -321,8 +321,14 @@ QVector<CLayerStyleRenderer::Piece> styledPieces(CVDRootObject *group, QPainter 
         scaled ? layer.scaled((QSizeF(whole.size()) / scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
                               Qt::SmoothTransformation)
                : layer;
-    QVector<CLayerStyleRenderer::Piece> pieces =
-        CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()));
+    // A gradient not aligned with the group spans the page, in the styled picture's pixels.
+    QRectF page;
+    if (CLayerStyleRenderer::followsPage(style)) {
+        const QRectF onDevice = frame.mapRect(CStyledLayer::pageBox(group)).translated(-whole.topLeft());
+        page = scaled ? QRectF(onDevice.topLeft() / scale, onDevice.size() / scale) : onDevice;
+    }
+    QVector<CLayerStyleRenderer::Piece> pieces = CLayerStyleRenderer::renderPieces(
+        source, style, quint32(group->getObjId()), 1.0, QImage(), CLayerStyleRenderer::Interior::OverFadedPixels, page);
     if (scaled)
         for (CLayerStyleRenderer::Piece &piece : pieces)
             piece.image = piece.image.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

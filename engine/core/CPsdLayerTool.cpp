@@ -622,8 +622,11 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
     style.globalAngle = parser ? parser->globalAngle() : kDefaultGlobalAngle;
     style.layerEffectsEnable = e.enabled != 0;
     for (const auto &x : e.dropShadows)
-        if (x.present)
-            style.dropShadows << shadowParams(x);
+        if (x.present) {
+            DropShadowParams p = shadowParams(x);
+            p.knockout = x.knocksOut;
+            style.dropShadows << p;
+        }
     for (const auto &x : e.innerShadows)
         if (x.present)
             style.innerShadows << shadowParams(x);
@@ -653,6 +656,7 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
         p.angle = x.gradientAngle;
         p.scale = x.gradientScale;
         p.style = x.gradientType;
+        p.align = x.alignWithLayer;
         p.color = gradientInfo(x);
         style.gradientOverlays << p;
     }
@@ -687,6 +691,7 @@ QString styleJson(CVDRootObject *obj, const PSDLayerEffects &e, CPePsdParser *pa
             // The stroke's one angle and scale serve its gradient or its pattern.
             p.angle = x.gradientAngle;
             p.scale = x.gradientScale;
+            p.align = x.alignWithLayer;
         }
         if (x.fillType == psd_fill_pattern) {
             p.scale = x.patternScale;

@@ -9,6 +9,7 @@
 #include "CRenderGeneration.h"
 #include "CVdPageScene.h"
 #include "EngineCodes.h"
+#include "IVdPage.h"
 #include "QImageEx.h"
 #include "effectlayer/CEffectLayerAdjuster.h"
 #include "fx/CLayerStyleRenderer.h"
@@ -68,6 +69,12 @@ QString styleKeyOf(CVDRootObject *obj)
 } // namespace
 
 QString CStyledLayer::interiorAsGroupKey() { return QStringLiteral("psd_interior_as_group"); }
+
+QRectF CStyledLayer::pageBox(CVDRootObject *obj)
+{
+    const IVdPage *page = obj ? obj->GetPage() : nullptr;
+    return page ? page->getPageRect() : QRectF();
+}
 
 double CStyledLayer::fillOf(CVDRootObject *obj)
 {
@@ -147,7 +154,9 @@ bool CStyledLayer::drawClippedUnder(CBaseObject *obj, QPainter *painter, const Q
         return together;
     };
     CStyledLayer &cache = obj->styledLayer();
-    const QVector<Layer> &pieces = cache.clippedUnder(style, styleTextOf(obj), quint32(obj->getObjId()), area, make);
+    const QRectF page = CLayerStyleRenderer::followsPage(style) ? pageBox(obj).translated(-area.topLeft()) : QRectF();
+    const QVector<Layer> &pieces =
+        cache.clippedUnder(style, styleTextOf(obj), quint32(obj->getObjId()), area, page, make);
     const QImage &above = cache.m_clippedAbove;
     painter->save();
     const QTransform toDevice = QTransform::fromTranslate(area.x(), area.y()) * pageToDevice;
@@ -175,22 +184,26 @@ bool CStyledLayer::drawClippedUnder(CBaseObject *obj, QPainter *painter, const Q
 
 const QVector<CStyledLayer::Layer> &CStyledLayer::clippedUnder(const CLSLayerStyleAllParams &style,
                                                                const QString &styleText, quint32 seed,
-                                                               const QRect &area,
+                                                               const QRect &area, const QRectF &page,
                                                                const std::function<QImage(QImage &)> &together)
 {
     const quint64 generation = CRenderGeneration::current();
-    if (generation == m_clippedGeneration && styleText == m_clippedStyleText && area == m_clippedArea)
+    if (generation == m_clippedGeneration && styleText == m_clippedStyleText && area == m_clippedArea
+        && page == m_clippedPage)
         return m_clippedStyled;
     m_clippedStyled.clear();
     const QImage source = together(m_clippedAbove);
     // The base's own mode mixes the whole group with what lies below; inside it, plainly.
-    for (const CLayerStyleRenderer::Piece &piece : CLayerStyleRenderer::renderPieces(source, style, seed))
+    for (const CLayerStyleRenderer::Piece &piece :
+         CLayerStyleRenderer::renderPieces(source, style, seed, 1.0, QImage(), CLayerStyleRenderer::Interior::OverFadedPixels,
+                                           page))
         m_clippedStyled.append({piece.image,
                                 piece.blendMode.isEmpty() ? QPainter::CompositionMode_SourceOver
                                                           : Fx::compositionModeByName(piece.blendMode),
                                 piece.blendMode, false});
     m_clippedStyleText = styleText;
     m_clippedArea = area;
+    m_clippedPage = page;
     m_clippedGeneration = generation;
     return m_clippedStyled;
 }
@@ -247,12 +260,14 @@ void CStyledLayer::refreshView(CBaseObject *obj)
 void CStyledLayer::clear()
 {
     m_clippedStyleText.clear();
+    m_clippedPage = QRectF();
     m_clippedGeneration = 0;
     m_clippedAbove = QImage();
     m_clippedStyled.clear();
     m_styleText.clear();
     m_source = QImage();
     m_styled.clear();
+    m_page = QRectF();
     m_generation = 0;
 }
 
@@ -266,11 +281,13 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     const QRect local =
         linear.mapRect(obj->boundingRect()).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     area = local.translated(anchor);
+    // A style placed on the page is made anew when its layer moves, even by whole pixels.
+    const QRectF page = CLayerStyleRenderer::followsPage(style) ? pageBox(obj).translated(-area.topLeft()) : QRectF();
     const quint64 generation = CRenderGeneration::current();
     const QPainter::CompositionMode ownMode = obj->blendMode();
     const QString ownBlend = obj->blendName();
     const bool sameFrame = linear == m_linear && local == m_localArea && styleText == m_styleText
-                           && ownMode == m_ownMode && ownBlend == m_ownBlend;
+                           && ownMode == m_ownMode && ownBlend == m_ownBlend && page == m_page;
     if (sameFrame && generation == m_generation && !m_styled.isEmpty())
         return m_styled;
 
@@ -321,7 +338,7 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
                                                   : std::nullopt;
     QVector<CLayerStyleRenderer::Piece> pieces =
         CLayerStyleRenderer::renderPieces(source, style, quint32(obj->getObjId()), ownFillUnderStyle(obj), outline,
-                                          interior, patternCorner);
+                                          interior, page, patternCorner);
     // A shape's stroke lies over its pixels' inner effects, under the style's strokes.
     const QImage stroke = ownFillUnderStyle(obj) < 1.0 || inOwnMode
                               ? QImage()
@@ -350,6 +367,7 @@ const QVector<CStyledLayer::Layer> &CStyledLayer::styled(CBaseObject *obj, const
     m_source = source;
     m_linear = linear;
     m_localArea = local;
+    m_page = page;
     m_styleText = styleText;
     m_ownMode = ownMode;
     m_ownBlend = ownBlend;

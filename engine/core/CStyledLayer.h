@@ -58,6 +58,9 @@ public:
     // Set (true) on an object whose interior effects go onto its pixels before its fill
     // fades them and its blend mode mixes the whole with what lies below.
     static QString interiorAsGroupKey();
+    // The object's page in page pixels, which a style's gradient not aligned with its layer
+    // spans; empty when the object is on no page.
+    static QRectF pageBox(CVDRootObject *obj);
 
     void clear();
 
@@ -78,18 +81,21 @@ private:
     // together, which also answers what goes above), in page pixels at area; made again
     // only when the page changed, or the object's place or style did.
     const QVector<Layer> &clippedUnder(const CLSLayerStyleAllParams &style, const QString &styleText, quint32 seed,
-                                       const QRect &area, const std::function<QImage(QImage &above)> &together);
+                                       const QRect &area, const QRectF &page,
+                                       const std::function<QImage(QImage &above)> &together);
 
     QString m_styleText;
     QPainter::CompositionMode m_ownMode = QPainter::CompositionMode_SourceOver;
     QString m_ownBlend;
     QTransform m_linear;   // the object's transform without its whole-pixel position
     QRect m_localArea;     // the layer relative to the object's whole-pixel position
+    QRectF m_page;         // the page in the layer's pixels, where the style follows it
     quint64 m_generation = 0;
     QImage m_source;
     QVector<Layer> m_styled;
     QString m_clippedStyleText;
     QRect m_clippedArea;
+    QRectF m_clippedPage;
     quint64 m_clippedGeneration = 0;
     QImage m_clippedAbove;
     QVector<Layer> m_clippedStyled;

@@ -276,7 +276,7 @@ bool CLSLayerStyleAllParams::jsonToParams(const QString &json)
     assign(o.value(kGlobalAngle).toVariant(), globalAngle);
     assign(o.value(kEffectsEnable).toVariant(), layerEffectsEnable);
     assign(o.value(kOperation).toVariant(), operation);
-    dropShadows = listFromJson<ShadowParams>(o.value(QStringLiteral("dropShadows")));
+    dropShadows = listFromJson<DropShadowParams>(o.value(QStringLiteral("dropShadows")));
     innerShadows = listFromJson<ShadowParams>(o.value(QStringLiteral("innerShadows")));
     colorOverlays = listFromJson<ColorOverlayParams>(o.value(QStringLiteral("colorOverlays")));
     gradientOverlays = listFromJson<GradientOverlayParams>(o.value(QStringLiteral("gradientOverlays")));
@@ -365,7 +365,7 @@ const QStringList &CLSLayerStyleAllParams::flatKeys()
 {
     static const QStringList keys = [] {
         QStringList k;
-        collectKeys<ShadowParams>(k, kDropShadow);
+        collectKeys<DropShadowParams>(k, kDropShadow);
         collectKeys<ShadowParams>(k, kInnerShadow);
         collectKeys<GlowParams>(k, kOuterGlow);
         collectKeys<GlowParams>(k, kInnerGlow, true);

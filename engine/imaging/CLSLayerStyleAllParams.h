@@ -57,7 +57,7 @@ public:
     void save(QDataStream &out) const;
     bool load(QDataStream &in);
 
-    QList<ShadowParams> dropShadows;
+    QList<DropShadowParams> dropShadows;
     QList<ShadowParams> innerShadows;
     QList<ColorOverlayParams> colorOverlays;
     QList<GradientOverlayParams> gradientOverlays;

@@ -79,6 +79,25 @@ struct ShadowParams
     }
 };
 
+// Drop shadow: a shadow the layer may leave showing through its own see-through pixels.
+struct DropShadowParams : ShadowParams
+{
+    DropShadowParams(const ShadowParams &shadow = ShadowParams())
+        : ShadowParams(shadow)
+    {
+    }
+
+    // The layer hides its shadow where it covers it.
+    bool knockout = true;
+
+    template<class V>
+    void visit(V &&v, bool inner = false)
+    {
+        ShadowParams::visit(v, inner);
+        v("knockout", knockout);
+    }
+};
+
 // "coloroverlay_"
 struct ColorOverlayParams
 {
@@ -106,11 +125,14 @@ struct GradientOverlayParams
     double angle = 90;
     double scale = 100;
     int style = 0;
+    // The gradient spans the layer's box; else the page's.
+    bool align = true;
     GradientColorInfo color;
 
     template<class V>
     void visit(V &&v, bool = false)
     {
+        v("align", align);
         v("angle", angle);
         v("blendmode", blendmode);
         v("enable", enable);
@@ -138,11 +160,14 @@ struct StrokeParams
     // Where a pattern's origin lies from the layer's top left, in pixels.
     double offsetx = 0;
     double offsety = 0;
+    // A gradient spans the stroke's box; else the page's.
+    bool align = true;
     GradientColorInfo color;
 
     template<class V>
     void visit(V &&v, bool = false)
     {
+        v("align", align);
         v("angle", angle);
         v("blendmode", blendmode);
         v("enable", enable);

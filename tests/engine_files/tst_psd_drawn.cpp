@@ -3,11 +3,13 @@
 #include "Framework.h"
 #include "IDocument.h"
 #include "IFramework.h"
+#include "CVDRootObject.h"
 #include "IVdPage.h"
 #include "PictureCompare.h"
 #include "psd/CPePsdParser.h"
 
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +25,8 @@ class TestPsdDrawn : public QObject
 private slots:
     void drawnAsTheFileShowsIt_data();
     void drawnAsTheFileShowsIt();
+    void movedAsTheFileShowsIt_data();
+    void movedAsTheFileShowsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -84,19 +88,24 @@ struct DrawnPage {
         framework->setScreenSize(size.width(), size.height());
         IDocument *document = framework->createDocument(1, QString(), true);
         document->setDocumentSize(QSizeF(size));
-        IVdPage *page = document->getCurrentPage();
+        page = document->getCurrentPage();
         CPsdPageBuilder(framework).populatePage(page, &parser);
-        view = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        draw();
+        if (parser.mergedImage())
+            composite = *parser.mergedImage();
+        return true;
+    }
+    void draw()
+    {
+        view = QImage(page->getPageRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
         view.fill(Qt::transparent);
         {
             QPainter painter(&view);
             page->getScene()->render(&painter, QRectF(view.rect()), page->getPageRect());
         }
         exported = page->renderPageImage(false, true);
-        if (parser.mergedImage())
-            composite = *parser.mergedImage();
-        return true;
     }
+    IVdPage *page = nullptr;
     ~DrawnPage()
     {
         if (framework)
@@ -181,6 +190,12 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
         << QStringLiteral("drawn-clipped-apart") << true;
     QTest::newRow("knocking out to a group's bottom and to the background") << QStringLiteral("drawn-style-knocked-out")
                                                                             << true;
+    QTest::newRow("gradient overlay and gradient stroke not aligned with their layers, spanning the page")
+        << QStringLiteral("drawn-style-gradient-page") << true;
+    QTest::newRow("a group's gradient overlay not aligned with it, spanning the page")
+        << QStringLiteral("drawn-style-gradient-page-group") << true;
+    QTest::newRow("drop shadow under a layer at fill 50 % that does not knock it out, and one that does")
+        << QStringLiteral("drawn-style-shadow-not-knocked") << true;
     QTest::newRow("artboards: frames and backgrounds") << QStringLiteral("drawn-artboards") << true;
     QTest::newRow("shape edges drawn by their writer as well") << QStringLiteral("drawn-shape-edges") << true;
     QTest::newRow("overlay mode and colour spelled out") << QStringLiteral("drawn-overlay-identifiers") << true;
@@ -286,6 +301,58 @@ void TestPsdDrawn::drawnAsTheFileShowsIt()
     QCOMPARE(recordLines(again.parser), records);
     const QString changed = PictureCompare::worstDifference(again.exported, first, 2);
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("after the copy: ") + changed));
+}
+
+void TestPsdDrawn::movedAsTheFileShowsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("layer");
+    // The same document with the layer placed where the move takes it.
+    QTest::addColumn<QString>("moved");
+    QTest::newRow("gradient overlay not aligned with its layer stays on the page")
+        << QStringLiteral("drawn-style-gradient-page") << QStringLiteral("page overlay")
+        << QStringLiteral("drawn-style-gradient-page-moved");
+}
+
+// Moved by the arrow keys (ten to the right with Shift, one down) after it was drawn, a layer
+// is drawn as the file placing it there shows it.
+void TestPsdDrawn::movedAsTheFileShowsIt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, layer);
+    QFETCH(QString, moved);
+    QImage shown;
+    {
+        DrawnPage page;
+        QVERIFY2(page.open(drawnFixture(name)), qPrintable(page.parser.errorString()));
+        CVDRootObject *target = nullptr;
+        for (CVDRootObject *obj : page.page->getAllObjects())
+            if (obj->getOtherParams(QStringLiteral("object_name")).toString() == layer)
+                target = obj;
+        QVERIFY(target);
+        page.page->setSelection({target});
+        const QPointF before = target->getPos();
+        const QPair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::NoModifier}};
+        for (const auto &key : keys) {
+            QKeyEvent press(QEvent::KeyPress, key.first, key.second);
+            QKeyEvent release(QEvent::KeyRelease, key.first, key.second);
+            bool handled = false;
+            QVERIFY(page.page->handleArrowKeyPress(&press, &handled) && handled);
+            QVERIFY(page.page->handleArrowKeyRelease(&release, &handled) && handled);
+        }
+        QCOMPARE(target->getPos() - before, QPointF(10, 1));
+        // The view draws no frame round a layer let go.
+        page.page->setSelection({});
+        page.draw();
+        const QString apart = PictureCompare::worstDifference(page.view, page.exported, 2);
+        QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("view against export: ") + apart));
+        shown = page.exported;
+    }
+    DrawnPage there;
+    QVERIFY2(there.open(drawnFixture(moved)), qPrintable(there.parser.errorString()));
+    const int allowed = there.composite.width() * there.composite.height() * kOffPerThousand / 1000;
+    const int off = pixelsOff(shown, there.composite);
+    QVERIFY2(off <= allowed, qPrintable(QStringLiteral("%1 pixels off the moved file's picture").arg(off)));
 }
 
 QTEST_MAIN(TestPsdDrawn)

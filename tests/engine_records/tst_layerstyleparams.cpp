@@ -21,7 +21,8 @@ private slots:
 };
 
 // The keys the layer-style dialog writes, as its pages name them, and those it hands back as
-// it got them (how a file's gradients mix, where its pattern lies).
+// it got them (how a file's gradients mix and whether they align with their layer, where its
+// pattern lies, whether its layer knocks out its drop shadow).
 static QStringList dialogKeys()
 {
     QStringList keys{"inner_enable", "outer_enable", "border_enable", "dropshadow_enable", "innershadow_enable",
@@ -32,6 +33,7 @@ static QStringList dialogKeys()
                               "opacity", "size"})
             keys << QLatin1String(prefix) + QLatin1String(k);
     }
+    keys << "dropshadow_knockout";
     for (const char *prefix : {"outer_", "inner_"}) {
         for (const char *k : {"antialiased", "blendmode", "chock", "fillcolor", "filltype", "jitter", "noise",
                               "opacity", "range", "size", "technique", "color_action", "color_alpha",
@@ -48,13 +50,13 @@ static QStringList dialogKeys()
     keys << "satin_angle" << "satin_blendmode" << "satin_chock" << "satin_distance" << "satin_fillcolor"
          << "satin_invert" << "satin_opacity" << "satin_size";
     keys << "coloroverlay_blendmode" << "coloroverlay_fillcolor" << "coloroverlay_opacity";
-    keys << "gradientoverlay_angle" << "gradientoverlay_blendmode" << "gradientoverlay_opacity"
+    keys << "gradientoverlay_align" << "gradientoverlay_angle" << "gradientoverlay_blendmode" << "gradientoverlay_opacity"
          << "gradientoverlay_scale" << "gradientoverlay_style";
     keys << "patternoverlay_angle" << "patternoverlay_blendmode" << "patternoverlay_linked" << "patternoverlay_offsetx"
          << "patternoverlay_offsety" << "patternoverlay_opacity" << "patternoverlay_scale"
          << "patternoverlay_texturefile";
-    keys << "border_angle" << "border_blendmode" << "border_fillcolor" << "border_filltype" << "border_offsetx"
-         << "border_offsety" << "border_opacity" << "border_scale" << "border_size" << "border_style"
+    keys << "border_align" << "border_angle" << "border_blendmode" << "border_fillcolor" << "border_filltype"
+         << "border_offsetx" << "border_offsety" << "border_opacity" << "border_scale" << "border_size" << "border_style"
          << "border_texturefile";
     for (const char *prefix : {"gradientoverlay_", "border_"}) {
         for (const char *k : {"color_action", "color_alpha", "color_beginPos", "color_dither", "color_endPos",

@@ -594,7 +594,7 @@ bool writeLitAdjustment(const QString &path)
 }
 
 // What an edit changes in an object's parameters, and how the file read back shows it.
-enum Edit { CurvePoint, GreyCurvePoint, BlackWhiteReds, FillColour, OverlayOpacity };
+enum Edit { CurvePoint, GreyCurvePoint, BlackWhiteReds, FillColour, OverlayOpacity, EffectOpacities };
 
 QString edited(Edit edit, const QString &json)
 {
@@ -632,6 +632,17 @@ QString edited(Edit edit, const QString &json)
         p.colorOverlays.first().enable = true;
         return p.paramsToJson();
     }
+    case EffectOpacities: {
+        CLSLayerStyleAllParams p;
+        p.jsonToParams(json);
+        for (DropShadowParams &shadow : p.dropShadows)
+            shadow.opacity = 55;
+        for (GradientOverlayParams &overlay : p.gradientOverlays)
+            overlay.opacity = 55;
+        for (StrokeParams &stroke : p.strokes)
+            stroke.opacity = 55;
+        return p.paramsToJson();
+    }
     }
     return json;
 }
@@ -661,6 +672,16 @@ QString editSeen(Edit edit, const PSDLayerRecord &r)
         return QStringLiteral("overlays %1, inner shadows %2")
             .arg(overlays.join(QLatin1Char(' ')))
             .arg(r.effects ? r.effects->innerShadows.size() : -1);
+    }
+    case EffectOpacities: {
+        QStringList effects;
+        for (const auto &x : r.effects ? r.effects->dropShadows : QVector<psd_layer_effects_drop_shadow>())
+            effects << QStringLiteral("shadow %1 knocking out %2").arg(x.opacity).arg(x.knocksOut);
+        for (const auto &x : r.effects ? r.effects->gradientOverlays : QVector<psd_layer_effects_gradient_overlay>())
+            effects << QStringLiteral("overlay %1 aligned %2").arg(x.opacity).arg(x.alignWithLayer);
+        for (const auto &x : r.effects ? r.effects->strokes : QVector<psd_layer_effects_stroke>())
+            effects << QStringLiteral("stroke %1 aligned %2").arg(x.opacity).arg(x.alignWithLayer);
+        return effects.join(QStringLiteral(", "));
     }
     }
     return QString();
@@ -1221,6 +1242,16 @@ private slots:
         QTest::newRow("a style with more than the settings here hold")
             << QStringLiteral("#not-held") << QStringLiteral("not held") << int(OverlayOpacity)
             << QStringLiteral("overlays 1 1 55, inner shadows 0") << true;
+        QTest::newRow("a drop shadow its layer does not knock out")
+            << QStringLiteral("drawn-style-shadow-not-knocked") << QStringLiteral("shadow shown through")
+            << int(EffectOpacities) << QStringLiteral("shadow 55 knocking out 0") << false;
+        // A style's gradient goes out without its name: the save says what it did not keep.
+        QTest::newRow("a gradient overlay not aligned with its layer")
+            << QStringLiteral("drawn-style-gradient-page") << QStringLiteral("page overlay") << int(EffectOpacities)
+            << QStringLiteral("overlay 55 aligned 0") << true;
+        QTest::newRow("a gradient stroke not aligned with its layer")
+            << QStringLiteral("drawn-style-gradient-page") << QStringLiteral("page stroke") << int(EffectOpacities)
+            << QStringLiteral("stroke 55 aligned 0") << true;
     }
 
     // Settings and styles kept as read give way to the object's own once it is changed.
@@ -1241,7 +1272,8 @@ private slots:
         window()->openDocument(source, false, true, true, 0, QString());
         IVdPage *page = window()->GetCurrentPage();
         QVERIFY(page);
-        const QString key = edit == OverlayOpacity ? QStringLiteral("layerStyleData") : QStringLiteral("effectlayer_params");
+        const QString key = edit == OverlayOpacity || edit == EffectOpacities ? QStringLiteral("layerStyleData")
+                                                                              : QStringLiteral("effectlayer_params");
         CVDRootObject *target = nullptr;
         for (CVDRootObject *obj : page->getAllObjects())
             if (obj && obj->getOtherParams(key).isValid()
@@ -1317,6 +1349,8 @@ private slots:
             << QStringLiteral("drawn-style-pattern-reference") << QStringLiteral("patterned fill") << QString();
         QTest::newRow("moved: a pattern stroke placed from the reference point")
             << QStringLiteral("drawn-style-pattern-reference") << QStringLiteral("pattern stroke") << QString();
+        QTest::newRow("moved: a gradient overlay placed on the page stays there, its style as stored")
+            << QStringLiteral("drawn-style-gradient-page") << QStringLiteral("page overlay") << QString();
         QTest::newRow("moved: a colour fill without a mask keeps its bounds past the page")
             << QStringLiteral("drawn-moved-outlines") << QStringLiteral("plain fill") << QString();
         QTest::newRow("moved: a fill bounded by the page, its outline along the page's edges")

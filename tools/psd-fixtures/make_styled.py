@@ -17,6 +17,8 @@ gradient stroke across its width (shape burst), interior effects blended with th
 a group, layers clipped to a base that does not blend them as a group, and layers knocking
 out shallow and deep, and patterns placed from a layer's reference point: overlays on a
 layer and a fill, and a stroke;
+gradient overlays and a gradient stroke not aligned with their layers, on a layer, a moved layer
+and a group, and drop shadows under layers at fill 50 % knocked out by them or not;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -714,6 +716,10 @@ def main(folder):
         'drawn-clipped-apart.psd': clipped_apart(),
         'drawn-style-knocked-out.psd': knocked_out(),
         'drawn-style-pattern-reference.psd': patterns_from_reference(),
+        'drawn-style-gradient-page.psd': page_gradients(),
+        'drawn-style-gradient-page-moved.psd': page_gradients(moved=(10, 1)),
+        'drawn-style-shadow-not-knocked.psd': shadows_through_layers(),
+        'drawn-style-gradient-page-group.psd': page_gradient_on_group(),
     }
     rich.write_fixtures(folder, files)
 
@@ -892,6 +898,104 @@ def patterns_from_reference():
 
     doc = document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
     return with_patterns(doc, rich.pattern_data('Ramp', ident, 4, 4, ramp))
+
+
+# --- gradients not aligned with their layer: they span the page ---
+def page_gradient(angle, scale, offset):
+    """A gradient's settings, black to white with no smoothness, not aligned with its layer."""
+    black, white = (0, 0, 0), (255, 255, 255)
+    return [('Grad', gradient([(0.0, black), (1.0, white)], 0.0)), ('Angl', Unt('#Ang', angle)),
+            ('Type', Enm('GrdT', 'Lnr ')), ('Rvrs', Bol(False)), ('Dthr', Bol(False)), ('Algn', Bol(False)),
+            ('Scl ', Unt('#Prc', scale)),
+            ('Ofst', Obj('Pnt ', [('Hrzn', Unt('#Prc', offset[0])), ('Vrtc', Unt('#Prc', offset[1]))]))]
+
+
+def page_gradients(moved=(0, 0)):
+    """Two layers whose gradients are set not to align with them, so they span the page: a
+    linear overlay from left to right whose centre lies a fifth of the page's width left of the
+    page's; and an outside stroke from bottom to top at half the page's height, about the
+    page's centre. moved: where the overlaid layer lies from its first place; its gradient
+    stays where the page has it."""
+    dx, dy = moved
+    overlaid = (2 + dx, 6 + dy, 24 + dx, 42 + dy)
+    stroked, size = (40, 14, 56, 34), 4
+    overlay = Obj('GrFl', common('Nrml', 100) + page_gradient(0.0, 100.0, (-20.0, 0.0)))
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'OutF')), ('PntT', Enm('FrFl', 'GrFl')), ('Sz  ', Unt('#Pxl', float(size)))]
+        + page_gradient(90.0, 50.0, (0.0, 0.0)))
+    # Along the angle from the centre, over half the line across the page times the scale.
+    across = lambda x: min(1.0, max(0.0, ((x - (W / 2 - 0.2 * W)) / (W / 2) + 1) / 2))
+    up = lambda y: min(1.0, max(0.0, ((H / 2 - y) / (H / 2 * 0.5) + 1) / 2))
+    l, t, r, b = stroked
+
+    def at(x, y):
+        if inside(int(x), int(y), overlaid):
+            return (255 * across(int(x) + 0.5),) * 3
+        d = math.hypot(max(l - x, 0, x - r), max(t - y, 0, y - b))
+        if d == 0:
+            return GREEN
+        return (255 * up(y),) * 3 if d <= size else None
+
+    layers = [backdrop(), box_layer('page overlay', ORANGE, [('GrFl', overlay)], overlaid),
+              box_layer('page stroke', GREEN, [('FrFX', frame)], stroked)]
+    return document(3, 8, 4, page_of(sampled(at)), layers, version_info(True), size=(W, H))
+
+
+def page_gradient_on_group():
+    """A group's own gradient overlay, not aligned with the group, over what its two boxes
+    make together: black at the page's left edge to white at its right, not across the boxes."""
+    lower, upper = (6, 10, 26, 38), (20, 16, 40, 30)
+    overlay = Obj('GrFl', common('Nrml', 100) + page_gradient(0.0, 100.0, (0.0, 0.0)))
+
+    def plain(name, box, colour):
+        l, t, r, b = box
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+
+    def section(name, kind, blocks=b''):
+        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMnorm') + blocks), data
+
+    def pixel(x, y):
+        if inside(x, y, lower) or inside(x, y, upper):
+            return (255 * (x + 0.5) / W,) * 3
+        return None
+
+    layers = [backdrop(), section('</Layer group>', 3), plain('lower', lower, ORANGE), plain('upper', upper, SKY),
+              section('overlaid group', 1, block(b'lfxs', effects_block([('GrFl', overlay)])))]
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- drop shadows under layers at fill 50 %: knocked out by them or not ---
+def shadows_through_layers():
+    """Two orange boxes at fill 50 % casting hard black shadows 6 pixels down. Left, the layer
+    does not knock its shadow out: under the box the shadow shows through its faded colour.
+    Right, it does: the box's shape hides its shadow, and the backdrop shows through."""
+    distance = 6
+    left, right = (6, 8, 28, 32), (36, 8, 58, 32)
+    fill = 128
+
+    def shadowed(name, box, conceals):
+        shadow = Obj('DrSh', common('Nrml', 100, (0, 0, 0)) + [
+            ('uglg', Bol(False)), ('lagl', Unt('#Ang', 90.0)), ('Dstn', Unt('#Pxl', float(distance))),
+            ('Ckmt', Unt('#Pxl', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False)),
+            ('layerConceals', Bol(conceals))])
+        rec, data = box_layer(name, ORANGE, [('DrSh', shadow)], box)
+        return add_block(rec, block(b'iOpa', rich.u8(fill) + b'\0\0\0')), data
+
+    f = fill / 255
+
+    def pixel(x, y):
+        for box, conceals in ((left, False), (right, True)):
+            covered, cast = inside(x, y, box), inside(x, y - distance, box)
+            if not covered and not cast:
+                continue
+            under = PALE if not cast or (covered and conceals) else (0, 0, 0)
+            return tuple(o * f + u * (1 - f) for o, u in zip(ORANGE, under)) if covered else under
+        return None
+
+    layers = [backdrop(), shadowed('shadow shown through', left, False), shadowed('shadow knocked out', right, True)]
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
 if __name__ == '__main__':

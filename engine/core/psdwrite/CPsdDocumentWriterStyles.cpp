@@ -91,7 +91,7 @@ void setShadow(Effect &effect, const ShadowParams &p)
     effect.setCurvePoints(psd_curve_point::defaultContour());
 }
 
-bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorInfo &info)
+bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorInfo &info, bool align)
 {
     if (!gradientOf(info, fill.gradient))
         return false;
@@ -103,7 +103,7 @@ bool setGradientFill(psd_layer_effects_gradient_fill &fill, const GradientColorI
     fill.gradientScale = scale;
     fill.setGradientOffset(QPointF(offset));
     fill.gradientType = info.type;
-    fill.alignWithLayer = true;
+    fill.alignWithLayer = align;
     fill.reverse = false;
     fill.dither = info.dither;
     fill.method = effectMethodOf(info.method);
@@ -137,10 +137,10 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPointF &patternO
     effects = PSDLayerEffects();
     // The layer's switch over all its effects, as the style has it.
     effects.enabled = style.layerEffectsEnable ? 1 : 0;
-    for (const ShadowParams &p : style.dropShadows) {
+    for (const DropShadowParams &p : style.dropShadows) {
         psd_layer_effects_drop_shadow shadow;
         setShadow(shadow, p);
-        shadow.knocksOut = true;
+        shadow.knocksOut = p.knockout;
         effects.dropShadows << shadow;
     }
     for (const ShadowParams &p : style.innerShadows) {
@@ -166,7 +166,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPointF &patternO
     for (const GradientOverlayParams &p : style.gradientOverlays) {
         psd_layer_effects_gradient_overlay overlay;
         setBase(overlay, p.enable, p.blendmode, p.opacity);
-        if (!setGradientFill(overlay, p.color))
+        if (!setGradientFill(overlay, p.color, p.align))
             return false;
         effects.gradientOverlays << overlay;
     }
@@ -188,7 +188,7 @@ bool effectsOfStyle(const CLSLayerStyleAllParams &style, const QPointF &patternO
         stroke.position = p.style;
         stroke.fillType = fillTypeOf(p.filltype);
         stroke.size = int(p.size);
-        if (stroke.fillType == psd_fill_gradient && !setGradientFill(stroke, p.color))
+        if (stroke.fillType == psd_fill_gradient && !setGradientFill(stroke, p.color, p.align))
             return false;
         if (stroke.fillType == psd_fill_pattern) {
             stroke.setPattern(patternOf(p.texturefile, QStringLiteral("border_textureinfo")));

@@ -277,12 +277,14 @@ QRect coveredBounds(const Alpha &a)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// A style's gradient over the box its layer covers: centred where its points say, or on the
-// box where they are the dialog's own, which places none.
+// A style's gradient over the box its layer covers (grown by `grow`), or over the page where
+// it is not aligned with its layer and the page is known: centred where its points say, or on
+// the box where they are the dialog's own, which places none.
 QImage gradientOver(const Alpha &a, const GradientColorInfo &info, int style, double angle, double scale,
-                    double grow = 0)
+                    bool align, const QRectF &page, double grow = 0)
 {
-    const QRectF box = QRectF(coveredBounds(a)).adjusted(-grow, -grow, grow, grow);
+    const QRectF box = !align && page.isValid() ? page
+                                                : QRectF(coveredBounds(a)).adjusted(-grow, -grow, grow, grow);
     const GradientColorInfo unplaced;
     Fx::GradientShape shape;
     shape.style = Fx::gradientStyleOf(style);
@@ -429,13 +431,13 @@ double lightAngle(const CLSLayerStyleAllParams &style, bool global, double own)
     return global ? style.globalAngle : own;
 }
 
-// The layer knocks its drop shadow out: the shadow shows only where the layer lets the
-// backdrop through.
-QImage dropShadow(const Alpha &a, const ShadowParams &s, double angle, quint32 seed)
+// A layer that knocks its drop shadow out lets it show only where the layer lets the
+// backdrop through; else the shadow lies whole under the layer.
+QImage dropShadow(const Alpha &a, const DropShadowParams &s, double angle, quint32 seed)
 {
     Alpha shadow = shiftedFinely(spreadAndFade(a, s.size, s.chock), castBy(angle, s.distance));
     addNoise(shadow, s.noise, seed);
-    for (int y = 0; y < shadow.height(); ++y) {
+    for (int y = 0; s.knockout && y < shadow.height(); ++y) {
         uchar *row = shadow.scanLine(y);
         const uchar *cover = a.constScanLine(y);
         for (int x = 0; x < shadow.width(); ++x)
@@ -641,7 +643,7 @@ std::vector<float> acrossRing(const std::vector<float> &edge, double outside, do
 // Fx::touchedDistance of a), less what the strokes above it cover (`above`, which then
 // takes the ring in).
 QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedDistance &touched,
-              const StrokeParams &s, Alpha &above, const QPointF &corner)
+              const StrokeParams &s, const QRectF &page, Alpha &above, const QPointF &corner)
 {
     const double size = extent(s.size);
     if (size <= 0)
@@ -683,7 +685,8 @@ QImage stroke(const Alpha &a, const std::vector<float> &edge, const Fx::TouchedD
         fill = throughTable(ring, acrossRing(edge, outside, inside), tableOf(s.color), percent(s.opacity));
     else if (s.filltype == FillGradient)
         // The gradient spans the stroke, not only the shape it goes round.
-        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale, outside), ring, percent(s.opacity));
+        fill = masked(gradientOver(a, s.color, s.color.type, s.angle, s.scale, s.align, page, outside), ring,
+                      percent(s.opacity));
     else
         fill = brushed(ring, patternBrush(s.texturefile, s.scale, s.angle, corner + offsetOf(s.offsetx, s.offsety)),
                        percent(s.opacity));
@@ -745,7 +748,7 @@ int CLayerStyleRenderer::margin(const CLSLayerStyleAllParams &s)
 QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QImage &layer,
                                                                      const CLSLayerStyleAllParams &s, quint32 seed,
                                                                      double fill, const QImage &outline,
-                                                                     Interior interiorGoes,
+                                                                     Interior interiorGoes, const QRectF &page,
                                                                      const std::optional<QPointF> &patternCorner)
 {
     using P = CLSLayerStyleAllParams;
@@ -771,7 +774,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     // A file lists an effect's entries from the top down: the last is drawn first.
     QVector<Piece> pieces;
     if (on(P::OpDropShadow))
-        for (const ShadowParams &d : reversed(s.dropShadows))
+        for (const DropShadowParams &d : reversed(s.dropShadows))
             if (d.enable)
                 pieces.append({dropShadow(around, d, lightAngle(s, d.globallight, d.angle), seed), d.blendmode});
     if (on(P::OpOuterGlow) && s.outerGlow.contains && s.outerGlow.enable)
@@ -804,7 +807,8 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     if (on(P::OpGradientOverlay))
         for (const GradientOverlayParams &g : reversed(s.gradientOverlays))
             if (g.enable)
-                inside(masked(gradientOver(a, g.color, g.style, g.angle, g.scale), whole, percent(g.opacity)),
+                inside(masked(gradientOver(a, g.color, g.style, g.angle, g.scale, g.align, page), whole,
+                              percent(g.opacity)),
                        g.blendmode);
     const PatternOverlayParams &pattern = s.patternOverlay;
     // Unless told, the layer's top left lies the style's margin into its picture.
@@ -831,7 +835,7 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
             anyOn(s.strokes) && fadesOut(around) ? Fx::touchedDistance(around) : Fx::TouchedDistance();
         for (const StrokeParams &st : s.strokes)
             if (st.enable) {
-                QImage ring = stroke(around, edge, touched, st, above, corner);
+                QImage ring = stroke(around, edge, touched, st, page, above, corner);
                 if (ring.isNull())
                     continue;
                 if (st.style == StrokeInside) {
@@ -851,6 +855,17 @@ QVector<CLayerStyleRenderer::Piece> CLayerStyleRenderer::renderPieces(const QIma
     pieces += interior;
     pieces += over;
     return pieces;
+}
+
+bool CLayerStyleRenderer::followsPage(const CLSLayerStyleAllParams &s)
+{
+    using P = CLSLayerStyleAllParams;
+    const auto unaligned = [](const auto &e) { return e.enable && !e.align; };
+    return (s.isOperationOn(P::OpGradientOverlay)
+            && std::any_of(s.gradientOverlays.cbegin(), s.gradientOverlays.cend(), unaligned))
+           || (s.isOperationOn(P::OpStroke) && std::any_of(s.strokes.cbegin(), s.strokes.cend(), [&](const StrokeParams &st) {
+                  return unaligned(st) && st.filltype == FillGradient && st.color.type != Fx::kShapeBurstGradient;
+              }));
 }
 
 QImage CLayerStyleRenderer::render(const QImage &layer, const CLSLayerStyleAllParams &s, quint32 seed)

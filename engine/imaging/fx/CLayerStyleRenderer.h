@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -50,12 +51,16 @@ public:
         // into the object's pixels before the fill fades them, which then mix as one.
         FadedWithPixels,
     };
-    // patternCorner: where in the picture the style's patterns count their offsets from, when
-    // not the layer's top left the style's margin in.
+    // page, where given, is the page's box in the layer's pixels: a gradient set not to align
+    // with its layer spans it. patternCorner: where in the picture the style's patterns count
+    // their offsets from, when not the layer's top left the style's margin in.
     static QVector<Piece> renderPieces(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed,
                                        double fill = 1.0, const QImage &outline = QImage(),
-                                       Interior interior = Interior::OverFadedPixels,
+                                       Interior interior = Interior::OverFadedPixels, const QRectF &page = QRectF(),
                                        const std::optional<QPointF> &patternCorner = std::nullopt);
+    // Whether the style draws something placed on the page rather than with its layer: such
+    // a layer is styled anew when it moves.
+    static bool followsPage(const CLSLayerStyleAllParams &style);
     // The pieces put together over nothing, same size as layer.
     static QImage render(const QImage &layer, const CLSLayerStyleAllParams &style, quint32 seed);
     // How many styled layers were made in this process, for the caches' tests.

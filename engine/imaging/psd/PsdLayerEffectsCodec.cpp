@@ -160,7 +160,8 @@ void readGradientFill(const PsdValue &v, psd_layer_effects_gradient_fill &g)
     g.dither = v.value(k("Dthr")).toBool();
     // Files from before the choice mix the classic way.
     g.method = indexOf(v.value(k("gs99")).toString(), kMethods, kClassicMethod);
-    g.alignWithLayer = v.value(k("Algn")).toBool();
+    // Without the key a gradient goes with its layer, as every writer's dialog starts it.
+    g.alignWithLayer = v.contains(k("Algn")) ? v.value(k("Algn")).toBool() : true;
     g.gradientScale = v.contains(k("Scl ")) ? whole(v.value(k("Scl "))) : 100;
     g.gradientOffset = QPointF(PsdFormat::bounded(v.at(k("Ofst/Hrzn")).toDouble(), PsdFormat::kMaxGradientOffset, 0),
                                PsdFormat::bounded(v.at(k("Ofst/Vrtc")).toDouble(), PsdFormat::kMaxGradientOffset, 0));
