@@ -712,6 +712,7 @@ def main(folder):
         'drawn-style-interior-as-group.psd': interior_as_group(),
         'drawn-clipped-apart.psd': clipped_apart(),
         'drawn-style-knocked-out.psd': knocked_out(),
+        'drawn-style-group-interior.psd': group_interior(),
     }
     rich.write_fixtures(folder, files)
 
@@ -829,6 +830,46 @@ def shape_burst_stroke():
         return tuple(sum(p[c] for p in samples) / 64 for c in range(3))
 
     return document(3, 8, 4, page_of(pixel), [backdrop(), (rec, data)], version_info(True), size=(W, H))
+
+
+# --- a group's interior effects blended with its members as one picture, or after its mode ---
+def group_interior():
+    """Two groups in Multiply, each holding an orange box and carrying a half-opaque sky
+    colour overlay. Left, interior effects blended as a group: the overlay goes onto the
+    members' picture and the two multiply the backdrop as one. Right, not: the members
+    multiply the backdrop, and the overlay lies over what they made of it."""
+    left, right = (6, 8, 30, 40), (34, 8, 58, 40)
+
+    def plain(name, box, colour):
+        l, t, r, b = box
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+
+    def section(name, kind, blocks=b''):
+        empty = [(0, []), (1, []), (2, []), (-1, [])]
+        rec, data = layer(name, (0, 0, 0, 0), empty, 8)
+        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMmul ') + blocks).replace(b'8BIMnorm', b'8BIMmul ', 1), data
+
+    def styled(name, as_group):
+        overlay = effects_block([('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))])
+        return section(name, 1, block(b'lfxs', overlay) + block(b'infx', rich.u8(as_group) + b'\0\0\0'))
+
+    # A dark ground below them, where the two orders part most.
+    ground, dark = (2, 4, 62, 44), (60, 90, 120)
+    layers = [backdrop(), plain('ground', ground, dark), section('</Layer group>', 3), plain('left box', left, ORANGE),
+              styled('as a group', 1), section('</Layer group>', 3), plain('right box', right, ORANGE),
+              styled('after the mode', 0)]
+    together = tuple(p * (k * 0.5 + o * 0.5) / 255 for p, k, o in zip(dark, SKY, ORANGE))
+    after = tuple(k * 0.5 + p * o / 255 * 0.5 for p, k, o in zip(dark, SKY, ORANGE))
+
+    def pixel(x, y):
+        if inside(x, y, left):
+            return together
+        if inside(x, y, right):
+            return after
+        return dark if inside(x, y, ground) else None
+
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
 if __name__ == '__main__':
