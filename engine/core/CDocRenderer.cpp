@@ -322,9 +322,10 @@ QVector<CLayerStyleRenderer::Piece> styledPieces(CVDRootObject *group, QPainter 
     const Fx::LayerBlend blend = Fx::layerBlendByName(group->blendName());
     const bool inOwnMode =
         !passThroughMode(group) && (blend.needsKernel() || blend.mode != QPainter::CompositionMode_SourceOver);
-    const Interior interior = group->getOtherParams(CStyledLayer::interiorAsGroupKey()).toBool() ? Interior::FadedWithPixels
-                              : inOwnMode                                                        ? Interior::AfterMix
-                                                                                                 : Interior::OverFadedPixels;
+    const bool withMembers = group->getOtherParams(CStyledLayer::interiorAsGroupKey()).toBool();
+    const Interior interior = withMembers ? Interior::FadedWithPixels
+                              : inOwnMode ? Interior::AfterMix
+                                          : Interior::OverFadedPixels;
     QVector<CLayerStyleRenderer::Piece> pieces =
         CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()), 1.0, QImage(), interior);
     if (scaled)
@@ -590,7 +591,9 @@ bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped,
                 const QRgb *within = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
                 for (int x = 0; x < adjusted.width(); ++x) {
                     const int w = qAlpha(within[x]);
-                    auto mix = [w](int from, int to) { return from + ((to - from) * w + (to >= from ? 127 : -127)) / 255; };
+                    auto mix = [w](int from, int to) {
+                        return from + ((to - from) * w + (to >= from ? 127 : -127)) / 255;
+                    };
                     out[x] = qRgba(mix(qRed(was[x]), qRed(out[x])), mix(qGreen(was[x]), qGreen(out[x])),
                                    mix(qBlue(was[x]), qBlue(out[x])), qAlpha(was[x]));
                 }
