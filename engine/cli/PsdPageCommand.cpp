@@ -108,7 +108,7 @@ int run(IFramework *framework, const QStringList &args)
                 // The old effects block stands beside the newer one, which is read.
                 if (!bookkeepingBlocks().contains(key) && !(key == "lrFX" && record->effects))
                     undrawn << blockName(key);
-            // A clipped layer draws through its base, which knocks out for it.
+            // A clipped layer draws through its base: its own knockout is not drawn.
             if (record->knockout && record->clipping)
                 undrawn << blockName("knko");
         }
