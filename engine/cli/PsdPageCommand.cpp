@@ -18,8 +18,6 @@
 #include <QSet>
 #include <QTextStream>
 
-#include <algorithm>
-
 namespace PsdPageCommand {
 
 namespace {
@@ -32,38 +30,6 @@ const QSet<QByteArray> &bookkeepingBlocks()
                                           "lnk3", "FXid", "FEid", "anFX", "cinf", "PxSc", "tySh", "lmgm",
                                           "vmgm", "pths", "SoLE", "sn2P", "SoLd", "PlLd", "vogk"};
     return keys;
-}
-
-// What the blocks that change pixels hold, for the report.
-// The page knocks out to what it holds: a layer's bottom of an isolated group, or the page's.
-bool knockoutDrawn(const PSDLayerMaskSection &section, const PSDLayerRecord &record)
-{
-    if (record.sectionKind != psd_section_none)
-        return false;
-    if (record.parentId == 0)
-        return true;
-    const auto group = std::find_if(section.layers.cbegin(), section.layers.cend(),
-                                    [&record](const PSDLayerRecord *r) { return r->layerId == record.parentId; });
-    return record.knockout == 1 && group != section.layers.cend() && (*group)->blendKey != QLatin1String("pass");
-}
-
-// Layers clipped to a base each mix apart unless the base is a group or an adjustment is
-// among them (it changes what they gather).
-bool clippedApartDrawn(const PSDLayerMaskSection &section, const PSDLayerRecord &base)
-{
-    const int at = section.layers.indexOf(const_cast<PSDLayerRecord *>(&base));
-    bool clipped = false;
-    for (int i = at + 1; at >= 0 && i < section.layers.size(); ++i) {
-        const PSDLayerRecord *r = section.layers.at(i);
-        if (r->parentId != base.parentId || !r->clipping)
-            break;
-        clipped = true;
-        const bool fill = r->layerKind == psd_layer_type_solid_color || r->layerKind == psd_layer_type_gradient_fill
-                          || r->layerKind == psd_layer_type_pattern_fill;
-        if (r->adjustment && !fill && r->sectionKind == psd_section_none)
-            return false;
-    }
-    return !clipped || base.sectionKind == psd_section_none;
 }
 
 QString blockName(const QByteArray &key)
@@ -142,12 +108,9 @@ int run(IFramework *framework, const QStringList &args)
                 // The old effects block stands beside the newer one, which is read.
                 if (!bookkeepingBlocks().contains(key) && !(key == "lrFX" && record->effects))
                     undrawn << blockName(key);
-            if (record->knockout && !knockoutDrawn(*section, *record))
+            // A clipped layer draws through its base: its own knockout is not drawn.
+            if (record->knockout && record->clipping)
                 undrawn << blockName("knko");
-            if (!record->clippedAsGroup && !clippedApartDrawn(*section, *record))
-                undrawn << blockName("clbl");
-            if (record->interiorAsGroup && record->sectionKind != psd_section_none && record->effects)
-                undrawn << blockName("infx");
         }
     }
     undrawn.removeDuplicates();

@@ -327,8 +327,18 @@ QVector<CLayerStyleRenderer::Piece> styledPieces(CVDRootObject *group, QPainter 
         const QRectF onDevice = frame.mapRect(CStyledLayer::pageBox(group)).translated(-whole.topLeft());
         page = scaled ? QRectF(onDevice.topLeft() / scale, onDevice.size() / scale) : onDevice;
     }
-    QVector<CLayerStyleRenderer::Piece> pieces = CLayerStyleRenderer::renderPieces(
-        source, style, quint32(group->getObjId()), 1.0, QImage(), CLayerStyleRenderer::Interior::OverFadedPixels, page);
+    // A group in a mode of its own mixes its interior effects with what it made of the
+    // backdrop, unless they are blended with its members as one picture.
+    using Interior = CLayerStyleRenderer::Interior;
+    const Fx::LayerBlend blend = Fx::layerBlendByName(group->blendName());
+    const bool inOwnMode =
+        !passThroughMode(group) && (blend.needsKernel() || blend.mode != QPainter::CompositionMode_SourceOver);
+    const bool withMembers = group->getOtherParams(CStyledLayer::interiorAsGroupKey()).toBool();
+    const Interior interior = withMembers ? Interior::FadedWithPixels
+                              : inOwnMode ? Interior::AfterMix
+                                          : Interior::OverFadedPixels;
+    QVector<CLayerStyleRenderer::Piece> pieces =
+        CLayerStyleRenderer::renderPieces(source, style, quint32(group->getObjId()), 1.0, QImage(), interior, page);
     if (scaled)
         for (CLayerStyleRenderer::Piece &piece : pieces)
             piece.image = piece.image.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -352,7 +362,9 @@ void drawStyledGroup(CVDRootObject *group, QPainter *painter, const QTransform &
     QRect whole;
     QVector<CLayerStyleRenderer::Piece> pieces;
     if (wholeSelf && qint64(reach.width()) * reach.height() <= kSharedPixels && QImageEx::sizeAllowed(reach.size())) {
-        const QString styleText = group->getOtherParams(QStringLiteral("layerStyleData")).toString();
+        // Where the interior effects go follows the group's mode.
+        const QString styleText = group->getOtherParams(QStringLiteral("layerStyleData")).toString()
+                                  + QLatin1Char('\n') + group->blendName();
         StyledGroupCache &cache = t_styledGroup;
         if (cache.objectId != group->getObjId() || cache.generation != CRenderGeneration::current()
             || cache.frame != frame || cache.whole != reach || cache.styleText != styleText)
@@ -526,23 +538,80 @@ bool drawThroughLayer(CVDRootObject *obj, QPainter *painter, const QTransform &b
     return true;
 }
 
-// Layers clipped to a base that does not blend them as a group each mix with what lies below
-// in their own mode, shown only over the base's pixels. Adjustments among them change what
-// the stack gathers, so such a stack draws as one, as a group base's does. False then.
-bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped, QPainter *painter,
-                      const QTransform &base, const QRect &area, const QList<QGraphicsItem *> *only,
-                      const QList<QGraphicsItem *> *skip)
+// The adjustments among a group's members, at any depth: they add no pixels of their own.
+void collectAdjustments(CVDRootObject *group, QList<QGraphicsItem *> &out)
 {
-    if (!CClipMask::clipsApart(obj) || obj->isGroup() || std::any_of(clipped.cbegin(), clipped.cend(), isAdjustment))
+    for (CVDRootObject *member : group->getChildObjects(3)) {
+        if (isAdjustment(member))
+            out.append(member->GetGraphicsItemPtr());
+        else if (member->isGroup())
+            collectAdjustments(member, out);
+    }
+}
+
+// Layers clipped to a base that does not blend them as a group each mix with all that lies
+// below them in their own mode, shown only over the base's pixels (a group's: its members'
+// as drawn); an adjustment among them changes all that lies below it there. False when the
+// base blends them as a group, or an adjustment cannot read the device.
+bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped, QPainter *painter,
+                      const QTransform &base, const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    QPaintDevice *device = painter->device();
+    const bool readable = device && device->devType() == QInternal::Image;
+    if (!CClipMask::clipsApart(obj) || (!readable && std::any_of(clipped.cbegin(), clipped.cend(), isAdjustment)))
         return false;
     drawTree(obj, painter, base, only, skip);
+    const QRect area = deviceArea(obj, painter, base);
+    if (area.isEmpty())
+        return true;
     const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
-    const QImage shape = CClipMask::baseShape(obj, area.size(), sceneToLayer);
+    QImage shape;
+    if (obj->isGroup()) {
+        shape = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (shape.isNull())
+            return true;
+        shape.fill(Qt::transparent);
+        // Its adjustments add no pixels: drawn apart, they would take the page below along.
+        QList<QGraphicsItem *> pictureless;
+        collectAdjustments(obj, pictureless);
+        QPainter p(&shape);
+        p.setRenderHints(painter->renderHints());
+        drawTree(obj, &p, sceneToLayer, nullptr, &pictureless);
+    } else {
+        shape = CClipMask::baseShape(obj, area.size(), sceneToLayer);
+    }
     if (shape.isNull())
         return true;
     for (CVDRootObject *layerObj : clipped) {
         if (!drawn(layerObj))
             continue;
+        if (isAdjustment(layerObj)) {
+            const QImage *target = static_cast<const QImage *>(device);
+            const QImage below = target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage adjusted = below.copy();
+            QImage baseStroke; // the base's own, drawn with it already
+            CClipMask::compositeClipped(adjusted, obj, {layerObj}, sceneToLayer, &baseStroke);
+            for (int y = 0; y < adjusted.height(); ++y) {
+                QRgb *out = reinterpret_cast<QRgb *>(adjusted.scanLine(y));
+                const QRgb *was = reinterpret_cast<const QRgb *>(below.constScanLine(y));
+                const QRgb *within = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+                for (int x = 0; x < adjusted.width(); ++x) {
+                    const int w = qAlpha(within[x]);
+                    auto mix = [w](int from, int to) {
+                        return from + ((to - from) * w + (to >= from ? 127 : -127)) / 255;
+                    };
+                    out[x] = qRgba(mix(qRed(was[x]), qRed(out[x])), mix(qGreen(was[x]), qGreen(out[x])),
+                                   mix(qBlue(was[x]), qBlue(out[x])), qAlpha(was[x]));
+                }
+            }
+            painter->save();
+            painter->setWorldTransform(QTransform());
+            painter->setOpacity(1.0);
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->drawImage(area.topLeft(), adjusted);
+            painter->restore();
+            continue;
+        }
         QImage own(area.size(), QImage::Format_ARGB32_Premultiplied);
         if (own.isNull())
             continue;
@@ -559,42 +628,110 @@ bool drawClippedApart(CVDRootObject *obj, const QList<CVDRootObject *> &clipped,
     return true;
 }
 
-// A page's bottom layer that stands for the file's background: what a knockout at the
-// top of the page reaches.
+// A page's bottom layer that stands for the file's background: what a deep knockout, or
+// one at the top of the page, reaches.
 bool isBackgroundLayer(CVDRootObject *obj)
 {
     return obj && !obj->isGroup() && !obj->parentObject()
            && obj->getOtherParams(QStringLiteral("psd_transparency_locked")).toBool();
 }
 
-// A layer set to knock out shows, under its shape, what lies at the bottom of its group (an
-// isolated group's clear backdrop) or of the page (the background layer, else nothing)
-// instead of the layers below it; then it draws over that as ever. A deep knockout inside a
-// group, or one in a group passing through, would reach past what this painter holds: those
-// draw without it.
-void knockOut(CVDRootObject *obj, const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base)
+int knockoutOf(CVDRootObject *obj)
 {
     const int kind = obj->getOtherParams(CDocRenderer::knockoutKey()).toInt();
-    CVDRootObject *group = obj->parentObject();
-    if (kind != CDocRenderer::KnockoutShallow && kind != CDocRenderer::KnockoutDeep)
+    return kind == CDocRenderer::KnockoutShallow || kind == CDocRenderer::KnockoutDeep ? kind
+                                                                                       : CDocRenderer::KnockoutNone;
+}
+
+// Whether a group between obj and the page draws its members into a clear picture of their
+// own (a pass-through group draws them where it lies).
+bool withinOwnPicture(CVDRootObject *obj)
+{
+    for (CVDRootObject *group = obj->parentObject(); group; group = group->parentObject())
+        if (!passesThrough(group))
+            return true;
+    return false;
+}
+
+// What a pass-through group's members knock out to: the device's pixels over area as the
+// first of them began, what lies below the group. Null while no member knocks out.
+struct GroupBackdrop
+{
+    QImage pixels;
+    QRect area;
+};
+
+enum class KnockedTo { Clear, PageBottom, GroupBackdrop };
+
+void fadeBy(QImage &image, double opacity)
+{
+    if (opacity >= 1.0 || image.isNull())
         return;
-    if (obj->isGroup() || (group && (kind == CDocRenderer::KnockoutDeep || passesThrough(group))))
-        return;
-    const QRect area = deviceArea(obj, painter, base);
-    if (area.isEmpty())
-        return;
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.fillRect(image.rect(), QColor(0, 0, 0, qRound(std::clamp(opacity, 0.0, 1.0) * 255)));
+}
+
+// Where obj knocks out over area: its pixels' shape at its opacity and through its mask,
+// whole where its fill fades them; a group's as its members make it together. The groups
+// from obj up to upTo fade and mask it as they fade and mask its pixels.
+QImage knockoutShape(CVDRootObject *obj, QPainter *painter, const QTransform &base, const QRect &area,
+                     CVDRootObject *upTo)
+{
     const QTransform sceneToLayer = base * QTransform::fromTranslate(-area.x(), -area.y());
-    const QImage shape = CClipMask::baseShape(obj, area.size(), sceneToLayer);
-    if (shape.isNull())
-        return;
-    QImage bottom;
-    if (!group && !list.isEmpty() && list.first() != obj && isBackgroundLayer(list.first())
-        && drawn(list.first())) {
+    QImage shape;
+    if (obj->isGroup()) {
+        shape = ownLayer(obj, painter, base, area, nullptr, nullptr);
+        fadeBy(shape, obj->GetGraphicsItemPtr()->opacity());
+        CLayerMask::apply(obj, shape, sceneToLayer);
+    } else {
+        shape = CClipMask::baseShape(obj, area.size(), sceneToLayer);
+    }
+    for (CVDRootObject *group = obj->parentObject(); upTo && group && !shape.isNull(); group = group->parentObject()) {
+        fadeBy(shape, group->GetGraphicsItemPtr()->opacity());
+        CLayerMask::apply(group, shape, sceneToLayer);
+        if (group == upTo)
+            break;
+    }
+    return shape;
+}
+
+// What lies at the bottom a knockout reaches, over area; null for clear. False when it is
+// not at hand (a group's backdrop on a device that cannot be read).
+bool knockoutBottom(CVDRootObject *obj, KnockedTo to, const QRect &area, const QTransform &base,
+                    const GroupBackdrop &backdrop, QImage &bottom)
+{
+    bottom = QImage();
+    if (to == KnockedTo::GroupBackdrop) {
+        if (backdrop.pixels.isNull() || !backdrop.area.contains(area))
+            return false;
+        bottom = backdrop.pixels.copy(area.translated(-backdrop.area.topLeft()));
+        return true;
+    }
+    IVdPage *page = to == KnockedTo::PageBottom ? obj->GetPage() : nullptr;
+    const QList<CVDRootObject *> objects = page ? page->getObjects() : QList<CVDRootObject *>();
+    CVDRootObject *first = objects.isEmpty() ? nullptr : objects.first();
+    if (first && first != obj && isBackgroundLayer(first) && drawn(first)) {
         bottom = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
         bottom.fill(Qt::transparent);
         QPainter p(&bottom);
-        drawTree(list.first(), &p, sceneToLayer, nullptr, nullptr);
-        p.setWorldTransform(QTransform());
+        drawTree(first, &p, base * QTransform::fromTranslate(-area.x(), -area.y()), nullptr, nullptr);
+    }
+    return true;
+}
+
+// Cuts knocker's shape (faded up to upTo) out of the device and lays the bottom it reaches in its place.
+void cutOut(CVDRootObject *knocker, CVDRootObject *upTo, KnockedTo to, QPainter *painter, const QTransform &base,
+            const QRect &area, const GroupBackdrop &backdrop)
+{
+    QImage bottom;
+    if (area.isEmpty() || !knockoutBottom(knocker, to, area, base, backdrop, bottom))
+        return;
+    const QImage shape = knockoutShape(knocker, painter, base, area, upTo);
+    if (shape.isNull())
+        return;
+    if (!bottom.isNull()) {
+        QPainter p(&bottom);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, shape);
     }
@@ -610,15 +747,64 @@ void knockOut(CVDRootObject *obj, const QList<CVDRootObject *> &list, QPainter *
     painter->restore();
 }
 
-// The adjustments among a group's members, at any depth: they add no pixels of their own.
-void collectAdjustments(CVDRootObject *group, QList<QGraphicsItem *> &out)
+// The drawn members of group, at any depth, that knock out deep (not those clipped, which
+// draw through their base).
+void collectDeepKnockouts(CVDRootObject *group, QList<CVDRootObject *> &out)
 {
     for (CVDRootObject *member : group->getChildObjects(3)) {
-        if (isAdjustment(member))
-            out.append(member->GetGraphicsItemPtr());
-        else if (member->isGroup())
-            collectAdjustments(member, out);
+        if (!drawn(member) || CClipMask::baseOf(member))
+            continue;
+        if (knockoutOf(member) == CDocRenderer::KnockoutDeep)
+            out.append(member);
+        if (member->isGroup())
+            collectDeepKnockouts(member, out);
     }
+}
+
+// A layer or group set to knock out shows, under its shape, what lies at the bottom it
+// reaches instead of what lies below it; then it draws over that as ever. Shallow reaches
+// the bottom of its group: a group's clear picture, or what lay below a pass-through
+// group; at the top of the page, and deep always, the page's bottom: the background layer,
+// else nothing. A deep knockout inside groups drawn apart cuts each of their pictures to
+// its clear bottom, and what lies below the outermost one to the page's.
+void knockOut(CVDRootObject *obj, QPainter *painter, const QTransform &base, const GroupBackdrop &backdrop)
+{
+    const int kind = knockoutOf(obj);
+    QList<CVDRootObject *> deep;
+    if (obj->isGroup() && !passesThrough(obj))
+        collectDeepKnockouts(obj, deep);
+    if (kind == CDocRenderer::KnockoutNone && deep.isEmpty())
+        return;
+    const KnockedTo pageward = withinOwnPicture(obj) ? KnockedTo::Clear : KnockedTo::PageBottom;
+    CVDRootObject *parent = obj->parentObject();
+    if (kind == CDocRenderer::KnockoutShallow && parent)
+        cutOut(obj, nullptr, passesThrough(parent) ? KnockedTo::GroupBackdrop : KnockedTo::Clear, painter, base,
+               deviceArea(obj, painter, base), backdrop);
+    else if (kind != CDocRenderer::KnockoutNone)
+        cutOut(obj, nullptr, pageward, painter, base, deviceArea(obj, painter, base), backdrop);
+    for (CVDRootObject *knocker : deep)
+        cutOut(knocker, obj, pageward, painter, base, deviceArea(knocker, painter, base), backdrop);
+}
+
+// The device under the members of list that knock out to their pass-through group's backdrop.
+GroupBackdrop groupBackdrop(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
+                            const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
+{
+    CVDRootObject *group = list.isEmpty() ? nullptr : list.first()->parentObject();
+    QPaintDevice *device = painter->device();
+    if (!group || !passesThrough(group) || !device || device->devType() != QInternal::Image)
+        return {};
+    QRect area;
+    for (CVDRootObject *obj : list) {
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        if (knockoutOf(obj) == CDocRenderer::KnockoutShallow && drawn(obj) && !CClipMask::baseOf(obj)
+            && (!only || only->isEmpty() || only->contains(item)) && !(skip && skip->contains(item)))
+            area |= deviceArea(obj, painter, base);
+    }
+    if (area.isEmpty())
+        return {};
+    const QImage *target = static_cast<const QImage *>(device);
+    return {target->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied), area};
 }
 
 // A pass-through group holding an adjustment, as a base, mixes its members into what lies
@@ -683,6 +869,7 @@ bool drawClippedOverPassThrough(CVDRootObject *group, const QList<CVDRootObject 
 void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTransform &base,
               const QList<QGraphicsItem *> *only, const QList<QGraphicsItem *> *skip)
 {
+    const GroupBackdrop backdrop = groupBackdrop(list, painter, base, only, skip);
     for (CVDRootObject *obj : list) {
         if (stopHere(obj))
             return;
@@ -690,14 +877,15 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
             continue;
         QGraphicsItem *item = obj->GetGraphicsItemPtr();
         if (drawn(obj) && (!only || only->isEmpty() || only->contains(item)) && !(skip && skip->contains(item)))
-            knockOut(obj, list, painter, base);
+            knockOut(obj, painter, base, backdrop);
         const QList<CVDRootObject *> clipped = CClipMask::clippedAbove(obj);
         QPaintDevice *device = painter->device();
         if (clipped.isEmpty() || !drawn(obj) || !device) {
             drawTree(obj, painter, base, only, skip);
             continue;
         }
-        if (drawClippedOverPassThrough(obj, clipped, painter, base, only, skip))
+        if (drawClippedApart(obj, clipped, painter, base, only, skip)
+            || drawClippedOverPassThrough(obj, clipped, painter, base, only, skip))
             continue;
         // A group without a rectangle of its own (no mask) reaches as far as its members do,
         // while they are pictures: an adjustment drawn apart would take the page below along.
@@ -706,7 +894,7 @@ void drawList(const QList<CVDRootObject *> &list, QPainter *painter, const QTran
                                 ? reachOnDevice(obj, base)
                                 : base.mapRect(own).toAlignedRect();
         const QRect area = reach.intersected(QRect(0, 0, device->width(), device->height()));
-        if (area.isEmpty() || drawClippedApart(obj, clipped, painter, base, area, only, skip))
+        if (area.isEmpty())
             continue;
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
         if (layer.isNull())
@@ -911,9 +1099,7 @@ bool CDocRenderer::mixesByMode(CVDRootObject *obj)
     if (blend.mode == QPainter::CompositionMode_SourceOver)
         return false;
     // An adjustment changes the pixels below where they lie; a fill is a layer of its own.
-    if (const auto *layer = dynamic_cast<const CEffectLayerObject *>(obj))
-        return !CEffectLayerAdjuster::keepsAlpha(layer->effectParamsJson());
-    return true;
+    return !isAdjustment(obj);
 }
 
 void CDocRenderer::mixInto(CVDRootObject *obj, QImage &below, const QImage &own, const QTransform &sceneToLayer)

@@ -268,6 +268,15 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("layers clipped to a pass-through group whose invert reaches below it")
         << QStringLiteral("grouped-clipped-to-pass-through") << true;
     QTest::newRow("layers clipped to a group's first layer") << QStringLiteral("grouped-clipped-in-groups") << true;
+    QTest::newRow("knocking out in a pass-through group: below the group, and to the background")
+        << QStringLiteral("grouped-knockout-pass-through") << true;
+    QTest::newRow("knocking out deep through Normal and pass-through groups")
+        << QStringLiteral("grouped-knockout-deep-in-groups") << true;
+    QTest::newRow("groups knocking out with their members' shape") << QStringLiteral("grouped-knockout-groups") << true;
+    QTest::newRow("layers mixed apart over group bases, an adjustment among them")
+        << QStringLiteral("grouped-clipped-apart-bases") << true;
+    QTest::newRow("group in a mode: interior effects with its members as one, or after its mode")
+        << QStringLiteral("drawn-style-group-interior") << true;
 }
 
 void TestPsdDrawn::drawnAsTheFileShowsIt()

@@ -92,10 +92,13 @@ def shape(spec):
     return shown(spec)
 
 
-def draw(buffer, spec, clip=None):
-    """Draws one layer or group onto the buffer; clip: the base's shape per pixel."""
+def draw(buffer, spec, clip=None, ko=None):
+    """Draws one layer or group onto the buffer; clip: the base's shape per pixel; ko: what
+    a knockout reaches from here (see knocked_out)."""
     if spec.get('hidden'):
         return
+    ko = ko or ISOLATED
+    knocked_out(buffer, spec, ko)
     clip = clip or [1.0] * N
     opacity = spec.get('opacity', 255) / 255
     fill = spec.get('fill', 255) / 255
@@ -108,20 +111,22 @@ def draw(buffer, spec, clip=None):
         adjust(buffer, [s * c * opacity for s, c in zip(shown(spec), clip)])
     elif spec['pass']:
         before = [list(px) for px in buffer]
-        draw_stack(buffer, spec['children'])
+        draw_stack(buffer, spec['children'], dict(shallow=before, deep=ko['deep']))
         fade_back(buffer, before, [s * c * opacity for s, c in zip(shown(spec), clip)])
     else:
         own = [[0.0, 0.0, 0.0, 0.0] for _ in range(N)]
-        draw_stack(own, spec['children'])
+        draw_stack(own, spec['children'], ISOLATED)
         for px, o, s, c in zip(buffer, own, shown(spec), clip):
             a = o[3] * s * c * opacity
             if a > 0:
                 paint([px], o[:3], [a], 'norm')
 
 
-def draw_stack(buffer, specs):
+def draw_stack(buffer, specs, ko=None):
     """Bottom first; a base and the layers clipped to it go down together, the base's
-    opacity fading them all, its fill its own pixels alone."""
+    opacity fading them all, its fill its own pixels alone; a base that does not blend them
+    as a group ('apart') goes down first, and each clipped layer then on its own, within the
+    base's shape at its opacity."""
     at = 0
     while at < len(specs):
         base = specs[at]
@@ -133,7 +138,13 @@ def draw_stack(buffer, specs):
         if base.get('hidden'):
             continue
         if not clipped:
-            draw(buffer, base)
+            draw(buffer, base, ko=ko)
+            continue
+        if base.get('apart'):
+            draw(buffer, base, ko=ko)
+            within = [a * base.get('opacity', 255) / 255 for a in shape(base)]
+            for spec in clipped:
+                draw(buffer, spec, within)
             continue
         before = [list(px) for px in buffer]
         draw(buffer, dict(base, opacity=255))
@@ -141,6 +152,54 @@ def draw_stack(buffer, specs):
         for spec in clipped:
             draw(buffer, spec, within)
         fade_back(buffer, before, [base.get('opacity', 255) / 255] * N)
+
+
+# What a knockout reaches, as a buffer of the bottom it shows (None: clear): in a group drawn
+# apart its clear bottom, in a pass-through group what lay below the group; deep, and at the
+# top of the page, the page's background layer, else nothing.
+ISOLATED = dict(shallow=None, deep=None)
+
+
+def cut(buffer, weights, bottom):
+    """Takes the weights out of the buffer, the bottom showing in their place."""
+    for i, (px, s) in enumerate(zip(buffer, weights)):
+        if s <= 0:
+            continue
+        t = bottom[i] if bottom else [0.0, 0.0, 0.0, 0.0]
+        a = px[3] * (1 - s) + t[3] * s
+        px[:3] = [(c * px[3] * (1 - s) + tc * t[3] * s) / a if a > 0 else 0.0 for c, tc in zip(px[:3], t[:3])]
+        px[3] = a
+
+
+def knock_shape(spec):
+    """Where a layer or group knocks out: its shape (a group's members together) at its opacity."""
+    return [a * spec.get('opacity', 255) / 255 for a in shape(spec)]
+
+
+def deep_knockers(group, factor):
+    """The shapes of a group's visible members, at any depth, knocking out deep, faded and
+    masked by the groups they lie in."""
+    factor = [f * s * group.get('opacity', 255) / 255 for f, s in zip(factor, shown(group))]
+    out = []
+    for child in group['children']:
+        if child.get('hidden') or child.get('clip'):
+            continue
+        if child.get('knockout') == 2:
+            out.append([w * f for w, f in zip(knock_shape(child), factor)])
+        if child['kind'] == 'group':
+            out += deep_knockers(child, factor)
+    return out
+
+
+def knocked_out(buffer, spec, ko):
+    """A layer or group knocking out: under its shape the buffer shows the bottom it reaches.
+    A deep knockout inside a group drawn apart cuts below the group as well."""
+    kind = spec.get('knockout')
+    if kind:
+        cut(buffer, knock_shape(spec), ko['shallow'] if kind == 1 else ko['deep'])
+    if spec['kind'] == 'group' and not spec['pass']:
+        for weights in deep_knockers(spec, [1.0] * N):
+            cut(buffer, weights, ko['deep'])
 
 
 # --- the records ---
@@ -205,17 +264,23 @@ def records(spec):
         out.append(sectioned(layer(spec['name'], (0, 0, 0, 0), EMPTY + masked, 8, mask, flags=flags,
                                    opacity=opacity), 1, key))
     top, data = out[-1]
+    if spec.get('knockout'):
+        top = add_block(top, block(b'knko', u8(spec['knockout']) + b'\0' * 3))
+    if spec.get('apart'):
+        top = add_block(top, block(b'clbl', u8(0) + b'\0' * 3))
     out[-1] = (with_head(top, key, spec.get('clip', False)), data)
     return out
 
 
-def grouped(specs):
-    """The document of the specs over the ramp, its picture worked out by the rules above."""
+def grouped(specs, background=False):
+    """The document of the specs over the ramp, its picture worked out by the rules above;
+    background: the ramp is the page's background layer, which deep knockouts reach."""
     buffer = [[float(ramp(i % W, i // W, c)) for c in range(3)] + [1.0] for i in range(N)]
-    draw_stack(buffer, specs)
+    page = [list(px) for px in buffer] if background else None
+    draw_stack(buffer, specs, dict(shallow=page, deep=page))
     flat = [[round(px[c]) / 255 for px in buffer] for c in range(3)] + [[1.0] * N]
     under = layer('ramp', (0, 0, H, W), [(c, [ramp(i % W, i // W, c) / 255 for i in range(N)]) for c in range(3)]
-                  + [(-1, [1.0] * N)], 8)
+                  + [(-1, [1.0] * N)], 8, flags=0x09 if background else 0x08)
     layers = [under]
     for spec in specs:
         layers += records(spec)
@@ -341,8 +406,71 @@ def main(folder):
         'grouped-clipped-in-groups.psd': clipped_in_groups(),
         'grouped-nested-modes.psd': nested_modes(),
         'grouped-clipped-to-pass-through.psd': clipped_to_pass_through(),
+        'grouped-knockout-pass-through.psd': knockouts_passing_through(),
+        'grouped-knockout-deep-in-groups.psd': deep_knockouts_in_groups(),
+        'grouped-knockout-groups.psd': knocking_groups(),
+        'grouped-clipped-apart-bases.psd': clipped_apart_bases(),
     }
     rich.write_fixtures(folder, files)
+
+
+# --- knockouts and clipped layers mixed apart ---
+def knockouts_passing_through():
+    """Over a red box, a pass-through group holding a blue box, a box at fill 0 knocking out
+    shallow (the red box below the group shows) and one at fill 50 % knocking out deep (the
+    background layer shows through its half-faded colour)."""
+    return grouped([pixel('below', (2, 4, 62, 44), RED),
+                    group('passing', [pixel('member', (6, 8, 58, 40), BLUE),
+                                      pixel('shallow', (10, 12, 28, 36), GREEN, fill=0, knockout=1),
+                                      pixel('deep', (36, 12, 54, 36), YELLOW, fill=128, knockout=2)], True)],
+                   background=True)
+
+
+def deep_knockouts_in_groups():
+    """Over a red box, boxes knocking out deep through groups drawn apart, down to the
+    background layer: in a Normal group; in a Normal group inside another; in a pass-through
+    group inside a Normal one."""
+    return grouped([pixel('below', (1, 4, 63, 44), RED),
+                    group('normal', [pixel('member', (2, 8, 20, 40), BLUE),
+                                     pixel('deep', (5, 12, 17, 36), YELLOW, fill=0, knockout=2)], False),
+                    group('outer', [pixel('outer member', (22, 8, 41, 40), GREEN),
+                                    group('inner', [pixel('inner member', (24, 10, 39, 38), BLUE),
+                                                    pixel('deep inner', (27, 14, 36, 34), YELLOW, fill=128,
+                                                          knockout=2)], False)], False),
+                    group('outer passing', [pixel('outer member', (43, 8, 62, 40), GREEN),
+                                            group('inner', [pixel('inner member', (45, 10, 60, 38), BLUE),
+                                                            pixel('deep inner', (48, 14, 57, 34), YELLOW, fill=0,
+                                                                  knockout=2)], True)], False)],
+                   background=True)
+
+
+def knocking_groups():
+    """Over a red box, groups knocking out with the shape their members make together: a
+    Normal group of two half-opaque boxes, shallow; a pass-through group of a half-opaque
+    box and a Multiply box, deep. Under them the background layer shows, not the red box."""
+    return grouped([pixel('below', (2, 4, 62, 44), RED),
+                    group('knocking', [pixel('half', (6, 10, 24, 38), BLUE, opacity=128),
+                                       pixel('half too', (14, 16, 30, 32), GREEN, opacity=128)], False, knockout=1),
+                    group('passing knocking', [pixel('half', (36, 10, 58, 38), YELLOW, opacity=128),
+                                               pixel('multiply', (40, 16, 54, 32), BLUE, mode='mul ')], True,
+                          knockout=2)],
+                   background=True)
+
+
+def clipped_apart_bases():
+    """Bases that do not blend what is clipped to them as a group: a Normal group at half
+    opacity with a Multiply box clipped to it; a box at half opacity with a clipped invert
+    and a clipped Screen box; a pass-through group holding an invert with a clipped Multiply
+    box. Each clipped layer mixes with all that lies below it, within its base's shape."""
+    return grouped([group('group base', [pixel('red', (2, 6, 20, 42), RED), pixel('blue', (8, 14, 16, 30), BLUE)],
+                          False, opacity=128, apart=True),
+                    pixel('multiply', (0, 0, 14, 48), GREEN, mode='mul ', clip=True),
+                    pixel('base', (22, 6, 42, 42), RED, opacity=128, apart=True),
+                    invert('clipped invert', (32, 0, 64, 48), clip=True),
+                    pixel('screen', (20, 20, 64, 34), YELLOW, mode='scrn', clip=True),
+                    group('passing base', [pixel('green', (44, 6, 62, 42), GREEN), invert('invert', (50, 0, 64, 24))],
+                          True, apart=True),
+                    pixel('multiply', (40, 18, 64, 36), BLUE, mode='mul ', clip=True)])
 
 
 if __name__ == '__main__':

@@ -18,7 +18,8 @@ a group, layers clipped to a base that does not blend them as a group, and layer
 out shallow and deep, and patterns placed from a layer's reference point: overlays on a
 layer and a fill, and a stroke;
 gradient overlays and a gradient stroke not aligned with their layers, on a layer, a moved layer
-and a group, and drop shadows under layers at fill 50 % knocked out by them or not;
+and a group, and drop shadows under layers at fill 50 % knocked out by them or not; a group's
+interior effects in a mode, with its members or after its mode;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -720,6 +721,7 @@ def main(folder):
         'drawn-style-gradient-page-moved.psd': page_gradients(moved=(10, 1)),
         'drawn-style-shadow-not-knocked.psd': shadows_through_layers(),
         'drawn-style-gradient-page-group.psd': page_gradient_on_group(),
+        'drawn-style-group-interior.psd': group_interior(),
     }
     rich.write_fixtures(folder, files)
 
@@ -995,6 +997,46 @@ def shadows_through_layers():
         return None
 
     layers = [backdrop(), shadowed('shadow shown through', left, False), shadowed('shadow knocked out', right, True)]
+    return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- a group's interior effects blended with its members as one picture, or after its mode ---
+def group_interior():
+    """Two groups in Multiply, each holding an orange box and carrying a half-opaque sky
+    colour overlay. Left, interior effects blended as a group: the overlay goes onto the
+    members' picture and the two multiply the backdrop as one. Right, not: the members
+    multiply the backdrop, and the overlay lies over what they made of it."""
+    left, right = (6, 8, 30, 40), (34, 8, 58, 40)
+
+    def plain(name, box, colour):
+        l, t, r, b = box
+        n = (r - l) * (b - t)
+        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+
+    def section(name, kind, blocks=b''):
+        empty = [(0, []), (1, []), (2, []), (-1, [])]
+        rec, data = layer(name, (0, 0, 0, 0), empty, 8)
+        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMmul ') + blocks).replace(b'8BIMnorm', b'8BIMmul ', 1), data
+
+    def styled(name, as_group):
+        overlay = effects_block([('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))])
+        return section(name, 1, block(b'lfxs', overlay) + block(b'infx', rich.u8(as_group) + b'\0\0\0'))
+
+    # A dark ground below them, where the two orders part most.
+    ground, dark = (2, 4, 62, 44), (60, 90, 120)
+    layers = [backdrop(), plain('ground', ground, dark), section('</Layer group>', 3), plain('left box', left, ORANGE),
+              styled('as a group', 1), section('</Layer group>', 3), plain('right box', right, ORANGE),
+              styled('after the mode', 0)]
+    together = tuple(p * (k * 0.5 + o * 0.5) / 255 for p, k, o in zip(dark, SKY, ORANGE))
+    after = tuple(k * 0.5 + p * o / 255 * 0.5 for p, k, o in zip(dark, SKY, ORANGE))
+
+    def pixel(x, y):
+        if inside(x, y, left):
+            return together
+        if inside(x, y, right):
+            return after
+        return dark if inside(x, y, ground) else None
+
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
