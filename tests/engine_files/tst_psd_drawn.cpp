@@ -173,6 +173,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                    << true;
     QTest::newRow("strokes about a shape at fill 0, whole") << QStringLiteral("drawn-style-stroke-clear-shape") << true;
     QTest::newRow("gradient stroke across its width") << QStringLiteral("drawn-style-stroke-shape-burst") << true;
+    QTest::newRow("inside stroke about a polygon, its inner corners and slants") << QStringLiteral("drawn-style-stroke-inside-corners")
+                                                                                  << true;
     QTest::newRow("interior effects put onto the pixels before the fill and the mode")
         << QStringLiteral("drawn-style-interior-as-group") << true;
     QTest::newRow("clipped layers each mixing with the backdrop in their own mode")
