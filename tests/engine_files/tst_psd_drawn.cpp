@@ -232,6 +232,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("shape's gradient fill as its writer drew it, its outline drawing the edges")
         << QStringLiteral("drawn-gradient-shape-writer-pixels") << true;
     QTest::newRow("pattern fill as its writer laid its tiles") << QStringLiteral("drawn-pattern-writer-pixels") << true;
+    QTest::newRow("pattern fill naming no scale, its tiles at their own size") << QStringLiteral("drawn-pattern-unscaled")
+                                                                              << true;
     QTest::newRow("vivid light: a black or white source whatever lies below") << QStringLiteral("drawn-vivid-light-ends")
                                                                               << true;
     QTest::newRow("pass-through group: invert reaching below it, layers in modes")
