@@ -236,10 +236,10 @@ std::vector<float> edgeDistance(const QImage &alpha8)
         const float ex = dx - float(toEdge[size_t(site)].x()), ey = dy - float(toEdge[size_t(site)].y());
         return std::sqrt(ex * ex + ey * ey) + (inside ? -around[size_t(site)] : around[size_t(site)]);
     };
-    // Near the edge the site nearest by centre is not always the one whose edge lies nearest:
-    // by a corner, or beside a slant, a site found for a pixel close by may be nearer. Those
-    // found within two pixels are enough; further ones bring sites whose edge a corner has
-    // misplaced. Far out the nearest by centre stands, as files draw wide strokes.
+    // Inside, near the edge, the site nearest by centre is not always the one whose edge lies
+    // nearest: by a corner, or beside a slant, a site found for a pixel close by may be nearer.
+    // Those found within two pixels are enough; further ones bring sites whose edge a corner
+    // has misplaced. Far in, and outside, the nearest by centre stands, as files draw strokes.
     constexpr int kLookAround = 2;
     constexpr float kNearby = 6.0f;
     std::vector<int> seen;
@@ -254,7 +254,7 @@ std::vector<float> edgeDistance(const QImage &alpha8)
                 continue;
             }
             float best = apart(x, y, inside, own);
-            if (best > kNearby) {
+            if (!inside || best > kNearby) {
                 d = inside ? -best : best;
                 continue;
             }
