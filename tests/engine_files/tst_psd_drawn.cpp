@@ -184,6 +184,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
                                                                    << true;
     QTest::newRow("strokes about a shape at fill 0, whole") << QStringLiteral("drawn-style-stroke-clear-shape") << true;
     QTest::newRow("gradient stroke across its width") << QStringLiteral("drawn-style-stroke-shape-burst") << true;
+    QTest::newRow("inside stroke about a polygon, its inner corners and slants") << QStringLiteral("drawn-style-stroke-inside-corners")
+                                                                                  << true;
     QTest::newRow("interior effects put onto the pixels before the fill and the mode")
         << QStringLiteral("drawn-style-interior-as-group") << true;
     QTest::newRow("clipped layers each mixing with the backdrop in their own mode")
@@ -247,6 +249,8 @@ void TestPsdDrawn::drawnAsTheFileShowsIt_data()
     QTest::newRow("shape's gradient fill as its writer drew it, its outline drawing the edges")
         << QStringLiteral("drawn-gradient-shape-writer-pixels") << true;
     QTest::newRow("pattern fill as its writer laid its tiles") << QStringLiteral("drawn-pattern-writer-pixels") << true;
+    QTest::newRow("pattern fill naming no scale, its tiles at their own size") << QStringLiteral("drawn-pattern-unscaled")
+                                                                              << true;
     QTest::newRow("vivid light: a black or white source whatever lies below") << QStringLiteral("drawn-vivid-light-ends")
                                                                               << true;
     QTest::newRow("pass-through group: invert reaching below it, layers in modes")

@@ -1084,8 +1084,25 @@ def main(folder):
         'drawn-mask-outline-feathered.psd': faded_by_masks(outline=(200, 3.0)),
         'drawn-mask-fill-outline-feathered.psd': faded_by_masks(outline=(200, 3.0), fill=True),
         'drawn-mask-raster-off-beside-outline.psd': faded_by_masks(outline=(90, 0), raster=(170, 0), raster_off=True),
+        'drawn-pattern-unscaled.psd': unscaled_pattern(),
     }
     rich.write_fixtures(folder, files)
+
+def unscaled_pattern():
+    """A pattern fill over the page whose settings name the pattern alone, no scale, and whose
+    writer stored no pixels: the one-pixel checks lie at their own size from the page's corner.
+    A box lies over them, so the page cannot be the file's own picture."""
+    check = lambda x, y: (255, 128, 0) if (x + y) % 2 else (0, 128, 255)
+    rec, data = layer('patterned', (0, 0, 0, 0), [(c, []) for c in (0, 1, 2, -1)], 8, flags=0x18)
+    rec = add_block(rec, block(b'PtFl', rich.dblock([('Ptrn', rich.pattern_ref())])))
+    l, t, r, b = 40, 30, 52, 40
+    box = layer('box', (t, l, b, r), [(c, [PALE[c] / 255] * ((r - l) * (b - t))) for c in range(3)]
+                + [(-1, [1.0] * ((r - l) * (b - t)))], 8)
+    page = [PALE if l <= x < r and t <= y < b else check(x, y) for y in range(H) for x in range(W)]
+    flat = [[p[c] / 255 for p in page] for c in range(3)] + [[1.0] * (W * H)]
+    patterns = block(b'Patt', rich.pattern_data('Checks', rich.PATTERN_ID, 4, 4))
+    return document(3, 8, 4, flat, [backdrop(), (rec, data), box], version_info(True), size=(W, H), after=patterns)
+
 
 if __name__ == '__main__':
     rich.run(main)

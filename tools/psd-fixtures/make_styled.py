@@ -19,7 +19,8 @@ out shallow and deep, and patterns placed from a layer's reference point: overla
 layer and a fill, and a stroke;
 gradient overlays and a gradient stroke not aligned with their layers, on a layer, a moved layer
 and a group, and drop shadows under layers at fill 50 % knocked out by them or not; a group's
-interior effects in a mode, with its members or after its mode;
+interior effects in a mode, with its members or after its mode; an inside stroke about a
+pentagon, its inner corners kept;
 and kept-gradient-midpoint.psd, a gradient fill whose colours are half mixed a third of the
 way, which a save must keep.
 The flattened pictures are worked out here from the same values. Standard library only,
@@ -722,6 +723,7 @@ def main(folder):
         'drawn-style-shadow-not-knocked.psd': shadows_through_layers(),
         'drawn-style-gradient-page-group.psd': page_gradient_on_group(),
         'drawn-style-group-interior.psd': group_interior(),
+        'drawn-style-stroke-inside-corners.psd': inside_stroke_corners(),
     }
     rich.write_fixtures(folder, files)
 
@@ -1038,6 +1040,37 @@ def group_interior():
         return dark if inside(x, y, ground) else None
 
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
+
+
+# --- an inside stroke about a polygon: its inner edge keeps its corners and slants ---
+def inside_stroke_corners():
+    """A pentagon of smoothed orange pixels with a 4-pixel blue inside stroke: the stroke
+    covers what lies within its width of the outline, so its inner edge is the outline
+    drawn in by 4 pixels, corners sharp, smoothed as the outline is."""
+    size = 4
+    corners = [(32 + 22 * math.cos(math.radians(a)), 25 + 22 * math.sin(math.radians(a)))
+               for a in (-84, -12, 60, 132, 204)]
+    edges = list(zip(corners, corners[1:] + corners[:1]))
+
+    def apart(x, y):
+        """How far (x, y) lies inside the pentagon; negative outside."""
+        d = min(((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / math.hypot(bx - ax, by - ay)
+                for (ax, ay), (bx, by) in edges)
+        return d
+
+    cover = [sum(apart(x + (i + 0.5) / 8, y + (j + 0.5) / 8) > 0 for j in range(8) for i in range(8)) / 64
+             for y in range(H) for x in range(W)]
+    n = W * H
+    rec, data = layer('pentagon', (0, 0, H, W), [(c, [ORANGE[c] / 255] * n) for c in range(3)] + [(-1, cover)], 8)
+    frame = Obj('FrFX', common('Nrml', 100, BLUE) + [
+        ('Styl', Enm('FStl', 'InsF')), ('PntT', Enm('FrFl', 'SClr')), ('Sz  ', Unt('#Pxl', float(size)))])
+    rec = add_block(rec, block(b'lfx2', effects_block([('FrFX', frame)])))
+
+    def at(x, y):
+        d = apart(x, y)
+        return None if d <= 0 else BLUE if d < size else ORANGE
+
+    return document(3, 8, 4, page_of(sampled(at)), [backdrop(), (rec, data)], version_info(True), size=(W, H))
 
 
 if __name__ == '__main__':

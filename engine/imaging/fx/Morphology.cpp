@@ -213,29 +213,61 @@ std::vector<float> edgeDistance(const QImage &alpha8)
     std::vector<int> v, siteRow(out.size()), nearest(size_t(std::max(w, h)));
     std::vector<float> z, in(size_t(std::max(w, h))), line(size_t(std::max(w, h)));
     columnPass(grid, w, h, &siteRow);
+    constexpr int kNone = -1;
+    std::vector<int> siteOf(out.size(), kNone);
     for (int y = 0; y < h; ++y) {
         std::copy(grid.begin() + std::ptrdiff_t(y) * w, grid.begin() + std::ptrdiff_t(y + 1) * w, in.begin());
         transform1d(in.data(), line.data(), w, v, z, nearest.data());
+        for (int x = 0; x < w; ++x) {
+            if (line[size_t(x)] >= kFar)
+                continue;
+            const int sx = nearest[size_t(x)];
+            siteOf[size_t(y) * w + x] = siteRow[size_t(y) * w + sx] * w + sx;
+        }
+    }
+    const auto apart = [&](int x, int y, bool inside, int site) {
+        const int sx = site % w, sy = site / w;
+        const float dx = float(x - sx), dy = float(y - sy);
+        if (!inside && cover(sx, sy) == 255) {
+            // To a whole pixel's square, corners too.
+            const float ax = std::max(0.0f, std::abs(dx) - 0.5f), ay = std::max(0.0f, std::abs(dy) - 0.5f);
+            return std::sqrt(ax * ax + ay * ay);
+        }
+        const float ex = dx - float(toEdge[size_t(site)].x()), ey = dy - float(toEdge[size_t(site)].y());
+        return std::sqrt(ex * ex + ey * ey) + (inside ? -around[size_t(site)] : around[size_t(site)]);
+    };
+    // Inside, near the edge, the site nearest by centre is not always the one whose edge lies
+    // nearest: by a corner, or beside a slant, a site found for a pixel close by may be nearer.
+    // Those found within two pixels are enough; further ones bring sites whose edge a corner
+    // has misplaced. Far in, and outside, the nearest by centre stands, as files draw strokes.
+    constexpr int kLookAround = 2;
+    constexpr float kNearby = 6.0f;
+    std::vector<int> seen;
+    for (int y = 0; y < h; ++y) {
         const uchar *row = a.constScanLine(y);
         for (int x = 0; x < w; ++x) {
             const bool inside = inSet(row[x], true);
             float &d = out[size_t(y) * w + x];
-            if (line[size_t(x)] >= kFar) {
+            const int own = siteOf[size_t(y) * w + x];
+            if (own == kNone) {
                 d = inside ? -std::sqrt(kFar) : std::sqrt(kFar);
                 continue;
             }
-            const int sx = nearest[size_t(x)], sy = siteRow[size_t(y) * w + sx];
-            const float dx = float(x - sx), dy = float(y - sy);
-            if (!inside && cover(sx, sy) == 255) {
-                // To a whole pixel's square, corners too.
-                const float ax = std::max(0.0f, std::abs(dx) - 0.5f), ay = std::max(0.0f, std::abs(dy) - 0.5f);
-                d = std::sqrt(ax * ax + ay * ay);
+            float best = apart(x, y, inside, own);
+            if (!inside || best > kNearby) {
+                d = inside ? -best : best;
                 continue;
             }
-            const size_t site = size_t(sy) * w + sx;
-            const float ex = dx - float(toEdge[site].x()), ey = dy - float(toEdge[site].y());
-            const float apart = std::sqrt(ex * ex + ey * ey) + (inside ? -around[site] : around[site]);
-            d = inside ? -apart : apart;
+            seen.assign(1, own);
+            for (int ny = std::max(0, y - kLookAround); ny <= std::min(h - 1, y + kLookAround); ++ny)
+                for (int nx = std::max(0, x - kLookAround); nx <= std::min(w - 1, x + kLookAround); ++nx) {
+                    const int site = siteOf[size_t(ny) * w + nx];
+                    if (site == kNone || std::find(seen.cbegin(), seen.cend(), site) != seen.cend())
+                        continue;
+                    seen.push_back(site);
+                    best = std::min(best, apart(x, y, inside, site));
+                }
+            d = inside ? -best : best;
         }
     }
     return out;

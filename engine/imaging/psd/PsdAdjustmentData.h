@@ -40,9 +40,9 @@ struct PSDAdjustmentData {
     // Solid colour fill.
     QColor fillColor;
 
-    // Pattern fill.
+    // Pattern fill; a file that gives no scale lays the tiles at their own size (percent).
     double patternAngle = 0.0;
-    double patternScale = 1.0;
+    double patternScale = 100.0;
     double patternPhaseX = 0.0;
     double patternPhaseY = 0.0;
     PE_Pattern pattern;
