@@ -63,6 +63,13 @@ def box_layer(name, colour, items, box=BOX):
     return add_block(rec, block(b'lfx2', effects_block(items))), data
 
 
+def plain_box(name, box, colour):
+    """An opaque box of one colour, unstyled."""
+    l, t, r, b = box
+    n = (r - l) * (b - t)
+    return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
+
+
 def page_of(pixel):
     """The flattened picture from pixel(x, y) -> (r, g, b) or None for the backdrop."""
     planes = [[], [], []]
@@ -355,11 +362,6 @@ def group_shadow():
         ('Ckmt', Unt('#Pxl', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
     lower, upper = (12, 18, 40, 38), (24, 6, 52, 26)
 
-    def plain(name, box, colour):
-        l, t, r, b = box
-        n = (r - l) * (b - t)
-        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
-
     def section(name, kind, blocks=b''):
         empty = [(0, []), (1, []), (2, []), (-1, [])]
         rec, data = layer(name, (0, 0, 0, 0), empty, 8)
@@ -374,7 +376,8 @@ def group_shadow():
             return (0, 0, 0)
         return None
 
-    layers = [backdrop(), section('</Layer group>', 3), plain('lower', lower, ORANGE), plain('upper', upper, SKY),
+    layers = [backdrop(), section('</Layer group>', 3), plain_box('lower', lower, ORANGE),
+              plain_box('upper', upper, SKY),
               section('shadowed group', 1, block(b'lfxs', effects_block([('DrSh', shadow)])))]
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
@@ -951,11 +954,6 @@ def page_gradient_on_group():
     lower, upper = (6, 10, 26, 38), (20, 16, 40, 30)
     overlay = Obj('GrFl', common('Nrml', 100) + page_gradient(0.0, 100.0, (0.0, 0.0)))
 
-    def plain(name, box, colour):
-        l, t, r, b = box
-        n = (r - l) * (b - t)
-        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
-
     def section(name, kind, blocks=b''):
         rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
         return add_block(rec, block(b'lsct', u32(kind) + b'8BIMnorm') + blocks), data
@@ -965,7 +963,8 @@ def page_gradient_on_group():
             return (255 * (x + 0.5) / W,) * 3
         return None
 
-    layers = [backdrop(), section('</Layer group>', 3), plain('lower', lower, ORANGE), plain('upper', upper, SKY),
+    layers = [backdrop(), section('</Layer group>', 3), plain_box('lower', lower, ORANGE),
+              plain_box('upper', upper, SKY),
               section('overlaid group', 1, block(b'lfxs', effects_block([('GrFl', overlay)])))]
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
@@ -1010,15 +1009,11 @@ def group_interior():
     multiply the backdrop, and the overlay lies over what they made of it."""
     left, right = (6, 8, 30, 40), (34, 8, 58, 40)
 
-    def plain(name, box, colour):
-        l, t, r, b = box
-        n = (r - l) * (b - t)
-        return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
-
     def section(name, kind, blocks=b''):
         empty = [(0, []), (1, []), (2, []), (-1, [])]
         rec, data = layer(name, (0, 0, 0, 0), empty, 8)
-        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMmul ') + blocks).replace(b'8BIMnorm', b'8BIMmul ', 1), data
+        rec = add_block(rec, block(b'lsct', u32(kind) + b'8BIMmul ') + blocks)
+        return rec.replace(b'8BIMnorm', b'8BIMmul ', 1), data
 
     def styled(name, as_group):
         overlay = effects_block([('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))])
@@ -1026,8 +1021,9 @@ def group_interior():
 
     # A dark ground below them, where the two orders part most.
     ground, dark = (2, 4, 62, 44), (60, 90, 120)
-    layers = [backdrop(), plain('ground', ground, dark), section('</Layer group>', 3), plain('left box', left, ORANGE),
-              styled('as a group', 1), section('</Layer group>', 3), plain('right box', right, ORANGE),
+    layers = [backdrop(), plain_box('ground', ground, dark), section('</Layer group>', 3),
+              plain_box('left box', left, ORANGE),
+              styled('as a group', 1), section('</Layer group>', 3), plain_box('right box', right, ORANGE),
               styled('after the mode', 0)]
     together = tuple(p * (k * 0.5 + o * 0.5) / 255 for p, k, o in zip(dark, SKY, ORANGE))
     after = tuple(k * 0.5 + p * o / 255 * 0.5 for p, k, o in zip(dark, SKY, ORANGE))
