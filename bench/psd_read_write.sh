@@ -35,9 +35,8 @@ fi
 CMYK="$WORK/cmyk-zip-ours-${LAYERS}x$SIZE.psd"
 [ -f "$CMYK" ] || "$ENGINE" copy "$BIG" "$CMYK" --cmyk --zip
 
-now() { date +%s.%N; }
+. "$(dirname "$0")/timing.sh"
 elapsed() { echo "$2 - $1" | bc; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 
 : >"$WORK/ours_read"; : >"$WORK/im_read"; : >"$WORK/vips_read"; : >"$WORK/ours_write"; : >"$WORK/im_write"

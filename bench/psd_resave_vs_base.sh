@@ -13,14 +13,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export QT_LOGGING_RULES="*.debug=false"
 
-now() { date +%s.%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-timed() {
-    t0=$(now)
-    "$@" >/dev/null 2>&1
-    t1=$(now)
-    echo "$t1 - $t0" | bc
-}
+. "$(dirname "$0")/timing.sh"
 
 for kind in plain edit; do
     : >"$WORK/ours"

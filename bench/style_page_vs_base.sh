@@ -61,14 +61,7 @@ document(os.path.join(sys.argv[1], 'page.psd'), False)
 document(os.path.join(sys.argv[1], 'plain.psd'), None)
 PY
 
-now() { date +%s.%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-timed() {
-    t0=$(now)
-    "$@" >/dev/null 2>&1
-    t1=$(now)
-    echo "$t1 - $t0" | bc
-}
+. "$(dirname "$0")/timing.sh"
 
 for file in aligned page plain; do
     : >"$WORK/ours"
