@@ -70,6 +70,14 @@ def plain_box(name, box, colour):
     return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8)
 
 
+def group_record(name, kind, blocks=b'', key=b'norm', own=None):
+    """An empty group record: kind 1 opens a group, 3 closes it; key is its section's blend
+    mode, own (when given) the record's."""
+    rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
+    rec = add_block(rec, block(b'lsct', u32(kind) + b'8BIM' + key) + blocks)
+    return (rec.replace(b'8BIMnorm', b'8BIM' + own, 1) if own else rec), data
+
+
 def page_of(pixel):
     """The flattened picture from pixel(x, y) -> (r, g, b) or None for the backdrop."""
     planes = [[], [], []]
@@ -362,11 +370,6 @@ def group_shadow():
         ('Ckmt', Unt('#Pxl', 0.0)), ('blur', Unt('#Pxl', 0.0)), ('Nose', Unt('#Prc', 0.0)), ('AntA', Bol(False))])
     lower, upper = (12, 18, 40, 38), (24, 6, 52, 26)
 
-    def section(name, kind, blocks=b''):
-        empty = [(0, []), (1, []), (2, []), (-1, [])]
-        rec, data = layer(name, (0, 0, 0, 0), empty, 8)
-        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMpass') + blocks), data
-
     def pixel(x, y):
         if inside(x, y, upper):
             return SKY
@@ -376,9 +379,9 @@ def group_shadow():
             return (0, 0, 0)
         return None
 
-    layers = [backdrop(), section('</Layer group>', 3), plain_box('lower', lower, ORANGE),
+    layers = [backdrop(), group_record('</Layer group>', 3, key=b'pass'), plain_box('lower', lower, ORANGE),
               plain_box('upper', upper, SKY),
-              section('shadowed group', 1, block(b'lfxs', effects_block([('DrSh', shadow)])))]
+              group_record('shadowed group', 1, block(b'lfxs', effects_block([('DrSh', shadow)])), key=b'pass')]
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
@@ -663,10 +666,6 @@ def knocked_out():
         return layer(name, (t, l, b, r), [(c, [colour[c] / 255] * n) for c in range(3)] + [(-1, [1.0] * n)], 8,
                      flags=flags)
 
-    def section(name, kind):
-        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
-        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMnorm')), data
-
     def knocking(name, box, colour, fill, kind):
         rec, data = plain(name, box, colour)
         return setting(setting(rec, b'iOpa', fill), b'knko', kind), data
@@ -675,8 +674,9 @@ def knocked_out():
     below, deep = (34, 6, 60, 42), (40, 14, 54, 34)
     fill = 128
     background = plain('Background', (0, 0, W, H), PALE, flags=0x09)
-    layers = [background, section('</Layer group>', 3), plain('lower', lower, GREEN),
-              knocking('shallow', shallow, ORANGE, 0, 1), section('knocking group', 1), plain('below', below, BLUE),
+    layers = [background, group_record('</Layer group>', 3), plain('lower', lower, GREEN),
+              knocking('shallow', shallow, ORANGE, 0, 1), group_record('knocking group', 1),
+              plain('below', below, BLUE),
               knocking('deep', deep, SKY, fill, 2)]
     f = fill / 255
     faded = tuple(k * f + p * (1 - f) for k, p in zip(SKY, PALE))
@@ -954,18 +954,14 @@ def page_gradient_on_group():
     lower, upper = (6, 10, 26, 38), (20, 16, 40, 30)
     overlay = Obj('GrFl', common('Nrml', 100) + page_gradient(0.0, 100.0, (0.0, 0.0)))
 
-    def section(name, kind, blocks=b''):
-        rec, data = layer(name, (0, 0, 0, 0), [(0, []), (1, []), (2, []), (-1, [])], 8)
-        return add_block(rec, block(b'lsct', u32(kind) + b'8BIMnorm') + blocks), data
-
     def pixel(x, y):
         if inside(x, y, lower) or inside(x, y, upper):
             return (255 * (x + 0.5) / W,) * 3
         return None
 
-    layers = [backdrop(), section('</Layer group>', 3), plain_box('lower', lower, ORANGE),
+    layers = [backdrop(), group_record('</Layer group>', 3), plain_box('lower', lower, ORANGE),
               plain_box('upper', upper, SKY),
-              section('overlaid group', 1, block(b'lfxs', effects_block([('GrFl', overlay)])))]
+              group_record('overlaid group', 1, block(b'lfxs', effects_block([('GrFl', overlay)])))]
     return document(3, 8, 4, page_of(pixel), layers, version_info(True), size=(W, H))
 
 
@@ -1009,21 +1005,19 @@ def group_interior():
     multiply the backdrop, and the overlay lies over what they made of it."""
     left, right = (6, 8, 30, 40), (34, 8, 58, 40)
 
-    def section(name, kind, blocks=b''):
-        empty = [(0, []), (1, []), (2, []), (-1, [])]
-        rec, data = layer(name, (0, 0, 0, 0), empty, 8)
-        rec = add_block(rec, block(b'lsct', u32(kind) + b'8BIMmul ') + blocks)
-        return rec.replace(b'8BIMnorm', b'8BIMmul ', 1), data
+    multiply = dict(key=b'mul ', own=b'mul ')
 
     def styled(name, as_group):
         overlay = effects_block([('SoFi', Obj('SoFi', common('Nrml', 50, SKY)))])
-        return section(name, 1, block(b'lfxs', overlay) + block(b'infx', rich.u8(as_group) + b'\0\0\0'))
+        blocks = block(b'lfxs', overlay) + block(b'infx', rich.u8(as_group) + b'\0\0\0')
+        return group_record(name, 1, blocks, **multiply)
 
     # A dark ground below them, where the two orders part most.
     ground, dark = (2, 4, 62, 44), (60, 90, 120)
-    layers = [backdrop(), plain_box('ground', ground, dark), section('</Layer group>', 3),
+    layers = [backdrop(), plain_box('ground', ground, dark), group_record('</Layer group>', 3, **multiply),
               plain_box('left box', left, ORANGE),
-              styled('as a group', 1), section('</Layer group>', 3), plain_box('right box', right, ORANGE),
+              styled('as a group', 1), group_record('</Layer group>', 3, **multiply),
+              plain_box('right box', right, ORANGE),
               styled('after the mode', 0)]
     together = tuple(p * (k * 0.5 + o * 0.5) / 255 for p, k, o in zip(dark, SKY, ORANGE))
     after = tuple(k * 0.5 + p * o / 255 * 0.5 for p, k, o in zip(dark, SKY, ORANGE))
